@@ -16,7 +16,7 @@
 // write-off act of 500 lines. Reports the peak memory. The reports: the
 // purchased (the year of the cards' purchase), written-off and sold assets
 // of a year and the balances at a date, each detailed; the data of form
-// No. 3 for a year.
+// No. 3 for a year; the user-defined report of a year, three levels, detailed.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
@@ -38,6 +38,7 @@
 #include "fixedassets/reports/form_no3.h"
 #include "fixedassets/reports/fully_depreciated.h"
 #include "fixedassets/reports/investment_calculation.h"
+#include "fixedassets/reports/user_report_build.h"
 #include "fixedassets/reports/value_changes_report.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -251,6 +252,20 @@ void BM_Investment(benchmark::State &state) {
 void BM_FormNo3(benchmark::State &state) {
     timeReport(state, [] {
         return double(fixedassets::BuildFormNo3(company().dataFolder, 2024, QString(), false).rows.size());
+    });
+}
+
+// The user-defined report of 2024 over three grouping levels, detailed
+// (every card a line), sorted by inventory number.
+void BM_UserReport(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::UserReportRequest r;
+        r.period = QStringLiteral("2024.01.01-2024.12.31");
+        r.filters = QStringList(8);
+        r.grouping = {QStringLiteral("klase"), QStringLiteral("padal"), QStringLiteral("turtogrupe")};
+        r.sorting = {QStringLiteral("invnr")};
+        r.shortForm = false;
+        return double(fixedassets::BuildUserReport(company().dataFolder, r).rows.size());
     });
 }
 
@@ -497,6 +512,7 @@ BENCHMARK(BM_Disposed)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(BM_ValueChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Investment)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FormNo3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UserReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ElementList)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CardPrintout)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DepreciationRun)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -81,6 +81,12 @@ void removeRange(const QString &folder, const char *table, const QVariantList &k
     core::removeSourceRange(t);
 }
 
+int tiekOf(const QString &folder) {
+    ProductionParameters parameters(folder);
+    parameters.load();
+    return parameters.values().Tiek;
+}
+
 QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
 
 }  // namespace
@@ -555,6 +561,213 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
     for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_, PrekJud::table_})
         core::noteTableWritten(pdT(table));
     return SaveResult::Saved;
+}
+
+void ProductionDocument::clear() {
+    header = ProductionHeader();
+    lines.clear();
+    recipe.clear();
+    shortages_.clear();
+    isNew_ = true;
+    modified_ = false;
+    confirmed_ = false;
+    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
+    storedDate_.clear();
+    quantityTotal_ = valueTotal_ = 0;
+    failed_ = NoField;
+}
+
+int ProductionDocument::ReserveDocumentNumber() const {
+    ProductionParameters parameters(folder_);
+    parameters.load();
+    int number = std::max(parameters.values().DokNr, 1);
+    while (numberTakenByOther(folder_, parameters.values().Tiek, number, 0, 0, QString())) ++number;
+    return number;
+}
+
+void ProductionDocument::OpenNewProductionDocument() {
+    clear();
+    header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
+    header.numberText = QString::number(ReserveDocumentNumber());
+    modified_ = true;
+}
+
+bool ProductionDocument::OpenProductionDocument(int purchaseNumber) {
+    clear();
+    if (!load(purchaseNumber)) return false;
+    if (!confirmed_) ApplyProductAccounts();
+    return true;
+}
+
+bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
+    clear();
+    if (!load(purchaseNumber)) return false;
+    isNew_ = true;
+    confirmed_ = false;
+    header.confirm = false;
+    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
+    storedDate_.clear();
+    for (ProductionLine &line : lines) line.Kaina = line.Suma = 0;
+    valueTotal_ = 0;
+    header.numberText = QString::number(ReserveDocumentNumber());
+    ApplyProductAccounts();
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::load(int purchaseNumber) {
+    const QString quantityFormat = productionQuantityFormat();
+    {
+        db::Table head(folder_, pdT(pirkim1::table_));
+        head.open(db::OpenMode::ReadOnly);
+        if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
+            answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") +
+                                                   QString::number(purchaseNumber)));
+            return false;
+        }
+        header.numberText = TrimBlanks(head.field(pirkim1::TFaktNr).asString());
+        header.date = head.field(pirkim1::FaktD).asString();
+        header.issuingDepartment = int(head.field(pirkim1::IsKur).asInteger());
+        header.receivingDepartment = int(head.field(pirkim1::PKodas).asInteger());
+        header.issuingPerson = int(head.field(pirkim1::DVieta).asInteger());
+        header.receivingPerson = int(head.field(pirkim1::Matats).asInteger());
+        confirmed_ = head.field(pirkim1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
+        header.confirm = confirmed_;
+        header.recipeChoice = 0;
+        purchaseNumber_ = purchaseNumber;
+        writeOffNumber_ = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
+        storedNumber_ = header.numberText.toInt();
+        storedDate_ = header.date;
+        quantityTotal_ = head.field(pirkim1::ASuma).asFloat();
+        valueTotal_ = confirmed_ ? head.field(pirkim1::Suma).asFloat() : 0;
+        isNew_ = false;
+    }
+    // The lines with their goods' names (stocked goods only).
+    {
+        db::Query q(folder_);
+        const db::SqlTable p(folder_, pdT(pirkim2::table_), QStringLiteral("p"));
+        const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+        const db::SqlTable l(folder_, pdT(Lentyna::table_), QStringLiteral("l"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
+                                 "WHERE %13 ORDER BY %14, %15")
+                      .arg(p.field(pdT(pirkim2::PrKodas)), p.field(pdT(pirkim2::PrKiekis)), p.field(pdT(pirkim2::PrKaina)),
+                           p.field(pdT(pirkim2::PrSuma)), p.field(pdT(pirkim2::GamData)), g.field(pdT(prekes::PrPav)),
+                           l.field(pdT(Lentyna::Poz)), p.from(), g.from(),
+                           g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))), l.from(),
+                           l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
+                           p.where(pdT(pirkim2::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
+                           p.key(pdT(pirkim2::FaktNr)), p.key(pdT(pirkim2::EilNr))));
+        q.bind(QStringLiteral("n"), purchaseNumber);
+        double quantities = 0;
+        for (q.exec(); !q.eof(); q.next()) {
+            ProductionLine line;
+            line.PrKodas = q.value(0).toInt();
+            line.Kiekis = RoundToFormat(q.value(1).toDouble(), quantityFormat);
+            if (confirmed_) {
+                line.Kaina = q.value(2).toDouble();
+                line.Suma = q.value(3).toDouble();
+            }
+            line.GamData = q.value(4).toString();
+            const bool stocked = q.value(6).toString().trimmed().toUpper() == QLatin1String("S");
+            line.Pavadinimas = stocked ? TrimBlanks(q.value(5).toString()) : ProductionMessage(3);
+            quantities += line.Kiekis;
+            lines.push_back(line);
+        }
+        if (quantityTotal_ == 0) quantityTotal_ = RoundToFormat(quantities, quantityFormat);
+    }
+    // The stored accounts: each product's group account (the rule comes on top while editable).
+    {
+        const PlanReaders read = databasePlanReaders(folder_);
+        for (ProductionLine &line : lines) line.Sask = read.groupPurchaseAccount(line.PrKodas).trimmed();
+    }
+    // The recipe as applied, with the materials' and accounts' names.
+    {
+        db::Query q(folder_);
+        const db::SqlTable r(folder_, pdT(Gamrecis::table_), QStringLiteral("r"));
+        const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+        const db::SqlTable a(folder_, pdT(SASK::table_), QStringLiteral("a"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 LEFT JOIN %11 ON %12 LEFT JOIN %13 ON %14 "
+                                 "WHERE %15 AND %16 ORDER BY %17, %18, %19")
+                      .arg(r.field(pdT(Gamrecis::GamPrKod)), r.field(pdT(Gamrecis::Poz)), r.field(pdT(Gamrecis::MedzKod)),
+                           r.field(pdT(Gamrecis::Sask)), r.field(pdT(Gamrecis::MedzKiek)), r.field(pdT(Gamrecis::MedzVnt)),
+                           r.field(pdT(Gamrecis::Kiekis)), g.field(pdT(prekes::PrPav)), a.field(pdT(SASK::SAPAV)))
+                      .arg(r.from(), g.from(), g.where(pdT(prekes::PrKodas), QStringLiteral("="), r.field(pdT(Gamrecis::MedzKod))),
+                           a.from(), a.where(pdT(SASK::BSASK), QStringLiteral("="), r.field(pdT(Gamrecis::Sask))),
+                           r.where(pdT(Gamrecis::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
+                           r.where(pdT(Gamrecis::FaktD), QStringLiteral("="), QStringLiteral(":d")),
+                           r.key(pdT(Gamrecis::GamPrKod)), r.key(pdT(Gamrecis::Poz)))
+                      .arg(r.key(pdT(Gamrecis::MedzKod))));
+        q.bind(QStringLiteral("n"), storedNumber_);
+        q.bind(QStringLiteral("d"), storedDate_);
+        for (q.exec(); !q.eof(); q.next()) {
+            PlanRecipeLine l;
+            l.GamPrKod = q.value(0).toInt();
+            l.Poz = q.value(1).toInt();
+            if (l.Poz == 0) {
+                l.MedzKod = q.value(2).toInt();
+                l.Pavadinimas = TrimBlanks(q.value(7).toString());
+                l.Mat = q.value(5).toString();
+            } else {
+                l.Sask = q.value(3).toString().trimmed();
+                l.Pavadinimas = TrimBlanks(q.value(8).toString());
+            }
+            l.Kiekis = RoundToFormat(q.value(4).toDouble(), quantityFormat);
+            // Every stored row carries its batch.
+            l.Kiekis1 = RoundToFormat(q.value(6).toDouble(), quantityFormat);
+            recipe.push_back(l);
+        }
+    }
+    if (recipe.empty() && !lines.empty()) {
+        answers.show(core::Ask::notice(0, QStringLiteral("Receptūra pagal dok-tą nebuvo išsauguota.Atstatoma pagal bazinę")));
+        std::set<int> seen;
+        for (const ProductionLine &line : lines)
+            if (seen.insert(line.PrKodas).second)
+                for (PlanRecipeLine &l : BaseRecipeLines(folder_, line.PrKodas)) recipe.push_back(std::move(l));
+    }
+    return true;
+}
+
+std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder) {
+    std::vector<ProductionListRow> out;
+    db::Query q(dataFolder);
+    const db::SqlTable p(dataFolder, pdT(pirkim1::table_), QStringLiteral("p"));
+    const db::SqlTable d(dataFolder, pdT(Padal::table_), QStringLiteral("d"));
+    const QStringList columns{p.field(pdT(pirkim1::Suma)),   p.field(pdT(pirkim1::ASuma)),  d.field(pdT(Padal::Pava)),
+                              p.field(pdT(pirkim1::Gpoz)),   p.field(pdT(pirkim1::FaktNr)), p.field(pdT(pirkim1::TFaktNr)),
+                              p.field(pdT(pirkim1::FaktD)),  p.field(pdT(pirkim1::TPoz)),   p.field(pdT(pirkim1::IsKur)),
+                              p.field(pdT(pirkim1::PKodas)), p.field(pdT(pirkim1::DVieta)), p.field(pdT(pirkim1::PFaktNr)),
+                              p.field(pdT(pirkim1::Matats))};
+    // The department joins as optional: a document whose department was
+    // removed is still listed (with no name), so it can be opened and deleted.
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 WHERE %5")
+                  .arg(columns.join(QStringLiteral(", ")), p.from(), d.from(),
+                       d.where(pdT(Padal::Kodas), QStringLiteral("="), p.field(pdT(pirkim1::IsKur))),
+                       p.where(pdT(pirkim1::TpKodas), QStringLiteral("="), QStringLiteral(":t"))));
+    const int tiek = tiekOf(dataFolder);
+    q.bind(QStringLiteral("t"), tiek);
+    for (q.exec(); !q.eof(); q.next()) {
+        if (q.value(3).toString().trimmed() != QLatin1String("G")) continue;
+        ProductionListRow r;
+        r.Suma = q.value(0).toDouble();
+        r.ASuma = q.value(1).toDouble();
+        r.PadPav = TrimBlanks(q.value(2).toString());
+        r.TfaktNr = q.value(4).toInt();
+        r.FaktNr = TrimBlanks(q.value(5).toString()).toInt();
+        r.FaktD = q.value(6).toString();
+        r.TPoz = q.value(7).toString().trimmed();
+        r.Iskur = q.value(8).toInt();
+        r.PKodas = q.value(9).toInt();
+        r.DVieta = q.value(10).toInt();
+        r.PFaktNr = q.value(11).toString().trimmed();
+        r.Matats = q.value(12).toInt();
+        r.TPKodas = tiek;
+        out.push_back(r);
+    }
+    // In document-number order, then by purchase number.
+    std::stable_sort(out.begin(), out.end(), [](const ProductionListRow &a, const ProductionListRow &b) {
+        return std::pair(a.FaktNr, a.TfaktNr) < std::pair(b.FaktNr, b.TfaktNr);
+    });
+    return out;
 }
 
 bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers) {

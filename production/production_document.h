@@ -70,6 +70,23 @@ public:
     // The shortages of the last plan (gamvre81).
     const std::vector<PlanShortage> &shortages() const { return shortages_; }
 
+    // ---- opening (the list's three ways)
+    // A new document: today's date, recipe choice 0, a number proposed;
+    // modified.
+    void OpenNewProductionDocument();
+    // The stored production document of the purchase number: header, lines
+    // (a confirmed one's with their prices and sums) and the applied recipe
+    // (the base recipes, with a message, when none was stored). False, with
+    // "Gamyb1.db nerastas dokumentas " and the number, when there is none.
+    bool OpenProductionDocument(int purchaseNumber);
+    // A new document made from the stored one: its header (the date too),
+    // its lines without prices and sums and its recipe, not confirmed, a
+    // number proposed; modified.
+    bool OpenProductionDocumentCopy(int purchaseNumber);
+    // Gamparam.db DokNr (at least 1), moved on past the numbers production
+    // receipts carry. Read only: the save takes the number.
+    int ReserveDocumentNumber() const;
+
     // The receiving department's account rule over every line: the goods
     // group's purchase account, replaced by the department's Bsask, or
     // lengthened by its Subsask when that account exists.
@@ -97,6 +114,8 @@ private:
     bool checkDuplicates(const std::vector<PlanRecipeLine> &chosen);
     std::vector<PlanRecipeLine> chosenRecipe() const;
     PlanInput planInput(const std::vector<PlanRecipeLine> &chosen) const;
+    bool load(int purchaseNumber);
+    void clear();
 
     QString folder_;
     QString pdbPath_;
@@ -113,6 +132,23 @@ private:
     Field failed_ = NoField;
     std::vector<PlanShortage> shortages_;
 };
+
+// A row of the production document list (TGamSar4Form).
+struct ProductionListRow {
+    int TfaktNr = 0;  // the purchase number
+    int FaktNr = 0;   // the document number
+    QString FaktD;
+    QString TPoz;
+    int Iskur = 0, PKodas = 0, TPKodas = 0, DVieta = 0, Matats = 0;
+    QString PFaktNr;  // the write-off number
+    double Suma = 0;
+    double ASuma = 0;
+    QString PadPav;  // the issuing department's name; empty when it is gone
+};
+
+// The production receipts of the production supplier (Gamparam.db Tiek) in
+// document-number order, with the issuing department's name. One query.
+std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder);
 
 // Deletes an unconfirmed production document, found by its purchase number:
 // its purchase header and lines, its write-off header and lines and its

@@ -27,6 +27,35 @@ QString Amount(double v, bool thousands) {
 
 }  // namespace
 
+DepreciationJoins PeriodDepreciationJoins(const QString &folder, const QString &cardInv, const QString &alias) {
+    namespace E = ddf::ELEMENT;
+    const Sql s{folder};
+    const db::SqlTable before(folder, L(E::table_), alias + u'b');
+    const db::SqlTable within(folder, L(E::table_), alias + u'y');
+    const QString month = L(E::SkaicData), in = QStringLiteral("%1 >= :dlo AND %1 <= :dhi").arg(month);
+    DepreciationJoins out;
+    out.joins = QStringLiteral(
+                    " LEFT JOIN (SELECT %1 AS ek, MAX(CASE WHEN %2 < :dlo THEN %2 END) AS lb,"
+                    " MAX(CASE WHEN %3 THEN %2 END) AS ly, SUM(CASE WHEN %3 THEN %4 ELSE 0 END) AS sy"
+                    " FROM %5 GROUP BY %6) %7 ON %7.ek = %8")
+                    .arg(L(E::InvNr), month, in, L(E::AmSuma), s.table(E::table_), s.primary(E::table_, E::InvNr),
+                         alias, cardInv);
+    // Both on the primary index's own columns: the month's other index
+    // would walk every card's row of that month.
+    for (const db::SqlTable *t : {&before, &within}) {
+        const QString card = alias + QStringLiteral(".ek");
+        const QString last = alias + (t == &before ? QStringLiteral(".lb") : QStringLiteral(".ly"));
+        const QString a = t->alias();
+        out.joins += QStringLiteral(" LEFT JOIN %1 ON %2.%3 = %4 AND %5 = %4 AND %2.%6 = %7 AND %8 = %7")
+                         .arg(t->from(), a, s.primary(E::table_, E::InvNr), card, t->field(L(E::InvNr)),
+                              s.primary(E::table_, E::SkaicData), last, t->field(L(E::SkaicData)));
+    }
+    out.sum = alias + QStringLiteral(".sy");
+    out.totalBefore = before.field(L(E::AmIsViso));
+    out.totalWithin = within.field(L(E::AmIsViso));
+    return out;
+}
+
 std::optional<int> ParseFormNo3Year(const QString &text) {
     bool ok = false;
     const int year = text.trimmed().toInt(&ok);
@@ -108,34 +137,17 @@ FormNo3Result BuildFormNo3(const QString &folder, int year, const QString &openi
     }
 
     namespace A = ddf::AMORT;
-    namespace E = ddf::ELEMENT;
     namespace V = ddf::ITverte;
     const Sql s{folder};
     db::Query q(folder);
     const db::SqlTable a(folder, L(A::table_), QStringLiteral("a"));
-    const db::SqlTable e1(folder, L(E::table_), QStringLiteral("e1"));
-    const db::SqlTable e2(folder, L(E::table_), QStringLiteral("e2"));
-    const db::SqlTable e3(folder, L(E::table_), QStringLiteral("e3"));
     const QString inv = a.field(L(A::InvNr));
-    // The running total of a card's latest month in a range, through the
-    // primary index (InvNr, SkaicData).
-    const auto latestTotal = [&](const QString &range) {
-        const QString latest = QStringLiteral("(SELECT MAX(%1) FROM %2 WHERE %3 AND %4)")
-                                   .arg(e2.field(L(E::SkaicData)), e2.from(),
-                                        e2.where(L(E::InvNr), QStringLiteral("="), inv), range);
-        return QStringLiteral("(SELECT %1 FROM %2 WHERE %3 AND %4)")
-            .arg(e1.field(L(E::AmIsViso)), e1.from(), e1.where(L(E::InvNr), QStringLiteral("="), inv),
-                 e1.where(L(E::SkaicData), QStringLiteral("="), latest));
-    };
-    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, v.sb, v.sy, v.sa, ")
+    const DepreciationJoins d = PeriodDepreciationJoins(folder, inv, QStringLiteral("d"));
+    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, v.sb, v.sy, v.sa, %9, %10, %11")
                       .arg(inv, a.field(L(A::Klase)), a.field(L(A::PradVerte)), a.field(L(A::PradNusdv)),
                            a.field(L(A::PirkData)), a.field(L(A::NursData)), a.field(L(A::PardData)),
-                           a.field(L(A::Stovis)));
-    sql += QStringLiteral("(SELECT SUM(%1) FROM %2 WHERE %3 AND %4), ")
-               .arg(e3.field(L(E::AmSuma)), e3.from(), e3.where(L(E::InvNr), QStringLiteral("="), inv),
-                    e3.between(L(E::SkaicData), QStringLiteral(":m1"), QStringLiteral(":m12")));
-    sql += latestTotal(e2.where(L(E::SkaicData), QStringLiteral("<"), QStringLiteral(":m1"))) + QStringLiteral(", ");
-    sql += latestTotal(e2.between(L(E::SkaicData), QStringLiteral(":m1"), QStringLiteral(":m12")));
+                           a.field(L(A::Stovis)), d.sum)
+                      .arg(d.totalBefore, d.totalWithin);
     sql += QStringLiteral(" FROM %1").arg(a.from());
     // Every card's value changes before, within and in all, in one grouped
     // walk of the primary index.
@@ -144,10 +156,11 @@ FormNo3Result BuildFormNo3(const QString &folder, int year, const QString &openi
                " SUM(CASE WHEN %2 >= :start AND %2 <= :end THEN %3 ELSE 0 END) AS sy, SUM(%3) AS sa"
                " FROM %4 GROUP BY %5) v ON v.vk = %6")
                .arg(L(V::InvNr), L(V::Data), L(V::Suma), s.table(V::table_), s.primary(V::table_, V::InvNr), inv);
+    sql += d.joins;
     q.prepare(sql);
     const QString y = QString::number(year);
-    q.bind(QStringLiteral(":m1"), y + QStringLiteral(".01"));
-    q.bind(QStringLiteral(":m12"), y + QStringLiteral(".12"));
+    q.bind(QStringLiteral(":dlo"), y + QStringLiteral(".01"));
+    q.bind(QStringLiteral(":dhi"), y + QStringLiteral(".12"));
     q.bind(QStringLiteral(":start"), y + QStringLiteral(".01.01"));
     q.bind(QStringLiteral(":end"), y + QStringLiteral(".12.31"));
 

@@ -59,6 +59,17 @@ enum class FormNo3Opening {
     None,          // opened later: no start depreciation
 };
 
+// Joined to the cards of `cardInv` (a card table's InvNr column), with
+// ":dlo" and ":dhi" bound to months "yyyy.mm": per card the depreciation of
+// the months dlo..dhi (`alias`.sy), the running total of its latest month
+// before dlo (`alias`b) and of its latest month within them (`alias`y);
+// one grouped walk of the depreciation rows' primary index and two keyed
+// look-ups per card.
+struct DepreciationJoins {
+    QString joins, sum, totalBefore, totalWithin;
+};
+DepreciationJoins PeriodDepreciationJoins(const QString &folder, const QString &cardInv, const QString &alias);
+
 // The year text of the window: a whole number from 1976 to 2080.
 std::optional<int> ParseFormNo3Year(const QString &text);
 

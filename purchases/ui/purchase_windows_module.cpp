@@ -6,6 +6,7 @@
 #include "purchases/ui/purchase_lists.h"
 #include "purchases/ui/return_windows.h"
 #include "reports/ui/journal_windows.h"
+#include "reports/ui/profit_windows.h"
 
 namespace purchases {
 
@@ -17,6 +18,7 @@ void PurchaseWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerPurchaseInvoicePrinting();
     // The invoice journals of the purchases reports menu (their windows serve sales too).
     trade::registerJournalWindows(registry);
+    trade::registerProfitWindows(registry);
 }
 
 }  // namespace purchases

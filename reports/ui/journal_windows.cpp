@@ -12,6 +12,7 @@
 #include "reports/trade/journal_container.h"
 #include "reports/trade/journal_output.h"
 #include "reports/ui/journal_print.h"
+#include "reports/ui/radio_group.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,32 +32,6 @@
 #include <QVBoxLayout>
 
 namespace trade {
-
-// A box of radio buttons named "<name>_<index>" (the remembered controls
-// are kept by name), the first checked unless told.
-class JournalRadioGroup : public QGroupBox {
-public:
-    JournalRadioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
-        : QGroupBox(caption, parent) {
-        setObjectName(QLatin1String(name));
-        auto *l = new QVBoxLayout(this);
-        for (int i = 0; i < items.size(); ++i) {
-            auto *b = new QRadioButton(items[i], this);
-            b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
-            l->addWidget(b);
-            buttons_ << b;
-        }
-        if (!buttons_.isEmpty()) buttons_.first()->setChecked(true);
-    }
-    int index() const {
-        for (int i = 0; i < buttons_.size(); ++i)
-            if (buttons_[i]->isChecked()) return i;
-        return 0;
-    }
-
-private:
-    QList<QRadioButton *> buttons_;
-};
 
 namespace {
 

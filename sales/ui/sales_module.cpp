@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/main_window.h"
 #include "reports/ui/journal_windows.h"
+#include "reports/ui/profit_windows.h"
 #include "sales/container/fakt_container.h"
 #include "sales/open_requests.h"
 #include "sales/email/ui/batch_email.h"
@@ -65,6 +66,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerReturnWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).
     trade::registerJournalWindows(registry);
+    trade::registerProfitWindows(registry);
     email::InstallBatchEmailHooks();
     // The print dialog the other documents ask through printforms/printing.h.
     printforms::SetDocumentPrintDialog(

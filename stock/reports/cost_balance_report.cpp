@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -86,9 +87,28 @@ void PriceSlots::add(const QString &priceText, double quantity, double amount) {
     slots_[*it].amount += amount;
 }
 
+void PriceSlots::add(double price, int decimals, double quantity, double amount) {
+    if (decimals != valueDecimals_) {
+        byValue_.clear();
+        valueDecimals_ = decimals;
+    }
+    quint64 bits = 0;
+    std::memcpy(&bits, &price, sizeof bits);
+    const auto it = byValue_.constFind(bits);
+    if (it != byValue_.constEnd()) {
+        slots_[*it].quantity += quantity;
+        slots_[*it].amount += amount;
+        return;
+    }
+    const QString text = fixedText(price, decimals);
+    add(text, quantity, amount);
+    byValue_.insert(bits, index_.value(text));
+}
+
 void PriceSlots::clear() {
     slots_.clear();
     index_.clear();
+    byValue_.clear();
 }
 
 // ---------------------------------------------------------------- the report
@@ -195,7 +215,7 @@ void CostBalanceReport::AddPurchases(int goods, DocLines lines, int department, 
             q = -q;
             a = -l.amount;
         }
-        entries.add(fixedText(l.price, pd), q, a);
+        entries.add(l.price, pd, q, a);
     }
     (void)goods;
 }
@@ -205,14 +225,14 @@ void CostBalanceReport::AddMovements(int goods, DocLines lines, int department, 
     for (const DocLine &l : lines) {
         if (l.headMark != MarkT)
             continue;
-        const QString price = fixedText(l.price, pd);
+        const double price = l.price;
         if (department < 0) {
             if (departmentCounts(l.receiver))
-                entries.add(price, l.quantity, l.amount);
+                entries.add(price, pd, l.quantity, l.amount);
             if (l.sender != -99 && departmentCounts(l.sender))
-                entries.add(price, -l.quantity, -l.amount);
+                entries.add(price, pd, -l.quantity, -l.amount);
         } else if (l.sender == department) {
-            entries.add(price, -l.quantity, -l.amount);
+            entries.add(price, pd, -l.quantity, -l.amount);
         }
     }
     (void)goods;
@@ -227,7 +247,7 @@ void CostBalanceReport::AddSales(int goods, std::span<const SaleLink> links, int
         if (department < 0 ? !departmentCounts(l.lotDepartment) : l.lotDepartment != department)
             continue;
         const double sign = l.returnTerm ? 1 : -1;
-        entries.add(fixedText(l.lotPrice.value_or(0), pd), sign * l.quantity, sign * l.amount);
+        entries.add(l.lotPrice.value_or(0), pd, sign * l.quantity, sign * l.amount);
     }
     (void)goods;
 }
@@ -242,7 +262,7 @@ void CostBalanceReport::AddWriteOffs(int goods, DocLines lines, int department, 
             continue;
         if (!departmentCounts(d))
             continue;
-        entries.add(fixedText(l.price, pd), -l.quantity, -l.amount);
+        entries.add(l.price, pd, -l.quantity, -l.amount);
     }
     (void)goods;
 }

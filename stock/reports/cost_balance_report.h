@@ -49,6 +49,9 @@ struct CostBalanceRow {
 class PriceSlots {
 public:
     void add(const QString &priceText, double quantity, double amount);
+    // The same for a price written with the decimals (fixedText): a price
+    // met before in the item finds its slot without writing it again.
+    void add(double price, int decimals, double quantity, double amount);
     struct Slot {
         QString price;
         double quantity = 0, amount = 0;
@@ -59,6 +62,8 @@ public:
 private:
     std::vector<Slot> slots_;
     QHash<QString, size_t> index_;
+    QHash<quint64, size_t> byValue_;  // a price's bits
+    int valueDecimals_ = -1;
 };
 
 class CostBalanceReport : public CostBalanceSource {

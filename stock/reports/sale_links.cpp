@@ -42,26 +42,33 @@ struct SlValue {
 };
 
 // A link as its table holds it, and what the joined tables add to it; kept
-// small, as every link of the year is held at once.
+// small (no SaleLink inside: its fields stand here once, the flags in bits),
+// as every link of the year is held at once. Keys that are no whole number
+// hold 0, as the reports read them.
 enum SlKey { KInvoice, KLot, KLine, KGoods, KSaleLine };
+enum SlFlag : quint8 {
+    FHeaded = 1,
+    FReturnTerm = 2,
+    FLotPrice = 4,               // lotPrice read
+    FPurchaseHeadDepartment = 8,  // not blank
+    FPurchaseLineDepartment = 16,
+};
 struct SlRaw {
-    SaleLink link;
-    qint64 goods = 0, saleLine = 0;  // the keys the link does not hold whole
-    quint8 given = 0;                // a bit per SlKey: not blank
-    bool headed = false;
+    qint64 keys[5] = {};  // by SlKey
+    double quantity = 0, amount = 0;
+    double lotPrice = 0;
+    int lotKind = 1;
+    int date = 0;
     int headDepartment = 0;
+    int lotDepartment = 0;  // a movement lot's receiver
     int saleFirst = -1, saleCount = 0;  // its sales lines among SlSaleLine
-    SlValue purchaseHeadDepartment, purchaseLineDepartment;
-    qint64 key(SlKey k) const {
-        switch (k) {
-        case KInvoice: return link.invoice;
-        case KLot: return link.lotNumber;
-        case KLine: return link.lotLine;
-        case KGoods: return goods;
-        case KSaleLine: return saleLine;
-        }
-        return 0;
-    }
+    int purchaseHeadDepartment = 0, purchaseLineDepartment = 0;
+    quint8 given = 0;  // a bit per SlKey: not blank
+    quint8 flags = 0;
+    DocMark headMark = MarkBlank;
+    qint64 key(SlKey k) const { return keys[k]; }
+    bool has(SlFlag f) const { return flags & f; }
+    void set(SlFlag f, bool on) { flags = on ? quint8(flags | f) : quint8(flags & ~f); }
 };
 
 struct SlSaleLine {
@@ -78,9 +85,13 @@ struct SlJoin {
     qint64 lo = 0, hi = -1;
 };
 
+// Fills j (its room kept from an earlier join of the same width: memory
+// already touched costs no page faults).
 template <size_t N, class Take>
-SlJoin<N> slJoin(const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
-    SlJoin<N> j;
+SlJoin<N> &slJoin(SlJoin<N> &j, const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
+    j.links.clear();
+    j.lo = 0;
+    j.hi = -1;
     for (size_t i = 0; i < raws.size(); ++i) {
         const SlRaw &r = raws[i];
         bool given = take(r);
@@ -128,7 +139,7 @@ void slMerge(std::vector<SlRaw> &raws, SlJoin<N> &j, db::Query &q, const std::ar
             onRow(raws[links[i].second], rowNo);
     }
     q.close();
-    j.links = {};
+    j.links.clear();
 }
 
 }  // namespace
@@ -158,46 +169,39 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
             sql += QStringLiteral(" WHERE %1 >= ?1 AND %1 <= ?2").arg(s.field(slT(pard4::Prkodas)));
         sql += QStringLiteral(" ORDER BY ") + s.addedOrder();
         db::Query q(f);
-        q.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(s.from()));
-        q.exec();
-        raws.reserve(size_t(q.integer(0)));
+        raws.reserve(rowsToReserve(f, s));
         q.prepare(sql);
         if (goods.given) {
             q.bind(1, goods.from);
             q.bind(2, goods.to);
         }
         for (q.exec(); !q.eof(); q.next()) {
-            SlRaw r;
-            SaleLink &l = r.link;
-            l.goods = int(q.integer(0));
-            l.invoice = q.integer(1);
-            l.lotNumber = q.integer(2);
-            l.lotLine = q.integer(3);
-            l.quantity = q.real(4);
-            l.amount = q.real(5);
-            l.lotKind = int(q.integer(6));
-            // A key that is not a whole number joins nothing; the link's
-            // own fields hold 0 for it, as the reports read them.
+            SlRaw &r = raws.emplace_back();
+            r.quantity = q.real(4);
+            r.amount = q.real(5);
+            r.lotKind = int(q.integer(6));
+            // A key that is not a whole number joins nothing.
             qint64 v = 0;
-            for (auto [k, c] : {std::pair{KInvoice, 1}, {KLot, 2}, {KLine, 3}, {KGoods, 0}, {KSaleLine, 7}})
+            for (auto [k, c] : {std::pair{KInvoice, 1}, {KLot, 2}, {KLine, 3}, {KGoods, 0}, {KSaleLine, 7}}) {
                 if (slKey(q, c, v))
                     r.given |= quint8(1u << k);
-            r.goods = q.integer(0);
-            r.saleLine = q.integer(7);
-            raws.push_back(r);
+                r.keys[k] = q.integer(c);
+            }
         }
     }
 
     const auto any = [](const SlRaw &) { return true; };
-    const auto receipt = [](const SlRaw &r) { return r.headed && r.link.lotKind != kMovementLots; };
-    const auto movement = [](const SlRaw &r) { return r.headed && r.link.lotKind == kMovementLots; };
+    const auto receipt = [](const SlRaw &r) { return r.has(FHeaded) && r.lotKind != kMovementLots; };
+    const auto movement = [](const SlRaw &r) { return r.has(FHeaded) && r.lotKind == kMovementLots; };
+
+    SlJoin<1> join1;  // the joins on one key share their room
 
     // The invoice headers dated up to the last date, with their payment terms.
     {
         const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
         const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
         constexpr std::array<SlKey, 1> keys{KInvoice};
-        auto j = slJoin(raws, keys, any);
+        auto &j = slJoin(join1, raws, keys, any);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 <= :last "
                                  "ORDER BY %11")
@@ -207,14 +211,25 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
                            h.between(slT(pard1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")))
                       .arg(h.field(slT(pard1::FaktD)), h.key(slT(pard1::FaktNr))));
         q.bind(QStringLiteral("last"), lastDate);
-        slMerge(raws, j, q, std::array<int, 1>{0}, [&q](SlRaw &r, qint64) {
-            SaleLink &l = r.link;
-            r.headed = true;
-            l.date = slDate(QString::fromUtf8(q.utf8(1)));
-            const QString mark = slTrimmed(q, 2);
-            l.headMark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
-            l.returnTerm = slTrimmed(q, 3) == QLatin1String("G");
-            r.headDepartment = int(q.integer(4));
+        // A header's values are read once for all its links.
+        qint64 lastRow = -1;
+        int date = 0, department = 0;
+        DocMark headMark = MarkBlank;
+        bool returnTerm = false;
+        slMerge(raws, j, q, std::array<int, 1>{0}, [&](SlRaw &r, qint64 rowNo) {
+            if (rowNo != lastRow) {
+                date = slDate(QString::fromUtf8(q.utf8(1)));
+                const QString mark = slTrimmed(q, 2);
+                headMark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
+                returnTerm = slTrimmed(q, 3) == QLatin1String("G");
+                department = int(q.integer(4));
+                lastRow = rowNo;
+            }
+            r.set(FHeaded, true);
+            r.date = date;
+            r.headMark = headMark;
+            r.set(FReturnTerm, returnTerm);
+            r.headDepartment = department;
         });
     }
 
@@ -224,7 +239,8 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
         constexpr std::array<SlKey, 2> keys{KInvoice, KSaleLine};
-        auto j = slJoin(raws, keys, [](const SlRaw &r) { return r.headed; });
+        SlJoin<2> join2;
+        auto &j = slJoin(join2, raws, keys, [](const SlRaw &r) { return r.has(FHeaded); });
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 ORDER BY %7, %8, %9")
                       .arg(sl.field(slT(pard2::FaktNr)), sl.field(slT(pard2::EilNr)), sl.field(slT(pard2::PKodas)),
@@ -252,19 +268,22 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable ph(f, slT(pirkim1::table_), QStringLiteral("ph"));
         constexpr std::array<SlKey, 1> keys{KLot};
-        auto j = slJoin(raws, keys, receipt);
+        auto &j = slJoin(join1, raws, keys, receipt);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
                       .arg(ph.field(slT(pirkim1::FaktNr)), ph.field(slT(pirkim1::PKodas)), ph.from(),
                            ph.between(slT(pirkim1::FaktNr), QStringLiteral(":lo"), QStringLiteral(":hi")),
                            ph.key(slT(pirkim1::FaktNr))));
-        slMerge(raws, j, q, std::array<int, 1>{0},
-                [&q](SlRaw &r, qint64) { r.purchaseHeadDepartment.read(q, 1); });
+        slMerge(raws, j, q, std::array<int, 1>{0}, [&q](SlRaw &r, qint64) {
+            r.set(FPurchaseHeadDepartment, q.kind(1) != db::Query::Kind::Null);
+            r.purchaseHeadDepartment = int(q.integer(1));
+        });
     }
     {
         const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
         constexpr std::array<SlKey, 3> keys{KLot, KLine, KGoods};
-        auto j = slJoin(raws, keys, receipt);
+        SlJoin<3> join3;
+        auto &j = slJoin(join3, raws, keys, receipt);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8, %9, %10")
                       .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
@@ -274,9 +293,12 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
                            pl.key(slT(pirkim2::FaktNr)), pl.key(slT(pirkim2::EilNr)))
                       .arg(pl.key(slT(pirkim2::PrKodas))));
         slMerge(raws, j, q, std::array<int, 3>{0, 1, 2}, [&q](SlRaw &r, qint64) {
-            r.purchaseLineDepartment.read(q, 3);
-            if (q.kind(4) != db::Query::Kind::Null)
-                r.link.lotPrice = q.real(4);
+            r.set(FPurchaseLineDepartment, q.kind(3) != db::Query::Kind::Null);
+            r.purchaseLineDepartment = int(q.integer(3));
+            if (q.kind(4) != db::Query::Kind::Null) {
+                r.set(FLotPrice, true);
+                r.lotPrice = q.real(4);
+            }
         });
     }
 
@@ -284,15 +306,17 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     {
         const db::SqlTable mh(f, slT(Pvid1::table_), QStringLiteral("mh"));
         constexpr std::array<SlKey, 1> keys{KLot};
-        auto j = slJoin(raws, keys, movement);
+        auto &j = slJoin(join1, raws, keys, movement);
         db::Query q(f);
         q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5")
                       .arg(mh.field(slT(Pvid1::Nr)), mh.field(slT(Pvid1::Gavejas)), mh.from(),
                            mh.between(slT(Pvid1::Nr), QStringLiteral(":lo"), QStringLiteral(":hi")),
                            mh.key(slT(Pvid1::Nr))));
         slMerge(raws, j, q, std::array<int, 1>{0},
-                [&q](SlRaw &r, qint64) { r.link.lotDepartment = int(q.integer(1)); });
+                [&q](SlRaw &r, qint64) { r.lotDepartment = int(q.integer(1)); });
     }
+
+    join1 = {};
 
     // A movement lot's price: the movement line's rows by number, line and
     // goods (a blank read as 0), each line's rows in their table's order.
@@ -322,16 +346,29 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     order.reserve(raws.size());
     qint64 count = 0;
     for (size_t i = 0; i < raws.size(); ++i)
-        if (raws[i].headed) {
-            order.emplace_back(raws[i].link.goods, quint32(i));
+        if (raws[i].has(FHeaded)) {
+            order.emplace_back(int(raws[i].keys[KGoods]), quint32(i));
             count += std::max(1, raws[i].saleCount);
         }
     std::sort(order.begin(), order.end());
     links_.reserve(size_t(count));
     for (const auto &entry : order) {
-        SlRaw &r = raws[entry.second];
-        SaleLink &l = r.link;
+        const SlRaw &r = raws[entry.second];
+        SaleLink l;
+        l.goods = int(r.keys[KGoods]);
+        l.invoice = r.keys[KInvoice];
+        l.date = r.date;
+        l.headMark = r.headMark;
+        l.returnTerm = r.has(FReturnTerm);
+        l.lotKind = r.lotKind;
+        l.lotNumber = r.keys[KLot];
+        l.lotLine = r.keys[KLine];
+        l.quantity = r.quantity;
+        l.amount = r.amount;
+        if (r.has(FLotPrice))
+            l.lotPrice = r.lotPrice;
         if (l.lotKind == kMovementLots) {
+            l.lotDepartment = r.lotDepartment;
             const MovementPrice key{l.lotNumber, l.lotLine, qint64(l.goods), 0};
             const auto [from, to] =
                 std::equal_range(movementPrices.begin(), movementPrices.end(), key,
@@ -346,8 +383,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
                         }
             }
         } else {
-            const SlValue &d = r.purchaseLineDepartment.given ? r.purchaseLineDepartment : r.purchaseHeadDepartment;
-            l.lotDepartment = d.value;
+            l.lotDepartment = r.has(FPurchaseLineDepartment) ? r.purchaseLineDepartment : r.purchaseHeadDepartment;
         }
         if (r.saleCount == 0) {
             l.saleDepartment = r.headDepartment;

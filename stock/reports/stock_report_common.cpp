@@ -410,6 +410,14 @@ void sortLines(std::vector<DocLine> &lines) {
 
 }  // namespace
 
+size_t rowsToReserve(const QString &dataFolder, const db::SqlTable &table) {
+    constexpr qint64 kCap = qint64(1) << 24;
+    db::Query q(dataFolder);
+    q.prepare(QStringLiteral("SELECT max(%1) FROM %2").arg(table.addedOrder(), table.from()));
+    q.exec();
+    return size_t(std::clamp<qint64>(q.eof() ? 0 : q.integer(0), 0, kCap));
+}
+
 QString DocLineReader::sql(const QString &dataFolder, DocFamily family, bool withTexts) {
     const FamilySql f = familySql(dataFolder, family, withTexts);
     return QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4%5 WHERE %6 AND %7 ORDER BY %8")
@@ -530,19 +538,28 @@ void DocLineReader::readWhole() {
     QStringList columns = f.columns;
     for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
         columns[c] = QStringLiteral("NULL");
+    d->all.reserve(
+        rowsToReserve(d->folder, db::SqlTable(d->folder, srcL(familyTables(d->family).lines), QStringLiteral("l"))));
     db::Query q(d->folder);
-    q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(f.lines, f.lastDate));
-    q.bind(QStringLiteral("last"), d->lastDate);
-    q.exec();
-    d->all.reserve(size_t(q.value(0).toLongLong()));
     q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate));
     q.bind(QStringLiteral("last"), d->lastDate);
+    // A document's lines mostly stand together: its header is looked up
+    // once for them (the line values are all read again for each line).
     DocLine l;
+    bool headed = false, known = false;
+    qint64 number = 0;
     for (q.exec(); !q.eof(); q.next()) {
-        const auto h = heads.constFind(q.value(LcNumber).toLongLong());
-        if (h == heads.constEnd())
+        const qint64 n = q.value(LcNumber).toLongLong();
+        if (!known || n != number) {
+            const auto h = heads.constFind(n);
+            number = n;
+            known = true;
+            headed = h != heads.constEnd();
+            if (headed)
+                l = *h;
+        }
+        if (!headed)
             continue;  // a line without its header
-        l = *h;
         readLineValues(q, l);
         d->all.push_back(l);
     }

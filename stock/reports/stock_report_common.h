@@ -22,6 +22,7 @@ namespace core {
 class WorkProgress;
 }
 namespace db {
+class SqlTable;
 class Table;
 }
 
@@ -166,6 +167,11 @@ struct DocLine {
     QString partner() const { return texts ? texts->partner : QString(); }
     QString documentText() const { return texts ? texts->documentText : QString(); }
 };
+
+// The room to reserve for a walk over a table's rows: its highest record
+// number (found at the end of its key, where count(*) reads every page),
+// capped, so a table of sparse numbers reserves no more than a large one.
+size_t rowsToReserve(const QString &dataFolder, const db::SqlTable &table);
 
 // One goods item's lines of a family.
 using DocLines = std::span<const DocLine>;

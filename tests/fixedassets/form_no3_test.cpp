@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(FormNo3Test, OneClassOverTheYearAndInThousands) {
-    testsupport::QueryPlanCheck plans(dataFolder(), {"amort", "itverte"});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"amort", "itverte", "element"});
     // 3: A 10000 + C 2000 (in use on 1 January); 5: B; 6: A's change; 7: C;
     // 10: 4000 + 1800; 11: 1200 + 300 + 20 - C's 1820.
     FormNo3Result r = BuildFormNo3(dataFolder(), 2024, QString(), false);

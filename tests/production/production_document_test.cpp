@@ -416,3 +416,118 @@ TEST_F(ProductionDocumentTest, ThePreviewValuesTheLinesAndTheNumberProbesUseTheI
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductionDocumentTest, OpeningAStoredDocumentShowsItsHeaderLinesAndAppliedRecipe) {
+    ASSERT_EQ(example(true)->Save(), SaveResult::Saved);
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Lentyna", "SASK"});
+    ProductionDocument d(dataFolder(), pdbPath());
+    d.answers = answers.answering();
+    ASSERT_TRUE(d.OpenProductionDocument(71));
+    EXPECT_EQ(d.header.numberText, "7");
+    EXPECT_EQ(d.header.date, "2024.03.15");
+    EXPECT_EQ(d.header.issuingDepartment, 1);
+    EXPECT_EQ(d.header.receivingDepartment, 2);
+    EXPECT_EQ(d.header.issuingPerson, 5);
+    EXPECT_EQ(d.header.receivingPerson, 6);
+    EXPECT_TRUE(d.confirmed());
+    EXPECT_FALSE(d.isNew());
+    EXPECT_EQ(d.purchaseNumber(), 71);
+    EXPECT_EQ(d.writeOffNumber(), 16);
+    EXPECT_DOUBLE_EQ(d.valueTotal(), 22.40);
+    EXPECT_DOUBLE_EQ(d.quantityTotal(), 10);
+    ASSERT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines[0].Pavadinimas, "Duona");
+    EXPECT_EQ(d.lines[0].Sask, "2040");
+    EXPECT_EQ(d.lines[0].GamData, "2024.01.05");
+    EXPECT_DOUBLE_EQ(d.lines[0].Kaina, 2.24);
+    EXPECT_DOUBLE_EQ(d.lines[0].Suma, 22.40);
+    ASSERT_EQ(d.recipe.size(), 2u);
+    EXPECT_EQ(d.recipe[0].MedzKod, 11);
+    EXPECT_EQ(d.recipe[0].Pavadinimas, "Miltai");
+    EXPECT_EQ(d.recipe[0].Mat, "kg");
+    EXPECT_DOUBLE_EQ(d.recipe[1].Kiekis, 2);
+    EXPECT_DOUBLE_EQ(d.recipe[1].Kiekis1, 5);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join("\n").toStdString();
+
+    EXPECT_FALSE(d.OpenProductionDocument(70));  // a purchase, not a production receipt
+    EXPECT_THAT(answers.texts(), testing::Contains(QStringLiteral("Gamyb1.db nerastas dokumentas 70")));
+}
+
+TEST_F(ProductionDocumentTest, ACopyIsANewUnconfirmedDocumentUnderTheNextFreeNumberWithoutPrices) {
+    ASSERT_EQ(example(true)->Save(), SaveResult::Saved);
+    ProductionDocument copy(dataFolder(), pdbPath());
+    copy.answers = answers.answering();
+    ASSERT_TRUE(copy.OpenProductionDocumentCopy(71));
+    EXPECT_TRUE(copy.isNew());
+    EXPECT_TRUE(copy.modified());
+    EXPECT_FALSE(copy.header.confirm);
+    EXPECT_EQ(copy.header.numberText, "8");  // DokNr 7 is taken
+    EXPECT_EQ(copy.header.date, "2024.03.15");
+    EXPECT_EQ(copy.purchaseNumber(), 0);
+    ASSERT_EQ(copy.lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(copy.lines[0].Kaina, 0);
+    EXPECT_DOUBLE_EQ(copy.lines[0].Suma, 0);
+    EXPECT_EQ(copy.recipe.size(), 2u);
+    ASSERT_EQ(copy.Save(), SaveResult::Saved) << answers.texts().join(" / ").toStdString();
+    EXPECT_EQ(copy.purchaseNumber(), 72);
+    EXPECT_THAT(rowsOf(dataFolder(), "Gamrecis.db", {"FaktNr", "MedzKod"}),
+                ElementsAre("7|11", "7|12", "8|11", "8|12"));
+
+    // A new one starts today under the next free number.
+    core::setClock(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
+    ProductionDocument fresh(dataFolder(), pdbPath());
+    fresh.OpenNewProductionDocument();
+    core::setClock(QDateTime());
+    EXPECT_EQ(fresh.header.date, "2024.04.02");
+    EXPECT_EQ(fresh.header.numberText, "9");
+    EXPECT_TRUE(fresh.isNew());
+    EXPECT_TRUE(fresh.lines.empty());
+}
+
+TEST_F(ProductionDocumentTest, ADocumentWithoutItsAppliedRecipeTakesTheBaseRecipesWithAMessage) {
+    auto saved = example(false);
+    saved->recipe.clear();
+    ASSERT_EQ(saved->Save(), SaveResult::Saved);
+    ProductionDocument d(dataFolder(), pdbPath());
+    d.answers = answers.answering();
+    ASSERT_TRUE(d.OpenProductionDocument(71));
+    EXPECT_THAT(answers.texts(),
+                testing::Contains(QStringLiteral("Receptūra pagal dok-tą nebuvo išsauguota.Atstatoma pagal bazinę")));
+    ASSERT_EQ(d.recipe.size(), 2u);
+    EXPECT_EQ(d.recipe[0].Pavadinimas, "Miltai");
+    EXPECT_DOUBLE_EQ(d.recipe[0].Kiekis1, 5);
+    EXPECT_FALSE(d.confirmed());
+}
+
+TEST_F(ProductionDocumentTest, TheListShowsEveryProductionReceiptByNumberAlsoWhenItsDepartmentIsGone) {
+    auto first = example(false);
+    first->header.numberText = "12";
+    ASSERT_EQ(first->Save(), SaveResult::Saved);
+    auto second = example(true);
+    ASSERT_EQ(second->Save(), SaveResult::Saved);
+    {
+        db::Table p(dataFolder(), QStringLiteral("Padal.db"));
+        p.open();
+        ASSERT_TRUE(p.findKey({1}));
+        p.remove();
+    }
+    testsupport::QueryPlanCheck plans(dataFolder());
+    const std::vector<production::ProductionListRow> rows = production::productionDocumentList(dataFolder());
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join("\n").toStdString();
+    ASSERT_EQ(rows.size(), 2u);  // not purchase 70
+    EXPECT_EQ(rows[0].FaktNr, 7);
+    EXPECT_EQ(rows[0].TfaktNr, 72);
+    EXPECT_EQ(rows[0].TPoz, "T");
+    EXPECT_DOUBLE_EQ(rows[0].Suma, 22.40);
+    EXPECT_EQ(rows[0].PFaktNr, "17");
+    EXPECT_EQ(rows[0].PadPav, "");
+    EXPECT_EQ(rows[1].FaktNr, 12);
+    EXPECT_EQ(rows[1].TPoz, "");
+    EXPECT_DOUBLE_EQ(rows[1].ASuma, 10);
+    // It can still be deleted.
+    EXPECT_TRUE(production::DeleteProductionDocument(dataFolder(), rows[1].TfaktNr, answers.answering()));
+}
+
+}  // namespace

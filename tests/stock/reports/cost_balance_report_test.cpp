@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 namespace {
 
 using stock::CostBalanceParams;
@@ -179,6 +181,41 @@ TEST_F(CostBalanceTest, ADateThatIsNoDateStopsTheDepartmentMode) {
     EXPECT_THROW(CostBalanceReport{p}, core::ConvertError);
     p.departmentMode = false;
     EXPECT_NO_THROW(CostBalanceReport{p});
+}
+
+// A price added by value finds the slot its written text names, as adding
+// the text itself did: prices written alike share a slot (-0 and 0, values
+// rounding to one text), the decimals of each call count.
+TEST(PriceSlotsTest, APriceByValueTakesTheSlotOfItsText) {
+    struct Add {
+        double price;
+        int decimals;
+        double quantity, amount;
+    };
+    const std::vector<Add> adds{{1.5, 2, 1, 10},      {0.0, 2, 2, 20},     {-0.0, 2, 3, 30},  {1.504, 2, 4, 40},
+                                {1.4951, 2, 5, 50},   {1.5, 2, 6, 60},     {-0.004, 2, 7, 70}, {2.0 / 3, 4, 8, 80},
+                                {0.66666, 4, 9, 90},  {1.5, 0, 10, 100},   {1.5, 2, 11, 110}, {1e9 + 0.125, 2, 12, 120},
+                                {std::nan(""), 2, 13, 130}, {std::nan(""), 2, 14, 140}};
+    stock::PriceSlots byValue, byText;
+    for (const Add &a : adds) {
+        byValue.add(a.price, a.decimals, a.quantity, a.amount);
+        byText.add(stock::fixedText(a.price, a.decimals), a.quantity, a.amount);
+    }
+    ASSERT_EQ(byValue.entries().size(), byText.entries().size());
+    for (size_t i = 0; i < byText.entries().size(); ++i) {
+        const auto &v = byValue.entries()[i];
+        const auto &t = byText.entries()[i];
+        EXPECT_EQ(v.price, t.price) << i;
+        EXPECT_EQ(v.quantity, t.quantity) << i;
+        EXPECT_EQ(v.amount, t.amount) << i;
+    }
+    // 1.50 (three times and 1.504), 0.00 (0, -0, -0.004), 1.4951 -> 1.50 too.
+    EXPECT_EQ(byText.entries().front().price, QStringLiteral("1.50"));
+    EXPECT_EQ(byText.entries().front().quantity, 1 + 4 + 5 + 6 + 11);
+    byValue.clear();
+    byValue.add(1.5, 2, 1, 1);
+    ASSERT_EQ(byValue.entries().size(), 1u);
+    EXPECT_EQ(byValue.entries().front().quantity, 1);
 }
 
 }  // namespace

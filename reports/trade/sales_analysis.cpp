@@ -1,0 +1,639 @@
+#include "reports/trade/sales_analysis.h"
+
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/excel_handover.h"
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/date_text.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+#include "platform/excel/workbook.h"
+#include "platform/text/cp1257.h"
+#include "reports/trade/journal_rows.h"
+#include "reports/trade/journal_sql.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace trade {
+
+namespace {
+
+inline constexpr char kAnPreke[] = "Prekė";
+inline constexpr char kAnGrupe[] = "Grupė";
+inline constexpr char kAnPadalinys[] = "Padalinys";
+inline constexpr char kAnKlientas[] = "Klientas";
+inline constexpr char kAnKlientoPadalinys[] = "Kliento padalinys";
+inline constexpr char kAnMiestas[] = "Miestas";
+inline constexpr char kAnAgentas[] = "Agentas";
+inline constexpr char kAnVairuotojas[] = "Vairuotojas";
+inline constexpr char kAnKlientasPreke[] = "Klientas,prekė";
+inline constexpr char kAnMarsrutas[] = "Maršrutas";
+inline constexpr char kAnVadybininkas[] = "Vadybininkas";
+inline constexpr char kAnMusuAsmuo[] = "Mūsų asmuo";
+inline constexpr char kAnArtikulas[] = "Artikulas";
+
+constexpr int kAnCodeUpper = 2147483640;
+constexpr int kAnSmallUpper = 32760;
+
+QString anFixed(double v, int decimals) {
+    QString t = QString::number(v, 'f', decimals);
+    if (t.startsWith(u'-') && t.toDouble() == 0) t.remove(0, 1);
+    return t;
+}
+
+}  // namespace
+
+QStringList analysisGroupings() {
+    QStringList list{QString()};
+    for (const char *g : {kAnGrupe, kAnPadalinys, kAnKlientas, kAnKlientoPadalinys, kAnMiestas, kAnAgentas,
+                          kAnVairuotojas, kAnKlientasPreke, kAnMarsrutas, kAnVadybininkas, kAnMusuAsmuo, kAnArtikulas})
+        list << QString::fromUtf8(g);
+    return list;
+}
+
+QString analysisCaption(int kind) {
+    return kind == 2 ? QStringLiteral("Pirkimų analizė") : QStringLiteral("Pardavimų analizė");
+}
+
+QStringList analysisColumnSteps() {
+    return {QStringLiteral("Diena"), QStringLiteral("Mėnuo"), QStringLiteral("Ketvirtis")};
+}
+
+AnalysisColumns analysisColumns(const QString &step, const QDate &from, const QDate &to) {
+    AnalysisColumns c;
+    c.start = from;
+    const QString s = step.trimmed();
+    if (s == QLatin1String("Diena")) c.mode = 0;
+    else if (s == QStringLiteral("Mėnuo")) c.mode = 1;
+    else if (s == QLatin1String("Ketvirtis")) c.mode = 2;
+    if (c.mode < 0 || !from.isValid() || !to.isValid()) {
+        c.mode = c.mode == 2 ? 2 : -1;
+        if (c.mode == 2) c.labels = {1, 2, 3, 4};
+        return c;
+    }
+    if (c.mode == 0) {
+        const qint64 days = std::clamp<qint64>(from.daysTo(to) + 1, 1, 31);
+        for (qint64 i = 0; i < days; ++i) c.labels.push_back(from.addDays(i).day());
+    } else if (c.mode == 1) {
+        const int months = std::clamp((to.year() - from.year()) * 12 + to.month() - from.month() + 1, 1, 12);
+        for (int i = 0; i < months; ++i) c.labels.push_back((from.month() - 1 + i) % 12 + 1);
+    } else {
+        c.labels = {1, 2, 3, 4};
+    }
+    return c;
+}
+
+int AnalysisColumns::columnOf(const QDate &date) const {
+    if (mode < 0 || !date.isValid()) return -1;
+    const int n = int(labels.size());
+    qint64 i = -1;
+    int label = 0;
+    if (mode == 0) {
+        i = start.daysTo(date);
+        label = date.day();
+    } else if (mode == 1) {
+        i = (date.year() - start.year()) * 12 + date.month() - start.month();
+        label = date.month();
+    } else {
+        return (date.month() - 1) / 3;
+    }
+    if (i >= 0 && i < n) return int(i);
+    for (int k = 0; k < n; ++k)
+        if (labels[size_t(k)] == label) return k;
+    return -1;
+}
+
+QStringList AnalysisColumns::headings() const {
+    static const char *const months[] = {"Sausis", "Vasaris", "Kovas",    "Balandis", "Gegužė",  "Birželis",
+                                         "Liepa",  "Rugpjūtis", "Rugsėjis", "Spalis", "Lapkritis", "Gruodis"};
+    QStringList out;
+    for (int label : labels) {
+        if (mode == 1) out << QStringLiteral("    ") + QString::fromUtf8(months[(label - 1) % 12]);
+        else if (mode == 2) out << QString::number(label) + QStringLiteral("  ketvirtis");
+        else out << QString::number(label);
+    }
+    return out;
+}
+
+double analysisLineValue(int measure, int kind, double quantity, double amount, double vat, double vatRate2,
+                         double weight, double extraCosts, bool isReturn) {
+    double v = 0;
+    switch (measure) {
+    case 0: v = quantity; break;
+    case 1: v = vatRate2 > 0.01 ? amount - vat : amount; break;
+    case 2: v = quantity * weight; break;
+    case 3: v = vatRate2 <= 0.01 ? amount + vat : amount; break;
+    default: break;
+    }
+    if (kind == 2 && (measure == 1 || measure == 3) && !isReturn) v += extraCosts;
+    return isReturn ? -v : v;
+}
+
+QString analysisCell(const AnalysisResult &r, const AnalysisRow &row, int column) {
+    const int periods = r.headings.size() - 3;
+    if (column == 0) return row.code;
+    if (column == 1) return row.name;
+    if (!row.hasValues || column < 2) return QString();
+    if (column - 2 < periods) return core::PadNumberLeft(anFixed(row.cells[size_t(column - 2)], r.decimals), 9);
+    if (column - 2 == periods) return core::PadNumberLeft(anFixed(row.total, r.decimals), 10);
+    return QString();
+}
+
+namespace {
+
+struct Line {
+    QDate date;
+    QString key, departmentCity;
+    int client = 0;
+    QString department, departmentName;
+    bool departmentFound = false;
+    int goods = 0;
+    QString goodsName;
+    double value = 0;
+};
+
+enum Col { cDate, cKey, cCity, cClient, cDept, cDeptName, cDeptFound, cGoods, cGoodsName, cTerm, cQty, cAmount,
+           cVat, cWeight, cRate2, cExtra, cColCount };
+
+class AnalysisBuild {
+public:
+    AnalysisBuild(const AnalysisParams &p, AnalysisResult &r, core::WorkProgress *progress)
+        : p_(p), r_(r), progress_(progress), sales_(p.kind != 2) {}
+    void run();
+
+private:
+    bool is(const char *g) const { return grouping_ == QString::fromUtf8(g); }
+    void labels();
+    void statement(journalsql::Statement &st);
+    bool fetch();
+    void accumulate(const Line &l, bool sub);
+    // The row buckets (or the sub-row's) into a row, cleared.
+    void write(AnalysisRow row, std::vector<double> &buckets, bool columnTotals);
+    QString dictionaryName(const QString &key);
+
+    const AnalysisParams &p_;
+    AnalysisResult &r_;
+    core::WorkProgress *progress_;
+    bool sales_;
+    QString grouping_;
+    AnalysisColumns columns_;
+    std::unique_ptr<db::Query> q_;
+    Line cur_;
+    bool has_ = false;
+    qint64 pos_ = 0;
+    double extraTotal_ = 0;
+    std::vector<double> row_, sub_, totals_;
+    double rowNoColumn_ = 0, subNoColumn_ = 0, totalNoColumn_ = 0;
+    std::unique_ptr<KeyedNames> dictionary_, cities_;
+    bool dictionaryNumeric_ = true;
+};
+
+void AnalysisBuild::labels() {
+    const auto t = [](const QString &s) { return s.trimmed(); };
+    const char *const words[] = {"kiekius)", "sumas)", "svorius)", "sumas su PVM)"};
+    r_.caption = analysisCaption(p_.kind) + QStringLiteral(" - (pagal ") +
+                 QString::fromUtf8(words[std::clamp(p_.measure, 0, 3)]);
+    r_.labelLaikotarpis = QStringLiteral("Ataskaitinis laikotarpis: ") + p_.periodText;
+    r_.labelKlientas = QStringLiteral("Klientas: ") + (t(p_.client).isEmpty() ? QStringLiteral("Visi") : t(p_.client));
+    r_.labelPadalinys =
+        QStringLiteral("Padalinys: ") + (t(p_.department).isEmpty() ? QStringLiteral("Visi") : t(p_.department));
+    r_.labelMiestas = QStringLiteral("Miestas: ") + (t(p_.city).isEmpty() ? QStringLiteral("Visi") : t(p_.city)) +
+                      QStringLiteral("    ");
+    r_.labelAgentas = QStringLiteral("Agentas:  ") + (t(p_.agent).isEmpty() ? QStringLiteral("Visi") : t(p_.agent)) +
+                      QStringLiteral("    ");
+    r_.labelVairuot = QStringLiteral("Vairuotojas: ") + (t(p_.driver).isEmpty() ? QStringLiteral("Visi") : t(p_.driver));
+    if (!t(p_.route).isEmpty()) r_.labelMiestas += QStringLiteral("Maršrutas:") + t(p_.route);
+    if (!t(p_.manager).isEmpty()) r_.labelAgentas += QStringLiteral("Vadybininkas:") + t(p_.manager);
+    if (sales_ && !t(p_.person).isEmpty()) r_.labelAgentas += QStringLiteral("Mūsų asmuo:") + t(p_.person);
+    if (!t(p_.category).isEmpty()) r_.labelKlientas += QStringLiteral(" ; Kategorija:") + t(p_.category);
+    if (!t(p_.article).isEmpty()) r_.labelMiestas += QStringLiteral("Artikulas:") + t(p_.article);
+}
+
+void AnalysisBuild::statement(journalsql::Statement &st) {
+    using namespace ddf;
+    const QString folder = p_.dataFolder;
+    const db::SqlTable h(folder, QLatin1String(sales_ ? pard1::table_ : pirkim1::table_), QStringLiteral("pard1"));
+    const db::SqlTable l(folder, QLatin1String(sales_ ? pard2::table_ : pirkim2::table_), QStringLiteral("pard2"));
+    const db::SqlTable m(folder, QLatin1String(Mter::table_), QStringLiteral("mter"));
+    const db::SqlTable k(folder, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
+    const db::SqlTable tp(folder, QLatin1String(tiekpadal::table_), QStringLiteral("tiekpadal"));
+    const db::SqlTable g(folder, QLatin1String(prekes::table_), QStringLiteral("prekes"));
+    const db::SqlTable v(folder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
+    const QString null = QStringLiteral("NULL");
+
+    QString key;
+    if (is(kAnGrupe)) key = QStringLiteral("prekes.LNr");
+    else if (is(kAnPadalinys)) key = QStringLiteral("pard2.PKodas");
+    else if (is(kAnKlientas) || is(kAnKlientoPadalinys) || is(kAnKlientasPreke)) key = QStringLiteral("pard1.TpKodas");
+    else if (is(kAnMiestas)) key = QStringLiteral("pirktiek.Miestas");
+    else if (is(kAnAgentas)) key = QStringLiteral("pirktiek.Agentas");
+    else if (is(kAnMusuAsmuo)) key = QStringLiteral("pard1.Agentas");
+    else if (is(kAnVadybininkas)) key = QStringLiteral("pirktiek.Vadybininkas");
+    else if (is(kAnMarsrutas)) key = QStringLiteral("pirktiek.Marsrutas");
+    else if (is(kAnVairuotojas)) key = QStringLiteral("pard1.Vairuotojas");
+    else if (is(kAnArtikulas)) key = QStringLiteral("prekes.Artikulas");
+    else key = QStringLiteral("pard2.PrKodas");
+
+    QStringList cols(cColCount);
+    cols[cDate] = QStringLiteral("pard1.FaktD");
+    cols[cKey] = key;
+    cols[cCity] = sales_ ? QStringLiteral("tiekpadal.Miestas") : null;
+    cols[cClient] = QStringLiteral("pard1.TpKodas");
+    cols[cDept] = sales_ ? QStringLiteral("pard1.TpPadalinys") : null;
+    cols[cDeptName] = sales_ ? QStringLiteral("tiekpadal.Pavadinimas") : null;
+    cols[cDeptFound] = sales_ ? QStringLiteral("tiekpadal.TpKodas") : null;
+    cols[cGoods] = QStringLiteral("pard2.PrKodas");
+    cols[cGoodsName] = QStringLiteral("prekes.PrPav");
+    cols[cTerm] = QStringLiteral("mter.Tipas");
+    cols[cQty] = QStringLiteral("pard2.PrKiekis");
+    cols[cAmount] = QStringLiteral("pard2.PrSuma");
+    cols[cVat] = QStringLiteral("pard2.PVMsuma");
+    cols[cWeight] = QStringLiteral("prekes.Svoris");
+    cols[cRate2] = QStringLiteral("pvm.PVMPr2");
+    cols[cExtra] = sales_ ? QStringLiteral("0") : QStringLiteral("pard2.PiSuma");
+    st.select = cols.join(QStringLiteral(", "));
+    st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
+              l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
+              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+              QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
+              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+              QStringLiteral(" LEFT JOIN ") + g.from() + QStringLiteral(" ON ") +
+              g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))) +
+              QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
+              v.where(QStringLiteral("PVMKod"), QStringLiteral("="), l.field(QStringLiteral("PVM")));
+    if (sales_)
+        st.from += QStringLiteral(" LEFT JOIN ") + tp.from() + QStringLiteral(" ON ") +
+                   tp.where(QStringLiteral("TpKodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+                   QStringLiteral(" AND ") +
+                   tp.where(QStringLiteral("PadalKodas"), QStringLiteral("="), h.field(QStringLiteral("TpPadalinys")));
+    st.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
+               QStringLiteral(" AND pard1.TPoz = 'T'");
+    st.bind(QStringLiteral("datap"), p_.dateFrom);
+    st.bind(QStringLiteral("datag"), p_.dateTo);
+
+    int n = 0;
+    // A range's condition on a field, its ends bound: whole numbers, or texts.
+    const auto range = [&](const QString &field, const QString &typed, int upper, bool text) -> QString {
+        if (typed.trimmed().isEmpty()) return QString();
+        QString lo = QStringLiteral("f%1").arg(n++), hi = QStringLiteral("f%1").arg(n++);
+        if (text) {
+            QString t = typed.trimmed(), from, to;
+            core::SplitCodeRange(&t, 255, &from, 255, &to, 255);
+            st.bind(lo, from);
+            st.bind(hi, to);
+        } else {
+            const IntRange r = parseIntRange(typed, upper);
+            st.bind(lo, r.from);
+            st.bind(hi, r.to);
+        }
+        return QStringLiteral("%1 >= :%2 AND %1 <= :%3").arg(field, lo, hi);
+    };
+    const auto plain = [&](const QString &field, const QString &typed, int upper, bool text) {
+        const QString c = range(field, typed, upper, text);
+        if (!c.isEmpty()) st.where += QStringLiteral(" AND ") + c;
+    };
+    // The client card's value for a client without department, else the department's.
+    const auto twoWay = [&](const char *field, const QString &typed, int upper, bool text) {
+        if (typed.trimmed().isEmpty()) return;
+        const QString f = QString::fromLatin1(field);
+        if (!sales_) return plain(QStringLiteral("pirktiek.") + f, typed, upper, text);
+        const QString card = range(QStringLiteral("pirktiek.") + f, typed, upper, text);
+        const QString dept = range(QStringLiteral("tiekpadal.") + f, typed, upper, text);
+        st.where += QStringLiteral(" AND ((%1 AND pard1.TpPadalinys IS NULL) OR (%2))").arg(card, dept);
+    };
+    plain(QStringLiteral("pard1.TpKodas"), p_.client, kAnCodeUpper, false);
+    plain(QStringLiteral("pard2.PKodas"), p_.department, kAnSmallUpper, false);
+    twoWay("Agentas", p_.agent, kAnCodeUpper, false);
+    if (sales_) {
+        plain(QStringLiteral("pard1.Vairuotojas"), p_.driver, 0, true);
+        plain(QStringLiteral("pard1.Agentas"), p_.person, kAnCodeUpper, false);
+    }
+    plain(QStringLiteral("pard2.PrKodas"), p_.goods, kAnCodeUpper, false);
+    plain(QStringLiteral("prekes.LNr"), p_.group, kAnSmallUpper, false);
+    twoWay("Miestas", p_.city, kAnSmallUpper, false);
+    twoWay("Vadybininkas", p_.manager, kAnCodeUpper, false);
+    twoWay("Marsrutas", p_.route, 0, true);
+    twoWay("PTKat", p_.category, kAnSmallUpper, false);
+    plain(QStringLiteral("prekes.Artikulas"), p_.article, 0, true);
+
+    if (is(kAnMiestas))
+        st.order = (sales_ ? QStringLiteral("tiekpadal.Miestas, ") : QString()) +
+                   QStringLiteral("pirktiek.Miestas, pard1.FaktD, pard1.FaktNr");
+    else if (is(kAnKlientoPadalinys))
+        st.order = QStringLiteral("pard1.TpKodas, pard1.TpPadalinys, pard1.FaktD, pard1.FaktNr");
+    else if (is(kAnKlientasPreke))
+        st.order = QStringLiteral("pard1.TpKodas, pard1.TpPadalinys, pard2.PrKodas, pard1.FaktD, pard1.FaktNr");
+    else st.order = key + QStringLiteral(", pard1.FaktD, pard1.FaktNr");
+    st.order += QStringLiteral(", pard2.EilNr");
+}
+
+bool AnalysisBuild::fetch() {
+    has_ = !q_->eof();
+    if (!has_) return false;
+    db::Query &q = *q_;
+    const auto text = [&](int c) { return q.value(c).isNull() ? QString() : q.value(c).toString(); };
+    cur_.date = db::textToDate(q.value(cDate).toString());
+    cur_.key = text(cKey);
+    cur_.departmentCity = text(cCity);
+    cur_.client = q.value(cClient).toInt();
+    cur_.department = text(cDept);
+    cur_.departmentName = text(cDeptName).trimmed();
+    cur_.departmentFound = !q.value(cDeptFound).isNull();
+    cur_.goods = q.value(cGoods).toInt();
+    cur_.goodsName = text(cGoodsName).trimmed();
+    cur_.value = analysisLineValue(p_.measure, p_.kind, q.value(cQty).toDouble(), q.value(cAmount).toDouble(),
+                                   q.value(cVat).toDouble(), q.value(cRate2).toDouble(), q.value(cWeight).toDouble(),
+                                   q.value(cExtra).toDouble(), text(cTerm).trimmed() == QLatin1String("G"));
+    q.next();
+    ++pos_;
+    return true;
+}
+
+void AnalysisBuild::accumulate(const Line &l, bool sub) {
+    const int c = columns_.columnOf(l.date);
+    if (c >= 0) {
+        row_[size_t(c)] += l.value;
+        if (sub) sub_[size_t(c)] += l.value;
+    } else if (columns_.mode >= 0) {
+        // A date no column carries still counts in the totals.
+        rowNoColumn_ += l.value;
+        if (sub) subNoColumn_ += l.value;
+    }
+}
+
+void AnalysisBuild::write(AnalysisRow row, std::vector<double> &buckets, bool columnTotals) {
+    row.cells = buckets;
+    row.total = 0;
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        row.total += buckets[i];
+        if (columnTotals) totals_[i] += buckets[i];
+        buckets[i] = 0;
+    }
+    double &loose = columnTotals ? rowNoColumn_ : subNoColumn_;
+    row.total += loose;
+    if (columnTotals) totalNoColumn_ += loose;
+    loose = 0;
+    r_.rows.push_back(std::move(row));
+}
+
+QString AnalysisBuild::dictionaryName(const QString &key) {
+    using namespace ddf;
+    if (!dictionary_) {
+        QString table = QLatin1String(prekes::table_), name = QStringLiteral("PrPav");
+        if (is(kAnGrupe)) table = QLatin1String(Lentyna::table_), name = QStringLiteral("LPav");
+        else if (is(kAnPadalinys)) table = QLatin1String(Padal::table_), name = QStringLiteral("Pava");
+        else if (is(kAnKlientas) || is(kAnKlientoPadalinys) || is(kAnKlientasPreke))
+            table = QLatin1String(Pirktiek::table_), name = QStringLiteral("TPav");
+        else if (is(kAnMiestas)) table = QLatin1String(miestai::table_), name = QStringLiteral("pavad");
+        else if (is(kAnAgentas) || is(kAnMusuAsmuo) || is(kAnVadybininkas))
+            table = QLatin1String(asmenys::table_), name = QStringLiteral("Pava");
+        else if (is(kAnMarsrutas))
+            table = QLatin1String(Marsrutai::table_), name = QStringLiteral("turinys"), dictionaryNumeric_ = false;
+        else if (is(kAnVairuotojas)) table = QLatin1String(Vairuotojai::table_), name = QStringLiteral("Pavarde");
+        else if (is(kAnArtikulas))
+            table = QLatin1String(VPkodai::table_), name = QStringLiteral("pavadinimas"), dictionaryNumeric_ = false;
+        dictionary_ = std::make_unique<KeyedNames>(p_.dataFolder, table, name);
+    }
+    if (key.trimmed().isEmpty()) return QString();
+    if (dictionaryNumeric_) {
+        const auto number = KeyedNames::number(key);
+        if (!number) return QString();
+        return dictionary_->find({*number}).value_or(QString());
+    }
+    return dictionary_->find({key}).value_or(QString());
+}
+
+void AnalysisBuild::run() {
+    grouping_ = p_.grouping.trimmed().isEmpty() ? QString::fromUtf8(kAnPreke) : p_.grouping;
+    // The purchase lines have no client department, driver or invoice agent.
+    if (!sales_ && (is(kAnVairuotojas) || is(kAnKlientoPadalinys) || is(kAnKlientasPreke) || is(kAnMusuAsmuo)))
+        grouping_ = QString::fromUtf8(kAnPreke);
+    r_.kind = p_.kind;
+    r_.decimals = (p_.measure == 0 || p_.measure == 2) ? core::companySettings().company.Pr_Kiek : 2;
+    labels();
+    columns_ = analysisColumns(p_.columnStep, db::textToDate(p_.dateFrom), db::textToDate(p_.dateTo));
+    const size_t n = columns_.labels.size();
+    row_.assign(n, 0);
+    sub_.assign(n, 0);
+    totals_.assign(n, 0);
+    r_.headings = QStringList{QStringLiteral("Kodas"), QStringLiteral("        Pavadinimas")} + columns_.headings() +
+                  QStringList{QStringLiteral("    Iš viso")};
+
+    journalsql::Statement st;
+    statement(st);
+    q_ = std::make_unique<db::Query>(p_.dataFolder);
+    const qint64 count = st.count(*q_);
+    st.open(*q_);
+    core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), count);
+    const auto cancelled = [&] {
+        if (!progress.stepAndCancelled(pos_)) return false;
+        r_.cancelled = true;
+        return true;
+    };
+    const bool singleClient = [&] {
+        const IntRange c = parseIntRange(p_.client, kAnCodeUpper);
+        return c.single();
+    }();
+    fetch();
+    const auto label = [](const QString &code, const QString &name) {
+        AnalysisRow row;
+        row.code = code;
+        row.name = name;
+        return row;
+    };
+    AnalysisRow unlabelled;
+    AnalysisRow heading;
+    heading.kind = AnalysisRow::Heading;
+    heading.hasValues = false;
+    if (!has_) write(unlabelled, row_, true);
+    while (has_) {
+        if (is(kAnKlientoPadalinys)) {
+            const int client = cur_.client;
+            const QString clientName = dictionaryName(QString::number(client));
+            AnalysisRow head = label(QString::number(client), clientName);
+            bool departments = false;
+            while (has_ && cur_.client == client) {
+                const QString dept = cur_.department;
+                const QString deptName = cur_.departmentName;
+                while (has_ && cur_.client == client && cur_.department == dept) {
+                    if (cancelled()) return;
+                    accumulate(cur_, true);
+                    fetch();
+                }
+                if (dept.isEmpty()) {
+                    // Lines without a department count in the client's row only.
+                    std::fill(sub_.begin(), sub_.end(), 0);
+                    subNoColumn_ = 0;
+                    continue;
+                }
+                AnalysisRow sub = label(singleClient ? dept : QString::number(client) + QStringLiteral(" (") + dept + u')',
+                                        clientName.isEmpty() ? deptName : clientName + QStringLiteral(" (") + deptName + u')');
+                sub.kind = AnalysisRow::Sub;
+                write(sub, sub_, false);
+                departments = true;
+            }
+            write(departments ? unlabelled : head, row_, true);
+        } else if (is(kAnKlientasPreke)) {
+            const int client = cur_.client;
+            AnalysisRow head = heading;
+            head.code = QString::number(client);
+            head.name = dictionaryName(head.code);
+            r_.rows.push_back(head);
+            std::optional<QString> remembered;  // reset for each client
+            while (has_ && cur_.client == client) {
+                const QString dept = cur_.department;
+                if (remembered != dept) {
+                    remembered = dept;
+                    if (cur_.departmentFound) {
+                        AnalysisRow d = heading;
+                        d.code = dept;
+                        d.name = cur_.departmentName;
+                        r_.rows.push_back(d);
+                    }
+                }
+                while (has_ && cur_.client == client && cur_.department == dept) {
+                    const int goods = cur_.goods;
+                    AnalysisRow g = label(QString::number(goods), cur_.goodsName);
+                    g.kind = AnalysisRow::Sub;
+                    while (has_ && cur_.client == client && cur_.department == dept && cur_.goods == goods) {
+                        if (cancelled()) return;
+                        accumulate(cur_, true);
+                        fetch();
+                    }
+                    write(g, sub_, false);
+                }
+                AnalysisRow subtotal = unlabelled;
+                subtotal.kind = AnalysisRow::Subtotal;
+                write(subtotal, row_, true);
+            }
+        } else {
+            const QString key = cur_.key;
+            const QString city = is(kAnMiestas) ? cur_.departmentCity : QString();
+            AnalysisRow row = label(key, dictionaryName(key));
+            if (!city.isEmpty()) {
+                if (!cities_)
+                    cities_ = std::make_unique<KeyedNames>(p_.dataFolder, QLatin1String(ddf::miestai::table_),
+                                                           QStringLiteral("pavad"));
+                const auto number = KeyedNames::number(city);
+                row = label(city, number ? cities_->find({*number}).value_or(QString()) : QString());
+            }
+            while (has_ && cur_.key == key && (!is(kAnMiestas) || cur_.departmentCity == city)) {
+                if (cancelled()) return;
+                accumulate(cur_, false);
+                fetch();
+            }
+            write(row, row_, true);
+        }
+    }
+    AnalysisRow total = label(QString(), QStringLiteral("Iš viso:"));
+    total.kind = AnalysisRow::Total;
+    total.cells = totals_;
+    total.total = totalNoColumn_;
+    for (double t : totals_) total.total += t;
+    r_.rows.push_back(total);
+}
+
+}  // namespace
+
+AnalysisResult BuildAnalysis(const AnalysisParams &p, core::WorkProgress *progress) {
+    AnalysisResult r;
+    AnalysisBuild(p, r, progress).run();
+    return r;
+}
+
+// ---------------------------------------------------------------- the grid model
+
+AnalysisModel::AnalysisModel(const AnalysisResult &result, QObject *parent)
+    : QAbstractTableModel(parent), result_(result) {}
+
+void AnalysisModel::reload() {
+    beginResetModel();
+    rows_ = int(result_.rows.size());
+    columns_ = int(result_.headings.size());
+    endResetModel();
+}
+
+int AnalysisModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+
+int AnalysisModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant AnalysisModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    if (role == Qt::DisplayRole)
+        return analysisCell(result_, result_.rows[size_t(index.row())], index.column()).trimmed();
+    if (role == Qt::TextAlignmentRole)
+        return int((index.column() >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant AnalysisModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return result_.headings.value(section).trimmed();
+}
+
+// ---------------------------------------------------------------- outputs
+
+QString analysisCsvName(int kind) {
+    return kind == 2 ? QStringLiteral("PirkimuAnalize.csv") : QStringLiteral("PardavimuAnalize.csv");
+}
+
+QByteArray analysisCsv(const AnalysisResult &r, const QString &companyHeading, const QString &today) {
+    const QString eol = QStringLiteral("\r\n");
+    QString text = companyHeading + eol + today + u';' + r.caption + u';' + eol + r.labelLaikotarpis + eol +
+                   r.labelKlientas + eol + r.labelPadalinys + eol + eol;
+    const int columns = r.headings.size();
+    const auto line = [&](const QStringList &cells) {
+        text += cells.value(0) + u';' + cells.value(1) + u';';
+        for (int c = 2; c < columns; ++c) text += cells.value(c).trimmed() + u';';
+        text += eol;
+    };
+    line(r.headings);
+    for (const AnalysisRow &row : r.rows) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) cells << analysisCell(r, row, c);
+        line(cells);
+    }
+    return text::toCp1257(text);
+}
+
+QString ExportAnalysisToExcel(const AnalysisResult &r) {
+    using excel::Range;
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Pardavimai"));
+    excel::Sheet &sheet = wb.activeSheet();
+    for (int c = 1; c <= 26; ++c) sheet.setColumnWidth(c, 10);
+    sheet.setColumnWidth(2, 30);
+    sheet.setText(1, 1, core::companySettings().companyTitle);
+    sheet.setText(2, 3, r.caption);
+    sheet.setHorizontalAlignment(Range(2, 3), excel::HorizontalAlignment::Right);
+    sheet.setText(3, 1, r.labelLaikotarpis);
+    sheet.setText(4, 1, r.labelKlientas);
+    sheet.setText(5, 1, r.labelPadalinys);
+    const QString format = core::decimalsMask(r.decimals);
+    const int columns = r.headings.size();
+    const auto put = [&](int row, const QStringList &cells) {
+        for (int c = 0; c < 2; ++c) {
+            sheet.setHorizontalAlignment(Range(row, c + 1), excel::HorizontalAlignment::Left);
+            if (!cells.value(c).isEmpty()) sheet.setText(row, c + 1, cells.value(c));
+        }
+        for (int c = 2; c < columns; ++c) {
+            sheet.setNumberFormat(Range(row, c + 1), format);
+            const QString v = cells.value(c).trimmed();
+            if (!v.isEmpty()) sheet.setValue(row, c + 1, v);
+        }
+    };
+    put(6, r.headings);
+    int row = 7;
+    for (const AnalysisRow &ar : r.rows) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c) cells << analysisCell(r, ar, c);
+        put(row++, cells);
+    }
+    return core::FinishExcel(wb, QStringLiteral("PARDANALIZE"));
+}
+
+}  // namespace trade

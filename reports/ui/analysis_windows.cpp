@@ -1,0 +1,243 @@
+#include "reports/ui/analysis_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
+#include "reports/ui/radio_group.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+enum AnalysisPick { kAnPickEmployees = 1, kAnPickGoods = 7, kAnPickClients = 10, kAnPickGroups = 11,
+                    kAnPickDepartments = 16, kAnPickCategories = 28, kAnPickDrivers = 29, kAnPickCities = 43,
+                    kAnPickRoutes = 52, kAnPickArticles = 54 };
+
+const QString kAnalysisCsvKey = QStringLiteral("CSVKatalogas");
+
+}  // namespace
+
+TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
+    : ReportQueryWindow(area, parent), kind_(kind == 2 ? 2 : 1) {
+    const bool sales = kind_ == 1;
+    setObjectName(QStringLiteral("fPardAnalizeUzkl"));
+    setWindowTitle(analysisCaption(kind_));
+    setProperty("helpContext", sales ? 33062 : 23062);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", row++);
+    EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", row++);
+    EditAgentas = labelledEdit(grid, "EditAgentas", "Agentas", row++);
+    EditVairuot = labelledEdit(grid, "EditVairuot", "Vairuotojas", row++);
+    EditPreke = labelledEdit(grid, "EditPreke", "Prekė", row++);
+    EditGrupe = labelledEdit(grid, "EditGrupe", "Grupė", row++);
+    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", row++);
+    EditMiestas = labelledEdit(grid, "EditMiestas", "Miestas", row++);
+    EditKategorija = labelledEdit(grid, "EditKategorija", "Kliento kategorija", row++);
+    EditMarsrutas = labelledEdit(grid, "EditMarsrutas", "Maršrutas", row++);
+    EditVadybininkas = labelledEdit(grid, "EditVadybininkas", "Vadybininkas", row++);
+    EditArtikulas = labelledEdit(grid, "EditArtikulas", "Artikulas", row++);
+    EditAsmuo = labelledEdit(grid, "EditAsmuo", "Mūsų asmuo", row++);
+    // The purchase lines carry no driver and no invoice agent.
+    if (!sales)
+        for (QLabel *label : findChildren<QLabel *>())
+            if (label->buddy() == EditVairuot || label->buddy() == EditAsmuo) {
+                label->hide();
+                label->buddy()->hide();
+            }
+    ComboBoxGrupavimas = new QComboBox(this);
+    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
+    ComboBoxGrupavimas->addItems(analysisGroupings());
+    ComboBoxGrupavimas->setMaxVisibleItems(14);
+    ComboBoxGrupavimas->installEventFilter(this);
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
+    grid->addWidget(ComboBoxGrupavimas, row++, 1);
+    ComboBoxStulp = new QComboBox(this);
+    ComboBoxStulp->setObjectName(QStringLiteral("ComboBoxStulp"));
+    ComboBoxStulp->setEditable(true);
+    ComboBoxStulp->addItems(analysisColumnSteps());
+    ComboBoxStulp->setCurrentIndex(0);
+    grid->addWidget(new QLabel(QStringLiteral("Ataskaitos stulpeliai"), this), row, 0);
+    grid->addWidget(ComboBoxStulp, row++, 1);
+    RadioGroupLaukas = new JournalRadioGroup(this, "RadioGroupLaukas", QStringLiteral("Stulpelio laukas"),
+                                             {QStringLiteral("Kiekis"), QStringLiteral("Suma"),
+                                              QStringLiteral("Svoris netto"), QStringLiteral("Suma su PVM")});
+    v->addWidget(RadioGroupLaukas);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    keys.period = EditLaikotarpis;
+    keys.picks = {{EditKlientas, kAnPickClients},   {EditAgentas, kAnPickEmployees},  {EditVairuot, kAnPickDrivers},
+                  {EditPreke, kAnPickGoods},        {EditGrupe, kAnPickGroups},       {EditPadalinys, kAnPickDepartments},
+                  {EditMiestas, kAnPickCities},     {EditKategorija, kAnPickCategories}, {EditMarsrutas, kAnPickRoutes},
+                  {EditVadybininkas, kAnPickEmployees}, {EditArtikulas, kAnPickArticles}, {EditAsmuo, kAnPickEmployees}};
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const AnalysisParams &p) {
+        AnalysisRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kAnalysisReportClass)).carry(r),
+                                              area);
+    };
+    EditLaikotarpis->setFocus();
+}
+
+TfPardAnalizeUzkl::~TfPardAnalizeUzkl() = default;
+
+AnalysisParams TfPardAnalizeUzkl::parameters() {
+    AnalysisParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.kind = kind_;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.measure = RadioGroupLaukas->index();
+    p.columnStep = ComboBoxStulp->currentText();
+    p.client = EditKlientas->text();
+    p.agent = EditAgentas->text();
+    p.goods = EditPreke->text();
+    p.group = EditGrupe->text();
+    p.department = EditPadalinys->text();
+    p.city = EditMiestas->text();
+    p.category = EditKategorija->text();
+    p.route = EditMarsrutas->text();
+    p.manager = EditVadybininkas->text();
+    p.article = EditArtikulas->text();
+    if (kind_ == 1) {
+        p.driver = EditVairuot->text();
+        p.person = EditAsmuo->text();
+    }
+    return p;
+}
+
+void TfPardAnalizeUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const AnalysisParams p = parameters();
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
+    : ReportResultWindow(false, parent), model_(new AnalysisModel(result_, this)) {
+    setObjectName(QStringLiteral("fPardAnalize"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelKlientas = headLabel(left, "LabelKlientas");
+    LabelPadalinys = headLabel(left, "LabelPadalinys");
+    LabelAgentas = headLabel(right, "LabelAgentas");
+    LabelVairuot = headLabel(right, "LabelVairuot");
+    LabelMiestas = headLabel(right, "LabelMiestas");
+    sbXLS = excelButton("sbXLS");
+    SpeedButton3 = csvButton("SpeedButton3");
+    for (QPushButton *b : {sbXLS, SpeedButton3}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        top->addWidget(b, 0, Qt::AlignTop);
+    }
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    v->addWidget(AtaskGrid, 1);
+    chooseFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(820, 520);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildAnalysis(params, &progress); });
+    model_->reload();
+    AtaskGrid->setColumnWidth(0, 66);
+    AtaskGrid->setColumnWidth(1, 249);
+    for (int c = 2; c < model_->columnCount(); ++c) AtaskGrid->setColumnWidth(c, 64);
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelKlientas->setText(result_.labelKlientas);
+    LabelPadalinys->setText(result_.labelPadalinys);
+    LabelAgentas->setText(result_.labelAgentas);
+    LabelVairuot->setText(result_.labelVairuot);
+    LabelMiestas->setText(result_.labelMiestas);
+    if (params.kind == 2) LabelVairuot->hide();
+    AtaskGrid->setFocus();
+}
+
+TfPardAnalize::~TfPardAnalize() = default;
+
+QString TfPardAnalize::sbXLSClick() {
+    try {
+        return ExportAnalysisToExcel(result_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfPardAnalize::SpeedButton3Click() {
+    const QString pdb = core::session().pdbPath;
+    const QString section = result_.kind == 2 ? QStringLiteral("PirkimuAnalize") : QStringLiteral("PardavimuAnalize");
+    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(section, kAnalysisCsvKey, QString());
+    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
+    const QString folder = chooseFolder ? chooseFolder(start) : start;
+    if (folder.isEmpty()) return QString();
+    const QString path = QDir(folder).filePath(analysisCsvName(result_.kind));
+    output::OutputFile file(path);
+    const QByteArray bytes = analysisCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today()));
+    if (!file.open() || !file.write(bytes) || !file.commit()) {
+        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
+                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
+        return QString();
+    }
+    if (!pdb.isEmpty()) {
+        ini::IniFile::Changes folderKey;
+        folderKey.writeString(section, kAnalysisCsvKey, folder);
+        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
+    }
+    core::ShowErrorByCode(41, path);
+    return path;
+}
+
+void registerAnalysisWindows(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kAnalysisQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPardAnalizeUzkl(request.RequestedWindowKind == 2 ? 2 : 1, area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kAnalysisReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<AnalysisRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPardAnalize(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace trade

@@ -1,0 +1,75 @@
+// The windows of the sales and purchase analysis: the query window, its kind
+// (1 sales, 2 purchases) from the menu's open request, which opens a new
+// report window on every "Gerai"; the report window over the pivot it built,
+// with its workbook and CSV file.
+#pragma once
+
+#include "core/open_request.h"
+#include "core/ui/report_windows.h"
+#include "reports/trade/sales_analysis.h"
+
+#include <functional>
+
+class QComboBox;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace trade {
+
+class JournalRadioGroup;
+
+struct AnalysisRequest : core::OpenPayload {
+    AnalysisParams params;
+};
+
+inline constexpr char kAnalysisQueryClass[] = "TfPardAnalizeUzkl";
+inline constexpr char kAnalysisReportClass[] = "TfPardAnalize";
+
+class TfPardAnalizeUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPardAnalizeUzkl() override;
+
+    int kind() const { return kind_; }
+    QLineEdit *EditLaikotarpis, *EditKlientas, *EditAgentas, *EditVairuot, *EditPreke, *EditGrupe, *EditPadalinys,
+        *EditMiestas, *EditKategorija, *EditMarsrutas, *EditVadybininkas, *EditArtikulas, *EditAsmuo;
+    QComboBox *ComboBoxGrupavimas, *ComboBoxStulp;
+    JournalRadioGroup *RadioGroupLaukas;
+    QCheckBox *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    AnalysisParams parameters();
+    std::function<void(const AnalysisParams &)> reportOpener;
+
+private:
+    int kind_;
+};
+
+class TfPardAnalize : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPardAnalize(const AnalysisParams &params, QWidget *parent = nullptr);
+    ~TfPardAnalize() override;
+
+    const AnalysisResult &result() const { return result_; }
+    QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPadalinys, *LabelAgentas, *LabelVairuot, *LabelMiestas;
+    QPushButton *sbXLS, *SpeedButton3;
+    QTableView *AtaskGrid;
+
+    QString sbXLSClick();
+    // The CSV file in the folder the user chooses; its path, empty when none.
+    QString SpeedButton3Click();
+    std::function<QString(const QString &start)> chooseFolder;
+
+private:
+    AnalysisResult result_;
+    AnalysisModel *model_;
+};
+
+void registerAnalysisWindows(core::FormRegistry &registry);
+
+}  // namespace trade

@@ -1,0 +1,505 @@
+#include "reports/ui/profit_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
+#include "reports/trade/profit_output.h"
+#include "reports/ui/analysis_windows.h"
+#include "reports/ui/radio_group.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+constexpr int kSalesProfitHelpContext = 99955;
+const QString kProfitCsvSection = QStringLiteral("PardPelnas");
+const QString kCsvFolderKey = QStringLiteral("CSVKatalogas");
+
+// The pick-list kinds of the edits.
+enum ProfitPick { kPickEmployees = 1, kPickGoods = 7, kPickClients = 10, kPickGoodsGroups = 11,
+                  kPickDepartments = 16, kPickClientCategories = 28, kPickArticles = 55 };
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fPardPelnasUzkl"));
+    setWindowTitle(QString::fromUtf8(kSalesProfitCaption));
+    setProperty("helpContext", kSalesProfitHelpContext);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", row++);
+    EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", row++);
+    EditPreke = labelledEdit(grid, "EditPreke", "Prekė", row++);
+    EditGrupe = labelledEdit(grid, "EditGrupe", "Prekės grupė", row++);
+    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", row++);
+    EditAgentas = labelledEdit(grid, "EditAgentas", "Agentas", row++);
+    EditTiekejas = labelledEdit(grid, "EditTiekejas", "Tiekėjas", row++);
+    EditKategorija = labelledEdit(grid, "EditKategorija", "Kliento kategorija", row++);
+    EditVadybininkas = labelledEdit(grid, "EditVadybininkas", "Vadybininkas", row++);
+    EditArtikulas = labelledEdit(grid, "EditArtikulas", "Artikulas", row++);
+    ComboBoxGrupavimas = new QComboBox(this);
+    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
+    ComboBoxGrupavimas->addItems(salesProfitGroupings());
+    ComboBoxGrupavimas->setCurrentIndex(0);
+    ComboBoxGrupavimas->installEventFilter(this);
+    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
+    grid->addWidget(ComboBoxGrupavimas, row++, 1);
+    auto *radios = new QHBoxLayout;
+    RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
+                                            {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
+                                             QStringLiteral("Galutinės sumos")});
+    RadioGroupPardavimai = new JournalRadioGroup(this, "RadioGroupPardavimai", QStringLiteral("Pardavimai"),
+                                                 {QStringLiteral("Visi"), QStringLiteral("Tik pardavimai"),
+                                                  QStringLiteral("Tik grąžinimai")});
+    RadioGroupPrekes = new JournalRadioGroup(this, "RadioGroupPrekes", QStringLiteral("Prekės"),
+                                             {QStringLiteral("Visos"), QStringLiteral("Tik sandėliuojamos"),
+                                              QStringLiteral("Kitos")});
+    for (QWidget *w : {static_cast<QWidget *>(RadioGroupForma), static_cast<QWidget *>(RadioGroupPardavimai),
+                       static_cast<QWidget *>(RadioGroupPrekes)})
+        radios->addWidget(w);
+    v->addLayout(radios);
+    CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
+    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
+    v->addWidget(CheckBox4);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    keys.period = EditLaikotarpis;
+    keys.picks = {{EditKlientas, kPickClients},     {EditPreke, kPickGoods},
+                  {EditGrupe, kPickGoodsGroups},    {EditPadalinys, kPickDepartments},
+                  {EditAgentas, kPickEmployees},    {EditTiekejas, kPickClients},
+                  {EditKategorija, kPickClientCategories}, {EditVadybininkas, kPickEmployees},
+                  {EditArtikulas, kPickArticles}};
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const SalesProfitParams &p) {
+        SalesProfitRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(
+            core::OpenRequest(QString::fromLatin1(kSalesProfitReportClass)).carry(r), area);
+    };
+    EditLaikotarpis->setFocus();
+}
+
+TfPardPelnasUzkl::~TfPardPelnasUzkl() = default;
+
+SalesProfitParams TfPardPelnasUzkl::parameters() {
+    SalesProfitParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.workFolder = core::session().workFolder;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.form = RadioGroupForma->index();
+    p.salesKind = RadioGroupPardavimai->index();
+    p.goodsKind = RadioGroupPrekes->index();
+    p.subDepartments = CheckBox4->isChecked();
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.client = EditKlientas->text();
+    p.goods = EditPreke->text();
+    p.group = EditGrupe->text();
+    p.department = EditPadalinys->text();
+    p.agent = EditAgentas->text();
+    p.supplier = EditTiekejas->text();
+    p.category = EditKategorija->text();
+    p.manager = EditVadybininkas->text();
+    p.article = EditArtikulas->text();
+    return p;
+}
+
+void TfPardPelnasUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const SalesProfitParams p = parameters();
+        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+// ---------------------------------------------------------------- report window
+
+TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
+    setObjectName(QStringLiteral("fPardPelnas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
+    top->addLayout(left, 1);
+    top->addLayout(right, 1);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelKlientas = headLabel(left, "LabelKlientas");
+    LabelPadalinys = headLabel(left, "LabelPadalinys");
+    LabelPreke = headLabel(right, "LabelPreke");
+    LabelGrupe = headLabel(right, "LabelGrupe");
+    LabelAgentas = headLabel(right, "LabelAgentas");
+    sbXLS = excelButton("sbXLS");
+    SpeedButton4 = csvButton("SpeedButton4");
+    for (QPushButton *b : {sbXLS, SpeedButton4}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        top->addWidget(b, 0, Qt::AlignTop);
+    }
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(AtaskGrid, {61, 212, 74, 76, 75, 74, 75, 77, 383});
+    v->addWidget(AtaskGrid, 1);
+    chooseFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(780, 520);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSalesProfit(params, &progress); });
+    model_->reload();
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelKlientas->setText(result_.labelKlientas);
+    LabelPadalinys->setText(result_.labelPadalinys);
+    LabelPreke->setText(result_.labelPreke);
+    LabelGrupe->setText(result_.labelGrupe);
+    LabelAgentas->setText(result_.labelAgentas);
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPardPelnas::~TfPardPelnas() = default;
+
+void TfPardPelnas::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPardPelnas::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("PardPelnas"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printSalesProfit(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPardPelnas::sbXLSClick() {
+    try {
+        return ExportSalesProfitToExcel(result_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfPardPelnas::SpeedButton4Click() {
+    const QString pdb = core::session().pdbPath;
+    QString start = pdb.isEmpty() ? QString() : ini::IniFile(pdb).readString(kProfitCsvSection, kCsvFolderKey, QString());
+    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
+    const QString folder = chooseFolder ? chooseFolder(start) : start;
+    if (folder.isEmpty()) return QString();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kSalesProfitCsvName));
+    output::OutputFile file(path);
+    const QByteArray bytes =
+        salesProfitCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today()));
+    if (!file.open() || !file.write(bytes) || !file.commit()) {
+        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
+                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
+        return QString();
+    }
+    if (!pdb.isEmpty()) {
+        ini::IniFile::Changes folderKey;
+        folderKey.writeString(kProfitCsvSection, kCsvFolderKey, folder);
+        (void)ini::IniFile(pdb).update(folderKey);  // only the folder proposed next time
+    }
+    core::ShowErrorByCode(41, path);
+    return path;
+}
+
+// ---------------------------------------------------------------- printout
+
+void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r) {
+    const bool detailed = r.form == 1;
+    const QString today = core::systemDateText(core::today());
+    const QStringList titles = salesProfitTitles();
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(2);
+        p.text(60, r.caption, true);
+        p.skipLines(2);
+        p.text(0, r.labelLaikotarpis);
+        if (p.pageNumber() == 1) {
+            // The filters on the first page only.
+            p.text(150, r.labelPreke);
+            p.skipLines(1);
+            p.text(0, r.labelKlientas);
+            p.text(150, r.labelGrupe);
+            p.skipLines(1);
+            p.text(0, r.labelPadalinys);
+        }
+        p.text(150, today);
+        p.skipLines(1);
+        if (detailed) {
+            p.frame(190, 3, {40, 65, 90, 115, 140, 165});
+            p.skipLines(1);
+            const std::pair<double, const char *> heads[] = {{10, "Dokumentas"}, {48, "Kiekis"},
+                                                             {69, "Pard.kaina"}, {94, "Pard.suma"},
+                                                             {119, "Savikaina"},  {145, "Svk.suma"},
+                                                             {172, "Pelnas"}};
+            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
+        } else {
+            p.frame(190, 3, {20, 110, 135, 160});
+            p.skipLines(1);
+            const std::pair<double, const char *> heads[] = {
+                {5, "Kodas"}, {50, "Pavadinimas"}, {112, "Kiekis/Pelnas"}, {137, "Kaina/Savik."}, {170, "Suma"}};
+            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
+        }
+        p.skipLines(2);
+    };
+    if (!printer.begin(10)) return;
+    const auto cell = [&](const ProfitRow &row, int c) { return profitCell(r, row, c); };
+    for (const ProfitRow &row : r.rows) {
+        printer.ensureRoom(3);
+        if (row.kind == ProfitRow::Empty) {
+            printer.skipLines(1);
+            continue;
+        }
+        if (detailed) {
+            if (row.kind == ProfitRow::GoodsHeading || row.kind == ProfitRow::GroupHeading) {
+                printer.text(0, cell(row, 0) + QStringLiteral("    ") + cell(row, 1), true);
+                printer.skipLines(2);
+                continue;
+            }
+            printer.text(0, cell(row, 1));
+            const double xs[] = {40, 65, 90, 115, 140, 165};
+            for (int c = 2; c <= 7; ++c)
+                if (!cell(row, c).isEmpty()) printer.text(xs[c - 2], cell(row, c));
+            printer.skipLines(1);
+            continue;
+        }
+        const std::pair<double, int> first[] = {{0, 0}, {20, 1}, {110, 2}, {137, 3}, {165, 4}};
+        for (const auto &[x, c] : first)
+            if (!cell(row, c).isEmpty()) printer.text(x, cell(row, c));
+        printer.skipLines(1);
+        if (cell(row, 5).isEmpty() && cell(row, 6).isEmpty() && cell(row, 7).isEmpty()) continue;
+        const std::pair<double, int> second[] = {{110, 7}, {137, 5}, {165, 6}};
+        for (const auto &[x, c] : second)
+            if (!cell(row, c).isEmpty()) printer.text(x, cell(row, c));
+        printer.skipLines(r.form == 0 ? 2 : 1);
+    }
+    printer.end();
+}
+
+// ---------------------------------------------------------------- sales below cost
+
+TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    setObjectName(QStringLiteral("fPardPigiauSavik"));
+    setWindowTitle(QString::fromUtf8(kBelowCostQueryCaption));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *grid = new QGridLayout(this);
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis periodas", 0);
+    grid->setRowStretch(1, 1);
+    keys.period = Edit1;
+    keys.last = Edit1;
+    reportOpener = [area](const BelowCostParams &p) {
+        BelowCostRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kBelowCostReportClass)).carry(r),
+                                              area);
+    };
+    resize(380, 90);
+    Edit1->setFocus();
+}
+
+TfPardPigiauSavik::~TfPardPigiauSavik() = default;
+
+BelowCostParams TfPardPigiauSavik::parameters() {
+    BelowCostParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(Edit1, &p.dateFrom, &p.dateTo);
+    p.periodText = Edit1->text();
+    return p;
+}
+
+void TfPardPigiauSavik::recordOk() {
+    runKeepingToolbar([this] {
+        const BelowCostParams p = parameters();
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+class BelowCostModel : public QAbstractTableModel {
+public:
+    explicit BelowCostModel(const BelowCostResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
+    void reload() {
+        beginResetModel();
+        rows_ = int(r_.rows.size());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 9; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= 9) return {};
+        const bool number = index.column() == 0 || index.column() >= 2;
+        if (role == Qt::DisplayRole)
+            return belowCostCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
+        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 9)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return belowCostTitles().value(section);
+    }
+
+private:
+    const BelowCostResult &r_;
+    int rows_ = 0;
+};
+
+TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
+    : ReportResultWindow(true, parent), model_(new BelowCostModel(result_, this)) {
+    setObjectName(QStringLiteral("fPardPigiauSavikA"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *labels = new QVBoxLayout;
+    top->addLayout(labels, 1);
+    Label1 = headLabel(labels, "Label1");
+    Label2 = headLabel(labels, "Label2");
+    sbXLS = excelButton("sbXLS");
+    sbXLS->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(sbXLS, 0, Qt::AlignTop);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    v->addLayout(top);
+    Grid = reportGrid(model_, 2, false);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    setColumnWidths(Grid, {64, 64, 64, 63, 74, 75, 74, 75, 65});
+    v->addWidget(Grid, 1);
+    resize(700, 460);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildBelowCost(params, &progress); });
+    model_->reload();
+    setWindowTitle(result_.caption);
+    Label1->setText(core::companyHeadingLine());
+    Label2->setText(result_.label2);
+    Grid->setFocus();
+    if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
+
+void TfPardPigiauSavikA::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("PardPigiauSavik"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printBelowCost(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPardPigiauSavikA::sbXLSClick() {
+    try {
+        return ExportBelowCostToExcel(result_, core::systemDateText(core::today()));
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
+    const QString today = core::systemDateText(core::today());
+    const QStringList titles = belowCostTitles();
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(180, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(1);
+        p.text(40, r.caption, true, 12);
+        p.skipLines(2);
+        p.text(0, r.label2, false, 10);
+        p.text(175, today, false, 10);
+        p.skipLines(1);
+        p.frame(200, 3, {20, 40, 60, 80, 105, 130, 155, 180});
+        p.skipLines(1);
+        const double xs[] = {3, 25, 45, 65, 83, 112, 134, 164, 182};
+        for (int c = 0; c < 9; ++c) p.text(xs[c], titles[c].trimmed());
+        p.skipLines(2);
+    };
+    if (!printer.begin(10)) return;
+    const double xs[] = {0, 20, 41, 60, 80, 105, 130, 155, 180};
+    for (const BelowCostRow &row : r.rows) {
+        printer.ensureRoom(3);
+        for (int c = 0; c < 9; ++c) {
+            const QString cell = belowCostCell(r, row, c);
+            if (!cell.isEmpty()) printer.text(xs[c], cell);
+        }
+        printer.skipLines(1);
+    }
+    printer.end();
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerProfitWindows(core::FormRegistry &registry) {
+    registerAnalysisWindows(registry);
+    registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPardPelnasUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kSalesProfitReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<SalesProfitRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              if (params.workFolder.isEmpty()) params.workFolder = core::session().workFolder;
+                              QWidget *w = new TfPardPelnas(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kBelowCostQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPardPigiauSavik(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kBelowCostReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<BelowCostRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPardPigiauSavikA(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace trade

@@ -1,0 +1,131 @@
+// The windows of the sales profit report: the query window, which fills the
+// report's parameters on "Gerai" and opens a new report window through a
+// typed open request each time, and the report window holding the result it
+// built (its grid, printout, workbook and CSV file).
+#pragma once
+
+#include "core/open_request.h"
+#include "core/ui/report_windows.h"
+#include "reports/trade/below_cost.h"
+#include "reports/trade/sales_profit.h"
+
+#include <functional>
+
+class QComboBox;
+
+namespace core {
+class PageDescription;
+class TextListPrinter;
+}  // namespace core
+
+namespace trade {
+
+class JournalRadioGroup;
+
+struct SalesProfitRequest : core::OpenPayload {
+    SalesProfitParams params;
+};
+
+inline constexpr char kSalesProfitQueryClass[] = "TfPardPelnasUzkl";
+inline constexpr char kSalesProfitReportClass[] = "TfPardPelnas";
+
+class TfPardPelnasUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPelnasUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPardPelnasUzkl() override;
+
+    QLineEdit *EditLaikotarpis, *EditKlientas, *EditPreke, *EditGrupe, *EditPadalinys, *EditAgentas, *EditTiekejas,
+        *EditKategorija, *EditVadybininkas, *EditArtikulas;
+    QComboBox *ComboBoxGrupavimas;
+    JournalRadioGroup *RadioGroupForma, *RadioGroupPardavimai, *RadioGroupPrekes;
+    QCheckBox *CheckBoxIsiminti, *CheckBox4;
+    QPushButton *SpeedButton1;
+
+    // "Gerai": the period normalised, the parameters, a new report window.
+    void recordOk() override;
+    SalesProfitParams parameters();
+    // Where the parameters go; a new TfPardPelnas by default.
+    std::function<void(const SalesProfitParams &)> reportOpener;
+};
+
+class TfPardPelnas : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPelnas(const SalesProfitParams &params, QWidget *parent = nullptr);
+    ~TfPardPelnas() override;
+
+    const SalesProfitResult &result() const { return result_; }
+    QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPreke, *LabelGrupe, *LabelPadalinys, *LabelAgentas;
+    QPushButton *sbXLS, *SpeedButton4;
+    QTableView *AtaskGrid;
+
+    // "Spausdinti": the text printout (a PDF there when the path is given).
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    // The workbook; the file written, empty when none.
+    QString sbXLSClick();
+    // The CSV file in the folder the user chooses; its path, empty when none.
+    QString SpeedButton4Click();
+    // Asks for the CSV file's folder (the start proposed); tests replace it.
+    std::function<QString(const QString &start)> chooseFolder;
+
+private:
+    SalesProfitResult result_;
+    SalesProfitModel *model_;
+};
+
+// The printout of the report on the printer.
+void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r);
+
+// ---------------------------------------------------------------- sales below cost
+
+struct BelowCostRequest : core::OpenPayload {
+    BelowCostParams params;
+};
+
+inline constexpr char kBelowCostQueryClass[] = "TfPardPigiauSavik";
+inline constexpr char kBelowCostReportClass[] = "TfPardPigiauSavikA";
+
+// The period only; Enter in it runs the report.
+class TfPardPigiauSavik : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPigiauSavik(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPardPigiauSavik() override;
+
+    QLineEdit *Edit1;
+    void recordOk() override;
+    BelowCostParams parameters();
+    std::function<void(const BelowCostParams &)> reportOpener;
+};
+
+class BelowCostModel;
+
+class TfPardPigiauSavikA : public core::ReportResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent = nullptr);
+    ~TfPardPigiauSavikA() override;
+
+    const BelowCostResult &result() const { return result_; }
+    QLabel *Label1, *Label2;
+    QPushButton *sbXLS;
+    QTableView *Grid;
+
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+
+private:
+    BelowCostResult result_;
+    BelowCostModel *model_;
+};
+
+void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);
+
+// Registers the windows of the sales profit, the sales below cost and the
+// sales and purchase analysis.
+void registerProfitWindows(core::FormRegistry &registry);
+
+}  // namespace trade

@@ -1,0 +1,182 @@
+// The sales below cost: each stocked line's price against each of its lots,
+// the lots of purchases, returns and movements, the walk of the links from
+// line to line, on March 2024 of a small company worked out by hand.
+#include "reports/trade/journal_fixture.h"
+
+#include "reports/trade/below_cost.h"
+#include "support/query_plan_check.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using journaltest::FieldValues;
+using journaltest::JournalCompany;
+
+class BelowCost : public JournalCompany {
+protected:
+    void SetUp() override {
+        JournalCompany::SetUp();
+        for (const char *t : {"pard4.db", "prekes.db", "Lentyna.db", "pvid2.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        put("Lentyna.db", {{"Lnr", 1}, {"LPav", "Sandėliuojamos"}, {"Poz", "S"}});
+        put("Lentyna.db", {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+        put("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"LNr", 1}});
+        put("prekes.db", {{"PrKodas", 20}, {"PrPav", "Montavimas"}, {"LNr", 2}});
+        lot(7, 10, 5.00);
+        lot(8, 10, 3.00);
+        lot(9, 10, 9.50);
+        lot(40, 10, 7.00);
+    }
+    void lot(int nr, int goods, double price) {
+        put("pirkim2.db", {{"FaktNr", nr}, {"EilNr", 1}, {"PrKodas", goods}, {"FaktD", "2024.03.01"}, {"PrKaina", price}});
+    }
+    void line(int nr, int eil, int goods, double kaina, double qty, FieldValues more = {}) {
+        more << qMakePair(QStringLiteral("FaktNr"), QVariant(nr)) << qMakePair(QStringLiteral("EilNr"), QVariant(eil))
+             << qMakePair(QStringLiteral("PrKodas"), QVariant(goods)) << qMakePair(QStringLiteral("Kaina"), QVariant(kaina))
+             << qMakePair(QStringLiteral("PrKiekis"), QVariant(qty));
+        put("pard2.db", more);
+    }
+    void link(int nr, int lotNr, int goods, double qty, double suma, int kind = 1, FieldValues more = {}) {
+        more << qMakePair(QStringLiteral("Faktnr"), QVariant(nr)) << qMakePair(QStringLiteral("Pirknr"), QVariant(lotNr))
+             << qMakePair(QStringLiteral("Eilnr"), QVariant(1)) << qMakePair(QStringLiteral("Prkodas"), QVariant(goods))
+             << qMakePair(QStringLiteral("Prkiekis"), QVariant(qty)) << qMakePair(QStringLiteral("Prsuma"), QVariant(suma))
+             << qMakePair(QStringLiteral("Dtipas"), QVariant(kind));
+        put("pard4.db", more);
+    }
+    std::string rows() {
+        trade::BelowCostParams p;
+        p.dataFolder = dataFolder();
+        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+        p.dateFrom = QStringLiteral("2024.03.01");
+        p.dateTo = QStringLiteral("2024.03.31");
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Lentyna"});
+        const trade::BelowCostResult r = trade::BuildBelowCost(p);
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+        EXPECT_EQ(r.label2, "Ataskaitinis laikotarpis :  2024.03.01-2024.03.31");
+        QStringList out;
+        for (const trade::BelowCostRow &row : r.rows) {
+            QStringList cells;
+            for (int c = 0; c < 9; ++c) cells << trade::belowCostCell(r, row, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(BelowCost, PortionsFromDearerLotsOnly) {
+    struct Case {
+        const char *name;
+        std::function<void()> data;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"10 units, 6 at cost 5 and 4 at 3, sold at 4: only the 6-unit portion",
+         [this] {
+             sale(1, "2024.03.05", 5, 40.00, 0);
+             line(1, 1, 10, 4.00, 10);
+             link(1, 7, 10, 6, 30.00);
+             link(1, 8, 10, 4, 12.00);
+         },
+         "1|2024.03.05|10|6.00|4.00|24.00|5.00|30.00|6.00\n|||||||Iš viso:|6.00"},
+        {"at the cost not listed, a cent below listed",
+         [this] {
+             sale(1, "2024.03.05", 5, 5.00, 0);
+             line(1, 1, 10, 5.00, 1);
+             link(1, 7, 10, 1, 5.00);
+             sale(2, "2024.03.06", 5, 4.99, 0);
+             line(2, 1, 10, 4.99, 1);
+             link(2, 7, 10, 1, 5.00);
+         },
+         "2|2024.03.06|10|1.00|4.99|4.99|5.00|5.00|0.01\n|||||||Iš viso:|0.01"},
+        {"a Proc of -10 on a price of 10 gives 9",
+         [this] {
+             sale(1, "2024.03.05", 5, 9.00, 0);
+             line(1, 1, 10, 10.00, 1, {{"Proc", -10}});
+             link(1, 9, 10, 1, 9.50);
+         },
+         "1|2024.03.05|10|1.00|9.00|9.00|9.50|9.50|0.50\n|||||||Iš viso:|0.50"},
+        {"unconfirmed, April and service lines are passed over",
+         [this] {
+             sale(1, "2024.03.05", 5, 4.00, 0, false);
+             line(1, 1, 10, 4.00, 1);
+             link(1, 7, 10, 1, 5.00);
+             sale(2, "2024.04.01", 5, 4.00, 0);
+             line(2, 1, 10, 4.00, 1);
+             link(2, 7, 10, 1, 5.00);
+             sale(3, "2024.03.07", 5, 4.00, 0);
+             line(3, 1, 20, 4.00, 1);
+             link(3, 7, 20, 1, 5.00);
+         },
+         "|||||||Iš viso:|0.00"},
+        {"a movement lot: of the movement line's rows the one at the link's unit cost",
+         [this] {
+             put("pvid2.db", {{"Nr", 3}, {"Eilnr", 1}, {"Prkodas", 10}, {"Kaina", 2.00}});
+             put("pvid2.db", {{"Nr", 3}, {"Eilnr", 1}, {"Prkodas", 10}, {"Kaina", 6.00}});
+             sale(1, "2024.03.05", 5, 4.00, 0);
+             line(1, 1, 10, 4.00, 1);
+             link(1, 3, 10, 1, 6.00, 2);
+         },
+         "1|2024.03.05|10|1.00|4.00|4.00|6.00|6.00|2.00\n|||||||Iš viso:|2.00"},
+        {"a sales-return lot is read from its receiving purchase line, not a movement",
+         [this] {
+             put("pvid2.db", {{"Nr", 40}, {"Eilnr", 1}, {"Prkodas", 10}, {"Kaina", 1.00}});
+             sale(1, "2024.03.05", 5, 4.00, 0);
+             line(1, 1, 10, 4.00, 1);
+             link(1, 40, 10, 1, 7.00, 3);
+         },
+         "1|2024.03.05|10|1.00|4.00|4.00|7.00|7.00|3.00\n|||||||Iš viso:|3.00"},
+        {"two lines of one item take the links in turn, the cheaper line first",
+         [this] {
+             sale(1, "2024.03.05", 5, 10.00, 0);
+             line(1, 1, 10, 6.00, 1);
+             line(1, 2, 10, 4.00, 1);
+             link(1, 7, 10, 1, 5.00);
+             link(1, 8, 10, 1, 3.00);
+         },
+         "1|2024.03.05|10|1.00|4.00|4.00|5.00|5.00|1.00\n|||||||Iš viso:|1.00"},
+        {"links written with their line are matched by line",
+         [this] {
+             sale(1, "2024.03.05", 5, 10.00, 0);
+             line(1, 1, 10, 4.00, 1);
+             link(1, 7, 10, 1, 5.00, 1, {{"EilNr2", 1}});
+         },
+         "1|2024.03.05|10|1.00|4.00|4.00|5.00|5.00|1.00\n|||||||Iš viso:|1.00"},
+        {"an empty period", [] {}, "|||||||Iš viso:|0.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"pard1.db", "pard2.db", "pard4.db", "pvid2.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        c.data();
+        EXPECT_EQ(rows(), c.expected);
+    }
+    EXPECT_DOUBLE_EQ(trade::belowCostPrice(10, -10, 2), 9);
+    EXPECT_DOUBLE_EQ(trade::belowCostPrice(9.99, -3.3, 2), 9.99 - 0.33);
+}
+
+TEST_F(BelowCost, CancelKeepsTheRowsWithoutTheTotal) {
+    sale(1, "2024.03.05", 5, 4.00, 0);
+    line(1, 1, 10, 4.00, 1);
+    link(1, 7, 10, 1, 5.00);
+    sale(2, "2024.03.06", 5, 4.00, 0);
+    line(2, 1, 10, 4.00, 1);
+    link(2, 7, 10, 1, 5.00);
+    struct CancelAtSecond : core::WorkProgress {
+        int steps = 0;
+        void step(qint64) override { ++steps; }
+        bool cancelRequested() override { return steps >= 2; }
+    } progress;
+    trade::BelowCostParams p;
+    p.dataFolder = dataFolder();
+    p.dateFrom = QStringLiteral("2024.03.01");
+    p.dateTo = QStringLiteral("2024.03.31");
+    const trade::BelowCostResult r = trade::BuildBelowCost(p, &progress);
+    EXPECT_TRUE(r.cancelled);
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0].faktNr, 1);
+}
+
+}  // namespace

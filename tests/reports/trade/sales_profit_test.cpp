@@ -1,0 +1,317 @@
+// The profit of goods sold: the cost from the lot links of the invoices, a
+// return at its own unit cost, the forms, groupings and filters, the error
+// list of lines the links do not cover, and the CSV file, on March 2024 of a
+// small company worked out by hand.
+#include "reports/trade/journal_fixture.h"
+
+#include "platform/text/cp1257.h"
+#include "reports/trade/sales_profit.h"
+#include "support/query_plan_check.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using journaltest::FieldValues;
+using journaltest::JournalCompany;
+using trade::SalesProfitParams;
+using trade::SalesProfitResult;
+
+class SalesProfit : public JournalCompany {
+protected:
+    void SetUp() override {
+        JournalCompany::SetUp();
+        for (const char *t : {"pard4.db", "prekes.db", "Lentyna.db", "Pvid1.db", "pvid2.db", "pirktiekkat.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        put("Lentyna.db", {{"Lnr", 1}, {"LPav", "Sandėliuojamos"}, {"Poz", "S"}});
+        put("Lentyna.db", {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+        put("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"LNr", 1}, {"Tiekejas", 200}});
+        put("prekes.db", {{"PrKodas", 20}, {"PrPav", "Montavimas"}, {"LNr", 2}});
+        put("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}});
+        put("pvm.db", {{"PVMKod", 2}, {"PVMPr1", 21}, {"PVMPr2", 21}});
+        client(5, "Pirkėjas");
+        client(6, "Kitas");
+    }
+    SalesProfitParams params(int form = 0, const char *grouping = "") const {
+        SalesProfitParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+        p.dateFrom = QStringLiteral("2024.03.01");
+        p.dateTo = QStringLiteral("2024.03.31");
+        p.form = form;
+        p.grouping = QString::fromUtf8(grouping);
+        return p;
+    }
+    void receipt(int nr, int line, int goods, const char *date, double price, int department = 1) {
+        put("pirkim2.db", {{"FaktNr", nr}, {"EilNr", line}, {"PrKodas", goods}, {"FaktD", date}, {"PrKaina", price},
+                           {"Pkodas", department}});
+    }
+    void line(int nr, int eil, int goods, double kaina, double qty, double suma, int vat = 1, FieldValues more = {}) {
+        more << qMakePair(QStringLiteral("FaktNr"), QVariant(nr)) << qMakePair(QStringLiteral("EilNr"), QVariant(eil))
+             << qMakePair(QStringLiteral("PrKodas"), QVariant(goods)) << qMakePair(QStringLiteral("Kaina"), QVariant(kaina))
+             << qMakePair(QStringLiteral("PrKiekis"), QVariant(qty)) << qMakePair(QStringLiteral("PrSuma"), QVariant(suma))
+             << qMakePair(QStringLiteral("PVM"), QVariant(vat));
+        put("pard2.db", more);
+    }
+    void link(int nr, int lotNr, int lotLine, int goods, double qty, double suma, int kind = 1) {
+        put("pard4.db", {{"Faktnr", nr}, {"Pirknr", lotNr}, {"Eilnr", lotLine}, {"Prkodas", goods}, {"Prkiekis", qty},
+                         {"Prsuma", suma}, {"Dtipas", kind}});
+    }
+    // Purchases 7 and 8 of goods 10; invoice 1 sells 8 from both lots, the
+    // "G" return 2 takes back 2 at 2.40.
+    void saleAndReturn() {
+        receipt(7, 1, 10, "2024.03.01", 2.00);
+        receipt(8, 1, 10, "2024.03.03", 2.40);
+        sale(1, "2024.03.05", 5, 24.00, 0);
+        line(1, 1, 10, 3.00, 8, 24.00);
+        link(1, 7, 1, 10, 5, 10.00);
+        link(1, 8, 1, 10, 3, 7.20);
+        sale(2, "2024.03.20", 5, 6.00, 0, true, "G");
+        line(2, 1, 10, 3.00, 2, 6.00, 1, {{"Savik", 2.40}});
+    }
+    SalesProfitResult build(const SalesProfitParams &p) {
+        testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm", "Lentyna"});
+        SalesProfitResult r = trade::BuildSalesProfit(p);
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+        EXPECT_GT(plans.statements(), 0);
+        return r;
+    }
+    // The rows as texts: the nine cells trimmed, joined by '|', a row a line.
+    static std::string rows(const SalesProfitResult &r) {
+        QStringList out;
+        for (const trade::ProfitRow &row : r.rows) {
+            QStringList cells;
+            for (int c = 0; c < 9; ++c) cells << trade::profitCell(r, row, c).trimmed();
+            out << cells.join(u'|');
+        }
+        return out.join(u'\n').toStdString();
+    }
+};
+
+TEST_F(SalesProfit, ShortFormCostsSalesByTheirLinksAndReturnsByTheirOwnCost) {
+    saleAndReturn();
+    SalesProfitResult r = build(params());
+    EXPECT_EQ(rows(r), "10|Varžtas|6.00|3.00|18.00|2.07|12.40|5.60|\n"
+                       "||||||||\n"
+                       "|Iš viso:|6.00||18.00|45.16%|12.40|5.60|");
+    EXPECT_EQ(r.caption, "Parduotų prekių pelnas/nuostolis");
+    EXPECT_FALSE(r.cancelled);
+
+    SalesProfitParams salesOnly = params();
+    salesOnly.salesKind = 1;
+    r = build(salesOnly);
+    EXPECT_EQ(rows(r), "10|Varžtas|8.00|3.00|24.00|2.15|17.20|6.80|\n"
+                       "||||||||\n"
+                       "|Iš viso:|8.00||24.00|39.53%|17.20|6.80|");
+    EXPECT_EQ(r.caption, "Parduotų prekių pelnas/nuostolis  (neatėmus grąžinimų)");
+    SalesProfitParams returnsOnly = params();
+    returnsOnly.salesKind = 2;
+    EXPECT_EQ(rows(build(returnsOnly)), "10|Varžtas|-2.00|3.00|-6.00|2.40|-4.80|-1.20|\n"
+                                        "||||||||\n"
+                                        "|Iš viso:|-2.00||-6.00|25.00%|-4.80|-1.20|");
+}
+
+TEST_F(SalesProfit, DetailedFormListsLinesPortionsAndUncoveredLines) {
+    saleAndReturn();
+    // A later sale from the lot the return took back (kind 3, received by purchase line 40).
+    receipt(40, 1, 10, "2024.03.20", 2.40);
+    sale(3, "2024.03.25", 6, 3.00, 0);
+    line(3, 1, 10, 3.00, 1, 3.00);
+    link(3, 40, 1, 10, 1, 2.40, 3);
+    // Invoice 4 sells 8 with links of 7; the service of invoice 5 has none.
+    sale(4, "2024.03.26", 6, 24.00, 0);
+    line(4, 1, 10, 3.00, 8, 24.00);
+    link(4, 7, 1, 10, 7, 14.00);
+    sale(5, "2024.03.27", 6, 50.00, 0);
+    line(5, 1, 20, 50.00, 1, 50.00);
+    const SalesProfitResult r = build(params(1));
+    EXPECT_EQ(rows(r), "10|Varžtas|||||||\n"
+                       "|2024.03.05  -  1  -  SF1|8.00|3.00|24.00||||Klientas 5\n"
+                       "|Pi.7  2024.03.01|5.00|||2.00|10.00||\n"
+                       "|Pi.8  2024.03.03|3.00|||2.40|7.20||\n"
+                       "|2024.03.20  -  2  -  SF2|-2.00|3.00|-6.00|2.40|-4.80||Klientas 5\n"
+                       "|2024.03.25  -  3  -  SF3|1.00|3.00|3.00||||Klientas 6\n"
+                       "|Pi.40  2024.03.20|1.00|||2.40|2.40||\n"
+                       "|2024.03.26  -  4  -  SF4|8.00|3.00|24.00||||Klientas 6\n"
+                       "|Pi.7  2024.03.01|7.00|||2.00|14.00||\n"
+                       "||15.00|3.00|45.00|1.92|28.80|16.20|\n"
+                       "20|Montavimas|||||||\n"
+                       "|2024.03.27  -  5  -  SF5|1.00|50.00|50.00||||Klientas 6\n"
+                       "||1.00|50.00|50.00|0.00|0.00|50.00|\n"
+                       "||||||||\n"
+                       "|Iš viso:|16.00||95.00|229.86%|28.80|66.20|");
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0], "Fakt.numeris:  4   Preke:  10  Pard2:8.00  Pard4:7.00");
+    QFile f(r.errorFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Fakt.numeris:  4   Preke:  10  Pard2:8.00  Pard4:7.00\r\n"));
+}
+
+TEST_F(SalesProfit, EdgeCasesOfTheItemAndTheTotals) {
+    struct Case {
+        const char *name;
+        std::function<void()> data;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"a sale and its equal return give unit values 0",
+         [this] {
+             sale(1, "2024.03.05", 5, 6.00, 0);
+             line(1, 1, 10, 3.00, 2, 6.00);
+             link(1, 7, 1, 10, 2, 4.80);
+             sale(2, "2024.03.06", 5, 6.00, 0, true, "G");
+             line(2, 1, 10, 3.00, 2, 6.00, 1, {{"Savik", 2.40}});
+         },
+         "10|Varžtas|0.00|0.00|0.00|0.00|0.00|0.00|\n||||||||\n|Iš viso:|0.00||0.00|0.00%|0.00|0.00|"},
+        {"a service without links costs 0",
+         [this] {
+             sale(1, "2024.03.05", 5, 50.00, 0);
+             line(1, 1, 20, 50.00, 1, 50.00);
+         },
+         "20|Montavimas|1.00|50.00|50.00|0.00|0.00|50.00|\n||||||||\n|Iš viso:|1.00||50.00|0.00%|0.00|50.00|"},
+        {"one item on two lines of an invoice counts its links once",
+         [this] {
+             sale(1, "2024.03.05", 5, 24.00, 0);
+             line(1, 1, 10, 3.00, 4, 12.00);
+             line(1, 2, 10, 3.00, 4, 12.00);
+             link(1, 7, 1, 10, 5, 10.00);
+             link(1, 8, 1, 10, 3, 7.20);
+         },
+         "10|Varžtas|8.00|3.00|24.00|2.15|17.20|6.80|\n||||||||\n|Iš viso:|8.00||24.00|39.53%|17.20|6.80|"},
+        {"an invoice of its own type G on a normal term is a return",
+         [this] {
+             sale(1, "2024.03.05", 5, 6.00, 0, true, "N", {{"Tipas", "G"}});
+             line(1, 1, 10, 3.00, 2, 6.00, 1, {{"Savik", 2.40}});
+         },
+         "10|Varžtas|-2.00|3.00|-6.00|2.40|-4.80|-1.20|\n||||||||\n|Iš viso:|-2.00||-6.00|25.00%|-4.80|-1.20|"},
+        {"a line at the second VAT rate counts without its VAT",
+         [this] {
+             sale(1, "2024.03.05", 5, 121.00, 21.00);
+             line(1, 1, 10, 24.20, 5, 121.00, 2);
+             link(1, 7, 1, 10, 5, 50.00);
+         },
+         "10|Varžtas|5.00|20.00|100.00|10.00|50.00|50.00|\n||||||||\n|Iš viso:|5.00||100.00|100.00%|50.00|50.00|"},
+        {"an unconfirmed invoice and one of April do not count", [this] {
+             sale(1, "2024.03.05", 5, 6.00, 0, false);
+             line(1, 1, 10, 3.00, 2, 6.00);
+             sale(2, "2024.04.01", 5, 6.00, 0);
+             line(2, 1, 10, 3.00, 2, 6.00);
+         },
+         "||||||||\n|Iš viso:|0.00||0.00|0.00%|0.00|0.00|"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *t : {"pard1.db", "pard2.db", "pard4.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        c.data();
+        EXPECT_EQ(rows(build(params())), c.expected);
+    }
+}
+
+TEST_F(SalesProfit, PureRulesOfALine) {
+    EXPECT_EQ(trade::profitLineSign("G", "N"), -1);
+    EXPECT_EQ(trade::profitLineSign("", "G"), -1);
+    EXPECT_EQ(trade::profitLineSign("", ""), 1);
+    EXPECT_EQ(trade::profitLineSign("N", "N"), 1);
+    struct Vat {
+        double prSuma, pvmSuma, rate, expected;
+    };
+    for (const Vat &v : {Vat{121, 21, 21, 21}, Vat{121, 0, 21, 21}, Vat{121, 21, 0, 0}, Vat{100, 0, 9, 8.26}})
+        EXPECT_DOUBLE_EQ(trade::profitLineVat(v.prSuma, v.pvmSuma, v.rate), v.expected) << v.prSuma << " " << v.rate;
+    // A Proc of -10 on a price of 10 gives 9 on a sale, the price on a return.
+    EXPECT_DOUBLE_EQ(trade::profitUnitPrice(9, 0, 1, 0, 10, -10, 1), 9);
+    EXPECT_DOUBLE_EQ(trade::profitUnitPrice(9, 0, 1, 0, 10, -10, -1), 10);
+    EXPECT_DOUBLE_EQ(trade::profitUnitPrice(121, 21, 5, 21, 24.2, 0, 1), 20);
+    EXPECT_DOUBLE_EQ(trade::profitUnitPrice(121, 21, 0, 21, 24.2, 0, 1), 0);
+    EXPECT_DOUBLE_EQ(trade::profitPercent(10, 0), 0);
+    EXPECT_NEAR(trade::profitPercent(18, 12.4), 45.1613, 1e-4);
+}
+
+TEST_F(SalesProfit, GroupingsAndFilters) {
+    saleAndReturn();
+    put("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
+    sale(3, "2024.03.25", 6, 50.00, 0, true, "N", {{"PKodas", 2}});
+    line(3, 1, 20, 50.00, 1, 50.00, 1, {{"PKodas", 2}});
+    // By client: a heading, the item lines, the group's total, two empty rows.
+    EXPECT_EQ(rows(build(params(0, "Klientas"))),
+              "5|Pirkėjas|||||||\n"
+              "10|Varžtas|6.00|3.00|18.00|2.07|12.40|5.60|\n"
+              "||6.00||18.00|45.16%|12.40|5.60|\n"
+              "6|Kitas|||||||\n"
+              "20|Montavimas|1.00|50.00|50.00|0.00|0.00|50.00|\n"
+              "||1.00||50.00|0.00%|0.00|50.00|\n"
+              "||||||||\n"
+              "||||||||\n"
+              "|Iš viso:|7.00||68.00|448.39%|12.40|55.60|");
+    // Totals only: the heading and the group's total share a row.
+    EXPECT_EQ(rows(build(params(2, "Klientas"))),
+              "5|Pirkėjas|6.00||18.00|45.16%|12.40|5.60|\n"
+              "6|Kitas|1.00||50.00|0.00%|0.00|50.00|\n"
+              "||||||||\n"
+              "||||||||\n"
+              "|Iš viso:|7.00||68.00|448.39%|12.40|55.60|");
+    // The goods that are not stocked; an article with a quote matched as data.
+    SalesProfitParams others = params();
+    others.goodsKind = 2;
+    EXPECT_EQ(rows(build(others)), "20|Montavimas|1.00|50.00|50.00|0.00|0.00|50.00|\n||||||||\n"
+                                    "|Iš viso:|1.00||50.00|0.00%|0.00|50.00|");
+    SalesProfitParams article = params();
+    article.article = QStringLiteral("A'\"%");
+    EXPECT_EQ(rows(build(article)), "||||||||\n|Iš viso:|0.00||0.00|0.00%|0.00|0.00|");
+    SalesProfitParams badClient = params();
+    badClient.client = QStringLiteral("a-5");
+    EXPECT_EQ(rows(build(badClient)), "10|Varžtas|6.00|3.00|18.00|2.07|12.40|5.60|\n||||||||\n"
+                                      "|Iš viso:|6.00||18.00|45.16%|12.40|5.60|");
+}
+
+TEST_F(SalesProfit, ByDepartmentTheLinksOfLotsOfAnotherDepartmentDoNotCount) {
+    put("Padal.db", {{"Kodas", 1}, {"Pava", "Parduotuvė"}});
+    receipt(7, 1, 10, "2024.03.01", 2.00, 1);
+    receipt(8, 1, 10, "2024.03.03", 2.40, 2);
+    sale(1, "2024.03.05", 5, 24.00, 0);
+    line(1, 1, 10, 3.00, 8, 24.00, 1, {{"PKodas", 1}});
+    link(1, 7, 1, 10, 5, 10.00);
+    link(1, 8, 1, 10, 3, 7.20);
+    EXPECT_EQ(rows(build(params(2, "Padalinys"))), "1|Parduotuvė|8.00||24.00|140.00%|10.00|14.00|\n"
+                                                   "||||||||\n||||||||\n"
+                                                   "|Iš viso:|8.00||24.00|140.00%|10.00|14.00|");
+    // Without the grouping both lots count.
+    EXPECT_EQ(rows(build(params())), "10|Varžtas|8.00|3.00|24.00|2.15|17.20|6.80|\n||||||||\n"
+                                     "|Iš viso:|8.00||24.00|39.53%|17.20|6.80|");
+}
+
+TEST_F(SalesProfit, CancelKeepsTheRowsWithoutTheTotal) {
+    saleAndReturn();
+    sale(3, "2024.03.25", 6, 50.00, 0);
+    line(3, 1, 20, 50.00, 1, 50.00);
+    struct CancelAtSecond : core::WorkProgress {
+        int steps = 0;
+        void step(qint64) override { ++steps; }
+        bool cancelRequested() override { return steps >= 3; }
+    } progress;
+    const SalesProfitResult r = trade::BuildSalesProfit(params(), &progress);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(rows(r), "10|Varžtas|6.00|3.00|18.00|2.07|12.40|5.60|");
+}
+
+TEST_F(SalesProfit, CsvFileInWindows1257) {
+    saleAndReturn();
+    const SalesProfitResult r = build(params());
+    const QString text = text::fromCp1257(trade::salesProfitCsv(r, "UAB Bandymas - 123456789", "2024.04.02"));
+    EXPECT_EQ(text.toStdString(),
+              "UAB Bandymas - 123456789\r\n"
+              "2024.04.02;Parduotų prekių pelnas/nuostolis;\r\n"
+              "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31\r\n"
+              "Klientas: Visi;;;;Prekė: Visos;\r\n"
+              "Padalinys: Visi;;;;Grupė: Visos;\r\n"
+              "\r\n"
+              "Kodas;Pavadinimas;Kiekis;Pard.kaina;Pard.suma;Savikaina;Svk.suma;Pelnas/nuost.;;\r\n"
+              "10;Varžtas;6.00;3.00;18.00;2.07;12.40;5.60;;\r\n"
+              ";;;;;;;;;\r\n"
+              ";Iš viso:;6.00;;18.00;45.16%;12.40;5.60;;\r\n");
+}
+
+}  // namespace
