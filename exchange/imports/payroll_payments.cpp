@@ -16,6 +16,7 @@
 #include "platform/paradox/paradox_table.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -427,6 +428,16 @@ PayrollPaymentsResult importPayments(const QString &dataFolder, const QString &p
         } catch (const db::DbError &e) {
             out.error = e.message();
             out.payments = out.receipts = 0;
+        }
+        if (out.error.isEmpty()) {
+            // The payroll program's table loses the rows now in the payments.
+            source.close();
+            QSet<qint64> imported;
+            for (const PaymentRow &r : rows) imported.insert(r.fik);
+            QString why;
+            if (!paradox::DeleteRecordsByKey(path, QStringLiteral("Fik"), imported, &out.sourceRowsDeleted, &why))
+                out.sourceNotice = QStringLiteral("Importuoti įrašai liko faile KFIuzm.db (") + why +
+                                   QStringLiteral("); jie pažymėti ir antrą kartą nebus importuojami.");
         }
         if (out.error.isEmpty())
             for (const char *t : {ddf::mok1::table_, ddf::mok2::table_, ddf::mok3::table_, ddf::ipl1::table_, ddf::ipl2::table_,

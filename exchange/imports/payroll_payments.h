@@ -4,7 +4,8 @@
 // for a payment method in a currency, with the receipts switched on, a
 // matching receipt (ipl1-ipl3, type 3). Every row is read and checked first;
 // the payments are written in one transaction, each row's `Fik` recorded in
-// `KFIuzmImp.db` with them, so a row once imported is never imported again.
+// `KFIuzmImp.db` with them, so a row once imported is never imported again;
+// after the commit the imported rows are deleted from `KFIuzm.db`.
 #pragma once
 
 #include <QChar>
@@ -35,6 +36,10 @@ struct PayrollPaymentsResult {
     QString error;  // an engine error: everything rolled back
     int payments = 0, receipts = 0;
     int alreadyImported = 0;  // rows whose Fik an earlier run recorded
+    int sourceRowsDeleted = 0;
+    // Said when the imported rows could not be taken out of KFIuzm.db (its
+    // index files, no write right): they stay there, recorded as imported.
+    QString sourceNotice;
     bool stopped() const { return stopCode != 0 || !stopMessage.isEmpty(); }
     int finishingCode() const { return errors > 0 ? 36 : 35; }
 };

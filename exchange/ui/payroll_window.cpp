@@ -3,6 +3,7 @@
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/mdi_area.h"
@@ -171,6 +172,7 @@ void TfBuhImport::ImportPayments() {
         core::ShowErrorByCode(0, r.error);
         return;
     }
+    if (!r.sourceNotice.isEmpty()) core::ShowErrorByCode(0, r.sourceNotice, core::MessageKind::Information);
     core::ShowErrorByCode(r.finishingCode());
     if (r.errors == 0) close();
 }

@@ -14,7 +14,9 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace paradox {
 
@@ -210,6 +212,85 @@ QString FindTableFile(const QString &folder, const QString &fileName) {
         if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return QString();
+}
+
+bool DeleteRecordsByKey(const QString &path, const QString &field, const QSet<qint64> &keys, int *deleted,
+                        QString *error) {
+    if (deleted) *deleted = 0;
+    auto fail = [&](const QString &why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QStringList siblings = info.dir().entryList({base + QStringLiteral(".*")}, QDir::Files);
+    for (const QString &name : siblings) {
+        const QString suffix = QFileInfo(name).suffix().toUpper();
+        if (suffix == QLatin1String("PX") || (suffix.size() == 3 && (suffix.startsWith(u'X') || suffix.startsWith(u'Y'))))
+            return fail(QStringLiteral("Lentelė turi indeksų failą ") + name + QStringLiteral(": įrašai nepašalinti"));
+    }
+    // The reader's checks first: a file that is no Paradox table is not opened for writing.
+    {
+        Table check;
+        if (!check.open(path)) return fail(check.error());
+        if (check.fieldIndex(field) < 0) return fail(QStringLiteral("Lentelėje nėra lauko: ") + field);
+    }
+    FILE *fp = std::fopen(QFile::encodeName(path).constData(), "r+b");
+    if (!fp) return fail(QStringLiteral("Nepavyko atidaryti failo rašymui: ") + path);
+    QString libraryError;
+    pxdoc_t *px = PX_new3(keepError, nullptr, nullptr, nullptr, &libraryError);
+    if (!px || PX_open_fp(px, fp) < 0) {
+        if (px) PX_delete(px);
+        std::fclose(fp);
+        return fail(kNotParadox + path);
+    }
+    if (px->px_head->px_filetype != pxfFileTypNonIndexDB) {
+        PX_close(px);
+        PX_delete(px);
+        std::fclose(fp);
+        return fail(QStringLiteral("Lentelė turi pirminį raktą: įrašai nepašalinti"));
+    }
+    const int count = PX_get_num_fields(px);
+    pxfield_t *f = PX_get_fields(px);
+    int offset = 0, length = 0;
+    char type = 0;
+    for (int i = 0; i < count; ++i) {
+        if (text::fromCp1257(QByteArray(f[i].px_fname)).compare(field, Qt::CaseInsensitive) == 0) {
+            length = f[i].px_flen;
+            type = f[i].px_ftype;
+            break;
+        }
+        offset += f[i].px_flen;
+    }
+    std::vector<char> record(size_t(qMax(1, PX_get_recordsize(px))));
+    bool ok = true;
+    // From the last record back: a deletion moves the records after it.
+    for (int r = PX_get_num_records(px) - 1; r >= 0 && ok; --r) {
+        if (!PX_get_record(px, r, record.data())) {
+            ok = false;
+            break;
+        }
+        char *at = record.data() + offset;
+        if (std::all_of(at, at + length, [](char c) { return c == 0; })) continue;
+        qint64 value = 0;
+        if (type == pxfShort) {
+            short n = 0;
+            if (PX_get_data_short(px, at, length, &n) <= 0) continue;
+            value = n;
+        } else {
+            long n = 0;
+            if (PX_get_data_long(px, at, length, &n) <= 0) continue;
+            value = n;
+        }
+        if (!keys.contains(value)) continue;
+        if (PX_delete_record(px, r) < 0) ok = false;
+        else if (deleted) ++*deleted;
+    }
+    PX_close(px);
+    PX_delete(px);
+    std::fclose(fp);
+    if (!ok) return fail(kDamaged + path + (libraryError.isEmpty() ? QString() : QStringLiteral(" (") + libraryError + u')'));
+    return true;
 }
 
 }  // namespace paradox

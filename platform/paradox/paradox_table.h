@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -50,6 +51,13 @@ private:
     QList<QVariant> values_;
     QString error_;
 };
+
+// Deletes, in place, the records of the table whose whole-number field holds
+// one of the keys; *deleted tells how many. A table with index files beside
+// it (.PX, .Xnn, .Ynn) or that cannot be written is left unchanged: false
+// with the reason in *error (its indexes would no longer match its records).
+bool DeleteRecordsByKey(const QString &path, const QString &field, const QSet<qint64> &keys, int *deleted,
+                        QString *error);
 
 // The path of the table of that file name in the folder, the name matched
 // without regard to case (the data folder came from Windows); empty when none.

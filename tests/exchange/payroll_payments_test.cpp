@@ -2,8 +2,9 @@
 // three rows of one date, number and recipient one payment of lines 1 to 3,
 // the method's last number 7 -> "8"; an unconfirmed payment not posted; the
 // company itself as recipient; a currency payment with its receipt; an
-// unknown recipient listed; a second run importing nothing; a failure before
-// the commit leaving every table as it was.
+// unknown recipient listed; the imported rows deleted from the source (kept,
+// and skipped, beside an index file); a failure before the commit leaving
+// every table and the source as they were.
 #include "exchange/imports/payroll_payments.h"
 
 #include "core/clock.h"
@@ -11,11 +12,13 @@
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "platform/paradox/paradox_table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/paradox_writer.h"
 #include "support/table_rows.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,14 @@ protected:
             tables << QString::fromLatin1(t);
         return testsupport::TableSnapshot(dataFolder(), tables);
     }
+    QList<qint64> sourceFiks() {
+        QList<qint64> out;
+        paradox::Table t;
+        if (!t.open(payroll_.filePath(QStringLiteral("KFIuzm.db")))) return out;
+        for (int i = 0; i < t.recordCount(); ++i)
+            if (t.read(i)) out << t.value(QStringLiteral("Fik")).toLongLong();
+        return out;
+    }
     QTemporaryDir work_;
     QTemporaryDir payroll_;
 };
@@ -155,12 +166,34 @@ TEST_F(PayrollPaymentsTest, PaymentsOfTheRowsWithAReceiptForTheCurrencyMethod) {
     EXPECT_EQ(rows("KFIuzmImp.db", {"Fik", "Data"}),
               (QStringList{"1|2024.06.10", "2|2024.06.10", "3|2024.06.10", "4|2024.06.10", "6|2024.06.10"}));
 
-    // Again: the imported rows are recorded, only the refused one is read again.
+    // The payroll program's table keeps only the refused row.
+    EXPECT_EQ(r.sourceRowsDeleted, 5);
+    EXPECT_TRUE(r.sourceNotice.isEmpty());
+    EXPECT_EQ(sourceFiks(), QList<qint64>{5});
+
+    // Again: only the refused row is read again.
+    const QStringList before = everything();
+    const exchange::PayrollPaymentsResult again = run();
+    EXPECT_EQ(again.alreadyImported, 0);
+    EXPECT_EQ(again.payments, 0);
+    EXPECT_EQ(again.messages, QStringList{QStringLiteral("Nerastas gavėjas:  999")});
+    EXPECT_EQ(everything(), before);
+}
+
+// An index file beside KFIuzm.db: the file is left whole and the run says so;
+// the recorded rows are still never imported twice.
+TEST_F(PayrollPaymentsTest, AnIndexedSourceKeepsItsRowsAndARerunSkipsThem) {
+    QFile index(payroll_.filePath(QStringLiteral("KFIuzm.X02")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    const exchange::PayrollPaymentsResult r = run();
+    EXPECT_EQ(r.payments, 3);
+    EXPECT_FALSE(r.sourceNotice.isEmpty());
+    EXPECT_EQ(sourceFiks(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
     const QStringList before = everything();
     const exchange::PayrollPaymentsResult again = run();
     EXPECT_EQ(again.alreadyImported, 5);
     EXPECT_EQ(again.payments, 0);
-    EXPECT_EQ(again.messages, QStringList{QStringLiteral("Nerastas gavėjas:  999")});
     EXPECT_EQ(everything(), before);
 }
 
@@ -170,6 +203,7 @@ TEST_F(PayrollPaymentsTest, AFailureBeforeTheCommitLeavesEveryTableAsItWas) {
         run([] { throw db::DbError(db::ErrorCode::KeyViolation, QStringLiteral("bandymas")); });
     EXPECT_EQ(r.error, QStringLiteral("bandymas"));
     EXPECT_EQ(everything(), before);
+    EXPECT_EQ(sourceFiks().size(), 6);
 }
 
 TEST_F(PayrollPaymentsTest, AMissingReceiptCodeFormsNoReceiptAndCountsNoError) {

@@ -108,4 +108,50 @@ TEST_F(ParadoxTableTest, FindsTheFileWithoutRegardToCase) {
     EXPECT_TRUE(paradox::FindTableFile(dir_.path(), QStringLiteral("kitas.db")).isEmpty());
 }
 
+// Rows deleted in place by a whole-number key, the rest read back by name
+// (Lithuanian letters too); a table with an index file beside it, a field it
+// lacks or a file that is no table left as it was.
+TEST_F(ParadoxTableTest, DeletesRecordsByKeyInPlace) {
+    const QString path = write({{1, 1.0, QStringLiteral("Ąžuolas"), QVariant(), 1},
+                                {2, 2.0, QStringLiteral("Beržas"), QVariant(), 2},
+                                {3, 3.0, QStringLiteral("Čiobrelis"), QVariant(), 3},
+                                {4, 4.0, QStringLiteral("Ąžuolas"), QVariant(), 4},
+                                {5, 5.0, QStringLiteral("Šermukšnis"), QVariant(), 5}});
+    auto names = [&] {
+        QStringList out;
+        paradox::Table t;
+        if (!t.open(path)) return QStringList{t.error()};
+        for (int i = 0; i < t.recordCount(); ++i)
+            if (t.read(i)) out << QString::number(t.value(QStringLiteral("kodas")).toLongLong()) + u' ' + t.value(QStringLiteral("Pavad")).toString();
+        return out;
+    };
+    int deleted = -1;
+    QString error;
+    ASSERT_TRUE(paradox::DeleteRecordsByKey(path, QStringLiteral("KODAS"), {2, 4, 9}, &deleted, &error)) << error.toStdString();
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("1 Ąžuolas"), QStringLiteral("3 Čiobrelis"), QStringLiteral("5 Šermukšnis")}));
+    // By a short field too.
+    ASSERT_TRUE(paradox::DeleteRecordsByKey(path, QStringLiteral("Nr"), {5}, &deleted, &error));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("1 Ąžuolas"), QStringLiteral("3 Čiobrelis")}));
+
+    EXPECT_FALSE(paradox::DeleteRecordsByKey(path, QStringLiteral("Nera"), {1}, &deleted, &error));
+    QFile index(dir_.filePath(QStringLiteral("Kaup_inv_datai.X02")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_FALSE(paradox::DeleteRecordsByKey(path, QStringLiteral("Kodas"), {1}, &deleted, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Kaup_inv_datai.X02")));
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(names().size(), 2);
+    const QString text = dir_.filePath(QStringLiteral("tekstas.db"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_FALSE(paradox::DeleteRecordsByKey(text, QStringLiteral("Kodas"), {1}, &deleted, &error));
+    QFile again(text);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), QByteArray(4096, 'x'));
+}
+
 }  // namespace
