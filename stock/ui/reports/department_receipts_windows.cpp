@@ -33,40 +33,8 @@ constexpr int kDrGoodsPick = 7, kDrGroupPick = 11, kDrDepartmentPick = 16;
 // ---------------------------------------------------------------- grid model
 
 DepartmentReceiptsModel::DepartmentReceiptsModel(const DepartmentReceipts &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
-
-void DepartmentReceiptsModel::reload() {
-    beginResetModel();
-    rows_ = int(report_.rows().size());
-    endResetModel();
-}
-
-int DepartmentReceiptsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
-
-int DepartmentReceiptsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
-
-QVariant DepartmentReceiptsModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_)
-        return {};
-    const ReceiptRow &r = report_.rows()[size_t(index.row())];
-    if (role == KindRole)
-        return int(r.kind);
-    const bool number = index.column() == 0 || index.column() >= 3;
-    if (role == Qt::TextAlignmentRole && number)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::DisplayRole)
-        return report_.cells(r).value(index.column());
-    return {};
-}
-
-QVariant DepartmentReceiptsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= 7)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    return DepartmentReceipts::titles().at(section);
+    : ReportCellsModel(DepartmentReceipts::titles(), true, parent), report_(report) {
+    reload();
 }
 
 // ---------------------------------------------------------------- query window

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/department_receipts.h"
-
-#include <QAbstractTableModel>
 
 #include <memory>
 
@@ -18,19 +17,17 @@ namespace stock {
 
 class RadioChoice;
 
-class DepartmentReceiptsModel : public QAbstractTableModel {
+class DepartmentReceiptsModel : public ReportCellsModel {
 public:
-    static constexpr int KindRole = Qt::UserRole + 1;
     DepartmentReceiptsModel(const DepartmentReceipts &report, QObject *parent = nullptr);
-    void reload();
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    int reportRows() const override { return int(report_.rows().size()); }
+    int rowKind(int row) const override { return int(report_.rows()[size_t(row)].kind); }
+    QStringList rowCells(int row) const override { return report_.cells(report_.rows()[size_t(row)]); }
 
 private:
     const DepartmentReceipts &report_;
-    int rows_ = 0;
 };
 
 class TfPadalPajamUzkl : public core::ReportQueryWindow {

@@ -27,6 +27,42 @@
 
 namespace stock {
 
+ReportCellsModel::ReportCellsModel(const QStringList &titles, bool centredTitles, QObject *parent)
+    : QAbstractTableModel(parent), titles_(titles), centredTitles_(centredTitles) {}
+
+void ReportCellsModel::reload() {
+    beginResetModel();
+    rows_ = reportRows();
+    endResetModel();
+}
+
+int ReportCellsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+
+int ReportCellsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(titles_.size()); }
+
+QVariant ReportCellsModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_)
+        return {};
+    if (role == KindRole)
+        return rowKind(index.row());
+    const bool number = index.column() == 0 || index.column() >= 3;
+    if (role == Qt::TextAlignmentRole && number)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole)
+        return rowCells(index.row()).value(index.column());
+    return {};
+}
+
+QVariant ReportCellsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= titles_.size())
+        return {};
+    if (role == Qt::TextAlignmentRole && centredTitles_)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    return titles_.at(section);
+}
+
 StockReportDelegate::StockReportDelegate(int redRole, int totalRole, bool silverTotals, QObject *parent)
     : QStyledItemDelegate(parent), redRole_(redRole), totalRole_(totalRole), silverTotals_(silverTotals) {}
 

@@ -4,7 +4,9 @@
 // opening, and the windows' registration.
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QList>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 class QComboBox;
@@ -35,6 +37,31 @@ protected:
 private:
     int redRole_, totalRole_;
     bool silverTotals_;
+};
+
+// A grid over the rows a report holds whose cells the report formats from
+// each row (so grid, printout and workbook show one figure); the first
+// column and those from the fourth on are figures, right-aligned.
+class ReportCellsModel : public QAbstractTableModel {
+public:
+    static constexpr int KindRole = Qt::UserRole + 1;
+    // After the report ran again.
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+protected:
+    ReportCellsModel(const QStringList &titles, bool centredTitles, QObject *parent);
+    virtual int reportRows() const = 0;
+    virtual int rowKind(int row) const = 0;
+    virtual QStringList rowCells(int row) const = 0;
+
+private:
+    QStringList titles_;
+    bool centredTitles_;
+    int rows_ = 0;
 };
 
 // A button out of the focus chain with its hint (none when null), added to

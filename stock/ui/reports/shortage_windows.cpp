@@ -44,36 +44,8 @@ const char kSsCsvName[] = "AtsarguTruk.CSV";
 // ---------------------------------------------------------------- grid model
 
 ShortageModel::ShortageModel(const StockShortages &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
-
-void ShortageModel::reload() {
-    beginResetModel();
-    rows_ = int(report_.rows().size());
-    endResetModel();
-}
-
-int ShortageModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
-
-int ShortageModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 7; }
-
-QVariant ShortageModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rows_)
-        return {};
-    const ShortageRow &r = report_.rows()[size_t(index.row())];
-    if (role == KindRole)
-        return int(r.kind);
-    const bool number = index.column() == 0 || index.column() >= 3;
-    if (role == Qt::TextAlignmentRole && number)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::DisplayRole)
-        return report_.cells(r).value(index.column());
-    return {};
-}
-
-QVariant ShortageModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 7)
-        return {};
-    return StockShortages::titles().at(section);
+    : ReportCellsModel(StockShortages::titles(), false, parent), report_(report) {
+    reload();
 }
 
 // ---------------------------------------------------------------- query window
