@@ -159,16 +159,7 @@ core::PageDescription TfPadalPajamAtask::PrintReport(const QString &pdfPath) {
             t.text(0, r.LabelPreke);
             t.text(120, r.LabelGrupe);
             t.skipLines(1);
-            t.frame(200, 3, {20, 90, 100, 125, 150, 175});
-            t.skipLines(1);
-            t.text(5, QStringLiteral("Kodas"));
-            t.text(40, QStringLiteral("Pavadinimas"));
-            t.text(91, QStringLiteral("Mvnt"));
-            t.text(105, QStringLiteral("Kaina"));
-            t.text(135, QStringLiteral("Kiekis"));
-            t.text(153, QStringLiteral("Fiz.kiekis"));
-            t.text(185, QStringLiteral("Suma"));
-            t.skipLines(2);
+            goodsColumnsPrintHead(t, QStringLiteral("Kiekis"), QStringLiteral("Fiz.kiekis"));
         };
         if (!p.begin(5))
             return;

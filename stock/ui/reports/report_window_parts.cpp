@@ -1,5 +1,7 @@
 #include "stock/ui/reports/report_window_parts.h"
 
+#include "core/ui/text_list_printer.h"
+
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "platform/ini/ini_file.h"
@@ -26,6 +28,19 @@
 #include <QPushButton>
 
 namespace stock {
+
+void goodsColumnsPrintHead(core::TextListPrinter &t, const QString &quantity, const QString &secondQuantity) {
+    t.frame(200, 3, {20, 90, 100, 125, 150, 175});
+    t.skipLines(1);
+    t.text(5, QStringLiteral("Kodas"));
+    t.text(40, QStringLiteral("Pavadinimas"));
+    t.text(91, QStringLiteral("Mvnt"));
+    t.text(105, QStringLiteral("Kaina"));
+    t.text(135, quantity);
+    t.text(153, secondQuantity);
+    t.text(185, QStringLiteral("Suma"));
+    t.skipLines(2);
+}
 
 ReportCellsModel::ReportCellsModel(const QStringList &titles, bool centredTitles, QObject *parent)
     : QAbstractTableModel(parent), titles_(titles), centredTitles_(centredTitles) {}

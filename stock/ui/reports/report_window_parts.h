@@ -20,6 +20,7 @@ class QWidget;
 
 namespace core {
 class FormRegistry;
+class TextListPrinter;
 }
 
 namespace stock {
@@ -63,6 +64,10 @@ private:
     bool centredTitles_;
     int rows_ = 0;
 };
+
+// The framed column titles of a goods printout by code, name, unit, price,
+// two quantities and sum; the quantities' titles are the report's own.
+void goodsColumnsPrintHead(core::TextListPrinter &t, const QString &quantity, const QString &secondQuantity);
 
 // A button out of the focus chain with its hint (none when null), added to
 // the layout.

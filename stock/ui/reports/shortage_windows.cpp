@@ -182,16 +182,7 @@ core::PageDescription TfAtsargTruk::PrintReport(const QString &pdfPath) {
                 t.text(120, r.GroupLabel);
                 t.skipLines(1);
             }
-            t.frame(200, 3, {20, 90, 100, 125, 150, 175});
-            t.skipLines(1);
-            t.text(5, QStringLiteral("Kodas"));
-            t.text(40, QStringLiteral("Pavadinimas"));
-            t.text(91, QStringLiteral("Mvnt"));
-            t.text(105, QStringLiteral("Kaina"));
-            t.text(135, QStringLiteral("Likutis"));
-            t.text(153, QStringLiteral("Trūk.kiekis"));
-            t.text(185, QStringLiteral("Suma"));
-            t.skipLines(2);
+            goodsColumnsPrintHead(t, QStringLiteral("Likutis"), QStringLiteral("Trūk.kiekis"));
         };
         if (!p.begin(5))
             return;
