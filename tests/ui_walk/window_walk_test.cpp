@@ -120,6 +120,7 @@ const WindowWalkRow kWalks[] = {
     {"TfImportDvt", Walk::Keys, "a DVT import: a file chosen first; its code grid is typed in its own test"},
     {"TfBuhImport", Walk::Keys, "a payroll import: a folder chosen first"},
     {"TfImpKodai", Walk::None, "opened by the payroll import's \"Perkodavimo lentelės\" over its folder (its own tests)"},
+    {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
