@@ -272,6 +272,7 @@ const WindowWalkRow kWalks[] = {
     {"TfAtsargVidDokumUzkl", Walk::Keys, kQuery},
     {"TfAtsargTrukUzkl", Walk::Keys, kQuery},
     {"TfPadalPajamUzkl", Walk::Keys, kQuery},
+    {"TfPardRkainaUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
