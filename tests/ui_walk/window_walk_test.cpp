@@ -357,6 +357,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmAtaskVart", Walk::Keys, kReport},
     {"TfrmITVartAtaskP", Walk::Keys, kQuery},
     {"TfrmITVartApyskaita", Walk::Keys, "a report's own query: \"Gerai\" computes into a preview or a workbook, nothing is stored"},
+    {"TfrmITApyras", Walk::Keys, "the inventory description: \"Gerai\" forms the list in memory, nothing is stored"},
     {"TfrmLaisvFrm", Walk::Keys, "the free query: takes no record actions and only reads; its statement runs by its own button (its own tests)"},
     {"TfrmAtaskVKR", Walk::None, "the value changes and repairs: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
