@@ -254,6 +254,7 @@ const WindowWalkRow kWalks[] = {
     {"TA5Forma", Walk::Keys, kReport},
     {"TA7Forma", Walk::Keys, kReport},
     {"TfKlientoSkola", Walk::Keys, kReport},
+    {"TfKlientoSkola2", Walk::Keys, kReport},
     {"TVideo4", Walk::Keys, kReport},
     {"TfFaktZurnalAtask", Walk::Keys, kReport},
     {"TfSaskIsZurnal", Walk::Keys, kReport},
