@@ -160,6 +160,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamSasAt", Walk::Keys, kPicker},
     {"TGamparF", Walk::Keys, "its codes must name an account and a client: typed whole in its own window tests"},
     {"TfGamReceptSar", Walk::Keys, kList},
+    {"TGamRSpF", Walk::Keys, kQuery},
     {"TGamRec", Walk::Keys, "a recipe needs a stocked product, a batch and a date: typed whole in its own window tests"},
     {"TGamkalF", Walk::Keys, "its products need a recipe and a department: typed whole in its own window tests"},
     {"TGamSar4Form", Walk::Keys, kList},
