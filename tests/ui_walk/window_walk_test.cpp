@@ -257,6 +257,7 @@ const WindowWalkRow kWalks[] = {
     {"TA7Forma", Walk::Keys, kReport},
     {"TfKlientoSkola", Walk::Keys, kReport},
     {"TfKlientoSkola2", Walk::Keys, kReport},
+    {"TVideo1a", Walk::Keys, kReport},
     {"TVideo4", Walk::Keys, kReport},
     {"TfFaktZurnalAtask", Walk::Keys, kReport},
     {"TfSaskIsZurnal", Walk::Keys, kReport},
