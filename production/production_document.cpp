@@ -558,6 +558,12 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
     confirmed_ = confirm;
     isNew_ = false;
     modified_ = false;
+    writeOffLines_.clear();
+    ledgerLines_.clear();
+    if (confirm) {
+        writeOffLines_ = LoadWriteOffLines();
+        ledgerLines_ = LoadLedgerLines();
+    }
     for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_, PrekJud::table_})
         core::noteTableWritten(pdT(table));
     return SaveResult::Saved;
@@ -568,6 +574,8 @@ void ProductionDocument::clear() {
     lines.clear();
     recipe.clear();
     shortages_.clear();
+    writeOffLines_.clear();
+    ledgerLines_.clear();
     isNew_ = true;
     modified_ = false;
     confirmed_ = false;
@@ -638,7 +646,7 @@ bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
     bool ok = true;
     const double value = t.isEmpty() ? 0 : t.toDouble(&ok);
     if (!ok) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(25)));
+        answers.show(core::Ask::refusal(0, ProductionMessage(22)));
         return false;
     }
     lines[row].Kiekis = RoundToFormat(value, productionQuantityFormat());
@@ -696,6 +704,8 @@ bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
     header.confirm = false;
     purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
     storedDate_.clear();
+    writeOffLines_.clear();
+    ledgerLines_.clear();
     for (ProductionLine &line : lines) line.Kaina = line.Suma = 0;
     valueTotal_ = 0;
     header.numberText = QString::number(ReserveDocumentNumber());
@@ -737,13 +747,13 @@ bool ProductionDocument::load(int purchaseNumber) {
         const db::SqlTable p(folder_, pdT(pirkim2::table_), QStringLiteral("p"));
         const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
         const db::SqlTable l(folder_, pdT(Lentyna::table_), QStringLiteral("l"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
-                                 "WHERE %13 ORDER BY %14, %15")
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 LEFT JOIN %10 ON %11 LEFT JOIN %12 ON %13 "
+                                 "WHERE %14 ORDER BY %15, %16")
                       .arg(p.field(pdT(pirkim2::PrKodas)), p.field(pdT(pirkim2::PrKiekis)), p.field(pdT(pirkim2::PrKaina)),
                            p.field(pdT(pirkim2::PrSuma)), p.field(pdT(pirkim2::GamData)), g.field(pdT(prekes::PrPav)),
-                           l.field(pdT(Lentyna::Poz)), p.from(), g.from(),
-                           g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))), l.from(),
-                           l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
+                           l.field(pdT(Lentyna::Poz)), g.field(pdT(prekes::Vienet)), p.from())
+                      .arg(g.from(), g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))),
+                           l.from(), l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
                            p.where(pdT(pirkim2::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
                            p.key(pdT(pirkim2::FaktNr)), p.key(pdT(pirkim2::EilNr))));
         q.bind(QStringLiteral("n"), purchaseNumber);
@@ -759,6 +769,7 @@ bool ProductionDocument::load(int purchaseNumber) {
             line.GamData = q.value(4).toString();
             const bool stocked = q.value(6).toString().trimmed().toUpper() == QLatin1String("S");
             line.Pavadinimas = stocked ? TrimBlanks(q.value(5).toString()) : ProductionMessage(3);
+            if (stocked) line.Vnt = TrimBlanks(q.value(7).toString());
             quantities += line.Kiekis;
             lines.push_back(line);
         }
@@ -813,7 +824,74 @@ bool ProductionDocument::load(int purchaseNumber) {
             if (seen.insert(line.PrKodas).second)
                 for (PlanRecipeLine &l : BaseRecipeLines(folder_, line.PrKodas)) recipe.push_back(std::move(l));
     }
+    if (confirmed_) {
+        writeOffLines_ = LoadWriteOffLines();
+        ledgerLines_ = LoadLedgerLines();
+    }
     return true;
+}
+
+std::vector<PlanTake> ProductionDocument::LoadWriteOffLines() const {
+    std::vector<PlanTake> out;
+    db::Query q(folder_);
+    const db::SqlTable a(folder_, pdT(atsnur2::table_), QStringLiteral("a"));
+    const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 WHERE %11 ORDER BY %12, %13, %14")
+                  .arg(a.field(pdT(atsnur2::EilNr)), a.field(pdT(atsnur2::GamKod)), a.field(pdT(atsnur2::Prkodas)),
+                       g.field(pdT(prekes::PrPav)), a.field(pdT(atsnur2::PrKaina)), a.field(pdT(atsnur2::Prkiekis)),
+                       a.field(pdT(atsnur2::PrSuma)), a.from(), g.from())
+                  .arg(g.where(pdT(prekes::PrKodas), QStringLiteral("="), a.field(pdT(atsnur2::Prkodas))),
+                       a.where(pdT(atsnur2::Nr), QStringLiteral("="), QStringLiteral(":n")), a.key(pdT(atsnur2::Nr)),
+                       a.key(pdT(atsnur2::Data)), a.key(pdT(atsnur2::EilNr))));
+    q.bind(QStringLiteral("n"), writeOffNumber_);
+    for (q.exec(); !q.eof(); q.next()) {
+        PlanTake t;
+        t.EilNr = int(out.size()) + 1;
+        t.GamPrKod = q.value(1).toInt();
+        t.PrKodas = q.value(2).toInt();
+        t.PrPavad = TrimBlanks(q.value(3).toString());
+        t.PrKaina = q.value(4).toDouble();
+        t.PrKiekis = q.value(5).toDouble();
+        t.PrSuma = q.value(6).toDouble();
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<PlanAccountLine> ProductionDocument::LoadLedgerLines() const {
+    std::vector<PlanAccountLine> out;
+    db::Query q(folder_);
+    const db::SqlTable b(folder_, pdT(buh2::table_), QStringLiteral("b"));
+    const db::SqlTable s(folder_, pdT(SASK::table_), QStringLiteral("s"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 LEFT JOIN %6 ON %7 WHERE %8 AND %9 ORDER BY %10, %11")
+                  .arg(b.field(pdT(buh2::Bsask)), b.field(pdT(buh2::Sapoz)), b.field(pdT(buh2::Suma)),
+                       s.field(pdT(SASK::SAPAV)), b.from(), s.from(),
+                       s.where(pdT(SASK::BSASK), QStringLiteral("="), b.field(pdT(buh2::Bsask))),
+                       b.where(pdT(buh2::Dtip), QStringLiteral("="), QStringLiteral(":t")),
+                       b.where(pdT(buh2::Dnum), QStringLiteral("="), QStringLiteral(":n")))
+                  .arg(b.key(pdT(buh2::Sapoz)), b.key(pdT(buh2::Bsask))));
+    q.bind(QStringLiteral("t"), 11);
+    q.bind(QStringLiteral("n"), purchaseNumber_);
+    for (q.exec(); !q.eof(); q.next()) {
+        PlanAccountLine l;
+        l.EilNr = int(out.size()) + 1;
+        l.GSask = q.value(0).toString().trimmed();
+        l.SaPoz = q.value(1).toInt() == 1 ? kDebit : kCredit;
+        (l.SaPoz == kDebit ? l.SumaD : l.SumaK) = q.value(2).toDouble();
+        l.SasPav = TrimBlanks(q.value(3).toString());
+        out.push_back(l);
+    }
+    return out;
+}
+
+void ProductionDocument::RefreshRecipeDates() {
+    db::Table r(folder_, pdT(Gamrecpt::table_));
+    r.open(db::OpenMode::ReadOnly);
+    for (ProductionLine &line : lines) {
+        r.setRange({line.PrKodas}, {line.PrKodas});
+        r.first();
+        if (!r.eof()) line.GamData = r.field(Gamrecpt::GamData).asString();
+    }
 }
 
 std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder) {

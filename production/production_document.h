@@ -70,6 +70,10 @@ public:
     Field failedField() const { return failed_; }
     // The shortages of the last plan (gamvre81).
     const std::vector<PlanShortage> &shortages() const { return shortages_; }
+    // A confirmed document's stored write-off lines (GamVrem9) and ledger
+    // lines (GamVrem4), read when it is opened or saved; empty otherwise.
+    const std::vector<PlanTake> &writeOffLines() const { return writeOffLines_; }
+    const std::vector<PlanAccountLine> &ledgerLines() const { return ledgerLines_; }
 
     // ---- opening (the list's three ways)
     // A new document: today's date, recipe choice 0, a number proposed;
@@ -111,6 +115,9 @@ public:
     // A typed quantity (empty counts as 0; a comma is a decimal point);
     // false, with "Blogas kiekis!", for no number. A line of 0 goes.
     bool setProductQuantity(size_t row, const QString &text);
+    // "Patvirtinti" ticked: each line's recipe date (ReceptData) again from
+    // its base recipe, the first row's GamData.
+    void RefreshRecipeDates();
     // The product lines' rule after a line is posted: recipe lines of products no longer listed go, a listed product
     // without recipe lines gets its base recipe; the quantity total again.
     void tidyLines();
@@ -136,6 +143,11 @@ private:
     PlanInput planInput(const std::vector<PlanRecipeLine> &chosen) const;
     bool load(int purchaseNumber);
     void clear();
+    // The write-off lines of atsnur2 (by line, with the materials' names)
+    // and the ledger lines of operation 11 of the purchase (buh2, with the
+    // accounts' names); one query each.
+    std::vector<PlanTake> LoadWriteOffLines() const;
+    std::vector<PlanAccountLine> LoadLedgerLines() const;
 
     QString folder_;
     QString pdbPath_;
@@ -151,6 +163,8 @@ private:
     double valueTotal_ = 0;
     Field failed_ = NoField;
     std::vector<PlanShortage> shortages_;
+    std::vector<PlanTake> writeOffLines_;
+    std::vector<PlanAccountLine> ledgerLines_;
 };
 
 // A row of the production document list (TGamSar4Form).

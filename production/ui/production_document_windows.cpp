@@ -7,6 +7,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "production/production_helpers.h"
+#include "production/ui/window_parts.h"
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
@@ -31,24 +32,7 @@ namespace production {
 
 namespace {
 
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
-
-QString quantityText(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
-}
 QString moneyText(double v) { return QString::number(v, 'f', 2); }
-
-QTableWidgetItem *cell(const QString &text, bool editable) {
-    auto *item = new QTableWidgetItem(text);
-    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QTableWidget *makeGrid(QWidget *parent, const QStringList &captions, const char *name) {
     auto *g = new QTableWidget(0, int(captions.size()), parent);
@@ -75,9 +59,14 @@ TGamSar4Form::TGamSar4Form(const QString &dataFolder, QWidget *parent) : QWidget
                       QStringLiteral("Padalinys"), QStringLiteral("Pavadinimas"), QStringLiteral("Suma")},
                      "DBSortGrid1");
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, c == 1 ? 80 : 64);
-    grid_->setColumnWidth(5, 235);
-    grid_->setColumnWidth(6, 77);
+    const int widths[] = {64, 80, 64, 40, 76, 235, 77};
+    int total = 2 * grid_->frameWidth() + 20;
+    for (int c = 0; c < 7; ++c) {
+        grid_->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    // Every column in sight without scrolling.
+    grid_->setMinimumWidth(total);
     grid_->installEventFilter(this);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Atidaryti(); });
     layout->addWidget(grid_);
@@ -105,7 +94,7 @@ void TGamSar4Form::refresh() {
         grid_->setItem(i, 3, cell(r.TPoz, false));
         grid_->setItem(i, 4, cell(QString::number(r.Iskur), false));
         grid_->setItem(i, 5, cell(r.PadPav, false));
-        grid_->setItem(i, 6, cell(moneyText(r.Suma), false));
+        grid_->setItem(i, 6, cell(moneyText(r.Suma), false, true));
         if (r.TfaktNr == keep) at = i;
     }
     if (!rows_.empty()) grid_->setCurrentCell(at, 0);
@@ -149,7 +138,7 @@ void TGamSar4Form::Pasalinti() {
     if (!r) return;
     core::Answers answers = core::promptAnswers();
     if (r->TPoz.trimmed().toUpper() == QLatin1String("T")) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+        answers.show(core::Ask::refusal(0, ProductionMessage(21)));
     } else if (answers.answer(core::Ask::question(0, ProductionMessage(9))) == core::Answer::Yes) {
         DeleteProductionDocument(folder_, r->TfaktNr, answers);
         refresh();
@@ -195,6 +184,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     for (int i : {7, 8, 9}) {
         edit(i)->setReadOnly(true);
         edit(i)->setFocusPolicy(Qt::NoFocus);
+        edit(i)->setAlignment(Qt::AlignRight);
     }
     for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
         auto *l = new QLabel(this);
@@ -238,28 +228,11 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
-    const char *moves[] = {"Pirmas įrašas", "Ankstesnis įrašas", "Kitas įrašas", "Paskutinis įrašas"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("SBtn%1").arg(i + 1));
-        b->setText(QString::fromUtf8(moves[i]));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] { moveTo(i + 1); });
-        buttons->addWidget(b);
-    }
-    delBtn_ = new QToolButton(this);
-    delBtn_->setObjectName(QStringLiteral("DelBtn"));
-    delBtn_->setText(QStringLiteral("Pašalinti"));
-    delBtn_->setToolTip(QStringLiteral("Pašalinti prekinę eilutę"));
-    delBtn_->setFocusPolicy(Qt::NoFocus);
-    connect(delBtn_, &QToolButton::clicked, this, [this] { DelBtnClick(); });
-    buttons->addWidget(delBtn_);
-    auto *save = new QToolButton(this);
-    save->setObjectName(QStringLiteral("SBtn5"));
-    save->setText(QStringLiteral("Užrašyti"));
-    save->setFocusPolicy(Qt::NoFocus);
-    connect(save, &QToolButton::clicked, this, [this] { Uzrasyti(); });
-    buttons->addWidget(save);
+    const RecordButtons row = addRecordButtons(
+        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti prekinę eilutę"),
+        [this] { DelBtnClick(); });
+    delBtn_ = row.del;
+    save_ = addRowButton(this, buttons, "SBtn5", QStringLiteral("Užrašyti"), QString(), [this] { Uzrasyti(); });
     buttons->addStretch(1);
     buttons->addWidget(recalculate_);
     layout->addLayout(buttons);
@@ -348,8 +321,8 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     pages_->addTab(parametersPage, QStringLiteral("Parametrai"));
     pages_->addTab(shortagePage, QStringLiteral("Trūkumai"));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-        delBtn_->setToolTip(page == 3 ? QStringLiteral("Pašalinti recepto eilutę")
-                                      : QStringLiteral("Pašalinti prekinę eilutę"));
+        setDeleteHint(delBtn_, page == 3 ? QStringLiteral("Pašalinti recepto eilutę")
+                                         : QStringLiteral("Pašalinti prekinę eilutę"));
         delBtn_->setEnabled(page == 0 && !readOnly_);
         if (page == 1) showPreview();
         if (page == 3) showRecipe();
@@ -387,13 +360,26 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
         model_.header.confirm = on;
+        // Confirming takes each product's recipe date from its base recipe.
+        if (on) {
+            const int row = products_->currentRow(), column = products_->currentColumn();
+            model_.RefreshRecipeDates();
+            showLines();
+            if (row >= 0) products_->setCurrentCell(row, qMax(column, 0));
+        }
         touched();
     });
 }
 
+void TGamDok4Form::updateToolbar() {
+    // SBtn5 saves as "Gerai" does: only while the document is modified.
+    save_->setEnabled(model_.modified());
+    core::showToolbarStateOf(this, *this);
+}
+
 void TGamDok4Form::touched() {
     model_.setModified();
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 void TGamDok4Form::OpenNewProductionDocument() {
@@ -405,7 +391,6 @@ void TGamDok4Form::OpenNewProductionDocument() {
 bool TGamDok4Form::OpenProductionDocument(int purchaseNumber) {
     if (!model_.OpenProductionDocument(purchaseNumber)) return false;
     showDocument();
-    if (model_.confirmed()) showPreview();
     edit(1)->setFocus();
     return true;
 }
@@ -439,8 +424,10 @@ void TGamDok4Form::showDocument() {
     writeOffNumber_->setText(model_.writeOffNumber() ? QString::number(model_.writeOffNumber()) : QString());
     edit(7)->setText(moneyText(model_.valueTotal()));
     recalculate_->hide();
-    materials_->setRowCount(0);
-    accounts_->setRowCount(0);
+    // A confirmed document shows what it wrote off and posted.
+    showTakes(model_.writeOffLines());
+    if (model_.writeOffLines().empty()) edit(9)->clear();
+    showAccountLines(model_.ledgerLines());
     shortages_->setRowCount(0);
     typingRow_ = false;
     showing_ = false;
@@ -471,16 +458,16 @@ void TGamDok4Form::showLines() {
         const ProductionLine l = line ? lines[size_t(i)] : ProductionLine();
         products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
         products_->setItem(i, 1, cell(l.Pavadinimas, false));
-        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true));
+        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true, true));
         products_->setItem(i, 3, cell(l.Vnt, false));
-        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false));
-        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false));
+        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false, true));
+        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false, true));
         products_->setItem(i, 6, cell(l.Sask, false));
         products_->setItem(i, 7, cell(l.GamData, false));
     }
     edit(8)->setText(quantityText(model_.quantityTotal()));
     showing_ = false;
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 void TGamDok4Form::showRecipe() {
@@ -499,24 +486,20 @@ void TGamDok4Form::showRecipe() {
         recipe_->setItem(i, 1, cell(r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask, false));
         recipe_->setItem(i, 2, cell(r.Pavadinimas, false));
         recipe_->setItem(i, 3, cell(r.Mat, false));
-        recipe_->setItem(i, 4, cell(quantityText(r.Kiekis), false));
-        recipe_->setItem(i, 5, cell(quantityText(r.Kiekis1), false));
+        recipe_->setItem(i, 4, cell(quantityText(r.Kiekis), false, true));
+        recipe_->setItem(i, 5, cell(quantityText(r.Kiekis1), false, true));
     }
 }
 
-void TGamDok4Form::showPreview() {
-    shortages_->setRowCount(0);
-    if (readOnly_) return;  // a confirmed document's plan is kept as saved
-    if (!model_.CheckRecipeDuplicates()) return;
-    const LotPlan plan = model_.Preview();
-    materials_->setRowCount(int(plan.takes.size()));
+void TGamDok4Form::showTakes(const std::vector<PlanTake> &takes) {
+    materials_->setRowCount(int(takes.size()));
     double quantity = 0;
-    for (int i = 0; i < int(plan.takes.size()); ++i) {
-        const PlanTake &t = plan.takes[size_t(i)];
+    for (int i = 0; i < int(takes.size()); ++i) {
+        const PlanTake &t = takes[size_t(i)];
         const QString texts[] = {QString::number(t.GamPrKod), QString::number(t.PrKodas), t.PrPavad,
                                  moneyText(t.PrKaina), quantityText(t.PrKiekis), moneyText(t.PrSuma), t.PrSask};
         for (int c = 0; c < 7; ++c) {
-            QTableWidgetItem *item = cell(texts[c], false);
+            QTableWidgetItem *item = cell(texts[c], false, c >= 3 && c <= 5);
             // A take of no value stands out.
             if (t.PrSuma < 0.01) {
                 QFont f = item->font();
@@ -529,21 +512,38 @@ void TGamDok4Form::showPreview() {
         quantity += t.PrKiekis;
     }
     edit(9)->setText(quantityText(quantity));
-    accounts_->setRowCount(int(plan.accountLines.size()));
-    for (int i = 0; i < int(plan.accountLines.size()); ++i) {
-        const PlanAccountLine &a = plan.accountLines[size_t(i)];
+}
+
+void TGamDok4Form::showAccountLines(const std::vector<PlanAccountLine> &lines) {
+    accounts_->setRowCount(int(lines.size()));
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const PlanAccountLine &a = lines[size_t(i)];
         accounts_->setItem(i, 0, cell(a.GSask, false));
         accounts_->setItem(i, 1, cell(a.SasPav, false));
-        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false));
-        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false));
+        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false, true));
+        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false, true));
     }
-    edit(7)->setText(moneyText(plan.total));
-    shortages_->setRowCount(int(plan.shortages.size()));
-    for (int i = 0; i < int(plan.shortages.size()); ++i) {
-        const PlanShortage &s = plan.shortages[size_t(i)];
+}
+
+void TGamDok4Form::showShortages() {
+    const std::vector<PlanShortage> &list = model_.shortages();
+    shortages_->setRowCount(int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i) {
+        const PlanShortage &s = list[size_t(i)];
         const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
-        for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
+        for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false, c == 3));
     }
+}
+
+void TGamDok4Form::showPreview() {
+    shortages_->setRowCount(0);
+    if (readOnly_) return;  // a confirmed document shows its stored lines
+    if (!model_.CheckRecipeDuplicates()) return;
+    const LotPlan plan = model_.Preview();
+    showTakes(plan.takes);
+    showAccountLines(plan.accountLines);
+    edit(7)->setText(moneyText(plan.total));
+    showShortages();
     showLines();
     if (plan.total != 0) {
         recalculate_->hide();
@@ -689,12 +689,7 @@ void TGamDok4Form::Uzrasyti() {
         return;
     }
     if (r == ProductionDocument::SaveResult::Short) {
-        shortages_->setRowCount(int(model_.shortages().size()));
-        for (int i = 0; i < int(model_.shortages().size()); ++i) {
-            const PlanShortage &s = model_.shortages()[size_t(i)];
-            const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
-            for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
-        }
+        showShortages();
         pages_->setCurrentIndex(5);
         return;
     }
@@ -707,7 +702,7 @@ void TGamDok4Form::Uzrasyti() {
     case ProductionDocument::ReceivingPersonField: edit(6)->setFocus(); break;
     default: products_->setFocus(); break;
     }
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 bool TGamDok4Form::AskSaveChanges() {
@@ -753,7 +748,7 @@ void TGamDok4Form::recordCopy() {
 
 void TGamDok4Form::recordDelete() {
     if (model_.confirmed()) {
-        model_.answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(21)));
         return;
     }
     if (model_.answers.answer(core::Ask::question(0, ProductionMessage(9))) != core::Answer::Yes) return;

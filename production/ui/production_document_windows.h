@@ -96,6 +96,9 @@ private:
     void showLines();
     void showRecipe();
     void showPreview();
+    void showTakes(const std::vector<PlanTake> &takes);
+    void showAccountLines(const std::vector<PlanAccountLine> &lines);
+    void showShortages();
     void setReadOnly(bool readOnly);
     void productCellEdited(int row, int column, const QString &text);
     void stepInProducts();
@@ -103,6 +106,7 @@ private:
     bool AskSaveChanges();
     void moveTo(int direction);
     void touched();
+    void updateToolbar();
 
     ProductionDocument model_;
     QString folder_;
@@ -123,6 +127,7 @@ private:
     QTableWidget *recipe_ = nullptr;
     QTableWidget *shortages_ = nullptr;
     QToolButton *delBtn_ = nullptr;
+    QToolButton *save_ = nullptr;  // SBtn5
     bool typingRow_ = false;  // a blank line after the last one
     bool showing_ = false;
     bool closing_ = false;

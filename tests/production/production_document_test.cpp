@@ -439,6 +439,7 @@ TEST_F(ProductionDocumentTest, OpeningAStoredDocumentShowsItsHeaderLinesAndAppli
     EXPECT_DOUBLE_EQ(d.quantityTotal(), 10);
     ASSERT_EQ(d.lines.size(), 1u);
     EXPECT_EQ(d.lines[0].Pavadinimas, "Duona");
+    EXPECT_EQ(d.lines[0].Vnt, "kg");
     EXPECT_EQ(d.lines[0].Sask, "2040");
     EXPECT_EQ(d.lines[0].GamData, "2024.01.05");
     EXPECT_DOUBLE_EQ(d.lines[0].Kaina, 2.24);
@@ -449,10 +450,60 @@ TEST_F(ProductionDocumentTest, OpeningAStoredDocumentShowsItsHeaderLinesAndAppli
     EXPECT_EQ(d.recipe[0].Mat, "kg");
     EXPECT_DOUBLE_EQ(d.recipe[1].Kiekis, 2);
     EXPECT_DOUBLE_EQ(d.recipe[1].Kiekis1, 5);
+    // What it wrote off, lot by lot, and what it posted, as stored.
+    QStringList takes;
+    for (const production::PlanTake &t : d.writeOffLines())
+        takes << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                     .arg(t.EilNr)
+                     .arg(t.GamPrKod)
+                     .arg(t.PrKodas)
+                     .arg(t.PrPavad)
+                     .arg(t.PrKaina)
+                     .arg(t.PrKiekis)
+                     .arg(t.PrSuma);
+    EXPECT_THAT(takes, ElementsAre("1|100|11|Miltai|2|5|10", "2|100|11|Miltai|2.3|3|6.9", "3|100|12|Cukrus|1.33|3|4",
+                                   "4|100|12|Cukrus|1.5|1|1.5"));
+    QStringList ledger;
+    for (const production::PlanAccountLine &a : d.ledgerLines())
+        ledger << QStringLiteral("%1|%2|%3|%4|%5").arg(a.GSask, a.SasPav).arg(a.SaPoz).arg(a.SumaD).arg(a.SumaK);
+    EXPECT_THAT(ledger, ElementsAre("2040|Sąskaita 2040|1|22.4|0", "2010|Sąskaita 2010|2|0|22.4"));
     EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join("\n").toStdString();
 
     EXPECT_FALSE(d.OpenProductionDocument(70));  // a purchase, not a production receipt
     EXPECT_THAT(answers.texts(), testing::Contains(QStringLiteral("Gamyb1.db nerastas dokumentas 70")));
+}
+
+TEST_F(ProductionDocumentTest, AnUnconfirmedDocumentHasNoStoredLinesAndConfirmingTakesTheBaseRecipesDate) {
+    ASSERT_EQ(example(false)->Save(), SaveResult::Saved);
+    // The base recipe was made again since.
+    {
+        db::Table r(dataFolder(), QStringLiteral("Gamrecpt.db"));
+        r.open();
+        for (r.first(); !r.eof(); r.next()) {
+            db::EditGuard e(r, db::EditGuard::Start::Edit);
+            r.field("GamData").setAsString("2024.03.01");
+            e.post();
+        }
+    }
+    ProductionDocument d(dataFolder(), pdbPath());
+    d.answers = answers.answering();
+    ASSERT_TRUE(d.OpenProductionDocument(71));
+    EXPECT_FALSE(d.confirmed());
+    EXPECT_TRUE(d.writeOffLines().empty());
+    EXPECT_TRUE(d.ledgerLines().empty());
+    EXPECT_EQ(d.lines[0].GamData, "2024.01.05");
+    // A quantity that is no number is refused with its message, the line kept.
+    EXPECT_FALSE(d.setProductQuantity(0, "abc"));
+    EXPECT_EQ(answers.texts().last(), QStringLiteral("Blogas kiekis!"));
+    EXPECT_DOUBLE_EQ(d.lines[0].Kiekis, 10);
+    d.header.confirm = true;
+    d.RefreshRecipeDates();
+    EXPECT_EQ(d.lines[0].GamData, "2024.03.01");
+    ASSERT_EQ(d.Save(), SaveResult::Saved) << answers.texts().join(" / ").toStdString();
+    EXPECT_THAT(rowsOf(dataFolder(), "pirkim2.db", {"GamData"}, {71}), ElementsAre("2024.03.01"));
+    // Saved confirmed, the document shows what it wrote.
+    EXPECT_EQ(d.writeOffLines().size(), 4u);
+    EXPECT_EQ(d.ledgerLines().size(), 2u);
 }
 
 TEST_F(ProductionDocumentTest, ACopyIsANewUnconfirmedDocumentUnderTheNextFreeNumberWithoutPrices) {

@@ -421,6 +421,9 @@ protected:
         if (!w || !w->isVisible()) return nullptr;
         core::bringToFront(w);
         core::focusFirstControl(w);
+        // A picture of each window as the user first sees it, for a look by eye.
+        const QString shots = qEnvironmentVariable("TARVEL_WALK_SHOTS");
+        if (!shots.isEmpty()) w->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
         return w;
     }
     // Closes what is open, as "Nutraukti" and the frame's close do.

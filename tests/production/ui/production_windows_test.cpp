@@ -7,6 +7,7 @@
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "production/production_document.h"
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
@@ -17,6 +18,7 @@
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -521,6 +523,156 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     QApplication::processEvents();
     EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
     EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// A stored document opened from the list, "Patvirtinti" ticked with the
+// mouse (the recipe date taken again from the base recipe) and saved with
+// the window's own SBtn5: read only after, its write-off and ledger lines
+// shown, and so again when it is opened anew.
+TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLines) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    // The product in a group of its own (account 6000), the materials under 2040.
+    InsertRow(f, L(ddf::Lentyna::table_), {{"Lnr", 2}, {"LPav", "Gaminiai"}, {"Poz", "S"}, {"PirkSa", "6000"}});
+    {
+        db::Table t(f, L(ddf::Lentyna::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({1}));
+        db::EditGuard e(t, db::EditGuard::Start::Edit);
+        t.field("PirkSa").setAsString("2040");
+        e.post();
+    }
+    {
+        db::Table t(f, L(ddf::prekes::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({100}));
+        db::EditGuard e(t, db::EditGuard::Start::Edit);
+        t.field("LNr").setAsInteger(2);
+        e.post();
+    }
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    InsertRow(f, L(ddf::PrekJud::table_),
+              {{"Pkodas", 1}, {"PrKodas", 11}, {"Data", "2024.01.10"}, {"Dtipas", 1}, {"Dnum", 41}, {"Eilnr", 1},
+               {"Kiekis", 20}, {"Kaina", 2}, {"Suma", 40}, {"PardKie", 0}, {"PardSum", 0}, {"PardPoz", false}});
+    {
+        db::Table g(f, L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(5);
+        e.post();
+    }
+    {
+        production::ProductionDocument d(f, pdbPath());
+        d.answers = core::promptAnswers();
+        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
+        ASSERT_TRUE(d.setProductCode(0, 100));
+        ASSERT_TRUE(d.setProductQuantity(0, "10"));
+        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
+    }
+    // The base recipe made again since.
+    {
+        db::Table r(f, L(ddf::Gamrecpt::table_));
+        r.open();
+        ASSERT_TRUE(r.findKey({100, 11}));
+        db::EditGuard e(r, db::EditGuard::Start::Edit);
+        r.field("GamData").setAsString("2024.02.01");
+        e.post();
+    }
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->grid()->rowCount(), 1);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    auto *save = w->findChild<QAbstractButton *>(L("SBtn5"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());  // nothing to save yet
+    EXPECT_EQ(w->materialGrid()->rowCount(), 0);
+    QTableWidget *g = w->productGrid();
+    EXPECT_EQ(g->item(0, 3)->text(), "kg");
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.01.05");
+    auto *confirm = w->findChild<QCheckBox *>(L("CheckBox1"));
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(8, confirm->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(confirm->isChecked());
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.02.01");
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->model().confirmed()) << prompter_.texts().join(" / ").toStdString();
+
+    // 10 of 100 take 8 of material 11 from lot 41 at 2.00: 16.00.
+    const auto shown = [](production::TGamDok4Form *d) {
+        QStringList rows;
+        for (QTableWidget *grid : {d->materialGrid(), d->findChild<QTableWidget *>(L("DBGrid4"))})
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->columnCount(); ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                rows << cells.join(u'|');
+            }
+        return rows;
+    };
+    const QStringList expected{"100|11|Miltai|2.00|8.00|16.00|", "6000||16.00|", "2040|||16.00"};
+    EXPECT_EQ(shown(w), expected);
+    EXPECT_EQ(w->edit(9)->text(), "8.00");
+    EXPECT_EQ(w->edit(7)->text(), "16.00");
+    EXPECT_FALSE(confirm->isEnabled());  // read only now
+    EXPECT_TRUE(w->edit(1)->isReadOnly());
+    EXPECT_FALSE(save->isEnabled());
+    // The "Medžiagos" page of a confirmed document keeps what was stored.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(w), expected);
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Opened anew from the list: the same lines.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    EXPECT_EQ(list->grid()->item(0, 3)->text(), "T");
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *again = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(shown(again), expected);
+    EXPECT_EQ(again->edit(9)->text(), "8.00");
+    // PRODUCTION_GRAB=<folder>: the editor's pages and the list as pictures.
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty()) {
+        for (int page : {0, 1, 2, 3}) {
+            again->pages()->setCurrentIndex(page);
+            QApplication::processEvents();
+            area->activeSubWindow()->grab().save(to + QStringLiteral("/document_%1.png").arg(page));
+        }
+        again->pages()->setCurrentIndex(0);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) sub->grab().save(to + L("/list.png"));
+    }
+    // A confirmed document is not deleted, from the editor or from the list.
+    press(core::ActionPasalinti);
+    EXPECT_EQ(prompter_.texts().value(prompter_.texts().size() - 1),
+              QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    const int before = int(prompter_.texts().size());
+    press(core::ActionPasalinti);
+    ASSERT_EQ(int(prompter_.texts().size()), before + 1);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
     EXPECT_EQ(list->grid()->rowCount(), 1);
 }
 
