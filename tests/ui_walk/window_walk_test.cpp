@@ -120,6 +120,7 @@ const WindowWalkRow kWalks[] = {
     {"TfImportDvt", Walk::Keys, "a DVT import: a file chosen first; its code grid is typed in its own test"},
     {"TfBuhImport", Walk::Keys, "a payroll import: a folder chosen first"},
     {"TfImpKodai", Walk::None, "opened by the payroll import's \"Perkodavimo lentelės\" over its folder (its own tests)"},
+    {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
@@ -253,6 +254,7 @@ const WindowWalkRow kWalks[] = {
     {"TA5Forma", Walk::Keys, kReport},
     {"TA7Forma", Walk::Keys, kReport},
     {"TfKlientoSkola", Walk::Keys, kReport},
+    {"TfKlientoSkola2", Walk::Keys, kReport},
     {"TVideo4", Walk::Keys, kReport},
     {"TfFaktZurnalAtask", Walk::Keys, kReport},
     {"TfSaskIsZurnal", Walk::Keys, kReport},
@@ -271,6 +273,7 @@ const WindowWalkRow kWalks[] = {
     {"TfAtsargVidDokumUzkl", Walk::Keys, kQuery},
     {"TfAtsargTrukUzkl", Walk::Keys, kQuery},
     {"TfPadalPajamUzkl", Walk::Keys, kQuery},
+    {"TfPardRkainaUzkl", Walk::Keys, kQuery},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
@@ -357,6 +360,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmAtaskVart", Walk::Keys, kReport},
     {"TfrmITVartAtaskP", Walk::Keys, kQuery},
     {"TfrmITVartApyskaita", Walk::Keys, "a report's own query: \"Gerai\" computes into a preview or a workbook, nothing is stored"},
+    {"TfrmITApyras", Walk::Keys, "the inventory description: \"Gerai\" forms the list in memory, nothing is stored"},
     {"TfrmLaisvFrm", Walk::Keys, "the free query: takes no record actions and only reads; its statement runs by its own button (its own tests)"},
     {"TfrmAtaskVKR", Walk::None, "the value changes and repairs: opened by the report menu once TdlgPeriodas gives its period (its own tests)"},
     {"TFrmITDlg1", Walk::None, "the fully depreciated assets' date dialog: shown by the report menu (its own tests)"},
@@ -422,6 +426,9 @@ protected:
         if (!w || !w->isVisible()) return nullptr;
         core::bringToFront(w);
         core::focusFirstControl(w);
+        // A picture of each window as the user first sees it, for a look by eye.
+        const QString shots = qEnvironmentVariable("TARVEL_WALK_SHOTS");
+        if (!shots.isEmpty()) w->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
         return w;
     }
     // Closes what is open, as "Nutraukti" and the frame's close do.
