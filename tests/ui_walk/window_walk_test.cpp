@@ -308,6 +308,8 @@ const WindowWalkRow kWalks[] = {
     {"TPoFSutartParam", Walk::Keys, kOwnTests},
     {"TPoFSutartFormav", Walk::Keys, kOwnTests},
     {"TfUzsakFakturuFormav", Walk::Keys, kOwnTests},
+    {"TPoFSutPaj1", Walk::Keys, kList},
+    {"TPoFSutPaj2", Walk::Keys, kOwnTests},
     {"TFUzsakImp", Walk::Keys, "an import of pasted text: \"Importuoti\" writes the orders, \"Gerai\" nothing"},
     {"TPoFUzsakParam", Walk::Keys, kOwnTests},
     {"TPoFUzsakymas", Walk::Keys, kOwnTests},
