@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 #include "production/production_helpers.h"
 #include "production/production_parameters.h"
+#include "production/recipes.h"
 #include "production/work_tables.h"
 #include "stock/lot_engine.h"
 #include "stock/stock_documents.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -85,6 +87,14 @@ int tiekOf(const QString &folder) {
     ProductionParameters parameters(folder);
     parameters.load();
     return parameters.values().Tiek;
+}
+
+// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
+std::optional<double> typedQuantity(const core::Answers &answers, const QString &text) {
+    if (TrimBlanks(text).isEmpty()) return 0.0;
+    const std::optional<double> v = ParseQuantity(text);
+    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
+    return v;
 }
 
 QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
@@ -160,7 +170,13 @@ void ProductionDocument::ApplyProductAccounts() {
 }
 
 std::vector<PlanRecipeLine> ProductionDocument::chosenRecipe() const {
-    if (header.recipeChoice != 1 || !header.confirm) return recipe;
+    if (header.recipeChoice != 1 || !header.confirm) {
+        // A typed line still without its code or quantity is no line.
+        std::vector<PlanRecipeLine> typed;
+        for (const PlanRecipeLine &l : recipe)
+            if (l.Kiekis != 0 && (l.Poz == 0 ? l.MedzKod != 0 : !l.Sask.isEmpty())) typed.push_back(l);
+        return typed;
+    }
     std::vector<PlanRecipeLine> base;
     std::set<int> seen;
     for (const ProductionLine &line : lines) {
@@ -558,6 +574,12 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
     confirmed_ = confirm;
     isNew_ = false;
     modified_ = false;
+    writeOffLines_.clear();
+    ledgerLines_.clear();
+    if (confirm) {
+        writeOffLines_ = LoadWriteOffLines();
+        ledgerLines_ = LoadLedgerLines();
+    }
     for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_, PrekJud::table_})
         core::noteTableWritten(pdT(table));
     return SaveResult::Saved;
@@ -568,6 +590,8 @@ void ProductionDocument::clear() {
     lines.clear();
     recipe.clear();
     shortages_.clear();
+    writeOffLines_.clear();
+    ledgerLines_.clear();
     isNew_ = true;
     modified_ = false;
     confirmed_ = false;
@@ -634,13 +658,9 @@ bool ProductionDocument::setProductCode(size_t row, int code) {
 
 bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
     if (row >= lines.size()) return false;
-    const QString t = TrimBlanks(text).replace(u',', u'.');
-    bool ok = true;
-    const double value = t.isEmpty() ? 0 : t.toDouble(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(25)));
-        return false;
-    }
+    const std::optional<double> typed = typedQuantity(answers, text);
+    if (!typed) return false;
+    const double value = *typed;
     lines[row].Kiekis = RoundToFormat(value, productionQuantityFormat());
     if (lines[row].Kiekis == 0) lines.erase(lines.begin() + std::ptrdiff_t(row));
     modified_ = true;
@@ -664,6 +684,119 @@ void ProductionDocument::tidyLines() {
     double total = 0;
     for (const ProductionLine &l : lines) total += l.Kiekis;
     quantityTotal_ = RoundToFormat(total, productionQuantityFormat());
+}
+
+double ProductionDocument::recipeBatch(int product) const {
+    for (const PlanRecipeLine &l : recipe)
+        if (l.GamPrKod == product) return l.Kiekis1;
+    return 0;
+}
+
+int ProductionDocument::addRecipeLine(int product, const QString &poz, const QString &code) {
+    PlanRecipeLine line;
+    line.GamPrKod = product;
+    const QString p = TrimBlanks(poz);
+    if (p != QLatin1String("0") && p != QLatin1String("1")) return -1;
+    line.Poz = p.toInt();
+    if (!fillRecipeCode(line, code)) return -1;
+    line.Kiekis1 = recipeBatch(product);
+    // The product's first line: the batch of its base recipe.
+    if (line.Kiekis1 <= 0)
+        for (const PlanRecipeLine &l : BaseRecipeLines(folder_, product)) {
+            line.Kiekis1 = l.Kiekis1;
+            break;
+        }
+    // After the product's last line, so its lines stay together.
+    auto at = recipe.end();
+    for (auto it = recipe.begin(); it != recipe.end(); ++it)
+        if (it->GamPrKod == product) at = it + 1;
+    const auto index = std::distance(recipe.begin(), recipe.insert(at, line));
+    modified_ = true;
+    return int(index);
+}
+
+bool ProductionDocument::setRecipePoz(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    const QString p = TrimBlanks(text);
+    if (p != QLatin1String("0") && p != QLatin1String("1")) return false;
+    PlanRecipeLine &line = recipe[index];
+    if (line.Poz == p.toInt()) return true;
+    // A code of the other kind would be looked up in the wrong table.
+    line.Poz = p.toInt();
+    line.MedzKod = 0;
+    line.Sask.clear();
+    line.Pavadinimas.clear();
+    line.Mat.clear();
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::fillRecipeCode(PlanRecipeLine &line, const QString &text) {
+    QString code = TrimBlanks(text);
+    code.remove(u'+').remove(u'*');
+    if (line.Poz == 0) {
+        db::Table goods(folder_, pdT(prekes::table_));
+        db::Table groups(folder_, pdT(Lentyna::table_));
+        goods.open(db::OpenMode::ReadOnly);
+        groups.open(db::OpenMode::ReadOnly);
+        bool number = false;
+        const int value = code.toInt(&number);
+        const GoodsLookup g = number ? lookupStockGoods(goods, groups, value) : GoodsLookup{};
+        if (!g.found) {
+            answers.show(core::Ask::refusal(0, ProductionMessage(3)));
+            return false;
+        }
+        line.MedzKod = value;
+        line.Sask.clear();
+        line.Pavadinimas = g.name;
+        line.Mat = g.unit;
+        return true;
+    }
+    db::Table accounts(folder_, pdT(SASK::table_));
+    accounts.open(db::OpenMode::ReadOnly);
+    code = code.left(10);
+    if (code.isEmpty() || !accounts.findKey({code})) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(3)));
+        return false;
+    }
+    line.MedzKod = 0;
+    line.Sask = code;
+    line.Pavadinimas = TrimBlanks(accounts.field(SASK::SAPAV).asString());
+    line.Mat.clear();
+    return true;
+}
+
+bool ProductionDocument::setRecipeCode(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    PlanRecipeLine line = recipe[index];
+    if (!fillRecipeCode(line, text)) return false;
+    line.Kiekis1 = recipeBatch(line.GamPrKod);
+    recipe[index] = line;
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::setRecipeQuantity(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    const std::optional<double> typed = typedQuantity(answers, text);
+    if (!typed) return false;
+    const double value = *typed;
+    const QString format = productionQuantityFormat();
+    recipe[index].Kiekis = RoundToFormat(value, format);
+    recipe[index].Kiekis1 = RoundToFormat(recipe[index].Kiekis1, format);
+    if (recipe[index].Kiekis == 0) recipe.erase(recipe.begin() + std::ptrdiff_t(index));
+    modified_ = true;
+    return true;
+}
+
+void ProductionDocument::removeRecipeLine(size_t index) {
+    if (index >= recipe.size()) return;
+    recipe.erase(recipe.begin() + std::ptrdiff_t(index));
+    modified_ = true;
+}
+
+std::vector<PlanRecipeLine> ProductionDocument::baseRecipeOf(int product) const {
+    return BaseRecipeLines(folder_, product);
 }
 
 int ProductionDocument::ReserveDocumentNumber() const {
@@ -696,6 +829,8 @@ bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
     header.confirm = false;
     purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
     storedDate_.clear();
+    writeOffLines_.clear();
+    ledgerLines_.clear();
     for (ProductionLine &line : lines) line.Kaina = line.Suma = 0;
     valueTotal_ = 0;
     header.numberText = QString::number(ReserveDocumentNumber());
@@ -737,13 +872,13 @@ bool ProductionDocument::load(int purchaseNumber) {
         const db::SqlTable p(folder_, pdT(pirkim2::table_), QStringLiteral("p"));
         const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
         const db::SqlTable l(folder_, pdT(Lentyna::table_), QStringLiteral("l"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 LEFT JOIN %11 ON %12 "
-                                 "WHERE %13 ORDER BY %14, %15")
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 LEFT JOIN %10 ON %11 LEFT JOIN %12 ON %13 "
+                                 "WHERE %14 ORDER BY %15, %16")
                       .arg(p.field(pdT(pirkim2::PrKodas)), p.field(pdT(pirkim2::PrKiekis)), p.field(pdT(pirkim2::PrKaina)),
                            p.field(pdT(pirkim2::PrSuma)), p.field(pdT(pirkim2::GamData)), g.field(pdT(prekes::PrPav)),
-                           l.field(pdT(Lentyna::Poz)), p.from(), g.from(),
-                           g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))), l.from(),
-                           l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
+                           l.field(pdT(Lentyna::Poz)), g.field(pdT(prekes::Vienet)), p.from())
+                      .arg(g.from(), g.where(pdT(prekes::PrKodas), QStringLiteral("="), p.field(pdT(pirkim2::PrKodas))),
+                           l.from(), l.where(pdT(Lentyna::Lnr), QStringLiteral("="), g.field(pdT(prekes::LNr))),
                            p.where(pdT(pirkim2::FaktNr), QStringLiteral("="), QStringLiteral(":n")),
                            p.key(pdT(pirkim2::FaktNr)), p.key(pdT(pirkim2::EilNr))));
         q.bind(QStringLiteral("n"), purchaseNumber);
@@ -759,6 +894,7 @@ bool ProductionDocument::load(int purchaseNumber) {
             line.GamData = q.value(4).toString();
             const bool stocked = q.value(6).toString().trimmed().toUpper() == QLatin1String("S");
             line.Pavadinimas = stocked ? TrimBlanks(q.value(5).toString()) : ProductionMessage(3);
+            if (stocked) line.Vnt = TrimBlanks(q.value(7).toString());
             quantities += line.Kiekis;
             lines.push_back(line);
         }
@@ -813,7 +949,74 @@ bool ProductionDocument::load(int purchaseNumber) {
             if (seen.insert(line.PrKodas).second)
                 for (PlanRecipeLine &l : BaseRecipeLines(folder_, line.PrKodas)) recipe.push_back(std::move(l));
     }
+    if (confirmed_) {
+        writeOffLines_ = LoadWriteOffLines();
+        ledgerLines_ = LoadLedgerLines();
+    }
     return true;
+}
+
+std::vector<PlanTake> ProductionDocument::LoadWriteOffLines() const {
+    std::vector<PlanTake> out;
+    db::Query q(folder_);
+    const db::SqlTable a(folder_, pdT(atsnur2::table_), QStringLiteral("a"));
+    const db::SqlTable g(folder_, pdT(prekes::table_), QStringLiteral("g"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 LEFT JOIN %9 ON %10 WHERE %11 ORDER BY %12, %13, %14")
+                  .arg(a.field(pdT(atsnur2::EilNr)), a.field(pdT(atsnur2::GamKod)), a.field(pdT(atsnur2::Prkodas)),
+                       g.field(pdT(prekes::PrPav)), a.field(pdT(atsnur2::PrKaina)), a.field(pdT(atsnur2::Prkiekis)),
+                       a.field(pdT(atsnur2::PrSuma)), a.from(), g.from())
+                  .arg(g.where(pdT(prekes::PrKodas), QStringLiteral("="), a.field(pdT(atsnur2::Prkodas))),
+                       a.where(pdT(atsnur2::Nr), QStringLiteral("="), QStringLiteral(":n")), a.key(pdT(atsnur2::Nr)),
+                       a.key(pdT(atsnur2::Data)), a.key(pdT(atsnur2::EilNr))));
+    q.bind(QStringLiteral("n"), writeOffNumber_);
+    for (q.exec(); !q.eof(); q.next()) {
+        PlanTake t;
+        t.EilNr = int(out.size()) + 1;
+        t.GamPrKod = q.value(1).toInt();
+        t.PrKodas = q.value(2).toInt();
+        t.PrPavad = TrimBlanks(q.value(3).toString());
+        t.PrKaina = q.value(4).toDouble();
+        t.PrKiekis = q.value(5).toDouble();
+        t.PrSuma = q.value(6).toDouble();
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<PlanAccountLine> ProductionDocument::LoadLedgerLines() const {
+    std::vector<PlanAccountLine> out;
+    db::Query q(folder_);
+    const db::SqlTable b(folder_, pdT(buh2::table_), QStringLiteral("b"));
+    const db::SqlTable s(folder_, pdT(SASK::table_), QStringLiteral("s"));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 LEFT JOIN %6 ON %7 WHERE %8 AND %9 ORDER BY %10, %11")
+                  .arg(b.field(pdT(buh2::Bsask)), b.field(pdT(buh2::Sapoz)), b.field(pdT(buh2::Suma)),
+                       s.field(pdT(SASK::SAPAV)), b.from(), s.from(),
+                       s.where(pdT(SASK::BSASK), QStringLiteral("="), b.field(pdT(buh2::Bsask))),
+                       b.where(pdT(buh2::Dtip), QStringLiteral("="), QStringLiteral(":t")),
+                       b.where(pdT(buh2::Dnum), QStringLiteral("="), QStringLiteral(":n")))
+                  .arg(b.key(pdT(buh2::Sapoz)), b.key(pdT(buh2::Bsask))));
+    q.bind(QStringLiteral("t"), 11);
+    q.bind(QStringLiteral("n"), purchaseNumber_);
+    for (q.exec(); !q.eof(); q.next()) {
+        PlanAccountLine l;
+        l.EilNr = int(out.size()) + 1;
+        l.GSask = q.value(0).toString().trimmed();
+        l.SaPoz = q.value(1).toInt() == 1 ? kDebit : kCredit;
+        (l.SaPoz == kDebit ? l.SumaD : l.SumaK) = q.value(2).toDouble();
+        l.SasPav = TrimBlanks(q.value(3).toString());
+        out.push_back(l);
+    }
+    return out;
+}
+
+void ProductionDocument::RefreshRecipeDates() {
+    db::Table r(folder_, pdT(Gamrecpt::table_));
+    r.open(db::OpenMode::ReadOnly);
+    for (ProductionLine &line : lines) {
+        r.setRange({line.PrKodas}, {line.PrKodas});
+        r.first();
+        if (!r.eof()) line.GamData = r.field(Gamrecpt::GamData).asString();
+    }
 }
 
 std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder) {

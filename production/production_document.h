@@ -70,6 +70,10 @@ public:
     Field failedField() const { return failed_; }
     // The shortages of the last plan (gamvre81).
     const std::vector<PlanShortage> &shortages() const { return shortages_; }
+    // A confirmed document's stored write-off lines (GamVrem9) and ledger
+    // lines (GamVrem4), read when it is opened or saved; empty otherwise.
+    const std::vector<PlanTake> &writeOffLines() const { return writeOffLines_; }
+    const std::vector<PlanAccountLine> &ledgerLines() const { return ledgerLines_; }
 
     // ---- opening (the list's three ways)
     // A new document: today's date, recipe choice 0, a number proposed;
@@ -111,10 +115,34 @@ public:
     // A typed quantity (empty counts as 0; a comma is a decimal point);
     // false, with "Blogas kiekis!", for no number. A line of 0 goes.
     bool setProductQuantity(size_t row, const QString &text);
+    // "Patvirtinti" ticked: each line's recipe date (ReceptData) again from
+    // its base recipe, the first row's GamData.
+    void RefreshRecipeDates();
     // The product lines' rule after a line is posted: recipe lines of products no longer listed go, a listed product
     // without recipe lines gets its base recipe; the quantity total again.
     void tidyLines();
 
+    // ---- the recipe typed on the document (page "Receptūra", choice 0)
+    // The product's batch: the Kiekis1 of its first recipe line (0 when none).
+    double recipeBatch(int product) const;
+    // A line typed after the product's recipe lines: Poz "0" or "1" and the
+    // code as setRecipeCode takes it. Its index in recipe, or -1 when refused
+    // (the lines unchanged).
+    int addRecipeLine(int product, const QString &poz, const QString &code);
+    // Poz typed: "0" (a material) or "1" (an account) only, false otherwise;
+    // another Poz empties the line's code and name.
+    bool setRecipePoz(size_t index, const QString &text);
+    // A code typed ('+' and '*' dropped): for Poz 0 a stocked goods item (its
+    // name and unit), for Poz 1 an account of the chart (its name); the line
+    // takes the product's batch. Otherwise "Tokio kodo nėra !!!", false, the
+    // line unchanged.
+    bool setRecipeCode(size_t index, const QString &text);
+    // A quantity typed (a comma is a decimal point), rounded to the quantity
+    // format; "Blogas kiekis!" for no number. A line of 0 goes.
+    bool setRecipeQuantity(size_t index, const QString &text);
+    void removeRecipeLine(size_t index);
+    // The product's base recipe (Gamvre80), shown with choice 1.
+    std::vector<PlanRecipeLine> baseRecipeOf(int product) const;
     // A product whose chosen recipe lists a code twice under one Poz:
     // "receptūroje <product> kartojasi medžiagos: <codes>"; false then.
     bool CheckRecipeDuplicates();
@@ -133,9 +161,15 @@ private:
     bool checkHeader();
     bool checkDuplicates(const std::vector<PlanRecipeLine> &chosen);
     std::vector<PlanRecipeLine> chosenRecipe() const;
+    bool fillRecipeCode(PlanRecipeLine &line, const QString &text);
     PlanInput planInput(const std::vector<PlanRecipeLine> &chosen) const;
     bool load(int purchaseNumber);
     void clear();
+    // The write-off lines of atsnur2 (by line, with the materials' names)
+    // and the ledger lines of operation 11 of the purchase (buh2, with the
+    // accounts' names); one query each.
+    std::vector<PlanTake> LoadWriteOffLines() const;
+    std::vector<PlanAccountLine> LoadLedgerLines() const;
 
     QString folder_;
     QString pdbPath_;
@@ -151,6 +185,8 @@ private:
     double valueTotal_ = 0;
     Field failed_ = NoField;
     std::vector<PlanShortage> shortages_;
+    std::vector<PlanTake> writeOffLines_;
+    std::vector<PlanAccountLine> ledgerLines_;
 };
 
 // A row of the production document list (TGamSar4Form).

@@ -5,6 +5,7 @@
 #include "debts/acts/act_list.h"
 #include "debts/ui/act_list_windows.h"
 #include "debts/ui/analysis_windows.h"
+#include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
@@ -18,6 +19,7 @@ namespace debts {
 void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSettlementActWindow(registry);
     registerSummaryWindows(registry);
+    registerBalanceTotalsWindow(registry);
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
     registerDebtSummaryPrinting();

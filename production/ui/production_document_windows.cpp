@@ -7,6 +7,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "production/production_helpers.h"
+#include "production/ui/print_choice.h"
+#include "production/ui/window_parts.h"
+#include "printforms/printing.h"
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
@@ -31,24 +34,7 @@ namespace production {
 
 namespace {
 
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
-
-QString quantityText(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
-}
 QString moneyText(double v) { return QString::number(v, 'f', 2); }
-
-QTableWidgetItem *cell(const QString &text, bool editable) {
-    auto *item = new QTableWidgetItem(text);
-    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QTableWidget *makeGrid(QWidget *parent, const QStringList &captions, const char *name) {
     auto *g = new QTableWidget(0, int(captions.size()), parent);
@@ -75,9 +61,14 @@ TGamSar4Form::TGamSar4Form(const QString &dataFolder, QWidget *parent) : QWidget
                       QStringLiteral("Padalinys"), QStringLiteral("Pavadinimas"), QStringLiteral("Suma")},
                      "DBSortGrid1");
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < 5; ++c) grid_->setColumnWidth(c, c == 1 ? 80 : 64);
-    grid_->setColumnWidth(5, 235);
-    grid_->setColumnWidth(6, 77);
+    const int widths[] = {64, 80, 64, 40, 76, 235, 77};
+    int total = 2 * grid_->frameWidth() + 20;
+    for (int c = 0; c < 7; ++c) {
+        grid_->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+    // Every column in sight without scrolling.
+    grid_->setMinimumWidth(total);
     grid_->installEventFilter(this);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Atidaryti(); });
     layout->addWidget(grid_);
@@ -105,7 +96,7 @@ void TGamSar4Form::refresh() {
         grid_->setItem(i, 3, cell(r.TPoz, false));
         grid_->setItem(i, 4, cell(QString::number(r.Iskur), false));
         grid_->setItem(i, 5, cell(r.PadPav, false));
-        grid_->setItem(i, 6, cell(moneyText(r.Suma), false));
+        grid_->setItem(i, 6, cell(moneyText(r.Suma), false, true));
         if (r.TfaktNr == keep) at = i;
     }
     if (!rows_.empty()) grid_->setCurrentCell(at, 0);
@@ -149,7 +140,7 @@ void TGamSar4Form::Pasalinti() {
     if (!r) return;
     core::Answers answers = core::promptAnswers();
     if (r->TPoz.trimmed().toUpper() == QLatin1String("T")) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+        answers.show(core::Ask::refusal(0, ProductionMessage(21)));
     } else if (answers.answer(core::Ask::question(0, ProductionMessage(9))) == core::Answer::Yes) {
         DeleteProductionDocument(folder_, r->TfaktNr, answers);
         refresh();
@@ -195,6 +186,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     for (int i : {7, 8, 9}) {
         edit(i)->setReadOnly(true);
         edit(i)->setFocusPolicy(Qt::NoFocus);
+        edit(i)->setAlignment(Qt::AlignRight);
     }
     for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
         auto *l = new QLabel(this);
@@ -238,28 +230,11 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
-    const char *moves[] = {"Pirmas įrašas", "Ankstesnis įrašas", "Kitas įrašas", "Paskutinis įrašas"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("SBtn%1").arg(i + 1));
-        b->setText(QString::fromUtf8(moves[i]));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] { moveTo(i + 1); });
-        buttons->addWidget(b);
-    }
-    delBtn_ = new QToolButton(this);
-    delBtn_->setObjectName(QStringLiteral("DelBtn"));
-    delBtn_->setText(QStringLiteral("Pašalinti"));
-    delBtn_->setToolTip(QStringLiteral("Pašalinti prekinę eilutę"));
-    delBtn_->setFocusPolicy(Qt::NoFocus);
-    connect(delBtn_, &QToolButton::clicked, this, [this] { DelBtnClick(); });
-    buttons->addWidget(delBtn_);
-    auto *save = new QToolButton(this);
-    save->setObjectName(QStringLiteral("SBtn5"));
-    save->setText(QStringLiteral("Užrašyti"));
-    save->setFocusPolicy(Qt::NoFocus);
-    connect(save, &QToolButton::clicked, this, [this] { Uzrasyti(); });
-    buttons->addWidget(save);
+    const RecordButtons row = addRecordButtons(
+        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti prekinę eilutę"),
+        [this] { DelBtnClick(); });
+    delBtn_ = row.del;
+    save_ = addRowButton(this, buttons, "SBtn5", QStringLiteral("Užrašyti"), QString(), [this] { Uzrasyti(); });
     buttons->addStretch(1);
     buttons->addWidget(recalculate_);
     layout->addLayout(buttons);
@@ -308,6 +283,15 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
                            "DBGrid2");
         recipe_->setSelectionBehavior(QAbstractItemView::SelectRows);
         recipe_->setColumnWidth(2, 220);
+        recipe_->installEventFilter(this);
+        connect(recipe_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+            if (!showing_) recipeCellEdited(item->row(), item->column(), item->text());
+        });
+        connect(recipe_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                    if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
+                    QTimer::singleShot(0, this, [this] { stepInRecipe(); });
+                });
         v->addWidget(recipe_, 1);
     }
     auto *parametersPage = new QWidget(this);
@@ -317,7 +301,9 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         box->setObjectName(QStringLiteral("RadioGroup1"));
         auto *b = new QVBoxLayout(box);
         documentRecipe_ = new QRadioButton(QStringLiteral("Receptūrą nurodytą dokumente"), box);
+        documentRecipe_->setObjectName(QStringLiteral("DocumentRecipe"));
         baseRecipe_ = new QRadioButton(QStringLiteral("Bazinę receptūrą"), box);
+        baseRecipe_->setObjectName(QStringLiteral("BaseRecipe"));
         documentRecipe_->setChecked(true);
         b->addWidget(documentRecipe_);
         b->addWidget(baseRecipe_);
@@ -340,6 +326,24 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         const int widths[] = {68, 68, 200, 68};
         for (int i = 0; i < 4; ++i) shortages_->setColumnWidth(i, widths[i]);
         v->addWidget(shortages_, 1);
+        auto *foot = new QHBoxLayout;
+        auto *sort = new QGroupBox(QStringLiteral("Rušiavimas pagal"), shortagePage);
+        sort->setObjectName(QStringLiteral("RadioGroup2"));
+        auto *sortRow = new QHBoxLayout(sort);
+        auto *byMaterial = new QRadioButton(QStringLiteral("Medžiagos"), sort);
+        byMaterial->setChecked(true);
+        shortageByProduct_ = new QRadioButton(QStringLiteral("Pagam.produkciją"), sort);
+        shortageByProduct_->setObjectName(QStringLiteral("ShortageByProduct"));
+        sortRow->addWidget(byMaterial);
+        sortRow->addWidget(shortageByProduct_);
+        foot->addWidget(sort);
+        auto *print = new QPushButton(QStringLiteral("Spausdinti"), shortagePage);
+        print->setObjectName(QStringLiteral("Button1"));
+        print->setAutoDefault(false);
+        connect(print, &QPushButton::clicked, this, [this] { Button1Click(); });
+        foot->addWidget(print);
+        foot->addStretch(1);
+        v->addLayout(foot);
     }
     pages_->addTab(products_, QStringLiteral("Pagam.produkcija"));
     pages_->addTab(materials_, QStringLiteral("Medžiagos"));
@@ -348,8 +352,8 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     pages_->addTab(parametersPage, QStringLiteral("Parametrai"));
     pages_->addTab(shortagePage, QStringLiteral("Trūkumai"));
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
-        delBtn_->setToolTip(page == 3 ? QStringLiteral("Pašalinti recepto eilutę")
-                                      : QStringLiteral("Pašalinti prekinę eilutę"));
+        setDeleteHint(delBtn_, page == 3 ? QStringLiteral("Pašalinti recepto eilutę")
+                                         : QStringLiteral("Pašalinti prekinę eilutę"));
         delBtn_->setEnabled(page == 0 && !readOnly_);
         if (page == 1) showPreview();
         if (page == 3) showRecipe();
@@ -387,13 +391,26 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
         model_.header.confirm = on;
+        // Confirming takes each product's recipe date from its base recipe.
+        if (on) {
+            const int row = products_->currentRow(), column = products_->currentColumn();
+            model_.RefreshRecipeDates();
+            showLines();
+            if (row >= 0) products_->setCurrentCell(row, qMax(column, 0));
+        }
         touched();
     });
 }
 
+void TGamDok4Form::updateToolbar() {
+    // SBtn5 saves as "Gerai" does: only while the document is modified.
+    save_->setEnabled(model_.modified());
+    core::showToolbarStateOf(this, *this);
+}
+
 void TGamDok4Form::touched() {
     model_.setModified();
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 void TGamDok4Form::OpenNewProductionDocument() {
@@ -405,7 +422,6 @@ void TGamDok4Form::OpenNewProductionDocument() {
 bool TGamDok4Form::OpenProductionDocument(int purchaseNumber) {
     if (!model_.OpenProductionDocument(purchaseNumber)) return false;
     showDocument();
-    if (model_.confirmed()) showPreview();
     edit(1)->setFocus();
     return true;
 }
@@ -439,10 +455,14 @@ void TGamDok4Form::showDocument() {
     writeOffNumber_->setText(model_.writeOffNumber() ? QString::number(model_.writeOffNumber()) : QString());
     edit(7)->setText(moneyText(model_.valueTotal()));
     recalculate_->hide();
-    materials_->setRowCount(0);
-    accounts_->setRowCount(0);
+    // A confirmed document shows what it wrote off and posted.
+    showTakes(model_.writeOffLines());
+    if (model_.writeOffLines().empty()) edit(9)->clear();
+    showAccountLines(model_.ledgerLines());
     shortages_->setRowCount(0);
     typingRow_ = false;
+    recipeTyping_ = false;
+    typingPoz_ = QStringLiteral("0");
     showing_ = false;
     setReadOnly(model_.confirmed());
     pages_->setCurrentIndex(0);
@@ -471,52 +491,131 @@ void TGamDok4Form::showLines() {
         const ProductionLine l = line ? lines[size_t(i)] : ProductionLine();
         products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
         products_->setItem(i, 1, cell(l.Pavadinimas, false));
-        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true));
+        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true, true));
         products_->setItem(i, 3, cell(l.Vnt, false));
-        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false));
-        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false));
+        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false, true));
+        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false, true));
         products_->setItem(i, 6, cell(l.Sask, false));
         products_->setItem(i, 7, cell(l.GamData, false));
     }
     edit(8)->setText(quantityText(model_.quantityTotal()));
     showing_ = false;
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 void TGamDok4Form::showRecipe() {
+    showing_ = true;
     const int row = products_->currentRow();
-    const int product = row >= 0 && row < int(model_.lines.size()) ? model_.lines[size_t(row)].PrKodas : 0;
-    recipe_->setRowCount(0);
+    const bool onLine = row >= 0 && row < int(model_.lines.size());
+    recipeProduct_ = onLine ? model_.lines[size_t(row)].PrKodas : 0;
+    recipeRows_.clear();
     recipeHeading_->clear();
-    if (!product) return;
-    const ProductionLine &line = model_.lines[size_t(row)];
-    recipeHeading_->setText(QString::number(product) + u' ' + line.Pavadinimas + u' ' + line.GamData);
-    for (const PlanRecipeLine &r : model_.recipe) {
-        if (r.GamPrKod != product) continue;
-        const int i = recipe_->rowCount();
-        recipe_->insertRow(i);
-        recipe_->setItem(i, 0, cell(QString::number(r.Poz), false));
-        recipe_->setItem(i, 1, cell(r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask, false));
+    const bool base = model_.header.recipeChoice == 1;
+    // Only the document's own recipe is typed, and only while editable.
+    recipeEditable_ = recipeProduct_ != 0 && !readOnly_ && !base;
+    std::vector<PlanRecipeLine> shown;
+    if (recipeProduct_) {
+        const ProductionLine &line = model_.lines[size_t(row)];
+        recipeHeading_->setText(QString::number(line.PrKodas) + u' ' + line.Pavadinimas + u' ' + line.GamData);
+        if (base) {
+            shown = model_.baseRecipeOf(recipeProduct_);
+        } else {
+            for (size_t i = 0; i < model_.recipe.size(); ++i)
+                if (model_.recipe[i].GamPrKod == recipeProduct_) {
+                    recipeRows_.push_back(i);
+                    shown.push_back(model_.recipe[i]);
+                }
+        }
+    }
+    const bool typing = recipeEditable_ && (recipeTyping_ || shown.empty());
+    recipe_->setRowCount(int(shown.size()) + (typing ? 1 : 0));
+    for (int i = 0; i < recipe_->rowCount(); ++i) {
+        const bool line = i < int(shown.size());
+        const PlanRecipeLine r = line ? shown[size_t(i)] : PlanRecipeLine();
+        const QString code = !line ? QString() : r.Poz == 0 ? (r.MedzKod ? QString::number(r.MedzKod) : QString()) : r.Sask;
+        recipe_->setItem(i, 0, cell(line ? QString::number(r.Poz) : typingPoz_, recipeEditable_));
+        recipe_->setItem(i, 1, cell(code, recipeEditable_));
         recipe_->setItem(i, 2, cell(r.Pavadinimas, false));
         recipe_->setItem(i, 3, cell(r.Mat, false));
-        recipe_->setItem(i, 4, cell(quantityText(r.Kiekis), false));
-        recipe_->setItem(i, 5, cell(quantityText(r.Kiekis1), false));
+        recipe_->setItem(i, 4, cell(line ? quantityText(r.Kiekis) : QString(), recipeEditable_ && line, true));
+        recipe_->setItem(i, 5, cell(line ? quantityText(r.Kiekis1) : QString(), false, true));
+    }
+    recipe_->setEditTriggers(recipeEditable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                                   QAbstractItemView::EditKeyPressed
+                                             : QAbstractItemView::NoEditTriggers);
+    recipe_->setSelectionBehavior(recipeEditable_ ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    if (pages_->currentIndex() == 3) delBtn_->setEnabled(recipeEditable_);
+    showing_ = false;
+}
+
+void TGamDok4Form::recipeCellEdited(int row, int column, const QString &text) {
+    if (!recipeEditable_) return;
+    const bool typing = row >= int(recipeRows_.size());
+    bool ok = true;
+    if (column == 0) {
+        const QString poz = TrimBlanks(text);
+        if (typing) {
+            ok = poz == QLatin1String("0") || poz == QLatin1String("1");
+            if (ok) typingPoz_ = poz;
+        } else {
+            ok = model_.setRecipePoz(recipeRows_[size_t(row)], poz);
+        }
+    } else if (column == 1) {
+        if (typing) {
+            ok = model_.addRecipeLine(recipeProduct_, typingPoz_, text) >= 0;
+            if (ok) {
+                recipeTyping_ = false;
+                typingPoz_ = QStringLiteral("0");
+            }
+        } else {
+            ok = model_.setRecipeCode(recipeRows_[size_t(row)], text);
+        }
+    } else if (column == 4 && !typing) {
+        ok = model_.setRecipeQuantity(recipeRows_[size_t(row)], text);
+    }
+    if (ok) {
+        recalculate_->show();
+        updateToolbar();
+    }
+    // The rows are shown again once the cell's edit has ended; a refused
+    // edit leaves the cell as it was.
+    QTimer::singleShot(0, this, [this, row, column] {
+        showRecipe();
+        if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(row, recipe_->rowCount() - 1), column);
+    });
+}
+
+void TGamDok4Form::stepInRecipe() {
+    const int row = recipe_->currentRow();
+    const int column = recipe_->currentColumn();
+    if (row < 0 || !recipeEditable_) return;
+    const bool coded = row < int(recipeRows_.size());
+    if (column == 0) {
+        recipe_->setCurrentCell(row, 1);
+    } else if (column == 1) {
+        recipe_->setCurrentCell(row, coded ? 4 : 1);
+    } else if (!coded) {
+        recipe_->setCurrentCell(row, 1);
+    } else if (row + 1 < recipe_->rowCount()) {
+        recipe_->setCurrentCell(row + 1, 1);
+    } else {
+        // Enter in the last quantity: a new line, its code next.
+        recipeTyping_ = true;
+        showRecipe();
+        recipe_->setCurrentCell(row + 1, 1);
     }
 }
 
-void TGamDok4Form::showPreview() {
-    shortages_->setRowCount(0);
-    if (readOnly_) return;  // a confirmed document's plan is kept as saved
-    if (!model_.CheckRecipeDuplicates()) return;
-    const LotPlan plan = model_.Preview();
-    materials_->setRowCount(int(plan.takes.size()));
+void TGamDok4Form::showTakes(const std::vector<PlanTake> &takes) {
+    shownTakes_ = takes;
+    materials_->setRowCount(int(takes.size()));
     double quantity = 0;
-    for (int i = 0; i < int(plan.takes.size()); ++i) {
-        const PlanTake &t = plan.takes[size_t(i)];
+    for (int i = 0; i < int(takes.size()); ++i) {
+        const PlanTake &t = takes[size_t(i)];
         const QString texts[] = {QString::number(t.GamPrKod), QString::number(t.PrKodas), t.PrPavad,
                                  moneyText(t.PrKaina), quantityText(t.PrKiekis), moneyText(t.PrSuma), t.PrSask};
         for (int c = 0; c < 7; ++c) {
-            QTableWidgetItem *item = cell(texts[c], false);
+            QTableWidgetItem *item = cell(texts[c], false, c >= 3 && c <= 5);
             // A take of no value stands out.
             if (t.PrSuma < 0.01) {
                 QFont f = item->font();
@@ -529,21 +628,39 @@ void TGamDok4Form::showPreview() {
         quantity += t.PrKiekis;
     }
     edit(9)->setText(quantityText(quantity));
-    accounts_->setRowCount(int(plan.accountLines.size()));
-    for (int i = 0; i < int(plan.accountLines.size()); ++i) {
-        const PlanAccountLine &a = plan.accountLines[size_t(i)];
+}
+
+void TGamDok4Form::showAccountLines(const std::vector<PlanAccountLine> &lines) {
+    shownAccounts_ = lines;
+    accounts_->setRowCount(int(lines.size()));
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const PlanAccountLine &a = lines[size_t(i)];
         accounts_->setItem(i, 0, cell(a.GSask, false));
         accounts_->setItem(i, 1, cell(a.SasPav, false));
-        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false));
-        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false));
+        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false, true));
+        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false, true));
     }
-    edit(7)->setText(moneyText(plan.total));
-    shortages_->setRowCount(int(plan.shortages.size()));
-    for (int i = 0; i < int(plan.shortages.size()); ++i) {
-        const PlanShortage &s = plan.shortages[size_t(i)];
+}
+
+void TGamDok4Form::showShortages() {
+    const std::vector<PlanShortage> &list = model_.shortages();
+    shortages_->setRowCount(int(list.size()));
+    for (int i = 0; i < int(list.size()); ++i) {
+        const PlanShortage &s = list[size_t(i)];
         const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
-        for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
+        for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false, c == 3));
     }
+}
+
+void TGamDok4Form::showPreview() {
+    shortages_->setRowCount(0);
+    if (readOnly_) return;  // a confirmed document shows its stored lines
+    if (!model_.CheckRecipeDuplicates()) return;
+    const LotPlan plan = model_.Preview();
+    showTakes(plan.takes);
+    showAccountLines(plan.accountLines);
+    edit(7)->setText(moneyText(plan.total));
+    showShortages();
     showLines();
     if (plan.total != 0) {
         recalculate_->hide();
@@ -645,6 +762,16 @@ bool TGamDok4Form::leaveFocusedControl() {
 bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (o == recipe_) {
+            if (isEnter(k) && recipe_->hasFocus()) {
+                stepInRecipe();
+                return true;
+            }
+            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+                recipe_->setCurrentCell(qMax(recipe_->currentRow(), 0), 0);
+                return true;
+            }
+        }
         if (o == products_) {
             if (isEnter(k) && products_->hasFocus()) {
                 stepInProducts();
@@ -689,12 +816,7 @@ void TGamDok4Form::Uzrasyti() {
         return;
     }
     if (r == ProductionDocument::SaveResult::Short) {
-        shortages_->setRowCount(int(model_.shortages().size()));
-        for (int i = 0; i < int(model_.shortages().size()); ++i) {
-            const PlanShortage &s = model_.shortages()[size_t(i)];
-            const QString texts[] = {QString::number(s.product), QString::number(s.material), s.name, s.quantity};
-            for (int c = 0; c < 4; ++c) shortages_->setItem(i, c, cell(texts[c], false));
-        }
+        showShortages();
         pages_->setCurrentIndex(5);
         return;
     }
@@ -707,7 +829,7 @@ void TGamDok4Form::Uzrasyti() {
     case ProductionDocument::ReceivingPersonField: edit(6)->setFocus(); break;
     default: products_->setFocus(); break;
     }
-    core::showToolbarStateOf(this, *this);
+    updateToolbar();
 }
 
 bool TGamDok4Form::AskSaveChanges() {
@@ -724,6 +846,21 @@ bool TGamDok4Form::AskSaveChanges() {
 }
 
 void TGamDok4Form::DelBtnClick() {
+    if (pages_->currentIndex() == 3) {
+        const int line = recipe_->currentRow();
+        if (!recipeEditable_ || line < 0 || line >= int(recipeRows_.size())) return;
+        const PlanRecipeLine &r = model_.recipe[recipeRows_[size_t(line)]];
+        const QString code = r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask;
+        if (model_.answers.answer(core::Ask::question(
+                0, QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' + code + u'?')) != core::Answer::Yes)
+            return;
+        model_.removeRecipeLine(recipeRows_[size_t(line)]);
+        recalculate_->show();
+        updateToolbar();
+        showRecipe();
+        if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(line, recipe_->rowCount() - 1), 1);
+        return;
+    }
     const int row = products_->currentRow();
     if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
     const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
@@ -753,7 +890,7 @@ void TGamDok4Form::recordCopy() {
 
 void TGamDok4Form::recordDelete() {
     if (model_.confirmed()) {
-        model_.answers.show(core::Ask::refusal(0, ProductionMessage(24)));
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(21)));
         return;
     }
     if (model_.answers.answer(core::Ask::question(0, ProductionMessage(9))) != core::Answer::Yes) return;
@@ -774,6 +911,40 @@ void TGamDok4Form::recordDelete() {
     }
     // The document now at that place, or the last one when it was the last.
     OpenProductionDocument(rows[size_t(qMin(at, int(rows.size()) - 1))].TfaktNr);
+}
+
+ProductionPrintValues TGamDok4Form::printValues() const {
+    const ProductionHeader &h = model_.header;
+    ProductionPrintValues v;
+    v.number = edit(1)->text();
+    v.date = edit(2)->text();
+    v.purchaseNumber = purchaseNumber_->text();
+    v.writeOffNumber = writeOffNumber_->text();
+    v.confirmed = confirm_->isChecked();
+    v.issuingDepartment = h.issuingDepartment;
+    v.issuingPerson = h.issuingPerson;
+    v.receivingDepartment = h.receivingDepartment;
+    v.receivingPerson = h.receivingPerson;
+    return v;
+}
+
+void TGamDok4Form::recordPrint() {
+    ProductionPrintData data;
+    data.values = printValues();
+    data.lines = model_.lines;
+    data.takes = shownTakes_;
+    data.accounts = shownAccounts_;
+    data.documentRecipe = model_.recipe;
+    for (const ProductionLine &l : model_.lines)
+        for (PlanRecipeLine &r : model_.baseRecipeOf(l.PrKodas)) data.baseRecipe.push_back(std::move(r));
+    ShowProductionPrintChoice(folder_, std::move(data), this);
+}
+
+void TGamDok4Form::Button1Click() {
+    printforms::ShowReportPreview(
+        BuildShortagePrintout(folder_, printValues(), model_.shortages(), shortageByProduct_->isChecked()),
+        QStringLiteral("Ataskaita"));
+    edit(1)->setFocus();
 }
 
 void TGamDok4Form::recordCancel() { core::closeInFrame(this); }
@@ -805,14 +976,15 @@ void TGamDok4Form::closeEvent(QCloseEvent *e) {
 
 std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const {
     return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionNutraukti});
+                              core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TGamDok4Form::toolbarState() const {
     if (model_.modified())
         return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+                                    core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
 }
 
 void registerProductionDocumentWindows(core::FormRegistry &registry) {

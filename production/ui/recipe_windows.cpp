@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 #include "production/pick_result.h"
 #include "production/production_helpers.h"
+#include "production/ui/window_parts.h"
 
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
@@ -28,24 +29,6 @@
 namespace production {
 
 namespace {
-
-QMdiArea *areaOf(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (auto *a = qobject_cast<QMdiArea *>(p)) return a;
-    return nullptr;
-}
-
-QString quantityText(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
-}
-
-QTableWidgetItem *cell(const QString &text, bool editable) {
-    auto *item = new QTableWidgetItem(text);
-    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 void openRecipeEditor(QWidget *from, int productCode) {
     core::OpenRequest r(QStringLiteral("TGamRec"));
@@ -181,27 +164,10 @@ TGamRec::TGamRec(const QString &dataFolder, const QString &workFolder, int produ
     layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
-    const char *moves[] = {"Pirmas įrašas", "Ankstesnis įrašas", "Kitas įrašas", "Paskutinis įrašas"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QStringLiteral("SBtn%1").arg(i + 1));
-        b->setText(QString::fromUtf8(moves[i]));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] { moveTo(i + 1); });
-        buttons->addWidget(b);
-    }
-    auto *del = new QToolButton(this);
-    del->setObjectName(QStringLiteral("DelBtn"));
-    del->setText(QStringLiteral("Pašalinti recepto eilutę"));
-    del->setFocusPolicy(Qt::NoFocus);
-    connect(del, &QToolButton::clicked, this, [this] { DelBtnClick(); });
-    buttons->addWidget(del);
-    auto *xls = new QToolButton(this);
-    xls->setObjectName(QStringLiteral("sbXLS"));
-    xls->setText(QStringLiteral("Ataskaitą į EXCEL"));
-    xls->setFocusPolicy(Qt::NoFocus);
-    connect(xls, &QToolButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(xls);
+    addRecordButtons(
+        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti recepto eilutę"),
+        [this] { DelBtnClick(); });
+    addRowButton(this, buttons, "sbXLS", QStringLiteral("Ataskaitą į EXCEL"), QString(), [this] { sbXLSClick(); });
     buttons->addStretch(1);
     layout->addLayout(buttons);
 

@@ -8,6 +8,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "debts/open_requests.h"
+#include "debts/ui/balance_totals_window.h"
 #include "debts/ui/summary_windows.h"
 #include "platform/db/date_text.h"
 #include "printforms/registry.h"
@@ -44,6 +45,7 @@ protected:
         core::registerStandardFormNames();
         core::FormRegistry::instance().clearFactories();
         debts::registerSummaryWindows(core::FormRegistry::instance());
+        debts::registerBalanceTotalsWindow(core::FormRegistry::instance());
         area = std::make_unique<QMdiArea>();
         area->resize(1000, 760);
         area->show();
@@ -196,7 +198,7 @@ TEST_F(SummaryWindowsTest, TheKindsNotBuiltYetSayTheyAreNotReady) {
     core::session().CurrentModuleName = QStringLiteral("Pardavimai");
     TfSkolaUzklausa *w = openQuery();
     ASSERT_NE(w, nullptr);
-    w->report[4]->setChecked(true);
+    w->report[3]->setChecked(true);
     typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
     typeInto(w->Edit5, QString(), Qt::Key_Return);
     EXPECT_TRUE(reports.empty());
@@ -344,6 +346,42 @@ TEST_F(SummaryWindowsTest, ThePictureButtonPrintsItsOwnSummaryThroughTypeNine) {
     printforms::SetPrintingWindows({});
     // 101 opens the period at 121.00 (paid in February), 102 at 50.00.
     EXPECT_EQ(shown, (std::vector<std::pair<int, QString>>{{9, "50.00"}, {9, "121.00"}}));
+}
+
+// "Likutis bendra suma" chosen by the mouse, the period and client typed,
+// Enter: the balance totals open with the dialog's parameters, one line per
+// document of the period and the client's totals; printed and copied.
+TEST_F(SummaryWindowsTest, TheBalanceTotalsOpenFromTheDialog) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    QRadioButton *totals = w->report[4];
+    QTest::mouseClick(totals, Qt::LeftButton, {}, QPoint(8, totals->height() / 2));
+    ASSERT_TRUE(totals->isChecked());
+    typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
+    typeInto(w->Edit2, QStringLiteral("101"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    const QList<debts::TfKlientoSkola2 *> opened = area->findChildren<debts::TfKlientoSkola2 *>();
+    ASSERT_EQ(opened.size(), 1);
+    debts::TfKlientoSkola2 *report = opened[0];
+    EXPECT_EQ(report->windowTitle(), "Periodinė pirkėjų suvestinė");
+    EXPECT_EQ(report->Label2->text(), "Ataskaitinis laikotarpis :  2024.02.01-2024.02.29");
+    EXPECT_EQ(report->Label3->text(), "Pirkėjai: 101");
+    QTableView *grid = report->grid();
+    EXPECT_EQ(column(grid, 1), QStringList({"UAB Pirkėjas", "    2024.02.10  Pa.2 - ", "    2024.02.05  Pg.7 - ",
+                                            "     Iš viso:101", "", ""}));
+    EXPECT_EQ(column(grid, 3), QStringList({"", "242.00", "", "242.00", "", "242.00"}));
+    EXPECT_EQ(column(grid, 5), QStringList({"", "", "", "242.00", "", "242.00"}));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "Prad.likutis");
+    // The grid takes the arrows; the toolbar's "Spausdinti" prints.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    const QString dump = report->PrintReport(workFolder() + QStringLiteral("/totals.pdf")).dump();
+    for (const char *expected : {"A p y v a r t a", "Pradinis likutis", "     Iš viso:101", "Atsakingas asmuo"})
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(expected))) << expected << dump.toStdString();
+    const QString book = report->sbXLSClick();
+    EXPECT_TRUE(QFile::exists(book)) << book.toStdString();
+    delete report;
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "production/production_document.h"
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/print_choice.h"
+#include "printforms/printing.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
 #include "production/ui/recipe_windows.h"
@@ -17,6 +20,7 @@
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -522,6 +526,308 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
     EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
     EXPECT_EQ(list->grid()->rowCount(), 1);
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// A stored document opened from the list, "Patvirtinti" ticked with the
+// mouse (the recipe date taken again from the base recipe) and saved with
+// the window's own SBtn5: read only after, its write-off and ledger lines
+// shown, and so again when it is opened anew.
+TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLines) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    // The product in a group of its own (account 6000), the materials under 2040.
+    InsertRow(f, L(ddf::Lentyna::table_), {{"Lnr", 2}, {"LPav", "Gaminiai"}, {"Poz", "S"}, {"PirkSa", "6000"}});
+    {
+        db::Table t(f, L(ddf::Lentyna::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({1}));
+        db::EditGuard e(t, db::EditGuard::Start::Edit);
+        t.field("PirkSa").setAsString("2040");
+        e.post();
+    }
+    {
+        db::Table t(f, L(ddf::prekes::table_));
+        t.open();
+        ASSERT_TRUE(t.findKey({100}));
+        db::EditGuard e(t, db::EditGuard::Start::Edit);
+        t.field("LNr").setAsInteger(2);
+        e.post();
+    }
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    InsertRow(f, L(ddf::PrekJud::table_),
+              {{"Pkodas", 1}, {"PrKodas", 11}, {"Data", "2024.01.10"}, {"Dtipas", 1}, {"Dnum", 41}, {"Eilnr", 1},
+               {"Kiekis", 20}, {"Kaina", 2}, {"Suma", 40}, {"PardKie", 0}, {"PardSum", 0}, {"PardPoz", false}});
+    {
+        db::Table g(f, L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(5);
+        e.post();
+    }
+    {
+        production::ProductionDocument d(f, pdbPath());
+        d.answers = core::promptAnswers();
+        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
+        ASSERT_TRUE(d.setProductCode(0, 100));
+        ASSERT_TRUE(d.setProductQuantity(0, "10"));
+        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
+    }
+    // The base recipe made again since.
+    {
+        db::Table r(f, L(ddf::Gamrecpt::table_));
+        r.open();
+        ASSERT_TRUE(r.findKey({100, 11}));
+        db::EditGuard e(r, db::EditGuard::Start::Edit);
+        r.field("GamData").setAsString("2024.02.01");
+        e.post();
+    }
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->grid()->rowCount(), 1);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    auto *save = w->findChild<QAbstractButton *>(L("SBtn5"));
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->isEnabled());  // nothing to save yet
+    EXPECT_EQ(w->materialGrid()->rowCount(), 0);
+    QTableWidget *g = w->productGrid();
+    EXPECT_EQ(g->item(0, 3)->text(), "kg");
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.01.05");
+    auto *confirm = w->findChild<QCheckBox *>(L("CheckBox1"));
+    QTest::mouseClick(confirm, Qt::LeftButton, {}, QPoint(8, confirm->height() / 2));
+    QApplication::processEvents();
+    EXPECT_TRUE(confirm->isChecked());
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.02.01");
+    ASSERT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(w->model().confirmed()) << prompter_.texts().join(" / ").toStdString();
+
+    // 10 of 100 take 8 of material 11 from lot 41 at 2.00: 16.00.
+    const auto shown = [](production::TGamDok4Form *d) {
+        QStringList rows;
+        for (QTableWidget *grid : {d->materialGrid(), d->findChild<QTableWidget *>(L("DBGrid4"))})
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->columnCount(); ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+                rows << cells.join(u'|');
+            }
+        return rows;
+    };
+    const QStringList expected{"100|11|Miltai|2.00|8.00|16.00|", "6000||16.00|", "2040|||16.00"};
+    EXPECT_EQ(shown(w), expected);
+    EXPECT_EQ(w->edit(9)->text(), "8.00");
+    EXPECT_EQ(w->edit(7)->text(), "16.00");
+    EXPECT_FALSE(confirm->isEnabled());  // read only now
+    EXPECT_TRUE(w->edit(1)->isReadOnly());
+    EXPECT_FALSE(save->isEnabled());
+    // The "Medžiagos" page of a confirmed document keeps what was stored.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(1).center());
+    QApplication::processEvents();
+    EXPECT_EQ(shown(w), expected);
+
+    // "Spausdinti": the choice, its groups shown by the printout chosen, the
+    // preview of what the editor holds.
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &title, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts{title};
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    press(core::ActionSpausdinti);
+    auto *choice = qobject_cast<production::TGamDoSp *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(choice);
+    const auto visible = [choice](const char *name) { return choice->findChild<QWidget *>(L(name))->isVisible(); };
+    const auto pick = [choice](const char *name) {
+        auto *b = choice->findChild<QRadioButton *>(L(name));
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        QApplication::processEvents();
+        return b->isChecked();
+    };
+    EXPECT_TRUE(visible("SpeedButton1"));
+    EXPECT_FALSE(visible("RadioGroup2"));
+    EXPECT_FALSE(visible("RadioGroup3"));
+    ASSERT_TRUE(pick("RadioGroup1Item1"));
+    EXPECT_TRUE(visible("RadioGroup2"));
+    EXPECT_FALSE(visible("SpeedButton1"));
+    ASSERT_TRUE(pick("RadioGroup2Item1"));
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/print_choice.png"));
+    press(core::ActionGerai);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].startsWith(QStringLiteral("Ataskaita|")));
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|Sunauduotų medžiagų sąrašas|"))) << previews[0].toStdString();
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|Iš viso pagal gaminį: |16.00|")));
+    // A confirmed document's recipe is the one it was made with: no choice.
+    ASSERT_TRUE(pick("RadioGroup1Item3"));
+    EXPECT_FALSE(visible("RadioGroup3"));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    printforms::SetReportWindows({});
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Opened anew from the list: the same lines.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    EXPECT_EQ(list->grid()->item(0, 3)->text(), "T");
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *again = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(shown(again), expected);
+    EXPECT_EQ(again->edit(9)->text(), "8.00");
+    // PRODUCTION_GRAB=<folder>: the editor's pages and the list as pictures.
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty()) {
+        for (int page : {0, 1, 2, 3}) {
+            again->pages()->setCurrentIndex(page);
+            QApplication::processEvents();
+            area->activeSubWindow()->grab().save(to + QStringLiteral("/document_%1.png").arg(page));
+        }
+        again->pages()->setCurrentIndex(0);
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) sub->grab().save(to + L("/list.png"));
+    }
+    // A confirmed document is not deleted, from the editor or from the list.
+    press(core::ActionPasalinti);
+    EXPECT_EQ(prompter_.texts().value(prompter_.texts().size() - 1),
+              QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
+    const int before = int(prompter_.texts().size());
+    press(core::ActionPasalinti);
+    ASSERT_EQ(int(prompter_.texts().size()), before + 1);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
+    EXPECT_EQ(list->grid()->rowCount(), 1);
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// The recipe page of a stored document typed by keys: a quantity changed,
+// a material added with Enter, a Poz of 2 refused, an account line, a line
+// taken out with DelBtn, then saved and opened again.
+TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    {
+        db::Table g(f, L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(5);
+        e.post();
+    }
+    {
+        production::ProductionDocument d(f, pdbPath());
+        d.answers = core::promptAnswers();
+        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
+        ASSERT_TRUE(d.setProductCode(0, 100));
+        ASSERT_TRUE(d.setProductQuantity(0, "10"));
+        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
+    }
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    w->productGrid()->setCurrentCell(0, 0);
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    auto *g = w->findChild<QTableWidget *>(L("DBGrid2"));
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->rowCount(), 1);
+    const auto rowText = [g](int r) {
+        QStringList cells;
+        for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(rowText(0), "0|11|Miltai|kg|4.00|5.00");
+    // The quantity of 11 to 3, Enter: a new line, its code next.
+    g->setCurrentCell(0, 4);
+    typeCell(g, "3");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_TRUE(w->model().modified());
+    typeCell(g, "12");
+    EXPECT_EQ(rowText(1), "0|12|Cukrus|kg|0.00|5.00");
+    EXPECT_EQ(g->currentColumn(), 4);
+    typeCell(g, "2");
+    ASSERT_EQ(g->rowCount(), 3);
+    // Poz 2 is refused; Poz 1 makes an account line.
+    g->setCurrentCell(2, 0);
+    typeCell(g, "2");
+    EXPECT_EQ(g->item(2, 0)->text(), "0");
+    g->setCurrentCell(2, 0);
+    typeCell(g, "1");
+    EXPECT_EQ(g->currentColumn(), 1);
+    typeCell(g, "6000");
+    EXPECT_EQ(g->item(2, 1)->text(), "6000");
+    typeCell(g, "1,5");
+    EXPECT_EQ(rowText(2), "1|6000|||1.50|5.00");
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/recipe_typed.png"));
+    // Cukrus taken out with DelBtn.
+    g->setCurrentCell(1, 1);
+    prompter_.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->findChild<QWidget *>(L("DelBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Ar tikrai norite išmesti eilutę 12?"));
+    ASSERT_GE(g->rowCount(), 2);
+    EXPECT_EQ(rowText(1), "1|6000|||1.50|5.00");
+    press(core::ActionGerai);
+    ASSERT_FALSE(w->model().modified()) << prompter_.texts().join(" / ").toStdString();
+    {
+        QStringList rows;
+        db::Table t(f, L(ddf::Gamrecis::table_));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            rows << t.field("Poz").asString() + u'|' + t.field("MedzKod").asString() + u'|' + t.field("Sask").asString().trimmed() +
+                        u'|' + t.field("MedzKiek").asString();
+        EXPECT_THAT(rows, testing::ElementsAre("0|11||3", "1||6000|1.5"));
+    }
+    // The base recipe is shown, not typed.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(4).center());
+    QApplication::processEvents();
+    auto *base = w->findChild<QRadioButton *>(L("BaseRecipe"));
+    QTest::mouseClick(base, Qt::LeftButton, {}, QPoint(8, base->height() / 2));  // on its mark
+    ASSERT_TRUE(base->isChecked());
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(rowText(0), "0|11|Miltai|kg|4.00|5.00");
+    EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+    prompter_.answers = {core::Answer::No};
 }
 
 }  // namespace production_windows_test
