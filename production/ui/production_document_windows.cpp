@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -785,6 +786,10 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
                 products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
                 return true;
             }
+            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly_) {
+                transferProducts();
+                return true;
+            }
         } else if (isEnter(k)) {
             if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
             if (o == edit(6)) {
@@ -804,6 +809,27 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
         if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TGamDok4Form::transferProducts() {
+    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
+    ProductTransferRequest transfer;
+    QPointer<TGamDok4Form> self(this);
+    transfer.addProducts = [self](const std::vector<TransferredProduct> &products) {
+        if (!self) return;
+        self->model_.AddTransferredProducts(products);
+        self->recalculate_->show();
+        self->showLines();
+    };
+    r.carry(transfer);
+    QWidget *w = core::FormRegistry::instance().open(r, areaOf(this));
+    if (!w) return;
+    // The document waits for the transfer.
+    setEnabled(false);
+    connect(w, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        products_->setFocus();
+    });
 }
 
 void TGamDok4Form::Uzrasyti() {

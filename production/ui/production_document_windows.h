@@ -114,6 +114,8 @@ private:
     void moveTo(int direction);
     void touched();
     void updateToolbar();
+    // Ctrl+Insert: the products of the register's sales carried in.
+    void transferProducts();
     ProductionPrintValues printValues() const;
 
     ProductionDocument model_;
