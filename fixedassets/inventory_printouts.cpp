@@ -153,6 +153,21 @@ void InvHeading(ReportBand &b, const InvCol &c, int y, const QString &a, const Q
     if (!second.isEmpty()) addLabel(b, c.x, y + 12, c.w, second, ReportLabel::Center, false, 7);
 }
 
+// The sheet footer of the forms numbered by EilNr: the last row's number
+// and the sheet's quantity, both "words ( n  )".
+void InvNumberedFooter(ReportBand &b, int width, const std::function<int(const ReportRun &)> &lastNr) {
+    b.height = 2 * kInvLine + 6;
+    addRule(b, 0, 1, width);
+    addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+    addLabel(b, 0, 4 + kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
+    b.beforePrint = [lastNr](ReportBand &band, ReportRun &run) {
+        band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
+                                                 InvLastRowWide(lastNr(run)));
+        band.setText(QStringLiteral("quantity"), QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : ") +
+                                                     InvLastRowWide(int(run.pageSum(0))));
+    };
+}
+
 // ---- the four forms of the tangible and short-term rows
 
 BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescription &d, const InventoryHeading &h,
@@ -497,19 +512,7 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
     }
     // The EilNr of the last row printed so far.
     const auto lastNr = [rows](const ReportRun &run) { return run.rowsPrinted > 0 ? rows->at(run.rowsPrinted - 1).eilNr : 0; };
-    {
-        ReportBand &b = r.pageFooter;
-        b.height = 2 * kInvLine + 6;
-        addRule(b, 0, 1, width);
-        addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        addLabel(b, 0, 4 + kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
-        b.beforePrint = [lastNr](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
-                                                     InvLastRowWide(lastNr(run)));
-            band.setText(QStringLiteral("quantity"), QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : ") +
-                                                         InvLastRowWide(int(run.pageSum(0))));
-        };
-    }
+    InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
         b.height = summaryHeight;
@@ -626,19 +629,7 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
         };
     }
     const auto lastNr = [rows](const ReportRun &run) { return run.rowsPrinted > 0 ? rows->at(run.rowsPrinted - 1).eilNr : 0; };
-    {
-        ReportBand &b = r.pageFooter;
-        b.height = 2 * kInvLine + 6;
-        addRule(b, 0, 1, width);
-        addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        addLabel(b, 0, 4 + kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
-        b.beforePrint = [lastNr](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
-                                                     InvLastRowWide(lastNr(run)));
-            band.setText(QStringLiteral("quantity"), QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : ") +
-                                                         InvLastRowWide(int(run.pageSum(0))));
-        };
-    }
+    InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
         b.height = summaryHeight;
