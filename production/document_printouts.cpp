@@ -9,6 +9,7 @@
 #include "platform/excel/workbook.h"
 #include "production/production_helpers.h"
 #include "production/production_parameters.h"
+#include "production/printout_parts.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,21 +31,13 @@ using printforms::ReportRun;
 using printforms::addLabel;
 using printforms::addRule;
 
-constexpr int kLine = 16;
-constexpr int kWidth = 718;
 
-QString L1(const char *s) { return QString::fromLatin1(s); }
-QString moneyText(double v) { return QString::number(v, 'f', 2); }
-QString quantityText(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
-}
-QString priceText(double v) { return core::FormatNumberText(QString::number(v, 'g', 17), productionPriceFormat()); }
 
 // A department's or employee's code, three blanks and its name; the code
 // alone when it is not found, nothing for none.
 QString codeName(const QString &folder, const char *table, int code) {
     if (code == 0) return QString();
-    db::Table t(folder, L1(table));
+    db::Table t(folder, printLatin(table));
     t.open(db::OpenMode::ReadOnly);
     return TrimBlanks(AppendCodeName(t, code));
 }
@@ -52,18 +45,6 @@ QString codeName(const QString &folder, const char *table, int code) {
 QString personLine(const QString &folder, const QString &caption, int department, int person) {
     return caption + codeName(folder, ddf::Padal::table_, department) + QStringLiteral("     ") +
            codeName(folder, ddf::asmenys::table_, person);
-}
-
-// The products' "name article" of the goods table, read once per product.
-QHash<int, QString> productNames(const QString &folder, const std::set<int> &codes) {
-    QHash<int, QString> out;
-    db::Table g(folder, L1(ddf::prekes::table_));
-    g.open(db::OpenMode::ReadOnly);
-    for (int code : codes)
-        if (g.findKey({code}))
-            out.insert(code, TrimBlanks(TrimBlanks(g.field(ddf::prekes::PrPav).asString()) + u' ' +
-                                        TrimBlanks(g.field(ddf::prekes::Artikulas).asString())));
-    return out;
 }
 
 struct Heading {
@@ -85,49 +66,33 @@ ReportBand pageHeading(const ProductionPrintValues &v, const Heading &h) {
     ReportBand b;
     int y = 0;
     if (h.approval) {
-        addLabel(b, kWidth - 220, y, 220, QStringLiteral("T V I R T I N U"), ReportLabel::Right, true);
-        addLabel(b, kWidth - 220, y + kLine, 220, core::companySettings().company.Imvad.trimmed(), ReportLabel::Right);
+        addLabel(b, kPrintWidth - 220, y, 220, QStringLiteral("T V I R T I N U"), ReportLabel::Right, true);
+        addLabel(b, kPrintWidth - 220, y + kPrintLine, 220, core::companySettings().company.Imvad.trimmed(), ReportLabel::Right);
     }
     if (h.company) addLabel(b, 0, y, 460, core::companySettings().companyTitle, ReportLabel::Left, h.companyBold);
-    y += h.approval || h.company ? 2 * kLine + 4 : 0;
+    y += h.approval || h.company ? 2 * kPrintLine + 4 : 0;
     addLabel(b, 0, y, 220, QStringLiteral("Dokumento Nr. ") + v.number);
     addLabel(b, 230, y, 200, QStringLiteral("Data ") + v.date);
-    addLabel(b, kWidth - 160, y, 160, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-    y += kLine;
-    addLabel(b, 0, y, kWidth, h.title, ReportLabel::Center, true, 11);
-    addLabel(b, kWidth - 160, y, 160, core::today().toString(QStringLiteral("yyyy.MM.dd")), ReportLabel::Right);
-    y += kLine + 8;
+    addLabel(b, kPrintWidth - 160, y, 160, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    y += kPrintLine;
+    addLabel(b, 0, y, kPrintWidth, h.title, ReportLabel::Center, true, 11);
+    addLabel(b, kPrintWidth - 160, y, 160, core::today().toString(QStringLiteral("yyyy.MM.dd")), ReportLabel::Right);
+    y += kPrintLine + 8;
     for (const QString &line : h.lines) {
-        addLabel(b, 0, y, kWidth, line);
-        y += kLine;
+        addLabel(b, 0, y, kPrintWidth, line);
+        y += kPrintLine;
     }
     if (h.confirmedLine) {
         if (v.confirmed) addLabel(b, 0, y, 100, QStringLiteral("Patvirtintas"), ReportLabel::Left, h.confirmedBold);
         addLabel(b, 104, y, 300, h.numbers);
-        y += kLine;
+        y += kPrintLine;
     }
     b.height = y + 4;
-    b.beforePrint = [](ReportBand &band, ReportRun &run) {
-        band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
-    };
+    showPageNumber(b);
     return b;
 }
 
-struct Column {
-    const char *title;
-    int x, w;
-    bool number;
-};
-
-ReportBand columnTitles(const QList<Column> &columns) {
-    ReportBand b;
-    for (const Column &c : columns)
-        addLabel(b, c.x, 2, c.w, QString::fromUtf8(c.title), c.number ? ReportLabel::Right : ReportLabel::Left, true);
-    addRule(b, 0, 0, kWidth);
-    addRule(b, 0, kLine + 3, kWidth);
-    b.height = kLine + 6;
-    return b;
-}
+using Column = PrintColumn;
 
 // A detail band of the columns whose texts (and the sum it adds) come from
 // the data row.
@@ -137,7 +102,7 @@ ReportBand rowBand(const QList<Column> &columns, std::function<QStringList(int r
     for (int i = 0; i < columns.size(); ++i)
         addLabel(b, columns[i].x, 0, columns[i].w, QString(),
                  columns[i].number ? ReportLabel::Right : ReportLabel::Left, false, 8, QStringLiteral("c%1").arg(i));
-    b.height = kLine;
+    b.height = kPrintLine;
     b.beforePrint = [texts, sum](ReportBand &band, ReportRun &run) {
         const QStringList t = texts(run.row);
         for (int i = 0; i < t.size(); ++i) band.setText(QStringLiteral("c%1").arg(i), t[i]);
@@ -149,12 +114,12 @@ ReportBand rowBand(const QList<Column> &columns, std::function<QStringList(int r
 // "caption" and the running total at the sum's column, bold.
 ReportBand totalBand(const QString &caption, int x, int w) {
     ReportBand b;
-    addRule(b, 0, 0, kWidth);
+    addRule(b, 0, 0, kPrintWidth);
     addLabel(b, 0, 3, 300, caption, ReportLabel::Left, true);
     addLabel(b, x, 3, w, QString(), ReportLabel::Right, true, 8, QStringLiteral("total"));
-    b.height = kLine + 6;
+    b.height = kPrintLine + 6;
     b.beforePrint = [](ReportBand &band, ReportRun &run) {
-        band.setText(QStringLiteral("total"), moneyText(run.total(0)));
+        band.setText(QStringLiteral("total"), printedMoney(run.total(0)));
     };
     return b;
 }
@@ -182,14 +147,14 @@ BandedReport BuildProductsPrintout(const QString &dataFolder, const ProductionPr
         columns,
         [rows](int i) {
             const ProductionLine &l = (*rows)[size_t(i)];
-            return QStringList{QString::number(l.PrKodas), l.Pavadinimas, l.Vnt, priceText(l.Kaina), quantityText(l.Kiekis),
-                               moneyText(l.Suma)};
+            return QStringList{QString::number(l.PrKodas), l.Pavadinimas, l.Vnt, printedPrice(l.Kaina), printedQuantity(l.Kiekis),
+                               printedMoney(l.Suma)};
         },
         [rows](int i) { return (*rows)[size_t(i)].Suma; });
     r.summary = totalBand(QStringLiteral("Iš viso"), 606, 112);
-    addLabel(r.summary, 0, kLine * 3, 200, QStringLiteral("Gavo: "));
-    addLabel(r.summary, 360, kLine * 3, 200, QStringLiteral("Perdavė"));
-    r.summary.height = kLine * 4;
+    addLabel(r.summary, 0, kPrintLine * 3, 200, QStringLiteral("Gavo: "));
+    addLabel(r.summary, 360, kPrintLine * 3, 200, QStringLiteral("Perdavė"));
+    r.summary.height = kPrintLine * 4;
     return r;
 }
 
@@ -221,22 +186,22 @@ BandedReport BuildMaterialsPrintout(const QString &dataFolder, const ProductionP
         columns,
         [rows](int i) {
             const PlanTake &t = (*rows)[size_t(i)];
-            return QStringList{QString::number(t.PrKodas), t.PrPavad, QString::number(t.GamPrKod), priceText(t.PrKaina),
-                               quantityText(t.PrKiekis), moneyText(t.PrSuma)};
+            return QStringList{QString::number(t.PrKodas), t.PrPavad, QString::number(t.GamPrKod), printedPrice(t.PrKaina),
+                               printedQuantity(t.PrKiekis), printedMoney(t.PrSuma)};
         },
         [rows](int i) { return (*rows)[size_t(i)].PrSuma; });
     if (byProduct) {
         std::set<int> products;
         for (const PlanTake &t : *rows) products.insert(t.GamPrKod);
-        const QHash<int, QString> names = productNames(dataFolder, products);
+        const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
         QHash<int, QString> made;
-        for (const ProductionLine &l : lines) made.insert(l.PrKodas, quantityText(l.Kiekis));
+        for (const ProductionLine &l : lines) made.insert(l.PrKodas, printedQuantity(l.Kiekis));
         ReportGroup g;
         g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].GamPrKod); };
         addLabel(g.header, 0, 2, 60, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
         addLabel(g.header, 64, 2, 440, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
         addLabel(g.header, 512, 2, 90, QString(), ReportLabel::Right, true, 8, QStringLiteral("made"));
-        g.header.height = kLine + 4;
+        g.header.height = kPrintLine + 4;
         g.header.beforePrint = [rows, names, made](ReportBand &band, ReportRun &run) {
             const int product = (*rows)[size_t(run.row)].GamPrKod;
             band.setText(QStringLiteral("code"), QString::number(product));
@@ -245,9 +210,9 @@ BandedReport BuildMaterialsPrintout(const QString &dataFolder, const ProductionP
         };
         addLabel(g.footer, 0, 0, 300, QStringLiteral("Iš viso pagal gaminį: "), ReportLabel::Left, true);
         addLabel(g.footer, 606, 0, 112, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
-        g.footer.height = kLine + 2;
+        g.footer.height = kPrintLine + 2;
         g.footer.beforePrint = [](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("sum"), moneyText(run.groupSum(0, 0)));
+            band.setText(QStringLiteral("sum"), printedMoney(run.groupSum(0, 0)));
         };
         r.groups = {g};
     }
@@ -271,7 +236,7 @@ BandedReport BuildAccountsPrintout(const QString &dataFolder, const ProductionPr
     r.rowCount = int(rows->size());
     r.detail = rowBand(columns, [rows](int i) {
         const PlanAccountLine &a = (*rows)[size_t(i)];
-        return QStringList{a.GSask, a.SasPav, moneyText(a.SumaD), moneyText(a.SumaK)};
+        return QStringList{a.GSask, a.SasPav, printedMoney(a.SumaD), printedMoney(a.SumaK)};
     });
     return r;
 }
@@ -295,22 +260,22 @@ BandedReport BuildRecipePrintout(const QString &dataFolder, const ProductionPrin
     r.rowCount = int(rows->size());
     r.detail = rowBand(columns, [rows](int i) {
         const PlanRecipeLine &l = (*rows)[size_t(i)];
-        return QStringList{l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask, l.Pavadinimas, l.Mat, quantityText(l.Kiekis)};
+        return QStringList{l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask, l.Pavadinimas, l.Mat, printedQuantity(l.Kiekis)};
     });
     std::set<int> products;
     for (const PlanRecipeLine &l : *rows) products.insert(l.GamPrKod);
-    const QHash<int, QString> names = productNames(dataFolder, products);
+    const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
     ReportGroup g;
     g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].GamPrKod); };
     addLabel(g.header, 0, 2, 90, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
     addLabel(g.header, 94, 2, 380, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
     addLabel(g.header, 600, 2, 118, QString(), ReportLabel::Right, true, 8, QStringLiteral("batch"));
-    g.header.height = kLine + 4;
+    g.header.height = kPrintLine + 4;
     g.header.beforePrint = [rows, names](ReportBand &band, ReportRun &run) {
         const PlanRecipeLine &first = (*rows)[size_t(run.row)];
         band.setText(QStringLiteral("code"), QString::number(first.GamPrKod));
         band.setText(QStringLiteral("name"), names.value(first.GamPrKod));
-        band.setText(QStringLiteral("batch"), quantityText(first.Kiekis1));
+        band.setText(QStringLiteral("batch"), printedQuantity(first.Kiekis1));
     };
     r.groups = {g};
     return r;
@@ -346,11 +311,11 @@ BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPr
     if (byProduct) {
         std::set<int> products;
         for (const PlanShortage &s : *rows) products.insert(s.product);
-        const QHash<int, QString> names = productNames(dataFolder, products);
+        const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
         g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].product); };
         addLabel(g.header, 0, 2, 90, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
         addLabel(g.header, 94, 2, 480, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
-        g.header.height = kLine + 4;
+        g.header.height = kPrintLine + 4;
         g.header.beforePrint = [rows, names](ReportBand &band, ReportRun &run) {
             const int product = (*rows)[size_t(run.row)].product;
             band.setText(QStringLiteral("code"), QString::number(product));
@@ -364,7 +329,7 @@ BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPr
         auto label = &addLabel(g.footer, 0, 0, 400, QString(), ReportLabel::Left, false, 8, QStringLiteral("caption"));
         label->italic = true;
         addLabel(g.footer, 600, 0, 118, QString(), ReportLabel::Right, false, 8, QStringLiteral("sum")).italic = true;
-        g.footer.height = kLine + 2;
+        g.footer.height = kPrintLine + 2;
         g.footer.beforePrint = [rows](ReportBand &band, ReportRun &run) {
             const int material = (*rows)[size_t(run.row)].material;
             const auto count = std::count_if(rows->begin(), rows->end(),
@@ -374,7 +339,7 @@ BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPr
                 return;
             }
             band.setText(QStringLiteral("caption"), QStringLiteral("Iš viso pagal kodą ") + QString::number(material));
-            band.setText(QStringLiteral("sum"), quantityText(run.groupSum(0, 0)));
+            band.setText(QStringLiteral("sum"), printedQuantity(run.groupSum(0, 0)));
         };
     }
     r.groups = {g};
@@ -404,8 +369,8 @@ int FillProductionSheet(excel::Sheet &sheet, const ProductionPrintValues &v, con
     double total = 0;
     for (const ProductionLine &l : rows) {
         ++row;
-        const QString texts[] = {QString::number(l.PrKodas), l.Pavadinimas, l.Vnt, quantityText(l.Kiekis),
-                                 priceText(l.Kaina), moneyText(l.Suma)};
+        const QString texts[] = {QString::number(l.PrKodas), l.Pavadinimas, l.Vnt, printedQuantity(l.Kiekis),
+                                 printedPrice(l.Kaina), printedMoney(l.Suma)};
         sheet.setNumberFormat(excel::Range(row, 4), quantityFormat);
         sheet.setNumberFormat(excel::Range(row, 5), priceFormat);
         sheet.setNumberFormat(excel::Range(row, 6), sumFormat);

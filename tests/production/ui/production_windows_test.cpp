@@ -12,6 +12,7 @@
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/print_choice.h"
+#include "production/ui/recipe_print_window.h"
 #include "printforms/printing.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
@@ -35,6 +36,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -353,6 +356,21 @@ TEST_F(ProductionWindows, TheNeedsAreTypedByKeysAndComparedWithTheStock) {
     EXPECT_EQ(n->item(1, 6)->text(), "2.00");
     // Nothing was written outside the window's buffers.
     EXPECT_EQ(TableSnapshot(dataFolder(), {QStringLiteral("PrekJud.db")}).size(), 1);
+    // "Spausdinti" prints the page shown: here the needs by product.
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts;
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    press(core::ActionSpausdinti);
+    printforms::SetReportWindows({});
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("Gamyba.Žaliavų poreikų kalkuliacija.Žaliavos."))) << previews[0].toStdString();
+    EXPECT_TRUE(w->departmentEdit()->hasFocus());
 }
 
 TEST_F(ProductionWindows, ABadBatchKeepsTheFocusAndWritesNothing) {
@@ -828,6 +846,58 @@ TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     EXPECT_EQ(rowText(0), "0|11|Miltai|kg|4.00|5.00");
     EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
     prompter_.answers = {core::Answer::No};
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// "Spausdinti" in the recipe list: the range typed with Enter, the preview of
+// its recipes; in the editor, the recipe shown.
+TEST_F(ProductionWindows, TheRecipesArePrintedFromTheListByRangeAndFromTheEditor) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::prekes::table_), {{"PrKodas", 101}, {"PrPav", "Tortas"}, {"Vienet", "vnt"}, {"LNr", 1}});
+    for (const auto &[product, material, qty] : {std::tuple{100, 11, 4}, std::tuple{101, 12, 2}})
+        InsertRow(f, L(ddf::Gamrecpt::table_),
+                  {{"GamPrKod", product}, {"MedzKod", material}, {"MedzKiek", qty}, {"MedzVnt", "kg"}, {"Kiekis", 5},
+                   {"GamData", "2024.01.05"}});
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts;
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    auto *list = open<production::TfGamReceptSar>(core::OpenRequest(L("TfGamReceptSar")));
+    ASSERT_TRUE(list);
+    press(core::ActionSpausdinti);
+    auto *range = qobject_cast<production::TGamRSpF *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->windowTitle(), QStringLiteral("Receptūra.Spausdinimas"));
+    type(range->edit(1), "101");
+    EXPECT_TRUE(range->edit(2)->hasFocus());
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/recipe_range.png"));
+    press(core::ActionGerai);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains(L("|101|Tortas|5.00|12|Cukrus|kg|2.00"))) << previews[0].toStdString();
+    EXPECT_FALSE(previews[0].contains(L("Pyragas")));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+
+    auto *editor = open<production::TGamRec>([] {
+        core::OpenRequest r(L("TGamRec"));
+        r.RecordKey = 100;
+        return r;
+    }());
+    ASSERT_TRUE(editor);
+    press(core::ActionSpausdinti);
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews[1].contains(QStringLiteral("|Receptūra 2024.01.05|100|Pyragas|"))) << previews[1].toStdString();
+    EXPECT_TRUE(previews[1].contains(QStringLiteral("|Medžiagos|11|Miltai|kg|4.00")));
+    printforms::SetReportWindows({});
 }
 
 }  // namespace production_windows_test
