@@ -7,6 +7,7 @@
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
+#include "exchange/ui/other_database_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
 namespace exchange {
@@ -19,6 +20,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerDvtImportWindow(registry);
     registerPayrollWindow(registry);
     registerPayrollCodesWindow(registry);
+    registerOtherDatabaseWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -29,6 +29,7 @@
 #include "fixedassets/ui/reports/card_printout_window.h"
 #include "fixedassets/ui/reports/user_report_window.h"
 #include "fixedassets/ui/reports/form_no3_window.h"
+#include "fixedassets/ui/inventory_window.h"
 #include "fixedassets/ui/reports/free_query_window.h"
 #include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/reports/listing_print.h"
@@ -61,6 +62,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerUserReportWindow(registry);
     registerFormNo3Window(registry);
     registerFreeQueryWindow(registry);
+    registerInventoryWindow(registry);
     registerUserReportQueryWindow(registry);
     registerAssetReportWindows(registry);
     registerListingPrinting();

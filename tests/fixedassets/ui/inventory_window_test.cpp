@@ -1,0 +1,141 @@
+// "IT inventorizacijos aprašas" by the keyboard and the mouse: June 2024
+// chosen, "Gerai" forms group 1, Enter runs row by row through the fact
+// quantity, 0 typed on the second card, the totals follow; the group's name,
+// a wrong code, the low-value tab, search, the remembered texts on reopening.
+#include "fa_window_fixture.h"
+
+#include "fixedassets/inventory_description.h"
+#include "fixedassets/ui/inventory_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace fixedassets;
+namespace AM = ddf::AMORT;
+
+namespace {
+
+class InventoryWindow : public fatest::WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        card("101", {{AM::PradVerte, 1200.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.20"}, {AM::Pavadinimas, "Staklės"}});
+        valueChange("101", 1, "2024.03.10", 120);
+        card("102", {{AM::PradVerte, 800.0}, {AM::EksplData, "2024.06.01"}, {AM::Pavadinimas, "Kompiuteris"}});
+        card("205", {{AM::PradVerte, 2400.0}, {AM::Pavadinimas, "Automobilis"}});
+        valueChange("205", 1, "2024.04.01", 240);
+        card("700", {{AM::PradVerte, 15.0}, {AM::TurtoGrupe, 7}});
+        insert(ddf::itgrupe::table_, {{ddf::itgrupe::itgrupeid, 1}, {ddf::itgrupe::pavadinimas, "Materialusis"}});
+        insert(ddf::asmenys::table_, {{ddf::asmenys::Kodas, 12}, {ddf::asmenys::Pava, "Jonaitis Jonas"},
+                                      {ddf::asmenys::Pareig, "direktorius"}});
+    }
+    TfrmITApyras *openJune() {
+        auto *w = open<TfrmITApyras>("TfrmITApyras");
+        if (!w) return nullptr;
+        typeInto(w->seMetai, QStringLiteral("2024"));
+        w->cbMenuo->setFocus();
+        QTest::keyClick(w->cbMenuo, Qt::Key_Home);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(w->cbMenuo, Qt::Key_Down);
+        return w;
+    }
+    static QStringList totals(const TfrmITApyras::DataTab &t) {
+        QStringList out;
+        for (QLabel *l : t.totals) out << l->text();
+        return out;
+    }
+};
+
+TEST_F(InventoryWindow, FormsTheGroupAndTakesTheFactsRowByRow) {
+    TfrmITApyras *w = openJune();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cbMenuo->currentText(), "Birželio 1d.");
+    EXPECT_EQ(w->ebITGrupe->text(), "1");
+    EXPECT_EQ(w->lblITGrupe->text(), "Materialusis");
+    typeInto(w->ebKP, QStringLiteral("12"));
+    EXPECT_EQ(w->lblKP->text(), "Jonaitis Jonas, direktorius");
+
+    press(core::ActionGerai);
+    // The progress window has gone: the main window is active again.
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tangible.page);
+    QTableView *grid = w->tangible.grid;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->index(0, 6).data().toString(), "1320.00");
+    EXPECT_EQ(totals(w->tangible), (QStringList{"3", "4760.00", "3", "4760.00"}));
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), 7);  // "Fakt.kiekis"
+
+    // Enter to the row's end wraps to the next row's fact quantity.
+    grid->setFocus();
+    for (int i = 0; i < 6; ++i) QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 7);
+    typeCell(grid, QStringLiteral("0"));
+    EXPECT_EQ(grid->model()->index(1, 8).data().toString(), "0.00");
+    EXPECT_EQ(totals(w->tangible), (QStringList{"3", "4760.00", "2", "3960.00"}));
+    // On to the last row: 2 found doubles its fact value.
+    grid->setCurrentIndex(grid->model()->index(2, 7));
+    typeCell(grid, QStringLiteral("2"));
+    EXPECT_EQ(grid->model()->index(2, 8).data().toString(), "5280.00");
+    EXPECT_EQ(totals(w->tangible), (QStringList{"3", "4760.00", "3", "6600.00"}));
+    // A letter is no quantity: the cell keeps its value.
+    grid->setCurrentIndex(grid->model()->index(0, 7));
+    typeCell(grid, QStringLiteral("x"));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), "1");
+
+    // Search by name: the row found, the continue button shown.
+    QTest::mouseClick(w->tangible.order[1], Qt::LeftButton);
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "Automobilis");
+    typeInto(w->tangible.find, QStringLiteral("komp"));
+    QTest::keyClick(w->tangible.find, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    EXPECT_TRUE(w->tangible.next->isVisible());
+    EXPECT_EQ(w->tangible.next->text(), "komp");
+    EXPECT_TRUE(w->tangible.find->text().isEmpty());
+}
+
+TEST_F(InventoryWindow, OtherGroupsAndWrongCodes) {
+    TfrmITApyras *w = openJune();
+    ASSERT_NE(w, nullptr);
+    typeInto(w->ebITGrupe, QStringLiteral("7"));
+    press(core::ActionGerai);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->lowValue.page);
+    EXPECT_EQ(w->lowValue.grid->model()->rowCount(), 1);
+    EXPECT_EQ(w->tangible.grid->model()->rowCount(), 0);
+    EXPECT_EQ(totals(w->lowValue), (QStringList{"1", "15.00", "1", "15.00"}));
+
+    // A group that is no number: the message, the list stays.
+    typeInto(w->ebITGrupe, QStringLiteral("7x"));
+    const size_t before = prompter_.asked.size();
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.asked.size(), before + 1);
+    EXPECT_EQ(w->lowValue.grid->model()->rowCount(), 1);
+    EXPECT_TRUE(w->lblITGrupe->text().isEmpty());
+}
+
+TEST_F(InventoryWindow, TheCommissionIsRememberedWhenAsked) {
+    TfrmITApyras *w = openJune();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->CheckBox1, Qt::LeftButton);
+    typeInto(w->ebIsak, QStringLiteral("2024.05.20 Nr. 7"));
+    typeInto(w->ebNr, QStringLiteral("15"));
+    QTest::keyClick(w->ebNr, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+
+    w = open<TfrmITApyras>("TfrmITApyras");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_EQ(w->ebIsak->text(), "2024.05.20 Nr. 7");
+    EXPECT_TRUE(w->ebNr->text().isEmpty());  // the number is never kept
+}
+
+}  // namespace
