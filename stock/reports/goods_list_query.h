@@ -33,6 +33,7 @@ struct TPrekiuSarasoParametrai {
     bool inCurrency = false;      // "Sumos valiuta"
     bool withoutReturns = false;  // "Be grąžinimų"
     int purchasePrice = 0;        // 0 "Savikaina", 1 "Pirkimo kaina"
+    bool supplierInvoiceNumbers = false;  // "Tiek.fakt.numeris" (purchases)
 };
 
 // A dictionary that names codes: table, key field, name field and a
