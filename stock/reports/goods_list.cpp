@@ -193,7 +193,10 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                                                                                      : std::optional<double>(q.real(1)));
     }
 
+    // Built again while this query holds the folder: its tables' names
+    // are valid only so long.
     db::Query q(folder_);
+    query_ = BuildGoodsListQuery(folder_, p_);
     core::PrepareWithBinds(q, query_.sql);
     q.exec();
     const auto text = [&](const char *column) { return q.value(gcL(column)).toString(); };
