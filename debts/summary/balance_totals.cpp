@@ -1,10 +1,11 @@
 #include "debts/summary/balance_totals.h"
 
+#include "debts/summary/client_stream.h"
+
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
-#include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
@@ -21,11 +22,7 @@ QString bn(const char *s) { return QString::fromLatin1(s); }
 
 constexpr double kTiny = 0.009;
 
-// A statement with the named values it binds.
-struct Statement {
-    QString sql;
-    QList<std::pair<QString, QVariant>> binds;
-};
+using detail::Statement;
 
 // The ranges as bound values: every statement binds only what it names.
 struct Ranges {
@@ -184,25 +181,7 @@ Statement statementOf(const DebtSummaryParams &p, const Ranges &r, bool buyers, 
     return s;
 }
 
-// A source read once in client order: each client takes its rows as the
-// walk reaches it.
-class Stream {
-public:
-    Stream(const QString &folder, const Statement &s) : q_(folder) {
-        q_.prepare(s.sql);
-        for (const auto &[name, value] : s.binds) q_.bind(name, value);
-        q_.exec();
-    }
-    // Moves to the client's first row; true while a row of the client is current.
-    bool at(qint64 client) {
-        while (!q_.eof() && q_.integer(0) < client) q_.next();
-        return !q_.eof() && q_.integer(0) == client;
-    }
-    db::Query &q() { return q_; }
-
-private:
-    db::Query q_;
-};
+using Stream = detail::ClientStream;
 
 // The four sums of one currency.
 struct Sums {
@@ -305,32 +284,15 @@ bool ClientBalanceTotals::FillReport(core::WorkProgress *progress) {
         return sign;
     };
 
-    const db::SqlTable c(d, bn(ddf::Pirktiek::table_), QStringLiteral("c"));
-    qint64 clientCount = 0;
-    {
-        db::Query q(d);
-        q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                      .arg(c.from(), c.between(bn(ddf::Pirktiek::Tpkodas), QStringLiteral(":c1"), QStringLiteral(":c2"))));
-        q.bind(QStringLiteral(":c1"), r.clients.from);
-        q.bind(QStringLiteral(":c2"), r.clients.to);
-        q.exec();
-        clientCount = q.eof() ? 0 : q.integer(0);
-    }
-    db::Query clients(d);
-    clients.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8")
-                        .arg(c.field(bn(ddf::Pirktiek::Tpkodas)), c.field(bn(ddf::Pirktiek::TPav)),
-                             c.field(bn(ddf::Pirktiek::PTKat)), c.field(bn(ddf::Pirktiek::Agentas)),
-                             c.field(bn(ddf::Pirktiek::Poztp)), c.from(),
-                             c.between(bn(ddf::Pirktiek::Tpkodas), QStringLiteral(":c1"), QStringLiteral(":c2")),
-                             c.key(bn(ddf::Pirktiek::Tpkodas))));
-    clients.bind(QStringLiteral(":c1"), r.clients.from);
-    clients.bind(QStringLiteral(":c2"), r.clients.to);
+    const qint64 clientCount = detail::countClientsOfRange(d, r.clients);
+    Stream clientWalk(d, detail::clientsOfRange(d, r.clients));
+    db::Query &clients = clientWalk.q();
 
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), clientCount);
     double totalOpening = 0, totalDebit = 0, totalCredit = 0;
     CurrencySums reportCurrencies;
     qint64 done = 0;
-    for (clients.exec(); !clients.eof(); clients.next()) {
+    for (; !clients.eof(); clients.next()) {
         if (scope.stepAndCancelled(++done)) return false;
         const qint64 code = clients.integer(0);
         const QString name = clients.value(1).toString();

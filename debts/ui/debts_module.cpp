@@ -10,6 +10,7 @@
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
+#include "debts/ui/services_debts_window.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
 #include "debts/undo_steps.h"
@@ -20,6 +21,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSettlementActWindow(registry);
     registerSummaryWindows(registry);
     registerBalanceTotalsWindow(registry);
+    registerServicesDebtsWindow(registry);
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
     registerDebtSummaryPrinting();
