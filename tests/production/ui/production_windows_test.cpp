@@ -800,7 +800,17 @@ TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     EXPECT_EQ(g->currentRow(), 1);
     EXPECT_EQ(g->currentColumn(), 1);
     EXPECT_TRUE(w->model().modified());
-    typeCell(g, "12");
+    // The material picked with '*': the second goods item, 12.
+    g->setFocus();
+    QTest::keyClick(g, '*');
+    QApplication::processEvents();
+    auto *materials = openWindow<production::TGamMedAt>();
+    ASSERT_TRUE(materials);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::keyClick(materials->grid(), Qt::Key_Down);
+    QTest::keyClick(materials->grid(), Qt::Key_Return);
+    backToFrame();
+    EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(rowText(1), "0|12|Cukrus|kg|0.00|5.00");
     EXPECT_EQ(g->currentColumn(), 4);
     typeCell(g, "2");
