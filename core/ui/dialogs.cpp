@@ -341,6 +341,7 @@ Answer DialogPrompter::askWith(const QString &caption, const QString &text, bool
             dlgDlgYesNo().setWindowTitle(caption);
             return dlgDlgYesNo().ask(text) ? Answer::Yes : Answer::No;
         case PromptWindow::ThreeWay:
+            GamDlg().setWindowTitle(caption);
             switch (GamDlg().ask(text, withCancel)) {
                 case TGamDlg::Yes: return Answer::Yes;
                 case TGamDlg::No: return Answer::No;

@@ -7,6 +7,8 @@
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
+#include "exchange/ui/other_database_window.h"
+#include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
 namespace exchange {
@@ -19,6 +21,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerDvtImportWindow(registry);
     registerPayrollWindow(registry);
     registerPayrollCodesWindow(registry);
+    registerOtherDatabaseWindow(registry);
+    registerSalesCsvExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -17,9 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <memory>
 
 namespace trade {
@@ -111,7 +114,7 @@ struct SaleLine {
 
 enum SaleCol {
     sFaktNr, sFaktD, sTermType, sInvoiceType, sGoods, sKaina, sProc, sQuantity, sAmount, sVat, sSavik,
-    sPvmPr2, sDocumentNr, sBuyer, sGoodsName, sPoz, sGroup, sCount
+    sPvmPr2, sDocumentNr, sBuyer, sGoodsName, sPoz, sGroup, sLine, sCount
 };
 
 // A lot link of an invoice's goods item, with what its lot document says.
@@ -119,54 +122,259 @@ struct Link {
     int goods = 0, faktNr = 0;
     double quantity = 0, amount = 0;
     int lotNr = 0, lotLine = 0, kind = 0;
-    bool receiptFound = false, movementFound = false;
-    int receiptDepartment = 0, movementDepartment = 0;
-    double receiptPrice = 0;
-    QString receiptDate, movementDate;
+    bool lotNull = false, lineNull = false;
+    int lot = -1;  // its lot document in ProfitBuild::lots_, -1 when none was found
 };
 
+// A lot document as the links read it: a receipt line of pirkim2 (its
+// department, unit price and date) or a movement of Pvid1 (receiver, date).
+struct LotDocument {
+    int department = 0;
+    double price = 0;
+    QString date;
+};
+
+// The texts the lines repeat (dates, payment terms, names), kept once: a
+// year's lines share a few thousand of them.
+class TextPool {
+public:
+    QString get(QByteArrayView utf8) {
+        const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+        const auto it = texts_.constFind(key);
+        if (it != texts_.constEnd()) return *it;
+        const QString text = QString::fromUtf8(utf8);
+        texts_.insert(QByteArray(utf8.data(), utf8.size()), text);
+        return text;
+    }
+
+private:
+    QHash<QByteArray, QString> texts_;
+};
+
+// A column as QVariant::toString() gives it: blank for NULL.
+QString cellText(const db::Query &q, int i, TextPool &pool) {
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: return QString();
+    case db::Query::Kind::Integer: return QString::number(q.integer(i));
+    case db::Query::Kind::Real: return QString::number(q.real(i), 'g', QLocale::FloatingPointShortest);
+    default: return pool.get(q.utf8(i));
+    }
+}
+
+int cellInt(const db::Query &q, int i) {
+    return q.kind(i) == db::Query::Kind::Integer ? int(q.integer(i)) : q.value(i).toInt();
+}
+
+// A value's place in the engine's ORDER BY: NULL, then numbers, then texts
+// in their bytes' order.
+struct OrderKey {
+    int type = 0;  // 0 NULL, 1 number, 2 text or bytes
+    double number = 0;
+    QByteArray bytes;
+    static OrderKey of(const db::Query &q, int i) {
+        OrderKey k;
+        switch (q.kind(i)) {
+        case db::Query::Kind::Null: break;
+        case db::Query::Kind::Integer:
+        case db::Query::Kind::Real:
+            k.type = 1;
+            k.number = q.real(i);
+            break;
+        default:
+            k.type = 2;
+            k.bytes = q.utf8(i).toByteArray();
+        }
+        return k;
+    }
+    bool operator<(const OrderKey &o) const {
+        if (type != o.type) return type < o.type;
+        if (type == 1) return number < o.number;
+        return bytes < o.bytes;
+    }
+};
+
+// The walk in memory after the reading, which fills the bar: its steps keep
+// the bar full and read the cancel; its finish is the outer scope's.
+class WalkProgress : public core::WorkProgress {
+public:
+    WalkProgress(core::WorkProgress &outer, qint64 end) : outer_(outer), end_(end) {}
+    void step(qint64) override { outer_.step(end_); }
+    bool cancelRequested() override { return outer_.cancelRequested(); }
+
+private:
+    core::WorkProgress &outer_;
+    qint64 end_;
+};
+
+// The period's sales lines, read once as the engine gives them and walked in
+// the report's order (group, goods, date, invoice, line), so that the engine
+// sorts nothing: the invoice's and the goods item's texts are kept once.
 class SaleRows {
 public:
-    explicit SaleRows(db::Query &q) : q_(q) { fetch(); }
-    bool atEnd() const { return !has_; }
+    // Cancelled while reading, it holds no lines.
+    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped);
+    bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
-    qint64 position() const { return pos_; }
+    qint64 position() const { return qint64(pos_) + 1; }
+    qint64 count() const { return qint64(order_.size()); }
+    bool cancelled() const { return cancelled_; }
     void next() {
-        q_.next();
         ++pos_;
         fetch();
     }
 
 private:
-    void fetch() {
-        has_ = !q_.eof();
-        if (!has_) return;
-        SaleLine &s = cur_;
-        s.faktNr = q_.value(sFaktNr).toInt();
-        s.faktD = q_.value(sFaktD).toString();
-        s.termType = q_.value(sTermType).toString();
-        s.invoiceType = q_.value(sInvoiceType).toString();
-        s.goods = q_.value(sGoods).toInt();
-        s.kaina = q_.value(sKaina).toDouble();
-        s.proc = q_.value(sProc).toDouble();
-        s.quantity = q_.value(sQuantity).toDouble();
-        s.amount = q_.value(sAmount).toDouble();
-        s.vatAmount = q_.value(sVat).toDouble();
-        s.savik = q_.value(sSavik).toDouble();
-        s.pvmPr2 = q_.value(sPvmPr2).toDouble();
-        s.documentNr = q_.value(sDocumentNr).toString();
-        s.buyer = q_.value(sBuyer).toString();
-        const QVariant name = q_.value(sGoodsName);
-        // The goods item's row is missing: its name reads "Nerasta".
-        s.goodsName = name.isNull() ? std::nullopt : std::optional<QString>(name.toString().trimmed());
-        s.stocked = q_.value(sPoz).toString().trimmed() == QLatin1String("S");
-        s.group = q_.value(sGroup).isNull() ? QString() : q_.value(sGroup).toString();
-    }
-    db::Query &q_;
+    struct Invoice {
+        int faktNr = 0;
+        QString faktD, termType, invoiceType, documentNr, buyer;
+        bool dateNull = false;
+    };
+    struct Goods {
+        std::optional<QString> name;
+        bool stocked = false;
+    };
+    struct Line {
+        int invoice = 0, goodsInfo = 0, group = 0, goods = 0;
+        bool goodsNull = false, lineNull = false;
+        qint64 line = 0;
+        double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
+    };
+    void fetch();
+
+    std::vector<Invoice> invoices_;
+    std::vector<Goods> goods_;
+    std::vector<QString> groups_;
+    std::vector<Line> lines_;
+    std::vector<unsigned> order_;
+    size_t pos_ = 0;
     SaleLine cur_;
-    bool has_ = false;
-    qint64 pos_ = 1;
+    bool cancelled_ = false;
 };
+
+SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped) {
+    TextPool pool;
+    QHash<int, int> goodsIndex;
+    std::map<OrderKey, int> groupIndex;
+    std::vector<OrderKey> groupKeys;
+    int lastInvoice = -1;
+    for (qint64 n = 1; !q.eof(); q.next(), ++n) {
+        // The bar counts the invoices read.
+        if (n % 4096 == 0 && progress.stepAndCancelled(qint64(invoices_.size()))) {
+            cancelled_ = true;
+            lines_.clear();
+            return;
+        }
+        Line l;
+        const int faktNr = cellInt(q, sFaktNr);
+        // An invoice's lines come together: its texts are read once.
+        if (lastInvoice < 0 || invoices_[size_t(lastInvoice)].faktNr != faktNr) {
+            Invoice inv;
+            inv.faktNr = faktNr;
+            inv.dateNull = q.kind(sFaktD) == db::Query::Kind::Null;
+            inv.faktD = cellText(q, sFaktD, pool);
+            inv.termType = cellText(q, sTermType, pool);
+            inv.invoiceType = cellText(q, sInvoiceType, pool);
+            inv.documentNr = cellText(q, sDocumentNr, pool);
+            inv.buyer = cellText(q, sBuyer, pool);
+            invoices_.push_back(std::move(inv));
+            lastInvoice = int(invoices_.size()) - 1;
+        }
+        l.invoice = lastInvoice;
+        l.goodsNull = q.kind(sGoods) == db::Query::Kind::Null;
+        l.goods = cellInt(q, sGoods);
+        // The goods item's row (name, stocked) is one per code.
+        const auto known = goodsIndex.constFind(l.goods);
+        if (known != goodsIndex.constEnd() && !l.goodsNull) {
+            l.goodsInfo = *known;
+        } else {
+            Goods g;
+            // The goods item's row is missing: its name reads "Nerasta".
+            if (q.kind(sGoodsName) != db::Query::Kind::Null) g.name = cellText(q, sGoodsName, pool).trimmed();
+            g.stocked = cellText(q, sPoz, pool).trimmed() == QLatin1String("S");
+            goods_.push_back(std::move(g));
+            l.goodsInfo = int(goods_.size()) - 1;
+            if (!l.goodsNull) goodsIndex.insert(l.goods, l.goodsInfo);
+        }
+        if (grouped) {
+            OrderKey key = OrderKey::of(q, sGroup);
+            auto it = groupIndex.find(key);
+            if (it == groupIndex.end()) {
+                it = groupIndex.emplace(std::move(key), int(groups_.size())).first;
+                groups_.push_back(cellText(q, sGroup, pool));
+            }
+            l.group = it->second;
+        }
+        l.lineNull = q.kind(sLine) == db::Query::Kind::Null;
+        l.line = q.integer(sLine);
+        l.kaina = q.real(sKaina);
+        l.proc = q.real(sProc);
+        l.quantity = q.real(sQuantity);
+        l.amount = q.real(sAmount);
+        l.vatAmount = q.real(sVat);
+        l.savik = q.real(sSavik);
+        l.pvmPr2 = q.real(sPvmPr2);
+        lines_.push_back(l);
+    }
+    // The ranks of the group values and of the invoices in the report's order.
+    std::vector<int> groupRank(groups_.size()), invoiceRank(invoices_.size());
+    {
+        int rank = 0;
+        for (const auto &[key, index] : groupIndex) groupRank[size_t(index)] = rank++;
+        std::vector<int> byDate(invoices_.size());
+        for (size_t i = 0; i < byDate.size(); ++i) byDate[i] = int(i);
+        std::sort(byDate.begin(), byDate.end(), [&](int a, int b) {
+            const Invoice &x = invoices_[size_t(a)], &y = invoices_[size_t(b)];
+            if (x.dateNull != y.dateNull) return x.dateNull;
+            if (x.faktD != y.faktD) return x.faktD < y.faktD;
+            return x.faktNr < y.faktNr;
+        });
+        // Lines of one invoice read apart share its rank.
+        for (size_t i = 0, r = 0; i < byDate.size(); ++i) {
+            if (i > 0) {
+                const Invoice &x = invoices_[size_t(byDate[i - 1])], &y = invoices_[size_t(byDate[i])];
+                if (x.faktNr != y.faktNr || x.faktD != y.faktD || x.dateNull != y.dateNull) ++r;
+            }
+            invoiceRank[size_t(byDate[i])] = int(r);
+        }
+    }
+    order_.resize(lines_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
+        const Line &x = lines_[a], &y = lines_[b];
+        if (grouped && x.group != y.group) return groupRank[size_t(x.group)] < groupRank[size_t(y.group)];
+        if (x.goodsNull != y.goodsNull) return x.goodsNull;
+        if (x.goods != y.goods) return x.goods < y.goods;
+        if (x.invoice != y.invoice) return invoiceRank[size_t(x.invoice)] < invoiceRank[size_t(y.invoice)];
+        if (x.lineNull != y.lineNull) return x.lineNull;
+        return x.line < y.line;
+    });
+    fetch();
+}
+
+void SaleRows::fetch() {
+    if (atEnd()) return;
+    const Line &l = lines_[order_[pos_]];
+    const Invoice &inv = invoices_[size_t(l.invoice)];
+    const Goods &g = goods_[size_t(l.goodsInfo)];
+    SaleLine &s = cur_;
+    s.faktNr = inv.faktNr;
+    s.faktD = inv.faktD;
+    s.termType = inv.termType;
+    s.invoiceType = inv.invoiceType;
+    s.documentNr = inv.documentNr;
+    s.buyer = inv.buyer;
+    s.goods = l.goods;
+    s.kaina = l.kaina;
+    s.proc = l.proc;
+    s.quantity = l.quantity;
+    s.amount = l.amount;
+    s.vatAmount = l.vatAmount;
+    s.savik = l.savik;
+    s.pvmPr2 = l.pvmPr2;
+    s.goodsName = g.name;
+    s.stocked = g.stocked;
+    s.group = groups_.empty() ? QString() : groups_[size_t(l.group)];
+}
 
 struct Sums {
     double quantity = 0, sales = 0, cost = 0;
@@ -187,6 +395,8 @@ private:
     void labels();
     void conditions(journalsql::Statement &st, const db::SqlTable &h, const db::SqlTable &k, bool links);
     void readLinks();
+    void byNumber(journalsql::Statement &st, const db::SqlTable &h) const;
+    std::pair<qint64, qint64> numbers_{0, -1};
     bool plain(core::WorkProgressScope &progress, SaleRows &rows);
     bool grouped(core::WorkProgressScope &progress, SaleRows &rows);
     void addLotCosts(int goods, int faktNr, int sign, bool details);
@@ -212,6 +422,16 @@ private:
     size_t cur_ = 0;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
     std::vector<Link> links_;
+    std::vector<LotDocument> lots_;
+    // The links in goods and invoice order: goods, invoice, index in links_.
+    struct ItemKey {
+        int goods, faktNr;
+        unsigned index;
+        bool operator<(const ItemKey &o) const {
+            return std::tie(goods, faktNr, index) < std::tie(o.goods, o.faktNr, o.index);
+        }
+    };
+    std::vector<ItemKey> byItem_;
     Sums item_, group_, grand_;
     double invoiceLines_ = 0, invoiceLinks_ = 0;
     QString currentGroup_;
@@ -283,61 +503,123 @@ void ProfitBuild::conditions(journalsql::Statement &st, const db::SqlTable &h, c
     if (p_.goodsKind == 2) st.where += QStringLiteral(" AND (lentyna.Poz <> 'S' OR lentyna.Poz IS NULL)");
 }
 
-// The lot links of the period's invoices with their lot documents, in goods
-// and invoice order: one statement, located per invoice and item.
+// The period's invoices walked in number order, on the range of their
+// numbers: their lines and links, stored as the invoices were written, are
+// then read in their own order instead of the dates'.
+void ProfitBuild::byNumber(journalsql::Statement &st, const db::SqlTable &h) const {
+    st.where += QStringLiteral(" AND ") + h.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"));
+    st.bind(QStringLiteral("n1"), numbers_.first);
+    st.bind(QStringLiteral("n2"), numbers_.second);
+    st.order = h.key(QStringLiteral("FaktNr"));
+}
+
+// The lot links of the period's invoices, then the lot documents they name,
+// each read once over the range of the numbers named (receipt lines of
+// pirkim2, movements of Pvid1), matched in memory; walked in goods and
+// invoice order.
 void ProfitBuild::readLinks() {
     using namespace ddf;
     const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));
     const db::SqlTable k(folder_, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
     const db::SqlTable l(folder_, QLatin1String(pard4::table_), QStringLiteral("l"));
-    const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
-    const db::SqlTable pv(folder_, QLatin1String(Pvid1::table_), QStringLiteral("pv"));
-    const QString kind = QStringLiteral("coalesce(%1, 0)").arg(l.field(QStringLiteral("Dtipas")));
-    const QString receipt = QStringLiteral("(%1 IN (%2, %3, %4))")
-                                .arg(kind)
-                                .arg(stock::kPurchaseLots)
-                                .arg(stock::kSalesReturnLots)
-                                .arg(stock::kProductionLots);
     journalsql::Statement st;
-    st.select = QStringLiteral("l.Prkodas, l.Faktnr, l.Prkiekis, l.Prsuma, l.Pirknr, l.Eilnr, %1, "
-                               "pi.FaktNr, pi.Pkodas, pi.PrKaina, pi.FaktD, pv.Nr, pv.Gavejas, pv.Data")
-                    .arg(kind);
+    st.select = QStringLiteral("l.Prkodas, l.Faktnr, l.Prkiekis, l.Prsuma, l.Pirknr, l.Eilnr, coalesce(%1, 0)")
+                    .arg(l.field(QStringLiteral("Dtipas")));
     st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
               l.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
               QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
-              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
-              QStringLiteral(" LEFT JOIN ") + pi.from() + QStringLiteral(" ON ") + receipt + QStringLiteral(" AND ") +
-              pi.where(QStringLiteral("FaktNr"), QStringLiteral("="), l.field(QStringLiteral("Pirknr"))) +
-              QStringLiteral(" AND ") +
-              pi.where(QStringLiteral("EilNr"), QStringLiteral("="), l.field(QStringLiteral("Eilnr"))) +
-              QStringLiteral(" LEFT JOIN ") + pv.from() + QStringLiteral(" ON NOT ") + receipt +
-              QStringLiteral(" AND ") + pv.where(QStringLiteral("Nr"), QStringLiteral("="), l.field(QStringLiteral("Pirknr")));
+              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
     st.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag"));
     st.bind(QStringLiteral("datap"), p_.dateFrom);
     st.bind(QStringLiteral("datag"), p_.dateTo);
     conditions(st, h, k, true);
-    st.order = QStringLiteral("l.Prkodas, l.Faktnr");
-    db::Query q(folder_);
-    st.open(q);
-    for (; !q.eof(); q.next()) {
-        Link k;
-        k.goods = q.value(0).toInt();
-        k.faktNr = q.value(1).toInt();
-        k.quantity = q.value(2).toDouble();
-        k.amount = q.value(3).toDouble();
-        k.lotNr = q.value(4).toInt();
-        k.lotLine = q.value(5).toInt();
-        k.kind = q.value(6).toInt();
-        k.receiptFound = !q.value(7).isNull();
-        k.receiptDepartment = q.value(8).toInt();
-        k.receiptPrice = q.value(9).toDouble();
-        k.receiptDate = q.value(10).toString();
-        k.movementFound = !q.value(11).isNull();
-        k.movementDepartment = q.value(12).toInt();
-        k.movementDate = q.value(13).toString();
-        links_.push_back(std::move(k));
+    byNumber(st, h);
+    std::vector<Link> read;
+    qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
+    {
+        db::Query q(folder_);
+        st.open(q);
+        for (; !q.eof(); q.next()) {
+            Link k;
+            k.goods = cellInt(q, 0);
+            k.faktNr = cellInt(q, 1);
+            k.quantity = q.real(2);
+            k.amount = q.real(3);
+            k.lotNull = q.kind(4) == db::Query::Kind::Null;
+            k.lineNull = q.kind(5) == db::Query::Kind::Null;
+            k.lotNr = cellInt(q, 4);
+            k.lotLine = cellInt(q, 5);
+            k.kind = cellInt(q, 6);
+            if (!k.lotNull) {
+                const bool receipt = stock::IsReceiptLot(k.kind);
+                qint64 &from = receipt ? receiptFrom : movementFrom, &to = receipt ? receiptTo : movementTo;
+                if (from > to) from = to = k.lotNr;
+                from = std::min<qint64>(from, k.lotNr);
+                to = std::max<qint64>(to, k.lotNr);
+            }
+            read.push_back(k);
+        }
     }
-    q.close();
+    // Of several receipt rows of one number and line each gives a link, in
+    // the index's order.
+    TextPool dates;
+    QHash<QPair<int, int>, QList<int>> receipts;
+    QHash<int, int> movements;
+    if (receiptFrom <= receiptTo) {
+        const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.Pkodas, pi.PrKaina, pi.FaktD FROM %1 WHERE %2 "
+                                 "ORDER BY %3, %4, %5")
+                      .arg(pi.from(),
+                           pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                           pi.key(QStringLiteral("FaktNr")), pi.key(QStringLiteral("EilNr")),
+                           pi.key(QStringLiteral("PrKodas"))));
+        q.bind(QStringLiteral("n1"), receiptFrom);
+        q.bind(QStringLiteral("n2"), receiptTo);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(1) == db::Query::Kind::Null) continue;  // matches no link
+            receipts[qMakePair(cellInt(q, 0), cellInt(q, 1))].append(int(lots_.size()));
+            lots_.push_back(LotDocument{cellInt(q, 2), q.real(3), cellText(q, 4, dates)});
+        }
+    }
+    if (movementFrom <= movementTo) {
+        const db::SqlTable pv(folder_, QLatin1String(Pvid1::table_), QStringLiteral("pv"));
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT pv.Nr, pv.Gavejas, pv.Data FROM %1 WHERE %2")
+                      .arg(pv.from(), pv.between(QStringLiteral("Nr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
+        q.bind(QStringLiteral("n1"), movementFrom);
+        q.bind(QStringLiteral("n2"), movementTo);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            movements.insert(cellInt(q, 0), int(lots_.size()));
+            lots_.push_back(LotDocument{cellInt(q, 1), 0, cellText(q, 2, dates)});
+        }
+    }
+    links_.reserve(read.size());
+    for (Link &k : read) {
+        if (k.lotNull) {
+            links_.push_back(k);
+        } else if (stock::IsReceiptLot(k.kind)) {
+            const auto found = k.lineNull ? receipts.constEnd() : receipts.constFind(qMakePair(k.lotNr, k.lotLine));
+            if (found == receipts.constEnd()) {
+                links_.push_back(k);
+                continue;
+            }
+            for (int lot : *found) {
+                k.lot = lot;
+                links_.push_back(k);
+            }
+        } else {
+            const auto found = movements.constFind(k.lotNr);
+            if (found != movements.constEnd()) k.lot = *found;
+            links_.push_back(k);
+        }
+    }
+    // The walk's order: goods, invoice, then as read (the links' key order).
+    byItem_.reserve(links_.size());
+    for (size_t i = 0; i < links_.size(); ++i) byItem_.push_back({links_[i].goods, links_[i].faktNr, unsigned(i)});
+    std::sort(byItem_.begin(), byItem_.end());
 }
 
 void ProfitBuild::goodsHeading(ProfitRow &row, const SaleLine &s) {
@@ -390,13 +672,10 @@ void ProfitBuild::itemLine(const SaleLine &s) {
 }
 
 void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
-    auto it = std::lower_bound(links_.begin(), links_.end(), std::make_pair(goods, faktNr),
-                               [](const Link &l, const std::pair<int, int> &key) {
-                                   return std::make_pair(l.goods, l.faktNr) < key;
-                               });
+    auto it = std::lower_bound(byItem_.begin(), byItem_.end(), ItemKey{goods, faktNr, 0});
     const bool byDepartment = isGrouping(kGroupPadalinys);
-    for (; it != links_.end() && it->goods == goods && it->faktNr == faktNr; ++it) {
-        const Link &l = *it;
+    for (; it != byItem_.end() && it->goods == goods && it->faktNr == faktNr; ++it) {
+        const Link &l = links_[it->index];
         invoiceLinks_ += l.quantity * sign;
         // A receipt lot (purchase, sales return, production) is a line of
         // pirkim2; only a movement lot is a movement of pvid1.
@@ -404,19 +683,13 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
         double unitCost = 0;
         int department = -1;
         QString date;
-        if (receipt) {
-            if (l.receiptFound) {
-                department = l.receiptDepartment;
-                unitCost = l.receiptPrice;
-                date = l.receiptDate;
-            }
-        } else {
-            if (l.movementFound) {
-                department = l.movementDepartment;
-                date = l.movementDate;
-            }
-            if (l.quantity != 0) unitCost = l.amount / l.quantity;
+        if (l.lot >= 0) {
+            const LotDocument &lot = lots_[size_t(l.lot)];
+            department = lot.department;
+            date = lot.date;
+            if (receipt) unitCost = lot.price;
         }
+        if (!receipt && l.quantity != 0) unitCost = l.amount / l.quantity;
         if (byDepartment && QString::number(department) != currentGroup_) continue;
         if (details) {
             ProfitRow &row = this->row();
@@ -598,8 +871,6 @@ void ProfitBuild::run() {
     const db::SqlTable d(folder_, QLatin1String(Padal::table_), QStringLiteral("padal"));
     const bool parents = !p_.department.trimmed().isEmpty() && p_.subDepartments;
 
-    readLinks();
-
     journalsql::Statement st;
     QStringList cols(sCount);
     cols[sFaktNr] = QStringLiteral("pard1.FaktNr");
@@ -619,6 +890,7 @@ void ProfitBuild::run() {
     cols[sGoodsName] = QStringLiteral("prekes.PrPav");
     cols[sPoz] = QStringLiteral("lentyna.Poz");
     cols[sGroup] = groupedReport_ ? groupField : QStringLiteral("NULL");
+    cols[sLine] = QStringLiteral("l.EilNr");
     st.select = cols.join(QStringLiteral(", "));
     st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
               l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
@@ -640,19 +912,34 @@ void ProfitBuild::run() {
     st.bind(QStringLiteral("datap"), p_.dateFrom);
     st.bind(QStringLiteral("datag"), p_.dateTo);
     conditions(st, h, k, false);
-    st.order = (groupedReport_ ? groupField + QStringLiteral(", ") : QString()) +
-               QStringLiteral("l.PrKodas, pard1.FaktD, pard1.FaktNr, l.EilNr");
 
+    // The lines are ordered in memory (SaleRows); the bar's length is the
+    // period's lines before the filters, counted on the keys alone.
     db::Query q(folder_);
-    const qint64 total = st.count(q);
-    st.open(q);
-    SaleRows rows(q);
+    // The bar's length: the period's invoices, counted on the date's key alone.
+    q.prepare(QStringLiteral("SELECT count(*), min(%3), max(%3) FROM %1 WHERE %2 >= :datap AND %2 <= :datag")
+                  .arg(h.from(), h.key(QStringLiteral("FaktD")), h.key(QStringLiteral("FaktNr"))));
+    q.bind(QStringLiteral("datap"), p_.dateFrom);
+    q.bind(QStringLiteral("datag"), p_.dateTo);
+    q.exec();
+    const qint64 total = q.eof() ? 0 : q.value(0).toLongLong();
+    if (total > 0) numbers_ = {q.integer(1), q.integer(2)};
+    q.close();
     bool whole = false;
     {
+        // Reading, then walking: each half of the bar.
         core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), total);
-        whole = groupedReport_ ? grouped(progress, rows) : plain(progress, rows);
+        readLinks();
+        byNumber(st, h);
+        st.open(q);
+        SaleRows rows(q, progress, groupedReport_);
+        q.close();
+        if (!rows.cancelled()) {
+            WalkProgress walk(progress.progress(), total);
+            core::WorkProgressScope steps(&walk);
+            whole = groupedReport_ ? grouped(steps, rows) : plain(steps, rows);
+        }
     }
-    q.close();
     if (detailed_ && !groupedReport_ && !p_.workFolder.isEmpty()) {
         // The error list is rewritten at every detailed run, kept after a cancel.
         r_.errorFile = QDir(p_.workFolder).filePath(QStringLiteral("KlaidosPard.TXT"));

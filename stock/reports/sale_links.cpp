@@ -76,6 +76,14 @@ struct SlSaleLine {
     bool notStocked = false;
 };
 
+// A movement line's row: number, line and goods (a blank read as 0), price.
+struct SlMovementPrice {
+    qint64 number, line, goods;
+    double price;
+    auto key() const { return std::tuple(number, line, goods); }
+    bool operator<(const SlMovementPrice &o) const { return key() < o.key(); }
+};
+
 // The links that take part in a join, each beside its key (sorted as pairs,
 // so a comparison reads no link), with the ends of the key's first column.
 template <size_t N>
@@ -90,6 +98,9 @@ struct SlJoin {
 template <size_t N, class Take>
 SlJoin<N> &slJoin(SlJoin<N> &j, const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
     j.links.clear();
+    // Room for every link at once: a growing vector would write its rows
+    // again at each move, in fresh memory.
+    j.links.reserve(raws.size());
     j.lo = 0;
     j.hi = -1;
     for (size_t i = 0; i < raws.size(); ++i) {
@@ -144,6 +155,15 @@ void slMerge(std::vector<SlRaw> &raws, SlJoin<N> &j, db::Query &q, const std::ar
 
 }  // namespace
 
+struct SaleLinkReader::Held {
+    std::vector<SlRaw> raws;
+    std::vector<SlSaleLine> saleLines;  // a link's stand together
+    std::vector<SlMovementPrice> movementPrices;  // by key, a key's rows in their table's order
+    // The headed links by goods, a goods item's in their table's order.
+    std::vector<std::pair<int, quint32>> order;
+    double scale = 1;  // of the purchase-price decimals
+};
+
 QStringList SaleLinkReader::tablesReadWhole() { return {slT(ddf::pard4::table_), slT(ddf::pvid2::table_)}; }
 
 // The links are read in their table's order. Each table they join (the
@@ -154,10 +174,11 @@ QStringList SaleLinkReader::tablesReadWhole() { return {slT(ddf::pard4::table_),
 // statement over the links gave: the links in their table's order, a link
 // once for each sales line its key names, then in goods order.
 SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
-                               int priceDecimals) {
+                               int priceDecimals)
+    : held_(std::make_unique<Held>()) {
     using namespace ddf;
     const QString f = dataFolder;
-    std::vector<SlRaw> raws;
+    std::vector<SlRaw> &raws = held_->raws;
     {
         const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
         QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, coalesce(%7, 1), %8 FROM %9")
@@ -235,7 +256,8 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
 
     // The sales lines a link names by its invoice and the line's number (a
     // key may name several, one per goods code): department and flag.
-    std::vector<SlSaleLine> saleLines;
+    std::vector<SlSaleLine> &saleLines = held_->saleLines;
+    saleLines.reserve(raws.size());
     {
         const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
         constexpr std::array<SlKey, 2> keys{KInvoice, KSaleLine};
@@ -320,40 +342,43 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
 
     // A movement lot's price: the movement line's rows by number, line and
     // goods (a blank read as 0), each line's rows in their table's order.
-    struct MovementPrice {
-        qint64 number, line, goods;
-        double price;
-    };
-    std::vector<MovementPrice> movementPrices;
+    std::vector<SlMovementPrice> &movementPrices = held_->movementPrices;
     {
         db::Query q(f);
         const db::SqlTable l(f, slT(pvid2::table_), QStringLiteral("l"));
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6")
                       .arg(l.field(slT(pvid2::Nr)), l.field(slT(pvid2::Eilnr)), l.field(slT(pvid2::Prkodas)),
                            l.field(slT(pvid2::Kaina)), l.from(), l.addedOrder()));
+        movementPrices.reserve(rowsToReserve(f, l));
         for (q.exec(); !q.eof(); q.next())
             movementPrices.push_back({q.integer(0), q.integer(1), q.integer(2), q.real(3)});
     }
-    const auto priceKey = [](const MovementPrice &m) { return std::tuple(m.number, m.line, m.goods); };
-    std::stable_sort(movementPrices.begin(), movementPrices.end(),
-                     [&](const MovementPrice &a, const MovementPrice &b) { return priceKey(a) < priceKey(b); });
-    const double scale = std::pow(10.0, priceDecimals);
-    const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
+    std::stable_sort(movementPrices.begin(), movementPrices.end());
+    held_->scale = std::pow(10.0, priceDecimals);
 
     // The links of a header, in goods order (a goods item's links in their
     // table's order), each once per sales line.
-    std::vector<std::pair<int, quint32>> order;
+    std::vector<std::pair<int, quint32>> &order = held_->order;
     order.reserve(raws.size());
-    qint64 count = 0;
     for (size_t i = 0; i < raws.size(); ++i)
         if (raws[i].has(FHeaded)) {
             order.emplace_back(int(raws[i].keys[KGoods]), quint32(i));
-            count += std::max(1, raws[i].saleCount);
+            count_ += std::max(1, raws[i].saleCount);
         }
     std::sort(order.begin(), order.end());
-    links_.reserve(size_t(count));
-    for (const auto &entry : order) {
-        const SlRaw &r = raws[entry.second];
+}
+
+SaleLinkReader::~SaleLinkReader() = default;
+
+std::span<const SaleLink> SaleLinkReader::linksOf(int goods) {
+    const Held &h = *held_;
+    const double scale = h.scale;
+    const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
+    item_.clear();
+    while (at_ < h.order.size() && h.order[at_].first < goods)
+        ++at_;
+    for (; at_ < h.order.size() && h.order[at_].first == goods; ++at_) {
+        const SlRaw &r = h.raws[h.order[at_].second];
         SaleLink l;
         l.goods = int(r.keys[KGoods]);
         l.invoice = r.keys[KInvoice];
@@ -369,10 +394,8 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
             l.lotPrice = r.lotPrice;
         if (l.lotKind == kMovementLots) {
             l.lotDepartment = r.lotDepartment;
-            const MovementPrice key{l.lotNumber, l.lotLine, qint64(l.goods), 0};
-            const auto [from, to] =
-                std::equal_range(movementPrices.begin(), movementPrices.end(), key,
-                                 [&](const MovementPrice &a, const MovementPrice &b) { return priceKey(a) < priceKey(b); });
+            const SlMovementPrice key{l.lotNumber, l.lotLine, qint64(l.goods), 0};
+            const auto [from, to] = std::equal_range(h.movementPrices.begin(), h.movementPrices.end(), key);
             if (from != to) {
                 l.lotPrice = from->price;
                 if (to - from > 1 && l.quantity != 0)
@@ -387,27 +410,17 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
         }
         if (r.saleCount == 0) {
             l.saleDepartment = r.headDepartment;
-            links_.push_back(l);
+            item_.push_back(l);
             continue;
         }
         for (int s = r.saleFirst; s < r.saleFirst + r.saleCount; ++s) {
-            const SlSaleLine &line = saleLines[size_t(s)];
+            const SlSaleLine &line = h.saleLines[size_t(s)];
             l.saleDepartment = line.department.given ? line.department.value : r.headDepartment;
             l.notStocked = line.notStocked;
-            links_.push_back(l);
+            item_.push_back(l);
         }
     }
-}
-
-SaleLinkReader::~SaleLinkReader() = default;
-
-std::span<const SaleLink> SaleLinkReader::linksOf(int goods) {
-    while (at_ < links_.size() && links_[at_].goods < goods)
-        ++at_;
-    const size_t from = at_;
-    while (at_ < links_.size() && links_[at_].goods == goods)
-        ++at_;
-    return std::span<const SaleLink>(links_.data() + from, at_ - from);
+    return item_;
 }
 
 }  // namespace stock

@@ -2,11 +2,12 @@
 // cost reports need beside each: the invoice header's date, mark and payment
 // term, the sales line's department and flag, and the consumed lot's
 // department and cost price (a receipt lot from its purchase line, a
-// movement lot from its movement line). Read once, in goods order.
+// movement lot from its movement line). Read once; handed out in goods order.
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,15 +40,23 @@ public:
     // prices read with the purchase-price decimals.
     SaleLinkReader(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, int priceDecimals);
     ~SaleLinkReader();
-    // The links of the goods item; items asked in rising order.
+    // The links of the goods item; items asked in rising order. The span
+    // holds until the next call.
     std::span<const SaleLink> linksOf(int goods);
-    qint64 size() const { return qint64(links_.size()); }
+    // The links of every item.
+    qint64 size() const { return count_; }
     // The tables read whole (the query-plan check names them).
     static QStringList tablesReadWhole();
 
 private:
-    std::vector<SaleLink> links_;
+    // The links as read and joined; an item's SaleLink rows are made only
+    // when it is asked for (every link of the year made at once cost more
+    // than reading them).
+    struct Held;
+    std::unique_ptr<Held> held_;
+    std::vector<SaleLink> item_;
     size_t at_ = 0;
+    qint64 count_ = 0;
 };
 
 }  // namespace stock

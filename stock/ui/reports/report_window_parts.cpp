@@ -13,6 +13,7 @@
 #include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/reports/movement_list_windows.h"
 #include "stock/ui/reports/movement_windows.h"
+#include "stock/ui/reports/realisation_price_windows.h"
 #include "stock/ui/reports/shortage_windows.h"
 #include "stock/ui/reports/turnover_windows.h"
 #include "stock/ui/reports/write_off_windows.h"
@@ -199,6 +200,7 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerMovementListWindows(registry);
     registerShortageWindows(registry);
     registerDepartmentReceiptsWindows(registry);
+    registerRealisationPriceWindows(registry);
 }
 
 }  // namespace stock

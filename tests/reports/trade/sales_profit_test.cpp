@@ -7,6 +7,7 @@
 #include "platform/text/cp1257.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/sales_profit.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <QFile>
@@ -296,6 +297,53 @@ TEST_F(SalesProfit, CancelKeepsTheRowsWithoutTheTotal) {
     const SalesProfitResult r = trade::BuildSalesProfit(params(), &progress);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(rows(r), "10|Varžtas|6.00|3.00|18.00|2.07|12.40|5.60|");
+}
+
+// Every form and grouping over a month with blanks (no payment term, type,
+// document number, client row, goods row, lot kind, department or article),
+// goods sold on several dates and lines, lots of every kind and lots whose
+// document is gone: the rows are those the statements ordered by the engine
+// gave before the lines and links were ordered in memory.
+TEST_F(SalesProfit, EveryFormAndGroupingOverBlanksKeepsItsRows) {
+    put("prekes.db", {{"PrKodas", 30}, {"PrPav", "Alyva"}, {"LNr", 1}, {"Artikulas", "B-1"}});
+    put("prekes.db", {{"PrKodas", 5}, {"PrPav", "Tepalas"}, {"LNr", 1}, {"Artikulas", "A-9"}, {"Tiekejas", 300}});
+    put("Padal.db", {{"Kodas", 1}, {"Pava", "Parduotuvė"}});
+    put("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}});
+    put("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
+    put("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Su kategorija"}, {"PTKat", 3}});
+    put("Pvid1.db", {{"Nr", 12}, {"Data", "2024.02.28"}, {"Gavejas", 2}});
+    receipt(9, 2, 30, "2024.02.10", 1.10);
+    saleAndReturn();
+    // Invoice 3 (no term, type or document number) sells goods 30 twice and goods 10 once.
+    sale(3, "2024.03.05", 7, 20.00, 0, true, "N", {{"MTerm", QVariant()}, {"DokumentoNr", QVariant()}});
+    line(3, 1, 30, 2.00, 3, 6.00, 1, {{"PKodas", 2}});
+    line(3, 2, 10, 3.10, 2, 6.20, 2, {{"PVMsuma", 1.08}});
+    line(3, 3, 30, 2.10, 1, 2.10, 1, {{"PKodas", 1}});
+    link(3, 9, 2, 30, 4, 4.40);
+    link(3, 12, 1, 10, 1, 2.30, 2);
+    link(3, 8, 1, 10, 1, 2.40);
+    // Invoice 4 the same day, a client without a row, an item without a goods row,
+    // a link of no kind and a link whose lot is gone.
+    sale(4, "2024.03.05", 99, 9.00, 0, true, "N", {{"TPav", QVariant()}});
+    line(4, 1, 77, 4.50, 2, 9.00);
+    put("pard2.db", {{"FaktNr", 4}, {"EilNr", 2}, {"PrKodas", 5}, {"PrKiekis", 1}, {"PrSuma", 1.00}, {"PVM", 1}});
+    link(4, 12, 2, 77, 2, 5.00, 0);
+    link(4, 55, 1, 5, 1, 0.70);
+    // Invoice 6 of a later date sells goods 5 below its cost; one without a date is outside.
+    sale(6, "2024.03.28", 6, 4.00, 0, true, "N", {{"Agentas", 4}});
+    line(6, 1, 5, 2.00, 2, 4.00, 1, {{"PKodas", 2}});
+    link(6, 9, 2, 5, 2, 5.00);
+    sale(8, "", 6, 4.00, 0);
+    line(8, 1, 5, 2.00, 2, 4.00);
+    QString text;
+    for (int form = 0; form <= 2; ++form)
+        for (const QString &grouping : trade::salesProfitGroupings()) {
+            SalesProfitParams p = params(form);
+            p.grouping = grouping;
+            text += QStringLiteral("== form %1, grouping \"%2\"\n").arg(form).arg(grouping);
+            text += QString::fromStdString(rows(build(p))) + u'\n';
+        }
+    testsupport::expectMatchesGolden(text, QStringLiteral("reports/sales_profit_blanks.txt"));
 }
 
 TEST_F(SalesProfit, CsvFileInWindows1257) {
