@@ -14,10 +14,23 @@
 // peak memory in a process of its own (getrusage); without a command: make
 // when missing, then every run. The act is saved into a copy of the company,
 // so every run finds the same open documents.
+//   bench_debts_bench <folder> second [make | time | mem <run>]
+// "second" (remembered in the folder) is the company of the debt analysis:
+// 1,000 clients and 100 accountable persons over 2023-2024, 60,000 sales
+// invoices with 3 account lines, 40,000 purchase-book entries with their
+// purchase invoices (2 lines with expense item, project and department),
+// 50,000 receipts and 32,000 payments (a tenth of each advances, 5,000 and
+// 3,200, each meant for one later open invoice), a tenth of the purchases,
+// payments and receipts made by the persons, 5,000 advance reports of 4
+// lines (4,000 approved), 2,000 acts and a 6-column analysis definition.
+// Its runs: the analysis of both sides, short and detailed, the overdue and
+// creditor debts, the act list, both proposals and the write of the sales
+// side's advance proposals; raw SQLite statements of the same reads beside.
 #include "bench_database.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "report_bench_main.h"
@@ -25,6 +38,8 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "debts/acts/act_list.h"
+#include "debts/analysis/analysis_definitions.h"
+#include "debts/analysis/debt_analysis.h"
 #include "debts/acts/settlement_act.h"
 #include "debts/creditor_debts.h"
 #include "debts/overdue_debts.h"
@@ -43,6 +58,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -65,6 +81,18 @@ std::unique_ptr<db::Table> table(const QString &folder, const char *name) {
 }
 
 QString dayOf(int i) { return db::dateToText(QDate(2023, 1, 1).addDays(i % 730)); }
+
+// Settlement act headers for the act list.
+void appendActs(const QString &folder, int clients) {
+    db::Transaction tx;
+    auto acts = table(folder, ddf::Suder1::table_);
+    for (int a = 1; a <= kActs; ++a)
+        append(*acts, {{"Numeris", a}, {"Data", dayOf(a * 7)}, {"AktoNumeris", QStringLiteral("A%1").arg(a)},
+                       {"TPoz", a % 3 ? "T" : ""}, {"KlientoKodas", 2 + a % (clients - 1)},
+                       {"Trisalis", a % 5 == 0}, {"TiekejoKodas", a % 5 == 0 ? QVariant(3 + a % 50) : QVariant()},
+                       {"SkoluSuderinimas", a % 2 == 0}, {"SkoluData", dayOf(a * 7)}});
+    tx.commit();
+}
 
 int make(const QString &root) {
     QDir().mkpath(root);
@@ -143,17 +171,7 @@ int make(const QString &root) {
         }
         tx.commit();
     }
-    {
-        // Settlement act headers for the act list.
-        db::Transaction tx;
-        auto acts = table(folder, ddf::Suder1::table_);
-        for (int a = 1; a <= kActs; ++a)
-            append(*acts, {{"Numeris", a}, {"Data", dayOf(a * 7)}, {"AktoNumeris", QStringLiteral("A%1").arg(a)},
-                           {"TPoz", a % 3 ? "T" : ""}, {"KlientoKodas", 2 + a % (kClients - 1)},
-                           {"Trisalis", a % 5 == 0}, {"TiekejoKodas", a % 5 == 0 ? QVariant(3 + a % 50) : QVariant()},
-                           {"SkoluSuderinimas", a % 2 == 0}, {"SkoluData", dayOf(a * 7)}});
-        tx.commit();
-    }
+    appendActs(folder, kClients);
     std::printf("company made in %.1f s: %d clients, %d sales invoices with 3 lines, %d receipts, %d purchase-book "
                 "entries, %d payments, %d acts\n",
                 clock.nsecsElapsed() / 1e9, kClients, kInvoices, kReceipts, kPurchases, kPayments, kActs);
@@ -317,6 +335,408 @@ const std::vector<bench::ReportRun> kRuns = {
      true},
 };
 
+
+// The second company: the debt analysis over 2023-2024.
+constexpr int k2Clients = 1000, k2Persons = 100, k2Sales = 60000, k2Purchases = 40000, k2Receipts = 50000;
+constexpr int k2Payments = 32000, k2SalesAdvances = 5000, k2PurchaseAdvances = 3200, k2Reports = 5000;
+const char *const kSecondMarker = "second-company";
+
+QDate spread(int i, int n) { return QDate(2023, 1, 1).addDays(int(qint64(i) * 729 / n)); }
+QString text(const QDate &d) { return db::dateToText(d); }
+// Documents go round the clients by a prime, so that each client has open,
+// paid, overpaid documents and advances.
+int clientOf(int document) { return 1 + document % 997; }
+
+int makeSecond(const QString &root) {
+    QDir().mkpath(root);
+    core::ScriptedPrompter quiet;
+    const QString folder = bench::CreateCompanyInProgramFolder(root, quiet);
+    QElapsedTimer clock;
+    clock.start();
+    std::mt19937 random(54);
+    std::uniform_int_distribution<int> cents(1000, 99999);
+    {
+        db::Transaction tx;
+        auto clients = table(folder, ddf::Pirktiek::table_);
+        for (int c = 1; c <= k2Clients; ++c)
+            append(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}, {"Poztp", 1},
+                              {"PTKat", 1 + c % 10}});
+        auto terms = table(folder, ddf::Mter::table_);
+        append(*terms, {{"Kodas", "30"}, {"Tipas", "N"}, {"Dienos", 30}});
+        auto methods = table(folder, ddf::mokejim::table_);
+        append(*methods, {{"mkod", 1}, {"bsask", "2710"}});
+        tx.commit();
+    }
+    // Sales: every fourth invoice stays open; receipts pay the others (one
+    // in fifty 10.00 more than its sum); an advance receipt of 3 days
+    // before each of the first 5,000 open invoices, of its sum.
+    std::vector<double> sales(k2Sales + 1);
+    {
+        db::Transaction tx;
+        auto inv = table(folder, ddf::pard1::table_);
+        auto lines = table(folder, ddf::pard3::table_);
+        for (int i = 1; i <= k2Sales; ++i) {
+            const double sum = cents(random) / 100.0;
+            sales[size_t(i)] = sum;
+            const bool paid = i % 4 != 0;
+            const double paidSum = paid ? sum + (i % 50 == 1 ? 10.0 : 0.0) : 0.0;
+            const QString day = text(spread(i, k2Sales));
+            append(*inv, {{"FaktNr", i}, {"FaktD", day}, {"OData", day}, {"TpKodas", clientOf(i)},
+                          {"BSask", "2410"}, {"MTerm", "30"}, {"Suma", sum}, {"Vsuma", sum}, {"TPoz", "T"},
+                          {"ASuma", paidSum}, {"Vapsuma", paidSum}, {"APoz", paid && paidSum == sum ? "A" : ""}});
+            const double vat = std::round(sum * 21 / 121 * 100) / 100;
+            append(*lines, {{"FaktNr", i}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Suma", sum}});
+            append(*lines, {{"FaktNr", i}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Suma", sum - vat}});
+            append(*lines, {{"FaktNr", i}, {"Bsask", "4492"}, {"Sapoz", 2}, {"Suma", vat}});
+        }
+        auto heads = table(folder, ddf::ipl1::table_);
+        auto paying = table(folder, ddf::ipl2::table_);
+        int r = 0;
+        for (int i = 1; i <= k2Sales && r < k2Receipts - k2SalesAdvances; ++i) {
+            if (i % 4 == 0) continue;
+            ++r;
+            const double sum = sales[size_t(i)] + (i % 50 == 1 ? 10.0 : 0.0);
+            const int client = clientOf(i);
+            const QString date = text(spread(i, k2Sales).addDays(10));
+            const QVariant person = r % 10 == 5 ? QVariant(1 + r % k2Persons) : QVariant();
+            append(*heads, {{"Mnum", r}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", client},
+                            {"Tpoz", "T"}, {"Suma", sum}, {"MatAts", person}});
+            append(*paying, {{"Mnum", r}, {"Mbud", 1}, {"Gkodas", client}, {"FaktNr", i},
+                             {"Faktd", text(spread(i, k2Sales))}, {"Mdata", date}, {"Tpoz", "T"}, {"Bsask", "2410"},
+                             {"Suma", sum}, {"SumDokVal", sum}});
+        }
+        for (int k = 1; k <= k2SalesAdvances; ++k) {
+            const int i = 4 * k, m = r + k;
+            const QString date = text(spread(i, k2Sales).addDays(-3));
+            append(*heads, {{"Mnum", m}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", clientOf(i)},
+                            {"Tpoz", "T"}, {"Suma", sales[size_t(i)]}, {"Avans", 1}});
+            append(*paying, {{"Mnum", m}, {"Mbud", 1}, {"Gkodas", clientOf(i)}, {"Mdata", date}, {"Tpoz", "T"},
+                             {"Bsask", "4410"}, {"Suma", sales[size_t(i)]}, {"SumDokVal", sales[size_t(i)]},
+                             {"Avans", 1}});
+        }
+        tx.commit();
+    }
+    // Purchases: the book entry with its purchase invoice of 2 lines; every
+    // fourth stays open, payments pay the others while they last; an advance
+    // payment before each of the first 3,200 open entries.
+    std::vector<double> purchases(k2Purchases + 1);
+    {
+        db::Transaction tx;
+        auto book = table(folder, ddf::pirknyg1::table_);
+        auto bookLines = table(folder, ddf::pirknyg2::table_);
+        auto inv = table(folder, ddf::pirkim1::table_);
+        auto invLines = table(folder, ddf::pirkim2::table_);
+        auto heads = table(folder, ddf::mok1::table_);
+        auto paying = table(folder, ddf::mok2::table_);
+        int m = 0;
+        for (int j = 1; j <= k2Purchases; ++j) {
+            const double sum = cents(random) / 100.0;
+            purchases[size_t(j)] = sum;
+            const double vat = std::round(sum * 21 / 121 * 100) / 100, net = sum - vat;
+            const double first = std::round(net * 60) / 100, second = net - first;
+            const int client = clientOf(j);
+            const bool paid = j % 4 != 0 && m < k2Payments - k2PurchaseAdvances;
+            const QString day = text(spread(j, k2Purchases));
+            const QVariant person = j % 10 == 5 ? QVariant(1 + j % k2Persons) : QVariant();
+            append(*book, {{"FaktNr", j}, {"FaktD", day}, {"OData", day}, {"TpKodas", client},
+                           {"TFaktNr", QStringLiteral("T%1").arg(j)}, {"BSask", "4430"}, {"Suma", sum},
+                           {"PVMSu", vat}, {"Vsuma", sum}, {"TPoz", "T"}, {"MTerm", "30"},
+                           {"ASuma", paid ? sum : 0.0}, {"Vapsuma", paid ? sum : 0.0}, {"APoz", paid ? "A" : ""},
+                           {"Matats", person}});
+            append(*inv, {{"FaktNr", j}, {"FaktD", day}, {"Odata", day}, {"TpKodas", client},
+                          {"TFaktNr", QStringLiteral("T%1").arg(j)}, {"Suma", sum}, {"PVMsu", vat}, {"BSask", "4430"},
+                          {"TPoz", "T"}, {"PKnyg", "T"}, {"PKnyga", j}, {"Matats", person}});
+            int line = 0;
+            for (const auto &[account, amount] : {std::pair<const char *, double>{"6110", first}, {"6120", second}}) {
+                ++line;
+                const QString item = QStringLiteral("S%1").arg(1 + (j + line) % 20);
+                const int project = 1 + j % 30, department = 1 + j % 10;
+                append(*bookLines, {{"Faktnr", j}, {"Bsask", account}, {"Sapoz", 1}, {"Odata", day},
+                                    {"Pkodas", department}, {"Projekt", project}, {"Istraipsnis", item},
+                                    {"Suma", amount}, {"Otipas", "t"}});
+                append(*invLines, {{"FaktNr", j}, {"EilNr", line}, {"PrKodas", 0}, {"FaktD", day}, {"TPoz", "T"},
+                                   {"PrSuma", amount}, {"Pkodas", department}, {"Projekt", project},
+                                   {"Istraipsnis", item}, {"bsask", account}});
+            }
+            if (!paid) continue;
+            ++m;
+            const QString date = text(spread(j, k2Purchases).addDays(5));
+            const QVariant payer = m % 10 == 5 ? QVariant(1 + m % k2Persons) : QVariant();
+            append(*heads, {{"Mnum", m}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", client},
+                            {"Tpoz", "T"}, {"Suma", sum}, {"MatAts", payer}});
+            append(*paying, {{"Mnum", m}, {"Mbud", 1}, {"Gkodas", client}, {"FaktNr", j}, {"Faktd", day},
+                             {"Mdata", date}, {"Tpoz", "T"}, {"Bsask", "4430"}, {"Suma", sum}, {"SumDokVal", sum},
+                             {"Istraipsnis", QStringLiteral("S%1").arg(1 + j % 20)}});
+        }
+        for (int k = 1; k <= k2PurchaseAdvances; ++k) {
+            const int j = 4 * k, n = m + k;
+            const QString date = text(spread(j, k2Purchases).addDays(-3));
+            append(*heads, {{"Mnum", n}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date},
+                            {"Tpkodas", clientOf(j)}, {"Tpoz", "T"}, {"Suma", purchases[size_t(j)]},
+                            {"Avans", 1}});
+            append(*paying, {{"Mnum", n}, {"Mbud", 1}, {"Gkodas", clientOf(j)}, {"Mdata", date},
+                             {"Tpoz", "T"}, {"Bsask", "4431"}, {"Suma", purchases[size_t(j)]},
+                             {"SumDokVal", purchases[size_t(j)]}, {"Avans", 1}});
+        }
+        // The persons' advance reports.
+        auto reports = table(folder, ddf::AvansAp1::table_);
+        auto expenses = table(folder, ddf::AvansAp2::table_);
+        for (int n = 1; n <= k2Reports; ++n) {
+            append(*reports, {{"Nr", n}, {"DataIki", text(spread(n, k2Reports))}, {"matats", 1 + n % k2Persons},
+                              {"bsask", "2450"}, {"patvirt", n <= 4000}});
+            for (int e = 1; e <= 4; ++e)
+                append(*expenses, {{"Nr", n}, {"IslKodas", QStringLiteral("I%1").arg(e)}, {"Bsask", "6110"},
+                                   {"Suma", cents(random) / 100.0}, {"Projekt", 1 + n % 30}, {"Pkodas", 1 + e}});
+        }
+        tx.commit();
+    }
+    appendActs(folder, k2Clients);
+    // Six columns: balances at the starts of 2024, of its second half and
+    // of 2025, the payments of each half of 2024, the balance of 2024's invoices.
+    debts::AnalysisDefinition def;
+    def.Kodas = 1;
+    def.Pavadinimas = QStringLiteral("Šešios skiltys");
+    const auto balance = [](const char *name, QDate at, QDate from = {}, QDate to = {}) {
+        debts::AnalysisColumn c;
+        c.Pavadinimas = QString::fromUtf8(name);
+        c.Tipas = debts::AnalysisBalance;
+        c.LikucioData = at;
+        c.FakturosNuo = from;
+        c.FakturosIki = to;
+        return c;
+    };
+    const auto paidIn = [](const char *name, QDate from, QDate to) {
+        debts::AnalysisColumn c;
+        c.Pavadinimas = QString::fromUtf8(name);
+        c.Tipas = debts::AnalysisPayments;
+        c.MokejimaiNuo = from;
+        c.MokejimaiIki = to;
+        return c;
+    };
+    def.columns = {balance("2024 pradžia", QDate(2024, 1, 1)), balance("2024.07.01", QDate(2024, 7, 1)),
+                   balance("2025 pradžia", QDate(2025, 1, 1)),
+                   paidIn("Mokėta I pusm.", QDate(2024, 1, 1), QDate(2024, 6, 30)),
+                   paidIn("Mokėta II pusm.", QDate(2024, 7, 1), QDate(2024, 12, 31)),
+                   balance("2024 faktūros", QDate(2025, 1, 1), QDate(2024, 1, 1), QDate(2024, 12, 31))};
+    for (int i = 0; i < def.columns.size(); ++i) def.columns[i].EilNr = i + 1;
+    const debts::AnalysisSaveResult saved = debts::SaveAnalysisDefinition(folder, def);
+    if (!saved.saved) {
+        std::fprintf(stderr, "definition not saved: %s\n", qPrintable(saved.message));
+        return 1;
+    }
+    QFile marker(QDir(root).filePath(QString::fromLatin1(kSecondMarker)));
+    marker.open(QIODevice::WriteOnly);
+    std::printf("company made in %.1f s: %d clients, %d sales invoices, %d purchase-book entries with purchase "
+                "invoices, %d receipts, %d payments, %d advance reports, %d acts\n",
+                clock.nsecsElapsed() / 1e9, k2Clients, k2Sales, k2Purchases, k2Receipts, k2Payments, k2Reports,
+                kActs);
+    return 0;
+}
+
+// Runs a raw statement to its end; its seconds.
+double rawRead(const QString &folder, const QString &sql, qint64 *rows = nullptr) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(folder);
+    q.prepare(sql);
+    qint64 n = 0;
+    for (q.exec(); !q.eof(); q.next()) ++n;
+    if (rows) *rows = n;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void printRatio(double report, double raw) {
+    std::printf("  report %.3f s; raw statements %.3f s; ratio %.1f\n", report, raw, raw > 0 ? report / raw : 0.0);
+}
+
+// The raw reference of an analysis side: the six columns of every client in
+// SQL, the payments per invoice first, then the advances per client.
+double rawAnalysis(const QString &d, bool sales) {
+    const db::SqlTable i(d, QString::fromLatin1(sales ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("i"));
+    const db::SqlTable c(d, QString::fromLatin1(ddf::Pirktiek::table_), QStringLiteral("c"));
+    const db::SqlTable l(d, QString::fromLatin1(sales ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+    const db::SqlTable h(d, QString::fromLatin1(sales ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
+    const QString perInvoice =
+        QStringLiteral("SELECT i.TpKodas AS k, i.FaktD AS fd, i.Suma AS s, "
+                       "sum(CASE WHEN h.Mdata < '2024.01.01' THEN l.Suma ELSE 0 END) AS pa, "
+                       "sum(CASE WHEN h.Mdata < '2024.07.01' THEN l.Suma ELSE 0 END) AS pb, "
+                       "sum(CASE WHEN h.Mdata < '2025.01.01' THEN l.Suma ELSE 0 END) AS pc, "
+                       "sum(CASE WHEN h.Mdata BETWEEN '2024.01.01' AND '2024.06.30' THEN l.Suma ELSE 0 END) AS pd, "
+                       "sum(CASE WHEN h.Mdata BETWEEN '2024.07.01' AND '2024.12.31' THEN l.Suma ELSE 0 END) AS pe "
+                       "FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 AND h.Tpoz = 'T' "
+                       "AND h.Avans IS NOT 1 WHERE i.TPoz = 'T' GROUP BY i.FaktNr")
+            .arg(i.from(), c.from(), c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), i.field(QStringLiteral("TpKodas"))),
+                 l.from(), l.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))),
+                 h.from(), h.where(QStringLiteral("Mnum"), QStringLiteral("="), l.field(QStringLiteral("Mnum"))));
+    const QString clients =
+        QStringLiteral("SELECT k, sum(CASE WHEN fd < '2024.01.01' THEN s - pa ELSE 0 END), "
+                       "sum(CASE WHEN fd < '2024.07.01' THEN s - pb ELSE 0 END), "
+                       "sum(CASE WHEN fd < '2025.01.01' THEN s - pc ELSE 0 END), sum(pd), sum(pe), "
+                       "sum(CASE WHEN fd BETWEEN '2024.01.01' AND '2024.12.31' THEN s - pc ELSE 0 END) "
+                       "FROM (%1) GROUP BY k ORDER BY k")
+            .arg(perInvoice);
+    const QString advances =
+        QStringLiteral("SELECT h.Tpkodas, sum(CASE WHEN h.Mdata < '2024.01.01' THEN l.Suma ELSE 0 END), "
+                       "sum(CASE WHEN h.Mdata < '2024.07.01' THEN l.Suma ELSE 0 END), "
+                       "sum(CASE WHEN h.Mdata < '2025.01.01' THEN l.Suma ELSE 0 END) "
+                       "FROM %1 JOIN %2 ON %3 WHERE h.Avans = 1 AND h.Tpoz = 'T' GROUP BY h.Tpkodas")
+            .arg(h.from(), l.from(), l.where(QStringLiteral("Mnum"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))));
+    return rawRead(d, clients) + rawRead(d, advances);
+}
+
+void analysisRun(const QString &d, bool detailed) {
+    size_t rows = 0;
+    double report = 0, raw = 0;
+    for (bool sales : {true, false}) {
+        QElapsedTimer clock;
+        clock.start();
+        debts::DebtAnalysisParams p;
+        p.dataFolder = d;
+        p.sales = sales;
+        p.detailed = detailed;
+        p.grouping = QStringLiteral("Klientas");
+        p.definitionCode = 1;
+        debts::DebtAnalysis a(p);
+        a.run();
+        rows += a.rows().size();
+        report += clock.nsecsElapsed() / 1e9;
+        raw += rawAnalysis(d, sales);
+    }
+    std::printf("  %zu rows\n", rows);
+    printRatio(report, raw);
+}
+
+// The raw reference of the overdue debts: each side's open amounts per
+// client at the date, the paid lines summed per document first.
+double rawOverdue(const QString &d) {
+    double seconds = 0;
+    for (bool sales : {true, false}) {
+        const db::SqlTable i(d, QString::fromLatin1(sales ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("i"));
+        const db::SqlTable l(d, QString::fromLatin1(sales ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+        seconds += rawRead(
+            d, QStringLiteral("SELECT i.TpKodas, sum(i.Suma - coalesce(p.s, 0)) FROM %1 LEFT JOIN (SELECT l.FaktNr AS f, "
+                              "sum(l.Suma) AS s FROM %2 WHERE l.Tpoz = 'T' AND l.Mdata <= '2024.12.31' GROUP BY "
+                              "l.FaktNr) p ON p.f = i.FaktNr WHERE i.TPoz = 'T' AND i.FaktD <= '2024.12.31' "
+                              "GROUP BY i.TpKodas")
+                   .arg(i.from(), l.from()));
+    }
+    return seconds;
+}
+
+// The raw reference of the creditor debt: the entries' lines and the
+// payments' lines up to the end, summed per item and client.
+double rawCreditor(const QString &d) {
+    const db::SqlTable h(d, QString::fromLatin1(ddf::pirknyg1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(ddf::pirknyg2::table_), QStringLiteral("l"));
+    const db::SqlTable t(d, QString::fromLatin1(ddf::mok2::table_), QStringLiteral("t"));
+    return rawRead(d, QStringLiteral("SELECT l.Istraipsnis, h.TpKodas, sum(l.Suma) FROM %1 JOIN %2 ON %3 WHERE "
+                                     "h.TPoz = 'T' AND h.FaktD <= '2024.12.31' GROUP BY 1, 2")
+                          .arg(h.from(), l.from(),
+                               l.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))))) +
+           rawRead(d, QStringLiteral("SELECT t.Istraipsnis, t.Gkodas, sum(t.Suma) FROM %1 WHERE t.Tpoz = 'T' AND "
+                                     "t.Mdata <= '2024.12.31' GROUP BY 1, 2")
+                          .arg(t.from()));
+}
+
+// The raw reference of the write: per proposal the invoice's and the
+// advance's paid amounts raised, the link and the two account lines
+// inserted, by prepared statements in one transaction, rolled back.
+double rawCoveringWrite(const QString &d, const QList<payments::AdvanceProposal> &proposals) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query invoice(d), advance(d), link(d), line(d);
+    // The names once the queries hold the folder.
+    const db::SqlTable i(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("i"));
+    const db::SqlTable h(d, QString::fromLatin1(ddf::ipl1::table_), QStringLiteral("h"));
+    const QString links = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard5::table_));
+    const QString lines = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard3::table_));
+    db::Transaction tx;
+    invoice.prepare(QStringLiteral("UPDATE %1 SET ASuma = coalesce(ASuma, 0) + ?1, Vapsuma = coalesce(Vapsuma, 0) + ?1, "
+                                   "AvSuma = coalesce(AvSuma, 0) + ?1, APoz = CASE WHEN Suma - coalesce(ASuma, 0) - ?1 "
+                                   "<= 0.009 THEN 'A' ELSE APoz END WHERE %2")
+                        .arg(i.sqlName(), i.key(QStringLiteral("FaktNr")).section(QLatin1Char('.'), -1) + QStringLiteral(" = ?2")));
+    advance.prepare(QStringLiteral("UPDATE %1 SET ASuma = coalesce(ASuma, 0) + ?1, AVsuma = coalesce(AVsuma, 0) + ?1 "
+                                   "WHERE %2")
+                        .arg(h.sqlName(), h.key(QStringLiteral("Mnum")).section(QLatin1Char('.'), -1) + QStringLiteral(" = ?2")));
+    link.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, MokNr, Projekt, Suma, Vsuma, SumMokVal) VALUES (?1, ?2, 0, ?3, ?3, ?3)")
+                     .arg(links));
+    line.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, Bsask, Sapoz, Pkodas, FaktD, Suma, Otipas) VALUES (?1, ?2, ?3, 0, "
+                                "'2024.01.01', ?4, 'a')")
+                     .arg(lines));
+    for (const payments::AdvanceProposal &p : proposals) {
+        invoice.bindReal(1, p.Suma);
+        invoice.bindInteger(2, p.FaktNr);
+        invoice.exec();
+        advance.bindReal(1, p.Suma);
+        advance.bindInteger(2, p.MokNr);
+        advance.exec();
+        link.bindInteger(1, p.FaktNr);
+        link.bindInteger(2, p.MokNr);
+        link.bindReal(3, p.Suma);
+        link.exec();
+        for (const auto &[account, side] : {std::pair<QString, int>{p.MokSask, 1}, {p.FaktSask, 2}}) {
+            line.bindInteger(1, p.FaktNr);
+            line.bindText(2, account);
+            line.bindInteger(3, side);
+            line.bindReal(4, p.Suma);
+            line.exec();
+        }
+    }
+    tx.rollback();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+std::vector<bench::ReportRun> secondRuns() {
+    std::vector<bench::ReportRun> runs = {
+        {"debt analysis, 6 columns, all clients, both sides, short",
+         [](const QString &d, const QString &) { analysisRun(d, false); }},
+        {"debt analysis, 6 columns, all clients, both sides, detailed",
+         [](const QString &d, const QString &) { analysisRun(d, true); }},
+    };
+    // The overdue and creditor debts with their raw statements beside; the
+    // act list and both proposals as in the first company.
+    for (size_t k = 4; k <= 8; ++k) {
+        bench::ReportRun r = kRuns[k];
+        if (k == 4 || k == 5) {
+            const auto run = r.run;
+            const bool overdue = k == 4;
+            r.run = [run, overdue](const QString &d, const QString &w) {
+                QElapsedTimer clock;
+                clock.start();
+                run(d, w);
+                const double report = clock.nsecsElapsed() / 1e9;
+                printRatio(report, overdue ? rawOverdue(d) : rawCreditor(d));
+            };
+        }
+        runs.push_back(r);
+    }
+    runs.push_back({"write of the sales side's advance proposals (no ledger operations)",
+                    [](const QString &d, const QString &) {
+                        payments::AdvanceCovering a(d, payments::SettlementSide::Sales);
+                        a.BuildProposals();
+                        const QList<payments::AdvanceProposal> proposals = a.proposals();
+                        const double raw = rawCoveringWrite(d, proposals);
+                        QElapsedTimer clock;
+                        clock.start();
+                        const payments::AdvanceWriteResult r = a.Uzrasyti();
+                        std::printf("  %lld proposals, %d written, %lld skipped\n", qint64(proposals.size()),
+                                    r.written, qint64(r.skipped.size()));
+                        printRatio(clock.nsecsElapsed() / 1e9, raw);
+                    },
+                    true});
+    return runs;
+}
+
 }  // namespace
 
-int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, kRuns, make); }
+// "second" after the folder makes and runs the second company; the folder
+// remembers it, so the runs of each process find their own company.
+int main(int argc, char **argv) {
+    std::vector<char *> args(argv, argv + argc);
+    bool second = argc > 2 && std::strcmp(argv[2], "second") == 0;
+    if (second) args.erase(args.begin() + 2);
+    if (argc > 1 && QFile::exists(QDir(QString::fromLocal8Bit(argv[1])).filePath(QString::fromLatin1(kSecondMarker))))
+        second = true;
+    if (second) return bench::ReportBenchMain(int(args.size()), args.data(), secondRuns(), makeSecond);
+    return bench::ReportBenchMain(argc, argv, kRuns, make);
+}

@@ -205,20 +205,33 @@ void deleteVersionRows(const QString &folder, int kind, int number, int version)
     for (const char *table : {L::table_, P::table_}) {
         db::Table t(folder, rn(table));
         t.open();
-        t.setRange({kind, number, version}, {kind, number, version});
-        t.first();
-        while (!t.eof()) t.remove();
+        removeVersionRows(t, kind, number, version);
     }
+}
+
+void removeVersionRows(db::Table &t, int kind, int number, int version) {
+    t.setRange({kind, number, version}, {kind, number, version});
+    t.first();
+    while (!t.eof()) t.remove();
+    t.cancelRange();
 }
 
 void replaceVersionRows(const QString &folder, const ContractHeader &h, const QList<GoodsLine> &lines,
                         const QList<PaymentRow> &plan) {
-    deleteVersionRows(folder, h.PirkPard, h.Numeris, h.Pakeitimas);
+    db::Table goods(folder, rn(L::table_)), payments(folder, rn(P::table_));
+    goods.open();
+    payments.open();
+    replaceVersionRows(goods, payments, h, lines, plan);
+}
+
+void replaceVersionRows(db::Table &goods, db::Table &payments, const ContractHeader &h,
+                        const QList<GoodsLine> &lines, const QList<PaymentRow> &plan) {
+    removeVersionRows(goods, h.PirkPard, h.Numeris, h.Pakeitimas);
+    removeVersionRows(payments, h.PirkPard, h.Numeris, h.Pakeitimas);
     int last = 0;
     for (const GoodsLine &l : lines) last = qMax(last, l.EilNr);
     {
-        db::Table t(folder, rn(L::table_));
-        t.open();
+        db::Table &t = goods;
         int next = last;
         for (const GoodsLine &l : lines) {
             QVariantList row(t.fieldCount());
@@ -241,8 +254,7 @@ void replaceVersionRows(const QString &folder, const ContractHeader &h, const QL
     }
     last = 0;
     for (const PaymentRow &r : plan) last = qMax(last, r.EilNr);
-    db::Table t(folder, rn(P::table_));
-    t.open();
+    db::Table &t = payments;
     int next = last;
     for (const PaymentRow &r : plan) {
         QVariantList row(t.fieldCount());

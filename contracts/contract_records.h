@@ -102,8 +102,14 @@ bool readVersion(const QString &folder, int kind, int number, int version, Contr
 // largest), under the key of h.
 void replaceVersionRows(const QString &folder, const ContractHeader &h, const QList<GoodsLine> &lines,
                         const QList<PaymentRow> &plan);
+// The same through the caller's cursors on sutart3 and sutart2, for runs
+// that write many versions.
+void replaceVersionRows(db::Table &goods, db::Table &payments, const ContractHeader &h,
+                        const QList<GoodsLine> &lines, const QList<PaymentRow> &plan);
 // Inside the caller's transaction: every line and plan row of a version deleted.
 void deleteVersionRows(const QString &folder, int kind, int number, int version);
+// The same on one cursor (sutart3 or sutart2); its range is cancelled after.
+void removeVersionRows(db::Table &t, int kind, int number, int version);
 // Inside the caller's transaction: the lines and plan rows of one version
 // moved under another version number.
 void moveVersionRows(const QString &folder, int kind, int number, int from, int to);

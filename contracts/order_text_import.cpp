@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
 namespace contracts {
@@ -56,8 +57,7 @@ public:
         const auto it = clients_.constFind(code);
         if (it != clients_.constEnd()) return *it;
         std::optional<ClientRow> row;
-        db::Table t(folder_, tn(ddf::Pirktiek::table_));
-        t.open(db::OpenMode::ReadOnly);
+        db::Table &t = cursor(clientsTable_, ddf::Pirktiek::table_);
         if (t.findKey({code})) {
             ClientRow c;
             c.pnuol = t.field(tn(ddf::Pirktiek::Pnuol)).asFloat();
@@ -72,8 +72,7 @@ public:
         const auto it = goods_.constFind(code);
         if (it != goods_.constEnd()) return *it;
         std::optional<GoodsRow> row;
-        db::Table t(folder_, tn(ddf::prekes::table_));
-        t.open(db::OpenMode::ReadOnly);
+        db::Table &t = cursor(goodsTable_, ddf::prekes::table_);
         if (t.findKey({code})) {
             GoodsRow g;
             g.rkaina = t.field(tn(ddf::prekes::RKaina)).asFloat();
@@ -91,8 +90,7 @@ public:
         const auto it = prices_.constFind(key);
         if (it != prices_.constEnd()) return *it;
         double price = 0;
-        db::Table t(folder_, tn(ddf::kainos::table_));
-        t.open(db::OpenMode::ReadOnly);
+        db::Table &t = cursor(pricesTable_, ddf::kainos::table_);
         if (t.findKey({goods, list})) price = t.field(tn(ddf::kainos::Kaina)).asFloat();
         prices_.insert(key, price);
         return price;
@@ -101,20 +99,32 @@ public:
     const VatCode *vat(int code) const { return code < 0 ? nullptr : vat_.vat(code); }
 
 private:
+    // One read-only cursor per table over the run, opened at its first look-up.
+    db::Table &cursor(std::unique_ptr<db::Table> &t, const char *table) {
+        if (!t) {
+            t = std::make_unique<db::Table>(folder_, tn(table));
+            t->open(db::OpenMode::ReadOnly);
+        }
+        return *t;
+    }
+
     QString folder_;
     ContractLookups vat_;
+    std::unique_ptr<db::Table> clientsTable_, goodsTable_, pricesTable_;
     QHash<int, std::optional<ClientRow>> clients_;
     QHash<int, std::optional<GoodsRow>> goods_;
     QHash<qint64, double> prices_;
 };
 
 // The highest number of sutart1.db over every kind, on the Numeris index.
-int highestNumber(const QString &folder) {
-    db::Table t(folder, tn(ddf::sutart1::table_));
-    t.open(db::OpenMode::ReadOnly);
+// The highest Numeris of every kind, on the cursor's Numeris index; the
+// cursor is left in its primary order.
+int highestNumber(db::Table &t) {
     t.setIndex(QStringLiteral("Numeris"));
     t.last();
-    return t.eof() && t.bof() ? 0 : int(t.field(tn(ddf::sutart1::Numeris)).asInteger());
+    const int n = t.eof() && t.bof() ? 0 : int(t.field(tn(ddf::sutart1::Numeris)).asInteger());
+    t.setIndex(QString());
+    return n;
 }
 
 QString orderName(const PastedOrder &o) {
@@ -211,6 +221,12 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
     if (!r.errors.isEmpty()) return r;
 
     ImportLookups look(folder);
+    // The cursors stay open over the run; each order is written in a transaction of its own.
+    db::Table headers(folder, tn(ddf::sutart1::table_)), goods(folder, tn(ddf::sutart3::table_)),
+        plans(folder, tn(ddf::sutart2::table_));
+    headers.open();
+    goods.open();
+    plans.open();
     core::WorkProgressScope scope(progress, QStringLiteral("Užsakymų importas iš interneto"), orders.size());
     int done = 0;
     for (const PastedOrder &o : orders) {
@@ -271,16 +287,14 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
 
         try {
             db::Transaction tx;
-            h.Numeris = highestNumber(folder) + 1;
+            h.Numeris = highestNumber(headers) + 1;
             h.SutNumeris = QString::number(h.Numeris);
-            db::Table t(folder, tn(ddf::sutart1::table_));
-            t.open();
             {
-                db::EditGuard g(t, db::EditGuard::Start::Insert);
-                writeHeader(t, h);
+                db::EditGuard g(headers, db::EditGuard::Start::Insert);
+                writeHeader(headers, h);
                 g.post();
             }
-            replaceVersionRows(folder, h, goodsLines, {});
+            replaceVersionRows(goods, plans, h, goodsLines, {});
             tx.commit();
             r.imported << h.Numeris;
         } catch (const db::DbError &e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "debts/summary/debt_summary.h"
 
 namespace debts {
 
@@ -23,6 +24,12 @@ namespace debts {
 struct DebtSummaryRequest : core::OpenPayload {
     int client = 0;
     QString periodFrom, periodTo;  // yyyy.mm.dd
+};
+
+// A report of the client periodic summary dialog TfSkolaUzklausa opened by
+// its class name (TfKlientoSkola2): the dialog's parameters.
+struct SummaryReportRequest : core::OpenPayload {
+    DebtSummaryParams params;
 };
 
 }  // namespace debts

@@ -290,19 +290,19 @@ NeedsRecipe NeedsCalculation::recipeOf(int product) const {
     db::Query q(folder_);
     const db::SqlTable r(folder_, needsLatin(R::table_), QStringLiteral("r"));
     const db::SqlTable g(folder_, needsLatin(G::table_), QStringLiteral("g"));
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9 ORDER BY %10")
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 LEFT JOIN %8 ON %9 WHERE %10 ORDER BY %11")
                   .arg(r.field(needsLatin(R::MedzKod)), r.field(needsLatin(R::MedzKiek)), r.field(needsLatin(R::Kiekis)),
-                       g.field(needsLatin(G::PrPav)), g.field(needsLatin(G::Artikulas)), r.from(), g.from(),
-                       g.where(needsLatin(G::PrKodas), QStringLiteral("="), r.field(needsLatin(R::MedzKod))),
-                       r.where(needsLatin(R::GamPrKod), QStringLiteral("="), QStringLiteral(":p")))
-                  .arg(r.key(needsLatin(R::MedzKod))));
+                       g.field(needsLatin(G::PrPav)), g.field(needsLatin(G::Artikulas)), r.field(needsLatin(R::MedzVnt)),
+                       r.from(), g.from(), g.where(needsLatin(G::PrKodas), QStringLiteral("="), r.field(needsLatin(R::MedzKod))))
+                  .arg(r.where(needsLatin(R::GamPrKod), QStringLiteral("="), QStringLiteral(":p")),
+                       r.key(needsLatin(R::MedzKod))));
     q.bind(QStringLiteral("p"), product);
     for (q.exec(); !q.eof(); q.next()) {
         if (out.lines.empty()) out.Kiekis = q.value(2).toDouble();
         QString name;
         if (!q.value(3).isNull())
             name = TrimBlanks(q.value(3).toString()) + u' ' + TrimBlanks(q.value(4).toString());
-        out.lines.push_back({q.value(0).toInt(), name, q.value(1).toDouble()});
+        out.lines.push_back({q.value(0).toInt(), name, q.value(1).toDouble(), q.value(5).toString().trimmed()});
     }
     return out;
 }

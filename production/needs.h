@@ -35,6 +35,7 @@ struct NeedsRecipeLine {
     int MedzKod = 0;
     QString name;  // name, a blank, Artikulas
     double MedzKiek = 0;
+    QString MedzVnt;
 };
 struct NeedsRecipe {
     QString heading;  // the code, a blank, the product's name

@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 #include "production/production_helpers.h"
 #include "production/production_parameters.h"
+#include "production/recipes.h"
 #include "production/work_tables.h"
 #include "stock/lot_engine.h"
 #include "stock/stock_documents.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -85,6 +87,14 @@ int tiekOf(const QString &folder) {
     ProductionParameters parameters(folder);
     parameters.load();
     return parameters.values().Tiek;
+}
+
+// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
+std::optional<double> typedQuantity(const core::Answers &answers, const QString &text) {
+    if (TrimBlanks(text).isEmpty()) return 0.0;
+    const std::optional<double> v = ParseQuantity(text);
+    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
+    return v;
 }
 
 QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
@@ -160,7 +170,13 @@ void ProductionDocument::ApplyProductAccounts() {
 }
 
 std::vector<PlanRecipeLine> ProductionDocument::chosenRecipe() const {
-    if (header.recipeChoice != 1 || !header.confirm) return recipe;
+    if (header.recipeChoice != 1 || !header.confirm) {
+        // A typed line still without its code or quantity is no line.
+        std::vector<PlanRecipeLine> typed;
+        for (const PlanRecipeLine &l : recipe)
+            if (l.Kiekis != 0 && (l.Poz == 0 ? l.MedzKod != 0 : !l.Sask.isEmpty())) typed.push_back(l);
+        return typed;
+    }
     std::vector<PlanRecipeLine> base;
     std::set<int> seen;
     for (const ProductionLine &line : lines) {
@@ -642,13 +658,9 @@ bool ProductionDocument::setProductCode(size_t row, int code) {
 
 bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
     if (row >= lines.size()) return false;
-    const QString t = TrimBlanks(text).replace(u',', u'.');
-    bool ok = true;
-    const double value = t.isEmpty() ? 0 : t.toDouble(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(22)));
-        return false;
-    }
+    const std::optional<double> typed = typedQuantity(answers, text);
+    if (!typed) return false;
+    const double value = *typed;
     lines[row].Kiekis = RoundToFormat(value, productionQuantityFormat());
     if (lines[row].Kiekis == 0) lines.erase(lines.begin() + std::ptrdiff_t(row));
     modified_ = true;
@@ -672,6 +684,119 @@ void ProductionDocument::tidyLines() {
     double total = 0;
     for (const ProductionLine &l : lines) total += l.Kiekis;
     quantityTotal_ = RoundToFormat(total, productionQuantityFormat());
+}
+
+double ProductionDocument::recipeBatch(int product) const {
+    for (const PlanRecipeLine &l : recipe)
+        if (l.GamPrKod == product) return l.Kiekis1;
+    return 0;
+}
+
+int ProductionDocument::addRecipeLine(int product, const QString &poz, const QString &code) {
+    PlanRecipeLine line;
+    line.GamPrKod = product;
+    const QString p = TrimBlanks(poz);
+    if (p != QLatin1String("0") && p != QLatin1String("1")) return -1;
+    line.Poz = p.toInt();
+    if (!fillRecipeCode(line, code)) return -1;
+    line.Kiekis1 = recipeBatch(product);
+    // The product's first line: the batch of its base recipe.
+    if (line.Kiekis1 <= 0)
+        for (const PlanRecipeLine &l : BaseRecipeLines(folder_, product)) {
+            line.Kiekis1 = l.Kiekis1;
+            break;
+        }
+    // After the product's last line, so its lines stay together.
+    auto at = recipe.end();
+    for (auto it = recipe.begin(); it != recipe.end(); ++it)
+        if (it->GamPrKod == product) at = it + 1;
+    const auto index = std::distance(recipe.begin(), recipe.insert(at, line));
+    modified_ = true;
+    return int(index);
+}
+
+bool ProductionDocument::setRecipePoz(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    const QString p = TrimBlanks(text);
+    if (p != QLatin1String("0") && p != QLatin1String("1")) return false;
+    PlanRecipeLine &line = recipe[index];
+    if (line.Poz == p.toInt()) return true;
+    // A code of the other kind would be looked up in the wrong table.
+    line.Poz = p.toInt();
+    line.MedzKod = 0;
+    line.Sask.clear();
+    line.Pavadinimas.clear();
+    line.Mat.clear();
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::fillRecipeCode(PlanRecipeLine &line, const QString &text) {
+    QString code = TrimBlanks(text);
+    code.remove(u'+').remove(u'*');
+    if (line.Poz == 0) {
+        db::Table goods(folder_, pdT(prekes::table_));
+        db::Table groups(folder_, pdT(Lentyna::table_));
+        goods.open(db::OpenMode::ReadOnly);
+        groups.open(db::OpenMode::ReadOnly);
+        bool number = false;
+        const int value = code.toInt(&number);
+        const GoodsLookup g = number ? lookupStockGoods(goods, groups, value) : GoodsLookup{};
+        if (!g.found) {
+            answers.show(core::Ask::refusal(0, ProductionMessage(3)));
+            return false;
+        }
+        line.MedzKod = value;
+        line.Sask.clear();
+        line.Pavadinimas = g.name;
+        line.Mat = g.unit;
+        return true;
+    }
+    db::Table accounts(folder_, pdT(SASK::table_));
+    accounts.open(db::OpenMode::ReadOnly);
+    code = code.left(10);
+    if (code.isEmpty() || !accounts.findKey({code})) {
+        answers.show(core::Ask::refusal(0, ProductionMessage(3)));
+        return false;
+    }
+    line.MedzKod = 0;
+    line.Sask = code;
+    line.Pavadinimas = TrimBlanks(accounts.field(SASK::SAPAV).asString());
+    line.Mat.clear();
+    return true;
+}
+
+bool ProductionDocument::setRecipeCode(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    PlanRecipeLine line = recipe[index];
+    if (!fillRecipeCode(line, text)) return false;
+    line.Kiekis1 = recipeBatch(line.GamPrKod);
+    recipe[index] = line;
+    modified_ = true;
+    return true;
+}
+
+bool ProductionDocument::setRecipeQuantity(size_t index, const QString &text) {
+    if (index >= recipe.size()) return false;
+    const std::optional<double> typed = typedQuantity(answers, text);
+    if (!typed) return false;
+    const double value = *typed;
+    const QString format = productionQuantityFormat();
+    recipe[index].Kiekis = RoundToFormat(value, format);
+    recipe[index].Kiekis1 = RoundToFormat(recipe[index].Kiekis1, format);
+    if (recipe[index].Kiekis == 0) recipe.erase(recipe.begin() + std::ptrdiff_t(index));
+    modified_ = true;
+    return true;
+}
+
+void ProductionDocument::removeRecipeLine(size_t index) {
+    if (index >= recipe.size()) return;
+    recipe.erase(recipe.begin() + std::ptrdiff_t(index));
+    modified_ = true;
+}
+
+std::vector<PlanRecipeLine> ProductionDocument::baseRecipeOf(int product) const {
+    return BaseRecipeLines(folder_, product);
 }
 
 int ProductionDocument::ReserveDocumentNumber() const {

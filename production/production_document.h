@@ -122,6 +122,27 @@ public:
     // without recipe lines gets its base recipe; the quantity total again.
     void tidyLines();
 
+    // ---- the recipe typed on the document (page "Receptūra", choice 0)
+    // The product's batch: the Kiekis1 of its first recipe line (0 when none).
+    double recipeBatch(int product) const;
+    // A line typed after the product's recipe lines: Poz "0" or "1" and the
+    // code as setRecipeCode takes it. Its index in recipe, or -1 when refused
+    // (the lines unchanged).
+    int addRecipeLine(int product, const QString &poz, const QString &code);
+    // Poz typed: "0" (a material) or "1" (an account) only, false otherwise;
+    // another Poz empties the line's code and name.
+    bool setRecipePoz(size_t index, const QString &text);
+    // A code typed ('+' and '*' dropped): for Poz 0 a stocked goods item (its
+    // name and unit), for Poz 1 an account of the chart (its name); the line
+    // takes the product's batch. Otherwise "Tokio kodo nėra !!!", false, the
+    // line unchanged.
+    bool setRecipeCode(size_t index, const QString &text);
+    // A quantity typed (a comma is a decimal point), rounded to the quantity
+    // format; "Blogas kiekis!" for no number. A line of 0 goes.
+    bool setRecipeQuantity(size_t index, const QString &text);
+    void removeRecipeLine(size_t index);
+    // The product's base recipe (Gamvre80), shown with choice 1.
+    std::vector<PlanRecipeLine> baseRecipeOf(int product) const;
     // A product whose chosen recipe lists a code twice under one Poz:
     // "receptūroje <product> kartojasi medžiagos: <codes>"; false then.
     bool CheckRecipeDuplicates();
@@ -140,6 +161,7 @@ private:
     bool checkHeader();
     bool checkDuplicates(const std::vector<PlanRecipeLine> &chosen);
     std::vector<PlanRecipeLine> chosenRecipe() const;
+    bool fillRecipeCode(PlanRecipeLine &line, const QString &text);
     PlanInput planInput(const std::vector<PlanRecipeLine> &chosen) const;
     bool load(int purchaseNumber);
     void clear();

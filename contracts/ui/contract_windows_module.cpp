@@ -4,6 +4,7 @@
 #include "contracts/ui/contract_list_window.h"
 #include "contracts/ui/contract_picker_window.h"
 #include "contracts/ui/forming_window.h"
+#include "contracts/ui/income_definition_windows.h"
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/settings_windows.h"
@@ -18,6 +19,7 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerFormingWindow(registry);
     registerOrderImportWindow(registry);
     registerOrderFormingWindow(registry);
+    registerIncomeDefinitionWindows(registry);
 }
 
 }  // namespace contracts

@@ -5,10 +5,12 @@
 #include "debts/acts/act_list.h"
 #include "debts/ui/act_list_windows.h"
 #include "debts/ui/analysis_windows.h"
+#include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
+#include "debts/ui/services_debts_window.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
 #include "debts/undo_steps.h"
@@ -18,6 +20,8 @@ namespace debts {
 void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerSettlementActWindow(registry);
     registerSummaryWindows(registry);
+    registerBalanceTotalsWindow(registry);
+    registerServicesDebtsWindow(registry);
     registerOverdueWindows(registry);
     registerSettlementActPrinting();
     registerDebtSummaryPrinting();

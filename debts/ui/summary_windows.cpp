@@ -262,6 +262,9 @@ void TfSkolaUzklausa::recordOk() {
     const int chosen = checkedOf(report);
     if ((buyers_ && chosen == 3) || chosen == 4) {
         core::OpenRequest r(chosen == 3 ? QStringLiteral("TVideo1a") : QStringLiteral("TfKlientoSkola2"));
+        SummaryReportRequest payload;
+        payload.params = p;
+        r.carry(payload);
         core::FormRegistry::instance().open(r, area());
         return;
     }

@@ -8,6 +8,7 @@
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
+#include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
 namespace exchange {
@@ -21,6 +22,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerPayrollWindow(registry);
     registerPayrollCodesWindow(registry);
     registerOtherDatabaseWindow(registry);
+    registerSalesCsvExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

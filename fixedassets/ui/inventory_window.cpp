@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/excel_handover.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -11,6 +12,10 @@
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "fixedassets/inventory_description.h"
+#include "fixedassets/inventory_printouts.h"
+#include "fixedassets/settings.h"
+#include "platform/excel/workbook.h"
+#include "printforms/printing.h"
 #include "fixedassets/routines.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -19,6 +24,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -523,6 +529,30 @@ TfrmITApyras::DataTab TfrmITApyras::makeTab(const QString &caption, int kind) {
         connect(t.next, &QPushButton::clicked, this, [this, kind] { searchNext(kind == KindTangible ? tangible : lowValue); });
     }
     top->addStretch(1);
+    const auto printButton = [&](const QString &text, const char *name, InventoryPrintout form) {
+        auto *b = button(text, QString::fromLatin1(name) + suffix);
+        connect(b, &QPushButton::clicked, this, [this, form] { printTab(int(form)); });
+        return b;
+    };
+    switch (kind) {
+    case KindTangible:
+        t.print = printButton(QStringLiteral("Spausdinti aprašą"), "btnPrint", InventoryPrintout::Tangible);
+        t.statement = printButton(QStringLiteral("Spausdinti žiniaraštį"), "btnStatement", InventoryPrintout::TangibleStatement);
+        break;
+    case KindLowValue:
+        t.print = printButton(QStringLiteral("Spausdinti"), "btnPrint", InventoryPrintout::ShortTerm);
+        t.statement = printButton(QStringLiteral("Spausdinti žiniaraštį"), "btnStatement", InventoryPrintout::ShortTermStatement);
+        break;
+    case KindIntangible: t.print = printButton(QStringLiteral("Spausdinti"), "btnPrint", InventoryPrintout::Intangible); break;
+    default: t.print = printButton(QStringLiteral("Spausdinti"), "btnPrint", InventoryPrintout::Securities); break;
+    }
+    if (material) {
+        const bool shortTerm = kind == KindLowValue;
+        t.excel = button(QStringLiteral("Ataskaitą į EXCEL'į"), QStringLiteral("btnExcel") + suffix);
+        t.excelWide = button(QStringLiteral("Ataskaitą į EXCEL'(platus formatas)"), QStringLiteral("btnExcelWide") + suffix);
+        connect(t.excel, &QPushButton::clicked, this, [this, shortTerm] { exportSheet(false, shortTerm); });
+        connect(t.excelWide, &QPushButton::clicked, this, [this, shortTerm] { exportSheet(true, shortTerm); });
+    }
     v->addLayout(top);
 
     t.rows = new InventoryRowsModel(*description_, kind, this);
@@ -645,6 +675,50 @@ bool TfrmITApyras::form() {
     }
     core::showToolbarStateOf(this, *this);
     return done;
+}
+
+void TfrmITApyras::printTab(int printout) {
+    // A cell being typed into was written when the button took the focus.
+    InventoryHeading h;
+    h.company = core::companySettings().company.IMPAV;
+    h.number = ebNr->text();
+    h.department = ebPadalinys->text();
+    h.departmentName = lblPadalinys->text();
+    h.basis = ebIsak->text();
+    h.booksDate = ebData->text();
+    h.receiptDocument = ebNR1->text();
+    h.issueDocument = ebNR2->text();
+    h.started = ebStart->text();
+    h.finished = ebEnd->text();
+    h.responsible = ebMAA->text() + QStringLiteral("  ") + lblMAA->text();
+    h.chairman = lblKP->text();
+    for (int i = 0; i < 4; ++i) h.members[size_t(i)] = lblN[i]->text();
+    h.locationCaption = locationCaption_;
+    h.numberedFromTitle = CheckBox3->isChecked();
+    const auto form = static_cast<InventoryPrintout>(printout);
+    QFont font(moduleSettings().REPORTFONT);
+    font.setPointSize(8);
+    const QFontMetrics metrics(font);
+    const QHash<int, QString> locations = description_->locationGrouping ? ReadLocationNames(folder_) : QHash<int, QString>();
+    printforms::ShowReportPreview(
+        BuildInventoryPrintout(form, *description_, h, locations,
+                               [metrics](const QString &text) { return metrics.horizontalAdvance(text); }),
+        form == InventoryPrintout::Tangible || form == InventoryPrintout::Securities ||
+                form == InventoryPrintout::TangibleStatement
+            ? QStringLiteral("Ataskaita")
+            : QString(),
+        true);
+}
+
+QString TfrmITApyras::exportSheet(bool wide, bool shortTerm) {
+    try {
+        excel::Workbook book = core::StartExcel(QStringLiteral("inventIT"));
+        WriteInventorySheet(book.activeSheet(), *description_, wide, shortTerm, core::companySettings().company.IMPAV);
+        return core::FinishExcel(book, QStringLiteral("inventIT"));
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return QString();
+    }
 }
 
 void TfrmITApyras::orderRows(DataTab &tab, int order) {

@@ -57,6 +57,8 @@ public:
         QLineEdit *find = nullptr;
         QPushButton *next = nullptr;
         QPushButton *order[3] = {};
+        QPushButton *print = nullptr, *statement = nullptr;  // the description, the comparison statement
+        QPushButton *excel = nullptr, *excelWide = nullptr;
     };
     DataTab tangible, intangible, financial, lowValue;
 
@@ -68,6 +70,10 @@ public:
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmITApyras"); }
 
+    // The printout of a tab in the preview (the texts of this window).
+    void printTab(int printout);
+    // Sheet "inventIT" of the tangible or low-value rows; the file written, if any.
+    QString exportSheet(bool wide, bool shortTerm);
     // The place text under the title sheet.
     QString placeText() const;
     QString locationCaption() const { return locationCaption_; }

@@ -301,9 +301,11 @@ AdvanceWriteResult AdvanceCovering::Uzrasyti(const std::function<void()> &before
         }
         // 4. The advance link.
         {
+            // The rows of the invoice and advance, by the key's prefix (a
+            // range per proposal would build its statement each time).
             bool found = false;
-            links.setRange({n, p.MokNr}, {n, p.MokNr});
-            for (links.first(); !links.eof(); links.next()) {
+            const QVariantList pair{n, p.MokNr};
+            for (bool at = links.findKey(pair); at && !links.eof() && links.keyMatches(pair); links.next()) {
                 if (links.field(QStringLiteral("Projekt")).asInteger() == 0 &&
                     links.field(QStringLiteral("Objekt")).asInteger() == 0 &&
                     links.field(QStringLiteral("Pkodas")).asInteger() == 0 &&
@@ -324,7 +326,6 @@ AdvanceWriteResult AdvanceCovering::Uzrasyti(const std::function<void()> &before
             links.field(QStringLiteral("SumMokVal")).setAsFloat(sum);
             if (!s.sales) links.field(QStringLiteral("SaskNr")).setAsInteger(p.FaktNr);
             e.post();
-            links.cancelRange();
         }
         // 5. The amount moves from the advance account to the invoice account.
         if (p.MokSask != p.FaktSask) {
@@ -333,8 +334,9 @@ AdvanceWriteResult AdvanceCovering::Uzrasyti(const std::function<void()> &before
                  {std::tuple<QString, int, QString>{p.MokSask, s.advanceSide, QString()},
                   std::tuple<QString, int, QString>{p.FaktSask, invoiceSide, p.MokSask}}) {
                 bool found = false;
-                accounts.setRange({n, account, sapoz}, {n, account, sapoz});
-                for (accounts.first(); !accounts.eof(); accounts.next())
+                const QVariantList line{n, account, sapoz};
+                for (bool at = accounts.findKey(line); at && !accounts.eof() && accounts.keyMatches(line);
+                     accounts.next())
                     if (accounts.field(QStringLiteral("Pkodas")).asInteger() == 0 &&
                         accounts.field(QStringLiteral("Projekt")).asInteger() == 0 &&
                         accounts.field(QStringLiteral("Objekt")).asInteger() == 0) {
@@ -352,7 +354,6 @@ AdvanceWriteResult AdvanceCovering::Uzrasyti(const std::function<void()> &before
                 }
                 addCoveringAmount(accounts, QStringLiteral("Suma"), p.Suma);
                 e.post();
-                accounts.cancelRange();
                 if (writeToLedger) {
                     core::OperationLine l;
                     l.Bsask = account;

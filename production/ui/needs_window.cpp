@@ -5,6 +5,8 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "printforms/printing.h"
+#include "production/needs_printouts.h"
 #include "production/production_helpers.h"
 
 #include <QAbstractItemDelegate>
@@ -290,11 +292,38 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
 
 void TGamkalF::recordCancel() { core::closeInFrame(this); }
 
-std::array<bool, core::RecordActionCount> TGamkalF::offeredActions() const {
-    return core::offeredOnly({core::ActionNutraukti});
+void TGamkalF::recordPrint() {
+    const NeedsPrintHeading h{TrimBlanks(department_->text()) + u' ' + departmentName_->text(), date_->text()};
+    const QString folder = core::session().dataFolder;
+    printforms::BandedReport report;
+    switch (pages_->currentIndex()) {
+    case 1:
+        report = model_.order() == NeedsCalculation::Order::ByProduct
+                     ? BuildNeedsByProductPrintout(folder, h, model_.needs(), model_.products())
+                     : BuildNeedsByMaterialPrintout(h, model_.needs());
+        break;
+    case 2: {
+        const int row = products_->currentRow();
+        const int product =
+            row >= 0 && row < int(model_.products().size()) ? model_.products()[size_t(row)].PrKodas : 0;
+        report = BuildNeedsRecipePrintout(folder, h, product, model_.recipeOf(product));
+        break;
+    }
+    default:
+        report = BuildNeedsProductsPrintout(h, model_.products());
+    }
+    printforms::ShowReportPreview(report, QStringLiteral("Ataskaita"));
+    core::showToolbarStateOf(this, *this);
+    department_->setFocus();
 }
 
-core::ToolbarState TGamkalF::toolbarState() const { return core::availableOnly({core::ActionNutraukti}); }
+std::array<bool, core::RecordActionCount> TGamkalF::offeredActions() const {
+    return core::offeredOnly({core::ActionSpausdinti, core::ActionNutraukti});
+}
+
+core::ToolbarState TGamkalF::toolbarState() const {
+    return core::availableOnly({core::ActionSpausdinti, core::ActionNutraukti});
+}
 
 void registerNeedsWindow(core::FormRegistry &registry) {
     core::registerShownForm(registry, QStringLiteral("TGamkalF"), core::FormKind::N, [](const core::OpenRequest &) {

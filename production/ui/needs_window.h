@@ -33,6 +33,8 @@ public:
     QTableWidget *needsGrid() const { return needs_; }        // DBGrid3
     QTableWidget *recipeGrid() const { return recipe_; }      // DBGrid2
 
+    // "Spausdinti": the printout of the page shown.
+    void recordPrint() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;

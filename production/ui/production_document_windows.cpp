@@ -7,7 +7,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "production/production_helpers.h"
+#include "production/ui/print_choice.h"
 #include "production/ui/window_parts.h"
+#include "printforms/printing.h"
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
@@ -281,6 +283,15 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
                            "DBGrid2");
         recipe_->setSelectionBehavior(QAbstractItemView::SelectRows);
         recipe_->setColumnWidth(2, 220);
+        recipe_->installEventFilter(this);
+        connect(recipe_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+            if (!showing_) recipeCellEdited(item->row(), item->column(), item->text());
+        });
+        connect(recipe_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                    if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
+                    QTimer::singleShot(0, this, [this] { stepInRecipe(); });
+                });
         v->addWidget(recipe_, 1);
     }
     auto *parametersPage = new QWidget(this);
@@ -290,7 +301,9 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         box->setObjectName(QStringLiteral("RadioGroup1"));
         auto *b = new QVBoxLayout(box);
         documentRecipe_ = new QRadioButton(QStringLiteral("Receptūrą nurodytą dokumente"), box);
+        documentRecipe_->setObjectName(QStringLiteral("DocumentRecipe"));
         baseRecipe_ = new QRadioButton(QStringLiteral("Bazinę receptūrą"), box);
+        baseRecipe_->setObjectName(QStringLiteral("BaseRecipe"));
         documentRecipe_->setChecked(true);
         b->addWidget(documentRecipe_);
         b->addWidget(baseRecipe_);
@@ -313,6 +326,24 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         const int widths[] = {68, 68, 200, 68};
         for (int i = 0; i < 4; ++i) shortages_->setColumnWidth(i, widths[i]);
         v->addWidget(shortages_, 1);
+        auto *foot = new QHBoxLayout;
+        auto *sort = new QGroupBox(QStringLiteral("Rušiavimas pagal"), shortagePage);
+        sort->setObjectName(QStringLiteral("RadioGroup2"));
+        auto *sortRow = new QHBoxLayout(sort);
+        auto *byMaterial = new QRadioButton(QStringLiteral("Medžiagos"), sort);
+        byMaterial->setChecked(true);
+        shortageByProduct_ = new QRadioButton(QStringLiteral("Pagam.produkciją"), sort);
+        shortageByProduct_->setObjectName(QStringLiteral("ShortageByProduct"));
+        sortRow->addWidget(byMaterial);
+        sortRow->addWidget(shortageByProduct_);
+        foot->addWidget(sort);
+        auto *print = new QPushButton(QStringLiteral("Spausdinti"), shortagePage);
+        print->setObjectName(QStringLiteral("Button1"));
+        print->setAutoDefault(false);
+        connect(print, &QPushButton::clicked, this, [this] { Button1Click(); });
+        foot->addWidget(print);
+        foot->addStretch(1);
+        v->addLayout(foot);
     }
     pages_->addTab(products_, QStringLiteral("Pagam.produkcija"));
     pages_->addTab(materials_, QStringLiteral("Medžiagos"));
@@ -430,6 +461,8 @@ void TGamDok4Form::showDocument() {
     showAccountLines(model_.ledgerLines());
     shortages_->setRowCount(0);
     typingRow_ = false;
+    recipeTyping_ = false;
+    typingPoz_ = QStringLiteral("0");
     showing_ = false;
     setReadOnly(model_.confirmed());
     pages_->setCurrentIndex(0);
@@ -471,27 +504,110 @@ void TGamDok4Form::showLines() {
 }
 
 void TGamDok4Form::showRecipe() {
+    showing_ = true;
     const int row = products_->currentRow();
-    const int product = row >= 0 && row < int(model_.lines.size()) ? model_.lines[size_t(row)].PrKodas : 0;
-    recipe_->setRowCount(0);
+    const bool onLine = row >= 0 && row < int(model_.lines.size());
+    recipeProduct_ = onLine ? model_.lines[size_t(row)].PrKodas : 0;
+    recipeRows_.clear();
     recipeHeading_->clear();
-    if (!product) return;
-    const ProductionLine &line = model_.lines[size_t(row)];
-    recipeHeading_->setText(QString::number(product) + u' ' + line.Pavadinimas + u' ' + line.GamData);
-    for (const PlanRecipeLine &r : model_.recipe) {
-        if (r.GamPrKod != product) continue;
-        const int i = recipe_->rowCount();
-        recipe_->insertRow(i);
-        recipe_->setItem(i, 0, cell(QString::number(r.Poz), false));
-        recipe_->setItem(i, 1, cell(r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask, false));
+    const bool base = model_.header.recipeChoice == 1;
+    // Only the document's own recipe is typed, and only while editable.
+    recipeEditable_ = recipeProduct_ != 0 && !readOnly_ && !base;
+    std::vector<PlanRecipeLine> shown;
+    if (recipeProduct_) {
+        const ProductionLine &line = model_.lines[size_t(row)];
+        recipeHeading_->setText(QString::number(line.PrKodas) + u' ' + line.Pavadinimas + u' ' + line.GamData);
+        if (base) {
+            shown = model_.baseRecipeOf(recipeProduct_);
+        } else {
+            for (size_t i = 0; i < model_.recipe.size(); ++i)
+                if (model_.recipe[i].GamPrKod == recipeProduct_) {
+                    recipeRows_.push_back(i);
+                    shown.push_back(model_.recipe[i]);
+                }
+        }
+    }
+    const bool typing = recipeEditable_ && (recipeTyping_ || shown.empty());
+    recipe_->setRowCount(int(shown.size()) + (typing ? 1 : 0));
+    for (int i = 0; i < recipe_->rowCount(); ++i) {
+        const bool line = i < int(shown.size());
+        const PlanRecipeLine r = line ? shown[size_t(i)] : PlanRecipeLine();
+        const QString code = !line ? QString() : r.Poz == 0 ? (r.MedzKod ? QString::number(r.MedzKod) : QString()) : r.Sask;
+        recipe_->setItem(i, 0, cell(line ? QString::number(r.Poz) : typingPoz_, recipeEditable_));
+        recipe_->setItem(i, 1, cell(code, recipeEditable_));
         recipe_->setItem(i, 2, cell(r.Pavadinimas, false));
         recipe_->setItem(i, 3, cell(r.Mat, false));
-        recipe_->setItem(i, 4, cell(quantityText(r.Kiekis), false, true));
-        recipe_->setItem(i, 5, cell(quantityText(r.Kiekis1), false, true));
+        recipe_->setItem(i, 4, cell(line ? quantityText(r.Kiekis) : QString(), recipeEditable_ && line, true));
+        recipe_->setItem(i, 5, cell(line ? quantityText(r.Kiekis1) : QString(), false, true));
+    }
+    recipe_->setEditTriggers(recipeEditable_ ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                                   QAbstractItemView::EditKeyPressed
+                                             : QAbstractItemView::NoEditTriggers);
+    recipe_->setSelectionBehavior(recipeEditable_ ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    if (pages_->currentIndex() == 3) delBtn_->setEnabled(recipeEditable_);
+    showing_ = false;
+}
+
+void TGamDok4Form::recipeCellEdited(int row, int column, const QString &text) {
+    if (!recipeEditable_) return;
+    const bool typing = row >= int(recipeRows_.size());
+    bool ok = true;
+    if (column == 0) {
+        const QString poz = TrimBlanks(text);
+        if (typing) {
+            ok = poz == QLatin1String("0") || poz == QLatin1String("1");
+            if (ok) typingPoz_ = poz;
+        } else {
+            ok = model_.setRecipePoz(recipeRows_[size_t(row)], poz);
+        }
+    } else if (column == 1) {
+        if (typing) {
+            ok = model_.addRecipeLine(recipeProduct_, typingPoz_, text) >= 0;
+            if (ok) {
+                recipeTyping_ = false;
+                typingPoz_ = QStringLiteral("0");
+            }
+        } else {
+            ok = model_.setRecipeCode(recipeRows_[size_t(row)], text);
+        }
+    } else if (column == 4 && !typing) {
+        ok = model_.setRecipeQuantity(recipeRows_[size_t(row)], text);
+    }
+    if (ok) {
+        recalculate_->show();
+        updateToolbar();
+    }
+    // The rows are shown again once the cell's edit has ended; a refused
+    // edit leaves the cell as it was.
+    QTimer::singleShot(0, this, [this, row, column] {
+        showRecipe();
+        if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(row, recipe_->rowCount() - 1), column);
+    });
+}
+
+void TGamDok4Form::stepInRecipe() {
+    const int row = recipe_->currentRow();
+    const int column = recipe_->currentColumn();
+    if (row < 0 || !recipeEditable_) return;
+    const bool coded = row < int(recipeRows_.size());
+    if (column == 0) {
+        recipe_->setCurrentCell(row, 1);
+    } else if (column == 1) {
+        recipe_->setCurrentCell(row, coded ? 4 : 1);
+    } else if (!coded) {
+        recipe_->setCurrentCell(row, 1);
+    } else if (row + 1 < recipe_->rowCount()) {
+        recipe_->setCurrentCell(row + 1, 1);
+    } else {
+        // Enter in the last quantity: a new line, its code next.
+        recipeTyping_ = true;
+        showRecipe();
+        recipe_->setCurrentCell(row + 1, 1);
     }
 }
 
 void TGamDok4Form::showTakes(const std::vector<PlanTake> &takes) {
+    shownTakes_ = takes;
     materials_->setRowCount(int(takes.size()));
     double quantity = 0;
     for (int i = 0; i < int(takes.size()); ++i) {
@@ -515,6 +631,7 @@ void TGamDok4Form::showTakes(const std::vector<PlanTake> &takes) {
 }
 
 void TGamDok4Form::showAccountLines(const std::vector<PlanAccountLine> &lines) {
+    shownAccounts_ = lines;
     accounts_->setRowCount(int(lines.size()));
     for (int i = 0; i < int(lines.size()); ++i) {
         const PlanAccountLine &a = lines[size_t(i)];
@@ -645,6 +762,16 @@ bool TGamDok4Form::leaveFocusedControl() {
 bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        if (o == recipe_) {
+            if (isEnter(k) && recipe_->hasFocus()) {
+                stepInRecipe();
+                return true;
+            }
+            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+                recipe_->setCurrentCell(qMax(recipe_->currentRow(), 0), 0);
+                return true;
+            }
+        }
         if (o == products_) {
             if (isEnter(k) && products_->hasFocus()) {
                 stepInProducts();
@@ -719,6 +846,21 @@ bool TGamDok4Form::AskSaveChanges() {
 }
 
 void TGamDok4Form::DelBtnClick() {
+    if (pages_->currentIndex() == 3) {
+        const int line = recipe_->currentRow();
+        if (!recipeEditable_ || line < 0 || line >= int(recipeRows_.size())) return;
+        const PlanRecipeLine &r = model_.recipe[recipeRows_[size_t(line)]];
+        const QString code = r.Poz == 0 ? QString::number(r.MedzKod) : r.Sask;
+        if (model_.answers.answer(core::Ask::question(
+                0, QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' + code + u'?')) != core::Answer::Yes)
+            return;
+        model_.removeRecipeLine(recipeRows_[size_t(line)]);
+        recalculate_->show();
+        updateToolbar();
+        showRecipe();
+        if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(line, recipe_->rowCount() - 1), 1);
+        return;
+    }
     const int row = products_->currentRow();
     if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
     const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
@@ -771,6 +913,40 @@ void TGamDok4Form::recordDelete() {
     OpenProductionDocument(rows[size_t(qMin(at, int(rows.size()) - 1))].TfaktNr);
 }
 
+ProductionPrintValues TGamDok4Form::printValues() const {
+    const ProductionHeader &h = model_.header;
+    ProductionPrintValues v;
+    v.number = edit(1)->text();
+    v.date = edit(2)->text();
+    v.purchaseNumber = purchaseNumber_->text();
+    v.writeOffNumber = writeOffNumber_->text();
+    v.confirmed = confirm_->isChecked();
+    v.issuingDepartment = h.issuingDepartment;
+    v.issuingPerson = h.issuingPerson;
+    v.receivingDepartment = h.receivingDepartment;
+    v.receivingPerson = h.receivingPerson;
+    return v;
+}
+
+void TGamDok4Form::recordPrint() {
+    ProductionPrintData data;
+    data.values = printValues();
+    data.lines = model_.lines;
+    data.takes = shownTakes_;
+    data.accounts = shownAccounts_;
+    data.documentRecipe = model_.recipe;
+    for (const ProductionLine &l : model_.lines)
+        for (PlanRecipeLine &r : model_.baseRecipeOf(l.PrKodas)) data.baseRecipe.push_back(std::move(r));
+    ShowProductionPrintChoice(folder_, std::move(data), this);
+}
+
+void TGamDok4Form::Button1Click() {
+    printforms::ShowReportPreview(
+        BuildShortagePrintout(folder_, printValues(), model_.shortages(), shortageByProduct_->isChecked()),
+        QStringLiteral("Ataskaita"));
+    edit(1)->setFocus();
+}
+
 void TGamDok4Form::recordCancel() { core::closeInFrame(this); }
 
 void TGamDok4Form::moveTo(int direction) {
@@ -800,14 +976,15 @@ void TGamDok4Form::closeEvent(QCloseEvent *e) {
 
 std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const {
     return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionNutraukti});
+                              core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TGamDok4Form::toolbarState() const {
     if (model_.modified())
         return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+                                    core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
 }
 
 void registerProductionDocumentWindows(core::FormRegistry &registry) {

@@ -23,6 +23,8 @@ class FormRegistry;
 
 namespace production {
 
+struct ProductionPrintValues;
+
 class TGamSar4Form : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
@@ -81,10 +83,13 @@ public:
     void recordNew() override;
     void recordCopy() override;
     void recordDelete() override;
+    void recordPrint() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("GamDok4Form"); }
+    // The shortage printout of the "Trūkumai" page.
+    void Button1Click();
     bool leaveFocusedControl() override;
 
 protected:
@@ -95,6 +100,8 @@ private:
     void showDocument();
     void showLines();
     void showRecipe();
+    void recipeCellEdited(int row, int column, const QString &text);
+    void stepInRecipe();
     void showPreview();
     void showTakes(const std::vector<PlanTake> &takes);
     void showAccountLines(const std::vector<PlanAccountLine> &lines);
@@ -107,6 +114,7 @@ private:
     void moveTo(int direction);
     void touched();
     void updateToolbar();
+    ProductionPrintValues printValues() const;
 
     ProductionDocument model_;
     QString folder_;
@@ -128,7 +136,18 @@ private:
     QTableWidget *shortages_ = nullptr;
     QToolButton *delBtn_ = nullptr;
     QToolButton *save_ = nullptr;  // SBtn5
+    QRadioButton *shortageByProduct_ = nullptr;
+    // What the "Medžiagos" and "Sąskaitos" pages show, for the printouts.
+    std::vector<PlanTake> shownTakes_;
+    std::vector<PlanAccountLine> shownAccounts_;
     bool typingRow_ = false;  // a blank line after the last one
+    // The recipe page: the shown lines' places in the model's recipe, its
+    // product, whether it is typed on, its blank last line and that line's Poz.
+    std::vector<size_t> recipeRows_;
+    int recipeProduct_ = 0;
+    bool recipeEditable_ = false;
+    bool recipeTyping_ = false;
+    QString typingPoz_ = QStringLiteral("0");
     bool showing_ = false;
     bool closing_ = false;
     bool readOnly_ = false;

@@ -8,6 +8,7 @@
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/production_document_windows.h"
+#include "production/ui/recipe_print_window.h"
 #include "production/ui/recipe_windows.h"
 
 namespace production {
@@ -25,6 +26,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerPickerWindows(registry);
     registerParametersWindow(registry);
     registerRecipeWindows(registry);
+    registerRecipePrintWindow(registry);
     registerNeedsWindow(registry);
     registerProductionDocumentWindows(registry);
 }

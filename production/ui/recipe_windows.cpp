@@ -9,7 +9,9 @@
 #include "core/text_helpers.h"
 #include "production/pick_result.h"
 #include "production/production_helpers.h"
+#include "production/recipe_printouts.h"
 #include "production/ui/window_parts.h"
+#include "printforms/printing.h"
 
 #include <QAbstractItemDelegate>
 #include <QCloseEvent>
@@ -103,13 +105,18 @@ void TfGamReceptSar::NewRecipe() { openRecipeEditor(this, 0); }
 
 void TfGamReceptSar::recordCancel() { core::closeInFrame(this); }
 
+void TfGamReceptSar::recordPrint() {
+    core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TGamRSpF")), areaOf(this));
+}
+
 std::array<bool, core::RecordActionCount> TfGamReceptSar::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfGamReceptSar::toolbarState() const {
-    if (grid_->rowCount() == 0) return core::availableOnly({core::ActionNaujas, core::ActionNutraukti});
-    return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionNutraukti});
+    if (grid_->rowCount() == 0)
+        return core::availableOnly({core::ActionNaujas, core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 bool TfGamReceptSar::event(QEvent *e) {
@@ -128,7 +135,7 @@ bool TfGamReceptSar::eventFilter(QObject *o, QEvent *e) {
 // ---- the editor
 
 TGamRec::TGamRec(const QString &dataFolder, const QString &workFolder, int productCode, QWidget *parent)
-    : QWidget(parent), model_(dataFolder, workFolder) {
+    : QWidget(parent), model_(dataFolder, workFolder), folder_(dataFolder) {
     setObjectName(QStringLiteral("GamRec"));
     setWindowTitle(QStringLiteral("Receptas"));
     model_.answers = core::promptAnswers();
@@ -521,16 +528,24 @@ void TGamRec::closeEvent(QCloseEvent *e) {
     QWidget::closeEvent(e);
 }
 
+void TGamRec::recordPrint() {
+    const RecipePrint recipe = model_.mode() == RecipeModel::Mode::New
+                                   ? EditorRecipePrint(model_)
+                                   : StoredRecipePrint(folder_, model_.productCode());
+    printforms::ShowReportPreview(BuildRecipeSheetPrintout(recipe), QStringLiteral("Ataskaita"));
+}
+
 std::array<bool, core::RecordActionCount> TGamRec::offeredActions() const {
     return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionNutraukti});
+                              core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TGamRec::toolbarState() const {
     if (model_.modified())
         return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+                                    core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
 }
 
 void registerRecipeWindows(core::FormRegistry &registry) {

@@ -34,6 +34,8 @@ public:
 
     void recordOk() override { OpenRecipe(); }
     void recordNew() override { NewRecipe(); }
+    // "Spausdinti": the selection of the recipe-list printout.
+    void recordPrint() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
@@ -72,6 +74,8 @@ public:
     void recordNew() override;
     void recordCopy() override;
     void recordDelete() override;
+    // "Spausdinti": the stored recipe, or a new one as typed, previewed.
+    void recordPrint() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
@@ -100,6 +104,7 @@ private:
     bool pickKey(QObject *o, const QKeyEvent *k);
 
     RecipeModel model_;
+    QString folder_;
     QString lastWorkbook_;
     int pickFor_ = 0;
     int pickRow_ = -1;

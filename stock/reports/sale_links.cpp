@@ -98,6 +98,9 @@ struct SlJoin {
 template <size_t N, class Take>
 SlJoin<N> &slJoin(SlJoin<N> &j, const std::vector<SlRaw> &raws, const std::array<SlKey, N> &keys, Take take) {
     j.links.clear();
+    // Room for every link at once: a growing vector would write its rows
+    // again at each move, in fresh memory.
+    j.links.reserve(raws.size());
     j.lo = 0;
     j.hi = -1;
     for (size_t i = 0; i < raws.size(); ++i) {
@@ -254,6 +257,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
     // The sales lines a link names by its invoice and the line's number (a
     // key may name several, one per goods code): department and flag.
     std::vector<SlSaleLine> &saleLines = held_->saleLines;
+    saleLines.reserve(raws.size());
     {
         const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
         constexpr std::array<SlKey, 2> keys{KInvoice, KSaleLine};
@@ -345,6 +349,7 @@ SaleLinkReader::SaleLinkReader(const QString &dataFolder, const CodeRange &goods
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6")
                       .arg(l.field(slT(pvid2::Nr)), l.field(slT(pvid2::Eilnr)), l.field(slT(pvid2::Prkodas)),
                            l.field(slT(pvid2::Kaina)), l.from(), l.addedOrder()));
+        movementPrices.reserve(rowsToReserve(f, l));
         for (q.exec(); !q.eof(); q.next())
             movementPrices.push_back({q.integer(0), q.integer(1), q.integer(2), q.real(3)});
     }

@@ -2,7 +2,9 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "core/page_description.h"
 #include "production/needs.h"
+#include "production/needs_printouts.h"
 #include "stock/lot.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -193,6 +195,64 @@ TEST_F(NeedsFixture, BadInputIsRefusedAndNothingComputed) {
     EXPECT_EQ(n->products().size(), 1u);
     EXPECT_EQ(n->setProductCode(0, " "), NeedsCalculation::CodeResult::Removed);
     EXPECT_TRUE(n->products().empty());
+}
+
+}  // namespace needs_test
+
+namespace needs_test {
+
+// The texts of the report's pages in print order; bold ones marked "*".
+QStringList printedTexts(const printforms::BandedReport &r) {
+    const core::PageDescription d = printforms::DescribeReport(r);
+    QStringList out;
+    for (int i = 0; i < d.pageCount(); ++i)
+        for (const core::PageItem &item : d.page(i))
+            if (item.kind == core::PageItem::Kind::Text && !item.text.isEmpty())
+                out << (item.bold ? QStringLiteral("*") : QString()) + item.text;
+    return out;
+}
+
+bool inOrder(const QStringList &texts, const QStringList &expected) {
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        at = texts.indexOf(e, at);
+        if (at < 0) return false;
+        ++at;
+    }
+    return true;
+}
+
+// The four printouts of the needs: the products, the needs by material with
+// a short material bold, by product under each product, and a recipe.
+TEST_F(NeedsFixture, ThePrintoutsShowTheProductsNeedsAndRecipe) {
+    auto n = window();
+    list(*n, {{"101", "3"}, {"100", "10"}});
+    ASSERT_TRUE(n->CheckDepartment("1"));
+    n->setDate("2024.03.15");
+    const production::NeedsPrintHeading h{"1 Cechas", "2024.03.15"};
+    QStringList t = printedTexts(production::BuildNeedsProductsPrintout(h, n->products()));
+    EXPECT_TRUE(inOrder(t, {S("*Gamyba.Žaliavų poreikų kalkuliacija.Gaminys.  2024.03.15"), "Padalinys  1 Cechas",
+                            "100", "Pyragas", "10.00", "vnt", "101", "Tortas", "3.00"}))
+        << t.join(" | ").toStdString();
+
+    ASSERT_EQ(n->CalculateNeeds(NeedsCalculation::Order::ByMaterial), NeedsCalculation::CalcResult::Done);
+    t = printedTexts(production::BuildNeedsByMaterialPrintout(h, n->needs()));
+    EXPECT_TRUE(inOrder(t, {S("*Gamyba.Žaliavų poreikų kalkuliacija.Žaliavos.  2024.03.15"), "*Reikalingas", "*kiekis",
+                            "*11", "*Miltai M-1", "*9.50", "*5.00", "*-4.50", "12", "Cukrus C-2", "4.00", "6.00", "2.00",
+                            S("*15"), S("*-0.75")}))
+        << t.join(" | ").toStdString();
+
+    ASSERT_EQ(n->CalculateNeeds(NeedsCalculation::Order::ByProduct), NeedsCalculation::CalcResult::Done);
+    t = printedTexts(production::BuildNeedsByProductPrintout(dataFolder(), h, n->needs(), n->products()));
+    EXPECT_TRUE(inOrder(t, {"*100", "*Pyragas P1", "*10.00", "11", "Miltai M-1", "8.00", "12", "4.00", "*101",
+                            "*Tortas T1", "*3.00", "11", "1.50", "15", "0.75"}))
+        << t.join(" | ").toStdString();
+
+    t = printedTexts(production::BuildNeedsRecipePrintout(dataFolder(), h, 101, n->recipeOf(101)));
+    EXPECT_FALSE(t.contains("Padalinys  1 Cechas"));
+    EXPECT_TRUE(inOrder(t, {S("*Gamyba.Žaliavų poreikų kalkuliacija.Receptūra.  2024.03.15"), "*101", "*Tortas T1",
+                            "*2.00", "11", "Miltai M-1", "1.00", "15", "0.50"}))
+        << t.join(" | ").toStdString();
 }
 
 }  // namespace needs_test

@@ -10,6 +10,8 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/excel/workbook.h"
+#include "production/document_printouts.h"
 #include "production/production_document.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
@@ -506,6 +508,61 @@ TEST_F(ProductionDocumentTest, AnUnconfirmedDocumentHasNoStoredLinesAndConfirmin
     EXPECT_EQ(d.ledgerLines().size(), 2u);
 }
 
+// The recipe typed on the document: a Poz other than 0 or 1 and unknown
+// codes are refused, a material typed and taken out again, an account line
+// of 1.50 a batch: 10 of product 100 (batch 5) cost 22.40 of materials and
+// 1.50 x 10 / 5 = 3.00 on 6900, so Kaina 2.54 and Suma 25.40.
+TEST_F(ProductionDocumentTest, ARecipeTypedOnTheDocumentIsCheckedSavedAndCosted) {
+    auto d = example(true);
+    d->recipe.erase(d->recipe.begin() + 1);  // only 11 x 4 left
+    EXPECT_DOUBLE_EQ(d->recipeBatch(100), 5);
+    const struct {
+        const char *poz;
+        const char *code;
+        const char *message;
+    } refused[] = {{"2", "12", nullptr}, {"0", "99", "Tokio kodo nėra !!!"}, {"1", "7777", "Tokio kodo nėra !!!"},
+                   {"0", "abc", "Tokio kodo nėra !!!"}};
+    for (const auto &r : refused) {
+        const int shown = int(answers.texts().size());
+        EXPECT_EQ(d->addRecipeLine(100, r.poz, r.code), -1) << r.poz << "/" << r.code;
+        EXPECT_EQ(int(answers.texts().size()), shown + (r.message ? 1 : 0));
+        if (r.message) EXPECT_EQ(answers.texts().last(), QString::fromUtf8(r.message));
+        EXPECT_EQ(d->recipe.size(), 1u);
+    }
+    const int sugar = d->addRecipeLine(100, "0", "+12*");
+    ASSERT_EQ(sugar, 1);
+    EXPECT_EQ(d->recipe[1].Pavadinimas, "Cukrus");
+    EXPECT_EQ(d->recipe[1].Mat, "kg");
+    EXPECT_DOUBLE_EQ(d->recipe[1].Kiekis1, 5);  // the product's batch
+    EXPECT_FALSE(d->setRecipeQuantity(1, "x"));
+    EXPECT_EQ(answers.texts().last(), QStringLiteral("Blogas kiekis!"));
+    EXPECT_TRUE(d->setRecipeQuantity(1, "2"));
+    EXPECT_FALSE(d->setRecipePoz(1, "3"));
+    const int cost = d->addRecipeLine(100, "1", "6900");
+    ASSERT_EQ(cost, 2);
+    EXPECT_EQ(d->recipe[2].Pavadinimas, QStringLiteral("Sąskaita 6900"));
+    EXPECT_TRUE(d->setRecipeQuantity(2, "1,5"));
+    // A material line typed and taken out again by a quantity of 0.
+    const int extra = d->addRecipeLine(100, "0", "11");
+    ASSERT_EQ(extra, 3);
+    EXPECT_TRUE(d->setRecipeQuantity(3, "0"));
+    ASSERT_EQ(d->recipe.size(), 3u);
+    // Poz changed: the code of the other kind goes.
+    const int again = d->addRecipeLine(100, "0", "11");
+    ASSERT_TRUE(d->setRecipePoz(size_t(again), "1"));
+    EXPECT_EQ(d->recipe[size_t(again)].MedzKod, 0);
+    EXPECT_TRUE(d->recipe[size_t(again)].Pavadinimas.isEmpty());
+    d->removeRecipeLine(size_t(again));
+    ASSERT_EQ(d->Save(), SaveResult::Saved) << answers.texts().join(" / ").toStdString();
+    const QString f = dataFolder();
+    EXPECT_THAT(rowsOf(f, "Gamrecis.db", {"GamPrKod", "Poz", "MedzKod", "Sask", "MedzKiek", "Kiekis"}),
+                ElementsAre("100|0|11||4|5", "100|0|12||2|5", "100|1||6900|1.5|5"));
+    EXPECT_THAT(rowsOf(f, "pirkim2.db", {"PrKodas", "PrKaina", "PrSuma"}), ElementsAre("100|2.54|25.4"));
+    EXPECT_THAT(rowsOf(f, "buh2.db", {"Sapoz", "Bsask", "Pkodas", "Tekstas", "Suma"}),
+                testing::UnorderedElementsAre("2|2010|1|2040|22.4", "2|6900|1|2040|3", "1|2040|2||25.4"));
+    EXPECT_TRUE(core::CompareTurnoversWithLines(f).empty());
+}
+
 TEST_F(ProductionDocumentTest, ACopyIsANewUnconfirmedDocumentUnderTheNextFreeNumberWithoutPrices) {
     ASSERT_EQ(example(true)->Save(), SaveResult::Saved);
     ProductionDocument copy(dataFolder(), pdbPath());
@@ -579,6 +636,115 @@ TEST_F(ProductionDocumentTest, TheListShowsEveryProductionReceiptByNumberAlsoWhe
     EXPECT_DOUBLE_EQ(rows[1].ASuma, 10);
     // It can still be deleted.
     EXPECT_TRUE(production::DeleteProductionDocument(dataFolder(), rows[1].TfaktNr, answers.answering()));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList printedTexts(const printforms::BandedReport &r) {
+    const core::PageDescription d = printforms::DescribeReport(r);
+    QStringList out;
+    for (int i = 0; i < d.pageCount(); ++i)
+        for (const core::PageItem &item : d.page(i))
+            if (item.kind == core::PageItem::Kind::Text) out << item.text;
+    return out;
+}
+
+// The texts from `from` on, in print order, contain `expected` one after another.
+bool inOrder(const QStringList &texts, const QStringList &expected) {
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        at = texts.indexOf(e, at);
+        if (at < 0) return false;
+        ++at;
+    }
+    return true;
+}
+
+// The printouts of the worked example as the editor holds it once saved.
+TEST_F(ProductionDocumentTest, ThePrintoutsOfTheWorkedExampleShowItsLinesTakesAccountsAndRecipe) {
+    ASSERT_EQ(example(true)->Save(), SaveResult::Saved);
+    ProductionDocument d(dataFolder(), pdbPath());
+    d.answers = answers.answering();
+    ASSERT_TRUE(d.OpenProductionDocument(71));
+    production::ProductionPrintValues v{"7", "2024.03.15", "71", "16", true, 1, 5, 2, 6};
+    const QString f = dataFolder();
+
+    QStringList t = printedTexts(production::BuildProductsPrintout(f, v, d.lines));
+    EXPECT_TRUE(inOrder(t, {"T V I R T I N U", "Dokumento Nr. 7", "Data 2024.03.15", "Lapas 1", "Pagaminta produkcija",
+                            "Perdavė:  1   Sandėlis     5   Jonas", "Priėmė:  2   Cechas     6   Petras", "Patvirtintas",
+                            "71", "Kodas", "mat.vnt", "100", "Duona", "kg", "2.24", "10.00", "22.40", "Iš viso", "22.40",
+                            "Gavo: "}))
+        << t.join(" | ").toStdString();
+
+    // By product: the product's heading with the quantity made, its sum.
+    t = printedTexts(production::BuildMaterialsPrintout(f, v, d.writeOffLines(), d.lines, true));
+    EXPECT_TRUE(inOrder(t, {"Sunauduotų medžiagų sąrašas", "Pagamino:  1   Sandėlis     5   Jonas", "Patvirtintas", "16",
+                            "100", "Duona", "10.00", "11", "Miltai", "100", "2.00", "5.00", "10.00", "11", "Miltai", "100",
+                            "2.30", "3.00", "6.90", "12", "Cukrus", "100", "1.33", "3.00", "4.00", "12", "Cukrus", "100",
+                            "1.50", "1.00", "1.50", "Iš viso pagal gaminį: ", "22.40", "Iš viso: ", "22.40"}))
+        << t.join(" | ").toStdString();
+    // By material: no sums per product.
+    t = printedTexts(production::BuildMaterialsPrintout(f, v, d.writeOffLines(), d.lines, false));
+    EXPECT_FALSE(t.contains(QStringLiteral("Iš viso pagal gaminį: ")));
+    EXPECT_TRUE(inOrder(t, {"11", "2.00", "11", "2.30", "12", "1.33", "12", "1.50", "Iš viso: ", "22.40"}));
+
+    t = printedTexts(production::BuildAccountsPrintout(f, v, d.ledgerLines()));
+    EXPECT_TRUE(inOrder(t, {"Sąskaitos", "Patvirtintas", "71   16", "Debetas", "Kreditas", "2040", "Sąskaita 2040", "22.40",
+                            "0.00", "2010", "Sąskaita 2010", "0.00", "22.40"}))
+        << t.join(" | ").toStdString();
+
+    t = printedTexts(production::BuildRecipePrintout(f, v, d.recipe));
+    EXPECT_FALSE(t.contains(QStringLiteral("T V I R T I N U")));
+    EXPECT_TRUE(inOrder(t, {"Receptūra", "Mat.vnt", "100", "Duona", "5.00", "11", "Miltai", "kg", "4.00", "12", "Cukrus",
+                            "kg", "2.00"}))
+        << t.join(" | ").toStdString();
+
+    // Not confirmed: no "Patvirtintas", the numbers still printed.
+    v.confirmed = false;
+    t = printedTexts(production::BuildProductsPrintout(f, v, d.lines));
+    EXPECT_FALSE(t.contains(QStringLiteral("Patvirtintas")));
+    EXPECT_TRUE(t.contains(QStringLiteral("71")));
+
+    // Shortages by material: a sum only for a material short for two products.
+    const std::vector<production::PlanShortage> short_{
+        {100, 11, "Miltai", "3.00"}, {101, 11, "Miltai", "1.50"}, {100, 12, "Cukrus", "2.00"}};
+    t = printedTexts(production::BuildShortagePrintout(f, v, short_, false));
+    EXPECT_FALSE(t.contains(QStringLiteral("T V I R T I N U")));
+    EXPECT_TRUE(inOrder(t, {"Medžiagų trūkumai", "11", "Miltai", "100", "3.00", "11", "Miltai", "101", "1.50",
+                            "Iš viso pagal kodą 11", "4.50", "12", "Cukrus", "100", "2.00"}))
+        << t.join(" | ").toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Iš viso pagal kodą 12")));
+    t = printedTexts(production::BuildShortagePrintout(f, v, short_, true));
+    EXPECT_TRUE(inOrder(t, {"100", "Duona", "11", "12", "101", "Pyragas", "11"})) << t.join(" | ").toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Iš viso pagal kodą 11")));
+}
+
+TEST_F(ProductionDocumentTest, TheProductsSheetHasItsHeadingTitlesLinesAndTotalInTheirRows) {
+    ASSERT_EQ(example(true)->Save(), SaveResult::Saved);
+    ProductionDocument d(dataFolder(), pdbPath());
+    d.answers = answers.answering();
+    ASSERT_TRUE(d.OpenProductionDocument(71));
+    const production::ProductionPrintValues v{"7", "2024.03.15", "71", "16", true, 1, 5, 2, 6};
+    excel::Workbook book;
+    excel::Sheet &s = book.activeSheet();
+    EXPECT_EQ(production::FillProductionSheet(s, v, d.lines), 10);
+    EXPECT_EQ(s.cell(2, 1).text, "Dokumento Nr 7");
+    EXPECT_EQ(s.cell(2, 3).text, "Data 2024.03.15");
+    EXPECT_EQ(s.cell(3, 1).text, QStringLiteral("Perdavė:  1"));
+    EXPECT_EQ(s.cell(4, 1).text, QStringLiteral("Priėmė :  2"));
+    EXPECT_EQ(s.cell(6, 6).text, "Suma");
+    EXPECT_DOUBLE_EQ(s.cell(7, 1).number, 100);
+    EXPECT_EQ(s.cell(7, 2).text, "Duona");
+    EXPECT_DOUBLE_EQ(s.cell(7, 5).number, 2.24);
+    EXPECT_DOUBLE_EQ(s.cell(7, 6).number, 22.40);
+    EXPECT_EQ(s.cell(10, 1).text, QStringLiteral("Iš viso"));
+    EXPECT_DOUBLE_EQ(s.cell(10, 6).number, 22.40);
+    EXPECT_DOUBLE_EQ(s.columnWidth(2), 50);
+    excel::Workbook empty;
+    EXPECT_EQ(production::FillProductionSheet(empty.activeSheet(), v, {}), 9);
+    EXPECT_EQ(empty.activeSheet().cell(9, 1).text, QStringLiteral("Iš viso"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include "ddf/names.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "core/page_description.h"
 #include "platform/excel/workbook.h"
 #include "production/pick_result.h"
 #include "production/production_parameters.h"
+#include "production/recipe_printouts.h"
 #include "production/recipes.h"
 #include "refdata/invoice_params.h"
 #include "support/company_session.h"
@@ -411,6 +413,79 @@ TEST_F(ParametersFixture, LoadReadsTheRecordAndTheInvoiceParametersHookReloadsIt
     EXPECT_EQ(core::session().ProductionVariant, 1);
     production::productionSettings() = {};
     refdata::setLoadProductionParameters({});
+}
+
+}  // namespace recipes_test
+
+namespace recipes_test {
+
+QStringList printedTexts(const printforms::BandedReport &r) {
+    const core::PageDescription d = printforms::DescribeReport(r);
+    QStringList out;
+    for (int i = 0; i < d.pageCount(); ++i)
+        for (const core::PageItem &item : d.page(i))
+            if (item.kind == core::PageItem::Kind::Text && !item.text.isEmpty()) out << item.text;
+    return out;
+}
+
+bool inOrder(const QStringList &texts, const QStringList &expected) {
+    qsizetype at = 0;
+    for (const QString &e : expected) {
+        at = texts.indexOf(e, at);
+        if (at < 0) return false;
+        ++at;
+    }
+    return true;
+}
+
+// One recipe: the stored one with its date, materials then costs under
+// their captions; a new one as typed, under its typed batch and no date.
+TEST_F(RecipeFixture, TheRecipePrintoutShowsTheStoredOrTypedRecipeUnderItsBatch) {
+    saveBaseRecipe();
+    testsupport::QueryPlanCheck plans(dataFolder(), {"SASK"});
+    const production::RecipePrint stored = production::StoredRecipePrint(dataFolder(), 100);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join("\n").toStdString();
+    EXPECT_EQ(stored.name, "Pyragas");
+    EXPECT_EQ(stored.unit, "vnt");
+    EXPECT_EQ(stored.date, "2024.01.05");
+    EXPECT_DOUBLE_EQ(stored.batch, 5);
+    QStringList t = printedTexts(production::BuildRecipeSheetPrintout(stored));
+    EXPECT_TRUE(inOrder(t, {"Lapas 1", S("Receptūra 2024.01.05"), "100", "Pyragas", "vnt", "5.00", "Pavadinimas", "Mat.vnt",
+                            "Kiekis/Suma", S("Medžiagos"), "11", "Miltai", "kg", "4.00", "12", "Cukrus", "kg", "2.00",
+                            S("Sąskaitos"), "6000", S("Sąskaita 6000"), "1.50"}))
+        << t.join(" | ").toStdString();
+
+    auto m = editor();
+    ASSERT_TRUE(m->setProductCode(101));
+    m->setQuantityText("2,5");
+    const int row = m->appendMaterial();
+    ASSERT_EQ(m->setMaterialCode(row, "15"), RecipeModel::CodeResult::Set);
+    ASSERT_TRUE(m->setMaterialQuantity(row, "3"));
+    t = printedTexts(production::BuildRecipeSheetPrintout(production::EditorRecipePrint(*m)));
+    EXPECT_TRUE(inOrder(t, {S("Receptūra "), "101", "Tortas", "vnt", "2.50", S("Medžiagos"), "15", S("Kiaušiniai"), "3.00"}))
+        << t.join(" | ").toStdString();
+    EXPECT_FALSE(t.contains(S("Sąskaitos")));  // no costs, no caption
+}
+
+// The recipes of a range: each product once above its lines, a product with
+// costs only under an empty batch.
+TEST_F(RecipeFixture, TheRecipeListPrintoutShowsTheRecipesOfTheRange) {
+    saveBaseRecipe();
+    InsertRow(dataFolder(), L(ddf::RecpSask::table_), {{"GamPrKod", 101}, {"Sask", "2040"}, {"Suma", 3}});
+    testsupport::QueryPlanCheck plans(dataFolder(), {"SASK"});
+    const std::vector<production::RecipePrintLine> all = production::PrepareRecipeListPrint(dataFolder(), 0, 2147483647);
+    EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join("\n").toStdString();
+    ASSERT_EQ(all.size(), 4u);
+    QStringList t = printedTexts(production::BuildRecipeListPrintout(all));
+    EXPECT_TRUE(inOrder(t, {S("Receptūra."), "Kodas", "100", "Pyragas", "5.00", "11", "Miltai", "kg", "4.00", "12",
+                            "Cukrus", "2.00", "6000", S("Sąskaita 6000"), "1.50", "101", "Tortas", "2040",
+                            S("Sąskaita 2040"), "3.00"}))
+        << t.join(" | ").toStdString();
+    EXPECT_EQ(t.count("100"), 1);  // the product's band once
+    EXPECT_EQ(t.at(t.indexOf("Tortas") + 1), "2040");  // no batch for costs only
+    t = printedTexts(production::BuildRecipeListPrintout(production::PrepareRecipeListPrint(dataFolder(), 100, 100)));
+    EXPECT_TRUE(t.contains("Pyragas"));
+    EXPECT_FALSE(t.contains("Tortas"));
 }
 
 }  // namespace recipes_test

@@ -4,6 +4,7 @@
 #include "contracts/contract_model.h"
 #include "contracts/contract_records.h"
 #include "contracts/contract_settings.h"
+#include "contracts/income_definitions.h"
 #include "contracts/open_requests.h"
 #include "contracts/order_settings.h"
 #include "contracts/ui/contract_editor_window.h"
@@ -11,6 +12,7 @@
 #include "contracts/ui/contract_picker_window.h"
 #include "contracts/ui/contract_windows_module.h"
 #include "contracts/ui/forming_window.h"
+#include "contracts/ui/income_definition_windows.h"
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/settings_windows.h"
@@ -48,6 +50,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QFile>
 #include <QDir>
 #include <QTemporaryDir>
@@ -670,4 +673,105 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     t.first();
     EXPECT_EQ(t.field("Uzsakymas").asInteger(), 2);
     EXPECT_EQ(t.field("FaktD").asString(), "2024.03.05");
+}
+
+TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
+    add("sutpaj1.db", {{"Kodas", 4}, {"ID", 3}, {"Pavadinimas", "Senas"}});
+    auto *list = dynamic_cast<contracts::TPoFSutPaj1 *>(open(core::OpenRequest(QStringLiteral("TPoFSutPaj1"))));
+    ASSERT_NE(list, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(list->rowCount(), 1);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_N, Qt::ControlModifier);  // "Naujas"
+    QCoreApplication::processEvents();
+    auto *ed = area->findChild<contracts::TPoFSutPaj2 *>();
+    ASSERT_NE(ed, nullptr);
+    QPointer<contracts::TPoFSutPaj2> alive(ed);
+    EXPECT_EQ(ed->kodasEdit()->text(), "5");
+    EXPECT_FALSE(ed->addButton()->isEnabled());
+
+    // The name, then Enter into the grid: Enter adds the first column there.
+    ed->nameEdit()->setFocus();
+    QTest::keyClicks(ed->nameEdit(), QStringLiteral("Ketvirciai"));
+    QTest::keyClick(ed->nameEdit(), Qt::Key_Return);
+    ASSERT_TRUE(ed->grid()->hasFocus());
+    EXPECT_TRUE(ed->addButton()->isEnabled());
+    QTest::keyClick(ed->grid(), Qt::Key_Return);
+    ASSERT_EQ(ed->model().rowCount(), 1);
+    // Each cell typed and left by Enter; Enter past "Formulė" adds the next column.
+    const auto typeHere = [](const QString &text) {
+        for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    typeHere("I");
+    typeHere("2024.01.10");
+    typeHere("2024.03.20");
+    QTest::keyClick(ed->grid(), Qt::Key_Return);
+    ASSERT_EQ(ed->model().rowCount(), 2);
+    EXPECT_EQ(ed->grid()->currentIndex().row(), 1);
+    typeHere("II");
+    typeHere("2024.04.01");
+    typeHere("2024.06.30");
+    typeHere("a");
+    EXPECT_EQ(ed->model().index(0, 2).data().toString(), "2024.01.01");
+    EXPECT_EQ(ed->model().index(0, 3).data().toString(), "2024.03.31");
+    EXPECT_EQ(ed->model().index(1, 4).data().toString(), "A");
+    // Enter past the last cell added a third column: the delete button takes
+    // it away, the add button adds one, which goes the same way.
+    ASSERT_EQ(ed->model().rowCount(), 3);
+    ASSERT_TRUE(ed->deleteButton()->isEnabled());
+    QTest::mouseClick(ed->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(ed->model().rowCount(), 2);
+    QTest::mouseClick(ed->addButton(), Qt::LeftButton);
+    ASSERT_EQ(ed->model().rowCount(), 3);
+    EXPECT_EQ(ed->grid()->currentIndex().row(), 2);
+    QTest::mouseClick(ed->deleteButton(), Qt::LeftButton);
+    ASSERT_EQ(ed->model().rowCount(), 2);
+
+    gerai();
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join('|').toStdString();
+    {
+        db::Table t(dataFolder(), "sutpaj2.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({4}, {4});
+        ASSERT_EQ(t.recordCount(), 2);
+        t.last();
+        EXPECT_EQ(t.field("Pavadinimas").asString(), "II");
+        EXPECT_EQ(t.field("Formule").asString(), "A");
+        EXPECT_EQ(t.field("DataIki").asString(), "2024.06.30");
+    }
+    // Closed without a question; the list shows the new one on its return.
+    core::closeWithFrame(ed);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(list->rowCount(), 2);
+
+    // Enter on the first row opens it; a close asks first: "Atsisakyti"
+    // keeps the window, "Taip" saves and closes.
+    list->grid()->setFocus();
+    list->grid()->setCurrentIndex(list->grid()->model()->index(0, 0));
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ed = area->findChild<contracts::TPoFSutPaj2 *>();
+    ASSERT_NE(ed, nullptr);
+    alive = ed;
+    EXPECT_EQ(ed->nameEdit()->text(), "Senas");
+    ed->nameEdit()->setFocus();
+    QTest::keyClicks(ed->nameEdit(), QStringLiteral("!"));
+    prompter.answers = {core::Answer::Cancel};
+    core::closeWithFrame(ed);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Apibrėžimas buvo pakeistas. Ar išsaugoti pakeitimus?"));
+    prompter.answers = {core::Answer::Yes};
+    core::closeWithFrame(ed);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    db::Table d(dataFolder(), "sutpaj1.db");
+    d.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(d.findKey({4}));
+    EXPECT_EQ(d.field("Pavadinimas").asString(), "Senas!");
 }

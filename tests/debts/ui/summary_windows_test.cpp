@@ -8,6 +8,8 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "debts/open_requests.h"
+#include "debts/ui/balance_totals_window.h"
+#include "debts/ui/services_debts_window.h"
 #include "debts/ui/summary_windows.h"
 #include "platform/db/date_text.h"
 #include "printforms/registry.h"
@@ -44,6 +46,8 @@ protected:
         core::registerStandardFormNames();
         core::FormRegistry::instance().clearFactories();
         debts::registerSummaryWindows(core::FormRegistry::instance());
+        debts::registerBalanceTotalsWindow(core::FormRegistry::instance());
+        debts::registerServicesDebtsWindow(core::FormRegistry::instance());
         area = std::make_unique<QMdiArea>();
         area->resize(1000, 760);
         area->show();
@@ -190,19 +194,51 @@ TEST_F(SummaryWindowsTest, SidesAndAnEmptyPeriod) {
     EXPECT_EQ(w->parameters().report, debts::SummaryReport::ByAccounts);
 }
 
-// The summary kinds whose windows are not built yet say so rather than
-// naming an unknown window type.
-TEST_F(SummaryWindowsTest, TheKindsNotBuiltYetSayTheyAreNotReady) {
+// "Pagal paslaugas" of the buyers, chosen by the mouse, Enter: the debts by
+// services open with the dialog's parameters; an invoice of two lines is
+// left out and message 20 said once. Printed and copied.
+TEST_F(SummaryWindowsTest, TheDebtsByServicesOpenFromTheDialog) {
+    add("prekes.db", {{"PrKodas", 300}, {"PrPav", "Konsultacija"}});
+    add("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 300}, {"PrSuma", 100}});
+    add("pard1.db", {{"FaktNr", 3}, {"FaktD", "2024.02.11"}, {"OData", "2024.02.11"}, {"TpKodas", 101},
+                     {"BSask", "2410"}, {"Suma", 20}, {"TPoz", "T"}});
+    add("pard2.db", {{"FaktNr", 3}, {"EilNr", 1}, {"PrKodas", 300}, {"PrSuma", 10}});
+    add("pard2.db", {{"FaktNr", 3}, {"EilNr", 2}, {"PrKodas", 300}, {"PrSuma", 10}});
     core::session().CurrentModuleName = QStringLiteral("Pardavimai");
     TfSkolaUzklausa *w = openQuery();
     ASSERT_NE(w, nullptr);
-    w->report[4]->setChecked(true);
+    QRadioButton *services = w->report[3];
+    QTest::mouseClick(services, Qt::LeftButton, {}, QPoint(8, services->height() / 2));
+    ASSERT_TRUE(services->isChecked());
     typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
     typeInto(w->Edit5, QString(), Qt::Key_Return);
-    EXPECT_TRUE(reports.empty());
-    const QString said = prompter.texts().join('|');
-    EXPECT_TRUE(said.contains(QStringLiteral("dar neparengta"))) << said.toStdString();
-    EXPECT_FALSE(said.contains(QStringLiteral("Nežinomas lango tipas"))) << said.toStdString();
+    const QList<debts::TVideo1a *> opened = area->findChildren<debts::TVideo1a *>();
+    ASSERT_EQ(opened.size(), 1);
+    debts::TVideo1a *report = opened[0];
+    EXPECT_EQ(report->windowTitle(), "Pirkėjo skolų suvestinė pagal paslaugas");
+    EXPECT_EQ(report->Label3->text(), "Pirkėjai: Visi ; ");
+    // Invoice 1's one line (100.00, no VAT) before the period, receipt 7 of
+    // 121.00 in it; invoice 2 has no line.
+    QTableView *grid = report->grid();
+    EXPECT_EQ(column(grid, 1),
+              QStringList({"UAB Pirkėjas", "", "Konsultacija", "2024.01.10    1", "2024.02.05    7",
+                           "IŠ VISO: Konsultacija", "", "IŠ VISO: UAB Pirkėjas", "", "IŠ VISO:"}));
+    EXPECT_EQ(column(grid, 5).value(0), "...");
+    EXPECT_EQ(column(grid, 5).value(2), "..");
+    EXPECT_EQ(grid->model()->index(3, 2).data().toString(), "       100.00");
+    EXPECT_EQ(grid->model()->index(9, 5).data().toString(), "     -21.00");
+    EXPECT_TRUE(grid->model()->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(prompter.texts().count(QStringLiteral("Į ataskaitą bus įtrauktos tik tos faktūros,kuriose yra tik viena paslauga!")), 1)
+        << prompter.texts().join('|').toStdString();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    const QString dump = report->PrintReport(workFolder() + QStringLiteral("/services.pdf")).dump();
+    EXPECT_TRUE(dump.contains("Prad.likutis")) << dump.toStdString();
+    EXPECT_TRUE(dump.contains("IŠ VISO:"));
+    const QString book = report->sbXLSClick();
+    EXPECT_TRUE(book.contains("SUVP")) << book.toStdString();
+    EXPECT_TRUE(QFile::exists(book));
+    delete report;
 }
 
 TEST_F(SummaryWindowsTest, TheInvoiceRequestOpensOneBuyersSummaryOnItsLastRow) {
@@ -344,6 +380,42 @@ TEST_F(SummaryWindowsTest, ThePictureButtonPrintsItsOwnSummaryThroughTypeNine) {
     printforms::SetPrintingWindows({});
     // 101 opens the period at 121.00 (paid in February), 102 at 50.00.
     EXPECT_EQ(shown, (std::vector<std::pair<int, QString>>{{9, "50.00"}, {9, "121.00"}}));
+}
+
+// "Likutis bendra suma" chosen by the mouse, the period and client typed,
+// Enter: the balance totals open with the dialog's parameters, one line per
+// document of the period and the client's totals; printed and copied.
+TEST_F(SummaryWindowsTest, TheBalanceTotalsOpenFromTheDialog) {
+    core::session().CurrentModuleName = QStringLiteral("Pardavimai");
+    TfSkolaUzklausa *w = openQuery();
+    ASSERT_NE(w, nullptr);
+    QRadioButton *totals = w->report[4];
+    QTest::mouseClick(totals, Qt::LeftButton, {}, QPoint(8, totals->height() / 2));
+    ASSERT_TRUE(totals->isChecked());
+    typeInto(w->Edit1, QStringLiteral("2024.02.01-2024.02.29"));
+    typeInto(w->Edit2, QStringLiteral("101"));
+    typeInto(w->Edit5, QString(), Qt::Key_Return);
+    const QList<debts::TfKlientoSkola2 *> opened = area->findChildren<debts::TfKlientoSkola2 *>();
+    ASSERT_EQ(opened.size(), 1);
+    debts::TfKlientoSkola2 *report = opened[0];
+    EXPECT_EQ(report->windowTitle(), "Periodinė pirkėjų suvestinė");
+    EXPECT_EQ(report->Label2->text(), "Ataskaitinis laikotarpis :  2024.02.01-2024.02.29");
+    EXPECT_EQ(report->Label3->text(), "Pirkėjai: 101");
+    QTableView *grid = report->grid();
+    EXPECT_EQ(column(grid, 1), QStringList({"UAB Pirkėjas", "    2024.02.10  Pa.2 - ", "    2024.02.05  Pg.7 - ",
+                                            "     Iš viso:101", "", ""}));
+    EXPECT_EQ(column(grid, 3), QStringList({"", "242.00", "", "242.00", "", "242.00"}));
+    EXPECT_EQ(column(grid, 5), QStringList({"", "", "", "242.00", "", "242.00"}));
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), "Prad.likutis");
+    // The grid takes the arrows; the toolbar's "Spausdinti" prints.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    const QString dump = report->PrintReport(workFolder() + QStringLiteral("/totals.pdf")).dump();
+    for (const char *expected : {"A p y v a r t a", "Pradinis likutis", "     Iš viso:101", "Atsakingas asmuo"})
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(expected))) << expected << dump.toStdString();
+    const QString book = report->sbXLSClick();
+    EXPECT_TRUE(QFile::exists(book)) << book.toStdString();
+    delete report;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "fixedassets/inventory_description.h"
 #include "fixedassets/ui/inventory_window.h"
+#include "platform/process/launcher.h"
+#include "printforms/printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,7 +37,25 @@ protected:
         insert(ddf::itgrupe::table_, {{ddf::itgrupe::itgrupeid, 1}, {ddf::itgrupe::pavadinimas, "Materialusis"}});
         insert(ddf::asmenys::table_, {{ddf::asmenys::Kodas, 12}, {ddf::asmenys::Pava, "Jonaitis Jonas"},
                                       {ddf::asmenys::Pareig, "direktorius"}});
+        printforms::ReportWindows windows;
+        windows.showPreview = [this](printforms::BandedReport report, const QString &title, bool) {
+            titles << title;
+            const core::PageDescription d = printforms::DescribeReport(report);
+            QStringList texts;
+            for (int i = 0; i < d.pageCount(); ++i)
+                for (const core::PageItem &item : d.page(i))
+                    if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+            previews << texts.join(u'|');
+            reports << report;
+        };
+        printforms::SetReportWindows(windows);
     }
+    void TearDown() override {
+        printforms::SetReportWindows({});
+        WindowFixture::TearDown();
+    }
+    QStringList titles, previews;
+    QList<printforms::BandedReport> reports;
     TfrmITApyras *openJune() {
         auto *w = open<TfrmITApyras>("TfrmITApyras");
         if (!w) return nullptr;
@@ -91,6 +111,16 @@ TEST_F(InventoryWindow, FormsTheGroupAndTakesTheFactsRowByRow) {
     typeCell(grid, QStringLiteral("x"));
     EXPECT_EQ(grid->model()->index(0, 7).data().toString(), "1");
 
+    // The comparison statement of what was typed: the commission's facts
+    // and the chairman from the title sheet.
+    QTest::mouseClick(w->tangible.statement, Qt::LeftButton);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(titles[0], "Ataskaita");
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("SUTIKRINIMO ŽINIARAŠTIS")));
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("Jonaitis Jonas, direktorius")));
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|6600.00|")));
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|5280.00|")));
+
     // Search by name: the row found, the continue button shown.
     QTest::mouseClick(w->tangible.order[1], Qt::LeftButton);
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "Automobilis");
@@ -111,6 +141,12 @@ TEST_F(InventoryWindow, OtherGroupsAndWrongCodes) {
     EXPECT_EQ(w->lowValue.grid->model()->rowCount(), 1);
     EXPECT_EQ(w->tangible.grid->model()->rowCount(), 0);
     EXPECT_EQ(totals(w->lowValue), (QStringList{"1", "15.00", "1", "15.00"}));
+    // The wide sheet of the short-term list, written and opened.
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    QTest::mouseClick(w->lowValue.excelWide, Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_TRUE(launcher.calls[0].path.endsWith(QLatin1String(".xlsx")));
 
     // A group that is no number: the message, the list stays.
     typeInto(w->ebITGrupe, QStringLiteral("7x"));

@@ -11,6 +11,9 @@
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/print_choice.h"
+#include "production/ui/recipe_print_window.h"
+#include "printforms/printing.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
 #include "production/ui/recipe_windows.h"
@@ -33,6 +36,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <tuple>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -351,6 +356,21 @@ TEST_F(ProductionWindows, TheNeedsAreTypedByKeysAndComparedWithTheStock) {
     EXPECT_EQ(n->item(1, 6)->text(), "2.00");
     // Nothing was written outside the window's buffers.
     EXPECT_EQ(TableSnapshot(dataFolder(), {QStringLiteral("PrekJud.db")}).size(), 1);
+    // "Spausdinti" prints the page shown: here the needs by product.
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts;
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    press(core::ActionSpausdinti);
+    printforms::SetReportWindows({});
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("Gamyba.Žaliavų poreikų kalkuliacija.Žaliavos."))) << previews[0].toStdString();
+    EXPECT_TRUE(w->departmentEdit()->hasFocus());
 }
 
 TEST_F(ProductionWindows, ABadBatchKeepsTheFocusAndWritesNothing) {
@@ -635,6 +655,50 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(1).center());
     QApplication::processEvents();
     EXPECT_EQ(shown(w), expected);
+
+    // "Spausdinti": the choice, its groups shown by the printout chosen, the
+    // preview of what the editor holds.
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &title, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts{title};
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    press(core::ActionSpausdinti);
+    auto *choice = qobject_cast<production::TGamDoSp *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(choice);
+    const auto visible = [choice](const char *name) { return choice->findChild<QWidget *>(L(name))->isVisible(); };
+    const auto pick = [choice](const char *name) {
+        auto *b = choice->findChild<QRadioButton *>(L(name));
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        QApplication::processEvents();
+        return b->isChecked();
+    };
+    EXPECT_TRUE(visible("SpeedButton1"));
+    EXPECT_FALSE(visible("RadioGroup2"));
+    EXPECT_FALSE(visible("RadioGroup3"));
+    ASSERT_TRUE(pick("RadioGroup1Item1"));
+    EXPECT_TRUE(visible("RadioGroup2"));
+    EXPECT_FALSE(visible("SpeedButton1"));
+    ASSERT_TRUE(pick("RadioGroup2Item1"));
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/print_choice.png"));
+    press(core::ActionGerai);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].startsWith(QStringLiteral("Ataskaita|")));
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|Sunauduotų medžiagų sąrašas|"))) << previews[0].toStdString();
+    EXPECT_TRUE(previews[0].contains(QStringLiteral("|Iš viso pagal gaminį: |16.00|")));
+    // A confirmed document's recipe is the one it was made with: no choice.
+    ASSERT_TRUE(pick("RadioGroup1Item3"));
+    EXPECT_FALSE(visible("RadioGroup3"));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    printforms::SetReportWindows({});
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) area->setActiveSubWindow(sub);
+    QApplication::processEvents();
     press(core::ActionNutraukti);
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -674,6 +738,166 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     ASSERT_EQ(int(prompter_.texts().size()), before + 1);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
     EXPECT_EQ(list->grid()->rowCount(), 1);
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// The recipe page of a stored document typed by keys: a quantity changed,
+// a material added with Enter, a Poz of 2 refused, an account line, a line
+// taken out with DelBtn, then saved and opened again.
+TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    {
+        db::Table g(f, L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(5);
+        e.post();
+    }
+    {
+        production::ProductionDocument d(f, pdbPath());
+        d.answers = core::promptAnswers();
+        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
+        ASSERT_TRUE(d.setProductCode(0, 100));
+        ASSERT_TRUE(d.setProductQuantity(0, "10"));
+        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
+    }
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    w->productGrid()->setCurrentCell(0, 0);
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    auto *g = w->findChild<QTableWidget *>(L("DBGrid2"));
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->rowCount(), 1);
+    const auto rowText = [g](int r) {
+        QStringList cells;
+        for (int c = 0; c < g->columnCount(); ++c) cells << (g->item(r, c) ? g->item(r, c)->text() : QString());
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(rowText(0), "0|11|Miltai|kg|4.00|5.00");
+    // The quantity of 11 to 3, Enter: a new line, its code next.
+    g->setCurrentCell(0, 4);
+    typeCell(g, "3");
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_TRUE(w->model().modified());
+    typeCell(g, "12");
+    EXPECT_EQ(rowText(1), "0|12|Cukrus|kg|0.00|5.00");
+    EXPECT_EQ(g->currentColumn(), 4);
+    typeCell(g, "2");
+    ASSERT_EQ(g->rowCount(), 3);
+    // Poz 2 is refused; Poz 1 makes an account line.
+    g->setCurrentCell(2, 0);
+    typeCell(g, "2");
+    EXPECT_EQ(g->item(2, 0)->text(), "0");
+    g->setCurrentCell(2, 0);
+    typeCell(g, "1");
+    EXPECT_EQ(g->currentColumn(), 1);
+    typeCell(g, "6000");
+    EXPECT_EQ(g->item(2, 1)->text(), "6000");
+    typeCell(g, "1,5");
+    EXPECT_EQ(rowText(2), "1|6000|||1.50|5.00");
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/recipe_typed.png"));
+    // Cukrus taken out with DelBtn.
+    g->setCurrentCell(1, 1);
+    prompter_.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->findChild<QWidget *>(L("DelBtn")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Ar tikrai norite išmesti eilutę 12?"));
+    ASSERT_GE(g->rowCount(), 2);
+    EXPECT_EQ(rowText(1), "1|6000|||1.50|5.00");
+    press(core::ActionGerai);
+    ASSERT_FALSE(w->model().modified()) << prompter_.texts().join(" / ").toStdString();
+    {
+        QStringList rows;
+        db::Table t(f, L(ddf::Gamrecis::table_));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            rows << t.field("Poz").asString() + u'|' + t.field("MedzKod").asString() + u'|' + t.field("Sask").asString().trimmed() +
+                        u'|' + t.field("MedzKiek").asString();
+        EXPECT_THAT(rows, testing::ElementsAre("0|11||3", "1||6000|1.5"));
+    }
+    // The base recipe is shown, not typed.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(4).center());
+    QApplication::processEvents();
+    auto *base = w->findChild<QRadioButton *>(L("BaseRecipe"));
+    QTest::mouseClick(base, Qt::LeftButton, {}, QPoint(8, base->height() / 2));  // on its mark
+    ASSERT_TRUE(base->isChecked());
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(rowText(0), "0|11|Miltai|kg|4.00|5.00");
+    EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+    prompter_.answers = {core::Answer::No};
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// "Spausdinti" in the recipe list: the range typed with Enter, the preview of
+// its recipes; in the editor, the recipe shown.
+TEST_F(ProductionWindows, TheRecipesArePrintedFromTheListByRangeAndFromTheEditor) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::prekes::table_), {{"PrKodas", 101}, {"PrPav", "Tortas"}, {"Vienet", "vnt"}, {"LNr", 1}});
+    for (const auto &[product, material, qty] : {std::tuple{100, 11, 4}, std::tuple{101, 12, 2}})
+        InsertRow(f, L(ddf::Gamrecpt::table_),
+                  {{"GamPrKod", product}, {"MedzKod", material}, {"MedzKiek", qty}, {"MedzVnt", "kg"}, {"Kiekis", 5},
+                   {"GamData", "2024.01.05"}});
+    QStringList previews;
+    printforms::SetReportWindows({[&previews](printforms::BandedReport report, const QString &, bool) {
+                                      const core::PageDescription d = printforms::DescribeReport(report);
+                                      QStringList texts;
+                                      for (const core::PageItem &item : d.page(0))
+                                          if (item.kind == core::PageItem::Kind::Text) texts << item.text;
+                                      previews << texts.join(u'|');
+                                  },
+                                  {}});
+    auto *list = open<production::TfGamReceptSar>(core::OpenRequest(L("TfGamReceptSar")));
+    ASSERT_TRUE(list);
+    press(core::ActionSpausdinti);
+    auto *range = qobject_cast<production::TGamRSpF *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->windowTitle(), QStringLiteral("Receptūra.Spausdinimas"));
+    type(range->edit(1), "101");
+    EXPECT_TRUE(range->edit(2)->hasFocus());
+    if (const QString to = qEnvironmentVariable("PRODUCTION_GRAB"); !to.isEmpty())
+        area->activeSubWindow()->grab().save(to + L("/recipe_range.png"));
+    press(core::ActionGerai);
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].contains(L("|101|Tortas|5.00|12|Cukrus|kg|2.00"))) << previews[0].toStdString();
+    EXPECT_FALSE(previews[0].contains(L("Pyragas")));
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+
+    auto *editor = open<production::TGamRec>([] {
+        core::OpenRequest r(L("TGamRec"));
+        r.RecordKey = 100;
+        return r;
+    }());
+    ASSERT_TRUE(editor);
+    press(core::ActionSpausdinti);
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews[1].contains(QStringLiteral("|Receptūra 2024.01.05|100|Pyragas|"))) << previews[1].toStdString();
+    EXPECT_TRUE(previews[1].contains(QStringLiteral("|Medžiagos|11|Miltai|kg|4.00")));
+    printforms::SetReportWindows({});
 }
 
 }  // namespace production_windows_test

@@ -1,0 +1,64 @@
+// The printouts of the fixed-asset inventory description: the descriptions
+// of tangible, short-term, intangible and securities assets and the two
+// comparison statements with shortages and surpluses, on the banded engine,
+// fed from the description's own rows.
+#pragma once
+
+#include "printforms/banded_report.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace excel {
+class Sheet;
+}
+
+namespace fixedassets {
+
+class InventoryDescription;
+
+// The window's texts the printouts carry.
+struct InventoryHeading {
+    QString company;
+    QString number;                           // ebNr
+    QString department, departmentName;       // ebPadalinys, lblPadalinys
+    QString basis, booksDate;                 // ebIsak, ebData
+    QString receiptDocument, issueDocument;   // ebNR1, ebNR2
+    QString started, finished;                // ebStart, ebEnd
+    QString responsible;                      // ebMAA, two blanks, lblMAA
+    QString chairman;                         // lblKP
+    std::array<QString, 4> members;           // lblN1 .. lblN4
+    QString locationCaption;                  // code, blank, name of ebBuvvieta
+    bool numberedFromTitle = false;           // securities: the first sheet is 2
+};
+
+enum class InventoryPrintout {
+    Tangible,            // TfrmITInvenS
+    ShortTerm,           // TfrmITInvenS with the short-term titles
+    Intangible,          // TfrmITInvenNS
+    Securities,          // TfrmITInvenFS
+    TangibleStatement,   // TfrmITInvenB
+    ShortTermStatement,  // TfrmITinveTr
+};
+
+// The rows in the description's current order (by location when it groups
+// by location). locationNames: itvietos by ID. measure: the width of a text
+// in the report font, for the intangible name's split at 400 pixels.
+printforms::BandedReport BuildInventoryPrintout(InventoryPrintout form, const InventoryDescription &d,
+                                                const InventoryHeading &h, const QHash<int, QString> &locationNames,
+                                                const std::function<int(const QString &)> &measure = {});
+QHash<int, QString> ReadLocationNames(const QString &folder);
+
+// Sheet "inventIT" of the tangible or the short-term rows in their current
+// order: the normal layout puts each name on a row of its own above its
+// figures, the wide one (a column more) beside them.
+void WriteInventorySheet(excel::Sheet &sheet, const InventoryDescription &d, bool wide, bool shortTerm,
+                         const QString &company);
+
+// A number in words as the printouts write it: "n (words)" / "words ( n  )".
+QString InventoryNumberWords(double n);
+
+}  // namespace fixedassets

@@ -1,0 +1,47 @@
+#include "production/printout_parts.h"
+
+#include "core/text_helpers.h"
+#include "ddf/names.h"
+#include "platform/db/table.h"
+#include "production/production_helpers.h"
+#include "production/production_parameters.h"
+
+namespace production {
+
+QString printedQuantity(double v) {
+    return core::FormatNumberText(QString::number(v, 'g', 17), productionQuantityFormat());
+}
+
+QString printedPrice(double v) { return core::FormatNumberText(QString::number(v, 'g', 17), productionPriceFormat()); }
+
+QString printedMoney(double v) { return QString::number(v, 'f', 2); }
+
+QHash<int, QString> productNamesWithArticle(const QString &dataFolder, const std::set<int> &codes) {
+    QHash<int, QString> out;
+    db::Table g(dataFolder, QString::fromLatin1(ddf::prekes::table_));
+    g.open(db::OpenMode::ReadOnly);
+    for (int code : codes)
+        if (g.findKey({code}))
+            out.insert(code, TrimBlanks(TrimBlanks(g.field(ddf::prekes::PrPav).asString()) + u' ' +
+                                        TrimBlanks(g.field(ddf::prekes::Artikulas).asString())));
+    return out;
+}
+
+void showPageNumber(printforms::ReportBand &band) {
+    band.beforePrint = [](printforms::ReportBand &b, printforms::ReportRun &run) {
+        b.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
+    };
+}
+
+printforms::ReportBand columnTitles(const QList<PrintColumn> &columns) {
+    printforms::ReportBand b;
+    for (const PrintColumn &c : columns)
+        printforms::addLabel(b, c.x, 2, c.w, QString::fromUtf8(c.title),
+                             c.number ? printforms::ReportLabel::Right : printforms::ReportLabel::Left, true);
+    printforms::addRule(b, 0, 0, kPrintWidth);
+    printforms::addRule(b, 0, kPrintLine + 3, kPrintWidth);
+    b.height = kPrintLine + 6;
+    return b;
+}
+
+}  // namespace production

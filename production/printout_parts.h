@@ -1,0 +1,36 @@
+// What the production printouts share: the page's measures, the figures'
+// texts, the products' names, the page number and a titled column row.
+#pragma once
+
+#include "printforms/banded_report.h"
+
+#include <QHash>
+#include <QString>
+
+#include <set>
+
+namespace production {
+
+inline constexpr int kPrintLine = 16;    // a text line's height
+inline constexpr int kPrintWidth = 718;  // A4 portrait within the margins
+
+inline QString printLatin(const char *name) { return QString::fromLatin1(name); }
+QString printedQuantity(double v);  // the production quantity format
+QString printedPrice(double v);     // the production price format
+QString printedMoney(double v);     // "0.00"
+
+// The products' name, a blank and the article (goods table), read once per product.
+QHash<int, QString> productNamesWithArticle(const QString &dataFolder, const std::set<int> &codes);
+
+// "Lapas" and the page number into the band's label named "page".
+void showPageNumber(printforms::ReportBand &band);
+
+struct PrintColumn {
+    const char *title;
+    int x, w;
+    bool number;  // right-aligned
+};
+// The titles between two rules, bold.
+printforms::ReportBand columnTitles(const QList<PrintColumn> &columns);
+
+}  // namespace production
