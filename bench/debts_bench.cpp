@@ -24,8 +24,9 @@
 // payments and receipts made by the persons, 5,000 advance reports of 4
 // lines (4,000 approved), 2,000 acts and a 6-column analysis definition.
 // Its runs: the analysis of both sides, short and detailed, the overdue and
-// creditor debts, the act list, both proposals and the write of the sales
-// side's advance proposals; raw SQLite statements of the same reads beside.
+// creditor debts, the act list, both proposals, the client balance totals
+// and the debts by services of 2024, and the write of the sales side's
+// advance proposals; raw SQLite statements of the same reads beside.
 #include "bench_database.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
@@ -40,6 +41,8 @@
 #include "debts/acts/act_list.h"
 #include "debts/analysis/analysis_definitions.h"
 #include "debts/analysis/debt_analysis.h"
+#include "debts/summary/balance_totals.h"
+#include "debts/summary/services_debts.h"
 #include "debts/acts/settlement_act.h"
 #include "debts/creditor_debts.h"
 #include "debts/overdue_debts.h"
@@ -375,6 +378,7 @@ int makeSecond(const QString &root) {
         db::Transaction tx;
         auto inv = table(folder, ddf::pard1::table_);
         auto lines = table(folder, ddf::pard3::table_);
+        auto goods = table(folder, ddf::pard2::table_);
         for (int i = 1; i <= k2Sales; ++i) {
             const double sum = cents(random) / 100.0;
             sales[size_t(i)] = sum;
@@ -388,6 +392,8 @@ int makeSecond(const QString &root) {
             append(*lines, {{"FaktNr", i}, {"Bsask", "2410"}, {"Sapoz", 1}, {"Suma", sum}});
             append(*lines, {{"FaktNr", i}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Suma", sum - vat}});
             append(*lines, {{"FaktNr", i}, {"Bsask", "4492"}, {"Sapoz", 2}, {"Suma", vat}});
+            // One goods line: the service of the debts by services.
+            append(*goods, {{"FaktNr", i}, {"EilNr", 1}, {"PrKodas", 1 + i % 50}, {"PrSuma", sum - vat}});
         }
         auto heads = table(folder, ddf::ipl1::table_);
         auto paying = table(folder, ddf::ipl2::table_);
@@ -710,6 +716,28 @@ std::vector<bench::ReportRun> secondRuns() {
         }
         runs.push_back(r);
     }
+    // The periodic summary's reports over 2024.
+    for (bool currency : {false, true})
+        runs.push_back({currency ? "client balance totals, both sides, document currency, 2024"
+                                 : "client balance totals, both sides, base currency, 2024",
+                        [currency](const QString &d, const QString &w) {
+                            debts::DebtSummaryParams p = summaryRun(d, w, debts::SummaryReport::ByAccounts);
+                            p.documentCurrency = currency;
+                            QElapsedTimer clock;
+                            clock.start();
+                            debts::ClientBalanceTotals t(p);
+                            t.FillReport();
+                            std::printf("  %zu rows\n", t.rows().size());
+                            rawSummary(d, clock.nsecsElapsed() / 1e9);
+                        }});
+    runs.push_back({"buyer debts by services, 2024", [](const QString &d, const QString &w) {
+                        QElapsedTimer clock;
+                        clock.start();
+                        debts::DebtsByServices s(summaryRun(d, w, debts::SummaryReport::ByServices));
+                        s.FillReport();
+                        std::printf("  %zu rows\n", s.rows().size());
+                        rawSummary(d, clock.nsecsElapsed() / 1e9);
+                    }});
     runs.push_back({"write of the sales side's advance proposals (no ledger operations)",
                     [](const QString &d, const QString &) {
                         payments::AdvanceCovering a(d, payments::SettlementSide::Sales);

@@ -392,17 +392,18 @@ void supplierRun(const QString &d, bool salesPrice, const QString &suppliers) {
     const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("  %zu rows\n", r.rows.size());
-    // A link's supplier: its purchase, or the purchase its movement line came from.
-    const QString supplier = QStringLiteral(
-        "(SELECT pi.TpKodas FROM {pirkim1} pi WHERE pi.FaktNr = CASE WHEN k.Dtipas = 1 THEN k.Pirknr ELSE "
-        "(SELECT m.FaktNr FROM {pvid2} m WHERE m.Nr = k.Pirknr AND m.Eilnr = k.Eilnr AND m.Prkodas = k.Prkodas) END)");
+    // A link's supplier: its purchase, or the purchase its movement line came
+    // from (joins, so that SQLite indexes the plain fields for the run).
     const QString amount = salesPrice ? QStringLiteral("round(k.Prkiekis * l.PrSuma / l.PrKiekis, 2)")
                                       : QStringLiteral("k.Prsuma");
     compare(d, seconds, salesPrice ? "sales value" : "cost", r.total,
             tables(d, QStringLiteral("SELECT sum(%1) FROM {pard1} h JOIN {pard4} k ON k.Faktnr = h.FaktNr "
                                      "JOIN {pard2} l ON l.FaktNr = k.Faktnr AND l.EilNr = k.EilNr2 "
-                                     "WHERE %2 AND h.TPoz = 'T' AND %3 BETWEEN 1 AND %4")
-                          .arg(amount, kYearWhere, supplier)
+                                     "LEFT JOIN {pvid2} m ON k.Dtipas <> 1 AND m.Nr = k.Pirknr AND m.Eilnr = k.Eilnr "
+                                     "AND m.Prkodas = k.Prkodas LEFT JOIN {pirkim1} pi ON pi.FaktNr = CASE WHEN "
+                                     "k.Dtipas = 1 THEN k.Pirknr ELSE m.FaktNr END "
+                                     "WHERE %2 AND h.TPoz = 'T' AND pi.TpKodas BETWEEN 1 AND %3")
+                          .arg(amount, kYearWhere)
                           .arg(suppliers.isEmpty() ? kSuppliers : suppliers.section(QLatin1Char('-'), 1).toInt())));
 }
 
@@ -417,17 +418,17 @@ void belowCostRun(const QString &d) {
     const trade::BelowCostResult r = trade::BuildBelowCost(p);
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("  %zu rows\n", r.rows.size());
-    // A portion whose lot's unit price is above the line's price: the difference.
-    const QString lotPrice = QStringLiteral(
-        "CASE WHEN k.Dtipas = 1 THEN (SELECT pi.PrKaina FROM {pirkim2} pi WHERE pi.FaktNr = k.Pirknr AND "
-        "pi.EilNr = k.Eilnr) ELSE (SELECT m.Kaina FROM {pvid2} m WHERE m.Nr = k.Pirknr AND m.Eilnr = k.Eilnr "
-        "AND m.Prkodas = k.Prkodas) END");
+    // A portion whose lot's unit price is above the line's price: the
+    // difference (joins, so that SQLite indexes the plain fields for the run).
     compare(d, seconds, "difference", r.total,
             tables(d, QStringLiteral("SELECT sum(CASE WHEN lp > l.Kaina THEN (lp - l.Kaina) * k.Prkiekis ELSE 0 END) "
-                                     "FROM (SELECT k.*, %1 AS lp FROM {pard1} h JOIN {pard4} k ON k.Faktnr = h.FaktNr "
-                                     "WHERE %2 AND h.TPoz = 'T') k JOIN {pard2} l ON l.FaktNr = k.Faktnr AND "
+                                     "FROM (SELECT k.*, CASE WHEN k.Dtipas = 1 THEN pi.PrKaina ELSE m.Kaina END AS lp "
+                                     "FROM {pard1} h JOIN {pard4} k ON k.Faktnr = h.FaktNr LEFT JOIN {pirkim2} pi ON "
+                                     "k.Dtipas = 1 AND pi.FaktNr = k.Pirknr AND pi.EilNr = k.Eilnr LEFT JOIN {pvid2} m "
+                                     "ON k.Dtipas <> 1 AND m.Nr = k.Pirknr AND m.Eilnr = k.Eilnr AND m.Prkodas = "
+                                     "k.Prkodas WHERE %1 AND h.TPoz = 'T') k JOIN {pard2} l ON l.FaktNr = k.Faktnr AND "
                                      "l.EilNr = k.EilNr2")
-                          .arg(lotPrice, kYearWhere)));
+                          .arg(kYearWhere)));
 }
 
 using Run = bench::ReportRun;

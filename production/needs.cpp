@@ -99,6 +99,23 @@ int NeedsCalculation::appendProduct() {
     return int(products_.size()) - 1;
 }
 
+void NeedsCalculation::AddTransferredProducts(const std::vector<TransferredProduct> &products) {
+    const QString format = productionQuantityFormat();
+    // A blank row being typed makes way for the products carried in.
+    products_.erase(std::remove_if(products_.begin(), products_.end(),
+                                   [](const NeedsProduct &p) { return p.PrKodas == 0; }),
+                    products_.end());
+    for (const TransferredProduct &t : products) {
+        auto it = std::find_if(products_.begin(), products_.end(),
+                               [&](const NeedsProduct &p) { return p.PrKodas == t.PrKodas; });
+        if (it != products_.end())
+            it->PrKiekis = RoundToFormat(it->PrKiekis + t.PrKiekis, format);
+        else
+            products_.push_back({t.PrKodas, t.PrPavad, RoundToFormat(t.PrKiekis, format), t.PrVnt});
+    }
+    mirrorProducts();
+}
+
 bool NeedsCalculation::CheckRecipeExists(int code) const {
     db::Table recipes(folder_, needsLatin(ddf::Gamrecpt::table_));
     recipes.open(db::OpenMode::ReadOnly);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "production/open_requests.h"
 
 #include <QString>
 
@@ -66,6 +67,9 @@ public:
     // A point or a comma; rounded to the production quantity format.
     bool setProductQuantity(int row, const QString &text);
     void removeProduct(int row);
+    // Products carried in (Ctrl+Insert): a listed product's quantity grows
+    // by the one carried (in the quantity format), another is appended.
+    void AddTransferredProducts(const std::vector<TransferredProduct> &products);
     // Rows without a code or with quantity 0 go (a row's post).
     void discardEmptyRows();
     bool CheckRecipeExists(int code) const;

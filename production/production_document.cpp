@@ -668,6 +668,38 @@ bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
     return true;
 }
 
+void ProductionDocument::AddTransferredProducts(const std::vector<TransferredProduct> &products) {
+    const QString format = productionQuantityFormat();
+    for (const TransferredProduct &p : products) {
+        auto it = std::find_if(lines.begin(), lines.end(), [&](const ProductionLine &l) { return l.PrKodas == p.PrKodas; });
+        if (it != lines.end()) {
+            it->Kiekis = RoundToFormat(it->Kiekis + p.PrKiekis, format);
+            continue;
+        }
+        ProductionLine line;
+        line.PrKodas = p.PrKodas;
+        line.Pavadinimas = p.PrPavad;
+        line.Kiekis = RoundToFormat(p.PrKiekis, format);
+        line.Vnt = p.PrVnt;
+        line.Sask = p.Sask;
+        lines.push_back(line);
+    }
+    // The new lines' recipe dates; the receiving department's rule on all.
+    {
+        db::Table r(folder_, pdT(Gamrecpt::table_));
+        r.open(db::OpenMode::ReadOnly);
+        for (ProductionLine &line : lines) {
+            if (!line.GamData.isEmpty()) continue;
+            r.setRange({line.PrKodas}, {line.PrKodas});
+            r.first();
+            if (!r.eof()) line.GamData = r.field(Gamrecpt::GamData).asString();
+        }
+    }
+    if (!confirmed_) ApplyProductAccounts();
+    modified_ = true;
+    tidyLines();
+}
+
 void ProductionDocument::tidyLines() {
     // A line still without its quantity is the one being typed: it stays
     // until its quantity is given.

@@ -8,6 +8,7 @@
 
 #include "core/asks.h"
 #include "production/lot_plan.h"
+#include "production/open_requests.h"
 
 #include <QString>
 
@@ -118,6 +119,10 @@ public:
     // "Patvirtinti" ticked: each line's recipe date (ReceptData) again from
     // its base recipe, the first row's GamData.
     void RefreshRecipeDates();
+    // Products carried in (Ctrl+Insert): a listed product's quantity grows
+    // by the one carried (in the quantity format), another is added with its
+    // name, unit, account and recipe date; then the lines' rule.
+    void AddTransferredProducts(const std::vector<TransferredProduct> &products);
     // The product lines' rule after a line is posted: recipe lines of products no longer listed go, a listed product
     // without recipe lines gets its base recipe; the quantity total again.
     void tidyLines();

@@ -600,6 +600,8 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
     if (progress) progress->start(QStringLiteral("Prašom palaukti - formuoju dokumentus..."), out.documents.size());
     QSet<QString> touched;
     qint64 done = 0;
+    // One former for the run: its look-up cursors are opened once, not per document.
+    Former former(dataFolder, options);
     for (CsvDocument &d : out.documents) {
         // A cancel forms nothing more; each document left is refused so the
         // run ends with the protocol, never as a finished import.
@@ -609,7 +611,6 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
             out.report.refused(d.sourceLine, d.number + QStringLiteral(": importas nutrauktas"));
             continue;
         }
-        Former former(dataFolder, options);
         try {
             documents::DocumentSave save(pdbPath);
             if (d.purchase) former.formPurchase(d, save, out.report);

@@ -8,10 +8,12 @@
 #include "printforms/printing.h"
 #include "production/needs_printouts.h"
 #include "production/production_helpers.h"
+#include "production/ui/window_parts.h"
 
 #include <QAbstractItemDelegate>
 #include <QDate>
 #include <QGridLayout>
+#include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -269,6 +271,10 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
                 products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
                 return true;
             }
+            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
+                transferProducts();
+                return true;
+            }
         } else if (needsEnter(k)) {
             if (o == department_ && !leaveDepartment()) return true;
             if (o == date_) {
@@ -291,6 +297,26 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TGamkalF::recordCancel() { core::closeInFrame(this); }
+
+void TGamkalF::transferProducts() {
+    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
+    ProductTransferRequest transfer;
+    QPointer<TGamkalF> self(this);
+    transfer.addProducts = [self](const std::vector<TransferredProduct> &products) {
+        if (!self) return;
+        self->model_.AddTransferredProducts(products);
+        self->showProducts();
+    };
+    r.carry(transfer);
+    QWidget *w = core::FormRegistry::instance().open(r, areaOf(this));
+    if (!w) return;
+    // The calculation waits for the transfer.
+    setEnabled(false);
+    connect(w, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        products_->setFocus();
+    });
+}
 
 void TGamkalF::recordPrint() {
     const NeedsPrintHeading h{TrimBlanks(department_->text()) + u' ' + departmentName_->text(), date_->text()};

@@ -53,6 +53,8 @@ private:
     void stepInGrid();
     bool leaveDepartment();
     void leaveDate();
+    // Ctrl+Insert: the products of the register's sales carried in.
+    void transferProducts();
 
     NeedsCalculation model_;
     QLineEdit *department_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "production/pick_result.h"
 #include "production/production_helpers.h"
 #include "production/ui/print_choice.h"
 #include "production/ui/window_parts.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -585,6 +587,60 @@ void TGamDok4Form::recipeCellEdited(int row, int column, const QString &text) {
     });
 }
 
+bool TGamDok4Form::recipePickKey(const QKeyEvent *k) {
+    const bool star = k->text() == QLatin1String("*");
+    if (!star && k->text() != QLatin1String("+")) return false;
+    const int row = recipe_->currentRow();
+    if (!recipeEditable_ || row < 0 || recipe_->currentColumn() != 1) return false;
+    const bool typing = row >= int(recipeRows_.size());
+    const int poz = typing ? typingPoz_.toInt() : model_.recipe[recipeRows_[size_t(row)]].Poz;
+    core::OpenRequest r(QString::fromLatin1(poz == 1 ? kAccountPicker : star ? kMaterialPicker : kMaterialGroupPicker));
+    r.RequestedWindowKind = poz == 0 && star ? 1 : 0;
+    r.PickTarget = this;
+    pickRow_ = row;
+    setEnabled(false);
+    if (!core::FormRegistry::instance().open(r, areaOf(this))) {
+        pickRow_ = -1;
+        setEnabled(true);
+    }
+    return true;
+}
+
+void TGamDok4Form::reopen(const core::OpenRequest &request) {
+    const ProductionPickResult *pick = request.payloadAs<ProductionPickResult>();
+    if (!pick) return;  // opened again by name
+    setEnabled(true);
+    const int row = pickRow_;
+    pickRow_ = -1;
+    recipe_->setFocus();
+    if (row < 0) return;
+    if (!pick->Picked) {
+        // A cancelled pick cancels the line's edit.
+        showRecipe();
+        if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(row, recipe_->rowCount() - 1), 1);
+        return;
+    }
+    const bool typing = row >= int(recipeRows_.size());
+    const int poz = typing ? typingPoz_.toInt() : model_.recipe[recipeRows_[size_t(row)]].Poz;
+    const QString code = poz == 1 ? pick->Text : QString::number(pick->Code);
+    bool ok = false;
+    if (typing) {
+        ok = model_.addRecipeLine(recipeProduct_, typingPoz_, code) >= 0;
+        if (ok) {
+            recipeTyping_ = false;
+            typingPoz_ = QStringLiteral("0");
+        }
+    } else {
+        ok = model_.setRecipeCode(recipeRows_[size_t(row)], code);
+    }
+    if (ok) {
+        recalculate_->show();
+        updateToolbar();
+    }
+    showRecipe();
+    if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(row, recipe_->rowCount() - 1), ok ? 4 : 1);
+}
+
 void TGamDok4Form::stepInRecipe() {
     const int row = recipe_->currentRow();
     const int column = recipe_->currentColumn();
@@ -763,6 +819,7 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == recipe_) {
+            if (recipe_->hasFocus() && recipePickKey(k)) return true;
             if (isEnter(k) && recipe_->hasFocus()) {
                 stepInRecipe();
                 return true;
@@ -785,6 +842,10 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
                 products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
                 return true;
             }
+            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly_) {
+                transferProducts();
+                return true;
+            }
         } else if (isEnter(k)) {
             if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
             if (o == edit(6)) {
@@ -804,6 +865,27 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
         if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TGamDok4Form::transferProducts() {
+    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
+    ProductTransferRequest transfer;
+    QPointer<TGamDok4Form> self(this);
+    transfer.addProducts = [self](const std::vector<TransferredProduct> &products) {
+        if (!self) return;
+        self->model_.AddTransferredProducts(products);
+        self->recalculate_->show();
+        self->showLines();
+    };
+    r.carry(transfer);
+    QWidget *w = core::FormRegistry::instance().open(r, areaOf(this));
+    if (!w) return;
+    // The document waits for the transfer.
+    setEnabled(false);
+    connect(w, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        products_->setFocus();
+    });
 }
 
 void TGamDok4Form::Uzrasyti() {

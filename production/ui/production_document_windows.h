@@ -2,6 +2,7 @@
 // editor TGamDok4Form over production::ProductionDocument.
 #pragma once
 
+#include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/production_document.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -59,7 +61,7 @@ private:
     int listener_ = 0;
 };
 
-class TGamDok4Form : public QWidget, public core::RecordWindow {
+class TGamDok4Form : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
     Q_OBJECT
 public:
     TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -91,6 +93,8 @@ public:
     // The shortage printout of the "Trūkumai" page.
     void Button1Click();
     bool leaveFocusedControl() override;
+    // A picker's choice handed back to the recipe line it was opened for.
+    void reopen(const core::OpenRequest &request) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -102,6 +106,9 @@ private:
     void showRecipe();
     void recipeCellEdited(int row, int column, const QString &text);
     void stepInRecipe();
+    // '*' or '+' in a recipe line's code: the materials (or group) picker,
+    // or for an account line the account picker; false for other keys.
+    bool recipePickKey(const QKeyEvent *k);
     void showPreview();
     void showTakes(const std::vector<PlanTake> &takes);
     void showAccountLines(const std::vector<PlanAccountLine> &lines);
@@ -114,6 +121,8 @@ private:
     void moveTo(int direction);
     void touched();
     void updateToolbar();
+    // Ctrl+Insert: the products of the register's sales carried in.
+    void transferProducts();
     ProductionPrintValues printValues() const;
 
     ProductionDocument model_;
@@ -148,6 +157,7 @@ private:
     bool recipeEditable_ = false;
     bool recipeTyping_ = false;
     QString typingPoz_ = QStringLiteral("0");
+    int pickRow_ = -1;  // the recipe row a picker was opened for
     bool showing_ = false;
     bool closing_ = false;
     bool readOnly_ = false;

@@ -406,7 +406,7 @@ GoodsListQuery BuildOrderQuery(const QString &f, const TPrekiuSarasoParametrai &
         "l.PVMKodas AS PVMKodas, k.Numeris AS Numeris, k.Padalinys AS Padalinys, k.Klientas AS Klientas, "
         "k.Vairuotojas AS Vairuotojas, g.Svoris AS Svoris, g.SvorisBrutto AS SvorisBrutto, k.VKodas AS VKodas, "
         "g.MaxKiekis AS MaxKiekis, g.LNr AS LNr, c.PTKat AS PtKat, k.TpPadalinys AS TpPadalinys, k.Asmuo AS Asmuo, "
-        "k.Rusis AS Rusis, c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet");
+        "k.Rusis AS Rusis, c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet, g.Artikulas AS Artikulas");
     inner += clientDepartment ? QStringLiteral(", t.PtKat AS PadalPtKat") : QString();
     // The lines of each order's current version only.
     inner += QStringLiteral(" FROM %1 JOIN %2 ON %3 AND %4 AND %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")

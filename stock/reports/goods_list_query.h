@@ -33,6 +33,7 @@ struct TPrekiuSarasoParametrai {
     bool inCurrency = false;      // "Sumos valiuta"
     bool withoutReturns = false;  // "Be grąžinimų"
     int purchasePrice = 0;        // 0 "Savikaina", 1 "Pirkimo kaina"
+    bool supplierInvoiceNumbers = false;  // "Tiek.fakt.numeris" (purchases)
 };
 
 // A dictionary that names codes: table, key field, name field and a
@@ -60,7 +61,9 @@ struct GoodsListQuery {
     qint64 contractKindFrom = 0, contractKindTo = 32760;
 };
 
-// core::ConvertError for a numeric list that does not read as numbers.
+// core::ConvertError for a numeric list that does not read as numbers. The
+// statement names the folder's tables as attached now: build it while the
+// query that runs it exists.
 GoodsListQuery BuildPurchaseQuery(const QString &dataFolder, const TPrekiuSarasoParametrai &p);
 GoodsListQuery BuildSalesQuery(const QString &dataFolder, const TPrekiuSarasoParametrai &p);
 GoodsListQuery BuildOrderQuery(const QString &dataFolder, const TPrekiuSarasoParametrai &p);

@@ -256,3 +256,23 @@ TEST_F(NeedsFixture, ThePrintoutsShowTheProductsNeedsAndRecipe) {
 }
 
 }  // namespace needs_test
+
+namespace needs_test {
+
+// Products carried in from the register join the list or add to a listed one.
+TEST_F(NeedsFixture, ProductsCarriedInJoinTheListOrAddToIt) {
+    auto n = window();
+    list(*n, {{"100", "10"}});
+    n->appendProduct();  // a blank row being typed
+    n->AddTransferredProducts({{100, "Pyragas", 2.5, "vnt", ""}, {101, "Tortas", 3, "vnt", ""}});
+    ASSERT_EQ(n->products().size(), 2u);
+    EXPECT_DOUBLE_EQ(n->products()[0].PrKiekis, 12.5);
+    EXPECT_EQ(n->products()[1].PrKodas, 101);
+    EXPECT_EQ(n->products()[1].PrPavad, "Tortas");
+    EXPECT_DOUBLE_EQ(n->products()[1].PrKiekis, 3);
+    db::Table t(work_.path(), n->productTableName());
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);  // the buffer holds them
+}
+
+}  // namespace needs_test

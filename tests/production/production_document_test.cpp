@@ -748,3 +748,28 @@ TEST_F(ProductionDocumentTest, TheProductsSheetHasItsHeadingTitlesLinesAndTotalI
 }
 
 }  // namespace
+
+namespace {
+
+// Products carried in from the register: a listed one grows by the quantity
+// sold (10 + 2.5 = 12.50), another joins with its name, unit, account,
+// recipe date and base recipe; the document is modified.
+TEST_F(ProductionDocumentTest, ProductsCarriedInAddToTheListedOnesOrJoinTheLines) {
+    InsertRow(dataFolder(), "Gamrecpt.db",
+              {{"GamPrKod", 101}, {"MedzKod", 11}, {"MedzKiek", 1}, {"MedzVnt", "kg"}, {"Kiekis", 2}, {"GamData", "2024.02.02"}});
+    auto d = example(false);
+    d->AddTransferredProducts({{100, "Duona", 2.5, "kg", "2040"}, {101, "Pyragas", 3, "kg", "2040"}});
+    ASSERT_EQ(d->lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(d->lines[0].Kiekis, 12.5);
+    EXPECT_EQ(d->lines[1].PrKodas, 101);
+    EXPECT_EQ(d->lines[1].Pavadinimas, "Pyragas");
+    EXPECT_DOUBLE_EQ(d->lines[1].Kiekis, 3);
+    EXPECT_EQ(d->lines[1].GamData, "2024.02.02");
+    EXPECT_EQ(d->lines[1].Sask, "2040");
+    EXPECT_DOUBLE_EQ(d->quantityTotal(), 15.5);
+    EXPECT_TRUE(d->modified());
+    ASSERT_EQ(d->recipe.size(), 3u);  // 100's two lines and 101's base recipe
+    EXPECT_EQ(d->recipe[2].GamPrKod, 101);
+}
+
+}  // namespace

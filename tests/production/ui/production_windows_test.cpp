@@ -4,9 +4,11 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/window_parts.h"
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
+#include "production/open_requests.h"
 #include "production/production_document.h"
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
@@ -30,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -797,7 +800,17 @@ TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     EXPECT_EQ(g->currentRow(), 1);
     EXPECT_EQ(g->currentColumn(), 1);
     EXPECT_TRUE(w->model().modified());
-    typeCell(g, "12");
+    // The material picked with '*': the second goods item, 12.
+    g->setFocus();
+    QTest::keyClick(g, '*');
+    QApplication::processEvents();
+    auto *materials = openWindow<production::TGamMedAt>();
+    ASSERT_TRUE(materials);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::keyClick(materials->grid(), Qt::Key_Down);
+    QTest::keyClick(materials->grid(), Qt::Key_Return);
+    backToFrame();
+    EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(rowText(1), "0|12|Cukrus|kg|0.00|5.00");
     EXPECT_EQ(g->currentColumn(), 4);
     typeCell(g, "2");
@@ -898,6 +911,49 @@ TEST_F(ProductionWindows, TheRecipesArePrintedFromTheListByRangeAndFromTheEditor
     EXPECT_TRUE(previews[1].contains(QStringLiteral("|Receptūra 2024.01.05|100|Pyragas|"))) << previews[1].toStdString();
     EXPECT_TRUE(previews[1].contains(QStringLiteral("|Medžiagos|11|Miltai|kg|4.00")));
     printforms::SetReportWindows({});
+}
+
+}  // namespace production_windows_test
+
+namespace production_windows_test {
+
+// Ctrl+Insert in the product grid opens the transfer by name; the document
+// waits for it and shows what it carried in.
+TEST_F(ProductionWindows, CtrlInsertCarriesTheTransferredProductsIntoTheDocument) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::Gamrecpt::table_),
+              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    QPointer<QWidget> transfer;
+    core::registerShownForm(core::FormRegistry::instance(), L("TGamDoKa"), core::FormKind::F,
+                            [&transfer](const core::OpenRequest &r) {
+                                const auto *t = r.payloadAs<production::ProductTransferRequest>();
+                                EXPECT_TRUE(t && t->addProducts);
+                                if (t && t->addProducts) t->addProducts({{100, "Pyragas", 2, "kg", "2040"}});
+                                auto *w = new QWidget;
+                                transfer = w;
+                                return w;
+                            });
+    auto *w = open<production::TGamDok4Form>([] {
+        core::OpenRequest r(L("TGamDok4Form"));
+        r.NewRecordRequested = 1;
+        return r;
+    }());
+    ASSERT_TRUE(w);
+    QTableWidget *g = w->productGrid();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_TRUE(transfer);
+    EXPECT_FALSE(w->isEnabled());  // waits for the transfer
+    EXPECT_EQ(g->item(0, 0)->text(), "100");
+    EXPECT_EQ(g->item(0, 2)->text(), "2.00");
+    EXPECT_EQ(g->item(0, 7)->text(), "2024.01.05");
+    EXPECT_TRUE(w->model().modified());
+    core::closeInFrame(transfer);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isEnabled());
+    prompter_.answers = {core::Answer::No};
 }
 
 }  // namespace production_windows_test

@@ -65,8 +65,8 @@ protected:
     // The rows as "column=value ..." of the columns asked for.
     QStringList rows(const TPrekiuSarasoParametrai &p, const QStringList &columns) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
-        query_ = stock::BuildGoodsListQuery(dataFolder(), p);
         db::Query q(dataFolder());
+        query_ = stock::BuildGoodsListQuery(dataFolder(), p);
         core::PrepareWithBinds(q, query_.sql);
         q.exec();
         QStringList out;

@@ -1,0 +1,566 @@
+// The imports and the system data dump and load:
+//   bench_exchange_bench <folder> [make | run <n> [lines] | time]
+// "make" generates in the folder the company of the closing benchmark
+// (stock_company.h: 100,000 documents, 1,000,000 document lines) and lists
+// every table of its data folder but the users' in Dbaze.db, group "s".
+// The runs, each three times (the median shown) beside the raw SQLite
+// statement of the same run through the same connection, with the run's
+// peak memory:
+//   0 the document import from CSV of 100,000 document lines (5,000
+//     confirmed purchases and 5,000 sales of 10 lines) on a fresh company;
+//     raw: 100,000 rows inserted into a copy of pirkim2.db;
+//   1 the DVT import of 100,000 records (50,000 purchases, 50,000 sales);
+//     raw: 100,000 rows into a copy of pirkim2.db;
+//   2 the payroll month of 100,000 rows into the ledger; raw: the same;
+//   3 the dump of the closing company; raw: every column of every row of
+//     the same tables read;
+//   4 its load into a copy of the company, then every table compared row
+//     for row with the original; raw: each table emptied and filled from
+//     the original by one INSERT ... SELECT in one transaction.
+// Without a command: make when missing, then each run in a process of its own.
+#include "bench/report_bench_main.h"
+#include "bench/stock_company.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "exchange/imports/csv_documents.h"
+#include "exchange/imports/dvt_documents.h"
+#include "exchange/imports/dvt_records.h"
+#include "exchange/imports/payroll_codes.h"
+#include "exchange/imports/payroll_ledger.h"
+#include "exchange/system_data.h"
+#include "platform/db/engine.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "platform/text/cp1257.h"
+#include "tests/support/paradox_writer.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+// Document lines, records or rows of an import run ("run <n> <lines>" sets another).
+int kLines = 100000;
+constexpr int kRepeats = 3;
+
+void add(const QString &folder, const char *table, std::initializer_list<std::pair<const char *, QVariant>> values) {
+    db::Table t(folder, QString::fromLatin1(table));
+    t.open();
+    bench::AppendRow(t, values);
+}
+
+void emptyTables(const QString &folder, std::initializer_list<const char *> tables) {
+    for (const char *t : tables) db::Folder::emptyTable(folder, QString::fromLatin1(t));
+}
+
+void writeFile(const QString &path, const QStringList &lines) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+// The raw statement beside an import: `rows` rows of 8 values inserted by one
+// prepared statement in one transaction into a copy of pirkim2.db (its
+// indexes too) in a scratch folder.
+double rawLineInserts(const QString &data, const QString &scratch, int rows) {
+    db::Folder::createTable(scratch, QStringLiteral("raw.db"), db::Folder::tableDef(data, QStringLiteral("pirkim2.db")));
+    QElapsedTimer c;
+    c.start();
+    db::Transaction tx;
+    db::Query q(scratch);
+    q.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, PrKiekis, PrKaina, PrSuma, PVM, PVMsuma) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(db::Folder::sqlName(scratch, QStringLiteral("raw.db"))));
+    for (int i = 0; i < rows; ++i) {
+        q.bindInteger(1, 1 + i / 10);
+        q.bindInteger(2, 1 + i % 10);
+        q.bindInteger(3, 1 + i % 100);
+        q.bindReal(4, 2);
+        q.bindReal(5, 5.5);
+        q.bindReal(6, 11);
+        q.bindInteger(7, 1);
+        q.bindReal(8, 2.31);
+        q.exec();
+    }
+    tx.commit();
+    return c.nsecsElapsed() / 1e9;
+}
+
+// A fresh company for the imports: made once per process, copied for each
+// repetition so that every run meets the same tables.
+struct ImportCompany {
+    QTemporaryDir program;
+    core::ScriptedPrompter quiet;
+    QString data = bench::CreateCompanyInProgramFolder(program.path(), quiet);
+    QString pdb = QDir(program.path()).filePath(QStringLiteral("Imone.pdb"));
+
+    // A copy of the data folder as it stands now.
+    QString copy(const QTemporaryDir &into) const {
+        const QString folder = QDir(into.path()).filePath(QStringLiteral("data"));
+        QDir().mkpath(folder);
+        db::Folder::snapshot(data, QDir(folder).filePath(db::Folder::catalogFileName()));
+        return folder;
+    }
+};
+
+void accounts(const QString &data, std::initializer_list<const char *> list) {
+    db::Table t(data, QStringLiteral("SASK.DB"));
+    t.open();
+    for (const char *a : list)
+        if (!t.findKey({QString::fromLatin1(a)})) bench::AppendRow(t, {{"BSASK", QString::fromLatin1(a)}, {"SAPAV", QStringLiteral("Sąskaita")}});
+}
+
+struct Timed {
+    double seconds = 0;
+    double raw = 0;
+    QString note;
+};
+
+// ---------------------------------------------------------------- 23.102
+
+QString csvRecord(std::initializer_list<std::pair<int, QString>> fields) {
+    QStringList f(28);
+    for (const auto &[i, v] : fields) f[i - 1] = v;
+    return f.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+void csvCompany(const QString &data) {
+    emptyTables(data, {"PIRKSASK.DB", "PARDSASK.DB", "pvm.db", "valiuta.db", "Lentyna.db", "prekes.db", "Pirktiek.db"});
+    accounts(data, {"4430", "6100", "2441", "6000", "2410", "4492", "5000"});
+    add(data, "PIRKSASK.DB", {{"Fdata", "2024.01.01"}, {"Faktnr", 0}, {"Knygnr", 0}});
+    add(data, "PARDSASK.DB", {{"Faktnr", 0}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PirkSa", "6100"}, {"PardSa", "5000"}});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpirk", "2441"}});
+    add(data, "valiuta.db", {{"Kodas", 0}, {"Zenklas", "EUR"}, {"Kursas", 1}});
+    db::Transaction tx;
+    {
+        db::Table g(data, QStringLiteral("prekes.db"));
+        g.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Paslauga %1").arg(i)},
+                                 {"Artikulas", QStringLiteral("A-%1").arg(i)}, {"LNr", 4}});
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(c, {{"Tpkodas", i}, {"TPav", QStringLiteral("UAB Klientas %1").arg(i)},
+                                 {"Ikodas", QString::number(100000000 + i)}, {"Ksask1", "2410"}, {"Ksask2", "4430"}});
+    }
+    tx.commit();
+}
+
+QStringList csvFile() {
+    QStringList lines;
+    const int documents = kLines / 10;
+    for (int d = 0; d < documents; ++d) {
+        const bool purchase = d % 2 == 0;
+        const QString date = QDate(2024, 3, 1).addDays(d % 28).toString(QStringLiteral("yyyy.MM.dd"));
+        const QString client = QString::number(100000000 + 1 + d % 100);
+        lines << csvRecord({{1, purchase ? "1" : "3"}, {3, purchase ? "PF" : "SF"}, {4, QString::number(d + 1)},
+                            {5, date}, {12, client}, {14, QStringLiteral("UAB Klientas %1").arg(1 + d % 100)},
+                            {21, "EUR"}, {28, "121.00"}});
+        for (int l = 0; l < 10; ++l) {
+            const QString article = QStringLiteral("A-%1").arg(1 + (d + l) % 100);
+            if (purchase)
+                lines << csvRecord({{1, "11"}, {3, article}, {8, "2"}, {9, "vnt"}, {10, "5.00"}, {11, "10.00"},
+                                    {12, "10.00"}, {13, "21"}, {15, "2.10"}, {16, "12.10"}});
+            else
+                lines << csvRecord({{1, "31"}, {3, article}, {8, "1"}, {12, "10.00"}, {13, "21"}, {15, "2.10"}, {16, "12.10"}});
+        }
+    }
+    return lines;
+}
+
+void salesAndPurchaseSettings() {
+    core::CompanySettings &cs = core::companySettings();
+    cs.purchaseAccounts.fill(QString());
+    cs.salesAccounts.fill(QString());
+    cs.purchaseAccounts[0] = QStringLiteral("4430");
+    cs.purchaseAccounts[1] = QStringLiteral("2441");
+    cs.purchaseAccounts[2] = QStringLiteral("6000");
+    cs.salesAccounts[0] = QStringLiteral("2410");
+    cs.salesAccounts[1] = QStringLiteral("4492");
+    cs.salesAccounts[4] = QStringLiteral("5000");
+    cs.company.Pirk_Kain = 2;
+    cs.company.Pard_Kain = 2;
+    cs.company.Pr_Kiek = 2;
+}
+
+Timed csvRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    exchange::CsvImportOptions o;
+    o.decimalSeparator = QLatin1Char('.');
+    QElapsedTimer c;
+    c.start();
+    const exchange::CsvImportResult r = exchange::ImportDocumentsCsv(data, company.pdb, file, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    int formed = 0;
+    for (const exchange::CsvDocument &d : r.documents) formed += d.formedNumber != 0;
+    t.note = QStringLiteral("%1 documents formed, finishing code %2").arg(formed).arg(r.finishingCode());
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+// ---------------------------------------------------------------- DVT
+
+QString dvtRecord(std::initializer_list<std::pair<int, QString>> fields) {
+    QStringList f(25);
+    for (const auto &[i, v] : fields) f[i] = v;
+    return f.join(QLatin1Char('~'));
+}
+
+void dvtCompany(const QString &data) {
+    emptyTables(data, {"PIRKSASK.DB", "PARDSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "ImportDVTPrekKod.db"});
+    accounts(data, {"4430", "6100", "2441", "2410", "4492", "5000"});
+    add(data, "PIRKSASK.DB", {{"Fdata", "2024.01.01"}, {"Faktnr", 0}, {"Knygnr", 0}, {"Moknr", 0}});
+    add(data, "PARDSASK.DB", {{"Fdata", "2024.01.01"}, {"Faktnr", 0}, {"Moknr", 0}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}, {"Ikodas", "111111111"}, {"Ksask2", "4430"}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 601}, {"TPav", QStringLiteral("UAB Pirkėjas")}, {"Ikodas", "222222222"}, {"Ksask1", "2410"}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PirkSa", "6100"}, {"PardSa", "5000"}});
+    add(data, "prekes.db", {{"PrKodas", 10}, {"PrPav", "Paslauga"}, {"LNr", 4}});
+    add(data, "ImportDVTPrekKod.db", {{"Bsask", "P100"}, {"PrKodas", 10}});
+}
+
+QStringList dvtFile() {
+    QStringList lines;
+    for (int i = 0; i < kLines; ++i) {
+        const QString date = QDate(2024, 3, 1).addDays(i % 20).toString(QStringLiteral("yyyy.MM.dd"));
+        if (i % 2 == 0)
+            lines << dvtRecord({{0, "1"}, {1, date}, {2, QStringLiteral("PF%1").arg(i)}, {3, "111111111"}, {4, "4430"},
+                                {6, "P100"}, {7, "100.00"}, {8, "2441"}, {9, "21.00"}, {12, "Paslaugos"}});
+        else
+            lines << dvtRecord({{0, "3"}, {1, date}, {2, QStringLiteral("SF%1").arg(i)}, {3, "222222222"}, {6, "P100"},
+                                {7, "200.00"}, {8, "4492"}, {9, "42.00"}});
+    }
+    return lines;
+}
+
+Timed dvtRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    exchange::DvtOptions o;
+    o.confirmReceipts = true;
+    QElapsedTimer c;
+    c.start();
+    const exchange::DvtImportResult r = exchange::ImportDvt(data, company.pdb, file, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    db::Query q(data);
+    q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(data, QStringLiteral("Buh1.db"))));
+    t.note = QStringLiteral("%1 operations, finishing code %2").arg(q.value(0).toLongLong()).arg(r.finishingCode());
+    q.close();
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+// ---------------------------------------------------------------- payroll
+
+void payrollFolder(const QString &data, const QString &payroll, const QString &work) {
+    emptyTables(data, {"PIRKSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "Buh1.db", "buh2.db"});
+    accounts(data, {"6301", "6302", "4481"});
+    add(data, "PIRKSASK.DB", {{"Fdata", "2024.01.01"}});
+    exchange::OpenRecodingTables(payroll, {data, work});
+    add(payroll, "PadalKodai.db", {{"UzmPkodas", 7}, {"Pkodas", 3}});
+    add(payroll, "DsaskKodai.db", {{"UzmDsask", "6000"}, {"Dsask", "6301"}});
+    add(payroll, "DsaskKodai.db", {{"UzmDsask", "6010"}, {"Dsask", "6302"}});
+    add(payroll, "KsaskKodai.db", {{"UzmKsask", "4480"}, {"Ksask", "4481"}});
+    add(payroll, "ObjektKodai.db", {{"UzmPriemone", 1}, {"Objektas", 5}});
+    QList<QList<QVariant>> rows;
+    rows.reserve(kLines);
+    for (int i = 0; i < kLines; ++i)
+        rows << QList<QVariant>{QStringLiteral("2024.05.%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 7, 1 + i % 1000,
+                     i % 3 ? QStringLiteral("6000") : QStringLiteral("6010"), QStringLiteral("4480"), QVariant(),
+                     QVariant(), 1, QStringLiteral("Atlyginimai %1").arg(i % 1000), 100.0 + i % 50, QVariant()};
+    const QList<testsupport::ParadoxField> fields{
+        {"Data", pxfDate, 4},     {"Dvieta", pxfShort, 2},   {"Mokr", pxfShort, 2},     {"Dsask", pxfAlpha, 10},
+        {"Krsask", pxfAlpha, 10}, {"Straip", pxfAlpha, 10},  {"Projekt", pxfAlpha, 10}, {"Priemone", pxfShort, 2},
+        {"Pavad", pxfAlpha, 40},  {"Suma", pxfNumber, 8},    {"K_TKODAS", pxfAlpha, 12}};
+    if (!testsupport::WriteParadoxTable(QDir(payroll).filePath(QStringLiteral("Uzm05.db")), fields, rows)) std::abort();
+}
+
+Timed payrollRun(const ImportCompany &company, const QString &payroll) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    exchange::PayrollMonthOptions o;
+    o.year = QStringLiteral("2024");
+    o.month = QStringLiteral("5");
+    o.ownFolders = {data, work.path(), company.program.path()};
+    QElapsedTimer c;
+    c.start();
+    const exchange::PayrollMonthResult r = exchange::ImportPayroll(data, payroll, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 operations, %2 rows refused%3").arg(r.operations).arg(r.rejected).arg(
+        r.error.isEmpty() && !r.stopped() ? QString() : QStringLiteral(", stopped: ") + r.error + r.stopMessage);
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+// ---------------------------------------------------------------- dump and load
+
+QString dumpFile(const QString &root) { return QDir(root).filePath(QStringLiteral("system.txt")); }
+
+QStringList dumpedTables(const QString &data) {
+    QStringList out;
+    db::Table t(data, QStringLiteral("Dbaze.db"));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) out << t.field(QStringLiteral("Lentele")).asString();
+    return out;
+}
+
+QString columns(const QString &data, const QString &table) {
+    QStringList names;
+    for (const db::FieldDef &f : db::Folder::tableDef(data, table).fields) names << QLatin1Char('"') + f.name + QLatin1Char('"');
+    return names.join(u',');
+}
+
+Timed dumpRun(const QString &root, const QString &data) {
+    Timed t;
+    QElapsedTimer c;
+    c.start();
+    const exchange::SystemDataResult r = exchange::DumpSystemData(data, QString::fromLatin1(exchange::kSystemGroup), dumpFile(root));
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 tables, %2 records, %3 MB%4")
+                 .arg(r.tables.size())
+                 .arg(r.records)
+                 .arg(QFileInfo(dumpFile(root)).size() / 1048576.0, 0, 'f', 1)
+                 .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error);
+    c.restart();
+    qint64 values = 0;
+    db::Query q(data);
+    for (const QString &table : dumpedTables(data)) {
+        q.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns(data, table), db::Folder::sqlName(data, table)));
+        for (; !q.eof(); q.next())
+            for (int i = 0; i < q.fieldCount(); ++i) values += q.utf8(i).size();
+    }
+    t.raw = c.nsecsElapsed() / 1e9;
+    return t;
+}
+
+// Rows of the table in one folder missing from the other, both ways.
+qint64 differences(const QString &a, const QString &b, const QString &table) {
+    db::Query q(a);
+    q.addFolder(b);
+    const QString cols = columns(a, table);
+    qint64 n = 0;
+    for (const auto &[x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        q.exec(QStringLiteral("SELECT count(*) FROM (SELECT %1 FROM %2 EXCEPT SELECT %1 FROM %3)")
+                   .arg(cols, db::Folder::sqlName(x, table), db::Folder::sqlName(y, table)));
+        n += q.value(0).toLongLong();
+    }
+    q.exec(QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %2)")
+               .arg(db::Folder::sqlName(a, table), db::Folder::sqlName(b, table)));
+    return n + std::abs(q.value(0).toLongLong());
+}
+
+Timed loadRun(const QString &root, const QString &data) {
+    QTemporaryDir scratch;
+    const QString copy = QDir(scratch.path()).filePath(QStringLiteral("data"));
+    QDir().mkpath(copy);
+    db::Folder::snapshot(data, QDir(copy).filePath(db::Folder::catalogFileName()));
+    // The copy's tables emptied first, so that the load's rows are all its own.
+    const QStringList tables = dumpedTables(data);
+    {
+        db::Transaction tx;
+        db::Query q(copy);
+        for (const QString &table : tables) q.exec(QStringLiteral("DELETE FROM %1").arg(db::Folder::sqlName(copy, table)));
+        tx.commit();
+    }
+    Timed t;
+    QElapsedTimer c;
+    c.start();
+    const exchange::SystemDataResult r = exchange::LoadSystemData(copy, dumpFile(root), exchange::LoadableTables(root));
+    t.seconds = c.nsecsElapsed() / 1e9;
+    qint64 differing = 0;
+    int tablesDiffering = 0;
+    for (const QString &table : tables) {
+        const qint64 d = differences(data, copy, table);
+        differing += d;
+        tablesDiffering += d != 0;
+        if (d) std::printf("    %s: %lld rows differ\n", qPrintable(table), d);
+    }
+    t.note = QStringLiteral("%1 tables, %2 records loaded%3; %4 tables, %5 rows differ from the original")
+                 .arg(r.tables.size())
+                 .arg(r.records)
+                 .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
+                 .arg(tablesDiffering)
+                 .arg(differing);
+    c.restart();
+    {
+        db::Transaction tx;
+        db::Query q(copy);
+        q.addFolder(data);
+        for (const QString &table : tables) {
+            q.exec(QStringLiteral("DELETE FROM %1").arg(db::Folder::sqlName(copy, table)));
+            const QString cols = columns(data, table);
+            q.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                       .arg(db::Folder::sqlName(copy, table), cols, db::Folder::sqlName(data, table)));
+        }
+        tx.commit();
+    }
+    t.raw = c.nsecsElapsed() / 1e9;
+    return t;
+}
+
+// ---------------------------------------------------------------- runs
+
+struct Run {
+    const char *name;
+    std::function<Timed(const QString &root, int repeat)> run;
+};
+
+// The state each import run prepares once per process.
+std::unique_ptr<ImportCompany> g_company;
+QTemporaryDir *g_files = nullptr;
+QString g_input;
+
+const Run kRuns[] = {
+    {"document import from CSV, 100,000 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             csvCompany(g_company->data);
+             salesAndPurchaseSettings();
+             core::setClock(QDateTime(QDate(2024, 3, 30), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("import.csv"));
+             writeFile(g_input, csvFile());
+         }
+         return csvRun(*g_company, g_input);
+     }},
+    {"DVT import, 100,000 records (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             dvtCompany(g_company->data);
+             salesAndPurchaseSettings();
+             core::setClock(QDateTime(QDate(2024, 3, 30), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("dvt.txt"));
+             writeFile(g_input, dvtFile());
+         }
+         return dvtRun(*g_company, g_input);
+     }},
+    {"payroll month into the ledger, 100,000 rows (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             core::setClock(QDateTime(QDate(2024, 6, 10), QTime(9, 0)));
+             core::companySettings().company.Pr_Kiek = 2;
+             g_input = g_files->filePath(QStringLiteral("payroll"));
+             QDir().mkpath(g_input);
+             QTemporaryDir work;
+             payrollFolder(g_company->data, g_input, work.path());
+         }
+         return payrollRun(*g_company, g_input);
+     }},
+    {"dump of the closing company (goal 120 s)",
+     [](const QString &root, int) { return dumpRun(root, bench::ReportDataFolder(root)); }},
+    {"load of that dump, compared row for row (goal 120 s)",
+     [](const QString &root, int) { return loadRun(root, bench::ReportDataFolder(root)); }},
+};
+constexpr int kRunCount = int(std::size(kRuns));
+
+int runOne(const QString &root, int index) {
+    QTemporaryDir files;
+    g_files = &files;
+    const Run &r = kRuns[index];
+    std::printf("%s\n", r.name);
+    if (index < 3) std::printf("  %d lines, records or rows this time\n", kLines);
+    std::vector<Timed> times;
+    for (int i = 0; i < kRepeats; ++i) {
+        const Timed t = r.run(root, i);
+        std::printf("  run %d: %.2f s, raw %.2f s (%s)\n", i + 1, t.seconds, t.raw, qPrintable(t.note));
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end(), [](const Timed &a, const Timed &b) { return a.seconds < b.seconds; });
+    std::vector<double> raws;
+    for (const Timed &t : times) raws.push_back(t.raw);
+    std::sort(raws.begin(), raws.end());
+    const double median = times[kRepeats / 2].seconds, raw = raws[kRepeats / 2];
+    std::printf("%s: median %.2f s, raw median %.2f s, ratio %.1f, peak memory %.0f MB\n", r.name, median, raw,
+                raw > 0 ? median / raw : 0.0, bench::PeakKilobytes() / 1024.0);
+    g_company.reset();
+    g_files = nullptr;
+    db::shutdown();
+    return 0;
+}
+
+// The closing company with every table of its data folder but the users'
+// and Dbaze.db itself listed in group "s".
+int makeCompany(const QString &root) {
+    const int rc = make(root);
+    if (rc) return rc;
+    const QString data = bench::ReportDataFolder(root);
+    const QStringList loadable = exchange::LoadableTables(root);
+    db::Transaction tx;
+    db::Table t(data, QStringLiteral("Dbaze.db"));
+    t.open();
+    for (const QString &table : db::Folder::listTables(data)) {
+        if (table.compare(QLatin1String("Dbaze.db"), Qt::CaseInsensitive) == 0) continue;
+        if (!loadable.contains(table, Qt::CaseInsensitive)) continue;
+        bench::AppendRow(t, {{"Lentele", table}, {"Grupe", "s"}});
+    }
+    tx.commit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s <folder> [make | run <n> | time]\n", argv[0]);
+        return 2;
+    }
+    const QString root = QDir(args[1]).absolutePath();
+    const QString command = args.value(2);
+    if (command == QLatin1String("make")) {
+        const int rc = makeCompany(root);
+        db::shutdown();
+        return rc;
+    }
+    if (command == QLatin1String("run")) {
+        if (args.size() > 4) kLines = args.value(4).toInt();
+        return runOne(root, args.value(3).toInt());
+    }
+    if (command == QLatin1String("time")) {
+        for (int i = 0; i < kRunCount; ++i) runOne(root, i);
+        return 0;
+    }
+    if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) {
+        makeCompany(root);
+        db::shutdown();
+    }
+    for (int i = 0; i < kRunCount; ++i) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(app.applicationFilePath(), {root, QStringLiteral("run"), QString::number(i)});
+        p.waitForFinished(-1);
+    }
+    return 0;
+}

@@ -1,0 +1,460 @@
+#include "stock/reports/goods_list.h"
+
+#include "core/company_settings.h"
+#include "core/rounding.h"
+#include "core/vat_rates.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+#include "platform/db/table.h"
+#include "stock/reports/stock_report_common.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <functional>
+
+namespace stock {
+
+namespace {
+
+QString gcL(const char *s) { return QString::fromLatin1(s); }
+
+db::TableDef gcWorkTableDef() {
+    db::TableDef def;
+    using T = db::FieldType;
+    def.fields = {{QStringLiteral("Auto"), T::AutoInc},         {QStringLiteral("Kodas"), T::Alpha, 15},
+                  {QStringLiteral("Pavadinimas"), T::Alpha, 100}, {QStringLiteral("Vnt"), T::Alpha, 8},
+                  {QStringLiteral("Kiekis"), T::Number},         {QStringLiteral("KainaBePVM"), T::Number},
+                  {QStringLiteral("KainaSuPVM"), T::Number},     {QStringLiteral("SumaBePVM"), T::Number},
+                  {QStringLiteral("SumaSuPVM"), T::Number},      {QStringLiteral("PVMSuma"), T::Number},
+                  {QStringLiteral("Antraste"), T::Short},        {QStringLiteral("SvorisNetto"), T::Number},
+                  {QStringLiteral("SvorisBrutto"), T::Number},   {QStringLiteral("Fkiekis"), T::Number},
+                  {QStringLiteral("Tekstas"), T::Alpha, 50},     {QStringLiteral("Litrazas"), T::Number},
+                  {QStringLiteral("Artikulas"), T::Alpha, 20}};
+    db::IndexDef primary;
+    primary.name = QStringLiteral("Auto");
+    primary.fields = {QStringLiteral("Auto")};
+    primary.primary = true;
+    def.indexes = {primary};
+    return def;
+}
+
+double gcRound(int decimals, double v) { return core::RoundToDecimals(decimals < 0 ? 0 : decimals, v); }
+
+// A key text as the value to look it up by: a whole number as a number.
+QVariant gcKeyValue(const QString &key) {
+    bool ok = false;
+    const qint64 v = key.toLongLong(&ok);
+    return ok ? QVariant(v) : QVariant(key);
+}
+
+// The code and name of a group row, looked up by the group's key.
+class GroupNames {
+public:
+    GroupNames(const QString &folder, const GoodsListGroup &group, GoodsListKind kind, const QString &client)
+        : folder_(folder), group_(group), kind_(kind), client_(client) {}
+
+    void fill(GoodsListRow &row, const QString &key, const QString &key2, const db::Query &q) {
+        const QString lookup = key.isEmpty() ? QStringLiteral("-999") : key;
+        const QString &g = group_.grouping;
+        row.Kodas = key.left(15);
+        if (!group_.key2.isEmpty()) {
+            if (!key2.isEmpty())
+                row.Kodas = (key + QStringLiteral(" (") + key2 + u')').left(15);
+            QString name = dictionaryName(names_, group_.names, lookup);
+            const QString lookup2 = key2.isEmpty() ? QStringLiteral("-999") : key2;
+            if (!department_) {
+                const db::SqlTable t(folder_, gcL(ddf::tiekpadal::table_), QStringLiteral("t"));
+                department_ = std::make_unique<db::Query>(folder_);
+                department_->prepare(QStringLiteral("SELECT t.Pavadinimas FROM %1 WHERE %2 AND %3")
+                                         .arg(t.from(), t.where(gcL(ddf::tiekpadal::TpKodas), QStringLiteral("="), QStringLiteral(":a")),
+                                              t.where(gcL(ddf::tiekpadal::PadalKodas), QStringLiteral("="), QStringLiteral(":b"))));
+            }
+            department_->bind(QStringLiteral("a"), gcKeyValue(lookup));
+            department_->bind(QStringLiteral("b"), gcKeyValue(lookup2));
+            department_->exec();
+            if (!department_->eof())
+                name += QStringLiteral(" (") + department_->value(0).toString() + u')';
+            row.Pavadinimas = name.left(100);
+        } else if (g == QStringLiteral("Faktūros numeris")) {
+            row.Pavadinimas = (q.value(QStringLiteral("FaktD")).toString() + QStringLiteral(" - ") +
+                               q.value(QStringLiteral("TFaktNr")).toString())
+                                  .left(100);
+        } else if (g == QStringLiteral("Sutartis") || g == QStringLiteral("Užsakymas")) {
+            const bool purchases = kind_ == GoodsListKind::Purchases;
+            const int side = g == QStringLiteral("Sutartis") ? (purchases ? 1 : 0) : (purchases ? 3 : 2);
+            if (!contract_) {
+                const db::SqlTable k(folder_, gcL(ddf::sutart1::table_), QStringLiteral("k"));
+                contract_ = std::make_unique<db::Query>(folder_);
+                contract_->prepare(QStringLiteral("SELECT k.SutNumeris, k.Data FROM %1 WHERE %2 AND %3 AND k.Paskutinis = 1")
+                                       .arg(k.from(), k.where(gcL(ddf::sutart1::PirkPard), QStringLiteral("="), QStringLiteral(":s")),
+                                            k.where(gcL(ddf::sutart1::Numeris), QStringLiteral("="), QStringLiteral(":n"))));
+            }
+            contract_->bind(QStringLiteral("s"), side);
+            contract_->bind(QStringLiteral("n"), gcKeyValue(lookup));
+            contract_->exec();
+            if (!contract_->eof())
+                row.Pavadinimas = (contract_->value(0).toString() + QStringLiteral(" - ") + contract_->value(1).toString())
+                                      .left(100);
+        } else if (g == QStringLiteral("Sutarties numeris")) {
+            row.Kodas.clear();
+            row.Pavadinimas = key.left(100);
+        } else {
+            row.Pavadinimas = dictionaryName(names_, group_.names, lookup).left(100);
+        }
+    }
+
+private:
+    // The name of a code in a dictionary entry ("?" of its condition: the client).
+    QString dictionaryName(std::unique_ptr<db::Query> &query, int entry, const QString &lookup) {
+        const CaptionKind *kind = FilterCaptionKind(entry);
+        if (!kind)
+            return QString();
+        const QString condition = kind->condition ? gcL(kind->condition) : QString();
+        if (!query) {
+            db::Query reach(folder_);
+            QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k")
+                              .arg(gcL(kind->name), db::Folder::sqlName(folder_, gcL(kind->table)), gcL(kind->key));
+            if (!condition.isEmpty())
+                sql += QStringLiteral(" AND ") + QString(condition).replace(u'?', QStringLiteral(":c"));
+            query = std::make_unique<db::Query>(folder_);
+            query->prepare(sql);
+        }
+        query->bind(QStringLiteral("k"), gcKeyValue(lookup));
+        if (condition.contains(u'?'))
+            query->bind(QStringLiteral("c"), gcKeyValue(client_.trimmed()));
+        query->exec();
+        return query->eof() ? QString() : query->value(0).toString();
+    }
+
+    QString folder_;
+    GoodsListGroup group_;
+    GoodsListKind kind_;
+    QString client_;
+    std::unique_ptr<db::Query> names_, department_, contract_;
+};
+
+}  // namespace
+
+GoodsListDecimals GoodsListDecimals::company() {
+    const core::CompanyRecord &c = core::companySettings().company;
+    return {c.Pr_Kiek, c.Pirk_Kain, c.Pard_Kain, c.Svoris_Decm};
+}
+
+void GoodsListSums::add(const GoodsListSums &o) {
+    quantity += o.quantity;
+    physical += o.physical;
+    net += o.net;
+    gross += o.gross;
+    vat += o.vat;
+    netWeight += o.netWeight;
+    grossWeight += o.grossWeight;
+    litres += o.litres;
+}
+
+GoodsList::GoodsList(QString dataFolder, QString workFolder, TPrekiuSarasoParametrai params, GoodsListDecimals decimals)
+    : folder_(std::move(dataFolder)), p_(std::move(params)), d_(decimals) {
+    query_ = BuildGoodsListQuery(folder_, p_);
+    if (!workFolder.isEmpty())
+        table_ = std::make_unique<ReportWorkTable>(workFolder, QStringLiteral("UzsakPrek"), gcWorkTableDef());
+}
+
+GoodsList::~GoodsList() = default;
+
+QString GoodsList::tableName() const { return table_ ? table_->name() : QString(); }
+
+void GoodsList::Ataskaita(core::WorkProgress *progress) {
+    rows_.clear();
+    totals_ = {};
+    core::WorkProgressScope scope(progress);
+    const bool purchases = p_.kind == GoodsListKind::Purchases, sales = p_.kind == GoodsListKind::Sales,
+               orders = p_.kind == GoodsListKind::Orders;
+    const bool currency = p_.inCurrency && !orders;
+    const int qd = d_.quantity, wd = d_.weight, pd = purchases ? d_.purchasePrice : d_.salePrice;
+    const GoodsListGroup &group = query_.group;
+    const bool grouped = !group.key.isEmpty();
+
+    // The VAT codes: the table that splits amounts, and each code's rate
+    // included in the amount (none when blank).
+    core::TPVMLentele vatTable;
+    QHash<qint64, std::optional<double>> includedRates;
+    {
+        db::Table t(folder_, gcL(ddf::pvm::table_));
+        vatTable.Load(t);
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT PVMKod, PVMPr2 FROM %1").arg(db::SqlTable(folder_, gcL(ddf::pvm::table_), QStringLiteral("v")).from()));
+        q.exec();
+        for (; !q.eof(); q.next())
+            if (!includedRates.contains(q.integer(0)))
+                includedRates.insert(q.integer(0), q.kind(1) == db::Query::Kind::Null ? std::nullopt
+                                                                                     : std::optional<double>(q.real(1)));
+    }
+
+    // Built again while this query holds the folder: its tables' names
+    // are valid only so long.
+    db::Query q(folder_);
+    query_ = BuildGoodsListQuery(folder_, p_);
+    core::PrepareWithBinds(q, query_.sql);
+    q.exec();
+    const auto text = [&](const char *column) { return q.value(gcL(column)).toString(); };
+    const auto real = [&](const char *column) { return q.value(gcL(column)).toDouble(); };
+    const auto isNull = [&](const char *column) { return q.value(gcL(column)).isNull(); };
+
+    // The contract kind of a purchase row (its contract's purchase or common
+    // record of the row's client), read once per contract and client.
+    QHash<QPair<qint64, qint64>, qint64> kinds;
+    std::unique_ptr<db::Query> contracts;
+    const auto contractKind = [&](qint64 contract, qint64 client) -> qint64 {
+        const auto key = qMakePair(contract, client);
+        if (const auto it = kinds.constFind(key); it != kinds.cend())
+            return *it;
+        if (!contracts) {
+            const db::SqlTable k(folder_, gcL(ddf::sutart1::table_), QStringLiteral("k"));
+            contracts = std::make_unique<db::Query>(folder_);
+            contracts->prepare(QStringLiteral("SELECT k.Rusis FROM %1 WHERE %2 AND (k.PirkPard = 1 OR k.PozymisBendra = 1) "
+                                              "AND k.Klientas = :c AND k.Paskutinis = 1 ORDER BY k.PirkPard LIMIT 1")
+                                   .arg(k.from(), k.where(gcL(ddf::sutart1::Numeris), QStringLiteral("="), QStringLiteral(":n"))));
+        }
+        contracts->bind(QStringLiteral("n"), contract);
+        contracts->bind(QStringLiteral("c"), client);
+        contracts->exec();
+        const qint64 kind = contracts->eof() || contracts->value(0).isNull() ? -1 : contracts->integer(0);
+        kinds.insert(key, kind);
+        return kind;
+    };
+    // The additional goods text of a purchase line.
+    std::unique_ptr<db::Query> texts;
+    const auto goodsText = [&](qint64 goods, const QVariant &number) -> QString {
+        if (number.isNull())
+            return QString();
+        if (!texts) {
+            const db::SqlTable t(folder_, gcL(ddf::prekinfo::table_), QStringLiteral("t"));
+            texts = std::make_unique<db::Query>(folder_);
+            texts->prepare(QStringLiteral("SELECT t.Tekstas FROM %1 WHERE %2 AND %3")
+                               .arg(t.from(), t.where(gcL(ddf::prekinfo::PrKodas), QStringLiteral("="), QStringLiteral(":g")),
+                                    t.where(gcL(ddf::prekinfo::TekstoNr), QStringLiteral("="), QStringLiteral(":n"))));
+        }
+        texts->bind(QStringLiteral("g"), goods);
+        texts->bind(QStringLiteral("n"), number);
+        texts->exec();
+        return texts->eof() ? QString() : texts->value(0).toString().left(50);
+    };
+
+    const auto putSums = [&](GoodsListRow &r, const GoodsListSums &s, std::optional<double> price,
+                             std::optional<double> priceWithVat) {
+        r.Litrazas = gcRound(wd, s.litres);
+        r.Fkiekis = gcRound(qd, s.physical);
+        r.SvorisBrutto = gcRound(wd, s.grossWeight);
+        r.SvorisNetto = gcRound(wd, s.netWeight);
+        r.PVMSuma = r2(s.vat);
+        r.SumaSuPVM = r2(s.gross);
+        r.SumaBePVM = r2(s.net);
+        if (priceWithVat)
+            r.KainaSuPVM = gcRound(pd, *priceWithVat);
+        if (price)
+            r.KainaBePVM = gcRound(pd, *price);
+        r.Kiekis = gcRound(qd, s.quantity);
+    };
+    const auto average = [](double amount, double quantity) {
+        return std::abs(quantity) <= 0.0000001 ? 0.0 : amount / quantity;
+    };
+
+    // One row of the statement into the block: false when a contract-kind
+    // range leaves it out.
+    const auto addLine = [&](GoodsListSums &block, int &details) -> bool {
+        const bool R = !orders && (text("Tipas") == QStringLiteral("G") ||
+                                   (sales && text("Tipas_1") == QStringLiteral("G")));
+        if (purchases && query_.contractKinds) {
+            const qint64 kind = isNull("Sutartis") ? -1 : contractKind(q.value(QStringLiteral("Sutartis")).toLongLong(),
+                                                                          q.value(QStringLiteral("TpKodas")).toLongLong());
+            if (kind < query_.contractKindFrom || kind > query_.contractKindTo)
+                return false;
+        }
+        const double sign = R ? -1 : 1;
+        const double quantity = real(orders ? "Kiekis" : "PrKiekis");
+        const double q1 = quantity * sign;
+        const double physical = purchases ? real("FizinisKiekis") * sign : 0;
+        double price = currency ? real("Vkaina") : real(purchases ? "PrKaina" : "Kaina");
+        const double amountField = currency ? real("Vsuma") : real(orders ? "Suma" : "PrSuma");
+        double a = 0;
+        if (orders) {
+            a = amountField;
+        } else if (R) {
+            a = purchases && p_.purchasePrice == 1 && !currency ? -(quantity * real("PirkKaina")) : -amountField;
+        } else if (purchases) {
+            const bool costs = std::abs(real("Pisuma")) > 0.01;
+            if (p_.purchasePrice == 0) {
+                if (!currency) {
+                    a = real("PrSuma") + real("Pisuma");
+                } else {
+                    a = real("Vsuma");
+                    if (costs && std::abs(quantity) > 0.000001)
+                        price = gcRound(d_.purchasePrice, real("Vsuma") / quantity);
+                }
+            } else if (!currency) {
+                a = real("PrSuma");
+                if (costs)
+                    price = real("PirkKaina");
+            } else {
+                a = costs ? gcRound(d_.purchasePrice, real("Vkaina") * quantity) : real("Vsuma");
+            }
+        } else {
+            a = currency ? gcRound(d_.purchasePrice, real("Vkaina") * quantity) : real("PrSuma");
+        }
+        double h = 0;
+        const qint64 code = q.value(gcL(orders ? "PVMKodas" : "PVM")).toLongLong();
+        if (orders) {
+            double base = a;
+            h = vatTable.CalculateVat(qint16(code), base, a);
+            a = base;
+        } else {
+            const int poztp = q.value(QStringLiteral("Poztp")).toInt();
+            const auto rate = includedRates.constFind(code);
+            const bool included = rate != includedRates.cend() && rate->has_value();
+            if (!isNull("PVMsuma") && poztp != 7 && std::abs(a) > 0.009) {
+                if (sales && R && included && (grouped || poztp != 11)) {
+                    h = core::RoundToDecimals(2, **rate * a / (**rate + 100));
+                    a -= h;
+                } else {
+                    h = real("PVMsuma") * sign;
+                    if (currency && std::abs(real("Vkursas")) > 0.000001)
+                        h = core::RoundToDecimals(2, h / real("Vkursas") * real("Vkiekis"));
+                    if (sales && included)
+                        a -= h;
+                }
+            } else if (poztp != 7) {
+                double base = 0;
+                h = vatTable.CalculateVat(qint16(code), base,
+                                          R && purchases ? -(quantity * real("PirkKaina")) : a);
+            }
+        }
+        const double s = a + h;
+        GoodsListSums line;
+        line.quantity = q1;
+        line.physical = physical;
+        line.net = a;
+        line.gross = s;
+        line.vat = h;
+        if (orders) {
+            line.netWeight = real("Svoris") * q1;
+            line.grossWeight = real("SvorisBrutto") * q1;
+        } else {
+            line.netWeight = std::abs(real("NettoSvoris")) > 0.0000001 ? real("NettoSvoris") : real("Svoris") * q1;
+            line.grossWeight =
+                std::abs(real("BruttoSvoris")) > 0.0000001 ? real("BruttoSvoris") : real("SvorisBrutto") * q1;
+        }
+        line.litres = real("MaxKiekis") * q1;
+        if (p_.form == 1) {
+            GoodsListRow r;
+            const QString number = purchases && p_.supplierInvoiceNumbers ? text("TFaktNr")
+                                   : orders                                ? text("Numeris")
+                                                                           : text("FaktNr");
+            r.Pavadinimas = (text(orders ? "Data" : "FaktD") + QStringLiteral("  ") + number + QStringLiteral("  ") +
+                             text("TPav"))
+                                .left(100);
+            putSums(r, line, price, average(s, q1));
+            if (purchases)
+                r.Tekstas = goodsText(q.value(QStringLiteral("PrKodas")).toLongLong(), q.value(QStringLiteral("TekstoNr")));
+            rows_.push_back(r);
+            ++details;
+        }
+        block.add(line);
+        return true;
+    };
+
+    int blocks = 0;
+    // One goods block: the rows of one goods code (within the group).
+    const auto goodsBlock = [&](const std::function<bool()> &sameGroup) -> GoodsListSums {
+        const qint64 goods = q.value(QStringLiteral("PrKodas")).toLongLong();
+        std::optional<size_t> goodsRow;
+        if (p_.form != 2) {
+            GoodsListRow r;
+            r.Kodas = q.value(QStringLiteral("PrKodas")).toString();
+            if (!isNull("PrPav")) {
+                r.Pavadinimas = text("PrPav").left(100);
+                r.Vnt = text("Vienet").left(8);
+                r.Artikulas = text("Artikulas").left(20);
+                r.Antraste = 1;
+            }
+            rows_.push_back(r);
+            goodsRow = rows_.size() - 1;
+        }
+        GoodsListSums block;
+        int details = 0;
+        while (!q.eof() && q.value(QStringLiteral("PrKodas")).toLongLong() == goods && sameGroup()) {
+            addLine(block, details);
+            q.next();
+        }
+        ++blocks;
+        if (p_.form == 0) {
+            putSums(rows_[*goodsRow], block, average(block.net, block.quantity), average(block.gross, block.quantity));
+        } else if (p_.form == 1 && details > 1) {
+            GoodsListRow r;
+            putSums(r, block, average(block.net, block.quantity), average(block.gross, block.quantity));
+            rows_.push_back(r);
+        }
+        return block;
+    };
+
+    scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
+    if (!grouped) {
+        while (!q.eof())
+            totals_.add(goodsBlock([] { return true; }));
+    } else {
+        GroupNames names(folder_, group, p_.kind, p_.EditKlientas);
+        QString current = QStringLiteral("-999"), current2;
+        while (!q.eof()) {
+            current = q.value(group.key).toString();
+            current2 = group.key2.isEmpty() ? QString() : q.value(group.key2).toString();
+            GoodsListRow g;
+            names.fill(g, current, current2, q);
+            if (group.grouping == QStringLiteral("Klientas"))
+                g.Antraste = 2;
+            rows_.push_back(g);
+            const size_t groupRow = rows_.size() - 1;
+            GoodsListSums sums;
+            const auto same = [&] {
+                return q.value(group.key).toString() == current &&
+                       (group.key2.isEmpty() || q.value(group.key2).toString() == current2);
+            };
+            while (!q.eof() && same())
+                sums.add(goodsBlock(same));
+            GoodsListRow t;
+            GoodsListRow &target = p_.form == 2 ? rows_[groupRow] : t;
+            putSums(target, sums, std::nullopt, std::nullopt);
+            if (std::abs(sums.quantity) > 0.0000001)
+                target.KainaBePVM = gcRound(d_.salePrice, sums.net / sums.quantity);
+            if (p_.form != 2)
+                rows_.push_back(t);
+            totals_.add(sums);
+        }
+    }
+    q.close();
+    // The grand total; the totals-only form writes it whatever the blocks.
+    if (blocks > 1 || (p_.form == 2 && blocks > 0)) {
+        GoodsListRow mark;
+        mark.Antraste = 10;
+        rows_.push_back(mark);
+        GoodsListRow t;
+        t.Pavadinimas = QStringLiteral("IŠ VISO:");
+        putSums(t, totals_, std::nullopt, std::nullopt);
+        t.Antraste = 10;
+        rows_.push_back(t);
+    }
+    if (table_) {
+        const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
+        table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+            const GoodsListRow &r = rows_[size_t(i)];
+            v = {QVariant(i + 1),     r.Kodas,           r.Pavadinimas,        r.Vnt,
+                 opt(r.Kiekis),       opt(r.KainaBePVM), opt(r.KainaSuPVM),    opt(r.SumaBePVM),
+                 opt(r.SumaSuPVM),    opt(r.PVMSuma),    r.Antraste ? QVariant(*r.Antraste) : QVariant(),
+                 opt(r.SvorisNetto),  opt(r.SvorisBrutto), opt(r.Fkiekis),    r.Tekstas,
+                 opt(r.Litrazas),     r.Artikulas};
+        });
+    }
+}
+
+}  // namespace stock
