@@ -545,20 +545,9 @@ void TPoFSkolAnalizUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TPoFSkolAnalizAts::TPoFSkolAnalizAts(const DebtAnalysisParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(std::make_unique<DebtAnalysis>(params)) {
-    setObjectName(QString::fromLatin1(kAnalysisReportClass));
-    setWindowTitle(QString::fromUtf8(kAnalysisCaption));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    buildWithProgress([this](core::WorkProgress &progress) { report_->run(&progress); });
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    sbXLS = excelButton("sbXLS");
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(sbXLS);
-    buttons->addStretch();
-    v->addLayout(buttons);
+    : DebtReportWindow(parent), report_(std::make_unique<DebtAnalysis>(params)) {
+    QVBoxLayout *v = startFrame(kAnalysisReportClass, QString::fromUtf8(kAnalysisCaption),
+                                [this](core::WorkProgress &progress) { report_->run(&progress); });
     auto *head = new QGridLayout;
     v->addLayout(head);
     auto label = [&](const char *caption, const char *name, int row) {
@@ -602,14 +591,7 @@ TPoFSkolAnalizAts::TPoFSkolAnalizAts(const DebtAnalysisParams &params, QWidget *
         }
         ++row;
     }
-    grid_ = reportGrid(model_, 2, true);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    v->addWidget(grid_, 1);
-    grid_->setColumnWidth(0, 80);
-    grid_->setColumnWidth(1, 260);
-    resize(900, 500);
-    grid_->setFocus();
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    finishGrid(v, {80, 260}, 900);
 }
 
 TPoFSkolAnalizAts::~TPoFSkolAnalizAts() = default;

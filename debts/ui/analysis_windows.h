@@ -6,6 +6,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/ui/report_windows.h"
 #include "debts/analysis/debt_analysis.h"
+#include "debts/ui/report_frame.h"
 
 #include <QWidget>
 
@@ -105,25 +106,21 @@ private:
     QStandardItemModel *definitions_;
 };
 
-class TPoFSkolAnalizAts : public core::ReportResultWindow {
+class TPoFSkolAnalizAts : public DebtReportWindow {
     Q_OBJECT
 public:
     explicit TPoFSkolAnalizAts(const DebtAnalysisParams &params, QWidget *parent = nullptr);
     ~TPoFSkolAnalizAts() override;
 
     const DebtAnalysis &report() const { return *report_; }
-    QTableView *grid() const { return grid_; }
     void recordPrint() override;  // Spausdinti: the stored forms of type 20
     // The workbook "SKOLANALIZ"; the file written, empty when none was.
-    QString sbXLSClick();
+    QString sbXLSClick() override;
 
     QLabel *LabelDokumentai, *LabelKlientas, *LabelSaskaita, *LabelKlientuGrupe, *LabelPadalinys;
-    QPushButton *sbXLS;
 
 private:
     std::unique_ptr<DebtAnalysis> report_;
-    QStandardItemModel *model_;
-    QTableView *grid_;
 };
 
 void registerAnalysisWindows(core::FormRegistry &registry);

@@ -1,27 +1,13 @@
 #include "debts/ui/balance_totals_window.h"
 
-#include "core/clock.h"
 #include "core/company_settings.h"
-#include "core/dates.h"
 #include "core/excel_handover.h"
-#include "core/open_request.h"
-#include "core/pdf_output.h"
-#include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
-#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
-#include "debts/open_requests.h"
 
-#include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -35,21 +21,10 @@ QString totalsCell(const std::optional<double> &v) { return v ? QString::number(
 }  // namespace
 
 TfKlientoSkola2::TfKlientoSkola2(const DebtSummaryParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(std::make_unique<ClientBalanceTotals>(params)) {
-    setObjectName(QString::fromLatin1(kBalanceTotalsClass));
-    setWindowTitle(report_->caption());
+    : DebtReportWindow(parent), report_(std::make_unique<ClientBalanceTotals>(params)) {
     setProperty("helpContext", params.buyers && !params.bothSides ? 33050 : 23030);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    buildWithProgress([this](core::WorkProgress &progress) { report_->FillReport(&progress); });
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    sbXLS = excelButton("sbXLS");
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(sbXLS);
-    buttons->addStretch();
-    v->addLayout(buttons);
+    QVBoxLayout *v = startFrame(kBalanceTotalsClass, report_->caption(),
+                                [this](core::WorkProgress &progress) { report_->FillReport(&progress); });
     Label1 = headLabel(v, "Label1");
     Label2 = headLabel(v, "Label2");
     Label3 = headLabel(v, "Label3");
@@ -75,13 +50,7 @@ TfKlientoSkola2::TfKlientoSkola2(const DebtSummaryParams &params, QWidget *paren
         }
         model_->setItem(i, 6, new QStandardItem(r.Valiuta));
     }
-    grid_ = reportGrid(model_, 2, true);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    setColumnWidths(grid_, {69, 308, 82, 86, 82, 82, 60});
-    v->addWidget(grid_, 1);
-    resize(860, 500);
-    grid_->setFocus();
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    finishGrid(v, {69, 308, 82, 86, 82, 82, 60}, 860);
 }
 
 TfKlientoSkola2::~TfKlientoSkola2() = default;
@@ -89,30 +58,10 @@ TfKlientoSkola2::~TfKlientoSkola2() = default;
 void TfKlientoSkola2::recordPrint() { PrintReport(); }
 
 core::PageDescription TfKlientoSkola2::PrintReport(const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("KlientaiPagalAtask") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
-    core::PageDescription description;
     const bool currency = report_->params().documentCurrency;
-    {
-        core::TextListPrinter p(printer);
+    return printText(pdfPath, QStringLiteral("KlientaiPagalAtask"), [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &pr) {
-            pr.text(0, core::companyHeadingLine());
-            pr.text(170, QStringLiteral("Lapas ") + QString::number(pr.pageNumber()));
-            pr.skipLines(1);
-            pr.text(55, windowTitle(), true, 12);
-            pr.skipLines(2);
-            pr.text(0, Label2->text());
-            pr.skipLines(1);
-            pr.text(0, core::systemDateText(core::today()));
-            pr.text(130, Label3->text());
-            pr.skipLines(1);
+            summaryPageHead(pr, 170, Label2->text(), 130, Label3->text());
             pr.frame(205, 3, {80, 110, 140, 170});
             pr.text(125, QStringLiteral("A p y v a r t a"));
             pr.skipLines(1);
@@ -142,30 +91,13 @@ core::PageDescription TfKlientoSkola2::PrintReport(const QString &pdfPath) {
             p.text(0, QStringLiteral("Atsakingas asmuo ____________________________"));
             p.end();
         }
-        description = p.description();
-    }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
-    return description;
+    });
 }
 
 QString TfKlientoSkola2::sbXLSClick() {
     excel::Workbook book = core::StartExcel(QStringLiteral("Suvestinė"));
     excel::Sheet &s = book.activeSheet();
-    s.setColumnWidth(excel::Range(QStringLiteral("A:F")), 10);
-    s.setColumnWidth(2, 45);
-    s.setText(QStringLiteral("A1"), Label1->text());
-    s.setText(QStringLiteral("B2"), windowTitle());
-    s.setText(QStringLiteral("A3"), Label2->text());
-    s.setText(QStringLiteral("C1"), Label3->text());
-    for (int c = 0; c < model_->columnCount(); ++c)
-        s.setText(4, c + 1, model_->headerData(c, Qt::Horizontal).toString());
-    const excel::Range head(QStringLiteral("A4:F4"));
-    s.setVerticalAlignment(head, excel::VerticalAlignment::Center);
-    s.setRowHeight(4, 25);
-    s.setBorders(head, excel::Outline | excel::InsideVertical);
-    s.setBold(head);
-    s.select(excel::Range(QStringLiteral("A1:F4")));
+    summarySheetHead(s, Label1->text(), Label2->text(), Label3->text());
     int row = 6;
     for (const BalanceTotalsRow &r : report_->rows()) {
         if (r.Klientas) s.setText(row, 1, QString::number(*r.Klientas));
@@ -185,18 +117,8 @@ QString TfKlientoSkola2::sbXLSClick() {
 }
 
 void registerBalanceTotalsWindow(core::FormRegistry &registry) {
-    // Opened by the client periodic summary dialog with its parameters.
-    registry.registerForm(QString::fromLatin1(kBalanceTotalsClass), core::FormKind::N,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              DebtSummaryParams p = r.payloadOr<SummaryReportRequest>().params;
-                              if (p.dataFolder.isEmpty()) p.dataFolder = core::session().dataFolder;
-                              if (p.workFolder.isEmpty()) p.workFolder = core::session().workFolder;
-                              if (p.periodTo.isEmpty()) p.periodFrom = p.periodTo = core::systemDateText(core::today());
-                              auto *w = new TfKlientoSkola2(p);
-                              if (!core::openReportUnlessCutShort(w)) return nullptr;
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerSummaryReport(registry, kBalanceTotalsClass,
+                          [](const DebtSummaryParams &p) { return new TfKlientoSkola2(p); });
 }
 
 }  // namespace debts

@@ -3,16 +3,12 @@
 // printout and the workbook.
 #pragma once
 
-#include "core/page_description.h"
-#include "core/ui/report_windows.h"
 #include "debts/summary/balance_totals.h"
+#include "debts/ui/report_frame.h"
 
 #include <memory>
 
 class QLabel;
-class QPushButton;
-class QStandardItemModel;
-class QTableView;
 
 namespace core {
 class FormRegistry;
@@ -22,27 +18,23 @@ namespace debts {
 
 inline constexpr char kBalanceTotalsClass[] = "TfKlientoSkola2";
 
-class TfKlientoSkola2 : public core::ReportResultWindow {
+class TfKlientoSkola2 : public DebtReportWindow {
     Q_OBJECT
 public:
     explicit TfKlientoSkola2(const DebtSummaryParams &params, QWidget *parent = nullptr);
     ~TfKlientoSkola2() override;
 
     const ClientBalanceTotals &report() const { return *report_; }
-    QTableView *grid() const { return grid_; }
     void recordPrint() override;
     // The text printout (a PDF at pdfPath when given).
     core::PageDescription PrintReport(const QString &pdfPath = QString());
     // The workbook "Suvestinė"; the file written, empty when none was.
-    QString sbXLSClick();
+    QString sbXLSClick() override;
 
     QLabel *Label1, *Label2, *Label3;
-    QPushButton *sbXLS;
 
 private:
     std::unique_ptr<ClientBalanceTotals> report_;
-    QStandardItemModel *model_;
-    QTableView *grid_;
 };
 
 void registerBalanceTotalsWindow(core::FormRegistry &registry);

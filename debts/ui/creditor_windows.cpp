@@ -2,15 +2,12 @@
 
 #include "core/excel_handover.h"
 #include "core/open_request.h"
-#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
-#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,8 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -111,20 +106,9 @@ void TfSkolosPagalStrUzkl::recordOk() { openReport(new TfSkolosPagalStr(paramete
 // ---------------------------------------------------------------- report window
 
 TfSkolosPagalStr::TfSkolosPagalStr(const CreditorDebtParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(std::make_unique<CreditorDebts>(params)) {
-    setObjectName(QString::fromLatin1(kCreditorReportClass));
-    setWindowTitle(QString::fromUtf8(kCreditorCaption));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    buildWithProgress([this](core::WorkProgress &progress) { report_->build(&progress); });
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    sbXLS = excelButton("sbXLS");
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(sbXLS);
-    buttons->addStretch();
-    v->addLayout(buttons);
+    : DebtReportWindow(parent), report_(std::make_unique<CreditorDebts>(params)) {
+    QVBoxLayout *v = startFrame(kCreditorReportClass, QString::fromUtf8(kCreditorCaption),
+                                [this](core::WorkProgress &progress) { report_->build(&progress); });
     Label1 = headLabel(v, "Label1");
     Label2 = headLabel(v, "Label2");
     Label3 = headLabel(v, "Label3");
@@ -154,13 +138,7 @@ TfSkolosPagalStr::TfSkolosPagalStr(const CreditorDebtParams &params, QWidget *pa
         }
         ++row;
     }
-    grid_ = reportGrid(model_, 2, true);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    v->addWidget(grid_, 1);
-    setColumnWidths(grid_, {80, 280, 90, 90, 90, 90});
-    resize(900, 500);
-    grid_->setFocus();
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    finishGrid(v, {80, 280, 90, 90, 90, 90}, 900);
 }
 
 TfSkolosPagalStr::~TfSkolosPagalStr() = default;
@@ -168,18 +146,7 @@ TfSkolosPagalStr::~TfSkolosPagalStr() = default;
 void TfSkolosPagalStr::recordPrint() { Print(); }
 
 core::PageDescription TfSkolosPagalStr::Print(const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("SkolosPagalStr") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
-    core::PageDescription description;
-    {
-        core::TextListPrinter p(printer);
+    return printText(pdfPath, QStringLiteral("SkolosPagalStr"), [this](core::TextListPrinter &p) {
         p.pageHead = [this](core::TextListPrinter &pr) {
             pr.text(0, Label1->text());
             pr.text(155, QStringLiteral("Lapas ") + QString::number(pr.pageNumber()));
@@ -220,33 +187,16 @@ core::PageDescription TfSkolosPagalStr::Print(const QString &pdfPath) {
             }
             p.end();
         }
-        description = p.description();
-    }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
-    return description;
+    });
 }
 
 QString TfSkolosPagalStr::sbXLSClick() {
     excel::Workbook book = core::StartExcel(QStringLiteral("Suvestinė"));
     excel::Sheet &s = book.activeSheet();
-    s.setColumnWidth(excel::Range(QStringLiteral("A:F")), 10);
-    s.setColumnWidth(2, 45);
-    s.setText(QStringLiteral("A1"), Label1->text());
-    s.setText(QStringLiteral("B2"), windowTitle());
-    s.setText(QStringLiteral("A3"), Label2->text());
-    s.setText(QStringLiteral("C1"), Label3->text());
+    summarySheetHead(s, Label1->text(), Label2->text(), Label3->text());
     s.setText(QStringLiteral("C3"), Label4->text());
     // The object filter, which the titles row would cover.
     s.setText(QStringLiteral("E3"), Label5->text());
-    for (int c = 0; c < model_->columnCount(); ++c)
-        s.setText(4, c + 1, model_->headerData(c, Qt::Horizontal).toString());
-    const excel::Range head(QStringLiteral("A4:F4"));
-    s.setVerticalAlignment(head, excel::VerticalAlignment::Center);
-    s.setRowHeight(4, 25);
-    s.setBorders(head, excel::Outline | excel::InsideVertical);
-    s.setBold(head);
-    s.select(excel::Range(QStringLiteral("A1:F4")));
     int row = 6;
     for (const CreditorDebtRow &r : report_->rows()) {
         s.setText(row, 1, r.item);

@@ -2,9 +2,8 @@
 // and the report window TfSkolosPagalStr over debts::CreditorDebts.
 #pragma once
 
-#include "core/page_description.h"
-#include "core/ui/report_windows.h"
 #include "debts/creditor_debts.h"
+#include "debts/ui/report_frame.h"
 
 #include <memory>
 
@@ -41,27 +40,23 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfSkolosPagalStr : public core::ReportResultWindow {
+class TfSkolosPagalStr : public DebtReportWindow {
     Q_OBJECT
 public:
     explicit TfSkolosPagalStr(const CreditorDebtParams &params, QWidget *parent = nullptr);
     ~TfSkolosPagalStr() override;
 
     const CreditorDebts &report() const { return *report_; }
-    QTableView *grid() const { return grid_; }
     void recordPrint() override;
     // The printout (a PDF at pdfPath when given).
     core::PageDescription Print(const QString &pdfPath = QString());
     // The workbook "Suvestinė"; the file written, empty when none was.
-    QString sbXLSClick();
+    QString sbXLSClick() override;
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-    QPushButton *sbXLS;
 
 private:
     std::unique_ptr<CreditorDebts> report_;
-    QStandardItemModel *model_;
-    QTableView *grid_;
 };
 
 void registerCreditorWindows(core::FormRegistry &registry);

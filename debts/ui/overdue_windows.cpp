@@ -6,16 +6,13 @@
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
 #include "core/open_request.h"
-#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
-#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,8 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -141,21 +136,10 @@ void TfUzdelstuSkoluUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfUzdelstSkoluAtask::TfUzdelstSkoluAtask(const OverdueDebtParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(std::make_unique<OverdueDebts>(params)) {
-    setObjectName(QString::fromLatin1(kOverdueReportClass));
-    setWindowTitle(QString::fromUtf8(kOverdueCaption));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    buildWithProgress([this](core::WorkProgress &progress) { report_->build(&progress); });
+    : DebtReportWindow(parent), report_(std::make_unique<OverdueDebts>(params)) {
+    QVBoxLayout *v = startFrame(kOverdueReportClass, QString::fromUtf8(kOverdueCaption),
+                                [this](core::WorkProgress &progress) { report_->build(&progress); });
     const OverdueDebtParams &p = report_->params();
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    sbXLS = excelButton("sbXLS");
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(sbXLS);
-    buttons->addStretch();
-    v->addLayout(buttons);
     Label1 = headLabel(v, "Label1");
     Label2 = headLabel(v, "Label2");
     Label4 = headLabel(v, "Label4");
@@ -262,25 +246,13 @@ void printOverdueReport(core::TextListPrinter &pr, const OverdueDebts &d, const 
 }  // namespace
 
 core::PageDescription TfUzdelstSkoluAtask::Print(const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (report_->params().intervals == 12) printer.setPageOrientation(QPageLayout::Landscape);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("UzdelstosSkolos") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
-    core::PageDescription description;
-    {
-        core::TextListPrinter p(printer);
-        printOverdueReport(p, *report_, {Label1->text(), Label2->text(), Label4->text(), Label5->text()}, windowTitle());
-        description = p.description();
-    }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
-    return description;
+    return printText(
+        pdfPath, QStringLiteral("UzdelstosSkolos"),
+        [this](core::TextListPrinter &p) {
+            printOverdueReport(p, *report_, {Label1->text(), Label2->text(), Label4->text(), Label5->text()},
+                               windowTitle());
+        },
+        report_->params().intervals == 12);
 }
 
 QString TfUzdelstSkoluAtask::sbXLSClick() {

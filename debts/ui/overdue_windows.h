@@ -5,6 +5,7 @@
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "debts/overdue_debts.h"
+#include "debts/ui/report_frame.h"
 
 #include <memory>
 
@@ -49,28 +50,24 @@ private:
     bool buyers_;
 };
 
-class TfUzdelstSkoluAtask : public core::ReportResultWindow {
+class TfUzdelstSkoluAtask : public DebtReportWindow {
     Q_OBJECT
 public:
     explicit TfUzdelstSkoluAtask(const OverdueDebtParams &params, QWidget *parent = nullptr);
     ~TfUzdelstSkoluAtask() override;
 
     const OverdueDebts &report() const { return *report_; }
-    QTableView *grid() const { return grid_; }
     void recordPrint() override;
     // The printout (a PDF at pdfPath when given).
     core::PageDescription Print(const QString &pdfPath = QString());
     // The workbook "Suvestinė"; the file written, empty when none was.
-    QString sbXLSClick();
+    QString sbXLSClick() override;
 
     QLabel *Label1, *Label2, *Label4, *Label5, *Label3;
     QLineEdit *Edit1;
-    QPushButton *sbXLS;
 
 private:
     std::unique_ptr<OverdueDebts> report_;
-    QStandardItemModel *model_;
-    QTableView *grid_;
 };
 
 void registerOverdueWindows(core::FormRegistry &registry);

@@ -1,29 +1,15 @@
 #include "debts/ui/services_debts_window.h"
 
-#include "core/clock.h"
 #include "core/company_settings.h"
-#include "core/dates.h"
 #include "core/excel_handover.h"
 #include "core/messages.h"
-#include "core/open_request.h"
-#include "core/pdf_output.h"
-#include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
-#include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
-#include "debts/open_requests.h"
 
-#include <QDir>
 #include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPrinter>
-#include <QPrinterInfo>
-#include <QPushButton>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace debts {
@@ -44,20 +30,9 @@ QStringList servicesCells(const ServicesDebtRow &r) {
 }  // namespace
 
 TVideo1a::TVideo1a(const DebtSummaryParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(std::make_unique<DebtsByServices>(params)) {
-    setObjectName(QString::fromLatin1(kServicesDebtsClass));
-    setWindowTitle(DebtsByServices::caption());
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    buildWithProgress([this](core::WorkProgress &progress) { report_->FillReport(&progress); });
-    auto *v = new QVBoxLayout(this);
-    auto *buttons = new QHBoxLayout;
-    sbXLS = excelButton("sbXLS");
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    buttons->addWidget(sbXLS);
-    buttons->addStretch();
-    v->addLayout(buttons);
+    : DebtReportWindow(parent), report_(std::make_unique<DebtsByServices>(params)) {
+    QVBoxLayout *v = startFrame(kServicesDebtsClass, DebtsByServices::caption(),
+                                [this](core::WorkProgress &progress) { report_->FillReport(&progress); });
     Label1 = headLabel(v, "Label1");
     Label2 = headLabel(v, "Label2");
     Label3 = headLabel(v, "Label3");
@@ -84,13 +59,7 @@ TVideo1a::TVideo1a(const DebtSummaryParams &params, QWidget *parent)
             model_->setItem(i, c, item);
         }
     }
-    grid_ = reportGrid(model_, 2, true);
-    grid_->setObjectName(QStringLiteral("Grid"));
-    setColumnWidths(grid_, {65, 305, 85, 87, 91, 91});
-    v->addWidget(grid_, 1);
-    resize(780, 500);
-    grid_->setFocus();
-    if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    finishGrid(v, {65, 305, 85, 87, 91, 91}, 780);
     if (report_->severalLines()) core::ShowErrorByCode(20);
 }
 
@@ -99,29 +68,9 @@ TVideo1a::~TVideo1a() = default;
 void TVideo1a::recordPrint() { PrintReport(); }
 
 core::PageDescription TVideo1a::PrintReport(const QString &pdfPath) {
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString folder = core::session().workFolder;
-        if (folder.isEmpty()) folder = QDir::tempPath();
-        pdf = QDir(folder).filePath(QStringLiteral("SkolosPagalPaslaugas") + core::TimeTag() + QStringLiteral(".pdf"));
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf)) return core::PageDescription();
-    core::PageDescription description;
-    {
-        core::TextListPrinter p(printer);
+    return printText(pdfPath, QStringLiteral("SkolosPagalPaslaugas"), [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &pr) {
-            pr.text(0, core::companyHeadingLine());
-            pr.text(180, QStringLiteral("Lapas ") + QString::number(pr.pageNumber()));
-            pr.skipLines(1);
-            pr.text(55, windowTitle(), true, 12);
-            pr.skipLines(2);
-            pr.text(0, Label2->text());
-            pr.skipLines(1);
-            pr.text(0, core::systemDateText(core::today()));
-            pr.text(145, Label3->text());
-            pr.skipLines(1);
+            summaryPageHead(pr, 180, Label2->text(), 145, Label3->text());
             pr.frame(205, 3, {20, 85, 115, 145, 175});
             pr.skipLines(1);
             pr.text(5, QStringLiteral("Kodas"));
@@ -156,11 +105,7 @@ core::PageDescription TVideo1a::PrintReport(const QString &pdfPath) {
             p.text(0, core::companySettings().company.Imfin + QStringLiteral("  _________________________"));
             p.end();
         }
-        description = p.description();
-    }
-    if (!pdf.isEmpty() && !file.finish()) return description;
-    if (!pdf.isEmpty() && pdfPath.isEmpty()) core::AnnounceWrittenPdf(pdf);
-    return description;
+    });
 }
 
 QString TVideo1a::sbXLSClick() {
@@ -170,12 +115,7 @@ QString TVideo1a::sbXLSClick() {
     s.setText(QStringLiteral("B2"), windowTitle());
     s.setText(QStringLiteral("A2"), Label2->text());
     s.setText(QStringLiteral("E1"), Label3->text());
-    for (int c = 0; c < model_->columnCount(); ++c)
-        s.setText(3, c + 1, model_->headerData(c, Qt::Horizontal).toString());
-    const excel::Range head(QStringLiteral("A3:F3"));
-    s.setVerticalAlignment(head, excel::VerticalAlignment::Center);
-    s.setRowHeight(3, 25);
-    s.setBorders(head, excel::Outline | excel::InsideVertical);
+    workbookTitles(s, 3);
     s.setBold(excel::Range(QStringLiteral("A1:F3")));
     int row = 4;
     for (const ServicesDebtRow &r : report_->rows()) {
@@ -202,18 +142,7 @@ QString TVideo1a::sbXLSClick() {
 }
 
 void registerServicesDebtsWindow(core::FormRegistry &registry) {
-    // Opened by the client periodic summary dialog with its parameters.
-    registry.registerForm(QString::fromLatin1(kServicesDebtsClass), core::FormKind::N,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              DebtSummaryParams p = r.payloadOr<SummaryReportRequest>().params;
-                              if (p.dataFolder.isEmpty()) p.dataFolder = core::session().dataFolder;
-                              if (p.workFolder.isEmpty()) p.workFolder = core::session().workFolder;
-                              if (p.periodTo.isEmpty()) p.periodFrom = p.periodTo = core::systemDateText(core::today());
-                              auto *w = new TVideo1a(p);
-                              if (!core::openReportUnlessCutShort(w)) return nullptr;
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerSummaryReport(registry, kServicesDebtsClass, [](const DebtSummaryParams &p) { return new TVideo1a(p); });
 }
 
 }  // namespace debts
