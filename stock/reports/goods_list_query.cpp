@@ -127,6 +127,21 @@ public:
         sql_->binds << from << to << from << to;
     }
 
+    // What a purchase and a sales list filter their lines by alike: the
+    // department (with its sub-departments where asked), VAT code, goods,
+    // project, object and contract.
+    void invoiceLines(const TPrekiuSarasoParametrai &p) {
+        if (p.subDepartments)
+            departmentsWithSubs(p.EditPadalinys.trimmed());
+        else
+            numbers("PKodas", p.EditPadalinys);
+        numbers("PVM", p.EditPVMKodas);
+        numbers("PrKodas", p.EditPreke);
+        numbers("Projekt", p.EditProjektas);
+        numbers("Objekt", p.EditObjektas);
+        numbers("Sutartis", p.EditSutartis);
+    }
+
 private:
     core::SqlLines *sql_;
 };
@@ -186,6 +201,44 @@ QString glOrderBy(const GoodsListGroup &g, const QString &goodsColumn, const GlS
     return s;
 }
 
+// An invoice goods list's query, its grouping and period set.
+GoodsListQuery glInvoiceQuery(const TPrekiuSarasoParametrai &p, bool purchases) {
+    GoodsListQuery out;
+    out.group = glInvoiceGroup(p, purchases);
+    out.periodLabel = p.periodFrom + u'-' + p.periodTo;
+    return out;
+}
+
+// The fields by which an invoice's lines (l) join their head (h), and the
+// side of its contracts (sutart1.PirkPard: 1 purchase, 0 sale).
+struct GlInvoiceFields {
+    const char *headFaktNr, *headMTerm, *headTpKodas, *headSutartis, *lineFaktNr, *linePrKodas;
+    int contractSide;
+};
+
+// The lines joined to their head, its payment term (m), client (c) and the
+// goods (g); where asked, the current version of the invoice's contract (k),
+// so no line counts twice.
+QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTable &l, const GlInvoiceFields &n,
+                       bool contract) {
+    const db::SqlTable m(f, glL(ddf::Mter::table_), QStringLiteral("m"));
+    const db::SqlTable c(f, glL(ddf::Pirktiek::table_), QStringLiteral("c"));
+    const db::SqlTable g(f, glL(ddf::prekes::table_), QStringLiteral("g"));
+    QString s = QStringLiteral(" FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")
+                    .arg(h.from(), l.from(), l.where(glL(n.lineFaktNr), QStringLiteral("="), h.field(glL(n.headFaktNr))),
+                         m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(n.headMTerm))),
+                         c.from(), c.where(glL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(glL(n.headTpKodas))),
+                         g.from())
+                    .arg(g.where(glL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(glL(n.linePrKodas))));
+    if (contract) {
+        const db::SqlTable k(f, glL(ddf::sutart1::table_), QStringLiteral("k"));
+        s += QStringLiteral(" LEFT JOIN %1 ON k.PirkPard = %2 AND k.Paskutinis = 1 AND %3")
+                 .arg(k.from(), QString::number(n.contractSide),
+                      k.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(n.headSutartis))));
+    }
+    return s;
+}
+
 }  // namespace
 
 const CaptionKind *FilterCaptionKind(int entry) {
@@ -195,15 +248,10 @@ const CaptionKind *FilterCaptionKind(int entry) {
 }
 
 GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametrai &p) {
-    GoodsListQuery out;
-    out.group = glInvoiceGroup(p, true);
-    out.periodLabel = p.periodFrom + u'-' + p.periodTo;
+    GoodsListQuery out = glInvoiceQuery(p, true);
     db::Query reach(f);
     const db::SqlTable h(f, glL(ddf::pirkim1::table_), QStringLiteral("h"));
     const db::SqlTable l(f, glL(ddf::pirkim2::table_), QStringLiteral("l"));
-    const db::SqlTable m(f, glL(ddf::Mter::table_), QStringLiteral("m"));
-    const db::SqlTable c(f, glL(ddf::Pirktiek::table_), QStringLiteral("c"));
-    const db::SqlTable g(f, glL(ddf::prekes::table_), QStringLiteral("g"));
     const bool contract = out.group.grouping == QStringLiteral("Sutarties agentas") ||
                           (p.agentSource == 1 && !p.EditAsmuo.trimmed().isEmpty());
     QString inner = QStringLiteral(
@@ -220,18 +268,10 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
         "c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet, h.TPoz AS TPoz");
     inner += contract ? QStringLiteral(", k.Asmuo AS Asmuo") : QStringLiteral(", NULL AS Asmuo");
     inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
-    inner += QStringLiteral(" FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")
-                 .arg(h.from(), l.from(), l.where(glL(ddf::pirkim2::FaktNr), QStringLiteral("="), h.field(glL(ddf::pirkim1::FaktNr))),
-                      m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(ddf::pirkim1::MTerm))),
-                      c.from(), c.where(glL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(glL(ddf::pirkim1::TpKodas))),
-                      g.from())
-                 .arg(g.where(glL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(glL(ddf::pirkim2::PrKodas))));
-    if (contract) {
-        // The current version of the purchase contract, so no line counts twice.
-        const db::SqlTable k(f, glL(ddf::sutart1::table_), QStringLiteral("k"));
-        inner += QStringLiteral(" LEFT JOIN %1 ON k.PirkPard = 1 AND k.Paskutinis = 1 AND %2")
-                     .arg(k.from(), k.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(ddf::pirkim1::Sutartis))));
-    }
+    inner += glInvoiceJoins(f, h, l,
+                            {ddf::pirkim1::FaktNr, ddf::pirkim1::MTerm, ddf::pirkim1::TpKodas, ddf::pirkim1::Sutartis,
+                             ddf::pirkim2::FaktNr, ddf::pirkim2::PrKodas, 1},
+                            contract);
     if (p.subDepartments) {
         const db::SqlTable d(f, glL(ddf::Padal::table_), QStringLiteral("d"));
         inner += QStringLiteral(" LEFT JOIN %1 ON %2")
@@ -251,15 +291,7 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
     w.numbers("TpKodas", p.EditKlientas);
     w.numbers("PtKat", p.EditKlientuGrupe);
     w.numbers(p.agentSource == 1 ? "Asmuo" : "MatAts", p.EditAsmuo);
-    if (p.subDepartments)
-        w.departmentsWithSubs(p.EditPadalinys.trimmed());
-    else
-        w.numbers("PKodas", p.EditPadalinys);
-    w.numbers("PVM", p.EditPVMKodas);
-    w.numbers("PrKodas", p.EditPreke);
-    w.numbers("Projekt", p.EditProjektas);
-    w.numbers("Objekt", p.EditObjektas);
-    w.numbers("Sutartis", p.EditSutartis);
+    w.invoiceLines(p);
     w.numbers("Uzsakymas", p.EditUzsakymas);
     w.texts("Artikulas", p.EditArtikulas);
     w.numbers("MatAts", p.EditMatAts);
@@ -286,15 +318,10 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
 }
 
 GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &p) {
-    GoodsListQuery out;
-    out.group = glInvoiceGroup(p, false);
-    out.periodLabel = p.periodFrom + u'-' + p.periodTo;
+    GoodsListQuery out = glInvoiceQuery(p, false);
     db::Query reach(f);
     const db::SqlTable h(f, glL(ddf::pard1::table_), QStringLiteral("h"));
     const db::SqlTable l(f, glL(ddf::pard2::table_), QStringLiteral("l"));
-    const db::SqlTable m(f, glL(ddf::Mter::table_), QStringLiteral("m"));
-    const db::SqlTable c(f, glL(ddf::Pirktiek::table_), QStringLiteral("c"));
-    const db::SqlTable g(f, glL(ddf::prekes::table_), QStringLiteral("g"));
     // The contract is joined once, whoever asks for it.
     const bool contract = out.group.grouping == QStringLiteral("Sutarties agentas") ||
                           out.group.grouping == QStringLiteral("Sutarties numeris") ||
@@ -321,18 +348,10 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
                                                "t.Vadybininkas AS PadalVadybininkas")
                               : QString();
     inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
-    inner += QStringLiteral(" FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")
-                 .arg(h.from(), l.from(), l.where(glL(ddf::pard2::FaktNr), QStringLiteral("="), h.field(glL(ddf::pard1::FaktNr))),
-                      m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(ddf::pard1::MTerm))),
-                      c.from(), c.where(glL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(glL(ddf::pard1::TpKodas))),
-                      g.from())
-                 .arg(g.where(glL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(glL(ddf::pard2::PrKodas))));
-    if (contract) {
-        // The current version of the sales contract, so no line counts twice.
-        const db::SqlTable k(f, glL(ddf::sutart1::table_), QStringLiteral("k"));
-        inner += QStringLiteral(" LEFT JOIN %1 ON k.PirkPard = 0 AND k.Paskutinis = 1 AND %2")
-                     .arg(k.from(), k.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(ddf::pard1::Sutartis))));
-    }
+    inner += glInvoiceJoins(f, h, l,
+                            {ddf::pard1::FaktNr, ddf::pard1::MTerm, ddf::pard1::TpKodas, ddf::pard1::Sutartis,
+                             ddf::pard2::FaktNr, ddf::pard2::PrKodas, 0},
+                            contract);
     if (clientDepartment) {
         const db::SqlTable t(f, glL(ddf::tiekpadal::table_), QStringLiteral("t"));
         inner += QStringLiteral(" LEFT JOIN %1 ON %2 AND %3")
@@ -356,15 +375,7 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
     else
         w.numbers("PtKat", p.EditKlientuGrupe);
     w.numbers(p.agentSource == 1 ? "Asmuo" : "Agentas", p.EditAsmuo);
-    if (p.subDepartments)
-        w.departmentsWithSubs(p.EditPadalinys.trimmed());
-    else
-        w.numbers("PKodas", p.EditPadalinys);
-    w.numbers("PVM", p.EditPVMKodas);
-    w.numbers("PrKodas", p.EditPreke);
-    w.numbers("Projekt", p.EditProjektas);
-    w.numbers("Objekt", p.EditObjektas);
-    w.numbers("Sutartis", p.EditSutartis);
+    w.invoiceLines(p);
     w.texts("SutNumeris", p.EditSutartiesNr);
     w.numbers("Uzsakymas", p.EditUzsakymas);
     w.texts("Artikulas", p.EditArtikulas);

@@ -5,7 +5,6 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "stock/ui/reports/report_window_parts.h"
 
 #include <QCheckBox>
@@ -18,8 +17,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace stock {
 
@@ -87,13 +84,8 @@ DepartmentReceiptsParams TfPadalPajamUzkl::parameters() const {
 }
 
 void TfPadalPajamUzkl::recordOk() {
-    try {
-        const DepartmentReceiptsParams p = parameters();
-        core::WaitCursor wait;
-        openReport(new TfPadalPajamAtask(p));
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    DepartmentReceiptsParams p;
+    runReportQuery([&] { p = parameters(); }, [&] { openReport(new TfPadalPajamAtask(p)); });
 }
 
 // ---------------------------------------------------------------- report window
@@ -101,16 +93,9 @@ void TfPadalPajamUzkl::recordOk() {
 TfPadalPajamAtask::TfPadalPajamAtask(const DepartmentReceiptsParams &params, QWidget *parent)
     : ReportResultWindow(true, parent), report_(new DepartmentReceipts(params)) {
     model_ = new DepartmentReceiptsModel(*report_, this);
-    setObjectName(QStringLiteral("fPadalPajamAtask"));
-    setWindowTitle(DepartmentReceipts::caption());
-    setAttribute(Qt::WA_DeleteOnClose);
+    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fPadalPajamAtask"), DepartmentReceipts::caption(),
+                                     params.heading, &Label1, &sbXLS);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    Label1 = reportLabel(this, "Label1", params.heading, true);
-    top->addWidget(Label1, 1);
-    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
-    v->addLayout(top);
     LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
     LabelPadalinys = headLabel(v, "LabelPadalinys");
     LabelPreke = headLabel(v, "LabelPreke");
@@ -126,14 +111,7 @@ TfPadalPajamAtask::TfPadalPajamAtask(const DepartmentReceiptsParams &params, QWi
     resize(720, 520);
     report_->Calculate();
     model_->reload();
-    const int widths[] = {60, 250, 40, 69, 68, 68, 68};
-    for (int c = 0; c < 7; ++c) {
-        Grid->resizeColumnToContents(c);
-        Grid->setColumnWidth(c, std::max(widths[c], Grid->columnWidth(c)));
-    }
-    Grid->setFocus();
-    if (model_->rowCount() > 0)
-        Grid->setCurrentIndex(model_->index(0, 0));
+    focusReportGrid(Grid, {60, 250, 40, 69, 68, 68, 68});
 }
 
 TfPadalPajamAtask::~TfPadalPajamAtask() = default;

@@ -121,17 +121,11 @@ void TfVidJudUzkl::recordOk() {
 TfVidJudAtask::TfVidJudAtask(const InternalMovementParams &params, QWidget *parent)
     : ReportResultWindow(true, parent), report_(new InternalMovementReport(params)) {
     model_ = new InternalMovementModel(*report_, this);
-    setObjectName(QStringLiteral("fVidJudAtask"));
-    setWindowTitle(report_->caption());
-    setAttribute(Qt::WA_DeleteOnClose);
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fVidJudAtask"), report_->caption(), params.heading,
+                                     &Label1, &sbXLS, &top);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    Label1 = reportLabel(this, "Label1", params.heading, true);
-    top->addWidget(Label1, 1);
-    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
     SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Ataskaitos dokumentai");
-    v->addLayout(top);
     LabelSiuntejas = headLabel(v, "LabelSiuntejas");
     LabelGavejas = headLabel(v, "LabelGavejas");
     LabelPreke = headLabel(v, "LabelPreke");

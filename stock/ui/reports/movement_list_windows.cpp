@@ -6,7 +6,6 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "stock/ui/reports/report_window_parts.h"
 
 #include <QCheckBox>
@@ -19,8 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace stock {
 
@@ -116,13 +113,8 @@ MovementListParams TfAtsargVidDokumUzkl::parameters() const {
 }
 
 void TfAtsargVidDokumUzkl::recordOk() {
-    try {
-        const MovementListParams p = parameters();
-        core::WaitCursor wait;
-        openReport(new TfAtsargVidDokum(p));
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    MovementListParams p;
+    runReportQuery([&] { p = parameters(); }, [&] { openReport(new TfAtsargVidDokum(p)); });
 }
 
 // ---------------------------------------------------------------- list window
@@ -130,16 +122,9 @@ void TfAtsargVidDokumUzkl::recordOk() {
 TfAtsargVidDokum::TfAtsargVidDokum(const MovementListParams &params, QWidget *parent)
     : ReportResultWindow(true, parent), list_(new MovementDocumentList(params)) {
     model_ = new MovementListModel(*list_, this);
-    setObjectName(QStringLiteral("fAtsargVidDokum"));
-    setWindowTitle(MovementDocumentList::caption());
-    setAttribute(Qt::WA_DeleteOnClose);
+    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fAtsargVidDokum"), MovementDocumentList::caption(),
+                                     params.heading, &Label1, &sbXLS);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    Label1 = reportLabel(this, "Label1", params.heading, true);
-    top->addWidget(Label1, 1);
-    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
-    v->addLayout(top);
     LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
     LabelSiuntejas = headLabel(v, "LabelSiuntejas");
     LabelGavejas = headLabel(v, "LabelGavejas");
@@ -154,14 +139,7 @@ TfAtsargVidDokum::TfAtsargVidDokum(const MovementListParams &params, QWidget *pa
     resize(params.saleValue ? 700 : 640, 520);
     buildWithProgress([this](core::WorkProgress &progress) { list_->Calculate(&progress); });
     model_->reload();
-    // The designed widths, wider where this font needs it.
-    for (int c = 0; c < widths.size(); ++c) {
-        AtaskGrid->resizeColumnToContents(c);
-        AtaskGrid->setColumnWidth(c, std::max(widths[c], AtaskGrid->columnWidth(c)));
-    }
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0)
-        AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    focusReportGrid(AtaskGrid, widths);
 }
 
 TfAtsargVidDokum::~TfAtsargVidDokum() = default;

@@ -6,7 +6,6 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace stock {
 
@@ -101,14 +98,9 @@ RealisationParams TfPardRkainaUzkl::parameters() const {
 }
 
 void TfPardRkainaUzkl::recordOk() {
-    try {
-        const RealisationParams p = parameters();
-        core::WaitCursor wait;
-        // A cancel shows the rows read so far, without the totals.
-        openReport(new TfPardRkaina(p));
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    RealisationParams p;
+    // A cancel shows the rows read so far, without the totals.
+    runReportQuery([&] { p = parameters(); }, [&] { openReport(new TfPardRkaina(p)); });
 }
 
 // ---------------------------------------------------------------- report window
@@ -116,16 +108,9 @@ void TfPardRkainaUzkl::recordOk() {
 TfPardRkaina::TfPardRkaina(const RealisationParams &params, QWidget *parent)
     : ReportResultWindow(false, parent), report_(new RealisationPrices(params)) {
     model_ = new RealisationPricesModel(*report_, this);
-    setObjectName(QStringLiteral("fPardRkaina"));
-    setWindowTitle(RealisationPrices::caption());
-    setAttribute(Qt::WA_DeleteOnClose);
+    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fPardRkaina"), RealisationPrices::caption(), params.heading,
+                                     &Label1, &sbXLS);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    Label1 = reportLabel(this, "Label1", params.heading, true);
-    top->addWidget(Label1, 1);
-    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
-    v->addLayout(top);
     LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
     LabelPreke = headLabel(v, "LabelPreke");
     LabelGrupe = headLabel(v, "LabelGrupe");
@@ -143,14 +128,7 @@ TfPardRkaina::TfPardRkaina(const RealisationParams &params, QWidget *parent)
     resize(820, 520);
     buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
-    const int widths[] = {60, 283, 40, 70, 70, 80, 70, 80};
-    for (int c = 0; c < 8; ++c) {
-        DBGrid2->resizeColumnToContents(c);
-        DBGrid2->setColumnWidth(c, std::max(widths[c], DBGrid2->columnWidth(c)));
-    }
-    DBGrid2->setFocus();
-    if (model_->rowCount() > 0)
-        DBGrid2->setCurrentIndex(model_->index(0, 0));
+    focusReportGrid(DBGrid2, {60, 283, 40, 70, 70, 80, 70, 80});
 }
 
 TfPardRkaina::~TfPardRkaina() = default;

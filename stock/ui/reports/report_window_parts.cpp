@@ -2,8 +2,10 @@
 
 #include "core/ui/text_list_printer.h"
 
+#include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/wait_cursor.h"
 #include "platform/ini/ini_file.h"
 #include "stock/ui/reports/balance_windows.h"
 #include "stock/ui/reports/grouped_write_off_window.h"
@@ -19,6 +21,7 @@
 #include "stock/ui/reports/write_off_windows.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -27,6 +30,9 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
 
 namespace stock {
 
@@ -117,6 +123,42 @@ QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool
         l->setFont(f);
     }
     return l;
+}
+
+QVBoxLayout *reportWindowTop(QWidget *window, const QString &name, const QString &title, const QString &heading,
+                             QLabel **headingLabel, QPushButton **excel, QHBoxLayout **buttons) {
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(window);
+    auto *top = new QHBoxLayout;
+    *headingLabel = reportLabel(window, "Label1", heading, true);
+    top->addWidget(*headingLabel, 1);
+    *excel = reportButton(window, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
+    v->addLayout(top);
+    if (buttons)
+        *buttons = top;
+    return v;
+}
+
+void focusReportGrid(QTableView *grid, const QList<int> &widths) {
+    for (int c = 0; c < widths.size(); ++c) {
+        grid->resizeColumnToContents(c);
+        grid->setColumnWidth(c, std::max(widths[c], grid->columnWidth(c)));
+    }
+    grid->setFocus();
+    if (grid->model()->rowCount() > 0)
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+}
+
+void runReportQuery(const std::function<void()> &readParameters, const std::function<void()> &openReport) {
+    try {
+        readParameters();
+        core::WaitCursor wait;
+        openReport();
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
 }
 
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items) {

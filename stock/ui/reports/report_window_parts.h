@@ -1,6 +1,7 @@
 // What the stock report windows share: the grid's colours (red rows, silver
 // department and group rows) drawn by a delegate from the model's roles,
-// the read-only total boxes, the report settings of the .pdb read at each
+// the read-only total boxes, a report window's top and its grid's first
+// focus, a query's "Gerai", the report settings of the .pdb read at each
 // opening, and the windows' registration.
 #pragma once
 
@@ -9,7 +10,12 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class QComboBox;
+class QHBoxLayout;
+class QTableView;
+class QVBoxLayout;
 class QGroupBox;
 class QRadioButton;
 class QLabel;
@@ -74,6 +80,19 @@ void goodsColumnsPrintHead(core::TextListPrinter &t, const QString &quantity, co
 QPushButton *reportButton(QWidget *parent, QLayout *layout, const char *name, const char *caption, const char *hint);
 // A named label, bold when asked.
 QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool bold = false);
+// The top of a report window, named, titled and deleted on close: the
+// company heading in bold ("Label1") beside the "Excel" button ("sbXLS"), in
+// a row that takes the window's further buttons (given where asked). Gives
+// the window's layout, for what comes below.
+QVBoxLayout *reportWindowTop(QWidget *window, const QString &name, const QString &title, const QString &heading,
+                             QLabel **headingLabel, QPushButton **excel, QHBoxLayout **buttons = nullptr);
+// The grid once its report ran: each column as wide as its designed width
+// or its text, whichever is wider; the focus on the first row.
+void focusReportGrid(QTableView *grid, const QList<int> &widths = {});
+// A query window's "Gerai": the parameters read (a wrong one is told to the
+// user and opens nothing), then the report opened under the wait cursor.
+void runReportQuery(const std::function<void()> &readParameters, const std::function<void()> &openReport);
+
 // A combo box of the items whose keys the window watches.
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
 

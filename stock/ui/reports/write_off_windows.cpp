@@ -122,18 +122,12 @@ void TfAtsargNurasymUzkl::recordOk() {
 TfAtsargNurasymAtask::TfAtsargNurasymAtask(const WriteOffReportParams &params, QWidget *parent)
     : ReportResultWindow(true, parent), report_(new StockWriteOffReport(params)) {
     model_ = new WriteOffReportModel(*report_, this);
-    setObjectName(QStringLiteral("fAtsargNurasymAtask"));
-    setWindowTitle(report_->caption());
-    setAttribute(Qt::WA_DeleteOnClose);
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fAtsargNurasymAtask"), report_->caption(), params.heading,
+                                     &Label1, &sbXLS, &top);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    Label1 = reportLabel(this, "Label1", params.heading, true);
-    top->addWidget(Label1, 1);
-    sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
     SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Ataskaitos dokumentai");
     SpeedButton1->setVisible(params.form == WriteOffForm::Short);
-    v->addLayout(top);
     LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
     LabelPadalinys = headLabel(v, "LabelPadalinys");
     LabelSaskaita = headLabel(v, "LabelSaskaita");
@@ -156,9 +150,7 @@ TfAtsargNurasymAtask::TfAtsargNurasymAtask(const WriteOffReportParams &params, Q
     resize(760, 560);
     buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0)
-        AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    focusReportGrid(AtaskGrid);
 }
 
 TfAtsargNurasymAtask::~TfAtsargNurasymAtask() = default;
