@@ -3,10 +3,13 @@
 #include "core/amount_words.h"
 #include "core/company_settings.h"
 #include "ddf/names.h"
+#include "fixedassets/card_print.h"
 #include "fixedassets/inventory_description.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
+#include "printforms/fillers.h"
+#include "printforms/registry.h"
 
 #include <cmath>
 #include <memory>
@@ -657,7 +660,132 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
     return r;
 }
 
+constexpr int kInventoryDocumentType = 19;
+
+// A value as the container writes it: "0.00", or empty for zero where the
+// form leaves zeros blank (a zero is its "0.00" text, either separator).
+QString InvSlotMoney(double v, bool emptyZero) {
+    const QString t = InvN2(v);
+    return emptyZero && (t == QLatin1String("0.00") || t == QLatin1String("0,00")) ? QString() : t;
+}
+QString InvSlotCount(std::optional<int> n) { return n && *n != 0 ? QString::number(*n) : QString(); }
+
 }  // namespace
+
+void TITApyrasContainer::Kopijuoti(const printforms::PrintSource *source) {
+    printforms::SetCompanyVariables(*this);
+    const auto *inventory = dynamic_cast<const InventoryPrintSource *>(source);
+    if (!inventory) return;
+    const QHash<int, QString> header = inventory->printedHeader();
+    for (auto it = header.cbegin(); it != header.cend(); ++it) setSlot(it.key(), it.value());
+    const InventoryDescription &d = inventory->printedDescription();
+    switch (d.kind()) {
+    case InventoryKind::Intangible:
+        for (const IntangibleRow &r : d.intangible()) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(141, QString::number(r.eilNr));
+            row.AddValue(142, r.pavadinimas);
+            row.AddValue(143, r.mVnt);
+            row.AddValue(144, r.dokPavadinimas);
+            row.AddValue(145, r.dokData);
+            row.AddValue(146, r.dokNr);
+            row.AddValue(147, r.eksplData);
+            row.AddValue(148, InvSlotMoney(r.verteDok, true));
+            row.AddValue(149, InvSlotMoney(r.verteBuh, false));
+            row.AddValue(150, r.pastabos);
+        }
+        break;
+    case InventoryKind::Financial:
+        for (const FinancialRow &r : d.financial()) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(151, QString::number(r.eilNr));
+            row.AddValue(152, r.pavadinimas);
+            row.AddValue(153, r.dokPavadinimas);
+            row.AddValue(154, r.dokData);
+            row.AddValue(155, r.dokNr);
+            row.AddValue(156, r.eksplData);
+            row.AddValue(157, InvSlotCount(r.iKiekis));
+            row.AddValue(158, InvSlotMoney(r.iNominalas.value_or(0), true));
+            row.AddValue(159, InvSlotMoney(r.iIsigijimo.value_or(0), true));
+            row.AddValue(160, InvSlotMoney(r.iVisaVerte, true));
+            row.AddValue(161, InvSlotCount(r.aKiekis));
+            row.AddValue(162, InvSlotMoney(r.aNominalas, true));
+            row.AddValue(163, InvSlotMoney(r.aIsigijimo, true));
+            row.AddValue(164, InvSlotMoney(r.aVisaVerte, true));
+            row.AddValue(165, r.pastabos);
+        }
+        break;
+    default:
+        for (const MaterialRow &r : d.material()) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(121, QString::number(r.eilNr));
+            row.AddValue(122, r.pavChar);
+            row.AddValue(123, r.invNr);
+            row.AddValue(124, r.islMetai ? QString::number(*r.islMetai) : QString());
+            row.AddValue(125, r.eksplData);
+            row.AddValue(126, r.mVnt);
+            row.AddValue(127, InvSlotMoney(r.pradVerte, false));
+            row.AddValue(128, r.faktKiekis ? QString::number(*r.faktKiekis) : QString());
+            row.AddValue(129, InvSlotMoney(r.faktVerte, true));
+            row.AddValue(130, QString::number(r.buhKiekis));
+            row.AddValue(131, InvSlotMoney(r.buhVerte, false));
+            row.AddValue(132, r.pastabos);
+        }
+        break;
+    }
+}
+
+void registerInventoryPrinting() {
+    printforms::RegisterContainer(kInventoryDocumentType, [] { return std::make_unique<TITApyrasContainer>(); });
+    constexpr const char *kTitle = "TITULINIS LAPAS", *kFinal = "BAIGIAMASIS LAPAS", *kSums = "SUMOS";
+    printforms::VariablesMenus m;
+    m.header = {printVariable("Inventorizacijos aprašas <...> datai", 118, kTitle),
+                printVariable("Inv. apyrašo Nr.", 101, kTitle),
+                printVariable("Turto pavadinimas", 102, kTitle),
+                printVariable("Turto buvimo vieta", 103, kTitle),
+                printVariable("Komisijos sudarymo pagrindas", 108, kTitle),
+                printVariable("Inventorizacija atlikta pagal", 109, kTitle),
+                printVariable("Materialiai atsakingas asmuo", 110, kTitle),
+                printVariable("Pajamų Dok. Nr.", 111, kTitle),
+                printVariable("Išlaidų Dok. Nr.", 112, kTitle),
+                printVariable("Inventorizacija pradėta", 113, kTitle),
+                printVariable("Inventorizacija baigta", 114, kTitle),
+                printVariable("Inv. aprašas surašytas", 115, kTitle),
+                printVariable("Pirmininkas", 104, kFinal),
+                printVariable("1-asis narys", 105, kFinal),
+                printVariable("2-asis narys", 106, kFinal),
+                printVariable("3-asis narys", 107, kFinal),
+                printVariable("4-asis narys", 117, kFinal),
+                printVariable("Inv. aprašą sutikrino", 116, kFinal)};
+    const struct {
+        const char *book[2], *fact[2];
+        int bookSlot, factSlot;
+    } sums[] = {{{"Buh. kiekis", "Buh. vertė, Lt"}, {"Fakt. kiekis", "Fakt. vertė, Lt"}, 171, 181},
+                {{"Buh. kiekis", "Buh. vertė, Lt"}, {"Dok. kiekis", "Dok. vertė, Lt"}, 173, 183},
+                {{"Apsk. kiekis", "Apsk. v. vertė, Lt"}, {"Įsig. kiekis", "Įsig. v. vertė, Lt"}, 175, 185},
+                {{"Buh. kiekis, vnt.", "Buh. vertė, Lt"}, {"Fakt. kiekis, vnt", "Fakt. vertė, Lt"}, 187, 177}};
+    for (const auto &s : sums)
+        for (int i = 0; i < 2; ++i)
+            m.header << printVariable(s.book[i], s.bookSlot + i, kSums) << printVariable(s.fact[i], s.factSlot + i, kSums);
+    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
+    const char *material[] = {"Eil. Nr.", "IT pavadinimas, charakteristika ...", "Inv. Nr.", "Išl. metai",
+                              "Ekspl. data", "M. vnt.", "Kaina, Lt", "Fakt. kiekis", "Fakt. vertė, Lt",
+                              "Buh. kiekis", "Buh. vertė, Lt", "Pastabos"};
+    const char *intangible[] = {"Eil. Nr.", "Pavadinimas", "Mat. rodiklis", "Pavadinimas", "Data", "Nr.",
+                                "Užregistruota apskaitoje", "Pagal pirminius dokumentus",
+                                "Pagal buhalterijos duomenis", "Pastabos"};
+    const char *financial[] = {"Eil. Nr.", "Pavadinimas", "Pavadinimas", "Data", "Nr.", "Užregistruota apskaitoje",
+                               "Kiekis", "Vieneto vertė (minimalioji)", "Vieneto vertė (įsigijimo)", "Visa vertė",
+                               "Kiekis", "Vieneto vertė (minimalioji)", "Vieneto vertė (įsigijimo)", "Visa vertė",
+                               "Pastabos"};
+    for (int i = 0; i < 12; ++i) m.rows << printVariable(material[i], 121 + i, "MATERIALUSIS TURTAS");
+    for (int i = 0; i < 10; ++i) m.rows << printVariable(intangible[i], 141 + i, "NEMATERIALUSIS TURTAS");
+    for (int i = 0; i < 15; ++i) m.rows << printVariable(financial[i], 151 + i, "FINANSINIS TURTAS");
+    // The low-value list fills the tangible slots.
+    for (int i = 0; i < 12; ++i) m.rows << printVariable(material[i], 121 + i, "MAŽAVERTIS/KITAS TURTAS");
+    m.rows << cardVariableItems();
+    printforms::RegisterVariablesMenus(kInventoryDocumentType, m);
+}
 
 QString InventoryNumberWords(double n) {
     QString w = core::AmountInWords(QString(), QString(), n).trimmed();

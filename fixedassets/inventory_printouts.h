@@ -5,6 +5,7 @@
 #pragma once
 
 #include "printforms/banded_report.h"
+#include "printforms/container.h"
 
 #include <QHash>
 #include <QString>
@@ -57,6 +58,28 @@ QHash<int, QString> ReadLocationNames(const QString &folder);
 // figures, the wide one (a column more) beside them.
 void WriteInventorySheet(excel::Sheet &sheet, const InventoryDescription &d, bool wide, bool shortTerm,
                          const QString &company);
+
+// What the description window gives its print container (document type 19):
+// the description as formed and edited, and the header texts by slot (the
+// title and final sheets' 101 to 118, the tabs' totals 171 to 188).
+class InventoryPrintSource : public printforms::PrintSource {
+public:
+    virtual const InventoryDescription &printedDescription() const = 0;
+    virtual QHash<int, QString> printedHeader() const = 0;
+};
+
+// One container row per row of the formed kind: tangible and low-value rows
+// in slots 121 to 132, intangible 141 to 150, securities 151 to 165; a zero
+// value (and a securities quantity of 0) is left empty where the form shows
+// blanks.
+class TITApyrasContainer : public printforms::Container {
+public:
+    TITApyrasContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override;
+};
+void registerInventoryPrinting();
 
 // A number in words as the printouts write it: "n (words)" / "words ( n  )".
 QString InventoryNumberWords(double n);

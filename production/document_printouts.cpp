@@ -23,16 +23,6 @@ namespace production {
 
 namespace {
 
-using printforms::BandedReport;
-using printforms::ReportBand;
-using printforms::ReportGroup;
-using printforms::ReportLabel;
-using printforms::ReportRun;
-using printforms::addLabel;
-using printforms::addRule;
-
-
-
 // A department's or employee's code, three blanks and its name; the code
 // alone when it is not found, nothing for none.
 QString codeName(const QString &folder, const char *table, int code) {
@@ -45,6 +35,16 @@ QString codeName(const QString &folder, const char *table, int code) {
 QString personLine(const QString &folder, const QString &caption, int department, int person) {
     return caption + codeName(folder, ddf::Padal::table_, department) + QStringLiteral("     ") +
            codeName(folder, ddf::asmenys::table_, person);
+}
+
+// "Perdavė" and "Priėmė": the issuing and the receiving side.
+QStringList handOverLines(const QString &folder, const ProductionPrintValues &v) {
+    return {personLine(folder, QStringLiteral("Perdavė:  "), v.issuingDepartment, v.issuingPerson),
+            personLine(folder, QStringLiteral("Priėmė:  "), v.receivingDepartment, v.receivingPerson)};
+}
+
+QStringList makerLines(const QString &folder, const ProductionPrintValues &v) {
+    return {personLine(folder, QStringLiteral("Pagamino:  "), v.issuingDepartment, v.issuingPerson)};
 }
 
 struct Heading {
@@ -94,23 +94,6 @@ ReportBand pageHeading(const ProductionPrintValues &v, const Heading &h) {
 
 using Column = PrintColumn;
 
-// A detail band of the columns whose texts (and the sum it adds) come from
-// the data row.
-ReportBand rowBand(const QList<Column> &columns, std::function<QStringList(int row)> texts,
-                   std::function<double(int row)> sum = {}) {
-    ReportBand b;
-    for (int i = 0; i < columns.size(); ++i)
-        addLabel(b, columns[i].x, 0, columns[i].w, QString(),
-                 columns[i].number ? ReportLabel::Right : ReportLabel::Left, false, 8, QStringLiteral("c%1").arg(i));
-    b.height = kPrintLine;
-    b.beforePrint = [texts, sum](ReportBand &band, ReportRun &run) {
-        const QStringList t = texts(run.row);
-        for (int i = 0; i < t.size(); ++i) band.setText(QStringLiteral("c%1").arg(i), t[i]);
-        if (sum) band.sums = {sum(run.row)};
-    };
-    return b;
-}
-
 // "caption" and the running total at the sum's column, bold.
 ReportBand totalBand(const QString &caption, int x, int w) {
     ReportBand b;
@@ -124,6 +107,17 @@ ReportBand totalBand(const QString &caption, int x, int w) {
     return b;
 }
 
+// A document printout: the page heading, the columns' titles and a row a line.
+BandedReport columnReport(const ProductionPrintValues &v, const Heading &h, const QList<Column> &columns, size_t rows,
+                          std::function<QStringList(int row)> texts, std::function<double(int row)> sum = {}) {
+    BandedReport r;
+    r.pageHeader = pageHeading(v, h);
+    r.columnHeader = columnTitles(columns);
+    r.rowCount = int(rows);
+    r.detail = rowBand(columns, std::move(texts), std::move(sum));
+    return r;
+}
+
 }  // namespace
 
 BandedReport BuildProductsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
@@ -131,20 +125,15 @@ BandedReport BuildProductsPrintout(const QString &dataFolder, const ProductionPr
     auto rows = std::make_shared<std::vector<ProductionLine>>(lines);
     std::stable_sort(rows->begin(), rows->end(),
                      [](const ProductionLine &a, const ProductionLine &b) { return a.PrKodas < b.PrKodas; });
-    BandedReport r;
     Heading h;
     h.title = QStringLiteral("Pagaminta produkcija");
     h.confirmedBold = true;
-    h.lines = {personLine(dataFolder, QStringLiteral("Perdavė:  "), v.issuingDepartment, v.issuingPerson),
-               personLine(dataFolder, QStringLiteral("Priėmė:  "), v.receivingDepartment, v.receivingPerson)};
+    h.lines = handOverLines(dataFolder, v);
     h.numbers = v.purchaseNumber;
-    r.pageHeader = pageHeading(v, h);
     const QList<Column> columns{{"Kodas", 0, 60, false},   {"Pavadinimas", 64, 290, false}, {"mat.vnt", 358, 56, false},
                                 {"Kaina", 418, 90, true}, {"Kiekis", 512, 90, true},       {"Suma", 606, 112, true}};
-    r.columnHeader = columnTitles(columns);
-    r.rowCount = int(rows->size());
-    r.detail = rowBand(
-        columns,
+    BandedReport r = columnReport(
+        v, h, columns, rows->size(),
         [rows](int i) {
             const ProductionLine &l = (*rows)[size_t(i)];
             return QStringList{QString::number(l.PrKodas), l.Pavadinimas, l.Vnt, printedPrice(l.Kaina), printedQuantity(l.Kiekis),
@@ -170,20 +159,16 @@ BandedReport BuildMaterialsPrintout(const QString &dataFolder, const ProductionP
         std::stable_sort(rows->begin(), rows->end(), [](const PlanTake &a, const PlanTake &b) {
             return std::tuple(a.PrKodas, a.PrKaina, a.GamPrKod) < std::tuple(b.PrKodas, b.PrKaina, b.GamPrKod);
         });
-    BandedReport r;
     Heading h;
     h.title = QStringLiteral("Sunauduotų medžiagų sąrašas");
     h.companyBold = true;
     h.confirmedBold = true;
-    h.lines = {personLine(dataFolder, QStringLiteral("Pagamino:  "), v.issuingDepartment, v.issuingPerson)};
+    h.lines = makerLines(dataFolder, v);
     h.numbers = v.writeOffNumber;
-    r.pageHeader = pageHeading(v, h);
     const QList<Column> columns{{"Kodas", 0, 60, false},    {"Pavadinimas", 64, 290, false}, {"Pag.prod.", 358, 56, false},
                                 {"Kaina", 418, 90, true}, {"Kiekis", 512, 90, true},       {"Suma", 606, 112, true}};
-    r.columnHeader = columnTitles(columns);
-    r.rowCount = int(rows->size());
-    r.detail = rowBand(
-        columns,
+    BandedReport r = columnReport(
+        v, h, columns, rows->size(),
         [rows](int i) {
             const PlanTake &t = (*rows)[size_t(i)];
             return QStringList{QString::number(t.PrKodas), t.PrPavad, QString::number(t.GamPrKod), printedPrice(t.PrKaina),
@@ -198,16 +183,10 @@ BandedReport BuildMaterialsPrintout(const QString &dataFolder, const ProductionP
         for (const ProductionLine &l : lines) made.insert(l.PrKodas, printedQuantity(l.Kiekis));
         ReportGroup g;
         g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].GamPrKod); };
-        addLabel(g.header, 0, 2, 60, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
-        addLabel(g.header, 64, 2, 440, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
-        addLabel(g.header, 512, 2, 90, QString(), ReportLabel::Right, true, 8, QStringLiteral("made"));
-        g.header.height = kPrintLine + 4;
-        g.header.beforePrint = [rows, names, made](ReportBand &band, ReportRun &run) {
-            const int product = (*rows)[size_t(run.row)].GamPrKod;
-            band.setText(QStringLiteral("code"), QString::number(product));
-            band.setText(QStringLiteral("name"), names.value(product));
-            band.setText(QStringLiteral("made"), made.value(product));
-        };
+        g.header = groupHeading({{"", 0, 60, false}, {"", 64, 440, false}, {"", 512, 90, true}}, [rows, names, made](int i) {
+            const int product = (*rows)[size_t(i)].GamPrKod;
+            return QStringList{QString::number(product), names.value(product), made.value(product)};
+        });
         addLabel(g.footer, 0, 0, 300, QStringLiteral("Iš viso pagal gaminį: "), ReportLabel::Left, true);
         addLabel(g.footer, 606, 0, 112, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
         g.footer.height = kPrintLine + 2;
@@ -223,22 +202,16 @@ BandedReport BuildMaterialsPrintout(const QString &dataFolder, const ProductionP
 BandedReport BuildAccountsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
                                    const std::vector<PlanAccountLine> &lines) {
     auto rows = std::make_shared<std::vector<PlanAccountLine>>(lines);
-    BandedReport r;
     Heading h;
     h.title = QStringLiteral("Sąskaitos");
-    h.lines = {personLine(dataFolder, QStringLiteral("Perdavė:  "), v.issuingDepartment, v.issuingPerson),
-               personLine(dataFolder, QStringLiteral("Priėmė:  "), v.receivingDepartment, v.receivingPerson)};
+    h.lines = handOverLines(dataFolder, v);
     h.numbers = v.purchaseNumber + QStringLiteral("   ") + v.writeOffNumber;
-    r.pageHeader = pageHeading(v, h);
     const QList<Column> columns{
         {"Kodas", 0, 90, false}, {"Pavadinimas", 94, 380, false}, {"Debetas", 478, 116, true}, {"Kreditas", 600, 118, true}};
-    r.columnHeader = columnTitles(columns);
-    r.rowCount = int(rows->size());
-    r.detail = rowBand(columns, [rows](int i) {
+    return columnReport(v, h, columns, rows->size(), [rows](int i) {
         const PlanAccountLine &a = (*rows)[size_t(i)];
         return QStringList{a.GSask, a.SasPav, printedMoney(a.SumaD), printedMoney(a.SumaK)};
     });
-    return r;
 }
 
 BandedReport BuildRecipePrintout(const QString &dataFolder, const ProductionPrintValues &v,
@@ -246,19 +219,15 @@ BandedReport BuildRecipePrintout(const QString &dataFolder, const ProductionPrin
     auto rows = std::make_shared<std::vector<PlanRecipeLine>>(recipe);
     std::stable_sort(rows->begin(), rows->end(),
                      [](const PlanRecipeLine &a, const PlanRecipeLine &b) { return a.GamPrKod < b.GamPrKod; });
-    BandedReport r;
     Heading h;
     h.title = QStringLiteral("Receptūra");
     h.companyBold = true;
     h.approval = false;
-    h.lines = {personLine(dataFolder, QStringLiteral("Pagamino:  "), v.issuingDepartment, v.issuingPerson)};
+    h.lines = makerLines(dataFolder, v);
     h.numbers = v.purchaseNumber;
-    r.pageHeader = pageHeading(v, h);
     const QList<Column> columns{
         {"Kodas", 0, 90, false}, {"Pavadinimas", 94, 380, false}, {"Mat.vnt", 478, 80, false}, {"Kiekis", 600, 118, true}};
-    r.columnHeader = columnTitles(columns);
-    r.rowCount = int(rows->size());
-    r.detail = rowBand(columns, [rows](int i) {
+    BandedReport r = columnReport(v, h, columns, rows->size(), [rows](int i) {
         const PlanRecipeLine &l = (*rows)[size_t(i)];
         return QStringList{l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask, l.Pavadinimas, l.Mat, printedQuantity(l.Kiekis)};
     });
@@ -267,16 +236,10 @@ BandedReport BuildRecipePrintout(const QString &dataFolder, const ProductionPrin
     const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
     ReportGroup g;
     g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].GamPrKod); };
-    addLabel(g.header, 0, 2, 90, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
-    addLabel(g.header, 94, 2, 380, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
-    addLabel(g.header, 600, 2, 118, QString(), ReportLabel::Right, true, 8, QStringLiteral("batch"));
-    g.header.height = kPrintLine + 4;
-    g.header.beforePrint = [rows, names](ReportBand &band, ReportRun &run) {
-        const PlanRecipeLine &first = (*rows)[size_t(run.row)];
-        band.setText(QStringLiteral("code"), QString::number(first.GamPrKod));
-        band.setText(QStringLiteral("name"), names.value(first.GamPrKod));
-        band.setText(QStringLiteral("batch"), printedQuantity(first.Kiekis1));
-    };
+    g.header = groupHeading({{"", 0, 90, false}, {"", 94, 380, false}, {"", 600, 118, true}}, [rows, names](int i) {
+        const PlanRecipeLine &first = (*rows)[size_t(i)];
+        return QStringList{QString::number(first.GamPrKod), names.value(first.GamPrKod), printedQuantity(first.Kiekis1)};
+    });
     r.groups = {g};
     return r;
 }
@@ -287,21 +250,17 @@ BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPr
     std::stable_sort(rows->begin(), rows->end(), [byProduct](const PlanShortage &a, const PlanShortage &b) {
         return byProduct ? a.product < b.product : a.material < b.material;
     });
-    BandedReport r;
     Heading h;
     h.title = QStringLiteral("Medžiagų trūkumai");
     h.company = false;
     h.approval = false;
     h.confirmedLine = false;
-    h.lines = {personLine(dataFolder, QStringLiteral("Pagamino:  "), v.issuingDepartment, v.issuingPerson)};
-    r.pageHeader = pageHeading(v, h);
+    h.lines = makerLines(dataFolder, v);
     const QList<Column> columns{
         {"Kodas", 0, 90, false}, {"Pavadinimas", 94, 380, false}, {"Pag.prod.", 478, 80, false}, {"Kiekis", 600, 118, true}};
-    r.columnHeader = columnTitles(columns);
-    r.rowCount = int(rows->size());
     const auto missing = [rows](int i) { return (*rows)[size_t(i)].quantity.trimmed().replace(u',', u'.').toDouble(); };
-    r.detail = rowBand(
-        columns,
+    BandedReport r = columnReport(
+        v, h, columns, rows->size(),
         [rows](int i) {
             const PlanShortage &s = (*rows)[size_t(i)];
             return QStringList{QString::number(s.material), s.name, QString::number(s.product), s.quantity};
@@ -313,14 +272,10 @@ BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPr
         for (const PlanShortage &s : *rows) products.insert(s.product);
         const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
         g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].product); };
-        addLabel(g.header, 0, 2, 90, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
-        addLabel(g.header, 94, 2, 480, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
-        g.header.height = kPrintLine + 4;
-        g.header.beforePrint = [rows, names](ReportBand &band, ReportRun &run) {
-            const int product = (*rows)[size_t(run.row)].product;
-            band.setText(QStringLiteral("code"), QString::number(product));
-            band.setText(QStringLiteral("name"), names.value(product));
-        };
+        g.header = groupHeading({{"", 0, 90, false}, {"", 94, 480, false}}, [rows, names](int i) {
+            const int product = (*rows)[size_t(i)].product;
+            return QStringList{QString::number(product), names.value(product)};
+        });
         g.footer.enabled = false;
     } else {
         // A material short for two or more products gets its sum.

@@ -13,14 +13,6 @@ namespace production {
 
 namespace {
 
-using printforms::BandedReport;
-using printforms::ReportBand;
-using printforms::ReportGroup;
-using printforms::ReportLabel;
-using printforms::ReportRun;
-using printforms::addLabel;
-
-
 // The title with the date, the department (all but the recipe), the print
 // date and time and the page.
 ReportBand needsHeading(const NeedsPrintHeading &h, const QString &title, bool department) {
@@ -41,6 +33,9 @@ ReportBand needsHeading(const NeedsPrintHeading &h, const QString &title, bool d
 
 const QString kTitle = QStringLiteral("Gamyba.Žaliavų poreikų kalkuliacija.");
 
+// A product's or material's line: code, name, quantity and unit.
+const QList<PrintColumn> kLineColumns{{"", 0, 80, false}, {"", 84, 376, false}, {"", 464, 140, true}, {"", 620, 98, false}};
+
 }  // namespace
 
 BandedReport BuildNeedsProductsPrintout(const NeedsPrintHeading &h, const std::vector<NeedsProduct> &products) {
@@ -52,18 +47,10 @@ BandedReport BuildNeedsProductsPrintout(const NeedsPrintHeading &h, const std::v
     r.columnHeader = columnTitles({{"Gaminio kodas ir pavadinimas", 0, 460, false}, {"Kiekis", 464, 140, true},
                                    {"Mat.vnt", 620, 98, false}});
     r.rowCount = int(rows->size());
-    addLabel(r.detail, 0, 0, 80, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
-    addLabel(r.detail, 84, 0, 376, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    addLabel(r.detail, 464, 0, 140, QString(), ReportLabel::Right, false, 8, QStringLiteral("quantity"));
-    addLabel(r.detail, 620, 0, 98, QString(), ReportLabel::Left, false, 8, QStringLiteral("unit"));
-    r.detail.height = kPrintLine;
-    r.detail.beforePrint = [rows](ReportBand &band, ReportRun &run) {
-        const NeedsProduct &p = (*rows)[size_t(run.row)];
-        band.setText(QStringLiteral("code"), QString::number(p.PrKodas));
-        band.setText(QStringLiteral("name"), p.PrPavad);
-        band.setText(QStringLiteral("quantity"), printedQuantity(p.PrKiekis));
-        band.setText(QStringLiteral("unit"), p.PrVnt);
-    };
+    r.detail = rowBand(kLineColumns, [rows](int i) {
+        const NeedsProduct &p = (*rows)[size_t(i)];
+        return QStringList{QString::number(p.PrKodas), p.PrPavad, printedQuantity(p.PrKiekis), p.PrVnt};
+    });
     return r;
 }
 
@@ -113,28 +100,16 @@ BandedReport BuildNeedsByProductPrintout(const QString &dataFolder, const NeedsP
     r.pageHeader = needsHeading(h, kTitle + QStringLiteral("Žaliavos."), true);
     r.columnHeader = columnTitles({{"Medžiagų kodas ir pavadinimas", 0, 460, false}, {"Kiekis", 464, 140, true}});
     r.rowCount = int(rows->size());
-    addLabel(r.detail, 20, 0, 80, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
-    addLabel(r.detail, 104, 0, 356, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    addLabel(r.detail, 464, 0, 140, QString(), ReportLabel::Right, false, 8, QStringLiteral("quantity"));
-    r.detail.height = kPrintLine;
-    r.detail.beforePrint = [rows](ReportBand &band, ReportRun &run) {
-        const NeedRow &n = (*rows)[size_t(run.row)];
-        band.setText(QStringLiteral("code"), QString::number(n.PrKodas));
-        band.setText(QStringLiteral("name"), n.PrPavad);
-        band.setText(QStringLiteral("quantity"), printedQuantity(n.PrKiekis));
-    };
+    r.detail = rowBand({{"", 20, 80, false}, {"", 104, 356, false}, {"", 464, 140, true}}, [rows](int i) {
+        const NeedRow &n = (*rows)[size_t(i)];
+        return QStringList{QString::number(n.PrKodas), n.PrPavad, printedQuantity(n.PrKiekis)};
+    });
     ReportGroup g;
     g.key = [rows](int i) { return QString::number((*rows)[size_t(i)].GamPrKod); };
-    addLabel(g.header, 0, 2, 80, QString(), ReportLabel::Left, true, 8, QStringLiteral("code"));
-    addLabel(g.header, 84, 2, 376, QString(), ReportLabel::Left, true, 8, QStringLiteral("name"));
-    addLabel(g.header, 464, 2, 140, QString(), ReportLabel::Right, true, 8, QStringLiteral("listed"));
-    g.header.height = kPrintLine + 4;
-    g.header.beforePrint = [rows, names, listed](ReportBand &band, ReportRun &run) {
-        const int product = (*rows)[size_t(run.row)].GamPrKod;
-        band.setText(QStringLiteral("code"), QString::number(product));
-        band.setText(QStringLiteral("name"), names.value(product));
-        band.setText(QStringLiteral("listed"), printedQuantity(listed.value(product)));
-    };
+    g.header = groupHeading(kLineColumns.mid(0, 3), [rows, names, listed](int i) {
+        const int product = (*rows)[size_t(i)].GamPrKod;
+        return QStringList{QString::number(product), names.value(product), printedQuantity(listed.value(product))};
+    });
     g.footer.enabled = false;
     r.groups = {g};
     return r;
@@ -157,18 +132,10 @@ BandedReport BuildNeedsRecipePrintout(const QString &dataFolder, const NeedsPrin
     head.height = kPrintLine + 4;
     r.details = {head};
     r.rowCount = int(rows->size());
-    addLabel(r.detail, 0, 0, 80, QString(), ReportLabel::Left, false, 8, QStringLiteral("code"));
-    addLabel(r.detail, 84, 0, 376, QString(), ReportLabel::Left, false, 8, QStringLiteral("name"));
-    addLabel(r.detail, 464, 0, 140, QString(), ReportLabel::Right, false, 8, QStringLiteral("quantity"));
-    addLabel(r.detail, 620, 0, 98, QString(), ReportLabel::Left, false, 8, QStringLiteral("unit"));
-    r.detail.height = kPrintLine;
-    r.detail.beforePrint = [rows](ReportBand &band, ReportRun &run) {
-        const NeedsRecipeLine &l = (*rows)[size_t(run.row)];
-        band.setText(QStringLiteral("code"), QString::number(l.MedzKod));
-        band.setText(QStringLiteral("name"), l.name);
-        band.setText(QStringLiteral("quantity"), printedQuantity(l.MedzKiek));
-        band.setText(QStringLiteral("unit"), l.MedzVnt);
-    };
+    r.detail = rowBand(kLineColumns, [rows](int i) {
+        const NeedsRecipeLine &l = (*rows)[size_t(i)];
+        return QStringList{QString::number(l.MedzKod), l.name, printedQuantity(l.MedzKiek), l.MedzVnt};
+    });
     return r;
 }
 

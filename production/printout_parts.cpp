@@ -44,4 +44,34 @@ printforms::ReportBand columnTitles(const QList<PrintColumn> &columns) {
     return b;
 }
 
+namespace {
+
+printforms::ReportBand textBand(const QList<PrintColumn> &columns, bool bold, int y, int height,
+                                std::function<QStringList(int row)> texts, std::function<double(int row)> sum) {
+    printforms::ReportBand b;
+    for (int i = 0; i < columns.size(); ++i)
+        printforms::addLabel(b, columns[i].x, y, columns[i].w, QString(),
+                             columns[i].number ? printforms::ReportLabel::Right : printforms::ReportLabel::Left, bold, 8,
+                             QStringLiteral("c%1").arg(i));
+    b.height = height;
+    b.beforePrint = [texts = std::move(texts), sum = std::move(sum)](printforms::ReportBand &band,
+                                                                     printforms::ReportRun &run) {
+        const QStringList t = texts(run.row);
+        for (int i = 0; i < t.size(); ++i) band.setText(QStringLiteral("c%1").arg(i), t[i]);
+        if (sum) band.sums = {sum(run.row)};
+    };
+    return b;
+}
+
+}  // namespace
+
+printforms::ReportBand rowBand(const QList<PrintColumn> &columns, std::function<QStringList(int row)> texts,
+                               std::function<double(int row)> sum) {
+    return textBand(columns, false, 0, kPrintLine, std::move(texts), std::move(sum));
+}
+
+printforms::ReportBand groupHeading(const QList<PrintColumn> &columns, std::function<QStringList(int row)> texts) {
+    return textBand(columns, true, 2, kPrintLine + 4, std::move(texts), {});
+}
+
 }  // namespace production

@@ -1,15 +1,26 @@
 // What the production printouts share: the page's measures, the figures'
-// texts, the products' names, the page number and a titled column row.
+// texts, the products' names, the page number, a titled column row and the
+// bands that fill those columns from the data rows.
 #pragma once
 
 #include "printforms/banded_report.h"
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <set>
 
 namespace production {
+
+using printforms::BandedReport;
+using printforms::ReportBand;
+using printforms::ReportGroup;
+using printforms::ReportLabel;
+using printforms::ReportRun;
+using printforms::addLabel;
+using printforms::addRule;
 
 inline constexpr int kPrintLine = 16;    // a text line's height
 inline constexpr int kPrintWidth = 718;  // A4 portrait within the margins
@@ -32,5 +43,13 @@ struct PrintColumn {
 };
 // The titles between two rules, bold.
 printforms::ReportBand columnTitles(const QList<PrintColumn> &columns);
+
+// A detail band of the columns (their titles unused) whose texts, and the
+// sum it adds, come from the data row.
+printforms::ReportBand rowBand(const QList<PrintColumn> &columns, std::function<QStringList(int row)> texts,
+                               std::function<double(int row)> sum = {});
+// A group's heading over its rows: the columns' texts from the group's first
+// row, bold.
+printforms::ReportBand groupHeading(const QList<PrintColumn> &columns, std::function<QStringList(int row)> texts);
 
 }  // namespace production

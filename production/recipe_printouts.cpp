@@ -19,16 +19,6 @@ namespace production {
 
 namespace {
 
-using printforms::BandedReport;
-using printforms::ReportBand;
-using printforms::ReportGroup;
-using printforms::ReportLabel;
-using printforms::ReportRun;
-using printforms::addLabel;
-using printforms::addRule;
-
-
-
 // The recipe lines of the products from ... to, with the goods' or the
 // accounts' names and the products' names: materials, then costs.
 std::vector<RecipePrintLine> recipeLines(const QString &folder, int from, int to) {

@@ -1,6 +1,9 @@
 #include "fixedassets/reports/free_query.h"
 
+#include "core/error_messages.h"
+#include "platform/db/db_types.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/db/read_only.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
@@ -173,6 +176,86 @@ bool ReadFreeQuerySql(const QString &path, QString *text, QString *error) {
         l.truncate(kSqlLineLength);
     }
     *text = lines.join(u'\n');
+    return true;
+}
+
+// ---------------------------------------------------------------- browser
+
+QStringList FreeQueryTableBrowser::entries() {
+    return {QStringLiteral("< Pasirinkite lentelę >"),
+            QStringLiteral("AMORT.DB- IT kortelių sąrašas"),
+            QStringLiteral("AMORTARX.DB- IT kortelių pakeitimai"),
+            QStringLiteral("ASMENYS.DB- Mat. atsakingų asmenų sąrašas"),
+            QStringLiteral("ELEMENT.DB- IT kortelių nusidėvėjimo istorija"),
+            QStringLiteral("INVESTAP.DB- Investicijų paskaičiavimai"),
+            QStringLiteral("ITGRUPE.DB- IT grupių sąrašas"),
+            QStringLiteral("ITREMONT.DB- IT kortelių remonto išlaidų istorija"),
+            QStringLiteral("ITRIDA.DB- IT kortelių ridos istorija"),
+            QStringLiteral("ITRUSYS.DB- IT rūšys"),
+            QStringLiteral("ITSIFRAS.DB- IT amortizaciniai šifrai"),
+            QStringLiteral("ITSKAICMT.DB- IT skaičiavimo būdai"),
+            QStringLiteral("ITSKAICMT.DB- Nusidėvėjimo skaičiavimo būdai"),
+            QStringLiteral("ITURTAS.DB- Dokumentai iš \"Pirkimų\" modulio"),
+            QStringLiteral("ITVERTE.DB- IT kortelių vertės keitimo istorija"),
+            QStringLiteral("ITVIETOS.DB- IT buvimo vietos"),
+            QStringLiteral("KLASES.DB- IT klasių sąrašas"),
+            QStringLiteral("NURASPRZ.DB- Nurašymo priežastys"),
+            QStringLiteral("PADAL.DB- Padalinių sąrašas"),
+            QStringLiteral("PARDPRZ.DB- Pardavimo priežastys"),
+            QStringLiteral("PIRKPRZ.DB- Pirkimo priežastys"),
+            QStringLiteral("SASK.DB- Buhalterinis sąskaitų planas"),
+            QStringLiteral("STOVIS.DB- IT elementų būklė")};
+}
+
+QString FreeQueryTableBrowser::tableOfEntry(const QString &entry) {
+    const int dash = entry.indexOf(u'-');
+    return dash < 0 ? QString() : entry.left(dash).trimmed();
+}
+
+FreeQueryTableBrowser::FreeQueryTableBrowser(const QString &folder) : folder_(folder) {}
+FreeQueryTableBrowser::~FreeQueryTableBrowser() = default;
+
+void FreeQueryTableBrowser::chooseTable(int entry) {
+    table_.reset();
+    indexNames_.clear();
+    const QStringList all = entries();
+    if (entry <= 0 || entry >= all.size()) return;
+    auto t = std::make_unique<db::Table>(folder_, tableOfEntry(all.at(entry)));
+    t->open(db::OpenMode::ReadOnly);
+    for (const db::IndexDef &idx : t->def().indexes)
+        indexNames_ << (idx.primary ? QString() : idx.name);
+    table_ = std::move(t);
+    chooseIndex(-1);
+}
+
+void FreeQueryTableBrowser::chooseIndex(int index) {
+    if (!table_) return;
+    // The primary index has no name of its own in the list.
+    const QString name = index >= 0 && index < indexNames_.size() ? indexNames_.at(index) : QString();
+    table_->setIndex(name);
+    table_->first();
+}
+
+QString FreeQueryTableBrowser::indexFields() const {
+    return table_ ? table_->indexFields().join(u';') : QString();
+}
+
+bool FreeQueryTableBrowser::find(const QString &value) {
+    const QString text = value.trimmed();
+    if (!table_ || text.isEmpty()) return false;
+    const QStringList fields = table_->indexFields();
+    if (fields.isEmpty()) return false;
+    const db::TableDef &def = table_->def();
+    const int pos = def.fieldIndex(fields.first());
+    QVariant key = text;
+    if (pos >= 0 && db::isNumericType(def.fields.at(pos).type)) {
+        bool ok = false;
+        const double number = QString(text).replace(u',', u'.').toDouble(&ok);
+        if (!ok) throw core::ConvertError(text.toStdString());
+        key = number;
+    }
+    table_->findNearest({key});
+    if (table_->eof()) table_->last();
     return true;
 }
 

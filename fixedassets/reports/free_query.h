@@ -10,6 +10,7 @@
 
 namespace db {
 class Query;
+class Table;
 }
 namespace excel {
 class Sheet;
@@ -68,5 +69,42 @@ QString FreeQueryTooLongText();
 // An SQL text file's lines, each cut at 255 characters; UTF-8, or cp1257
 // when it is no valid UTF-8. False and *error when it cannot be read.
 bool ReadFreeQuerySql(const QString &path, QString *text, QString *error);
+
+// The table browser beside the statement: one of a fixed list of asset
+// tables (and a few shared dictionaries), opened read only, its indexes and
+// their fields, and a search by the chosen index. Table and index are picked
+// from the catalog's own lists, never taken from typed text.
+class FreeQueryTableBrowser {
+public:
+    explicit FreeQueryTableBrowser(const QString &folder);
+    ~FreeQueryTableBrowser();
+
+    // The list's entries; the first ("< Pasirinkite lentelę >") opens none.
+    static QStringList entries();
+    // The table's name of an entry: the text before its first '-'.
+    static QString tableOfEntry(const QString &entry);
+
+    // Closes the table shown; opens the entry's table on its primary index
+    // and lists its indexes. Throws db::DbError (NoSuchTable) with nothing
+    // open.
+    void chooseTable(int entry);
+    db::Table *table() const { return table_.get(); }
+    // The table's index names, the primary as an empty name; none open: none.
+    QStringList indexNames() const { return indexNames_; }
+    // The index by its place in indexNames() (-1: the primary) becomes the
+    // order; the cursor goes to the first row.
+    void chooseIndex(int index);
+    // The fields of the chosen index, "A;B".
+    QString indexFields() const;
+    // Moves to the row nearest the value by the index's first field; false
+    // (nothing moved) for an empty value or no table or index. Throws
+    // core::ConvertError when the value is no number for a number field.
+    bool find(const QString &value);
+
+private:
+    QString folder_;
+    std::unique_ptr<db::Table> table_;
+    QStringList indexNames_;
+};
 
 }  // namespace fixedassets

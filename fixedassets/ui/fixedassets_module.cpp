@@ -30,6 +30,7 @@
 #include "fixedassets/ui/reports/user_report_window.h"
 #include "fixedassets/ui/reports/form_no3_window.h"
 #include "fixedassets/ui/inventory_window.h"
+#include "fixedassets/inventory_printouts.h"
 #include "fixedassets/ui/reports/free_query_window.h"
 #include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/reports/listing_print.h"
@@ -73,6 +74,7 @@ void FixedAssetsModule::registerWindows(core::FormRegistry &registry) {
     registerMoveActPrinting();
     registerListPrinting();
     registerCardPrinting();
+    registerInventoryPrinting();
 }
 
 void FixedAssetsModule::databaseOpened() {

@@ -21,6 +21,7 @@
 #include "platform/db/sql_keys.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
@@ -661,6 +662,7 @@ bool TfrmITApyras::form() {
         core::ShowTranslatedException(e);
     }
     working_ = false;
+    formedOnce_ = true;
     for (DataTab *t : {&tangible, &intangible, &financial, &lowValue}) {
         t->rows->reload();
         if (t->next) t->next->hide();
@@ -829,12 +831,65 @@ void TfrmITApyras::keyPressEvent(QKeyEvent *e) {
 
 void TfrmITApyras::recordCancel() { core::closeInFrame(this); }
 
+namespace {
+
+// The window's texts and totals as the container's header slots.
+class InventoryWindowSource : public InventoryPrintSource {
+public:
+    explicit InventoryWindowSource(const TfrmITApyras &w) : w_(w) {}
+    const InventoryDescription &printedDescription() const override {
+        return w_.description();
+    }
+    QHash<int, QString> printedHeader() const override {
+        QHash<int, QString> h{{101, w_.ebNr->text()},       {102, w_.lblITGrupe->text()},
+                              {103, w_.lblPadalinys->text()}, {104, w_.lblKP->text()},
+                              {105, w_.lblN[0]->text()},    {106, w_.lblN[1]->text()},
+                              {107, w_.lblN[2]->text()},    {117, w_.lblN[3]->text()},
+                              {108, w_.ebIsak->text()},     {109, w_.ebData->text()},
+                              {110, w_.lblMAA->text()},     {111, w_.ebNR1->text()},
+                              {112, w_.ebNR2->text()},      {113, w_.ebStart->text()},
+                              {114, w_.ebEnd->text()},      {115, w_.lblV->text()},
+                              {116, w_.lblBuh->text()}};
+        h.insert(118, QString::number(w_.seMetai->value()) + QStringLiteral(" m.  ") + w_.cbMenuo->currentText());
+        // Book count and value, fact count and value of each tab; the
+        // low-value tab's fact totals come first in the numbering.
+        const struct {
+            const TfrmITApyras::DataTab *tab;
+            int book, fact;
+        } tabs[] = {{&w_.tangible, 171, 181}, {&w_.intangible, 173, 183}, {&w_.financial, 175, 185},
+                    {&w_.lowValue, 187, 177}};
+        for (const auto &t : tabs) {
+            h.insert(t.book, t.tab->totals[0]->text());
+            h.insert(t.book + 1, t.tab->totals[1]->text());
+            h.insert(t.fact, t.tab->totals[2]->text());
+            h.insert(t.fact + 1, t.tab->totals[3]->text());
+        }
+        return h;
+    }
+
+private:
+    const TfrmITApyras &w_;
+};
+
+}  // namespace
+
+void TfrmITApyras::recordPrint() {
+    // A cell still being typed into is written first.
+    for (DataTab *t : {&tangible, &intangible, &financial, &lowValue}) {
+        QWidget *f = QApplication::focusWidget();
+        if (f && f != t->grid && t->grid->isAncestorOf(f)) t->grid->setFocus();
+    }
+    const InventoryWindowSource source(*this);
+    printforms::ShowPrintFormList(19, 1, &source);
+}
+
 std::array<bool, core::RecordActionCount> TfrmITApyras::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
+    return core::offeredOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TfrmITApyras::toolbarState() const {
     if (working_) return core::availableOnly({core::ActionNutraukti});
+    if (formedOnce_) return core::availableOnly({core::ActionGerai, core::ActionSpausdinti, core::ActionNutraukti});
     return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
 }
 

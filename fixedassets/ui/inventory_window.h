@@ -35,6 +35,7 @@ public:
     ~TfrmITApyras() override;
 
     InventoryDescription &description() { return *description_; }
+    const InventoryDescription &description() const { return *description_; }
 
     QTabWidget *PageControl1 = nullptr;
     QLineEdit *ebNr = nullptr, *ebITGrupe = nullptr, *ebPadalinys = nullptr, *ebBuvvieta = nullptr,
@@ -66,6 +67,8 @@ public:
     bool form();
     void recordOk() override { form(); }
     void recordCancel() override;
+    // "Spausdinti": the chooser of the type's forms, filled from this window.
+    void recordPrint() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("frmITApyras"); }
@@ -97,6 +100,7 @@ private:
     std::unique_ptr<InventoryDescription> description_;
     QString locationCaption_;
     bool working_ = false;
+    bool formedOnce_ = false;  // a forming ran: there are rows to print
 };
 
 void registerInventoryWindow(core::FormRegistry &registry);

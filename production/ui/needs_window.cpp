@@ -13,7 +13,6 @@
 #include <QAbstractItemDelegate>
 #include <QDate>
 #include <QGridLayout>
-#include <QPointer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -299,22 +298,10 @@ bool TGamkalF::eventFilter(QObject *o, QEvent *e) {
 void TGamkalF::recordCancel() { core::closeInFrame(this); }
 
 void TGamkalF::transferProducts() {
-    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
-    ProductTransferRequest transfer;
-    QPointer<TGamkalF> self(this);
-    transfer.addProducts = [self](const std::vector<TransferredProduct> &products) {
-        if (!self) return;
-        self->model_.AddTransferredProducts(products);
-        self->showProducts();
-    };
-    r.carry(transfer);
-    QWidget *w = core::FormRegistry::instance().open(r, areaOf(this));
-    if (!w) return;
     // The calculation waits for the transfer.
-    setEnabled(false);
-    connect(w, &QObject::destroyed, this, [this] {
-        setEnabled(true);
-        products_->setFocus();
+    openProductTransfer(this, products_, [this](const std::vector<TransferredProduct> &products) {
+        model_.AddTransferredProducts(products);
+        showProducts();
     });
 }
 

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -868,23 +867,11 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TGamDok4Form::transferProducts() {
-    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
-    ProductTransferRequest transfer;
-    QPointer<TGamDok4Form> self(this);
-    transfer.addProducts = [self](const std::vector<TransferredProduct> &products) {
-        if (!self) return;
-        self->model_.AddTransferredProducts(products);
-        self->recalculate_->show();
-        self->showLines();
-    };
-    r.carry(transfer);
-    QWidget *w = core::FormRegistry::instance().open(r, areaOf(this));
-    if (!w) return;
     // The document waits for the transfer.
-    setEnabled(false);
-    connect(w, &QObject::destroyed, this, [this] {
-        setEnabled(true);
-        products_->setFocus();
+    openProductTransfer(this, products_, [this](const std::vector<TransferredProduct> &products) {
+        model_.AddTransferredProducts(products);
+        recalculate_->show();
+        showLines();
     });
 }
 

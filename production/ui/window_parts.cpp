@@ -1,11 +1,14 @@
 #include "production/ui/window_parts.h"
 
 #include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "production/open_requests.h"
 #include "production/production_helpers.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTableWidgetItem>
 #include <QToolButton>
 
@@ -60,6 +63,24 @@ RecordButtons addRecordButtons(QWidget *window, QBoxLayout *row, const std::func
 void setDeleteHint(QToolButton *del, const QString &hint) {
     del->setToolTip(hint);
     del->setText(hint);
+}
+
+void openProductTransfer(QWidget *window, QWidget *focusAfter,
+                         const std::function<void(const std::vector<TransferredProduct> &)> &add) {
+    core::OpenRequest r(QString::fromLatin1(kProductTransferWindow));
+    ProductTransferRequest transfer;
+    QPointer<QWidget> self(window);
+    transfer.addProducts = [self, add](const std::vector<TransferredProduct> &products) {
+        if (self) add(products);
+    };
+    r.carry(transfer);
+    QWidget *w = core::FormRegistry::instance().open(r, areaOf(window));
+    if (!w) return;
+    window->setEnabled(false);
+    QObject::connect(w, &QObject::destroyed, window, [window, focusAfter] {
+        window->setEnabled(true);
+        focusAfter->setFocus();
+    });
 }
 
 }  // namespace production

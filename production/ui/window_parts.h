@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QKeyEvent;
@@ -15,6 +16,8 @@ class QToolButton;
 class QWidget;
 
 namespace production {
+
+struct TransferredProduct;
 
 // The work area the window stands in (none for a free window).
 QMdiArea *areaOf(QWidget *w);
@@ -38,5 +41,11 @@ RecordButtons addRecordButtons(QWidget *window, QBoxLayout *row, const std::func
                                const QString &deleteHint, const std::function<void()> &del);
 // DelBtn's hint and caption for the page shown.
 void setDeleteHint(QToolButton *del, const QString &hint);
+
+// Opens the product transfer for window, which waits for it (disabled) and
+// then gives the focus to focusAfter; add gets the products it hands over
+// while window still stands.
+void openProductTransfer(QWidget *window, QWidget *focusAfter,
+                         const std::function<void(const std::vector<TransferredProduct> &)> &add);
 
 }  // namespace production

@@ -11,7 +11,9 @@
 #include "reports/trade/journal_rows.h"
 #include "stock/lot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace trade {
 
@@ -261,10 +263,23 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         if (invoiceLinks.empty()) continue;
         // Links written with their line number are matched by line, others by goods.
         const bool byLine = invoiceLinks.front().hasLine;
-        size_t at = 0;  // the links are read on from where the last line left them
+        // The links come in lot order within a goods item: when it sells on two
+        // lines, one line's links may lie behind the other's. Matched by line,
+        // each line reads its own links (still in lot order), so none is lost.
+        const auto lineKey = [](const LotLink &k) { return std::pair(k.goods, k.eilNr2); };
+        if (byLine)
+            std::stable_sort(invoiceLinks.begin(), invoiceLinks.end(),
+                             [&](const LotLink &a, const LotLink &b) { return lineKey(a) < lineKey(b); });
+        size_t at = 0;  // by goods, the links are read on from where the last line left them
         for (const SaleLine &line : invoiceLines) {
             const double price = belowCostPrice(line.kaina, line.proc, r.salePriceDecimals);
             double handled = 0;
+            if (byLine)
+                at = size_t(std::lower_bound(invoiceLinks.begin(), invoiceLinks.end(), std::pair(line.goods, line.eilNr),
+                                             [&](const LotLink &k, const std::pair<int, int> &key) {
+                                                 return lineKey(k) < key;
+                                             }) -
+                            invoiceLinks.begin());
             while (at < invoiceLinks.size() && invoiceLinks[at].goods == line.goods &&
                    (!byLine || invoiceLinks[at].eilNr2 == line.eilNr) && std::fabs(line.quantity - handled) >= 0.0001) {
                 const LotLink &k = invoiceLinks[at++];

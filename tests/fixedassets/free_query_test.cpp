@@ -4,7 +4,9 @@
 #include "fixedassets/fa_fixture.h"
 
 #include "fixedassets/reports/free_query.h"
+#include "core/error_messages.h"
 #include "platform/db/db_types.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 
@@ -151,6 +153,58 @@ TEST_F(FreeQueryTest, SqlFilesAreCutAt255CharactersAndReadAsUtf8OrCp1257) {
     QString text, error;
     EXPECT_FALSE(ReadFreeQuerySql(QDir(work_.path()).filePath("nera.txt"), &text, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The table browser: the table and index come from lists; the search goes
+// to the nearest row by the index's first field.
+TEST_F(FreeQueryTest, TheBrowserListsIndexesAndFindsTheNearestRow) {
+    const QStringList entries = FreeQueryTableBrowser::entries();
+    ASSERT_EQ(entries.size(), 23);
+    EXPECT_EQ(entries.first(), "< Pasirinkite lentelę >");
+    EXPECT_EQ(FreeQueryTableBrowser::tableOfEntry(entries.at(13)), "ITURTAS.DB");
+
+    FreeQueryTableBrowser browser(dataFolder());
+    browser.chooseTable(0);
+    EXPECT_EQ(browser.table(), nullptr);
+    EXPECT_FALSE(browser.find("101"));
+
+    // A table with only its primary index: one empty name, the key's fields.
+    browser.chooseTable(entries.indexOf("ITVERTE.DB- IT kortelių vertės keitimo istorija"));
+    ASSERT_NE(browser.table(), nullptr);
+    EXPECT_EQ(browser.indexNames(), QStringList{QString()});
+    EXPECT_EQ(browser.indexFields(), "InvNr;EilNr");
+
+    browser.chooseTable(1);  // the cards
+    EXPECT_EQ(browser.indexNames(), QStringList({"", "byKortData", "ITurtID", "Pavadinimas", "PirkData",
+                                                 "ITVieta", "Klase", "Likutis", "Stovis"}));
+    EXPECT_EQ(browser.indexFields(), "InvNr");
+    struct Case {
+        int index;
+        QString value;
+        QString invNr;
+    };
+    const Case cases[] = {
+        {0, "102", "102"},        // exact
+        {0, "150", "205"},        // the next key
+        {0, "999", "205"},        // beyond the last: the last row
+        {8, "2", "101"},          // a number field, the first card of state 3
+        {3, "TURTAS 1", "101"},   // a name, case-insensitive
+    };
+    for (const Case &c : cases) {
+        browser.chooseIndex(c.index);
+        EXPECT_TRUE(browser.find(c.value)) << c.value.toStdString();
+        EXPECT_EQ(browser.table()->field("InvNr").asString(), c.invNr) << c.value.toStdString();
+    }
+    EXPECT_FALSE(browser.find("  "));
+    browser.chooseIndex(8);
+    EXPECT_THROW(browser.find("trys"), core::ConvertError);
+    // Opened read only: no edits through the browser.
+    EXPECT_ANY_THROW(browser.table()->edit());
+
+    // A listed table the data folder lacks: nothing stays open.
+    EXPECT_THROW(browser.chooseTable(entries.indexOf("INVESTAP.DB- Investicijų paskaičiavimai")), db::DbError);
+    EXPECT_EQ(browser.table(), nullptr);
+    EXPECT_TRUE(browser.indexNames().isEmpty());
 }
 
 }  // namespace

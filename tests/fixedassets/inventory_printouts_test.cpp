@@ -8,6 +8,7 @@
 #include "fixedassets/inventory_description.h"
 #include "fixedassets/inventory_printouts.h"
 #include "platform/excel/workbook.h"
+#include "printforms/container.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -231,6 +232,65 @@ TEST_F(InventoryPrintoutsTest, SheetNormalAndWideInTheListsOrder) {
     excel::Workbook book;
     WriteInventorySheet(book.activeSheet(), d, false, true, QString());
     EXPECT_EQ(book.activeSheet().cell(2, 2).text, "TRUMPALAIKIO  MATERIALIOJO  TURTO  INVENTORIZACIJOS  APRAŠAS");
+}
+
+// The print container of the description: the header as the window gives
+// it, one row per row of the formed kind, zeros left empty where the form
+// shows blanks.
+class InventoryContainerSource : public InventoryPrintSource {
+public:
+    explicit InventoryContainerSource(const InventoryDescription &d) : d_(d) {}
+    const InventoryDescription &printedDescription() const override { return d_; }
+    QHash<int, QString> printedHeader() const override { return {{101, "7"}, {175, "1"}, {176, "1000.00"}}; }
+
+private:
+    const InventoryDescription &d_;
+};
+
+TEST_F(InventoryPrintoutsTest, ContainerRowsOfIntangibleAndSecuritiesWithZerosEmpty) {
+    card("400", {{AM::PradVerte, 50.0}, {AM::TurtoGrupe, 2}, {AM::Pavadinimas, "Programa"}});
+    form(QStringLiteral("2"));
+    ASSERT_EQ(d.intangible().size(), 1);
+    IntangibleRow i = d.intangible()[0];
+    i.verteDok = 0.001;  // rounds to "0.00": empty
+    i.dokNr = QStringLiteral("S-5");
+    d.postIntangible(0, i);
+    TITApyrasContainer c;
+    InventoryContainerSource source(d);
+    c.prepare(1, &source);
+    EXPECT_EQ(c.slot(101), "7");
+    ASSERT_EQ(c.rows().count(), 1);
+    EXPECT_EQ(c.rows().at(0).GetValue(141), "1");
+    EXPECT_EQ(c.rows().at(0).GetValue(142), "Programa");
+    EXPECT_EQ(c.rows().at(0).GetValue(146), "S-5");
+    EXPECT_EQ(c.rows().at(0).GetValue(148), "");
+    EXPECT_EQ(c.rows().at(0).GetValue(149), "50.00");
+    EXPECT_EQ(c.rows().at(0).GetValue(121), "");
+
+    card("300", {{AM::PradVerte, 1000.0}, {AM::TurtoGrupe, 3}});
+    form(QStringLiteral("3"));
+    ASSERT_EQ(d.financial().size(), 1);
+    FinancialRow f = d.financial()[0];
+    f.iKiekis = 0;
+    f.iNominalas.reset();
+    f.iIsigijimo = 12.5;
+    f.iVisaVerte = 0;
+    f.aKiekis = 2;
+    f.aNominalas = 0;
+    f.aIsigijimo = 500;
+    f.aVisaVerte = 1000;
+    d.postFinancial(0, f);
+    TITApyrasContainer s;
+    s.prepare(1, &source);
+    EXPECT_EQ(s.slot(175), "1");
+    EXPECT_EQ(s.slot(176), "1000.00");
+    ASSERT_EQ(s.rows().count(), 1);
+    const printforms::TEilute &row = s.rows().at(0);
+    const QStringList values{row.GetValue(157), row.GetValue(158), row.GetValue(159), row.GetValue(160),
+                            row.GetValue(161), row.GetValue(162), row.GetValue(163), row.GetValue(164)};
+    EXPECT_EQ(values, (QStringList{"", "", "12.50", "", "2", "", "500.00", "1000.00"}));
+    EXPECT_EQ(row.GetValue(151), "1");
+    EXPECT_EQ(row.GetValue(141), "");
 }
 
 TEST_F(InventoryPrintoutsTest, NumbersInWords) {

@@ -5,6 +5,7 @@
 #include "core/page_description.h"
 #include "production/needs.h"
 #include "production/needs_printouts.h"
+#include "printed_texts.h"
 #include "stock/lot.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -203,24 +204,9 @@ namespace needs_test {
 
 // The texts of the report's pages in print order; bold ones marked "*".
 QStringList printedTexts(const printforms::BandedReport &r) {
-    const core::PageDescription d = printforms::DescribeReport(r);
-    QStringList out;
-    for (int i = 0; i < d.pageCount(); ++i)
-        for (const core::PageItem &item : d.page(i))
-            if (item.kind == core::PageItem::Kind::Text && !item.text.isEmpty())
-                out << (item.bold ? QStringLiteral("*") : QString()) + item.text;
-    return out;
+    return production_test::printedTexts(r, {.skipEmpty = true, .markBold = true});
 }
-
-bool inOrder(const QStringList &texts, const QStringList &expected) {
-    qsizetype at = 0;
-    for (const QString &e : expected) {
-        at = texts.indexOf(e, at);
-        if (at < 0) return false;
-        ++at;
-    }
-    return true;
-}
+using production_test::inOrder;
 
 // The four printouts of the needs: the products, the needs by material with
 // a short material bold, by product under each product, and a recipe.

@@ -13,6 +13,7 @@
 #include "platform/excel/workbook.h"
 #include "production/document_printouts.h"
 #include "production/production_document.h"
+#include "printed_texts.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
 #include "support/company_session.h"
@@ -642,25 +643,11 @@ TEST_F(ProductionDocumentTest, TheListShowsEveryProductionReceiptByNumberAlsoWhe
 
 namespace {
 
+// Empty texts kept: the tests count on them.
 QStringList printedTexts(const printforms::BandedReport &r) {
-    const core::PageDescription d = printforms::DescribeReport(r);
-    QStringList out;
-    for (int i = 0; i < d.pageCount(); ++i)
-        for (const core::PageItem &item : d.page(i))
-            if (item.kind == core::PageItem::Kind::Text) out << item.text;
-    return out;
+    return production_test::printedTexts(r, {.skipEmpty = false, .markBold = false});
 }
-
-// The texts from `from` on, in print order, contain `expected` one after another.
-bool inOrder(const QStringList &texts, const QStringList &expected) {
-    qsizetype at = 0;
-    for (const QString &e : expected) {
-        at = texts.indexOf(e, at);
-        if (at < 0) return false;
-        ++at;
-    }
-    return true;
-}
+using production_test::inOrder;
 
 // The printouts of the worked example as the editor holds it once saved.
 TEST_F(ProductionDocumentTest, ThePrintoutsOfTheWorkedExampleShowItsLinesTakesAccountsAndRecipe) {

@@ -9,6 +9,7 @@
 #include "production/production_parameters.h"
 #include "production/recipe_printouts.h"
 #include "production/recipes.h"
+#include "printed_texts.h"
 #include "refdata/invoice_params.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -419,24 +420,8 @@ TEST_F(ParametersFixture, LoadReadsTheRecordAndTheInvoiceParametersHookReloadsIt
 
 namespace recipes_test {
 
-QStringList printedTexts(const printforms::BandedReport &r) {
-    const core::PageDescription d = printforms::DescribeReport(r);
-    QStringList out;
-    for (int i = 0; i < d.pageCount(); ++i)
-        for (const core::PageItem &item : d.page(i))
-            if (item.kind == core::PageItem::Kind::Text && !item.text.isEmpty()) out << item.text;
-    return out;
-}
-
-bool inOrder(const QStringList &texts, const QStringList &expected) {
-    qsizetype at = 0;
-    for (const QString &e : expected) {
-        at = texts.indexOf(e, at);
-        if (at < 0) return false;
-        ++at;
-    }
-    return true;
-}
+using production_test::inOrder;
+using production_test::printedTexts;
 
 // One recipe: the stored one with its date, materials then costs under
 // their captions; a new one as typed, under its typed batch and no date.

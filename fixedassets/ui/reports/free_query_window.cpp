@@ -6,11 +6,14 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/data_controls.h"
+#include "core/widgets/sort_grid.h"
 #include "fixedassets/reports/free_query.h"
 #include "platform/db/db_types.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,8 +21,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -78,6 +84,44 @@ TfrmLaisvFrm::TfrmLaisvFrm(const QString &folder, QWidget *parent) : QWidget(par
     dbgQuery->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgQuery->verticalHeader()->setDefaultSectionSize(dbgQuery->fontMetrics().height() + 6);
     layout->addWidget(dbgQuery, 2);
+
+    // The table browser: a table and an index picked from lists, a value to
+    // find by that index.
+    auto *pick = new QHBoxLayout;
+    pick->addWidget(new QLabel(QStringLiteral("IT lentelė"), this));
+    cbFiles = new QComboBox(this);
+    cbFiles->setObjectName(QStringLiteral("cbFiles"));
+    cbFiles->addItems(FreeQueryTableBrowser::entries());
+    pick->addWidget(cbFiles, 2);
+    pick->addWidget(new QLabel(QStringLiteral("Indeksas"), this));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMinimumWidth(120);
+    pick->addWidget(ComboBox1, 1);
+    pick->addWidget(new QLabel(QStringLiteral("Rasti"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->installEventFilter(this);
+    pick->addWidget(Edit1, 1);
+    layout->addLayout(pick);
+    auto *browse = new QHBoxLayout;
+    browser_ = std::make_unique<FreeQueryTableBrowser>(folder);
+    tableSource_ = new core::TDataSource(this);
+    dbgTable = new core::TDBSortGrid(this);
+    dbgTable->setObjectName(QStringLiteral("dbgTable"));
+    dbgTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    browse->addWidget(dbgTable, 4);
+    auto *fields = new QVBoxLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Laukai"), this));
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setMaximumWidth(160);
+    fields->addWidget(ListBox1);
+    browse->addLayout(fields, 1);
+    layout->addLayout(browse, 2);
+    connect(cbFiles, &QComboBox::currentIndexChanged, this, &TfrmLaisvFrm::cbFilesChange);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmLaisvFrm::ComboBox1Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmLaisvFrm::BitBtn1Click);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmLaisvFrm::SpeedButton2Click);
@@ -88,10 +132,15 @@ TfrmLaisvFrm::TfrmLaisvFrm(const QString &folder, QWidget *parent) : QWidget(par
     chooseCsvFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Ataskaitą į CSV formatą"), start);
     };
-    resize(720, 520);
+    resize(760, 680);
 }
 
-TfrmLaisvFrm::~TfrmLaisvFrm() = default;
+TfrmLaisvFrm::~TfrmLaisvFrm() {
+    // The grid and the find edit outlive the browser's table otherwise.
+    Edit1->removeEventFilter(this);
+    dbgTable->setDataSource(nullptr);
+    tableSource_->setTable(nullptr);
+}
 
 QString TfrmLaisvFrm::setting(const QString &key, const QString &def) const {
     const QString pdb = core::session().pdbPath;
@@ -167,10 +216,69 @@ QString TfrmLaisvFrm::SpeedButton3Click() {
     return written;
 }
 
+void TfrmLaisvFrm::cbFilesChange() {
+    Edit1->clear();
+    ListBox1->clear();
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->clear();
+    }
+    tableSource_->setTable(nullptr);
+    dbgTable->setDataSource(nullptr);
+    try {
+        browser_->chooseTable(cbFiles->currentIndex());
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return;
+    }
+    if (!browser_->table()) return;
+    tableSource_->setTable(browser_->table());
+    dbgTable->setDataSource(tableSource_);
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->addItems(browser_->indexNames());
+    }
+    ComboBox1Change();
+}
+
+void TfrmLaisvFrm::ComboBox1Change() {
+    Edit1->clear();
+    ListBox1->clear();
+    if (!browser_->table()) return;
+    try {
+        browser_->chooseIndex(ComboBox1->currentIndex());
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return;
+    }
+    const QString fields = browser_->indexFields();
+    if (!fields.isEmpty()) ListBox1->addItems(fields.split(u';'));
+    tableSource_->notifyDataSetChanged();
+    dbgTable->syncToCursor();
+}
+
+void TfrmLaisvFrm::Edit1Exit() {
+    bool moved = false;
+    try {
+        moved = browser_->find(Edit1->text());
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        return;
+    }
+    if (!moved) return;
+    dbgTable->syncToCursor();
+    dbgTable->setFocus();
+}
+
+bool TfrmLaisvFrm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == Edit1 && event->type() == QEvent::FocusOut) Edit1Exit();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmLaisvFrm::keyPressEvent(QKeyEvent *event) {
     // Enter steps on, except in the memo and the grid (which keep it).
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mmQuery->hasFocus() &&
-        !dbgQuery->hasFocus()) {
+        !dbgQuery->hasFocus() && !dbgTable->hasFocus()) {
         focusNextChild();
         return;
     }

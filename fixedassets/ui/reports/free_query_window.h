@@ -8,18 +8,25 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QComboBox;
+class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
 namespace core {
 class FormRegistry;
+class TDataSource;
+class TDBSortGrid;
 }
 
 namespace fixedassets {
 
 class FreeQueryModel;
+class FreeQueryTableBrowser;
 
 class TfrmLaisvFrm : public QWidget, public core::RecordWindow {
     Q_OBJECT
@@ -33,8 +40,15 @@ public:
     QPushButton *SpeedButton1 = nullptr;  // to a workbook
     QPushButton *SpeedButton2 = nullptr;  // "Nuskaityti SQL"
     QPushButton *SpeedButton3 = nullptr;  // "CSV"
+    // The table browser (read only).
+    QComboBox *cbFiles = nullptr;         // "IT lentelė"
+    QComboBox *ComboBox1 = nullptr;       // "Indeksas"
+    QListWidget *ListBox1 = nullptr;      // "Laukai"
+    QLineEdit *Edit1 = nullptr;           // "Rasti"
+    core::TDBSortGrid *dbgTable = nullptr;
 
     FreeQueryModel &result() { return *model_; }
+    FreeQueryTableBrowser &browser() { return *browser_; }
 
     void BitBtn1Click();
     // The workbook written, if any.
@@ -42,6 +56,9 @@ public:
     void SpeedButton2Click();
     // The file written, if any.
     QString SpeedButton3Click();
+    void cbFilesChange();
+    void ComboBox1Change();
+    void Edit1Exit();
 
     // The file and folder choices (dialogs; tests answer them).
     std::function<QString(const QString &start)> chooseSqlFile;
@@ -54,6 +71,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString setting(const QString &key, const QString &def) const;
@@ -61,6 +79,8 @@ private:
 
     QString folder_;
     FreeQueryModel *model_ = nullptr;
+    std::unique_ptr<FreeQueryTableBrowser> browser_;
+    core::TDataSource *tableSource_ = nullptr;
     QString sql_;  // the statement of the result shown
 };
 

@@ -6,9 +6,14 @@
 
 #include "fixedassets/reports/free_query.h"
 #include "fixedassets/ui/reports/free_query_window.h"
+#include "core/widgets/sort_grid.h"
+#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
 
@@ -97,6 +102,58 @@ TEST_F(FreeQueryWindow, ASelectShowsItsRowsAndGoesToCsvAWriteIsRefused) {
     run(w, "select 1");
     QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
     EXPECT_EQ(offered, folder);
+}
+
+// The table browser by the keyboard: the cards picked, the state index
+// chosen, a value typed and Enter: the grid stands on the row found.
+TEST_F(FreeQueryWindow, TheTableBrowserFindsARowByTheChosenIndex) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cbFiles->currentText(), "< Pasirinkite lentelę >");
+    EXPECT_EQ(w->ComboBox1->count(), 0);
+
+    w->cbFiles->setFocus();
+    QTest::keyClick(w->cbFiles, Qt::Key_Down);
+    EXPECT_EQ(w->cbFiles->currentText(), "AMORT.DB- IT kortelių sąrašas");
+    EXPECT_EQ(w->ComboBox1->count(), 9);
+    EXPECT_EQ(w->ComboBox1->currentText(), "");
+    ASSERT_EQ(w->ListBox1->count(), 1);
+    EXPECT_EQ(w->ListBox1->item(0)->text(), "InvNr");
+    EXPECT_EQ(w->dbgTable->model()->rowCount(), 3);
+
+    QTest::keyClick(w->cbFiles, Qt::Key_Return);  // Enter steps on to the index
+    ASSERT_TRUE(w->ComboBox1->hasFocus());
+    QTest::keyClick(w->ComboBox1, Qt::Key_End);
+    EXPECT_EQ(w->ComboBox1->currentText(), "Stovis");
+    ASSERT_EQ(w->ListBox1->count(), 1);
+    EXPECT_EQ(w->ListBox1->item(0)->text(), "Stovis");
+
+    QTest::mouseClick(w->Edit1, Qt::LeftButton);
+    ASSERT_TRUE(w->Edit1->hasFocus());
+    QTest::keyClicks(w->Edit1, "3");
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(w->dbgTable->hasFocus());
+    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "101");
+    EXPECT_EQ(w->dbgTable->currentIndex().row(), 1);  // 205 (state 1), then 101
+
+    // A word for a number field: the conversion message, the row kept.
+    QTest::mouseClick(w->Edit1, Qt::LeftButton);
+    QTest::keyClick(w->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->Edit1, "trys");
+    QTest::keyClick(w->Edit1, Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "101");
+    prompter_.asked.clear();
+
+    // Back to no table: the lists emptied.
+    QTest::mouseClick(w->cbFiles, Qt::LeftButton);
+    QTest::keyClick(w->cbFiles, Qt::Key_Escape);
+    QTest::keyClick(w->cbFiles, Qt::Key_Home);
+    EXPECT_EQ(w->ComboBox1->count(), 0);
+    EXPECT_EQ(w->ListBox1->count(), 0);
+    EXPECT_TRUE(w->Edit1->text().isEmpty());
+    EXPECT_EQ(w->dbgTable->model()->rowCount(), 0);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
 }
 
 TEST_F(FreeQueryWindow, ASqlFileFillsTheMemo) {

@@ -7,7 +7,9 @@
 #include "fixedassets/inventory_description.h"
 #include "fixedassets/ui/inventory_window.h"
 #include "platform/process/launcher.h"
+#include "printforms/container.h"
 #include "printforms/printing.h"
+#include "printforms/registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,12 +51,24 @@ protected:
             reports << report;
         };
         printforms::SetReportWindows(windows);
+        printforms::PrintingWindows p;
+        p.showFormList = [this](int type, int copies, const printforms::PrintSource *source) {
+            formLists << type;
+            container = printforms::CreateContainer(type);
+            ASSERT_TRUE(container) << type;
+            container->prepare(copies, source);
+        };
+        printforms::SetPrintingWindows(p);
     }
     void TearDown() override {
+        container.reset();
+        printforms::SetPrintingWindows({});
         printforms::SetReportWindows({});
         WindowFixture::TearDown();
     }
     QStringList titles, previews;
+    QList<int> formLists;
+    std::unique_ptr<printforms::Container> container;
     QList<printforms::BandedReport> reports;
     TfrmITApyras *openJune() {
         auto *w = open<TfrmITApyras>("TfrmITApyras");
@@ -130,6 +144,68 @@ TEST_F(InventoryWindow, FormsTheGroupAndTakesTheFactsRowByRow) {
     EXPECT_TRUE(w->tangible.next->isVisible());
     EXPECT_EQ(w->tangible.next->text(), "komp");
     EXPECT_TRUE(w->tangible.find->text().isEmpty());
+}
+
+// "Spausdinti" offered once a description is formed: the form chooser of
+// type 19 filled from the window's texts, totals and rows as edited (a
+// cell still being typed into counts).
+TEST_F(InventoryWindow, PrintsTheFormedDescriptionThroughTheFormChooser) {
+    TfrmITApyras *w = openJune();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(enabled(core::ActionSpausdinti));
+    typeInto(w->ebNr, QStringLiteral("7"));
+    typeInto(w->ebKP, QStringLiteral("12"));
+    typeInto(w->ebN[3], QStringLiteral("12"));
+    typeInto(w->ebIsak, QStringLiteral("2024.05.20 Nr. 4"));
+    press(core::ActionGerai);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    EXPECT_TRUE(enabled(core::ActionSpausdinti));
+    QTableView *grid = w->tangible.grid;
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    // 102 not found; 205 found twice, typed but not yet entered.
+    grid->setCurrentIndex(grid->model()->index(1, 7));
+    typeCell(grid, QStringLiteral("0"));
+    grid->setCurrentIndex(grid->model()->index(2, 7));
+    QTest::keyClick(grid, Qt::Key_2);
+    press(core::ActionSpausdinti);
+    ASSERT_EQ(formLists, QList<int>{19});
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->slot(101), "7");
+    EXPECT_EQ(container->slot(102), "Materialusis");
+    EXPECT_EQ(container->slot(104), "Jonaitis Jonas, direktorius");
+    EXPECT_EQ(container->slot(117), "Jonaitis Jonas, direktorius");
+    EXPECT_EQ(container->slot(105), "");
+    EXPECT_EQ(container->slot(108), "2024.05.20 Nr. 4");
+    EXPECT_EQ(container->slot(118), "2024 m.  Birželio 1d.");
+    EXPECT_EQ(container->slot(115), w->lblV->text());
+    // The tangible tab's totals; the other tabs show none.
+    EXPECT_EQ(container->slot(171), "3");
+    EXPECT_EQ(container->slot(172), "4760.00");
+    EXPECT_EQ(container->slot(181), "3");
+    EXPECT_EQ(container->slot(182), "6600.00");
+    EXPECT_EQ(container->slot(177), "");
+    EXPECT_EQ(container->slot(188), "");
+    // One row per card: 4760.00 = 1320.00 + 800.00 + 2640.00 by the books;
+    // the fact value of 102 is zero and left empty, 205's is 2 x 2640.00.
+    ASSERT_EQ(container->rows().count(), 3);
+    const struct {
+        const char *nr, *inv, *name, *fact, *factValue, *book, *bookValue;
+    } expected[] = {{"1", "101", "Staklės", "1", "1320.00", "1", "1320.00"},
+                    {"2", "102", "Kompiuteris", "0", "", "1", "800.00"},
+                    {"3", "205", "Automobilis", "2", "5280.00", "1", "2640.00"}};
+    for (int i = 0; i < 3; ++i) {
+        const printforms::TEilute &row = container->rows().at(i);
+        SCOPED_TRACE(expected[i].inv);
+        EXPECT_EQ(row.GetValue(121), expected[i].nr);
+        EXPECT_EQ(row.GetValue(123), expected[i].inv);
+        EXPECT_TRUE(row.GetValue(122).startsWith(QString::fromUtf8(expected[i].name)));
+        EXPECT_EQ(row.GetValue(128), expected[i].fact);
+        EXPECT_EQ(row.GetValue(129), expected[i].factValue);
+        EXPECT_EQ(row.GetValue(130), expected[i].book);
+        EXPECT_EQ(row.GetValue(131), expected[i].bookValue);
+    }
+    EXPECT_EQ(w->tangible.totals[3]->text(), "6600.00");
 }
 
 TEST_F(InventoryWindow, OtherGroupsAndWrongCodes) {

@@ -89,6 +89,49 @@ protected:
         core::resetCompanySettings();
         SessionCompanyFixture::TearDown();
     }
+    // Departments 1 and 2, people 5 and 6.
+    void addSidesAndPeople() {
+        const QString f = dataFolder();
+        InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
+        InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
+        InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
+        InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    }
+    // Product 100: 4 kg of material 11 for a batch of 5.
+    void addBaseRecipe() {
+        InsertRow(dataFolder(), L(ddf::Gamrecpt::table_),
+                  {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    }
+    // The production parameters' "Tiek".
+    void setProductionBatch(int tiek) {
+        db::Table g(dataFolder(), L(ddf::Gamparam::table_));
+        g.open();
+        g.first();
+        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+        g.field("Tiek").setAsInteger(tiek);
+        e.post();
+    }
+    // Document 3 of 10 of product 100, from department 1 (person 5) to 2 (person 6), stored.
+    void storeDocument() {
+        production::ProductionDocument d(dataFolder(), pdbPath());
+        d.answers = core::promptAnswers();
+        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
+        ASSERT_TRUE(d.setProductCode(0, 100));
+        ASSERT_TRUE(d.setProductQuantity(0, "10"));
+        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
+    }
+    // The list's first row opened with Enter: its editor.
+    production::TGamDok4Form *openFirstRow(production::TGamSar4Form *list) {
+        list->grid()->setFocus();
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+        QApplication::processEvents();
+        return qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    }
+    void addDocumentBasics() {
+        addSidesAndPeople();
+        addBaseRecipe();
+        setProductionBatch(5);
+    }
     template <class W>
     W *open(const core::OpenRequest &request) {
         auto *w = qobject_cast<W *>(core::FormRegistry::instance().open(request, area));
@@ -399,20 +442,7 @@ namespace production_windows_test {
 // changed and saved by "Taip" on closing.
 TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened) {
     const QString f = dataFolder();
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
-    InsertRow(f, L(ddf::Gamrecpt::table_),
-              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
-    {
-        db::Table g(f, L(ddf::Gamparam::table_));
-        g.open();
-        g.first();
-        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        g.field("Tiek").setAsInteger(5);
-        e.post();
-    }
+    addDocumentBasics();
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->grid()->rowCount(), 0);
@@ -559,10 +589,7 @@ namespace production_windows_test {
 // shown, and so again when it is opened anew.
 TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLines) {
     const QString f = dataFolder();
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
+    addSidesAndPeople();
     // The product in a group of its own (account 6000), the materials under 2040.
     InsertRow(f, L(ddf::Lentyna::table_), {{"Lnr", 2}, {"LPav", "Gaminiai"}, {"Poz", "S"}, {"PirkSa", "6000"}});
     {
@@ -581,27 +608,13 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
         t.field("LNr").setAsInteger(2);
         e.post();
     }
-    InsertRow(f, L(ddf::Gamrecpt::table_),
-              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    addBaseRecipe();
     InsertRow(f, L(ddf::PrekJud::table_),
               {{"Pkodas", 1}, {"PrKodas", 11}, {"Data", "2024.01.10"}, {"Dtipas", 1}, {"Dnum", 41}, {"Eilnr", 1},
                {"Kiekis", 20}, {"Kaina", 2}, {"Suma", 40}, {"PardKie", 0}, {"PardSum", 0}, {"PardPoz", false}});
-    {
-        db::Table g(f, L(ddf::Gamparam::table_));
-        g.open();
-        g.first();
-        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        g.field("Tiek").setAsInteger(5);
-        e.post();
-    }
-    {
-        production::ProductionDocument d(f, pdbPath());
-        d.answers = core::promptAnswers();
-        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
-        ASSERT_TRUE(d.setProductCode(0, 100));
-        ASSERT_TRUE(d.setProductQuantity(0, "10"));
-        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
-    }
+    setProductionBatch(5);
+    storeDocument();
+    if (HasFatalFailure()) return;
     // The base recipe made again since.
     {
         db::Table r(f, L(ddf::Gamrecpt::table_));
@@ -614,10 +627,7 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->grid()->rowCount(), 1);
-    list->grid()->setFocus();
-    QTest::keyClick(list->grid(), Qt::Key_Return);
-    QApplication::processEvents();
-    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    auto *w = openFirstRow(list);
     ASSERT_TRUE(w);
     auto *save = w->findChild<QAbstractButton *>(L("SBtn5"));
     ASSERT_TRUE(save);
@@ -752,34 +762,12 @@ namespace production_windows_test {
 // taken out with DelBtn, then saved and opened again.
 TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     const QString f = dataFolder();
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 1}, {"Pava", QStringLiteral("Sandėlis")}});
-    InsertRow(f, L(ddf::Padal::table_), {{"Kodas", 2}, {"Pava", "Cechas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 5}, {"Pava", "Jonas"}});
-    InsertRow(f, L(ddf::asmenys::table_), {{"Kodas", 6}, {"Pava", "Petras"}});
-    InsertRow(f, L(ddf::Gamrecpt::table_),
-              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
-    {
-        db::Table g(f, L(ddf::Gamparam::table_));
-        g.open();
-        g.first();
-        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        g.field("Tiek").setAsInteger(5);
-        e.post();
-    }
-    {
-        production::ProductionDocument d(f, pdbPath());
-        d.answers = core::promptAnswers();
-        d.header = {"3", "2024.03.15", 1, 2, 5, 6, false, 0};
-        ASSERT_TRUE(d.setProductCode(0, 100));
-        ASSERT_TRUE(d.setProductQuantity(0, "10"));
-        ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
-    }
+    addDocumentBasics();
+    storeDocument();
+    if (HasFatalFailure()) return;
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
-    list->grid()->setFocus();
-    QTest::keyClick(list->grid(), Qt::Key_Return);
-    QApplication::processEvents();
-    auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    auto *w = openFirstRow(list);
     ASSERT_TRUE(w);
     w->productGrid()->setCurrentCell(0, 0);
     QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
@@ -921,8 +909,7 @@ namespace production_windows_test {
 // waits for it and shows what it carried in.
 TEST_F(ProductionWindows, CtrlInsertCarriesTheTransferredProductsIntoTheDocument) {
     const QString f = dataFolder();
-    InsertRow(f, L(ddf::Gamrecpt::table_),
-              {{"GamPrKod", 100}, {"MedzKod", 11}, {"MedzKiek", 4}, {"MedzVnt", "kg"}, {"Kiekis", 5}, {"GamData", "2024.01.05"}});
+    addBaseRecipe();
     QPointer<QWidget> transfer;
     core::registerShownForm(core::FormRegistry::instance(), L("TGamDoKa"), core::FormKind::F,
                             [&transfer](const core::OpenRequest &r) {

@@ -144,6 +144,29 @@ TEST_F(BelowCost, PortionsFromDearerLotsOnly) {
              link(1, 7, 10, 1, 5.00, 1, {{"EilNr2", 1}});
          },
          "1|2024.03.05|10|1.00|4.00|4.00|5.00|5.00|1.00\n|||||||Iš viso:|1.00"},
+        {"one item on two lines, each line's links behind the other line's in lot order: every portion by its line",
+         [this] {
+             // A sale: line 1 at 4.00 took 1 from lot 7 (5.00) and 2 from lot 9
+             // (9.50); line 2 at 6.00 took 2 from lot 8 (3.00), between them.
+             sale(1, "2024.03.05", 5, 24.00, 0);
+             line(1, 1, 10, 4.00, 3);
+             line(1, 2, 10, 6.00, 2);
+             link(1, 7, 10, 1, 5.00, 1, {{"EilNr2", 1}});
+             link(1, 8, 10, 2, 6.00, 1, {{"EilNr2", 2}});
+             link(1, 9, 10, 2, 19.00, 1, {{"EilNr2", 1}});
+             // A return: line 1 at 3.00 back to lot 40 (7.00), line 2 at 8.00
+             // back to lot 8 (3.00), the cheaper line's link last.
+             sale(2, "2024.03.06", 5, -19.00, 0);
+             line(2, 1, 10, 3.00, -1);
+             line(2, 2, 10, 8.00, -2);
+             link(2, 8, 10, -2, -6.00, 1, {{"EilNr2", 2}});
+             link(2, 40, 10, -1, -7.00, 1, {{"EilNr2", 1}});
+         },
+         // 5.00 - 4.00 = 1.00; 19.00 - 2 x 4.00 = 11.00; the return -7.00 - (-1 x 3.00) = -4.00.
+         "1|2024.03.05|10|1.00|4.00|4.00|5.00|5.00|1.00\n"
+         "1|2024.03.05|10|2.00|4.00|8.00|9.50|19.00|11.00\n"
+         "2|2024.03.06|10|-1.00|3.00|-3.00|7.00|-7.00|-4.00\n"
+         "|||||||Iš viso:|8.00"},
         {"an empty period", [] {}, "|||||||Iš viso:|0.00"},
     };
     for (const Case &c : cases) {
