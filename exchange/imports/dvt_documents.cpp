@@ -126,7 +126,8 @@ void post(const QString &folder, int type, int number, const QString &date, cons
 
 class Former {
 public:
-    Former(const QString &folder, const DvtOptions &options) : folder_(folder), options_(options), lk_(folder) {}
+    Former(const QString &folder, const DvtOptions &options)
+        : folder_(folder), options_(options), lk_(folder), rows_(folder) {}
 
     QSet<QString> touched;
 
@@ -255,7 +256,7 @@ private:
             set(I::Vsuma, amount);
             e.post();
         }
-        addAccountRow(folder_, ddf::pirknyg2::table_,
+        addAccountRow(rows_, ddf::pirknyg2::table_,
                       {{nm(ddf::pirknyg2::Faktnr), book}, {nm(ddf::pirknyg2::Bsask), debit},
                        {nm(ddf::pirknyg2::Pkodas), department}, {nm(ddf::pirknyg2::Projekt), code.Projekt},
                        {nm(ddf::pirknyg2::Objekt), code.Objekt}, {nm(ddf::pirknyg2::Istraipsnis), code.Istraipsnis}},
@@ -285,7 +286,7 @@ private:
             e.post();
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
-            addAccountRow(folder_, ddf::pirkim3::table_,
+            addAccountRow(rows_, ddf::pirkim3::table_,
                           {{nm(ddf::pirkim3::Faktnr), invoice}, {nm(ddf::pirkim3::Bsask), account},
                            {nm(ddf::pirkim3::Sapoz), side}, {nm(ddf::pirkim3::Pkodas), department},
                            {nm(ddf::pirkim3::Projekt), code.Projekt}, {nm(ddf::pirkim3::Objekt), code.Objekt}},
@@ -407,7 +408,7 @@ private:
             e.post();
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
-            addAccountRow(folder_, ddf::pard3::table_,
+            addAccountRow(rows_, ddf::pard3::table_,
                           {{nm(ddf::pard3::FaktNr), number}, {nm(ddf::pard3::Bsask), account}, {nm(ddf::pard3::Sapoz), side}},
                           {{nm(ddf::pard3::FaktD), date}}, sum, false);
         };
@@ -483,7 +484,7 @@ private:
             writeRow(nm(ddf::mok2::table_), p);
             pay(doc, p);
             for (const auto &[account, side] : {std::pair{supplier, 1}, {method->money, 2}})
-                addAccountRow(folder_, ddf::mok3::table_,
+                addAccountRow(rows_, ddf::mok3::table_,
                               {{nm(ddf::mok3::Mnum), number}, {nm(ddf::mok3::Bsask), account}, {nm(ddf::mok3::Sapoz), side}},
                               {}, amounts.at(i), true);
             ledger << postingLine(supplier, 1, amounts.at(i), method->money) << postingLine(method->money, 2, amounts.at(i), QString());
@@ -550,7 +551,7 @@ private:
             if (!confirmed) continue;
             pay(doc, p);
             for (const auto &[account, side] : {std::pair{method->money, 1}, {buyer, 2}})
-                addAccountRow(folder_, ddf::ipl3::table_,
+                addAccountRow(rows_, ddf::ipl3::table_,
                               {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), account}, {nm(ddf::ipl3::Sapoz), side}},
                               {}, amounts.at(i), true);
             ledger << postingLine(method->money, 1, amounts.at(i), buyer) << postingLine(buyer, 2, amounts.at(i), QString());
@@ -655,6 +656,7 @@ private:
     QString folder_;
     DvtOptions options_;
     Lookups lk_;
+    AccountRowTables rows_;  // the account rows' tables, open for the run
 };
 
 // Whether the document record is in the data already (the reasons of the

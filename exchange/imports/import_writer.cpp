@@ -47,10 +47,28 @@ qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &
     return number;
 }
 
+AccountRowTables::AccountRowTables(const QString &folder) : folder_(folder) {}
+
+AccountRowTables::~AccountRowTables() = default;
+
+db::Table &AccountRowTables::table(const char *name) {
+    std::unique_ptr<db::Table> &t = tables_[QString::fromLatin1(name)];
+    if (!t) {
+        t = std::make_unique<db::Table>(folder_, QString::fromLatin1(name));
+        t->open();
+    }
+    return *t;
+}
+
 void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
                    const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open();
+    AccountRowTables tables(folder);
+    addAccountRow(tables, table, key, newValues, amount, round);
+}
+
+void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    db::Table &t = tables.table(table);
     // Key fields not given are zero (an empty text), as the other writers store them.
     QVariantList values;
     const QStringList fields = t.indexFields();

@@ -7,8 +7,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
+#include <memory>
+
 namespace core {
 struct OperationLine;
+}
+namespace db {
+class Table;
 }
 namespace documents {
 struct NumberSeries;
@@ -35,6 +41,25 @@ qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &
 // key: number, account, side and the zero or given analytics), a new row
 // when there is none; newValues are written only into a new row.
 void addAccountRow(const QString &folder, const char *table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
+
+// The account-row tables of a run, each opened once for all its documents
+// (an open prepares the cursor's statements, the most of a small document's
+// cost).
+class AccountRowTables {
+public:
+    explicit AccountRowTables(const QString &folder);
+    ~AccountRowTables();
+    AccountRowTables(const AccountRowTables &) = delete;
+    AccountRowTables &operator=(const AccountRowTables &) = delete;
+    db::Table &table(const char *name);
+
+private:
+    QString folder_;
+    std::map<QString, std::unique_ptr<db::Table>> tables_;
+};
+// The same through the run's open tables.
+void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPair<QString, QVariant>> &key,
                    const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
 
 // An entry line of a document's operation; a zero department, project or
