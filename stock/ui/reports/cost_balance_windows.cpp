@@ -5,7 +5,6 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "core/program_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
@@ -23,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -278,21 +276,11 @@ QString TfAtsargKainaAtask::sbXLSClick() {
 }
 
 QString TfAtsargKainaAtask::SpeedButton3Click() {
-    ini::IniFile ini(core::programIniPath());
-    QString start = ini.readString(QString::fromLatin1(kCbCsvSection), QString::fromLatin1(kCbCsvFolderKey));
-    if (start.isEmpty() || !QDir(start).exists())
-        start = core::session().workFolder;
-    const QString folder = folderChooser ? folderChooser(start) : start;
-    if (folder.isEmpty())
-        return QString();
-    const QString path = QDir(folder).filePath(QStringLiteral("AtsarguLikSavikaina.CSV"));
-    QString error;
-    if (!output::writeFile(path, costBalanceCsv(*report_), &error)) {
-        core::ShowErrorByCode(0, error);
-        return QString();
-    }
-    ini.writeString(QString::fromLatin1(kCbCsvSection), QString::fromLatin1(kCbCsvFolderKey), folder);
-    core::ShowErrorByCode(41, QStringLiteral("AtsarguLikSavikaina.CSV"));
+    const QString path = writeReportCsv(folderChooser, kCbCsvSection, kCbCsvFolderKey,
+                                        QStringLiteral("AtsarguLikSavikaina.CSV"),
+                                        [this] { return costBalanceCsv(*report_); });
+    if (!path.isEmpty())
+        core::ShowErrorByCode(41, QStringLiteral("AtsarguLikSavikaina.CSV"));
     return path;
 }
 

@@ -37,14 +37,10 @@ DepartmentReceiptsModel::DepartmentReceiptsModel(const DepartmentReceipts &repor
 // ---------------------------------------------------------------- query window
 
 TfPadalPajamUzkl::TfPadalPajamUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fPadalPajamUzkl"));
-    setWindowTitle(DepartmentReceipts::caption());
-    setProperty("helpContext", kDrHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
+    QGridLayout *grid = nullptr;
+    QVBoxLayout *v = queryWindowTop(this, QStringLiteral("fPadalPajamUzkl"),
+                                    DepartmentReceipts::caption(), kDrHelp, &grid);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 1);
     EditPreke = labelledEdit(grid, "EditPreke", "Prekė", 2);

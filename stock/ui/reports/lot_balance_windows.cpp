@@ -326,20 +326,10 @@ QString TfAtsarguLikutis::sbXLSClick(bool byArticle) {
 }
 
 QString TfAtsarguLikutis::SpeedButton4Click() {
-    ini::IniFile ini(core::programIniPath());
-    QString start = ini.readString(QString::fromLatin1(kLbCsvSection), QString::fromLatin1(kLbCsvFolderKey));
-    if (start.isEmpty() || !QDir(start).exists())
-        start = core::session().workFolder;
-    const QString folder = folderChooser ? folderChooser(start) : start;
-    if (folder.isEmpty())
+    const QString path = writeReportCsv(folderChooser, kLbCsvSection, kLbCsvFolderKey, QStringLiteral("AtsarguLik.CSV"),
+                                        [this] { return lotBalanceCsv(*report_); });
+    if (path.isEmpty())
         return QString();
-    const QString path = QDir(folder).filePath(QStringLiteral("AtsarguLik.CSV"));
-    QString error;
-    if (!output::writeFile(path, lotBalanceCsv(*report_), &error)) {
-        core::ShowErrorByCode(0, error);
-        return QString();
-    }
-    ini.writeString(QString::fromLatin1(kLbCsvSection), QString::fromLatin1(kLbCsvFolderKey), folder);
     // The upload program runs when it is in the program's folder; the window
     // stays responsive while it runs.
     const QString program = QDir(core::ProgramFolder()).filePath(QStringLiteral("ftp_projektas.exe"));

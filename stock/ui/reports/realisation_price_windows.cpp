@@ -39,14 +39,10 @@ RealisationPricesModel::RealisationPricesModel(const RealisationPrices &report, 
 // ---------------------------------------------------------------- query window
 
 TfPardRkainaUzkl::TfPardRkainaUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fPardRkainaUzkl"));
-    setWindowTitle(RealisationPrices::caption());
-    setProperty("helpContext", kRpHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
+    QGridLayout *grid = nullptr;
+    QVBoxLayout *v = queryWindowTop(this, QStringLiteral("fPardRkainaUzkl"),
+                                    RealisationPrices::caption(), kRpHelp, &grid);
     resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditPreke = labelledEdit(grid, "EditPreke", "Prekė", 1);
     EditGrupe = labelledEdit(grid, "EditGrupe", "Grupė", 2);

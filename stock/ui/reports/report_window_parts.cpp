@@ -3,10 +3,13 @@
 #include "core/ui/text_list_printer.h"
 
 #include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/program_settings.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/wait_cursor.h"
 #include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
 #include "stock/ui/reports/balance_windows.h"
 #include "stock/ui/reports/grouped_write_off_window.h"
 #include "stock/ui/reports/cost_balance_windows.h"
@@ -21,6 +24,8 @@
 #include "stock/ui/reports/write_off_windows.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -141,6 +146,18 @@ QVBoxLayout *reportWindowTop(QWidget *window, const QString &name, const QString
     return v;
 }
 
+QVBoxLayout *queryWindowTop(QWidget *window, const QString &name, const QString &title, int helpContext,
+                            QGridLayout **grid) {
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setProperty("helpContext", helpContext);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(window);
+    *grid = new QGridLayout;
+    v->addLayout(*grid);
+    return v;
+}
+
 void focusReportGrid(QTableView *grid, const QList<int> &widths) {
     for (int c = 0; c < widths.size(); ++c) {
         grid->resizeColumnToContents(c);
@@ -159,6 +176,25 @@ void runReportQuery(const std::function<void()> &readParameters, const std::func
     } catch (const core::ConvertError &e) {
         core::HandleApplicationError(e);
     }
+}
+
+QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                       const char *key, const QString &fileName, const std::function<QByteArray()> &csv) {
+    ini::IniFile ini(core::programIniPath());
+    QString start = ini.readString(QString::fromLatin1(section), QString::fromLatin1(key));
+    if (start.isEmpty() || !QDir(start).exists())
+        start = core::session().workFolder;
+    const QString folder = folderChooser ? folderChooser(start) : start;
+    if (folder.isEmpty())
+        return QString();
+    const QString path = QDir(folder).filePath(fileName);
+    QString error;
+    if (!output::writeFile(path, csv(), &error)) {
+        core::ShowErrorByCode(0, error);
+        return QString();
+    }
+    ini.writeString(QString::fromLatin1(section), QString::fromLatin1(key), folder);
+    return path;
 }
 
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items) {

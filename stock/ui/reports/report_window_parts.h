@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -13,6 +14,7 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QHBoxLayout;
 class QTableView;
 class QVBoxLayout;
@@ -86,12 +88,23 @@ QLabel *reportLabel(QWidget *parent, const char *name, const QString &text, bool
 // the window's layout, for what comes below.
 QVBoxLayout *reportWindowTop(QWidget *window, const QString &name, const QString &title, const QString &heading,
                              QLabel **headingLabel, QPushButton **excel, QHBoxLayout **buttons = nullptr);
+// The top of a query window, named, titled, with its help page and deleted
+// on close: its layout, and the grid of labelled edits (given) that opens it.
+QVBoxLayout *queryWindowTop(QWidget *window, const QString &name, const QString &title, int helpContext,
+                            QGridLayout **grid);
 // The grid once its report ran: each column as wide as its designed width
 // or its text, whichever is wider; the focus on the first row.
 void focusReportGrid(QTableView *grid, const QList<int> &widths = {});
 // A query window's "Gerai": the parameters read (a wrong one is told to the
 // user and opens nothing), then the report opened under the wait cursor.
 void runReportQuery(const std::function<void()> &readParameters, const std::function<void()> &openReport);
+
+// A report's CSV written into a folder the user picks (folderChooser, given
+// where the first one remembered under section/key of the program's settings,
+// else the work folder); that folder remembered once the file is written.
+// Gives the file's path, empty when nothing was written (a failure told).
+QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                       const char *key, const QString &fileName, const std::function<QByteArray()> &csv);
 
 // A combo box of the items whose keys the window watches.
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);

@@ -4,19 +4,15 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "core/program_settings.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
-#include "platform/ini/ini_file.h"
-#include "platform/output/output_file.h"
 #include "stock/ui/reports/report_window_parts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -220,21 +216,10 @@ QString TfAtsargTruk::sbXLSClick() {
 }
 
 QString TfAtsargTruk::SpeedButton3Click() {
-    ini::IniFile ini(core::programIniPath());
-    QString start = ini.readString(QString::fromLatin1(kSsCsvSection), QString::fromLatin1(kSsCsvFolderKey));
-    if (start.isEmpty() || !QDir(start).exists())
-        start = core::session().workFolder;
-    const QString folder = folderChooser ? folderChooser(start) : start;
-    if (folder.isEmpty())
-        return QString();
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kSsCsvName));
-    QString error;
-    if (!output::writeFile(path, shortageCsv(*report_, QLocale().decimalPoint().at(0)), &error)) {
-        core::ShowErrorByCode(0, error);
-        return QString();
-    }
-    ini.writeString(QString::fromLatin1(kSsCsvSection), QString::fromLatin1(kSsCsvFolderKey), folder);
-    core::ShowErrorByCode(41, QString::fromLatin1(kSsCsvName));
+    const QString path = writeReportCsv(folderChooser, kSsCsvSection, kSsCsvFolderKey, QString::fromLatin1(kSsCsvName),
+                                        [this] { return shortageCsv(*report_, QLocale().decimalPoint().at(0)); });
+    if (!path.isEmpty())
+        core::ShowErrorByCode(41, QString::fromLatin1(kSsCsvName));
     return path;
 }
 
