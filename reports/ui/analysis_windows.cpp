@@ -36,30 +36,24 @@ enum AnalysisPick { kAnPickEmployees = 1, kAnPickGoods = 7, kAnPickClients = 10,
 }  // namespace
 
 TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
-    : ReportQueryWindow(area, parent), kind_(kind == 2 ? 2 : 1) {
+    : TradeQueryWindow(area, parent), kind_(kind == 2 ? 2 : 1) {
     const bool sales = kind_ == 1;
-    setObjectName(QStringLiteral("fPardAnalizeUzkl"));
-    setWindowTitle(analysisCaption(kind_));
-    setProperty("helpContext", sales ? 33062 : 23062);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    int row = 0;
-    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", row++);
-    EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", row++);
-    EditAgentas = labelledEdit(grid, "EditAgentas", "Agentas", row++);
-    EditVairuot = labelledEdit(grid, "EditVairuot", "Vairuotojas", row++);
-    EditPreke = labelledEdit(grid, "EditPreke", "Prekė", row++);
-    EditGrupe = labelledEdit(grid, "EditGrupe", "Grupė", row++);
-    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", row++);
-    EditMiestas = labelledEdit(grid, "EditMiestas", "Miestas", row++);
-    EditKategorija = labelledEdit(grid, "EditKategorija", "Kliento kategorija", row++);
-    EditMarsrutas = labelledEdit(grid, "EditMarsrutas", "Maršrutas", row++);
-    EditVadybininkas = labelledEdit(grid, "EditVadybininkas", "Vadybininkas", row++);
-    EditArtikulas = labelledEdit(grid, "EditArtikulas", "Artikulas", row++);
-    EditAsmuo = labelledEdit(grid, "EditAsmuo", "Mūsų asmuo", row++);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryFrame("fPardAnalizeUzkl", analysisCaption(kind_), sales ? 33062 : 23062,
+                                   {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                    {&EditKlientas, "EditKlientas", "Klientas", kAnPickClients},
+                                    {&EditAgentas, "EditAgentas", "Agentas", kAnPickEmployees},
+                                    {&EditVairuot, "EditVairuot", "Vairuotojas", kAnPickDrivers},
+                                    {&EditPreke, "EditPreke", "Prekė", kAnPickGoods},
+                                    {&EditGrupe, "EditGrupe", "Grupė", kAnPickGroups},
+                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kAnPickDepartments},
+                                    {&EditMiestas, "EditMiestas", "Miestas", kAnPickCities},
+                                    {&EditKategorija, "EditKategorija", "Kliento kategorija", kAnPickCategories},
+                                    {&EditMarsrutas, "EditMarsrutas", "Maršrutas", kAnPickRoutes},
+                                    {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kAnPickEmployees},
+                                    {&EditArtikulas, "EditArtikulas", "Artikulas", kAnPickArticles},
+                                    {&EditAsmuo, "EditAsmuo", "Mūsų asmuo", kAnPickEmployees}},
+                                   &v);
     // The purchase lines carry no driver and no invoice agent.
     if (!sales)
         for (QLabel *label : findChildren<QLabel *>())
@@ -67,30 +61,22 @@ TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
                 label->hide();
                 label->buddy()->hide();
             }
-    ComboBoxGrupavimas = new QComboBox(this);
-    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
-    ComboBoxGrupavimas->addItems(analysisGroupings());
+    ComboBoxGrupavimas = groupingCombo(grid, analysisGroupings());
     ComboBoxGrupavimas->setMaxVisibleItems(14);
     ComboBoxGrupavimas->installEventFilter(this);
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
-    grid->addWidget(ComboBoxGrupavimas, row++, 1);
+    const int row = grid->rowCount();
     ComboBoxStulp = new QComboBox(this);
     ComboBoxStulp->setObjectName(QStringLiteral("ComboBoxStulp"));
     ComboBoxStulp->setEditable(true);
     ComboBoxStulp->addItems(analysisColumnSteps());
     ComboBoxStulp->setCurrentIndex(0);
     grid->addWidget(new QLabel(QStringLiteral("Ataskaitos stulpeliai"), this), row, 0);
-    grid->addWidget(ComboBoxStulp, row++, 1);
+    grid->addWidget(ComboBoxStulp, row, 1);
     RadioGroupLaukas = new JournalRadioGroup(this, "RadioGroupLaukas", QStringLiteral("Stulpelio laukas"),
                                              {QStringLiteral("Kiekis"), QStringLiteral("Suma"),
                                               QStringLiteral("Svoris netto"), QStringLiteral("Suma su PVM")});
     v->addWidget(RadioGroupLaukas);
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.period = EditLaikotarpis;
-    keys.picks = {{EditKlientas, kAnPickClients},   {EditAgentas, kAnPickEmployees},  {EditVairuot, kAnPickDrivers},
-                  {EditPreke, kAnPickGoods},        {EditGrupe, kAnPickGroups},       {EditPadalinys, kAnPickDepartments},
-                  {EditMiestas, kAnPickCities},     {EditKategorija, kAnPickCategories}, {EditMarsrutas, kAnPickRoutes},
-                  {EditVadybininkas, kAnPickEmployees}, {EditArtikulas, kAnPickArticles}, {EditAsmuo, kAnPickEmployees}};
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
@@ -140,15 +126,10 @@ void TfPardAnalizeUzkl::recordOk() {
 }
 
 TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
-    : ReportResultWindow(false, parent), model_(new AnalysisModel(result_, this)) {
+    : TradeResultWindow(false, parent), model_(new AnalysisModel(result_, this)) {
     setObjectName(QStringLiteral("fPardAnalize"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
     LabelKlientas = headLabel(left, "LabelKlientas");
     LabelPadalinys = headLabel(left, "LabelPadalinys");
@@ -161,10 +142,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     SpeedButton1->setToolTip(QStringLiteral("Spausdinti formą"));
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     SpeedButton3 = csvButton("SpeedButton3");
-    for (QPushButton *b : {sbXLS, SpeedButton1, SpeedButton3}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        top->addWidget(b, 0, Qt::AlignTop);
-    }
+    addOutputButtons(top, {sbXLS, SpeedButton1, SpeedButton3});
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);

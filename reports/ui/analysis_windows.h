@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/open_request.h"
-#include "core/ui/report_windows.h"
+#include "reports/ui/trade_report_frame.h"
 #include "reports/trade/sales_analysis.h"
 
 #include <functional>
@@ -27,7 +27,7 @@ struct AnalysisRequest : core::OpenPayload {
 inline constexpr char kAnalysisQueryClass[] = "TfPardAnalizeUzkl";
 inline constexpr char kAnalysisReportClass[] = "TfPardAnalize";
 
-class TfPardAnalizeUzkl : public core::ReportQueryWindow {
+class TfPardAnalizeUzkl : public TradeQueryWindow {
     Q_OBJECT
 public:
     TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent = nullptr);
@@ -49,7 +49,7 @@ private:
     int kind_;
 };
 
-class TfPardAnalize : public core::ReportResultWindow {
+class TfPardAnalize : public TradeResultWindow {
     Q_OBJECT
 public:
     explicit TfPardAnalize(const AnalysisParams &params, QWidget *parent = nullptr);

@@ -46,33 +46,23 @@ enum ProfitPick { kPickEmployees = 1, kPickGoods = 7, kPickClients = 10, kPickGo
 
 // ---------------------------------------------------------------- query window
 
-TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fPardPelnasUzkl"));
-    setWindowTitle(QString::fromUtf8(kSalesProfitCaption));
-    setProperty("helpContext", kSalesProfitHelpContext);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    int row = 0;
-    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", row++);
-    EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", row++);
-    EditPreke = labelledEdit(grid, "EditPreke", "Prekė", row++);
-    EditGrupe = labelledEdit(grid, "EditGrupe", "Prekės grupė", row++);
-    EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", row++);
-    EditAgentas = labelledEdit(grid, "EditAgentas", "Agentas", row++);
-    EditTiekejas = labelledEdit(grid, "EditTiekejas", "Tiekėjas", row++);
-    EditKategorija = labelledEdit(grid, "EditKategorija", "Kliento kategorija", row++);
-    EditVadybininkas = labelledEdit(grid, "EditVadybininkas", "Vadybininkas", row++);
-    EditArtikulas = labelledEdit(grid, "EditArtikulas", "Artikulas", row++);
-    ComboBoxGrupavimas = new QComboBox(this);
-    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
-    ComboBoxGrupavimas->addItems(salesProfitGroupings());
+TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryFrame("fPardPelnasUzkl", QString::fromUtf8(kSalesProfitCaption), kSalesProfitHelpContext,
+                                   {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                    {&EditKlientas, "EditKlientas", "Klientas", kPickClients},
+                                    {&EditPreke, "EditPreke", "Prekė", kPickGoods},
+                                    {&EditGrupe, "EditGrupe", "Prekės grupė", kPickGoodsGroups},
+                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kPickDepartments},
+                                    {&EditAgentas, "EditAgentas", "Agentas", kPickEmployees},
+                                    {&EditTiekejas, "EditTiekejas", "Tiekėjas", kPickClients},
+                                    {&EditKategorija, "EditKategorija", "Kliento kategorija", kPickClientCategories},
+                                    {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kPickEmployees},
+                                    {&EditArtikulas, "EditArtikulas", "Artikulas", kPickArticles}},
+                                   &v);
+    ComboBoxGrupavimas = groupingCombo(grid, salesProfitGroupings());
     ComboBoxGrupavimas->setCurrentIndex(0);
     ComboBoxGrupavimas->installEventFilter(this);
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
-    grid->addWidget(ComboBoxGrupavimas, row++, 1);
     auto *radios = new QHBoxLayout;
     RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
                                             {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
@@ -91,12 +81,6 @@ TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     v->addWidget(CheckBox4);
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.period = EditLaikotarpis;
-    keys.picks = {{EditKlientas, kPickClients},     {EditPreke, kPickGoods},
-                  {EditGrupe, kPickGoodsGroups},    {EditPadalinys, kPickDepartments},
-                  {EditAgentas, kPickEmployees},    {EditTiekejas, kPickClients},
-                  {EditKategorija, kPickClientCategories}, {EditVadybininkas, kPickEmployees},
-                  {EditArtikulas, kPickArticles}};
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
@@ -146,15 +130,10 @@ void TfPardPelnasUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
     setObjectName(QStringLiteral("fPardPelnas"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
     LabelKlientas = headLabel(left, "LabelKlientas");
     LabelPadalinys = headLabel(left, "LabelPadalinys");
@@ -167,10 +146,7 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
     SpeedButton3->setToolTip(QStringLiteral("Spausdinti formą"));
     SpeedButton4 = csvButton("SpeedButton4");
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton4}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        top->addWidget(b, 0, Qt::AlignTop);
-    }
+    addOutputButtons(top, {sbXLS, SpeedButton3, SpeedButton4});
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
     v->addLayout(top);

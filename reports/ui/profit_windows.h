@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/open_request.h"
-#include "core/ui/report_windows.h"
+#include "reports/ui/trade_report_frame.h"
 #include "reports/trade/below_cost.h"
 #include "reports/trade/sales_profit.h"
 
@@ -29,7 +29,7 @@ struct SalesProfitRequest : core::OpenPayload {
 inline constexpr char kSalesProfitQueryClass[] = "TfPardPelnasUzkl";
 inline constexpr char kSalesProfitReportClass[] = "TfPardPelnas";
 
-class TfPardPelnasUzkl : public core::ReportQueryWindow {
+class TfPardPelnasUzkl : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TfPardPelnasUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -49,7 +49,7 @@ public:
     std::function<void(const SalesProfitParams &)> reportOpener;
 };
 
-class TfPardPelnas : public core::ReportResultWindow {
+class TfPardPelnas : public TradeResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPelnas(const SalesProfitParams &params, QWidget *parent = nullptr);

@@ -35,30 +35,20 @@ enum SupplierPick { kSgPickEmployees = 1, kSgPickSuppliers = 6, kSgPickGoods = 7
 
 }  // namespace
 
-TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fTiekPardPrekesUzkl"));
-    setWindowTitle(QString::fromUtf8(kSupplierGoodsQueryCaption));
-    setProperty("helpContext", 23072);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    int row = 0;
-    LaikotarpisEdit = labelledEdit(grid, "LaikotarpisEdit", "Ataskaitinis laikotarpis", row++);
-    TiekejasEdit = labelledEdit(grid, "TiekejasEdit", "Tiekėjas", row++);
-    KategTiekEdit = labelledEdit(grid, "KategTiekEdit", "Tiekėjo kategorija", row++);
-    PrekeEdit = labelledEdit(grid, "PrekeEdit", "Prekė", row++);
-    GrupeEdit = labelledEdit(grid, "GrupeEdit", "Grupė", row++);
-    PadalinysEdit = labelledEdit(grid, "PadalinysEdit", "Padalinys", row++);
-    PirkejasEdit = labelledEdit(grid, "PirkejasEdit", "Pirkėjas", row++);
-    KategorijaEdit = labelledEdit(grid, "KategorijaEdit", "Pirkėjo kategorija", row++);
-    AgentasEdit = labelledEdit(grid, "AgentasEdit", "Agentas", row++);
-    ComboBoxGrupavimas = new QComboBox(this);
-    ComboBoxGrupavimas->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
-    ComboBoxGrupavimas->addItems(supplierGoodsGroupings());
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
-    grid->addWidget(ComboBoxGrupavimas, row++, 1);
+TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryFrame("fTiekPardPrekesUzkl", QString::fromUtf8(kSupplierGoodsQueryCaption), 23072,
+                                   {{&LaikotarpisEdit, "LaikotarpisEdit", "Ataskaitinis laikotarpis", 0},
+                                    {&TiekejasEdit, "TiekejasEdit", "Tiekėjas", kSgPickSuppliers},
+                                    {&KategTiekEdit, "KategTiekEdit", "Tiekėjo kategorija", kSgPickCategories},
+                                    {&PrekeEdit, "PrekeEdit", "Prekė", kSgPickGoods},
+                                    {&GrupeEdit, "GrupeEdit", "Grupė", kSgPickGroups},
+                                    {&PadalinysEdit, "PadalinysEdit", "Padalinys", kSgPickDepartments},
+                                    {&PirkejasEdit, "PirkejasEdit", "Pirkėjas", kSgPickClients},
+                                    {&KategorijaEdit, "KategorijaEdit", "Pirkėjo kategorija", kSgPickCategories},
+                                    {&AgentasEdit, "AgentasEdit", "Agentas", kSgPickEmployees}},
+                                   &v);
+    ComboBoxGrupavimas = groupingCombo(grid, supplierGoodsGroupings());
     auto *radios = new QHBoxLayout;
     RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
                                             {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
@@ -69,10 +59,6 @@ TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : Re
     radios->addWidget(RadioGroup1);
     v->addLayout(radios);
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.period = LaikotarpisEdit;
-    keys.picks = {{TiekejasEdit, kSgPickSuppliers},  {KategTiekEdit, kSgPickCategories}, {PrekeEdit, kSgPickGoods},
-                  {GrupeEdit, kSgPickGroups},        {PadalinysEdit, kSgPickDepartments}, {PirkejasEdit, kSgPickClients},
-                  {KategorijaEdit, kSgPickCategories}, {AgentasEdit, kSgPickEmployees}};
     // Enter in the department runs the report.
     keys.last = PadalinysEdit;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
@@ -145,14 +131,9 @@ private:
 };
 
 SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), model_(new SupplierGoodsModel(result_, this)) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *left = new QVBoxLayout, *right = new QVBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(right, 1);
+    : TradeResultWindow(true, parent), model_(new SupplierGoodsModel(result_, this)) {
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
     LabelTiekejas = headLabel(left, "LabelTiekejas");
     LabelPadalinys = headLabel(left, "LabelPadalinys");
@@ -161,10 +142,7 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     if (!params.salesPrice) LabelPirkejas = headLabel(right, "LabelPirkejas");
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
-    for (QPushButton *b : {sbXLS, SpeedButton3}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        top->addWidget(b, 0, Qt::AlignTop);
-    }
+    addOutputButtons(top, {sbXLS, SpeedButton3});
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);

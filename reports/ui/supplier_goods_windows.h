@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/open_request.h"
-#include "core/ui/report_windows.h"
+#include "reports/ui/trade_report_frame.h"
 #include "reports/trade/supplier_goods.h"
 
 #include <functional>
@@ -31,7 +31,7 @@ inline constexpr char kSupplierGoodsQueryClass[] = "TfTiekPardPrekesUzkl";
 inline constexpr char kSupplierGoodsCostClass[] = "TfTiekPardPrekes";
 inline constexpr char kSupplierGoodsPriceClass[] = "TfTiekPardPrekPardKaina";
 
-class TfTiekPardPrekesUzkl : public core::ReportQueryWindow {
+class TfTiekPardPrekesUzkl : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -50,7 +50,7 @@ public:
 };
 
 // What the two report windows share.
-class SupplierGoodsWindow : public core::ReportResultWindow {
+class SupplierGoodsWindow : public TradeResultWindow {
     Q_OBJECT
 public:
     ~SupplierGoodsWindow() override;

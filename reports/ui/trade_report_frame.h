@@ -1,0 +1,50 @@
+// The frame the trade report windows share: the query window named, titled
+// and filled with its labelled edits (the period first, the picks after it)
+// and its "Grupavimas" combo; the result window's head and output buttons.
+#pragma once
+
+#include "core/ui/report_windows.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+
+class QComboBox;
+
+namespace trade {
+
+class TradeQueryWindow : public core::ReportQueryWindow {
+protected:
+    using core::ReportQueryWindow::ReportQueryWindow;
+
+    // An edit of the grid: where it goes, its name, its caption and its
+    // pick-list kind (the first edit is the period and picks nothing).
+    struct QueryEdit {
+        QLineEdit **edit;
+        const char *name;
+        const char *caption;
+        int pick;
+    };
+    // Names and titles the window (deleted on close, the toolbar set again)
+    // and lays the edits one a row in a grid under the window's column;
+    // their keys are watched. The grid is returned, the column in *column.
+    QGridLayout *queryFrame(const char *name, const QString &title, int helpContext,
+                            std::initializer_list<QueryEdit> edits, QVBoxLayout **column);
+    // The "Grupavimas" combo with its label in the grid's next row.
+    QComboBox *groupingCombo(QGridLayout *grid, const QStringList &items);
+};
+
+class TradeResultWindow : public core::ReportResultWindow {
+protected:
+    using core::ReportResultWindow::ReportResultWindow;
+
+    // Deleted on close, the toolbar set again; the window's column in
+    // *column, its head row returned: two columns of labels (*left, *right)
+    // and room for the output buttons after them.
+    QHBoxLayout *resultHead(QVBoxLayout **column, QVBoxLayout **left, QVBoxLayout **right);
+};
+
+// The output buttons at the top of a result window, out of the focus chain.
+void addOutputButtons(QHBoxLayout *top, std::initializer_list<QPushButton *> buttons);
+
+}  // namespace trade
