@@ -278,6 +278,8 @@ const WindowWalkRow kWalks[] = {
     {"TfAtsargTrukUzkl", Walk::Keys, kQuery},
     {"TfPadalPajamUzkl", Walk::Keys, kQuery},
     {"TfPardRkainaUzkl", Walk::Keys, kQuery},
+    {"TPoFUzsakPrekesUzkl", Walk::Keys, kQuery},
+    {"TPoFPrekesUzkl", Walk::None, "opened with its list kind by the purchases' and sales' menus (its own tests)"},
     // Fixed-asset and stock windows walked by their own tests.
     {"TfrmTurtas1", Walk::Keys, kOwnTests},
     {"TfrmLikuciai", Walk::Keys, kOwnTests},
