@@ -15,6 +15,7 @@
 #include "contracts/ui/income_definition_windows.h"
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
+#include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -39,6 +40,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHeaderView>
@@ -774,4 +779,109 @@ TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
     d.open(db::OpenMode::ReadOnly);
     ASSERT_TRUE(d.findKey({4}));
     EXPECT_EQ(d.field("Pavadinimas").asString(), "Senas!");
+}
+
+TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow) {
+    contract(0, 1, 0, false, 7);
+    contract(0, 1, 1, true, 7);
+    contract(0, 2, 0, true, 8);
+    contract(1, 3, 0, true, 8);
+    add("pirktiekkat.db", {{"Kodas", 1}, {"Pavadinimas", "Didmena"}});
+    add("Pirktiek.db", {{"Tpkodas", 9}, {"TPav", "UAB Devyni"}, {"PTKat", 1}});
+    contract(0, 4, 0, true, 9);
+    auto *query = dynamic_cast<contracts::TPoFSutartSarUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFSutartSarUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Sutarčių sąrašas");
+    ASSERT_TRUE(query->EditBaigiasiNuo->hasFocus());
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditKlientas->hasFocus());
+    QTest::keyClicks(query->EditKlientas, QStringLiteral("7"));
+    for (int i = 0; i < 7; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditValiuta->hasFocus());
+    QTest::mouseClick(query->RadioGroupForma->button(1), Qt::LeftButton);
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *detailed = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(detailed, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(detailed->windowTitle(), "Sutarčių sąrašas");
+    EXPECT_EQ(detailed->LabelKlientas->text(), "Klientas: 7 UAB Septyni");
+    EXPECT_EQ(detailed->LabelForma->text(), "Forma: Detali");
+    const QAbstractItemModel *m = detailed->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Pakeit.");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "0");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "1");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "UAB Septyni");
+    EXPECT_EQ(m->index(1, 8).data().toString(), "100.00");
+    EXPECT_EQ(detailed->LabelIrasu->text(), "Įrašų skaičius: 2");
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("CONTRACT_LIST_GRAB")) detailed->grab().save(qEnvironmentVariable("CONTRACT_LIST_GRAB"));
+
+    // A second, grouped run opens a window of its own; the first keeps its rows.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    query->EditKlientas->setFocus();
+    query->EditKlientas->selectAll();
+    QTest::keyClick(query->EditKlientas, Qt::Key_Delete);
+    query->ComboBoxGrupavimas->setCurrentIndex(1);
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *grouped = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(grouped, nullptr);
+    ASSERT_NE(grouped, detailed);
+    const QAbstractItemModel *g = grouped->AtaskGrid->model();
+    // Clients 7 and 8 have no category: that group first, then "Didmena".
+    ASSERT_EQ(g->rowCount(), 10);
+    EXPECT_EQ(g->index(1, 0).data().toString(), "1");
+    EXPECT_EQ(g->index(3, 0).data().toString(), "2");
+    EXPECT_EQ(g->index(4, 8).data().toString(), "300.00");
+    EXPECT_EQ(g->index(5, 5).data().toString(), "");
+    EXPECT_EQ(g->index(6, 4).data().toString(), "1");
+    EXPECT_EQ(g->index(6, 5).data().toString(), "Didmena");
+    EXPECT_EQ(g->index(7, 0).data().toString(), "4");
+    EXPECT_EQ(g->index(8, 8).data().toString(), "100.00");
+    EXPECT_EQ(m->rowCount(), 2);
+    const QString xlsx = grouped->sbXLSClick();
+    EXPECT_TRUE(QFile::exists(xlsx)) << xlsx.toStdString();
+}
+
+TEST_F(ContractWindows, TheOrderListWantsAPeriodAndListsOrdersOfIt) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 41}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.04"}, {"SutNumeris", "U-41"}, {"VSuma", 12.5}});
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 42}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.04.01"}});
+    auto *query = dynamic_cast<contracts::TPoFUzsakSarUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFUzsakSarUzkl"))));
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("Nurodykite ataskaitos laikotarpį.")))
+        << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(area->activeSubWindow()->widget(), query);
+    // The client's department needs the client first.
+    query->EditTpPadalinys->setFocus();
+    QTest::keyClicks(query->EditTpPadalinys, QStringLiteral("3"));
+    EXPECT_EQ(query->EditTpPadalinys->text(), "");
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("Pirmiau pasirinkite klientą.")));
+    query->EditLaikotarpis->setFocus();
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditKlientuGrupe->hasFocus());
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->windowTitle(), "Užsakymų sąrašas");
+    EXPECT_EQ(report->LabelPasirasytos->text(), "Laikotarpis 2024.03.01-2024.03.31");
+    EXPECT_EQ(report->LabelSutartys->text(), "Užsakymai Pardavimo");
+    EXPECT_FALSE(report->LabelBaigiasi->isVisible());
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->columnCount(), 7);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Užsak. numeris");
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "41");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "U-41");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "12.50");
 }
