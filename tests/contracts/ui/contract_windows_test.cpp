@@ -16,6 +16,7 @@
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -884,4 +885,57 @@ TEST_F(ContractWindows, TheOrderListWantsAPeriodAndListsOrdersOfIt) {
     EXPECT_EQ(m->index(0, 0).data().toString(), "41");
     EXPECT_EQ(m->index(0, 1).data().toString(), "U-41");
     EXPECT_EQ(m->index(0, 5).data().toString(), "12.50");
+}
+
+TEST_F(ContractWindows, SupplierOrdersAskedByKeysPrintedAndWrittenAsCsv) {
+    add("Pirktiek.db", {{"Tpkodas", 20}, {"TPav", "UAB Tiekėjas"}});
+    add("prekes.db", {{"PrKodas", 12}, {"PrPav", "Varžtas"}, {"Artikulas", "V-12"}, {"MinRez", 5}, {"Tiekejas", 20}});
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.05"}, {"SutNumeris", "A7"}, {"Atsiskaityta", true}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 12}, {"Kiekis", 4.0}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 2}, {"PrKodas", 10}, {"Kiekis", 9.0}});
+    auto *query = dynamic_cast<contracts::TfUzsakymTiekUzkl *>(open(core::OpenRequest(QStringLiteral("TfUzsakymTiekUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Pardavimų užsakymai tiekėjams");
+    ASSERT_TRUE(query->LaikotarpisEdit->hasFocus());
+    QTest::keyClicks(query->LaikotarpisEdit, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->LaikotarpisEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->TiekejasEdit->hasFocus());
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    query->ComboBoxGrupavimas->setCurrentIndex(1);  // "Tiekejas"
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfUzsakymTiek *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->LabelTiekejas->text(), "Tiekėjas: Visi;");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), " Užsakymo Nr.");
+    ASSERT_EQ(m->rowCount(), 4);  // the supplier, the goods with a minimum, its total, an empty row
+    EXPECT_EQ(m->index(0, 1).data().toString(), "UAB Tiekėjas");
+    EXPECT_EQ(m->index(1, 2).data().toString(), "V-12");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "4.00");
+    EXPECT_EQ(report->Edit1->text(), "4.00");
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("SUPPLIER_ORDERS_GRAB")) report->grab().save(qEnvironmentVariable("SUPPLIER_ORDERS_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("t.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Pardavimų užsakymai tiekėjams", "Tiekėjas: Visi;", "Užsakymo Nr.", "Varžtas", "A7",
+                             "Iš viso:", "4.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    // The CSV goes to the folder chosen; one that cannot be written says so.
+    QTemporaryDir csvDir;
+    report->chooseFolder = [&](const QString &) { return csvDir.path(); };
+    QTest::mouseClick(report->SpeedButton3, Qt::LeftButton);
+    const QString csv = QDir(csvDir.path()).filePath(QStringLiteral("TiekejuUzsakymai.CSV"));
+    ASSERT_TRUE(QFile::exists(csv));
+    EXPECT_TRUE(prompter.texts().join('|').contains(csv)) << prompter.texts().join('|').toStdString();
+    report->chooseFolder = [&](const QString &) { return csvDir.filePath(QStringLiteral("none/such")); };
+    EXPECT_EQ(report->SpeedButton3Click(), QString());
+    EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("Nepavyko įrašyti failo"))) << prompter.texts().last().toStdString();
 }
