@@ -316,6 +316,9 @@ const WindowWalkRow kWalks[] = {
     {"TFUzsakImp", Walk::Keys, "an import of pasted text: \"Importuoti\" writes the orders, \"Gerai\" nothing"},
     {"TPoFUzsakParam", Walk::Keys, kOwnTests},
     {"TPoFUzsakymas", Walk::Keys, kOwnTests},
+    {"TPoFSutartSarUzkl", Walk::Keys, kQuery},
+    {"TPoFUzsakSarUzkl", Walk::Keys, kQuery},
+    {"TfUzsakymTiekUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},
