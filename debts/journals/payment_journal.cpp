@@ -1,5 +1,7 @@
 #include "debts/journals/payment_journal.h"
 
+#include "debts/journals/journal_common.h"
+
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -15,61 +17,7 @@ namespace debts {
 
 namespace {
 
-QString bn(const char *s) { return QString::fromLatin1(s); }
-
-constexpr char kBusy[] = "Prašom palaukti - skaičiuoju...";
-
-// A value of the grid: the amount as the journals pad it.
-QString padded(double v) {
-    if (std::abs(v) < 0.005) v = 0;
-    return core::PadNumberLeft(QString::number(v, 'f', 2), 12);
-}
-
-// A numeric range of the account lines' filters: from 0, to 32760 when an
-// end is missing or no number.
-struct NumRange {
-    bool set = false;
-    int from = 0, to = 32760;
-    bool contains(int v) const { return !set || (v >= from && v <= to); }
-};
-
-NumRange numRange(const QString &typed) {
-    NumRange r;
-    const QString t = typed.trimmed();
-    if (t.isEmpty()) return r;
-    r.set = true;
-    const int dash = t.indexOf(QLatin1Char('-'));
-    const QString a = (dash < 0 ? t : t.left(dash)).trimmed(), b = (dash < 0 ? t : t.mid(dash + 1)).trimmed();
-    bool ok = false;
-    const int f = a.toInt(&ok);
-    if (ok) r.from = f;
-    const int e = b.toInt(&ok);
-    if (ok) r.to = e;
-    return r;
-}
-
-// The one code of a range of one code, else nothing.
-std::optional<int> singleCode(const QString &typed) {
-    const NumRange r = numRange(typed);
-    if (!r.set || typed.contains(QLatin1Char(',')) || typed.contains(QLatin1Char(';')) || r.from != r.to)
-        return std::nullopt;
-    bool ok = false;
-    const QString t = typed.trimmed();
-    (t.contains(QLatin1Char('-')) ? t.left(t.indexOf(QLatin1Char('-'))) : t).trimmed().toInt(&ok);
-    return ok ? std::optional<int>(r.from) : std::nullopt;
-}
-
-// The name (second field) of a code of a dictionary keyed by Kodas; empty when none.
-QString dictionaryName(const QString &folder, const char *table, const char *nameField, int code) {
-    db::Query q(folder);
-    const db::SqlTable t(folder, bn(table), QStringLiteral("t"));
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                  .arg(t.field(bn(nameField)), t.from(), t.where(QStringLiteral("Kodas"), QStringLiteral("="),
-                                                                 QStringLiteral(":k"))));
-    q.bind(QStringLiteral(":k"), code);
-    q.exec();
-    return q.eof() ? QString() : q.value(0).toString();
-}
+using namespace journals;
 
 // A grouping: the group column, and the dictionary that names its values.
 struct Grouping {
@@ -196,22 +144,7 @@ Built buildStatement(const PaymentJournalParams &p) {
     }
     // The value lists, their values bound by name in order.
     const auto list = [&](const QString &field, const QString &typed, bool text) {
-        if (typed.trimmed().isEmpty()) return;
-        const core::SqlLines lines =
-            core::BuildValueListCondition(field, typed, text ? QStringLiteral("'") : QString());
-        int n = 0;
-        QString cond;
-        for (const QString &line : lines.lines)
-            for (QChar ch : line) {
-                if (ch != u'?') {
-                    cond += ch;
-                    continue;
-                }
-                const QString name = QStringLiteral(":v%1").arg(b.binds.size());
-                cond += name;
-                b.binds << std::pair{name, lines.binds.value(n++)};
-            }
-        where += QStringLiteral(" AND") + cond;
+        where += valueListCondition(field, typed, text, &b.binds);
     };
     list(QStringLiteral("h.Tpkodas"), p.client, false);
     list(QStringLiteral("h.Mbud"), p.method, false);
@@ -275,10 +208,6 @@ Built buildStatement(const PaymentJournalParams &p) {
     return b;
 }
 
-QString text(const db::Query &q, int i) {
-    const QVariant v = q.value(i);
-    return v.isNull() ? QString() : v.toString();
-}
 
 // A query row held while its payment is built.
 struct Line {
@@ -431,7 +360,7 @@ PaymentJournalResult BuildPaymentJournal(const PaymentJournalParams &p, core::Wo
     std::map<std::pair<QString, int>, double> sums;
     QHash<QString, QString> accountNames;
 
-    core::WorkProgressScope scope(progress, QString::fromUtf8(kBusy), total);
+    core::WorkProgressScope scope(progress, QString::fromUtf8(kBusyCaption), total);
     q.prepare(b.sql);
     bind();
     q.exec();
