@@ -121,7 +121,7 @@ void generate(const QString &folder, int years) {
                        {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, writtenOff ? 3 : sold ? 4 : 1},
                        {NursData, writtenOff ? QVariant("2024.12.20") : QVariant()},
                        {PardData, sold ? QVariant("2024.11.15") : QVariant()}, {SkaicMetodas, byMileage ? 2 : 1},
-                       {TurtoGrupe, i % 7 == 0 ? 2 : 1}, {SuPVM, false}, {Likutis, balance},
+                       {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, balance},
                        {PirkPriez, i % 9 + 1}, {Priezastis, writtenOff || sold ? QVariant(i % 4 + 1) : QVariant()}});
         double total = 0;
         const double monthly = core::RoundReal(2, (initial - 1) * rate / 1200);
