@@ -399,7 +399,7 @@ const WindowWalkRow kWalks[] = {
     {"TFFinList", Walk::None, "the ratio definitions: opened by the financial ratios"},
     {"TfAtask", Walk::None, "a user report's result: opened by its query"},
     {"TfAtVart", Walk::None, kNotBuilt},
-    {"TfrmItFinRod", Walk::None, kNotBuilt},
+    {"TfrmItFinRod", Walk::Keys, kReport},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
     {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
     {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
