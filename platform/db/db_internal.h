@@ -107,13 +107,24 @@ public:
     void detachIfUnused(const QString &folder);
     void detachAllUnused();
 
-    // Statement cache keyed by SQL text, least recently used entries evicted
-    // beyond the capacity; entries in use are never evicted.
-    sqlite3_stmt *take(const QByteArray &sql, bool *cached);
-    void giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached);
+    // Statements kept by SQL text. A statement taken is its taker's until
+    // given back (a cursor keeps its reads and writes while open); given
+    // back it is reset, unbound and kept for the next taker of the same text,
+    // so the cursors of a table opened again and again prepare nothing. A
+    // text in use is prepared once more for a second taker (nested cursors
+    // of one table), and both are kept. Idle statements beyond the capacity
+    // go least recently used first.
+    sqlite3_stmt *take(const QByteArray &sql);
+    void giveBack(sqlite3_stmt *st);
+    // Every kept statement whose text holds the part (a table's qualified
+    // name, an attached folder's quoted alias) is finalized, a taken one at
+    // its give back: before a table is dropped or altered, nothing prepared
+    // on it is used again.
+    void forgetStatements(const QByteArray &part);
     void setCacheCapacity(int n);
-    int cacheSize() const { return int(cache_.size()); }
-    bool isCached(const QByteArray &sql) const { return cache_.contains(sql); }
+    int cacheSize() const { return int(lru_.size() + taken_.size()); }  // kept, idle and taken
+    bool isCached(const QByteArray &sql) const;
+    QList<QByteArray> keptTexts() const;  // idle and taken, not forgotten (tests)
     qint64 prepares() const { return prepares_; }
 
     // Steps a statement, waiting while another process holds a lock it
@@ -201,13 +212,17 @@ private:
     std::vector<Attached> attached_;
     std::vector<ReadStream *> streams_;
     qint64 streamsSettled_ = 0;
-    struct Cached {
+    struct Idle {
         QByteArray sql;
         sqlite3_stmt *st = nullptr;
-        bool inUse = false;
     };
-    std::list<Cached> lru_;  // most recently taken first
-    QHash<QByteArray, std::list<Cached>::iterator> cache_;
+    std::list<Idle> lru_;  // idle statements, the most recently given back first
+    QMultiHash<QByteArray, std::list<Idle>::iterator> idle_;  // by text
+    struct Taken {
+        QByteArray sql;
+        bool forgotten = false;  // finalized at its give back
+    };
+    QHash<sqlite3_stmt *, Taken> taken_;
     int cacheCap_ = 512;
     qint64 prepares_ = 0;
     struct HeldLocks;
@@ -279,7 +294,6 @@ private:
     void check(int rc);
     QByteArray sql_;
     sqlite3_stmt *st_ = nullptr;
-    bool cached_ = false;
     bool borrowed_ = false;
     bool stepped_ = false;  // a row came since the last reset
 };

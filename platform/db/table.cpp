@@ -113,38 +113,44 @@ struct Table::Impl : CursorWatch {
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(name));
     }
 
-    // Prepared reads by their SQL's key in sqlCache, kept while the SQL
-    // stands: no look-up of the statement text per read.
+    // Reads by their SQL's key in sqlCache, taken from the session's kept
+    // statements and held while the SQL stands: no look-up of the statement
+    // text per read. Given back when the SQL changes or the cursor closes,
+    // so the next open of the table (any cursor's) prepares nothing.
     QHash<int, sqlite3_stmt *> readSts;
 
-    void finalizeReaders() {
-        for (sqlite3_stmt *st : std::as_const(readSts))
-            sqlite3_finalize(st);
-        readSts.clear();
+    static void giveBackAll(QHash<int, sqlite3_stmt *> &sts) {
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(sts))
+                Session::get().giveBack(st);
+        sts.clear();
     }
 
+    void finalizeReaders() { giveBackAll(readSts); }
+
     void reader(std::optional<Stmt> &out, int ck, const QByteArray &sql) {
-        sqlite3_stmt *&st = readSts[ck];
+        auto it = readSts.constFind(ck);
+        sqlite3_stmt *st = it != readSts.constEnd() ? *it : nullptr;
         if (!st) {
-            const int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(st);
-                readSts.remove(ck);
-                Session::get().throwSql(rc, QString::fromUtf8(sql.left(300)));
-            }
+            st = Session::get().take(sql);
+            readSts.insert(ck, st);
         }
         out.emplace(st, sql, Stmt::Borrowed{});
     }
 
+    void dropWriters() {
+        if (insertSt && Session::active())
+            Session::get().giveBack(insertSt);
+        insertSt = nullptr;
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(updateSts))
+                Session::get().giveBack(st);
+        updateSts.clear();
+    }
+
     void finalizeWriters() {
         finalizeReaders();
-        if (insertSt)
-            sqlite3_finalize(insertSt);
-        insertSt = nullptr;
-        for (sqlite3_stmt *st : std::as_const(updateSts))
-            sqlite3_finalize(st);
-        updateSts.clear();
+        dropWriters();
     }
 
     // The write transaction ended while this cursor was editing: its record
@@ -316,8 +322,9 @@ struct Table::Impl : CursorWatch {
     void dropReadsAndWrites() {
         sqlCache.clear();
         finalizeReaders();
-        for (sqlite3_stmt *st : std::as_const(updateSts))
-            sqlite3_finalize(st);
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(updateSts))
+                Session::get().giveBack(st);
         updateSts.clear();
     }
     void selectChanged() {
@@ -793,13 +800,7 @@ struct Table::Impl : CursorWatch {
         sql += " WHERE _rid=?" + QByteArray::number(dirty.size() + 1);
         if (returning)
             sql += " RETURNING " + selectList;
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            Session::get().throwSql(rc, QStringLiteral("Preparing the update of %1").arg(name));
-        }
+        sqlite3_stmt *st = Session::get().take(sql);
         updateSts.insert(mask, st);
         return st;
     }
@@ -898,13 +899,7 @@ struct Table::Impl : CursorWatch {
             vals += (i ? ",?" : "?") + QByteArray::number(i + 1);
         }
         sql += ") VALUES(" + vals + ')';
-        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &insertSt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(insertSt);
-            insertSt = nullptr;
-            Session::get().throwSql(rc, QStringLiteral("Preparing the insert into %1").arg(name));
-        }
+        insertSt = Session::get().take(sql);
         return insertSt;
     }
 
