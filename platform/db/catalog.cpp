@@ -509,6 +509,7 @@ void Folder::createTable(const QString &folder, const QString &table, const Tabl
     Transaction tx;
     if (tableExists(folder, table))
         fail(ErrorCode::TableExists, QStringLiteral("Table %1 already exists").arg(table));
+    Session::get().structureChanged();
     insertTableRow(fu, key, fileNameFor(table), 1);
     makeBareTable(fu, key, key, def);
     makeIndexes(fu, key, def);

@@ -51,6 +51,23 @@ bool reorderCatalog(const QString &alias, const QString &folder);
 
 class Stmt;
 
+struct TableInfo {
+    QString sqlName;   // lower-case base name
+    QString fileName;  // as created
+    TableDef def;
+    QStringList indexSqlNames;  // beside def.indexes
+};
+
+// A table's definition as a cursor's open last read it from the catalog,
+// with the key columns each index holds; valid while the structure
+// generation and the catalog's schema version are those it was read at.
+struct KnownTable {
+    quint64 generation = 0;
+    qint64 schemaVersion = -1;
+    TableInfo info;
+    QHash<int, QStringList> indexColumns;  // by index position
+};
+
 // One open table cursor as the session sees it: writes to its table mark it
 // stale so it re-reads before moving.
 struct CursorWatch {
@@ -122,6 +139,11 @@ public:
     // on it is used again.
     void forgetStatements(const QByteArray &part);
     void setCacheCapacity(int n);
+    // Bumped by every structural change of this process (forgetStatements)
+    // and every rollback: the tables known before are read again.
+    quint64 structureGeneration() const { return structureGen_; }
+    void structureChanged() { ++structureGen_; }
+    QHash<QString, KnownTable> knownTables;  // by alias '.' table key
     int cacheSize() const { return int(lru_.size() + taken_.size()); }  // kept, idle and taken
     bool isCached(const QByteArray &sql) const;
     QList<QByteArray> keptTexts() const;  // idle and taken, not forgotten (tests)
@@ -224,6 +246,7 @@ private:
     };
     QHash<sqlite3_stmt *, Taken> taken_;
     int cacheCap_ = 512;
+    quint64 structureGen_ = 1;
     qint64 prepares_ = 0;
     struct HeldLocks;
     std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
@@ -337,12 +360,6 @@ QString formatNumber(double d);  // plain form: integers without ".0"
 
 // ---------------------------------------------------------------- catalog
 
-struct TableInfo {
-    QString sqlName;   // lower-case base name
-    QString fileName;  // as created
-    TableDef def;
-    QStringList indexSqlNames;  // beside def.indexes
-};
 
 // Reads a table's definition from the attached catalog; false when missing.
 bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info);

@@ -332,6 +332,8 @@ void Session::markAllStale() {
 }
 
 void Session::levelEnded(int level, bool committed) {
+    if (!committed)
+        structureChanged();  // a table made or changed inside is as before
     const std::vector<CursorWatch *> ws = watches;
     for (CursorWatch *w : ws)
         w->levelEnded(level, committed);
@@ -516,6 +518,7 @@ void Session::giveBack(sqlite3_stmt *st) {
 }
 
 void Session::forgetStatements(const QByteArray &part) {
+    structureChanged();
     for (auto e = lru_.begin(); e != lru_.end();) {
         if (!e->sql.contains(part)) {
             ++e;

@@ -27,6 +27,65 @@ bool backward(Mode m) { return m == Mode::Last || m == Mode::Before || m == Mode
 
 }  // namespace
 
+namespace {
+
+// The table's definition for an open: the one read before while nothing
+// changed the catalog's structure (this process's structural changes and
+// rollbacks bump the session's generation, another process's changes the
+// catalog's schema version), else read from the catalog again.
+bool knownTable(const FolderUse &fu, const QString &key, TableInfo *info) {
+    if (!fu.hasCatalog())
+        return false;
+    Session &s = Session::get();
+    qint64 version = -1;
+    {
+        Stmt st("PRAGMA \"" + fu.alias().toUtf8() + "\".schema_version");
+        if (st.step())
+            version = st.int64(0);
+    }
+    const QString id = fu.alias() + u'.' + key;
+    auto it = s.knownTables.find(id);
+    if (it != s.knownTables.end() && it->generation == s.structureGeneration() && it->schemaVersion == version) {
+        *info = it->info;
+        return true;
+    }
+    if (!loadTable(fu, key, info)) {
+        s.knownTables.remove(id);
+        return false;
+    }
+    KnownTable k;
+    k.generation = s.structureGeneration();
+    k.schemaVersion = version;
+    k.info = *info;
+    s.knownTables.insert(id, k);
+    return true;
+}
+
+// The key columns an index holds (its own, then those of the primary key
+// after the row id), kept with the table's definition while it stands.
+QStringList indexColumns(const FolderUse &fu, const TableInfo &info, int idx) {
+    Session &s = Session::get();
+    const QString id = fu.alias() + u'.' + info.sqlName;
+    auto it = s.knownTables.find(id);
+    const bool known = it != s.knownTables.end() && it->generation == s.structureGeneration();
+    if (known) {
+        auto c = it->indexColumns.constFind(idx);
+        if (c != it->indexColumns.constEnd())
+            return *c;
+    }
+    QStringList cols;
+    Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1");
+    st.bindText(1, info.indexSqlNames[idx]);
+    st.bindText(2, fu.alias());
+    while (st.step())
+        cols << st.text(0);
+    if (known)
+        it->indexColumns.insert(idx, cols);
+    return cols;
+}
+
+}  // namespace
+
 struct Table::Impl : CursorWatch {
     Table *owner = nullptr;
     QString folder, name, key;
@@ -239,11 +298,7 @@ struct Table::Impl : CursorWatch {
             // A unique index holds its key columns only; another may hold the
             // primary key's after the row id (indexes made before that do not).
             if (!ix.unique && !ix.primary) {
-                Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1");
-                st.bindText(1, info.indexSqlNames[idx]);
-                st.bindText(2, fu.alias());
-                while (st.step()) {
-                    const QString col = st.text(0);
+                for (const QString &col : indexColumns(fu, info, idx)) {
                     bool ok = false;
                     const int p = col.size() > 2 && col[0] == u'_' && (col[1] == u'k' || col[1] == u'c')
                                       ? col.mid(2).toInt(&ok)
@@ -1031,7 +1086,7 @@ void Table::open(OpenMode mode) {
     close();
     d->key = tableKey(d->name);
     d->fu.reset(d->folder, false);
-    if (!loadTable(d->fu, d->key, &d->info)) {
+    if (!knownTable(d->fu, d->key, &d->info)) {
         d->fu.clear();
         fail(ErrorCode::NoSuchTable, QStringLiteral("Table %1 does not exist in %2").arg(d->name, d->folder));
     }

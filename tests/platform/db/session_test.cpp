@@ -299,6 +299,35 @@ TEST_F(DbTest, KeptStatementsFollowFoldersAndTransactions) {
     EXPECT_FALSE(t.findKey({QStringLiteral("X")}));
 }
 
+// An open reads the definition it read before only while the catalog's
+// structure stands: a field renamed by another connection (another
+// station) is read under its new name at the next open.
+TEST_F(DbTest, AnOpenSeesAStructureChangedByAnotherConnection) {
+    makeTwoRowTable();
+    {
+        db::Table t(folder, "pard1");
+        t.open();
+        EXPECT_EQ(t.field("Pav").asString(), "a");
+    }
+    {
+        sqlite3 *other = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder + "/tarvel.sqlite").constData(), &other), SQLITE_OK);
+        db::detail::registerCollation(other);
+        EXPECT_EQ(sqlite3_exec(other,
+                               "BEGIN; ALTER TABLE pard1 RENAME COLUMN Pav TO Vardas; "
+                               "UPDATE _tv_fields SET name = 'Vardas' WHERE tbl = 'pard1' AND name = 'Pav'; COMMIT",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    }
+    db::Table t(folder, "pard1");
+    t.open();
+    EXPECT_FALSE(t.hasField("Pav"));
+    ASSERT_TRUE(t.hasField("Vardas"));
+    EXPECT_EQ(walkAll(t, "Vardas"), (QStringList{"a", "b"}));
+}
+
 void makeOld(const QString &path, int ageSeconds) {
     QDir().mkpath(path);
     QFile f(path + "/session.sqlite");
