@@ -33,3 +33,15 @@ struct SummaryReportRequest : core::OpenPayload {
 };
 
 }  // namespace debts
+
+#include "debts/journals/payment_journal.h"
+
+namespace debts {
+
+// The payment and receipt journal TfMokZurnalAtask opened by its class name:
+// the query window's parameters.
+struct PaymentJournalRequest : core::OpenPayload {
+    PaymentJournalParams params;
+};
+
+}  // namespace debts

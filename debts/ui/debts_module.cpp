@@ -7,6 +7,7 @@
 #include "debts/ui/analysis_windows.h"
 #include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
+#include "debts/ui/journal_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
@@ -30,6 +31,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerCreditorWindows(registry);
     registerAnalysisPrinting();
     registerAnalysisWindows(registry);
+    registerPaymentJournalWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

@@ -4,6 +4,7 @@
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dvt_import_window.h"
+#include "exchange/ui/estimate_import_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
@@ -23,6 +24,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerPayrollCodesWindow(registry);
     registerOtherDatabaseWindow(registry);
     registerSalesCsvExportWindow(registry);
+    registerEstimateImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
