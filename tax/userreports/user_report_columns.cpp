@@ -86,8 +86,8 @@ QString FormatLineValue(const QString &apval, double value) {
     return std::fabs(shown) <= 0.001 ? QString() : formatWithMask(shown, mask);
 }
 
-LineAmounts SumLineParts(const QString &formula, const LineSums &sums) {
-    LineAmounts total{};
+ColumnAmounts SumLineParts(const QString &formula, const ColumnSums &sums) {
+    ColumnAmounts total{};
     for (const QString &part : formula.split(u'+')) {
         bool ok = false;
         int line = part.trimmed().toInt(&ok);

@@ -49,12 +49,12 @@ double RoundLineValue(const QString &apval, double value);
 QString FormatLineValue(const QString &apval, double value);
 
 // The five column amounts a line keeps for the sum lines, by its number.
-using LineAmounts = std::array<double, 5>;
-using LineSums = QHash<int, LineAmounts>;
+using ColumnAmounts = std::array<double, 5>;
+using ColumnSums = QHash<int, ColumnAmounts>;
 
 // A "Suma" or "Sumų suma" line's formula: the parts between '+' read as
 // whole line numbers (a part that is none, such as "x" or "5-3", names line
 // 0), each line's kept amounts added; a line without amounts adds nothing.
-LineAmounts SumLineParts(const QString &formula, const LineSums &sums);
+ColumnAmounts SumLineParts(const QString &formula, const ColumnSums &sums);
 
 }  // namespace tax::userreports

@@ -6,7 +6,16 @@
 
 namespace {
 
-using namespace tax::userreports;
+namespace ur = tax::userreports;
+using ur::AccountShape;
+using ur::ColumnAmounts;
+using ur::ColumnSums;
+using ur::ColumnText;
+using ur::SourceKind;
+using ur::FormatLineValue;
+using ur::ParseColumnText;
+using ur::RoundLineValue;
+using ur::SumLineParts;
 
 TEST(UserReportColumns, TextsReadAsWritten) {
     struct Case {
@@ -94,13 +103,13 @@ TEST(UserReportColumns, RoundingCodesKeepAndShow) {
 }
 
 TEST(UserReportColumns, SumLinesAddTheirPartsOnly) {
-    LineSums sums;
+    ColumnSums sums;
     sums.insert(1, {1300, 1500, -200, 0, 0});
     sums.insert(3, {700, 0, 0, 0, 5});
     sums.insert(5, {10, 20, 30, 40, 50});
     struct Case {
         const char *formula;
-        LineAmounts total;
+        ColumnAmounts total;
     };
     for (const Case &c : {
              Case{"1+3", {2000, 1500, -200, 0, 5}},
@@ -114,7 +123,7 @@ TEST(UserReportColumns, SumLinesAddTheirPartsOnly) {
     }
     // A definition line numbered 0 answers the parts that name none.
     sums.insert(0, {1, 1, 1, 1, 1});
-    EXPECT_EQ(SumLineParts(QStringLiteral("1+x"), sums), (LineAmounts{1301, 1501, -199, 1, 1}));
+    EXPECT_EQ(SumLineParts(QStringLiteral("1+x"), sums), (ColumnAmounts{1301, 1501, -199, 1, 1}));
 }
 
 }  // namespace
