@@ -68,6 +68,7 @@ ContractListReport BuildContractList(const QString &dataFolder, const ContractLi
     const db::SqlTable s(dataFolder, clName(ddf::sutart1::table_), QStringLiteral("s"));
     const db::SqlTable c(dataFolder, clName(ddf::Pirktiek::table_), QStringLiteral("c"));
     const db::SqlTable v(dataFolder, clName(ddf::valiuta::table_), QStringLiteral("v"));
+    const db::SqlTable a(dataFolder, clName(ddf::asmenys::table_), QStringLiteral("a"));
     const auto sf = [&s](const char *f) { return s.field(clName(f)); };
     const auto plain = [](const char *alias, const char *f) {
         return QString::fromLatin1(alias) + QLatin1Char('.') + clName(f);
@@ -106,11 +107,20 @@ ContractListReport BuildContractList(const QString &dataFolder, const ContractLi
                      .arg(sf(ddf::sutart1::VSuma), v.field(clName(ddf::valiuta::Zenklas)), sf(ddf::sutart1::Asmuo),
                           sf(ddf::sutart1::NuomPlotas), sf(ddf::sutart1::Padalinys), sf(ddf::sutart1::Rusis),
                           report.grouped ? groupField : QStringLiteral("NULL"),
-                          report.grouped ? groupName : QStringLiteral("NULL"));
+                          report.grouped ? groupName : QStringLiteral("NULL"))
+              << QStringLiteral(", %1, %2, %3, %4, %5, %6, %7, %8, %9")
+                     .arg(sf(ddf::sutart1::MTer), sf(ddf::sutart1::Komentaras), sf(ddf::sutart1::Period),
+                          sf(ddf::sutart1::KuriMenesi), sf(ddf::sutart1::SkaicNuoData), a.field(clName(ddf::asmenys::Pava)),
+                          sf(ddf::sutart1::tarifas), sf(ddf::sutart1::Proc), sf(ddf::sutart1::Susumuota))
+              << QStringLiteral(", %1, %2, %3, %4")
+                     .arg(sf(ddf::sutart1::SusumuotaPVM), sf(ddf::sutart1::SusumuotaViso), sf(ddf::sutart1::Atsiskaityta),
+                          sf(ddf::sutart1::Tipas));
     sql.lines << QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
                      .arg(s.from(), c.from(),
                           c.where(clName(ddf::Pirktiek::Tpkodas), QStringLiteral("="), sf(ddf::sutart1::Klientas)),
                           v.from(), v.where(clName(ddf::valiuta::Kodas), QStringLiteral("="), sf(ddf::sutart1::VKodas)));
+    sql.lines << QStringLiteral(" LEFT JOIN %1 ON %2")
+                     .arg(a.from(), a.where(clName(ddf::asmenys::Kodas), QStringLiteral("="), sf(ddf::sutart1::Asmuo)));
     sql.lines << groupJoin;
     // Sub-departments: the list is matched against each department's parent.
     const bool byParent = r.contractsMode && r.addSubDepartments && !r.departments.trimmed().isEmpty();
@@ -211,6 +221,19 @@ ContractListReport BuildContractList(const QString &dataFolder, const ContractLi
         row.Plotas = q.real(12);
         row.Padalinys = int(q.integer(13));
         row.Rusis = int(q.integer(14));
+        row.MTer = q.value(17).toString();
+        row.Komentaras = q.value(18).toString();
+        row.Period = q.value(19).isNull() ? QString() : QString::number(q.integer(19));
+        row.KuriMenesi = q.value(20).isNull() ? QString() : QString::number(q.integer(20));
+        row.SkaicNuoData = q.value(21).toString();
+        row.personName = q.value(22).toString();
+        row.tarifas = q.real(23);
+        row.Proc = q.real(24);
+        row.Susumuota = q.real(25);
+        row.SusumuotaPVM = q.real(26);
+        row.SusumuotaViso = q.real(27);
+        row.Atsiskaityta = q.integer(28) != 0;
+        row.Tipas = q.integer(29) != 0;
         if (report.grouped) {
             const QString value = q.value(15).isNull() ? QString() : q.value(15).toString();
             if (!haveGroup || value != current) {

@@ -33,6 +33,10 @@ struct ContractListRow {
     double VSuma = 0, Plotas = 0;
     QString Zenklas;
     int Rusis = 0, Asmuo = 0, Padalinys = 0;
+    // For the printed form: the contract's other fields as shown.
+    QString MTer, Komentaras, Period, KuriMenesi, SkaicNuoData, personName;
+    double tarifas = 0, Proc = 0, Susumuota = 0, SusumuotaPVM = 0, SusumuotaViso = 0;
+    bool Atsiskaityta = false, Tipas = false;
 };
 
 struct ContractListReport {

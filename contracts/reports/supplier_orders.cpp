@@ -128,9 +128,10 @@ SupplierOrdersReport BuildSupplierOrders(const QString &dataFolder, const Suppli
                  h.field(soName(ddf::sutart1::SutNumeris)), g.field(soName(ddf::prekes::PrKodas)),
                  g.field(soName(ddf::prekes::PrPav)), g.field(soName(ddf::prekes::Artikulas)),
                  g.field(soName(ddf::prekes::Paieska))) +
-        QStringLiteral("%1, %2, %3, %4")
+        QStringLiteral("%1, %2, %3, %4, %5, %6")
             .arg(c.field(soName(ddf::Pirktiek::TPav)), a.field(soName(ddf::asmenys::Pava)),
-                 grouped ? groupField : QStringLiteral("NULL"), grouped ? groupName : QStringLiteral("NULL")) +
+                 grouped ? groupField : QStringLiteral("NULL"), grouped ? groupName : QStringLiteral("NULL"),
+                 h.field(soName(ddf::sutart1::Klientas)), h.field(soName(ddf::sutart1::Asmuo))) +
         QStringLiteral(" FROM %1 JOIN %2 ON %3 AND %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON ")
             .arg(h.from(), l.from(), l.where(soName(ddf::sutart3::PirkPard), QStringLiteral("="), h.field(soName(ddf::sutart1::PirkPard))),
                  l.where(soName(ddf::sutart3::Numeris), QStringLiteral("="), h.field(soName(ddf::sutart1::Numeris))),
@@ -210,6 +211,8 @@ SupplierOrdersReport BuildSupplierOrders(const QString &dataFolder, const Suppli
             row.Paieska = q.value(8).toString();
             row.clientName = q.value(9).toString();
             row.personName = q.value(10).toString();
+            row.clientCode = int(q.integer(13));
+            row.personCode = int(q.integer(14));
             report.rows << row;
         }
         groupTotal += quantity;

@@ -34,6 +34,7 @@ struct SupplierOrderRow {
     QString Paieska;
     // The row's order: its client's and person's names.
     QString clientName, personName;
+    int clientCode = 0, personCode = 0;
 };
 
 struct SupplierOrdersReport {

@@ -10,6 +10,7 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "platform/excel/workbook.h"
+#include "printforms/printing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -266,7 +267,7 @@ void TPoFUzsakSarUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *parent)
-    : ReportResultWindow(false, parent), request_(request) {
+    : ReportResultWindow(true, parent), request_(request) {
     setObjectName(QStringLiteral("TPoFSutartSarAts"));
     setProperty("helpContext", 73010);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -280,42 +281,53 @@ TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *
     top->addLayout(right, 1);
     v->addLayout(top);
     // Each label keeps its caption; the value follows it.
+    // The value goes to the printed form too (in *value).
     const auto labelled = [this](QVBoxLayout *into, const char *name, const QString &caption, int kind,
-                                 const QString &text) {
+                                 const QString &text, QString *value = nullptr) {
         auto *l = headLabel(into, name);
         if (kind != kClNone) {
             core::ShowCodeWithName(kind, text, l);
-            l->setText(caption + QLatin1Char(' ') + l->text());
         } else {
-            l->setText(caption + QLatin1Char(' ') + text);
+            l->setText(text);
         }
+        if (value) *value = l->text();
+        l->setText(caption + QLatin1Char(' ') + l->text());
         return l;
     };
     const bool purchase = request.side == 1 || request.side == 3;
     LabelPasirasytos = labelled(left, "LabelPasirasytos", orders ? QStringLiteral("Laikotarpis") : QStringLiteral("Pasirašytos:"),
                                 kClNone, LaikotarpisText(request.signedFrom, request.signedTo));
     LabelKlientuKat = labelled(left, "LabelKlientuKat", QStringLiteral("Klientų kat:"), kClNameCategory,
-                               request.clientCategories);
-    LabelKlientas = labelled(left, "LabelKlientas", QStringLiteral("Klientas:"), kClNameClient, request.clients);
+                               request.clientCategories, &print_.category);
+    LabelKlientas = labelled(left, "LabelKlientas", QStringLiteral("Klientas:"), kClNameClient, request.clients,
+                             &print_.client);
     LabelRusis = labelled(left, "LabelRusis", QStringLiteral("Rūšis:"), orders ? kClNameOrderKind : kClNameContractKind,
-                          request.kinds);
-    LabelAsmuo = labelled(left, "LabelAsmuo", QStringLiteral("Asmuo:"), kClNameEmployee, request.persons);
+                          request.kinds, &print_.kind);
+    LabelAsmuo = labelled(left, "LabelAsmuo", QStringLiteral("Asmuo:"), kClNameEmployee, request.persons,
+                          &print_.person);
     LabelPadalinys = labelled(left, "LabelPadalinys", QStringLiteral("Padalinys:"), kClNameDepartment,
-                              request.departments);
+                              request.departments, &print_.department);
     LabelSutartys = labelled(right, "LabelSutartys", orders ? QStringLiteral("Užsakymai") : QStringLiteral("Sutartys:"),
-                             kClNone, purchase ? QStringLiteral("Pirkimo") : QStringLiteral("Pardavimo"));
+                             kClNone, purchase ? QStringLiteral("Pirkimo") : QStringLiteral("Pardavimo"), &print_.side);
     LabelBaigiasi = labelled(right, "LabelBaigiasi", QStringLiteral("Galioj. baigiasi:"), kClNone,
                              LaikotarpisText(request.endsFrom, request.endsTo));
     LabelPrasideda = labelled(right, "LabelPrasideda", QStringLiteral("Galioj. prasideda:"), kClNone,
                               LaikotarpisText(request.startsFrom, request.startsTo));
     LabelForma = labelled(right, "LabelForma", QStringLiteral("Forma:"), kClNone, request.formCaption);
     LabelPozymis = labelled(right, "LabelPozymis", QStringLiteral("Požymis:"), kClNone, request.stateCaption);
-    LabelVairuotojas = labelled(right, "LabelVairuotojas", QStringLiteral("Vairuotojas:"), kClNameDriver, request.drivers);
+    LabelVairuotojas = labelled(right, "LabelVairuotojas", QStringLiteral("Vairuotojas:"), kClNameDriver, request.drivers,
+                                &print_.driver);
     if (request.drivers.isEmpty()) LabelVairuotojas->clear();
     LabelIniciatorius = headLabel(right, "LabelIniciatorius");
-    if (!request.initiators.isEmpty()) LabelIniciatorius->setText(QStringLiteral("Iniciatorius: ") + request.initiators);
+    if (!request.initiators.isEmpty()) {
+        print_.initiator = QStringLiteral("Iniciatorius: ") + request.initiators;
+        LabelIniciatorius->setText(print_.initiator);
+    }
     LabelKuratorius = headLabel(right, "LabelKuratorius");
-    if (!request.curators.isEmpty()) LabelKuratorius->setText(QStringLiteral("Kuratorius: ") + request.curators);
+    if (!request.curators.isEmpty()) {
+        print_.curator = QStringLiteral("Kuratorius: ") + request.curators;
+        LabelKuratorius->setText(print_.curator);
+    }
     if (orders) {
         // Orders have no validity, state or form of their own here.
         for (QLabel *l : {LabelBaigiasi, LabelPrasideda, LabelForma, LabelPozymis}) l->hide();
@@ -363,6 +375,7 @@ TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *
         AtaskGrid->setColumnWidth(i, w);
     }
     LabelIrasu->setText(QStringLiteral("Įrašų skaičius: ") + QString::number(report_.recordCount));
+    print_.report = &report_;
     AtaskGrid->setFocus();
 }
 
@@ -372,7 +385,10 @@ QString TPoFSutartSarAts::sbXLSClick() {
     return core::FinishExcel(book, QStringLiteral("SutSar"));
 }
 
+void TPoFSutartSarAts::recordPrint() { printforms::ShowPrintFormList(kContractListDocumentType, 1, &print_); }
+
 void registerContractListWindows(core::FormRegistry &registry) {
+    registerContractListPrinting();
     // A new query window each time, as the menu opens it.
     registry.registerForm(QStringLiteral("TPoFSutartSarUzkl"), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {

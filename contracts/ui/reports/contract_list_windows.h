@@ -5,6 +5,7 @@
 
 #include "contracts/open_requests.h"
 #include "contracts/reports/contract_list_report.h"
+#include "contracts/reports/list_containers.h"
 #include "core/ui/report_windows.h"
 
 class QButtonGroup;
@@ -67,8 +68,12 @@ public:
 
     // The workbook "SutSar"; the file written.
     QString sbXLSClick();
+    // The printed forms of type 10 over this window's rows.
+    void recordPrint() override;
+    const ContractListPrintSource &printSource() const { return print_; }
 
 private:
+    ContractListPrintSource print_;
     ContractListRequest request_;
     ContractListReport report_;
     QList<ContractListColumn> columns_;

@@ -14,6 +14,7 @@
 #include "core/ui/work_progress_window.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
+#include "printforms/printing.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -135,7 +137,10 @@ TfUzsakymTiek::TfUzsakymTiek(const SupplierOrdersParams &params, QWidget *parent
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
     SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
-    for (QPushButton *b : {sbXLS, SpeedButton3}) {
+    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
+    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton1}) {
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
@@ -163,6 +168,7 @@ TfUzsakymTiek::TfUzsakymTiek(const SupplierOrdersParams &params, QWidget *parent
     resize(720, 480);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     chooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
@@ -185,10 +191,13 @@ TfUzsakymTiek::TfUzsakymTiek(const SupplierOrdersParams &params, QWidget *parent
         model_->appendRow(items);
     }
     Edit1->setText(supplierOrdersTotalText(report_).trimmed());
+    print_.report = &report_;
     AtaskGrid->setFocus();
 }
 
 void TfUzsakymTiek::recordPrint() { Spausdinti(); }
+
+void TfUzsakymTiek::SpeedButton1Click() { printforms::ShowPrintFormList(kSupplierOrdersDocumentType, 1, &print_); }
 
 core::PageDescription TfUzsakymTiek::Spausdinti(const QString &pdfPath) {
     const QString today = core::systemDateText(core::today());

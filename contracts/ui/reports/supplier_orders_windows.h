@@ -2,6 +2,7 @@
 // report window (TfUzsakymTiek) over contracts::BuildSupplierOrders.
 #pragma once
 
+#include "contracts/reports/list_containers.h"
 #include "contracts/reports/supplier_orders.h"
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
@@ -38,7 +39,7 @@ public:
 
     QLabel *LabelLaikotarpis, *LabelTiekejas, *LabelPreke, *LabelGrupe, *LabelPadalinys;
     QLineEdit *Edit1;
-    QPushButton *sbXLS, *SpeedButton3;
+    QPushButton *sbXLS, *SpeedButton3, *SpeedButton1;
     QTableView *AtaskGrid;
     const SupplierOrdersReport &report() const { return report_; }
 
@@ -50,11 +51,15 @@ public:
     // "TiekejuUzsakymai.CSV" in the folder chosen; the file written, empty
     // when none was.
     QString SpeedButton3Click();
+    // The printed forms of type 92 over this window's rows.
+    void SpeedButton1Click();
+    const SupplierOrdersPrintSource &printSource() const { return print_; }
     // Asks for the CSV's folder (tests replace it); empty: cancelled.
     std::function<QString(const QString &start)> chooseFolder;
 
 private:
     SupplierOrdersReport report_;
+    SupplierOrdersPrintSource print_;
     QStandardItemModel *model_;
 };
 

@@ -16,6 +16,7 @@
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
@@ -31,7 +32,9 @@
 #include "core/widgets/sort_grid.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/container.h"
 #include "printforms/printing.h"
+#include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
 #include "sales/container/invoice_sources.h"
 #include "sales/ui/invoice_window.h"
@@ -844,6 +847,35 @@ TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow)
     EXPECT_EQ(m->rowCount(), 2);
     const QString xlsx = grouped->sbXLSClick();
     EXPECT_TRUE(QFile::exists(xlsx)) << xlsx.toStdString();
+
+    // "Spausdinti" fills form 10 from the window it was pressed in.
+    QStringList printed;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(41) + u'/' + r.GetValue(42) + u'/' + r.GetValue(26) + u'/' + r.GetValue(47);
+        }
+        printed << QStringLiteral("%1 [%2] %3 %4 %5").arg(type).arg(rows.join(u',')).arg(c->slot(33), c->slot(69), c->slot(71));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(detailed->parentWidget()));
+    ASSERT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(grouped->parentWidget()));
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    ASSERT_EQ(printed.size(), 2);
+    // Slot 26 of a contract row is its client's code (the client values).
+    EXPECT_EQ(printed.at(0), "10 [1/0/7/100.00,1/1/7/100.00] 200.00 7 UAB Septyni Pardavimo");
+    EXPECT_EQ(printed.at(1), "10 [///,1/0/7/100.00,1/1/7/100.00,2/0/8/100.00,///300.00,///,//1/,4/0/9/100.00,///100.00,///] "
+                             "400.00  Pardavimo");
 }
 
 TEST_F(ContractWindows, TheOrderListWantsAPeriodAndListsOrdersOfIt) {
@@ -928,6 +960,29 @@ TEST_F(ContractWindows, SupplierOrdersAskedByKeysPrintedAndWrittenAsCsv) {
                              "Iš viso:", "4.00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
 
+    // The printer button fills form 92 from this window.
+    QStringList forms;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(86) + u'/' + r.GetValue(82);
+        }
+        forms << QStringLiteral("%1 [%2] %3 %4").arg(type).arg(rows.join(u',')).arg(c->slot(63), c->slot(60));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "92 [20/UAB Tiekėjas//,12/Varžtas/4.00/A7,//4.00/,///] 4.00 "
+                           "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+
     // The CSV goes to the folder chosen; one that cannot be written says so.
     QTemporaryDir csvDir;
     report->chooseFolder = [&](const QString &) { return csvDir.path(); };
@@ -938,4 +993,63 @@ TEST_F(ContractWindows, SupplierOrdersAskedByKeysPrintedAndWrittenAsCsv) {
     report->chooseFolder = [&](const QString &) { return csvDir.filePath(QStringLiteral("none/such")); };
     EXPECT_EQ(report->SpeedButton3Click(), QString());
     EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("Nepavyko įrašyti failo"))) << prompter.texts().last().toStdString();
+}
+
+TEST_F(ContractWindows, OrderFulfilmentAskedByKeysPrintedAndItsForm) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.05"}, {"SutNumeris", "A7"}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10}, {"Kiekis", 10.0},
+                       {"Kaina", 5.0}, {"Suma", 50.0}});
+    add("pard1.db", {{"FaktNr", 100}, {"FaktD", "2024.03.06"}, {"TpKodas", 7}, {"TPoz", "T"}, {"Uzsakymas", 7}});
+    add("pard2.db", {{"FaktNr", 100}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.06"}, {"Kaina", 5.0},
+                     {"PrKiekis", 4.0}, {"PrSuma", 20.0}, {"TPoz", "T"}});
+    auto *query = dynamic_cast<contracts::TfUzsakVykdymoUzkl *>(open(core::OpenRequest(QStringLiteral("TfUzsakVykdymoUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Užsakymų vykdymas");
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    for (int i = 0; i < 9; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfUzsakVykdymoAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->windowTitle(), "Pardavimo užsakymų vykdymo suvestinė");
+    EXPECT_EQ(report->LabelLaikotarpis->text(), "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 3);  // the goods, an empty row, the total
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Nuoma");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "10.00");
+    EXPECT_EQ(m->index(0, 7).data().toString(), "20.00");
+    EXPECT_EQ(m->index(0, 8).data().toString(), "6.00");
+    if (!qEnvironmentVariableIsEmpty("FULFILMENT_GRAB")) report->grab().save(qEnvironmentVariable("FULFILMENT_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("f.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Pardavimo užsakymų vykdymo suvestinė", "Užs.kiekis", "Nuoma", "50.00", "Iš viso:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    QStringList forms;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(84) + u'/' + r.GetValue(87);
+        }
+        forms << QStringLiteral("%1 [%2] %3").arg(type).arg(rows.join(u',')).arg(c->slot(60));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "89 [10/Nuoma/10.00/20.00,///,/Iš viso: /10.00/20.00] 2024.03.01-2024.03.31");
 }
