@@ -56,7 +56,8 @@ struct PaymentJournalRow {
 // form of type 72 read.
 struct PaymentJournalResult : printforms::PrintSource {
     int mode = 1;
-    int form = 0;
+    int form = 0;  // the journal by groups: 0 "Detali", 1 "Trumpa"
+    bool byGroups = false;  // the journal by groups
     bool grouped = false;
     bool byCurrency = false;  // amounts in currency: no grand total
     QString dateFrom, dateTo;
@@ -64,6 +65,7 @@ struct PaymentJournalResult : printforms::PrintSource {
     std::vector<PaymentJournalRow> rows;
     double total = 0;
     int count = 0;
+    int receiptCount = 0;  // cash expenses: the receipts among them
     bool cancelled = false;
 
     // The grid's titles (row 0).

@@ -12,9 +12,12 @@
 #include "core/ui/wait_cursor.h"
 #include "core/widgets/pickers.h"
 #include "core/work_progress.h"
+#include "debts/journals/journal_container.h"
 #include "debts/open_requests.h"
+#include "printforms/printing.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -23,8 +26,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -216,13 +221,178 @@ void TfMokZurnalUzkl::recordOk() {
     });
 }
 
-// ---------------------------------------------------------------- report window
+// ---------------------------------------------------------------- journal by groups query window
 
-TfMokZurnalAtask::TfMokZurnalAtask(const PaymentJournalParams &params, QWidget *parent) : DebtReportWindow(parent) {
-    setProperty("helpContext", params.mode == 1 ? 33015 : 23015);
-    QVBoxLayout *v = startFrame(kPaymentJournalReportClass, paymentJournalCaption(params.mode),
-                                [&](core::WorkProgress &progress) { result_ = BuildPaymentJournal(params, &progress); });
-    setWindowTitle(result_.caption);
+TfMokZurnalGrup::TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent)
+    : ReportQueryWindow(area, parent), mode_(mode == 3 ? 3 : mode == 2 ? 2 : 1) {
+    setObjectName(QString::fromLatin1(kGroupJournalQueryClass));
+    setWindowTitle(groupJournalCaption(mode_));
+    // The payment journal of the same mode shares the remembered section.
+    setProperty("helpContext", mode_ == 3 ? 23018 : mode_ == 1 ? 33015 : 23015);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *h = new QHBoxLayout(this);
+    auto *v = new QVBoxLayout;
+    h->addLayout(v);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", row++);
+    KlientasEdit = labelledEdit(grid, "KlientasEdit", "Klientas", row++);
+    MbudasEdit = labelledEdit(grid, "MbudasEdit", "Mokėjimo būdas", row++);
+    SkolosSaskEdit = labelledEdit(grid, "SkolosSaskEdit", "Skolos sąskaita", row++);
+    ValiutaEdit = labelledEdit(grid, "ValiutaEdit", "Valiuta", row++);
+    PadalEdit = labelledEdit(grid, "PadalEdit", "Padalinys", row++);
+    ProjektasEdit = labelledEdit(grid, "ProjektasEdit", "Projektas", row++);
+    ObjektasEdit = labelledEdit(grid, "ObjektasEdit", "Objektas", row++);
+    MokDokumEdit = labelledEdit(grid, "MokDokumEdit", "Mokėjimo dokumentai", row++);
+    EditKlientoAgentas = labelledEdit(grid, "EditKlientoAgentas", "Kliento vadybininkas", row++);
+    EditIstraipsnis = labelledEdit(grid, "EditIstraipsnis", "Išlaidų straipsnis", row++);
+    RadioGroup1 = radioBox(this, "RadioGroup1", QStringLiteral(" Forma "), {QStringLiteral("Detali"), QStringLiteral("Trumpa")});
+    v->addWidget(RadioGroup1);
+    CheckBox4 = checkBox(this, "CheckBox4", QStringLiteral("Pridėti  pagr.padalinio poskyrius"));
+    v->addWidget(CheckBox4);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    v->addStretch();
+
+    auto *box = new QGroupBox(QStringLiteral(" Grupavimas "), this);
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g = new QGridLayout(box);
+    g->addWidget(new QLabel(QStringLiteral("Laukai:"), box), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Suminės eilutės"), box), 0, 2);
+    lbLaukai = new QListWidget(box);
+    lbLaukai->setObjectName(QStringLiteral("lbLaukai"));
+    lbGrupav = new QListWidget(box);
+    lbGrupav->setObjectName(QStringLiteral("lbGrupav"));
+    g->addWidget(lbLaukai, 1, 0);
+    g->addWidget(lbGrupav, 1, 2);
+    auto *buttons = new QVBoxLayout;
+    const auto button = [&](const char *name, const char *caption, const char *hint = nullptr) {
+        auto *b = new QPushButton(QString::fromUtf8(caption), box);
+        b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        if (hint) b->setToolTip(QString::fromUtf8(hint));
+        buttons->addWidget(b);
+        return b;
+    };
+    sbGOI = button("sbGOI", "Įkelti");
+    sbGOcut = button("sbGOcut", "Pašalinti");
+    sbGOup = button("sbGOup", "Aukštyn");
+    sbGOdown = button("sbGOdown", "Žemyn");
+    SpeedButton2 = button("SpeedButton2", "X", "Valymas");
+    buttons->addStretch();
+    g->addLayout(buttons, 1, 1);
+    h->addWidget(box);
+    lbLaukai->addItems(groupJournalFields());
+    connect(sbGOI, &QPushButton::clicked, this, [this] { moveItem(lbLaukai, lbGrupav); });
+    connect(sbGOcut, &QPushButton::clicked, this, [this] { moveItem(lbGrupav, lbLaukai); });
+    connect(sbGOup, &QPushButton::clicked, this, [this] { shiftChosen(-1); });
+    connect(sbGOdown, &QPushButton::clicked, this, [this] { shiftChosen(1); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { clearGrouping(); });
+    // "Išvalyti" empties the levels too; the edits are cleared by the remembered parameters.
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { clearGrouping(); });
+
+    keys.period = EditLaikotarpis;
+    keys.picks = {{KlientasEdit, kClients},         {MbudasEdit, kPaymentMethods}, {SkolosSaskEdit, kAccounts},
+                  {ValiutaEdit, kCurrencies},       {PadalEdit, kDepartments},     {ProjektasEdit, kProjects},
+                  {ObjektasEdit, kObjects},         {EditKlientoAgentas, kEmployees}, {EditIstraipsnis, kAccounts}};
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    const QString work = core::session().workFolder;
+    if (CheckBoxIsiminti->isChecked() && !work.isEmpty()) {
+        if (const auto chosen = readGroupJournalList(groupJournalListFile(work, 1))) {
+            lbGrupav->clear();
+            lbGrupav->addItems(*chosen);
+            const auto rest = readGroupJournalList(groupJournalListFile(work, 2));
+            if (rest && lbGrupav->count() > 0) {
+                lbLaukai->clear();
+                lbLaukai->addItems(*rest);
+            }
+        }
+    }
+    EditLaikotarpis->setFocus();
+}
+
+TfMokZurnalGrup::~TfMokZurnalGrup() = default;
+
+void TfMokZurnalGrup::moveItem(QListWidget *from, QListWidget *to) {
+    const int row = from->currentRow();
+    if (row < 0) return;
+    to->addItem(from->takeItem(row));
+    if (from->count() > 0) from->setCurrentRow(std::min(row, from->count() - 1));
+}
+
+void TfMokZurnalGrup::shiftChosen(int by) {
+    const int row = lbGrupav->currentRow();
+    const int to = row + by;
+    if (row < 0 || to < 0 || to >= lbGrupav->count()) return;
+    lbGrupav->insertItem(to, lbGrupav->takeItem(row));
+    lbGrupav->setCurrentRow(to);
+}
+
+void TfMokZurnalGrup::clearGrouping() {
+    while (lbGrupav->count() > 0) lbLaukai->addItem(lbGrupav->takeItem(0));
+}
+
+GroupJournalParams TfMokZurnalGrup::parameters() {
+    GroupJournalParams p;
+    p.dataFolder = core::session().dataFolder;
+    p.mode = mode_;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.client = KlientasEdit->text();
+    p.method = MbudasEdit->text();
+    p.debtAccount = SkolosSaskEdit->text();
+    p.currency = ValiutaEdit->text();
+    p.department = PadalEdit->text();
+    p.project = ProjektasEdit->text();
+    p.object = ObjektasEdit->text();
+    p.documents = MokDokumEdit->text();
+    p.expenseItem = EditIstraipsnis->text();
+    p.subDepartments = CheckBox4->isChecked();
+    p.form = radioIndex(RadioGroup1);
+    for (int i = 0; i < lbGrupav->count(); ++i) p.levels << lbGrupav->item(i)->text();
+    return p;
+}
+
+void TfMokZurnalGrup::recordOk() {
+    runKeepingToolbar([this] {
+        const GroupJournalParams p = parameters();
+        core::WaitCursor wait;
+        auto *w = new TfMokZurnalGrupAtask(p);
+        if (core::openReportUnlessCutShort(w)) openReport(w);
+    });
+}
+
+void TfMokZurnalGrup::closeEvent(QCloseEvent *e) {
+    const QString work = core::session().workFolder;
+    if (CheckBoxIsiminti->isChecked() && !work.isEmpty()) {
+        const auto items = [](const QListWidget *l) {
+            QStringList out;
+            for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+            return out;
+        };
+        writeGroupJournalList(groupJournalListFile(work, 1), items(lbGrupav));
+        writeGroupJournalList(groupJournalListFile(work, 2), items(lbLaukai));
+    }
+    ReportQueryWindow::closeEvent(e);
+}
+
+// ---------------------------------------------------------------- report windows
+
+PaymentJournalWindow::PaymentJournalWindow(const char *className, int helpContext, const QString &caption,
+                                           const std::function<PaymentJournalResult(core::WorkProgress &)> &build,
+                                           QWidget *parent)
+    : DebtReportWindow(parent) {
+    setProperty("helpContext", helpContext);
+    QVBoxLayout *v = startFrame(className, caption, [&](core::WorkProgress &progress) { result_ = build(progress); });
+    setWindowTitle(result_.caption.isEmpty() ? caption : result_.caption);
+    // The printed forms of type 72 beside the workbook's button.
+    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout())) bar->insertWidget(1, SpeedButton1);
     LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
     LabelKlientas = headLabel(v, "LabelKlientas");
     LabelMbudas = headLabel(v, "LabelMbudas");
@@ -250,14 +420,24 @@ TfMokZurnalAtask::TfMokZurnalAtask(const PaymentJournalParams &params, QWidget *
     finishGrid(v, {70, 75, 95, 85, 280, 100}, 760);
     LabelVisoSk = new QLabel(result_.labelVisoSk, this);
     LabelVisoSk->setObjectName(QStringLiteral("LabelVisoSk"));
+    LabelVisoSk->setVisible(!result_.labelVisoSk.isEmpty());
     v->addWidget(LabelVisoSk);
 }
 
-TfMokZurnalAtask::~TfMokZurnalAtask() = default;
+PaymentJournalWindow::~PaymentJournalWindow() = default;
 
-void TfMokZurnalAtask::recordPrint() { PrintReport(); }
+void PaymentJournalWindow::recordPrint() { PrintReport(); }
 
-core::PageDescription TfMokZurnalAtask::PrintReport(const QString &pdfPath) {
+void PaymentJournalWindow::SpeedButton1Click() {
+    // The form copies this window's journal, whichever was printed last.
+    printforms::ShowPrintFormList(kPaymentJournalFormType, 1, &result_);
+}
+
+core::PageDescription PaymentJournalWindow::PrintReport(const QString &pdfPath) {
+    // The journal by groups puts the method and the criteria nearer, the
+    // project and the object at the left.
+    const bool groups = result_.byGroups;
+    const double right = groups ? 120 : 140, sideLabels = groups ? 0 : 140;
     return printText(pdfPath, QStringLiteral("MokZurnalas"), [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &pr) {
             pr.text(0, core::companyHeadingLine());
@@ -268,15 +448,15 @@ core::PageDescription TfMokZurnalAtask::PrintReport(const QString &pdfPath) {
             pr.text(0, result_.labelLaikotarpis);
             pr.skipLines(1);
             pr.text(0, result_.labelKlientas);
-            pr.text(140, result_.labelMbudas);
+            pr.text(right, result_.labelMbudas);
             pr.skipLines(1);
             for (const QString &l : {result_.label3, result_.label2})
                 if (!l.isEmpty()) {
-                    pr.text(140, l);
+                    pr.text(sideLabels, l);
                     pr.skipLines(1);
                 }
             pr.text(0, core::systemDateText(core::today()));
-            pr.text(140, result_.label1);
+            pr.text(right, result_.label1);
             pr.skipLines(1);
             pr.frame(190, 3, {20, 40, 65, 85, 165});
             pr.skipLines(1);
@@ -299,15 +479,17 @@ core::PageDescription TfMokZurnalAtask::PrintReport(const QString &pdfPath) {
             p.text(167, result_.cell(r, 5));
             p.skipLines(1);
         }
-        p.skipLines(1);
-        p.text(0, result_.labelVisoSk);
+        if (!groups) {
+            p.skipLines(1);
+            p.text(0, result_.labelVisoSk);
+        }
         p.skipLines(3);
         p.text(0, QStringLiteral("Atsakingas asmuo ____________________________"));
         p.end();
     });
 }
 
-QString TfMokZurnalAtask::sbXLSClick() {
+QString PaymentJournalWindow::sbXLSClick() {
     excel::Workbook book = core::StartExcel(QStringLiteral("Mokejimai"));
     excel::Sheet &s = book.activeSheet();
     s.setColumnWidth(excel::Range(QStringLiteral("A:F")), 10);
@@ -343,6 +525,17 @@ QString TfMokZurnalAtask::sbXLSClick() {
     return core::FinishExcel(book, QStringLiteral("MOKZUR"));
 }
 
+TfMokZurnalAtask::TfMokZurnalAtask(const PaymentJournalParams &params, QWidget *parent)
+    : PaymentJournalWindow(kPaymentJournalReportClass, params.mode == 1 ? 33015 : 23015,
+                           paymentJournalCaption(params.mode),
+                           [&](core::WorkProgress &progress) { return BuildPaymentJournal(params, &progress); }, parent) {}
+
+TfMokZurnalGrupAtask::TfMokZurnalGrupAtask(const GroupJournalParams &params, QWidget *parent)
+    : PaymentJournalWindow(kGroupJournalReportClass, params.mode == 3 ? 23018 : params.mode == 1 ? 33015 : 23015,
+                           groupJournalCaption(params.mode),
+                           [&](core::WorkProgress &progress) { return BuildPaymentJournalByGroups(params, &progress); },
+                           parent) {}
+
 // ---------------------------------------------------------------- registration
 
 void registerPaymentJournalWindows(core::FormRegistry &registry) {
@@ -350,6 +543,25 @@ void registerPaymentJournalWindows(core::FormRegistry &registry) {
     registry.registerForm(QString::fromLatin1(kPaymentJournalQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
                               auto *w = new TfMokZurnalUzkl(r.RequestedWindowKind == 2 ? 2 : 1, area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kGroupJournalQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfMokZurnalGrup(r.RequestedWindowKind, area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kGroupJournalReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              GroupJournalParams p = r.payloadOr<GroupJournalRequest>().params;
+                              if (p.dataFolder.isEmpty()) p.dataFolder = core::session().dataFolder;
+                              if (p.dateTo.isEmpty()) {
+                                  p.dateFrom = p.dateTo = core::systemDateText(core::today());
+                                  p.periodText = p.dateFrom + u'-' + p.dateTo;
+                              }
+                              auto *w = new TfMokZurnalGrupAtask(p);
+                              if (!core::openReportUnlessCutShort(w)) return nullptr;
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

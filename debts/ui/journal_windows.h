@@ -1,10 +1,12 @@
-// The payment and receipt journal: the query window TfMokZurnalUzkl and the
-// report window TfMokZurnalAtask over debts::BuildPaymentJournal, with the
-// text printout and the workbook "MOKZUR".
+// The payment and receipt journal (TfMokZurnalUzkl, TfMokZurnalAtask) and the
+// journal by groups (TfMokZurnalGrup, TfMokZurnalGrupAtask) over
+// debts::BuildPaymentJournal and BuildPaymentJournalByGroups, with the text
+// printout and the workbook "MOKZUR".
 #pragma once
 
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "debts/journals/group_journal.h"
 #include "debts/journals/payment_journal.h"
 #include "debts/ui/report_frame.h"
 
@@ -13,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 
 namespace core {
@@ -23,6 +26,8 @@ namespace debts {
 
 inline constexpr char kPaymentJournalQueryClass[] = "TfMokZurnalUzkl";
 inline constexpr char kPaymentJournalReportClass[] = "TfMokZurnalAtask";
+inline constexpr char kGroupJournalQueryClass[] = "TfMokZurnalGrup";
+inline constexpr char kGroupJournalReportClass[] = "TfMokZurnalGrupAtask";
 
 class TfMokZurnalUzkl : public core::ReportQueryWindow {
     Q_OBJECT
@@ -51,11 +56,11 @@ private:
     int mode_;
 };
 
-class TfMokZurnalAtask : public DebtReportWindow {
+// The result window both journals share: labels, grid, printout, workbook.
+class PaymentJournalWindow : public DebtReportWindow {
     Q_OBJECT
 public:
-    explicit TfMokZurnalAtask(const PaymentJournalParams &params, QWidget *parent = nullptr);
-    ~TfMokZurnalAtask() override;
+    ~PaymentJournalWindow() override;
 
     const PaymentJournalResult &result() const { return result_; }
     void recordPrint() override;
@@ -63,11 +68,60 @@ public:
     core::PageDescription PrintReport(const QString &pdfPath = QString());
     // The workbook "MOKZUR"; the file written, empty when none was.
     QString sbXLSClick() override;
+    // The form list of type 72 over this journal.
+    void SpeedButton1Click();
 
     QLabel *LabelLaikotarpis, *LabelKlientas, *LabelMbudas, *Label1, *Label2, *Label3, *LabelVisoSk;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    PaymentJournalWindow(const char *className, int helpContext, const QString &caption,
+                         const std::function<PaymentJournalResult(core::WorkProgress &)> &build, QWidget *parent);
+
+    PaymentJournalResult result_;
+};
+
+class TfMokZurnalAtask : public PaymentJournalWindow {
+    Q_OBJECT
+public:
+    explicit TfMokZurnalAtask(const PaymentJournalParams &params, QWidget *parent = nullptr);
+};
+
+class TfMokZurnalGrupAtask : public PaymentJournalWindow {
+    Q_OBJECT
+public:
+    explicit TfMokZurnalGrupAtask(const GroupJournalParams &params, QWidget *parent = nullptr);
+};
+
+// The journal by groups' query window; mode 1 receipts, 2 payments, 3 cash
+// expenses.
+class TfMokZurnalGrup : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent = nullptr);
+    ~TfMokZurnalGrup() override;
+
+    void recordOk() override;
+    GroupJournalParams parameters();
+
+    QLineEdit *EditLaikotarpis, *KlientasEdit, *MbudasEdit, *SkolosSaskEdit, *ValiutaEdit, *PadalEdit,
+        *ProjektasEdit, *ObjektasEdit, *MokDokumEdit, *EditKlientoAgentas, *EditIstraipsnis;
+    QGroupBox *RadioGroup1;
+    QCheckBox *CheckBox4;
+    QListWidget *lbLaukai, *lbGrupav;
+    QPushButton *sbGOI, *sbGOcut, *sbGOup, *sbGOdown, *SpeedButton2;
+    QCheckBox *CheckBoxIsiminti = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
 
 private:
-    PaymentJournalResult result_;
+    void moveItem(QListWidget *from, QListWidget *to);
+    void shiftChosen(int by);
+    void clearGrouping();
+
+    int mode_;
 };
 
 void registerPaymentJournalWindows(core::FormRegistry &registry);

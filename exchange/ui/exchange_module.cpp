@@ -9,6 +9,7 @@
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
+#include "exchange/ui/payments_csv_export_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
@@ -25,6 +26,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerOtherDatabaseWindow(registry);
     registerSalesCsvExportWindow(registry);
     registerEstimateImportWindow(registry);
+    registerPaymentsCsvExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -8,6 +8,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "platform/process/launcher.h"
+#include "printforms/printing.h"
 #include "stock/reports/goods_list_outputs.h"
 
 #include <QAction>
@@ -427,7 +428,7 @@ void TPoFUzsakPrekesUzkl::recordOk() {
 // ---------------------------------------------------------------- list window
 
 TPoFUzsakPrekesAts::TPoFUzsakPrekesAts(const TPrekiuSarasoParametrai &params, QWidget *parent)
-    : ReportResultWindow(false, parent),
+    : ReportResultWindow(true, parent),
       list_(new GoodsList(core::session().dataFolder, core::session().workFolder, params, GoodsListDecimals::company())) {
     model_ = new GoodsListModel(*list_, this);
     const GoodsListKind kind = params.kind;
@@ -546,7 +547,16 @@ TPoFUzsakPrekesAts::TPoFUzsakPrekesAts(const TPrekiuSarasoParametrai &params, QW
     buildWithProgress([this](core::WorkProgress &progress) { list_->Ataskaita(&progress); });
     model_->reload();
     focusReportGrid(DBGrid2, {60, 220, 40, 70, 70, 80, 70, 80, 70, 70, 70, 60, 80});
+    print_.list = list_.get();
+    print_.caption = caption;
+    print_.labels = {{1, LabelLaikotarpis->text()},    {105, LabelTpPadalinys->text()},  {106, LabelPadalinys->text()},
+                     {107, LabelVairuotojas->text()},  {108, LabelPreke->text()},        {109, LabelPrekiuGrupe->text()},
+                     {110, LabelKlientas->text()},     {111, LabelKlientuGrupe->text()}, {112, LabelUzsakymoRusis->text()},
+                     {113, LabelAsmuo->text()},        {114, LabelUzsakymai->text()},    {115, LabelForma->text()},
+                     {116, LabelVadybininkas->text()}, {117, LabelMarsrutas->text()},    {118, LabelArtikulas->text()}};
 }
+
+void TPoFUzsakPrekesAts::Spausdinti() { printforms::ShowPrintFormList(kGoodsListPrintType, 1, &print_); }
 
 TPoFUzsakPrekesAts::~TPoFUzsakPrekesAts() = default;
 

@@ -7,6 +7,7 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/goods_list.h"
+#include "stock/reports/goods_list_print.h"
 #include "stock/ui/reports/report_window_parts.h"
 
 #include <functional>
@@ -95,6 +96,10 @@ public:
     QLineEdit *Edit1, *Edit2;
 
     const GoodsList &list() const { return *list_; }
+    // What type 15 prints from this window.
+    const GoodsListPrint &printSource() const { return print_; }
+    void recordPrint() override { Spausdinti(); }
+    void Spausdinti();
     GoodsListModel *model() const { return model_; }
     QString sbXLSClick();
     // The CSV's path; empty when nothing was written.
@@ -111,6 +116,7 @@ public:
 private:
     std::unique_ptr<GoodsList> list_;
     GoodsListModel *model_;
+    GoodsListPrint print_;
 };
 
 void registerGoodsListWindows(core::FormRegistry &registry);

@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMdiArea>
 #include <QRadioButton>
 #include <QTableView>
@@ -23,6 +25,8 @@
 namespace {
 
 using debts::TfMokZurnalAtask;
+using debts::TfMokZurnalGrup;
+using debts::TfMokZurnalGrupAtask;
 using debts::TfMokZurnalUzkl;
 
 class JournalWindowsTest : public debtstest::DebtsFixture {
@@ -51,6 +55,21 @@ protected:
         core::FormRegistry::instance().clearFactories();
         scoped_.reset();
         DebtsFixture::TearDown();
+    }
+    TfMokZurnalGrup *openGroups(int kind) {
+        core::OpenRequest r(QString::fromLatin1(debts::kGroupJournalQueryClass));
+        r.RequestedWindowKind = kind;
+        auto *w = dynamic_cast<TfMokZurnalGrup *>(core::FormRegistry::instance().open(r, area.get()));
+        EXPECT_NE(w, nullptr);
+        if (w) w->reportShown = [this](QWidget *report) { reports.emplace_back(report); };
+        return w;
+    }
+    static void chooseLevel(TfMokZurnalGrup *w, const QString &caption) {
+        const QList<QListWidgetItem *> found = w->lbLaukai->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QRect at = w->lbLaukai->visualItemRect(found.first());
+        QTest::mouseClick(w->lbLaukai->viewport(), Qt::LeftButton, {}, at.center());
+        QTest::mouseClick(w->sbGOI, Qt::LeftButton);
     }
     TfMokZurnalUzkl *openQuery(int kind) {
         core::OpenRequest r(QString::fromLatin1(debts::kPaymentJournalQueryClass));
@@ -162,6 +181,61 @@ TEST_F(JournalWindowsTest, TheReceiptsJournal) {
         report->grab().save(qEnvironmentVariable("TARVEL_KEEP_GRABS") + QStringLiteral("/journal.png"));
         w->grab().save(qEnvironmentVariable("TARVEL_KEEP_GRABS") + QStringLiteral("/journal_query.png"));
     }
+}
+
+// Cash expenses by client in the short form: levels moved by mouse, the
+// report opened by "Gerai"; the levels remembered in the work folder and
+// restored by the next dialog.
+TEST_F(JournalWindowsTest, TheJournalByGroups) {
+    TfMokZurnalGrup *w = openGroups(3);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Kasinės išlaidos");
+    EXPECT_EQ(w->lbLaukai->count(), 8);
+    typeInto(w->EditLaikotarpis, QStringLiteral("2024.02.01-2024.02.29"));
+    chooseLevel(w, QStringLiteral("Valiuta"));
+    chooseLevel(w, QStringLiteral("Klientas"));
+    EXPECT_EQ(w->lbGrupav->count(), 2);
+    EXPECT_EQ(w->lbLaukai->count(), 6);
+    // "Valiuta" out again, by its row and "Pašalinti".
+    QTest::mouseClick(w->lbGrupav->viewport(), Qt::LeftButton, {},
+                      w->lbGrupav->visualItemRect(w->lbGrupav->item(0)).center());
+    QTest::mouseClick(w->sbGOcut, Qt::LeftButton);
+    ASSERT_EQ(w->lbGrupav->count(), 1);
+    EXPECT_EQ(w->lbGrupav->item(0)->text(), "Klientas");
+    click(w->RadioGroup1, 1);
+    w->recordOk();
+    ASSERT_EQ(reports.size(), 1u);
+    auto *report = dynamic_cast<TfMokZurnalGrupAtask *>(reports[0].get());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->windowTitle(), "Kasinės išlaidos");
+    QTableView *grid = report->grid();
+    ASSERT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(row(grid, 0), QStringList({"", "", "", "", "101  UAB Pirkėjas", "35.00"}));
+    EXPECT_EQ(row(grid, 1), QStringList({"", "", "", "", "102  UAB Tiekėjas", "70.00"}));
+    EXPECT_EQ(row(grid, 2), QStringList({"", "", "", "", "Iš viso:", "105.00"}));
+    EXPECT_EQ(row(grid, 4), QStringList({"", "", "", "", "Iš viso 2 mokėjimų.", ""}));
+    EXPECT_EQ(row(grid, 5), QStringList({"", "", "", "", "Iš viso 1 įplaukų.", ""}));
+    EXPECT_FALSE(report->LabelVisoSk->isVisible());
+    const QString dump = report->PrintReport(workFolder() + QStringLiteral("/groups.pdf")).dump();
+    EXPECT_TRUE(dump.contains("\"Atsakingas asmuo ____________________________\"")) << dump.toStdString();
+    EXPECT_FALSE(report->sbXLSClick().isEmpty());
+
+    // Remembered: the levels come back in a new dialog.
+    QTest::mouseClick(w->CheckBoxIsiminti, Qt::LeftButton, {}, QPoint(6, w->CheckBoxIsiminti->height() / 2));
+    ASSERT_TRUE(w->CheckBoxIsiminti->isChecked());
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFile::exists(workFolder() + QStringLiteral("/MokAtaskaita1.txt")));
+    TfMokZurnalGrup *again = openGroups(3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->CheckBoxIsiminti->isChecked());
+    ASSERT_EQ(again->lbGrupav->count(), 1);
+    EXPECT_EQ(again->lbGrupav->item(0)->text(), "Klientas");
+    EXPECT_EQ(again->lbLaukai->count(), 7);
+    // "X" moves every level back.
+    QTest::mouseClick(again->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(again->lbGrupav->count(), 0);
+    EXPECT_EQ(again->lbLaukai->count(), 8);
 }
 
 }  // namespace

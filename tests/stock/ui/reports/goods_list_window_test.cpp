@@ -13,6 +13,12 @@
 #include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
+#include "printforms/registry.h"
+#include "printforms/ui/print_job.h"
+#include "stock/reports/goods_list_print.h"
+#include "stock/ui/reports/realisation_price_windows.h"
+#include "support/golden.h"
+#include "support/text_form.h"
 #include "stock/reports/goods_list_outputs.h"
 #include "stock/ui/reports/goods_list_windows.h"
 #include "stock/ui/reports/report_window_parts.h"
@@ -397,6 +403,107 @@ TEST_F(GoodsListWindow, TheOrdersList) {
     EXPECT_EQ(w->list().params().EditMarsrutas, QString());
     ASSERT_EQ(w->model()->rowCount(), 1);
     EXPECT_EQ(cells(w, 0).mid(3, 5), (QStringList{"100.000", "1.00", "100.00", "21.00", "121.00"}));
+}
+
+// Type 15 from both windows that print it: the goods list's rows without
+// its total rows, the totals and criteria in the header; the realisation
+// prices' rows as they stand. Each window prints its own rows.
+TEST_F(GoodsListWindow, TypeFifteenFromTheGoodsListAndTheRealisationPrices) {
+    using namespace printforms;
+    stock::registerGoodsListContainer();
+    testsupport::storeTextForm(dataFolder(), stock::kGoodsListPrintType, 1, QStringLiteral("Sąrašas"),
+                               {{BandDocumentHeader,
+                                 40,
+                                 {{104, "Pavadinimas", 0, 0, 200}, {1, "Laikotarpis", 220, 0, 160},
+                                  {23, "Kiekis", 400, 0, 80, 3}, {24, "Suma", 500, 0, 80, 2}}},
+                                {BandRows,
+                                 20,
+                                 {{40, "Kodas", 0, 0, 60},
+                                  {41, "Pavadinimas", 70, 0, 160},
+                                  {60, "Kiekis", 240, 0, 60, 3},
+                                  {61, "Kaina", 310, 0, 60, 2},
+                                  {64, "Suma", 380, 0, 60, 2}}}});
+    stock::TPrekiuSarasoParametrai p;
+    p.kind = stock::GoodsListKind::Sales;
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    p.formText = QStringLiteral("Trumpa");
+    p.sort = QStringLiteral("Data");
+    p.EditKlientas = QStringLiteral("601");
+    p.grouping = QStringLiteral("Klientas");
+    stock::TPoFUzsakPrekesAts list(p);
+    auto c = CreateContainer(stock::kGoodsListPrintType);
+    ASSERT_TRUE(c->Create(dataFolder(), stock::kGoodsListPrintType, 1, 1, &list.printSource()));
+    EXPECT_EQ(c->slot(104), QStringLiteral("Parduotos prekės pagal grupes"));
+    EXPECT_EQ(c->slot(1), QStringLiteral("2024.02.01-2024.02.29"));
+    EXPECT_EQ(c->slot(110), QStringLiteral("601 UAB Pirkėjas"));
+    EXPECT_EQ(c->slot(115), QStringLiteral("Trumpa"));
+    const QStringList totals{c->slot(23), c->slot(24), c->slot(26), c->slot(27), c->slot(102), c->slot(103)};
+    EXPECT_EQ(totals, (QStringList{"7.000", "42.35", "35.00", "7.35", "3.500", "4.200"}));
+    EXPECT_TRUE(c->slot(25).endsWith(QStringLiteral("35 ct"))) << c->slot(25).toStdString();
+    // The client's group row (its buyer data), the goods row (its goods
+    // data), the subtotal.
+    ASSERT_EQ(c->rows().count(), 3);
+    const TEilute &client = c->rows().at(0);
+    EXPECT_EQ(client.GetValue(40), QStringLiteral("601"));
+    EXPECT_EQ(client.GetValue(41), QStringLiteral("UAB Pirkėjas"));
+    const TEilute &goods = c->rows().at(1);
+    EXPECT_EQ(goods.GetValue(40), QStringLiteral("10"));
+    EXPECT_EQ(goods.GetValue(41), QStringLiteral("Varžtai"));
+    const QStringList values{goods.GetValue(60), goods.GetValue(61), goods.GetValue(66), goods.GetValue(62),
+                             goods.GetValue(64), goods.GetValue(65), goods.GetValue(58), goods.GetValue(101)};
+    EXPECT_EQ(values, (QStringList{"7.000", "5.00", "6.05", "35.00", "42.35", "7.35", "3.500", "0.000"}));
+    c->setSlot(kPrintDateSlot, QStringLiteral("2024.03.20"));
+    c->setSlot(kPrintTimeSlot, QStringLiteral("09:00"));
+    core::PageDescription pages;
+    RecordPrinterPages(*c, pages);
+    testsupport::expectMatchesGolden(pages.dump(), QStringLiteral("stock/goods_list_15.txt"));
+
+    // The realisation prices print their own rows, totals row included.
+    stock::RealisationParams r;
+    r.dataFolder = dataFolder();
+    r.workFolder = work_.path();
+    r.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    r.periodStart = QStringLiteral("2024.02.01");
+    r.periodEnd = QStringLiteral("2024.02.29");
+    r.decimals = stock::ReportDecimals::company();
+    stock::TfPardRkaina prices(r);
+    auto c2 = CreateContainer(stock::kGoodsListPrintType);
+    ASSERT_TRUE(c2->Create(dataFolder(), stock::kGoodsListPrintType, 1, 1, &prices.printSource()));
+    EXPECT_EQ(c2->slot(104), QStringLiteral("Pardavimai realizacinėmis kainomis"));
+    EXPECT_EQ(c2->slot(1), QStringLiteral("Laikotarpis:2024.02.01-2024.02.29"));
+    EXPECT_EQ((QStringList{c2->slot(23), c2->slot(24), c2->slot(26), c2->slot(27)}),
+              (QStringList{"7.000", "42.35", "35.00", "7.35"}));
+    ASSERT_EQ(c2->rows().count(), 4);
+    const auto row = [&](int i) {
+        const TEilute &e = c2->rows().at(i);
+        return QStringList{e.GetValue(40), e.GetValue(41), e.GetValue(60), e.GetValue(61), e.GetValue(62),
+                           e.GetValue(65), e.GetValue(64)};
+    };
+    EXPECT_EQ(row(0), (QStringList{"10", "Varžtai", "5.000", "5.00", "25.00", "5.25", "30.25"}));
+    EXPECT_EQ(row(1), (QStringList{"10", "Varžtai", "2.000", "6.05", "10.00", "2.10", "12.10"}));
+    EXPECT_EQ(row(2), (QStringList{"", "", "", "", "", "", ""}));
+    EXPECT_EQ(row(3), (QStringList{"", "Iš viso:", "7.000", "", "35.00", "7.35", "42.35"}));
+    // "Galutinės sumos": its two total rows reach the header only.
+    p.form = 2;
+    p.formText = QStringLiteral("Galutinės sumos");
+    p.grouping.clear();
+    stock::TPoFUzsakPrekesAts totalsOnly(p);
+    ASSERT_EQ(totalsOnly.list().rows().size(), 2u);
+    auto c3 = CreateContainer(stock::kGoodsListPrintType);
+    ASSERT_TRUE(c3->Create(dataFolder(), stock::kGoodsListPrintType, 1, 1, &totalsOnly.printSource()));
+    EXPECT_EQ(c3->rows().count(), 0);
+    EXPECT_EQ(c3->slot(24), QStringLiteral("42.35"));
+    EXPECT_EQ(c3->slot(115), QStringLiteral("Galutinės sumos"));
+    // The goods list printed after it still prints its own rows.
+    auto again = CreateContainer(stock::kGoodsListPrintType);
+    ASSERT_TRUE(again->Create(dataFolder(), stock::kGoodsListPrintType, 1, 1, &list.printSource()));
+    EXPECT_EQ(again->rows().count(), c->rows().count());
+    // From the form list alone: the company slots only.
+    auto alone = CreateContainer(stock::kGoodsListPrintType);
+    ASSERT_TRUE(alone->Create(dataFolder(), stock::kGoodsListPrintType, 1, 1, nullptr));
+    EXPECT_EQ(alone->rows().count(), 0);
+    EXPECT_EQ(alone->slot(104), QString());
 }
 
 }  // namespace
