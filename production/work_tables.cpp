@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "production/lot_plan.h"
+#include "production/production_document.h"
 #include "production/production_helpers.h"
 
 namespace production {
@@ -125,6 +126,22 @@ db::TableDef shortageLayout() {
     return def;
 }
 
+db::TableDef productionListLayout() {
+    db::TableDef def;
+    def.fields = {WorkField("TfaktNr", FT::Integer),  WorkField("FaktNr", FT::Integer),   WorkField("FaktD", FT::Date),
+                  WorkField("TPOZ", FT::Alpha, 1),    WorkField("Iskur", FT::Integer),    WorkField("PKodas", FT::Integer),
+                  WorkField("TPKodas", FT::Integer),  WorkField("DVieta", FT::Integer),   WorkField("PFAKTNR", FT::Alpha, 15),
+                  WorkField("Matats", FT::Integer),   WorkField("Suma", FT::Number),      WorkField("ASuma", FT::Number),
+                  WorkField("PadPav", FT::Alpha, 50)};
+    def.indexes = {primaryOn("TfaktNr"),
+                   secondary("FaktN", QStringLiteral("FaktNr")),
+                   secondary("FaktD", QStringLiteral("FaktD")),
+                   secondary("G_PadKod", QStringLiteral("Iskur")),
+                   secondary("GPad_Pav", QStringLiteral("PadPav")),
+                   secondary("GTPoz", QStringLiteral("TPOZ"))};
+    return def;
+}
+
 void CreateProductLinesTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, productLinesLayout()); }
 void CreateAccountLinesTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, accountLinesLayout()); }
 void CreateLotWorkTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, lotWorkLayout()); }
@@ -132,6 +149,21 @@ void CreateMaterialPlanTable(WorkTablePtr &t, const QString &f, const QString &n
 void CreatePostingPairsTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, postingPairsLayout()); }
 void CreateRecipeLinesTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, recipeLinesLayout()); }
 void CreateShortageTable(WorkTablePtr &t, const QString &f, const QString &n) { recreate(t, f, n, shortageLayout()); }
+
+void CreateProductionListTable(WorkTablePtr &t, const QString &f, const QString &n) {
+    recreate(t, f, n, productionListLayout());
+}
+
+void FillProductionList(documents::WorkTable &list, const QString &dataFolder) {
+    QList<QVariantList> rows;
+    for (const ProductionListRow &r : productionDocumentList(dataFolder))
+        rows << QVariantList{r.TfaktNr, r.FaktNr,  r.FaktD.isEmpty() ? QVariant() : QVariant(r.FaktD),
+                             r.TPoz,    r.Iskur,   r.PKodas,
+                             r.TPKodas, r.DVieta,  r.PFaktNr,
+                             r.Matats,  r.Suma,    r.ASuma,
+                             r.PadPav};
+    list.replace(rows);
+}
 
 void DeleteRecipeBlock(documents::WorkTable &recipe, int product) {
     db::Query q(recipe.folder());

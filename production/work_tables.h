@@ -27,6 +27,10 @@ db::TableDef materialPlanLayout();   // GamVrem9
 db::TableDef postingPairsLayout();   // GamVre14
 db::TableDef recipeLinesLayout();    // Gamvre25, Gamvre80
 db::TableDef shortageLayout();       // gamvre81
+// The production document list's snapshot (Gamyb1): keyed by the purchase
+// number TfaktNr, with the orders the list sorts by (FaktN, FaktD,
+// G_PadKod, GPad_Pav, GTPoz).
+db::TableDef productionListLayout();
 
 using WorkTablePtr = std::unique_ptr<documents::WorkTable>;
 
@@ -39,6 +43,10 @@ void CreateMaterialPlanTable(WorkTablePtr &table, const QString &workFolder, con
 void CreatePostingPairsTable(WorkTablePtr &table, const QString &workFolder, const QString &name);
 void CreateRecipeLinesTable(WorkTablePtr &table, const QString &workFolder, const QString &name);
 void CreateShortageTable(WorkTablePtr &table, const QString &workFolder, const QString &name);
+void CreateProductionListTable(WorkTablePtr &table, const QString &workFolder, const QString &name);
+
+// Refills the list's snapshot from productionDocumentList (one query).
+void FillProductionList(documents::WorkTable &list, const QString &dataFolder);
 
 // Field positions of a recipe-lines row (rows() of the buffer).
 enum RecipeLineField { RlFiktiv, RlGamPrKod, RlPoz, RlKodas, RlPavadinimas, RlMat, RlKiekis, RlKiekis1 };

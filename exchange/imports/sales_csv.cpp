@@ -19,7 +19,7 @@ namespace exchange {
 
 namespace {
 
-QString nm(const char *name) { return QString::fromLatin1(name); }
+QString salesCsvName(const char *name) { return QString::fromLatin1(name); }
 
 constexpr int kSeriesParam = 106;
 
@@ -31,14 +31,14 @@ struct Series {
 
 Series readSeries(const QString &folder) {
     Series s;
-    db::Table t(folder, nm(ddf::param::table_));
+    db::Table t(folder, salesCsvName(ddf::param::table_));
     t.open();
     if (!t.findKey({kSeriesParam})) return s;
     s.present = true;
-    s.series = t.field(nm(ddf::param::Lauk1)).asString();
-    s.last = t.field(nm(ddf::param::Lauk2)).asString().trimmed();
+    s.series = t.field(salesCsvName(ddf::param::Lauk1)).asString();
+    s.last = t.field(salesCsvName(ddf::param::Lauk2)).asString().trimmed();
     bool ok = false;
-    const int len = t.field(nm(ddf::param::Pav2)).asString().trimmed().toInt(&ok);
+    const int len = t.field(salesCsvName(ddf::param::Pav2)).asString().trimmed().toInt(&ok);
     s.length = ok && len > 0 && !s.last.isEmpty() ? len : 1;
     return s;
 }
@@ -62,16 +62,16 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         return out;
     }
     if (!options.vatCodeText.trimmed().isEmpty()) {
-        db::Table vat(dataFolder, nm(ddf::pvm::table_));
+        db::Table vat(dataFolder, salesCsvName(ddf::pvm::table_));
         vat.open();
         if (!vat.findKey({vatCode})) {
             out.fileError = QStringLiteral("Klaidingas PVM tarifo kodas");
             return out;
         }
     }
-    db::Table goods(dataFolder, nm(ddf::prekes::table_));
+    db::Table goods(dataFolder, salesCsvName(ddf::prekes::table_));
     goods.open();
-    goods.setIndex(nm(ddf::prekes::Paieska));
+    goods.setIndex(salesCsvName(ddf::prekes::Paieska));
     const QChar sep = options.decimalSeparator;
     // The first line is the heading.
     for (int i = 1; i < file.lines.size(); ++i) {
@@ -115,7 +115,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         l.goodsText = fieldAt(f, 7).section(QLatin1Char(' '), 0, 0).trimmed();
         l.quantity = numberOrZero(fieldAt(f, 8), sep);
         l.price = numberOrZero(fieldAt(f, 9), sep);
-        if (goods.findKey({l.goodsText})) l.goods = int(goods.field(nm(ddf::prekes::PrKodas)).asInteger());
+        if (goods.findKey({l.goodsText})) l.goods = int(goods.field(salesCsvName(ddf::prekes::PrKodas)).asInteger());
         else out.report.refused(lineNo, QStringLiteral("Klaidinga prekė:") + l.goodsText);
         out.invoices.last().lines << l;
     }
@@ -128,27 +128,27 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
     const core::CompanySettings &cs = core::companySettings();
     try {
         documents::DocumentSave save(pdbPath);
-        db::Table clients(dataFolder, nm(ddf::Pirktiek::table_));
+        db::Table clients(dataFolder, salesCsvName(ddf::Pirktiek::table_));
         clients.open();
-        clients.setIndex(nm(ddf::Pirktiek::Ikodas));
-        db::Table settings(dataFolder, nm(ddf::PARDSASK::table_));
+        clients.setIndex(salesCsvName(ddf::Pirktiek::Ikodas));
+        db::Table settings(dataFolder, salesCsvName(ddf::PARDSASK::table_));
         settings.open();
         settings.first();
-        qint64 number = settings.eof() ? 0 : settings.field(nm(ddf::PARDSASK::Faktnr)).asInteger();
+        qint64 number = settings.eof() ? 0 : settings.field(salesCsvName(ddf::PARDSASK::Faktnr)).asInteger();
         const Series series = readSeries(dataFolder);
         QString last = series.last;
-        const documents::NumberSeries invoices{dataFolder, nm(ddf::pard1::table_), QString(), {}, nm(ddf::pard1::FaktNr)};
-        db::Table head(dataFolder, nm(ddf::pard1::table_));
+        const documents::NumberSeries invoices{dataFolder, salesCsvName(ddf::pard1::table_), QString(), {}, salesCsvName(ddf::pard1::FaktNr)};
+        db::Table head(dataFolder, salesCsvName(ddf::pard1::table_));
         head.open();
-        db::Table lines(dataFolder, nm(ddf::pard2::table_));
+        db::Table lines(dataFolder, salesCsvName(ddf::pard2::table_));
         lines.open();
         const QString today = core::systemDateText(core::today());
         for (SalesCsvInvoice &inv : out.invoices) {
             int client = 0;
             QString clientName = inv.name;
             if (clients.findKey({inv.companyCode})) {
-                client = int(clients.field(nm(ddf::Pirktiek::Tpkodas)).asInteger());
-                clientName = clients.field(nm(ddf::Pirktiek::TPav)).asString();
+                client = int(clients.field(salesCsvName(ddf::Pirktiek::Tpkodas)).asInteger());
+                clientName = clients.field(salesCsvName(ddf::Pirktiek::TPav)).asString();
             } else {
                 client = appendClient(dataFolder, {inv.companyCode, inv.name, {}, {}, inv.address, inv.phone, {}, inv.email});
             }
@@ -162,7 +162,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
             for (const SalesCsvLine &l : inv.lines) {
                 const double sum = l.quantity * l.price;
                 QVariantList row(lines.fieldCount());
-                auto set = [&](const char *f, const QVariant &v) { row[lines.fieldPos(nm(f))] = v; };
+                auto set = [&](const char *f, const QVariant &v) { row[lines.fieldPos(salesCsvName(f))] = v; };
                 set(ddf::pard2::FaktNr, inv.number);
                 set(ddf::pard2::EilNr, ++lineNo);
                 set(ddf::pard2::PrKodas, l.goods);
@@ -179,7 +179,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
                 base += sum * inv.rate / inv.units;
             }
             QVariantList row(head.fieldCount());
-            auto set = [&](const char *f, const QVariant &v) { row[head.fieldPos(nm(f))] = v; };
+            auto set = [&](const char *f, const QVariant &v) { row[head.fieldPos(salesCsvName(f))] = v; };
             set(ddf::pard1::FaktNr, inv.number);
             set(ddf::pard1::FaktD, inv.date);
             set(ddf::pard1::OData, inv.date);
@@ -199,16 +199,16 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
             out.report.imported(inv.sourceLine, QStringLiteral("Pardavimo faktūra ") + inv.documentNumber);
         }
         if (series.present && !series.last.isEmpty()) {
-            db::Table param(dataFolder, nm(ddf::param::table_));
+            db::Table param(dataFolder, salesCsvName(ddf::param::table_));
             param.open();
             // Written back only while the record keeps the series the run numbered with.
-            if (param.findKey({kSeriesParam}) && param.field(nm(ddf::param::Lauk1)).asString() == series.series) {
+            if (param.findKey({kSeriesParam}) && param.field(salesCsvName(ddf::param::Lauk1)).asString() == series.series) {
                 param.edit();
-                param.field(nm(ddf::param::Lauk2)).setValue(last);
+                param.field(salesCsvName(ddf::param::Lauk2)).setValue(last);
                 param.post();
             }
         }
-        documents::raiseTableCounter(dataFolder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), number);
+        documents::raiseTableCounter(dataFolder, salesCsvName(ddf::PARDSASK::table_), salesCsvName(ddf::PARDSASK::Faktnr), number);
         save.commit(options.beforeCommit);
         out.formed = true;
     } catch (const std::exception &e) {
@@ -218,7 +218,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         return out;
     }
     for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_, ddf::param::table_, ddf::Pirktiek::table_})
-        core::noteTableWritten(nm(t));
+        core::noteTableWritten(salesCsvName(t));
     return out;
 }
 

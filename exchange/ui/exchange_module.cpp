@@ -4,10 +4,12 @@
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dvt_import_window.h"
+#include "exchange/ui/estimate_import_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
+#include "exchange/ui/payments_csv_export_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
@@ -23,6 +25,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerPayrollCodesWindow(registry);
     registerOtherDatabaseWindow(registry);
     registerSalesCsvExportWindow(registry);
+    registerEstimateImportWindow(registry);
+    registerPaymentsCsvExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

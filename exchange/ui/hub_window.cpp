@@ -8,6 +8,7 @@
 #include "core/ui/work_progress_window.h"
 #include "core/messages.h"
 #include "exchange/exchange_hub.h"
+#include "exchange/imports/asset_operations.h"
 #include "exchange/imports/rkeeper_goods.h"
 #include "exchange/system_data.h"
 #include "platform/ini/ini_file.h"
@@ -15,6 +16,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QLocale>
 #include <QMdiArea>
 #include <QVBoxLayout>
 
@@ -52,6 +54,15 @@ TEksportas::TEksportas(const QString &modeText, QWidget *parent) : QWidget(paren
         return QFileDialog::getOpenFileName(this, QStringLiteral("Importas iš bazės"), QString(),
                                             QStringLiteral("Duomenų bazes (*.pdb)"));
     };
+    chooseAssetFile = [this] {
+        QFileDialog dlg(this, QStringLiteral("Pasirinkite Velkora ilgalaikio turto eksporto failą"), QString(),
+                        QStringLiteral("Comma Separated Values (*.csv)"));
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.setDefaultSuffix(QStringLiteral("csv"));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+        return dlg.selectedFiles().first();
+    };
 }
 
 bool TEksportas::exportMode() const { return isExportMode(windowTitle()); }
@@ -76,6 +87,8 @@ void TEksportas::LBoxDblClick() {
     case HubAction::Own:
         if (runOwn) runOwn(*this, item);
         else if (item.own == HubOwnAction::RKeeperGoods) ImportRKeeperGoods();
+        else if (item.own == HubOwnAction::AssetOperations1) ImportFixedAssetOperations();
+        else if (item.own == HubOwnAction::AssetOperations2) ImportFixedAssetOperationsNew();
         else if (item.own == HubOwnAction::SystemLoad || item.own == HubOwnAction::SystemDump ||
                  item.own == HubOwnAction::SystemDumpAccounts)
             ChooseSystemDataFile(item);
@@ -135,6 +148,28 @@ void TEksportas::ImportRKeeperGoods() {
     core::ShowErrorByCode(0, QStringLiteral("Importuotas baigtas"));
     // The hub closes once the goods are in.
     core::closeWithFrame(this);
+}
+
+void TEksportas::ImportFixedAssetOperations() { importAssetOperations(false); }
+
+void TEksportas::ImportFixedAssetOperationsNew() { importAssetOperations(true); }
+
+void TEksportas::importAssetOperations(bool newerForm) {
+    const QString file = chooseAssetFile ? chooseAssetFile() : QString();
+    if (file.isEmpty()) return;
+    const AssetOperationsResult r =
+        ImportAssetOperations(core::session().dataFolder, file,
+                              newerForm ? AssetOperationsForm::Newer : AssetOperationsForm::Older,
+                              QLocale().decimalPoint().at(0));
+    if (r.fileErrorCode) {
+        core::ShowErrorByCode(r.fileErrorCode);
+        return;
+    }
+    if (r.failed()) {
+        core::ShowErrorByCode(0, r.error.isEmpty() ? r.fileError : r.error);
+        return;
+    }
+    core::ShowErrorByCode(0, QString::fromUtf8(kAssetOperationsDone));
 }
 
 void TEksportas::openOtherDatabase(const HubItem &item) {

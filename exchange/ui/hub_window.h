@@ -37,6 +37,9 @@ public:
     void ImportSystemData(const QString &file);
     // Import item 8: the RKeeper menu into the goods (FAKTURA/RKeeper_Adresas of the .pdb).
     void ImportRKeeperGoods();
+    // Import items 18 and 30: the Velkora fixed-asset operations, older and newer form.
+    void ImportFixedAssetOperations();
+    void ImportFixedAssetOperationsNew();
 
     core::ToolbarState toolbarState() const override { return {}; }
     QString recordFormName() const override { return QStringLiteral("TEksportas"); }
@@ -46,6 +49,8 @@ public:
     std::function<QString()> chooseDatabase;
     // The system data file dialog (tests answer it); empty result: cancelled.
     std::function<QString(bool exportMode)> chooseSystemFile;
+    // The Velkora file dialog (tests answer it); empty result: cancelled.
+    std::function<QString()> chooseAssetFile;
     // The hub's own imports and exports, by the item's own action (set by the
     // module once they are built; unset: "not ready").
     std::function<void(TEksportas &, const HubItem &)> runOwn;
@@ -55,6 +60,7 @@ protected:
 
 private:
     void openOtherDatabase(const HubItem &item);
+    void importAssetOperations(bool newerForm);
 
     QListWidget *LBox = nullptr;
 };

@@ -6,6 +6,13 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
+#include "core/widgets/search_panel.h"
+#include "core/widgets/sort_grid.h"
+#include "documents/work_table.h"
+#include "platform/db/table.h"
+#include "production/work_tables.h"
 #include "production/pick_result.h"
 #include "production/production_helpers.h"
 #include "production/ui/print_choice.h"
@@ -49,19 +56,66 @@ QTableWidget *makeGrid(QWidget *parent, const QStringList &captions, const char 
 
 const QString kCaption = QStringLiteral("Gamyba.Dokumentas");
 
+// A field of the list's snapshot.
+QString lf(const char *name) { return QString::fromLatin1(name); }
+
 }  // namespace
 
 // ---- the list
 
-TGamSar4Form::TGamSar4Form(const QString &dataFolder, QWidget *parent) : QWidget(parent), folder_(dataFolder) {
+TGamSar4Form::TGamSar4Form(const QString &dataFolder, const QString &workFolder, QWidget *parent)
+    : QWidget(parent), folder_(dataFolder) {
     setObjectName(QStringLiteral("GamSar4Form"));
     setWindowTitle(QStringLiteral("Gamyba.Dokumentai"));
+    CreateProductionListTable(list_, workFolder, QStringLiteral("Gamyb1"));
+    FillProductionList(*list_, folder_);
+    table_ = std::make_unique<db::Table>(workFolder, list_->name());
+    table_->open(db::OpenMode::ReadOnly);
+    table_->setIndex(QStringLiteral("FaktN"));
+    table_->first();
     auto *layout = new QVBoxLayout(this);
-    grid_ = makeGrid(this,
-                     {QStringLiteral("Numeris"), QStringLiteral("Data"), QStringLiteral("Pirk.Nr"), QStringLiteral("Tpoz"),
-                      QStringLiteral("Padalinys"), QStringLiteral("Pavadinimas"), QStringLiteral("Suma")},
-                     "DBSortGrid1");
+
+    auto *top = new QHBoxLayout;
+    arrow_ = new core::TRodykle(this);
+    arrow_->setObjectName(QStringLiteral("Rodykle1"));
+    filter_ = new core::TFilterButton(this);
+    filter_->setObjectName(QStringLiteral("FilterButton1"));
+    filter_->setText(QStringLiteral("Filtras"));
+    find_ = new core::TFindButton(this);
+    find_->setObjectName(QStringLiteral("FindButton1"));
+    find_->setText(QStringLiteral("Paieška"));
+    // The departments' and people's fields offer their pick lists.
+    QList<core::FilterField> fields = core::CollectVisibleFields(*table_);
+    for (core::FilterField &f : fields) {
+        if (f.name == QLatin1String("Iskur") || f.name == QLatin1String("PKodas")) f.tag = 16;
+        if (f.name == QLatin1String("Matats")) f.tag = 1;
+    }
+    filter_->SetDBDataSet(table_.get(), fields);
+    find_->SetDBDataSet(table_.get(), fields);
+    top->addWidget(filter_);
+    top->addWidget(find_);
+    top->addStretch(1);
+    layout->addLayout(top);
+    // The strip the sort arrow stands in, above the sort column's title.
+    layout->addSpacing(arrow_->height());
+
+    source_ = new core::TDataSource(this);
+    source_->setTable(table_.get());
+    grid_ = new core::TDBSortGrid(this);
+    grid_->setObjectName(QStringLiteral("DBSortGrid1"));
+    grid_->setDataSource(source_, {{lf("FaktNr"), QStringLiteral("Numeris")},
+                                   {lf("FaktD"), QStringLiteral("Data")},
+                                   {lf("TfaktNr"), QStringLiteral("Pirk.Nr")},
+                                   {lf("TPOZ"), QStringLiteral("Tpoz")},
+                                   {lf("Iskur"), QStringLiteral("Padalinys")},
+                                   {lf("PadPav"), QStringLiteral("Pavadinimas")},
+                                   {lf("Suma"), lf("Suma"), QStringLiteral("0.00")}});
+    grid_->setIndexColumns({lf("FaktNr"), lf("FaktD"), lf("TfaktNr"), lf("TPOZ"), lf("Iskur"), lf("PadPav")});
+    grid_->setImage(arrow_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
     const int widths[] = {64, 80, 64, 40, 76, 235, 77};
     int total = 2 * grid_->frameWidth() + 20;
     for (int c = 0; c < 7; ++c) {
@@ -71,42 +125,58 @@ TGamSar4Form::TGamSar4Form(const QString &dataFolder, QWidget *parent) : QWidget
     // Every column in sight without scrolling.
     grid_->setMinimumWidth(total);
     grid_->installEventFilter(this);
-    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Atidaryti(); });
-    layout->addWidget(grid_);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { Atidaryti(); });
+    layout->addWidget(grid_, 1);
+    search_ = new core::TSearchPanel(this);
+    search_->setObjectName(QStringLiteral("SearchPanel1"));
+    search_->setDBSortGrid(grid_);
+    layout->addWidget(search_);
+    connect(filter_, &core::TFilterButton::filterChanged, this, [this] {
+        table_->first();
+        source_->notifyDataSetChanged();
+        core::showToolbarStateOf(this, *this);
+    });
+    connect(find_, &core::TFindButton::recordFound, this, [this] { grid_->syncToCursor(); });
     // Saves of this station show at once; those of other stations when the
     // list is opened again.
     listener_ = core::listenForTableWrites([this](const QString &table) {
         if (core::sameTable(table, QString::fromLatin1("pirkim1.db"))) refresh();
     });
-    refresh();
+    grid_->syncToCursor();
 }
 
-TGamSar4Form::~TGamSar4Form() { core::stopListeningForTableWrites(listener_); }
+TGamSar4Form::~TGamSar4Form() {
+    core::stopListeningForTableWrites(listener_);
+    grid_->setDataSource(nullptr);
+    source_->setTable(nullptr);
+    table_.reset();  // the snapshot goes after its cursor
+}
+
+void TGamSar4Form::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    arrow_->move(arrow_->x(), grid_->y() - arrow_->height());
+}
+
+QString TGamSar4Form::listTable() const { return list_->name(); }
 
 void TGamSar4Form::refresh() {
-    const ProductionListRow *was = current();
-    const int keep = was ? was->TfaktNr : 0;
-    rows_ = productionDocumentList(folder_);
-    grid_->setRowCount(int(rows_.size()));
-    int at = 0;
-    for (int i = 0; i < int(rows_.size()); ++i) {
-        const ProductionListRow &r = rows_[size_t(i)];
-        grid_->setItem(i, 0, cell(QString::number(r.FaktNr), false));
-        grid_->setItem(i, 1, cell(r.FaktD, false));
-        grid_->setItem(i, 2, cell(QString::number(r.TfaktNr), false));
-        grid_->setItem(i, 3, cell(r.TPoz, false));
-        grid_->setItem(i, 4, cell(QString::number(r.Iskur), false));
-        grid_->setItem(i, 5, cell(r.PadPav, false));
-        grid_->setItem(i, 6, cell(moneyText(r.Suma), false, true));
-        if (r.TfaktNr == keep) at = i;
-    }
-    if (!rows_.empty()) grid_->setCurrentCell(at, 0);
+    const int keep = currentPurchase();
+    FillProductionList(*list_, folder_);
+    table_->refresh();
+    table_->first();
+    if (keep) table_->locate({lf("TfaktNr")}, {keep});
+    source_->notifyDataSetChanged();
     core::showToolbarStateOf(this, *this);
 }
 
-const ProductionListRow *TGamSar4Form::current() const {
-    const int row = grid_ ? grid_->currentRow() : -1;
-    return row >= 0 && row < int(rows_.size()) ? &rows_[size_t(row)] : nullptr;
+bool TGamSar4Form::empty() const { return grid_->gridModel()->rowCount() == 0; }
+
+int TGamSar4Form::currentPurchase(QString *tpoz) const {
+    if (!grid_ || empty()) return 0;
+    const QModelIndex i = grid_->currentIndex();
+    const int row = i.isValid() ? i.row() : 0;
+    if (tpoz) *tpoz = grid_->gridModel()->text(row, lf("TPOZ"));
+    return grid_->gridModel()->value(row, lf("TfaktNr")).toInt();
 }
 
 void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
@@ -127,23 +197,24 @@ void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
 }
 
 void TGamSar4Form::Atidaryti() {
-    if (const ProductionListRow *r = current()) openEditor(r->TfaktNr, false);
+    if (const int purchase = currentPurchase()) openEditor(purchase, false);
 }
 
 void TGamSar4Form::Naujas() { openEditor(0, false); }
 
 void TGamSar4Form::Kopija() {
-    if (const ProductionListRow *r = current()) openEditor(r->TfaktNr, true);
+    if (const int purchase = currentPurchase()) openEditor(purchase, true);
 }
 
 void TGamSar4Form::Pasalinti() {
-    const ProductionListRow *r = current();
-    if (!r) return;
+    QString tpoz;
+    const int purchase = currentPurchase(&tpoz);
+    if (!purchase) return;
     core::Answers answers = core::promptAnswers();
-    if (r->TPoz.trimmed().toUpper() == QLatin1String("T")) {
+    if (tpoz.trimmed().toUpper() == QLatin1String("T")) {
         answers.show(core::Ask::refusal(0, ProductionMessage(21)));
     } else if (answers.answer(core::Ask::question(0, ProductionMessage(9))) == core::Answer::Yes) {
-        DeleteProductionDocument(folder_, r->TfaktNr, answers);
+        DeleteProductionDocument(folder_, purchase, answers);
         refresh();
     }
     grid_->setFocus();
@@ -157,7 +228,7 @@ std::array<bool, core::RecordActionCount> TGamSar4Form::offeredActions() const {
 }
 
 core::ToolbarState TGamSar4Form::toolbarState() const {
-    if (rows_.empty()) return core::availableOnly({core::ActionNaujas, core::ActionNutraukti});
+    if (empty()) return core::availableOnly({core::ActionNaujas, core::ActionNutraukti});
     return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
                                 core::ActionNutraukti});
 }
@@ -1058,7 +1129,7 @@ core::ToolbarState TGamDok4Form::toolbarState() const {
 
 void registerProductionDocumentWindows(core::FormRegistry &registry) {
     core::registerShownForm(registry, QStringLiteral("TGamSar4Form"), core::FormKind::F,
-                            [](const core::OpenRequest &) { return new TGamSar4Form(core::session().dataFolder); });
+                            [](const core::OpenRequest &) { return new TGamSar4Form(core::session().dataFolder, core::session().workFolder); });
     core::registerShownForm(registry, QStringLiteral("TGamDok4Form"), core::FormKind::N, [](const core::OpenRequest &r) {
         auto *w = new TGamDok4Form(core::session().dataFolder, core::session().pdbPath);
         bool ok = true;

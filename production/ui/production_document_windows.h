@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -15,12 +16,24 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QResizeEvent;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
 
 namespace core {
 class FormRegistry;
+class TDataSource;
+class TDBSortGrid;
+class TFilterButton;
+class TFindButton;
+class TSearchPanel;
+}
+namespace db {
+class Table;
+}
+namespace documents {
+class WorkTable;
 }
 
 namespace production {
@@ -30,9 +43,15 @@ struct ProductionPrintValues;
 class TGamSar4Form : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
-    explicit TGamSar4Form(const QString &dataFolder, QWidget *parent = nullptr);
+    TGamSar4Form(const QString &dataFolder, const QString &workFolder, QWidget *parent = nullptr);
     ~TGamSar4Form() override;
-    QTableWidget *grid() const { return grid_; }
+    core::TDBSortGrid *grid() const { return grid_; }
+    core::TFilterButton *filterButton() const { return filter_; }
+    core::TFindButton *findButton() const { return find_; }
+    core::TSearchPanel *searchPanel() const { return search_; }
+    // The list's snapshot in the work folder (Gamyb1).
+    QString listTable() const;
+    // Builds the snapshot again, the current document kept in view.
     void refresh();
     void Atidaryti();
     void Naujas();
@@ -50,14 +69,23 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
-    const ProductionListRow *current() const;
+    // The purchase number and "T" sign of the grid's current row; 0 when none.
+    int currentPurchase(QString *tpoz = nullptr) const;
+    bool empty() const;
     void openEditor(int purchaseNumber, bool copy);
 
     QString folder_;
-    QTableWidget *grid_ = nullptr;
-    std::vector<ProductionListRow> rows_;
+    std::unique_ptr<documents::WorkTable> list_;
+    std::unique_ptr<db::Table> table_;
+    core::TDataSource *source_ = nullptr;
+    core::TDBSortGrid *grid_ = nullptr;
+    core::TFilterButton *filter_ = nullptr;
+    core::TFindButton *find_ = nullptr;
+    core::TSearchPanel *search_ = nullptr;
+    QWidget *arrow_ = nullptr;
     int listener_ = 0;
 };
 

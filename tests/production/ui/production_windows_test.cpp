@@ -6,6 +6,9 @@
 #include "core/ui/record_toolbar.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/sort_grid.h"
+#include "core/widgets/search_panel.h"
+#include "core/widgets/find_window.h"
+#include "core/widgets/filter_window.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "production/open_requests.h"
@@ -31,6 +34,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -126,6 +130,9 @@ protected:
         QTest::keyClick(list->grid(), Qt::Key_Return);
         QApplication::processEvents();
         return qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    }
+    static QString cellText(production::TGamSar4Form *list, int row, int column) {
+        return list->grid()->model()->index(row, column).data().toString();
     }
     void addDocumentBasics() {
         addSidesAndPeople();
@@ -445,7 +452,7 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     addDocumentBasics();
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->grid()->rowCount(), 0);
+    EXPECT_EQ(list->grid()->model()->rowCount(), 0);
     EXPECT_FALSE(toolbar->button(core::ActionGerai)->isEnabled());
     press(core::ActionNaujas);
     auto *w = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
@@ -508,14 +515,16 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
         EXPECT_EQ(t.field("PrKodas").asInteger(), 100);
         EXPECT_EQ(t.field("PrKiekis").asFloat(), 10);
     }
+    QPointer<production::TGamDok4Form> first = w;
     press(core::ActionNutraukti);
     QApplication::processEvents();
-    ASSERT_EQ(list->grid()->rowCount(), 1);  // the list refreshed
+    ASSERT_EQ(list->grid()->model()->rowCount(), 1);  // the list refreshed
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor goes
+    EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(list->grid()->item(0, 0)->text(), "1");
-    EXPECT_EQ(list->grid()->item(0, 1)->text(), "2024.03.15");
-    EXPECT_EQ(list->grid()->item(0, 5)->text(), QStringLiteral("Sandėlis"));
+    EXPECT_EQ(cellText(list, 0, 0), "1");
+    EXPECT_EQ(cellText(list, 0, 1), "2024.03.15");
+    EXPECT_EQ(cellText(list, 0, 5), QStringLiteral("Sandėlis"));
 
     // Opened again with Enter; a changed quantity saved by "Taip" on closing.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
@@ -523,8 +532,7 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     QTest::keyClick(list->grid(), Qt::Key_Return);
     QApplication::processEvents();
     auto *again = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
-    ASSERT_TRUE(again);
-    ASSERT_NE(again, w);
+    ASSERT_TRUE(again);  // a new editor (the first is gone)
     EXPECT_EQ(again->edit(3)->text(), "1");
     EXPECT_EQ(again->edit(6)->text(), "6");
     QTableWidget *g2 = again->productGrid();
@@ -545,7 +553,7 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
         ASSERT_FALSE(t.eof());
         EXPECT_EQ(t.field("PrKiekis").asFloat(), 12);
     }
-    ASSERT_EQ(list->grid()->rowCount(), 1);
+    ASSERT_EQ(list->grid()->model()->rowCount(), 1);
 
     // "Pašalinti" on a new document: after "Taip" the listed one is shown.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -576,7 +584,7 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     QApplication::processEvents();
     EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
     EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
-    EXPECT_EQ(list->grid()->rowCount(), 1);
+    EXPECT_EQ(list->grid()->model()->rowCount(), 1);
 }
 
 }  // namespace production_windows_test
@@ -626,7 +634,7 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     }
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->grid()->rowCount(), 1);
+    ASSERT_EQ(list->grid()->model()->rowCount(), 1);
     auto *w = openFirstRow(list);
     ASSERT_TRUE(w);
     auto *save = w->findChild<QAbstractButton *>(L("SBtn5"));
@@ -719,7 +727,7 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     // Opened anew from the list: the same lines.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
     QApplication::processEvents();
-    EXPECT_EQ(list->grid()->item(0, 3)->text(), "T");
+    EXPECT_EQ(cellText(list, 0, 3), "T");
     list->grid()->setFocus();
     QTest::keyClick(list->grid(), Qt::Key_Return);
     QApplication::processEvents();
@@ -750,7 +758,7 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     press(core::ActionPasalinti);
     ASSERT_EQ(int(prompter_.texts().size()), before + 1);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Dokumentas patvirtintas.Pašalinti negalima!"));
-    EXPECT_EQ(list->grid()->rowCount(), 1);
+    EXPECT_EQ(list->grid()->model()->rowCount(), 1);
 }
 
 }  // namespace production_windows_test
@@ -941,6 +949,124 @@ TEST_F(ProductionWindows, CtrlInsertCarriesTheTransferredProductsIntoTheDocument
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w->isEnabled());
     prompter_.answers = {core::Answer::No};
+}
+
+// The list's panels over its snapshot: the incremental search follows the
+// sort column, a title click sorts, "Filtras" keeps the rows of a
+// department (a refresh keeps the filter), "Paieška" finds a number, and
+// "Gerai" opens the document the cursor stands on.
+TEST_F(ProductionWindows, TheListIsSearchedSortedAndFilteredByItsPanels) {
+    addDocumentBasics();
+    const struct {
+        int purchase;
+        const char *number, *date, *tpoz;
+        int department;
+        double sum;
+    } docs[] = {{71, "7", "2024.03.15", "T", 2, 22.40},
+                {72, "3", "2024.02.10", "", 1, 10.00},
+                {73, "12", "2024.04.01", "", 1, 5.00}};
+    for (const auto &d : docs)
+        InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+                  {{"FaktNr", d.purchase}, {"TFaktNr", d.number}, {"FaktD", d.date}, {"Gpoz", "G"},
+                   {"TPoz", d.tpoz}, {"IsKur", d.department}, {"PKodas", 2}, {"TpKodas", 5}, {"Suma", d.sum}});
+    // A purchase of the supplier that is no production document.
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 74}, {"TFaktNr", "5"}, {"FaktD", "2024.03.01"}, {"IsKur", 1}, {"TpKodas", 5}});
+    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+    ASSERT_TRUE(list);
+    auto numbers = [&] {
+        QStringList out;
+        for (int r = 0; r < list->grid()->model()->rowCount(); ++r) out << cellText(list, r, 0);
+        return out;
+    };
+    auto currentNumber = [&] { return cellText(list, list->grid()->currentIndex().row(), 0); };
+    EXPECT_EQ(numbers(), QStringList({"3", "7", "12"}));  // by number, not by text
+    EXPECT_EQ(cellText(list, 1, 6), "22.40");
+
+    // Typed into the grid: the search panel takes the text, Enter finds it.
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_1);
+    ASSERT_TRUE(list->searchPanel()->edit()->hasFocus());
+    QTest::keyClick(list->searchPanel()->edit(), Qt::Key_2);
+    QTest::keyClick(list->searchPanel()->edit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(currentNumber(), "12");
+    EXPECT_TRUE(list->grid()->hasFocus());
+
+    // A click on "Pavadinimas" sorts by the department's name.
+    QHeaderView *header = list->grid()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(5) + 10, header->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(list->grid()->indexColumn(), 5);
+    EXPECT_EQ(numbers(), QStringList({"7", "3", "12"}));
+    EXPECT_EQ(cellText(list, 0, 5), "Cechas");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(numbers(), QStringList({"3", "7", "12"}));  // by date
+
+    // "Filtras": department 1 only; the toolbar follows the rows.
+    QTest::mouseClick(list->filterButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFilterForm *filter = list->filterButton()->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().at(0);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Iskur"));
+    row->valueEdit()->setFocus();
+    QTest::keyClicks(row->valueEdit(), "1");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(numbers(), QStringList({"3", "12"}));
+    EXPECT_TRUE(list->filterButton()->isChecked());
+    // A deleted document leaves the filtered list; the filter stays.
+    list->grid()->setCurrentIndex(list->grid()->model()->index(1, 0));
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionPasalinti);
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Ar tikrai norite išmesti dokumentą?")));
+    EXPECT_EQ(numbers(), QStringList({"3"}));
+    {
+        db::Table p(dataFolder(), L(ddf::pirkim1::table_));
+        p.open(db::OpenMode::ReadOnly);
+        EXPECT_FALSE(p.findKey({73}));
+    }
+    // A filter without rows: only "Naujas" and "Nutraukti".
+    row->valueEdit()->clear();
+    QTest::keyClicks(row->valueEdit(), "9");
+    QTest::mouseClick(list->filterButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(list->grid()->model()->rowCount(), 0);
+    EXPECT_FALSE(toolbar->button(core::ActionGerai)->isEnabled());
+    EXPECT_FALSE(toolbar->button(core::ActionPasalinti)->isEnabled());
+    EXPECT_TRUE(toolbar->button(core::ActionNaujas)->isEnabled());
+    // A right click gives every row back.
+    QTest::mouseClick(list->filterButton(), Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(numbers(), QStringList({"3", "7"}));
+    EXPECT_TRUE(toolbar->button(core::ActionGerai)->isEnabled());
+
+    // "Paieška" by number, then "Gerai" opens the found document.
+    QTest::mouseClick(list->findButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFindForm *find = list->findButton()->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *findRow = find->findBox()->rows().at(0);
+    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("FaktNr"));
+    findRow->valueEdit()->setFocus();
+    QTest::keyClicks(findRow->valueEdit(), "7");
+    find->fromStartBox()->setChecked(true);
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(currentNumber(), "7");
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    QApplication::processEvents();
+    press(core::ActionGerai);
+    auto *editor = qobject_cast<production::TGamDok4Form *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->findChild<QLineEdit *>("Edit1")->text(), "7");
+    EXPECT_FALSE(list->isEnabled());
 }
 
 }  // namespace production_windows_test

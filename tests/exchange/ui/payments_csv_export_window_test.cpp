@@ -1,0 +1,84 @@
+// The payments and receipts CSV export by keys and mouse on the registered
+// window: the period typed, the folder chosen with its button, "Eksportuoti"
+// writes the file and says message 35; a folder that does not exist says 42;
+// the folder is remembered.
+#include "exchange/ui/payments_csv_export_window.h"
+
+#include "core/prompter.h"
+#include "core/ui/form_registry.h"
+#include "exchange/ui/exchange_module.h"
+#include "platform/db/folder.h"
+#include "support/company_fixture.h"
+#include "support/company_session.h"
+#include "support/table_rows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PaymentsCsvExportWindowTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        testsupport::StartSession(dataFolder(), work_.path());
+        core::session().pdbPath = pdbPath();
+        core::FormRegistry::instance().clearFactories();
+        exchange::ExchangeModule().registerWindows(core::FormRegistry::instance());
+        for (const char *t : {"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        testsupport::InsertRow(dataFolder(), QStringLiteral("mok1.db"),
+                               {{"Mnum", 1}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpkodas", 5}, {"Tpoz", "T"}});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("mok2.db"), {{"Mnum", 1}, {"FaktNr", 1}, {"Suma", 2.5}});
+    }
+    void TearDown() override {
+        core::FormRegistry::instance().clearFactories();
+        testsupport::EndSession();
+        CompanyFixture::TearDown();
+    }
+    exchange::TfEksportMok *open() {
+        return qobject_cast<exchange::TfEksportMok *>(
+            core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfEksportMok")), nullptr));
+    }
+    QTemporaryDir work_;
+    QTemporaryDir out_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scope_{&prompter_};
+};
+
+TEST_F(PaymentsCsvExportWindowTest, PeriodAndFolderThenExport) {
+    exchange::TfEksportMok *w = open();
+    ASSERT_TRUE(w);
+    w->folderEdit()->setText(out_.filePath(QStringLiteral("nera")));
+    w->periodEdit()->setFocus();
+    w->periodEdit()->selectAll();
+    QTest::keyClicks(w->periodEdit(), QStringLiteral("240301-240331"));
+    QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(w->periodEdit()->text(), QStringLiteral("2024.03.01-2024.03.31"));
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Klaidingas failų katalogas")});
+
+    w->chooseFolder = [&](const QString &) { return out_.path(); };
+    QTest::mouseClick(w->folderButton(), Qt::LeftButton);
+    EXPECT_EQ(w->folderEdit()->text(), out_.path());
+    w->exportButton()->setFocus();
+    QTest::keyClick(w->exportButton(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    const QString file = QDir(out_.path()).filePath(QStringLiteral("XATS240301-240331.csv"));
+    EXPECT_EQ(w->lastFile(), file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("2;1;5;1_1;2024.03.05;;;;LTL;0.00000000;0.00;2.50;;;\r\n"));
+    w->close();
+
+    exchange::TfEksportMok *again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->folderEdit()->text(), out_.path());
+    again->close();
+}
+
+}  // namespace
