@@ -230,6 +230,7 @@ const WindowWalkRow kWalks[] = {
     {"TfMokZurnalUzkl", Walk::Keys, kQuery},
     {"TfMokZurnalGrup", Walk::Keys, kQuery},
     {"TfFakturosMokUzkl", Walk::Keys, kQuery},
+    {"TfMokPrognozUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
     {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},
