@@ -27,4 +27,23 @@ struct ContractPickRequest : core::OpenPayload {
     QString ClientText;
 };
 
+// TPoFSutartSarAts: the choices of the contract list query (TPoFSutartSarUzkl)
+// or of the order list query (TPoFUzsakSarUzkl), texts trimmed as typed.
+struct ContractListRequest : core::OpenPayload {
+    QString caption;
+    QString endsFrom, endsTo, startsFrom, startsTo, signedFrom, signedTo;
+    // Code lists: one code, codes separated by ',' or ';', ranges "a-b".
+    QString clients, clientCategories, kinds, persons, initiators, currencies, departments, drivers,
+        clientDepartments;
+    QString curators;  // a range of employee codes, one code both ends
+    int side = 0;      // 0 sales, 1 purchase contracts, 2 sales, 3 purchase orders
+    int sort = 0;      // 0 number, 1 own number, 2 client, 3 date
+    int form = 0;      // 0 "Trumpa" (newest versions), 1 "Detali"
+    int state = 0;     // 0 all, 1 not settled, 2 settled
+    QString formCaption, stateCaption;
+    QString grouping;  // "", "Kliento kategorija", "Miestas", "Agentas", "Valiuta"
+    bool contractsMode = true;
+    bool addSubDepartments = false;
+};
+
 }  // namespace contracts

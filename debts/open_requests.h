@@ -33,3 +33,21 @@ struct SummaryReportRequest : core::OpenPayload {
 };
 
 }  // namespace debts
+
+#include "debts/journals/group_journal.h"
+#include "debts/journals/payment_journal.h"
+
+namespace debts {
+
+// The payment and receipt journal TfMokZurnalAtask opened by its class name:
+// the query window's parameters.
+struct PaymentJournalRequest : core::OpenPayload {
+    PaymentJournalParams params;
+};
+
+// The journal by groups TfMokZurnalGrupAtask opened by its class name.
+struct GroupJournalRequest : core::OpenPayload {
+    GroupJournalParams params;
+};
+
+}  // namespace debts

@@ -46,6 +46,18 @@ struct SaveStop {
     ProductionDocument::SaveResult result = ProductionDocument::SaveResult::Refused;
 };
 
+// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
+std::optional<double> typedQuantity(const core::Answers &answers, const QString &text) {
+    if (TrimBlanks(text).isEmpty()) return 0.0;
+    const std::optional<double> v = ParseQuantity(text);
+    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
+    return v;
+}
+
+QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
+
+}  // namespace
+
 // Whether another production receipt carries the document number: among
 // the receipts of the production supplier (every production receipt names
 // it) and among the applied recipes, which keep the number of documents
@@ -89,17 +101,6 @@ int tiekOf(const QString &folder) {
     return parameters.values().Tiek;
 }
 
-// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
-std::optional<double> typedQuantity(const core::Answers &answers, const QString &text) {
-    if (TrimBlanks(text).isEmpty()) return 0.0;
-    const std::optional<double> v = ParseQuantity(text);
-    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
-    return v;
-}
-
-QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
-
-}  // namespace
 
 ProductionDocument::ProductionDocument(const QString &dataFolder, const QString &pdbPath)
     : folder_(dataFolder), pdbPath_(pdbPath) {}

@@ -11,6 +11,7 @@
 #include "production/open_requests.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <vector>
@@ -217,5 +218,17 @@ std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder)
 // ("Dokumentas patvirtintas.Pašalinti negalima!"). False when nothing was
 // deleted.
 bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers);
+
+// ---- shared by both production documents' saves
+// Whether another production receipt carries the document number: among
+// the receipts of the production supplier tiek and among the applied
+// recipes. The document's own rows (its purchase number, its stored number
+// and date) do not count.
+bool numberTakenByOther(const QString &folder, int tiek, int number, int ownPurchase, int ownNumber,
+                        const QString &ownDate);
+// Removes the rows of the table whose key starts with key.
+void removeRange(const QString &folder, const char *table, const QVariantList &key);
+// Gamparam.db Tiek, the production supplier.
+int tiekOf(const QString &folder);
 
 }  // namespace production

@@ -7,6 +7,9 @@
 #include "contracts/ui/income_definition_windows.h"
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
+#include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/order_fulfilment_windows.h"
+#include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
 
 namespace contracts {
@@ -20,6 +23,9 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerOrderImportWindow(registry);
     registerOrderFormingWindow(registry);
     registerIncomeDefinitionWindows(registry);
+    registerContractListWindows(registry);
+    registerSupplierOrdersWindows(registry);
+    registerOrderFulfilmentWindows(registry);
 }
 
 }  // namespace contracts

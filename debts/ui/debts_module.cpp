@@ -7,6 +7,9 @@
 #include "debts/ui/analysis_windows.h"
 #include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
+#include "debts/journals/journal_container.h"
+#include "debts/ui/invoice_payments_windows.h"
+#include "debts/ui/journal_windows.h"
 #include "debts/settlement_act_names.h"
 #include "debts/summary/summary_container.h"
 #include "debts/ui/overdue_windows.h"
@@ -30,6 +33,9 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerCreditorWindows(registry);
     registerAnalysisPrinting();
     registerAnalysisWindows(registry);
+    registerPaymentJournalWindows(registry);
+    registerPaymentJournalContainer();
+    registerInvoicePaymentsWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

@@ -1,10 +1,13 @@
 #include "fixedassets/reports/free_query.h"
 
 #include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/table_changes.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/read_only.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
@@ -45,6 +48,10 @@ std::vector<int> ShownColumns(const db::Query &q) {
 }  // namespace
 
 QString FreeQueryWriteRefusedText() { return QStringLiteral("Laisvoje formoje duomenų keisti negalima."); }
+
+bool FreeQueryAllowed() {
+    return core::session().userMode == 0 || core::rightAllows(core::RightsFixedAssets, 79);
+}
 
 FreeQueryModel::FreeQueryModel(QObject *parent) : QAbstractTableModel(parent) {}
 FreeQueryModel::~FreeQueryModel() = default;
@@ -256,6 +263,217 @@ bool FreeQueryTableBrowser::find(const QString &value) {
     }
     table_->findNearest({key});
     if (table_->eof()) table_->last();
+    return true;
+}
+
+// ---------------------------------------------------------------- record
+
+namespace {
+
+// Kinds typed as text; the engine numbers auto-increment fields itself.
+bool TypedKind(db::FieldType type) {
+    switch (type) {
+    case db::FieldType::AutoInc:
+    case db::FieldType::FmtMemo:
+    case db::FieldType::Graphic:
+    case db::FieldType::Ole:
+    case db::FieldType::Binary:
+    case db::FieldType::Bytes:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ShownAsText(db::FieldType type) { return TypedKind(type) || type == db::FieldType::AutoInc; }
+
+}  // namespace
+
+FreeQueryRecordEdit::FreeQueryRecordEdit(FreeQueryTableBrowser &browser, QObject *parent)
+    : QAbstractTableModel(parent), browser_(browser) {}
+FreeQueryRecordEdit::~FreeQueryRecordEdit() = default;
+
+bool FreeQueryRecordEdit::isModified() const { return state_ != State::Browse && dirty_.contains(true); }
+
+bool FreeQueryRecordEdit::typed(int column) const {
+    const db::Table *t = browser_.table();
+    return t && column >= 0 && column < t->def().fields.size() && TypedKind(t->def().fields.at(column).type);
+}
+
+void FreeQueryRecordEdit::load() {
+    beginResetModel();
+    names_.clear();
+    read_.clear();
+    rid_ = 0;
+    failedColumn_ = -1;
+    if (db::Table *t = browser_.table()) {
+        const db::TableDef &def = t->def();
+        rid_ = t->bookmark().rid;
+        for (int p = 0; p < def.fields.size(); ++p) {
+            names_ << def.fields.at(p).name;
+            const db::FieldType type = def.fields.at(p).type;
+            QString text = rid_ && ShownAsText(type) ? t->fieldByPos(p).asString() : QString();
+            // Amounts as the grid shows them (and as they are typed).
+            if (type == db::FieldType::Number || type == db::FieldType::Money || type == db::FieldType::Bcd)
+                text.replace(u'.', u',');
+            read_ << text;
+        }
+    }
+    values_ = read_;
+    dirty_ = QList<bool>(read_.size(), false);
+    endResetModel();
+}
+
+void FreeQueryRecordEdit::showCurrent() {
+    if (state_ == State::Browse) load();
+}
+
+// Both start from the record shown (showCurrent follows the cursor) and
+// change no columns, so a cell being typed into keeps its editor.
+bool FreeQueryRecordEdit::edit() {
+    if (state_ != State::Browse) return true;
+    if (names_.isEmpty()) load();
+    if (!rid_) return false;
+    state_ = State::Edit;
+    emit headerDataChanged(Qt::Vertical, 0, 0);
+    return true;
+}
+
+void FreeQueryRecordEdit::insert() {
+    if (state_ != State::Browse || !browser_.table()) return;
+    if (names_.isEmpty()) load();
+    rid_ = 0;
+    for (QString &v : read_) v.clear();
+    values_ = read_;
+    dirty_.fill(false);
+    state_ = State::Insert;
+    emit dataChanged(index(0, 0), index(0, int(names_.size()) - 1));
+    emit headerDataChanged(Qt::Vertical, 0, 0);
+}
+
+void FreeQueryRecordEdit::cancel() {
+    state_ = State::Browse;
+    load();
+}
+
+std::unique_ptr<db::Table> FreeQueryRecordEdit::writer() const {
+    // Another station's rights may not change under it, but a user without
+    // the right never writes, whatever opened the window.
+    if (!FreeQueryAllowed())
+        throw db::DbError(db::ErrorCode::TableReadOnly, QStringLiteral("No right to change the asset tables"));
+    const db::Table *t = browser_.table();
+    auto w = std::make_unique<db::Table>(browser_.folder(), t->tableName());
+    w->open(db::OpenMode::Shared);
+    w->setIndex(t->indexName());
+    return w;
+}
+
+void FreeQueryRecordEdit::post() {
+    db::Table *t = browser_.table();
+    if (state_ == State::Browse || !t) return;
+    failedColumn_ = -1;
+    if (!dirty_.contains(true)) {
+        cancel();
+        return;
+    }
+    std::unique_ptr<db::Table> w = writer();
+    qint64 written = 0;
+    {
+        db::Transaction tx;
+        if (state_ == State::Edit) {
+            if (!w->gotoBookmark({rid_}))
+                throw db::DbError(db::ErrorCode::NoCurrentRecord,
+                                  QStringLiteral("The record of %1 is gone").arg(t->tableName()));
+            w->edit();
+        } else {
+            w->insert();
+        }
+        for (int c = 0; c < values_.size(); ++c) {
+            if (!dirty_.at(c)) continue;
+            try {
+                w->fieldByPos(c).setAsString(values_.at(c));
+            } catch (const db::DbError &) {
+                failedColumn_ = c;
+                throw;
+            }
+        }
+        w->post();
+        written = w->bookmark().rid;
+        tx.commit();
+    }
+    core::noteTableWritten(t->tableName());
+    state_ = State::Browse;
+    t->refresh();
+    if (!t->gotoBookmark({written})) t->first();
+    load();
+}
+
+bool FreeQueryRecordEdit::removeCurrent() {
+    db::Table *t = browser_.table();
+    if (state_ != State::Browse || !t) return false;
+    const db::Bookmark b = t->bookmark();
+    if (!b.isValid()) return false;
+    std::unique_ptr<db::Table> w = writer();
+    qint64 next = 0;
+    {
+        db::Transaction tx;
+        if (!w->gotoBookmark(b))
+            throw db::DbError(db::ErrorCode::NoCurrentRecord,
+                              QStringLiteral("The record of %1 is gone").arg(t->tableName()));
+        w->remove();
+        if (!w->eof()) next = w->bookmark().rid;
+        tx.commit();
+    }
+    core::noteTableWritten(t->tableName());
+    t->refresh();
+    if (!next || !t->gotoBookmark({next})) t->first();
+    load();
+    return true;
+}
+
+int FreeQueryRecordEdit::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() || names_.isEmpty() ? 0 : 1;
+}
+
+int FreeQueryRecordEdit::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(names_.size());
+}
+
+QVariant FreeQueryRecordEdit::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.column() >= values_.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return values_.at(index.column());
+    return {};
+}
+
+QVariant FreeQueryRecordEdit::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal) return names_.value(section);
+    switch (state_) {
+    case State::Edit: return QStringLiteral("I");
+    case State::Insert: return QStringLiteral("*");
+    default: return QStringLiteral(">");
+    }
+}
+
+Qt::ItemFlags FreeQueryRecordEdit::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && typed(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool FreeQueryRecordEdit::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !typed(index.column())) return false;
+    const int c = index.column();
+    const QString text = value.toString();
+    if (state_ == State::Browse) {
+        if (text == values_.at(c)) return true;
+        // Typing into a table without records begins a new one.
+        if (!edit()) insert();
+    }
+    values_[c] = text;
+    dirty_[c] = text != read_.at(c);
+    emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, 0, 0);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The free query: a statement the user writes, run over the data folder's
 // tables to look at them. It only reads: a statement that would change
-// data is refused before it runs.
+// data is refused before it runs. Beside it a browser of the asset tables
+// whose navigator inserts, edits and deletes single records.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -20,6 +21,10 @@ namespace fixedassets {
 
 // Shown for a statement that would change data; nothing has run.
 QString FreeQueryWriteRefusedText();
+
+// The window and its record writes are for the supervisor or a user with
+// the fixed-asset right 79.
+bool FreeQueryAllowed();
 
 // The result grid's rows: the statement runs read only, its whole result
 // read at once and kept by the engine (a spill file beyond its memory share),
@@ -101,10 +106,69 @@ public:
     // core::ConvertError when the value is no number for a number field.
     bool find(const QString &value);
 
+    QString folder() const { return folder_; }
+
 private:
     QString folder_;
     std::unique_ptr<db::Table> table_;
     QStringList indexNames_;
+};
+
+// The browser's record for the navigator: the current record's fields as
+// text in one row, typed into, and written by post() in one transaction
+// through a cursor of its own (the browsing cursor only reads). An edit
+// writes only the fields typed into, so what another station changed in the
+// others stays. A refused post or delete writes nothing and keeps the state
+// and every typed value. Auto-increment and picture fields are not typed.
+class FreeQueryRecordEdit : public QAbstractTableModel {
+public:
+    enum class State { Browse, Edit, Insert };
+
+    explicit FreeQueryRecordEdit(FreeQueryTableBrowser &browser, QObject *parent = nullptr);
+    ~FreeQueryRecordEdit() override;
+
+    State state() const { return state_; }
+    // Something typed and not yet written.
+    bool isModified() const;
+    // Shows the browsing cursor's current record (in browse state only).
+    void showCurrent();
+    // False when there is no current record.
+    bool edit();
+    void insert();
+    // Writes the record. Throws db::DbError (a key that exists, a value the
+    // field cannot take: failedColumn(), a record locked or gone, no right:
+    // TableReadOnly); nothing is then written and the edit stays. Written:
+    // browse state, the browsing cursor on the record.
+    void post();
+    void cancel();
+    // Deletes the browsing cursor's current record in one transaction; the
+    // cursor goes to the next one (the new last at the end). False when there
+    // is none. Throws db::DbError as post().
+    bool removeCurrent();
+    // The column whose value the last refused post could not take; -1 none.
+    int failedColumn() const { return failedColumn_; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Typing into a browsed record begins its edit.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    bool typed(int column) const;
+    void load();
+    std::unique_ptr<db::Table> writer() const;
+
+    FreeQueryTableBrowser &browser_;
+    State state_ = State::Browse;
+    qint64 rid_ = 0;          // the record edited
+    QStringList names_;       // the fields shown
+    QStringList read_;        // as read
+    QStringList values_;      // as shown or typed
+    QList<bool> dirty_;
+    int failedColumn_ = -1;
 };
 
 }  // namespace fixedassets

@@ -8,11 +8,15 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
+#include "reports/trade/engine_order.h"
 #include "reports/trade/journal_rows.h"
 #include "stock/lot.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace trade {
@@ -49,48 +53,47 @@ double belowCostPrice(double kaina, double proc, int salePriceDecimals) {
 
 namespace {
 
+using engineorder::cellInt;
+using engineorder::cellReal;
+
+// A number as the engine orders it: NULL first.
+struct Ordered {
+    bool null = true;
+    double value = 0;
+    static Ordered of(const db::Query &q, int i) {
+        Ordered o;
+        o.null = q.kind(i) == db::Query::Kind::Null;
+        o.value = o.null ? 0 : cellReal(q, i);
+        return o;
+    }
+    bool operator<(const Ordered &o) const { return null != o.null ? null : value < o.value; }
+    bool operator!=(const Ordered &o) const { return null != o.null || value != o.value; }
+};
+
 struct SaleLine {
     int faktNr = 0;
-    QString date;
     int goods = 0, eilNr = 0;
     double quantity = 0, kaina = 0, proc = 0;
+    Ordered orderGoods, orderKaina, orderLine;  // the lines' order within the invoice
 };
 
 // A link of an invoice's line to a lot, with the lot line's cost.
 struct LotLink {
-    QString date;
     int faktNr = 0, goods = 0;
     bool hasLine = false;
     int eilNr2 = 0;
     double quantity = 0, amount = 0, cost = 0;
+    int lotNr = 0, lotLine = 0, kind = 0;
+    bool lotNull = false, lotLineNull = false, goodsNull = false;
+    Ordered orderGoods, orderLot, orderLine;  // the links' order within the invoice
 };
 
-// The rows of a statement read one invoice at a time, in date and number order.
-template <class Row, class Read>
-class InvoiceStream {
-public:
-    InvoiceStream(db::Query &q, Read read) : q_(q), read_(read) { fetch(); }
-    bool atEnd() const { return !has_; }
-    const Row &cur() const { return cur_; }
-    void next() { fetch(); }
-
-private:
-    void fetch() {
-        has_ = !q_.eof();
-        if (has_) {
-            cur_ = read_(q_);
-            q_.next();
-        }
-    }
-    db::Query &q_;
-    Read read_;
-    Row cur_;
-    bool has_ = false;
+// An invoice of the period: its lines and links in the lists read.
+struct Invoice {
+    int faktNr = 0;
+    QString date;
+    size_t lines = 0, linesEnd = 0, links = 0, linksEnd = 0;
 };
-
-bool before(const QString &dateA, int nrA, const QString &dateB, int nrB) {
-    return dateA < dateB || (dateA == dateB && nrA < nrB);
-}
 
 }  // namespace
 
@@ -112,155 +115,204 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
     const db::SqlTable k(folder, QLatin1String(pard4::table_), QStringLiteral("k"));
     const db::SqlTable pi(folder, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
     const db::SqlTable pv(folder, QLatin1String(pvid2::table_), QStringLiteral("pv"));
-    const QString period = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag"));
+    // The period's invoices are walked by number over the range of their
+    // numbers, so that their lines and links are read in stored order; the
+    // report's order (date, number) is made in memory.
+    const QString period = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
+                           QStringLiteral(" AND ") +
+                           h.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"));
     const QString confirmed = QStringLiteral(" AND pard1.TPoz = 'T'");
+    const QString byNumber = QStringLiteral(" ORDER BY ") + h.key(QStringLiteral("FaktNr"));
+
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT count(*), min(%3), max(%3) FROM %1 WHERE %2 >= :datap AND %2 <= :datag")
+                  .arg(h.from(), h.key(QStringLiteral("FaktD")), h.key(QStringLiteral("FaktNr"))));
+    q.bind(QStringLiteral("datap"), p.dateFrom);
+    q.bind(QStringLiteral("datag"), p.dateTo);
+    q.exec();
+    const qint64 invoiceCount = q.eof() ? 0 : q.value(0).toLongLong();
+    const qint64 firstNr = invoiceCount > 0 ? q.integer(1) : 0, lastNr = invoiceCount > 0 ? q.integer(2) : -1;
+    q.close();
     const auto bindPeriod = [&](db::Query &q) {
         q.bind(QStringLiteral("datap"), p.dateFrom);
         q.bind(QStringLiteral("datag"), p.dateTo);
+        q.bind(QStringLiteral("n1"), firstNr);
+        q.bind(QStringLiteral("n2"), lastNr);
     };
-
-    db::Query count(folder);
-    count.prepare(QStringLiteral("SELECT count(*) FROM ") + h.from() + QStringLiteral(" WHERE ") + period);
-    bindPeriod(count);
-    count.exec();
-    const qint64 invoices = count.eof() ? 0 : count.value(0).toLongLong();
-    count.close();
 
     // The stocked lines of the period's confirmed invoices: a goods item
     // missing from prekes.db is of group 0.
-    db::Query lines(folder);
-    lines.prepare(QStringLiteral("SELECT pard1.FaktNr, pard1.FaktD, l.PrKodas, l.EilNr, l.PrKiekis, l.Kaina, l.Proc "
-                                 "FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 AND lentyna.Poz = 'S' "
-                                 "WHERE %8%9 ORDER BY pard1.FaktD, pard1.FaktNr, l.PrKodas, l.Kaina, l.EilNr")
-                      .arg(h.from(), l.from(),
-                           l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                           g.from(),
-                           g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))),
-                           s.from(),
-                           s.where(QStringLiteral("Lnr"), QStringLiteral("="),
-                                   QStringLiteral("coalesce(%1, 0)").arg(g.field(QStringLiteral("LNr")))),
-                           period, confirmed));
-    bindPeriod(lines);
-    lines.exec();
+    std::vector<Invoice> invoices;
+    std::vector<SaleLine> lines;
+    lines.reserve(size_t(
+        engineorder::keyRowCount(folder, QLatin1String(pard2::table_), QStringLiteral("FaktNr"), firstNr, lastNr)));
+    engineorder::TextPool dates;
+    q.prepare(QStringLiteral("SELECT pard1.FaktNr, pard1.FaktD, l.PrKodas, l.EilNr, l.PrKiekis, l.Kaina, l.Proc "
+                             "FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 AND lentyna.Poz = 'S' "
+                             "WHERE %8%9%10")
+                  .arg(h.from(), l.from(),
+                       l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
+                       g.from(),
+                       g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))),
+                       s.from(),
+                       s.where(QStringLiteral("Lnr"), QStringLiteral("="),
+                               QStringLiteral("coalesce(%1, 0)").arg(g.field(QStringLiteral("LNr")))),
+                       period, confirmed, byNumber));
+    bindPeriod(q);
+    q.exec();
+    for (; !q.eof(); q.next()) {
+        SaleLine line;
+        line.faktNr = cellInt(q, 0);
+        if (invoices.empty() || invoices.back().faktNr != line.faktNr) {
+            if (!invoices.empty()) invoices.back().linesEnd = lines.size();
+            Invoice inv;
+            inv.faktNr = line.faktNr;
+            inv.date = engineorder::cellText(q, 1, dates);
+            inv.lines = lines.size();
+            invoices.push_back(inv);
+        }
+        line.goods = cellInt(q, 2);
+        line.eilNr = cellInt(q, 3);
+        line.quantity = cellReal(q, 4);
+        line.kaina = cellReal(q, 5);
+        line.proc = cellReal(q, 6);
+        line.orderGoods = Ordered::of(q, 2);
+        line.orderLine = Ordered::of(q, 3);
+        line.orderKaina = Ordered::of(q, 5);
+        lines.push_back(line);
+    }
+    q.close();
+    if (!invoices.empty()) invoices.back().linesEnd = lines.size();
 
-    // Their links with the lot line's cost: a receipt lot's purchase price on
-    // its pirkim2 line, a movement lot's price on its pvid2 line (several
-    // rows may share one movement line: the one whose price is the link's
-    // unit cost, else the first).
-    const QString kind = QStringLiteral("coalesce(%1, 0)").arg(k.field(QStringLiteral("Dtipas")));
-    const QString receipt = QStringLiteral("(%1 IN (%2, %3, %4))")
-                                .arg(kind)
-                                .arg(stock::kPurchaseLots)
-                                .arg(stock::kSalesReturnLots)
-                                .arg(stock::kProductionLots);
-    const auto lotKey = [&](const db::SqlTable &t, const char *nr, const char *line, const char *goods) {
-        return t.where(QLatin1String(nr), QStringLiteral("="), k.field(QStringLiteral("Pirknr"))) +
-               QStringLiteral(" AND ") +
-               t.where(QLatin1String(line), QStringLiteral("="), k.field(QStringLiteral("Eilnr"))) +
-               QStringLiteral(" AND ") +
-               t.where(QLatin1String(goods), QStringLiteral("="), k.field(QStringLiteral("Prkodas")));
-    };
-    db::Query links(folder);
-    links.prepare(QStringLiteral("SELECT pard1.FaktD, pard1.FaktNr, k.Prkodas, k.EilNr2, k.Prkiekis, k.Prsuma, "
-                                 "k.Pirknr, k.Eilnr, %1, pi.PrKaina, pv.Kaina "
-                                 "FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 AND %7 LEFT JOIN %8 ON NOT %6 AND %9 "
-                                 "WHERE %10%11 ORDER BY pard1.FaktD, pard1.FaktNr, k.Prkodas, k.Pirknr, k.Eilnr, %1")
-                      .arg(kind, h.from(), k.from(),
-                           k.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                           pi.from(), receipt, lotKey(pi, "FaktNr", "EilNr", "PrKodas"), pv.from(),
-                           lotKey(pv, "Nr", "Eilnr", "Prkodas"))
-                      .arg(period, confirmed));
-    bindPeriod(links);
-    links.exec();
-
-    const int pd = r.purchasePriceDecimals;
-    // A link may come on several rows (several pvid2 rows of its movement line).
-    struct RawLink {
+    // Their links; the lot line's cost is matched in memory: a receipt lot's
+    // purchase price on its pirkim2 line, a movement lot's price on its pvid2
+    // line (several rows may share one movement line: the one whose price is
+    // the link's unit cost, else the first).
+    std::vector<LotLink> links;
+    links.reserve(size_t(
+        engineorder::keyRowCount(folder, QLatin1String(pard4::table_), QStringLiteral("Faktnr"), firstNr, lastNr)));
+    qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
+    q.prepare(QStringLiteral("SELECT pard1.FaktNr, k.Prkodas, k.EilNr2, k.Prkiekis, k.Prsuma, k.Pirknr, k.Eilnr, "
+                             "coalesce(%1, 0) FROM %2 JOIN %3 ON %4 WHERE %5%6%7")
+                  .arg(k.field(QStringLiteral("Dtipas")), h.from(), k.from(),
+                       k.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
+                       period, confirmed, byNumber));
+    bindPeriod(q);
+    q.exec();
+    for (; !q.eof(); q.next()) {
         LotLink link;
-        int lotNr = 0, lotLine = 0, kind = 0;
-        QVariant receiptPrice, movementPrice;
-    };
-    const auto readRaw = [](db::Query &q) {
-        RawLink raw;
-        LotLink &k = raw.link;
-        k.date = q.value(0).toString();
-        k.faktNr = q.value(1).toInt();
-        k.goods = q.value(2).toInt();
-        k.hasLine = !q.value(3).isNull();
-        k.eilNr2 = q.value(3).toInt();
-        k.quantity = q.value(4).toDouble();
-        k.amount = q.value(5).toDouble();
-        raw.lotNr = q.value(6).toInt();
-        raw.lotLine = q.value(7).toInt();
-        raw.kind = q.value(8).toInt();
-        raw.receiptPrice = q.value(9);
-        raw.movementPrice = q.value(10);
-        return raw;
-    };
-    InvoiceStream<RawLink, decltype(readRaw)> rawLinks(links, readRaw);
-    const auto nextLink = [&]() {
-        RawLink first = rawLinks.cur();
-        rawLinks.next();
-        LotLink out = first.link;
-        if (stock::IsReceiptLot(first.kind)) {
-            out.cost = first.receiptPrice.toDouble();
-            return out;
+        link.faktNr = cellInt(q, 0);
+        link.goodsNull = q.kind(1) == db::Query::Kind::Null;
+        link.goods = cellInt(q, 1);
+        link.hasLine = q.kind(2) != db::Query::Kind::Null;
+        link.eilNr2 = cellInt(q, 2);
+        link.quantity = cellReal(q, 3);
+        link.amount = cellReal(q, 4);
+        link.lotNull = q.kind(5) == db::Query::Kind::Null;
+        link.lotLineNull = q.kind(6) == db::Query::Kind::Null;
+        link.lotNr = cellInt(q, 5);
+        link.lotLine = cellInt(q, 6);
+        link.kind = cellInt(q, 7);
+        link.orderGoods = Ordered::of(q, 1);
+        link.orderLot = Ordered::of(q, 5);
+        link.orderLine = Ordered::of(q, 6);
+        if (!link.lotNull && !link.lotLineNull && !link.goodsNull) {
+            const bool receipt = stock::IsReceiptLot(link.kind);
+            qint64 &from = receipt ? receiptFrom : movementFrom, &to = receipt ? receiptTo : movementTo;
+            if (from > to) from = to = link.lotNr;
+            from = std::min<qint64>(from, link.lotNr);
+            to = std::max<qint64>(to, link.lotNr);
         }
-        const double unit = out.quantity != 0 ? out.amount / out.quantity : 0;
-        bool chosen = false;
-        out.cost = first.movementPrice.toDouble();
-        const auto take = [&](const QVariant &price) {
-            if (chosen || price.isNull()) return;
-            if (core::RoundToDecimals(pd, price.toDouble()) == core::RoundToDecimals(pd, unit)) {
-                out.cost = price.toDouble();
-                chosen = true;
-            }
-        };
-        take(first.movementPrice);
-        while (!rawLinks.atEnd()) {
-            const RawLink &n = rawLinks.cur();
-            if (n.link.faktNr != out.faktNr || n.link.goods != out.goods || n.lotNr != first.lotNr ||
-                n.lotLine != first.lotLine || n.kind != first.kind)
-                break;
-            take(n.movementPrice);
-            rawLinks.next();
-        }
-        return out;
-    };
-    const auto readLine = [](db::Query &q) {
-        SaleLine s;
-        s.faktNr = q.value(0).toInt();
-        s.date = q.value(1).toString();
-        s.goods = q.value(2).toInt();
-        s.eilNr = q.value(3).toInt();
-        s.quantity = q.value(4).toDouble();
-        s.kaina = q.value(5).toDouble();
-        s.proc = q.value(6).toDouble();
-        return s;
-    };
-    InvoiceStream<SaleLine, decltype(readLine)> saleLines(lines, readLine);
+        links.push_back(link);
+    }
+    q.close();
 
-    core::WorkProgressScope scope(progress, QString::fromUtf8(kBusyCaption), invoices);
+    // The lot lines the links name, each read once over the range of their numbers.
+    using LotKey = std::tuple<int, int, int>;
+    std::map<LotKey, double> receiptPrices;
+    std::map<LotKey, std::vector<std::optional<double>>> movementPrices;
+    if (receiptFrom <= receiptTo) {
+        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.PrKodas, pi.PrKaina FROM %1 WHERE %2")
+                      .arg(pi.from(), pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
+        q.bind(QStringLiteral("n1"), receiptFrom);
+        q.bind(QStringLiteral("n2"), receiptTo);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(1) == db::Query::Kind::Null || q.kind(2) == db::Query::Kind::Null) continue;  // matches no link
+            receiptPrices.emplace(LotKey{cellInt(q, 0), cellInt(q, 1), cellInt(q, 2)}, cellReal(q, 3));
+        }
+        q.close();
+    }
+    if (movementFrom <= movementTo) {
+        q.prepare(QStringLiteral("SELECT pv.Nr, pv.Eilnr, pv.Prkodas, pv.Kaina FROM %1 WHERE %2 ORDER BY %3, %4, %5")
+                      .arg(pv.from(), pv.between(QStringLiteral("Nr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                           pv.key(QStringLiteral("Nr")), pv.key(QStringLiteral("Eilnr")), pv.key(QStringLiteral("Prkodas"))));
+        q.bind(QStringLiteral("n1"), movementFrom);
+        q.bind(QStringLiteral("n2"), movementTo);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(1) == db::Query::Kind::Null || q.kind(2) == db::Query::Kind::Null) continue;
+            std::optional<double> price;
+            if (q.kind(3) != db::Query::Kind::Null) price = cellReal(q, 3);
+            movementPrices[LotKey{cellInt(q, 0), cellInt(q, 1), cellInt(q, 2)}].push_back(price);
+        }
+        q.close();
+    }
+    const int pd = r.purchasePriceDecimals;
+    for (LotLink &link : links) {
+        if (link.lotNull || link.lotLineNull || link.goodsNull) continue;
+        const LotKey key{link.lotNr, link.lotLine, link.goods};
+        if (stock::IsReceiptLot(link.kind)) {
+            const auto found = receiptPrices.find(key);
+            if (found != receiptPrices.end()) link.cost = found->second;
+            continue;
+        }
+        const auto found = movementPrices.find(key);
+        if (found == movementPrices.end()) continue;
+        const double unit = link.quantity != 0 ? link.amount / link.quantity : 0;
+        link.cost = found->second.front().value_or(0);
+        for (const std::optional<double> &price : found->second)
+            if (price && core::RoundToDecimals(pd, *price) == core::RoundToDecimals(pd, unit)) {
+                link.cost = *price;
+                break;
+            }
+    }
+    // Each invoice's links, in the order of the links' key within it.
+    for (size_t i = 0, at = 0; i < invoices.size(); ++i) {
+        Invoice &inv = invoices[i];
+        while (at < links.size() && links[at].faktNr < inv.faktNr) ++at;
+        inv.links = at;
+        while (at < links.size() && links[at].faktNr == inv.faktNr) ++at;
+        inv.linksEnd = at;
+    }
+    std::stable_sort(invoices.begin(), invoices.end(), [](const Invoice &a, const Invoice &b) {
+        return a.date != b.date ? a.date < b.date : a.faktNr < b.faktNr;
+    });
+
+    core::WorkProgressScope scope(progress, QString::fromUtf8(kBusyCaption), invoiceCount);
     qint64 step = 0;
-    std::vector<LotLink> invoiceLinks;
-    while (!saleLines.atEnd()) {
-        const SaleLine head = saleLines.cur();
+    for (const Invoice &inv : invoices) {
         if (scope.stepAndCancelled(++step)) {
             r.cancelled = true;
             return r;
         }
-        std::vector<SaleLine> invoiceLines;
-        while (!saleLines.atEnd() && saleLines.cur().faktNr == head.faktNr && saleLines.cur().date == head.date) {
-            invoiceLines.push_back(saleLines.cur());
-            saleLines.next();
-        }
-        // The invoice's links, those of invoices before it passed over.
-        invoiceLinks.clear();
-        while (!rawLinks.atEnd() && before(rawLinks.cur().link.date, rawLinks.cur().link.faktNr, head.date, head.faktNr))
-            rawLinks.next();
-        while (!rawLinks.atEnd() && rawLinks.cur().link.faktNr == head.faktNr && rawLinks.cur().link.date == head.date)
-            invoiceLinks.push_back(nextLink());
-        if (invoiceLinks.empty()) continue;
+        if (inv.links == inv.linksEnd) continue;
+        // The invoice's lines in goods, price and line order.
+        std::vector<SaleLine> invoiceLines(lines.begin() + std::ptrdiff_t(inv.lines),
+                                           lines.begin() + std::ptrdiff_t(inv.linesEnd));
+        std::stable_sort(invoiceLines.begin(), invoiceLines.end(), [](const SaleLine &a, const SaleLine &b) {
+            if (a.orderGoods != b.orderGoods) return a.orderGoods < b.orderGoods;
+            if (a.orderKaina != b.orderKaina) return a.orderKaina < b.orderKaina;
+            return a.orderLine < b.orderLine;
+        });
+        std::vector<LotLink> invoiceLinks(links.begin() + std::ptrdiff_t(inv.links),
+                                          links.begin() + std::ptrdiff_t(inv.linksEnd));
+        std::stable_sort(invoiceLinks.begin(), invoiceLinks.end(), [](const LotLink &a, const LotLink &b) {
+            if (a.orderGoods != b.orderGoods) return a.orderGoods < b.orderGoods;
+            if (a.orderLot != b.orderLot) return a.orderLot < b.orderLot;
+            if (a.orderLine != b.orderLine) return a.orderLine < b.orderLine;
+            return a.kind < b.kind;
+        });
         // Links written with their line number are matched by line, others by goods.
         const bool byLine = invoiceLinks.front().hasLine;
         // The links come in lot order within a goods item: when it sells on two
@@ -287,7 +339,7 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
                 if (price < k.cost) {
                     BelowCostRow row;
                     row.faktNr = line.faktNr;
-                    row.date = line.date;
+                    row.date = inv.date;
                     row.goods = line.goods;
                     row.quantity = k.quantity;
                     row.price = price;

@@ -10,6 +10,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "reports/trade/engine_order.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
 
@@ -147,10 +148,12 @@ struct Line {
     int goods = 0;
     QString goodsName;
     double value = 0;
+    // The line's values in the report's order (the ids of engineorder::OrderRanks).
+    int order[6] = {};
 };
 
 enum Col { cDate, cKey, cCity, cClient, cDept, cDeptName, cDeptFound, cGoods, cGoodsName, cTerm, cQty, cAmount,
-           cVat, cWeight, cRate2, cExtra, cColCount };
+           cVat, cWeight, cRate2, cExtra, cFaktNr, cEilNr, cColCount };
 
 class AnalysisBuild {
 public:
@@ -162,6 +165,8 @@ private:
     bool is(const char *g) const { return grouping_ == QString::fromUtf8(g); }
     void labels();
     void statement(journalsql::Statement &st);
+    std::vector<int> orderColumns() const;
+    bool read(db::Query &q, core::WorkProgressScope &progress, qint64 invoices);
     bool fetch();
     void accumulate(const Line &l, bool sub);
     // The row buckets (or the sub-row's) into a row, cleared.
@@ -174,8 +179,9 @@ private:
     bool sales_;
     QString grouping_;
     AnalysisColumns columns_;
-    std::unique_ptr<db::Query> q_;
-    Line cur_;
+    std::vector<Line> lines_;
+    std::vector<unsigned> order_;
+    const Line *cur_ = nullptr;  // the line walked, in lines_
     bool has_ = false;
     qint64 pos_ = 0;
     double extraTotal_ = 0;
@@ -248,6 +254,8 @@ void AnalysisBuild::statement(journalsql::Statement &st) {
     cols[cWeight] = QStringLiteral("prekes.Svoris");
     cols[cRate2] = QStringLiteral("pvm.PVMPr2");
     cols[cExtra] = sales_ ? QStringLiteral("0") : QStringLiteral("pard2.PiSuma");
+    cols[cFaktNr] = QStringLiteral("pard1.FaktNr");
+    cols[cEilNr] = QStringLiteral("pard2.EilNr");
     st.select = cols.join(QStringLiteral(", "));
     st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
               l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
@@ -314,35 +322,87 @@ void AnalysisBuild::statement(journalsql::Statement &st) {
     twoWay("PTKat", p_.category, kAnSmallUpper, false);
     plain(QStringLiteral("prekes.Artikulas"), p_.article, 0, true);
 
-    if (is(kAnMiestas))
-        st.order = (sales_ ? QStringLiteral("tiekpadal.Miestas, ") : QString()) +
-                   QStringLiteral("pirktiek.Miestas, pard1.FaktD, pard1.FaktNr");
-    else if (is(kAnKlientoPadalinys))
-        st.order = QStringLiteral("pard1.TpKodas, pard1.TpPadalinys, pard1.FaktD, pard1.FaktNr");
-    else if (is(kAnKlientasPreke))
-        st.order = QStringLiteral("pard1.TpKodas, pard1.TpPadalinys, pard2.PrKodas, pard1.FaktD, pard1.FaktNr");
-    else st.order = key + QStringLiteral(", pard1.FaktD, pard1.FaktNr");
-    st.order += QStringLiteral(", pard2.EilNr");
+}
+
+// The report's order, as columns of the statement: the grouping's, then
+// date, number and line.
+std::vector<int> AnalysisBuild::orderColumns() const {
+    std::vector<int> c;
+    if (is(kAnMiestas)) {
+        if (sales_) c.push_back(cCity);
+        c.push_back(cKey);
+    } else if (is(kAnKlientoPadalinys)) {
+        c = {cClient, cDept};
+    } else if (is(kAnKlientasPreke)) {
+        c = {cClient, cDept, cGoods};
+    } else {
+        c = {cKey};
+    }
+    c.insert(c.end(), {cDate, cFaktNr, cEilNr});
+    return c;
+}
+
+// The period's lines read once as the engine gives them (the invoices by
+// number, so that their lines are read in stored order), then ordered in
+// memory as the report walks them. The bar counts the invoices read; a
+// cancel leaves no lines.
+bool AnalysisBuild::read(db::Query &q, core::WorkProgressScope &progress, qint64 invoices) {
+    using namespace engineorder;
+    const std::vector<int> columns = orderColumns();
+    std::vector<OrderRanks> ranks(columns.size());
+    TextPool pool;
+    std::vector<QDate> dates;  // by the date column's id
+    const size_t dateAt = size_t(std::find(columns.begin(), columns.end(), int(cDate)) - columns.begin());
+    qint64 read = 0;
+    int lastInvoice = -1;
+    for (qint64 n = 1; !q.eof(); q.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(read, invoices))) {
+            r_.cancelled = true;
+            lines_.clear();
+            return false;
+        }
+        Line l;
+        for (size_t i = 0; i < columns.size(); ++i) l.order[i] = ranks[i].id(q, columns[i]);
+        const int invoice = cellInt(q, cFaktNr);
+        if (invoice != lastInvoice) ++read, lastInvoice = invoice;
+        const int dateId = l.order[dateAt];
+        if (size_t(dateId) >= dates.size()) {
+            dates.resize(size_t(dateId) + 1);
+            dates[size_t(dateId)] = db::textToDate(cellText(q, cDate, pool));
+        }
+        l.date = dates[size_t(dateId)];
+        l.key = cellText(q, cKey, pool);
+        l.departmentCity = cellText(q, cCity, pool);
+        l.client = cellInt(q, cClient);
+        l.department = cellText(q, cDept, pool);
+        l.departmentName = cellText(q, cDeptName, pool).trimmed();
+        l.departmentFound = q.kind(cDeptFound) != db::Query::Kind::Null;
+        l.goods = cellInt(q, cGoods);
+        l.goodsName = cellText(q, cGoodsName, pool).trimmed();
+        l.value = analysisLineValue(p_.measure, p_.kind, cellReal(q, cQty), cellReal(q, cAmount), cellReal(q, cVat),
+                                    cellReal(q, cRate2), cellReal(q, cWeight), cellReal(q, cExtra),
+                                    cellText(q, cTerm, pool).trimmed() == QLatin1String("G"));
+        lines_.push_back(std::move(l));
+    }
+    std::vector<std::vector<int>> rank(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) rank[i] = ranks[i].ranks();
+    order_.resize(lines_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
+        const Line &x = lines_[a], &y = lines_[b];
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int rx = rank[i][size_t(x.order[i])], ry = rank[i][size_t(y.order[i])];
+            if (rx != ry) return rx < ry;
+        }
+        return false;
+    });
+    return true;
 }
 
 bool AnalysisBuild::fetch() {
-    has_ = !q_->eof();
+    has_ = size_t(pos_) < order_.size();
     if (!has_) return false;
-    db::Query &q = *q_;
-    const auto text = [&](int c) { return q.value(c).isNull() ? QString() : q.value(c).toString(); };
-    cur_.date = db::textToDate(q.value(cDate).toString());
-    cur_.key = text(cKey);
-    cur_.departmentCity = text(cCity);
-    cur_.client = q.value(cClient).toInt();
-    cur_.department = text(cDept);
-    cur_.departmentName = text(cDeptName).trimmed();
-    cur_.departmentFound = !q.value(cDeptFound).isNull();
-    cur_.goods = q.value(cGoods).toInt();
-    cur_.goodsName = text(cGoodsName).trimmed();
-    cur_.value = analysisLineValue(p_.measure, p_.kind, q.value(cQty).toDouble(), q.value(cAmount).toDouble(),
-                                   q.value(cVat).toDouble(), q.value(cRate2).toDouble(), q.value(cWeight).toDouble(),
-                                   q.value(cExtra).toDouble(), text(cTerm).trimmed() == QLatin1String("G"));
-    q.next();
+    cur_ = &lines_[order_[size_t(pos_)]];
     ++pos_;
     return true;
 }
@@ -419,12 +479,34 @@ void AnalysisBuild::run() {
 
     journalsql::Statement st;
     statement(st);
-    q_ = std::make_unique<db::Query>(p_.dataFolder);
-    const qint64 count = st.count(*q_);
-    st.open(*q_);
-    core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), count);
+    // The bar's length: the period's invoices, counted on the date's key
+    // alone; their numbers' range is the one the lines are read over.
+    const db::SqlTable h(p_.dataFolder, QLatin1String(sales_ ? ddf::pard1::table_ : ddf::pirkim1::table_),
+                         QStringLiteral("pard1"));
+    db::Query q(p_.dataFolder);
+    q.prepare(QStringLiteral("SELECT count(*), min(%3), max(%3) FROM %1 WHERE %2 >= :datap AND %2 <= :datag")
+                  .arg(h.from(), h.key(QStringLiteral("FaktD")), h.key(QStringLiteral("FaktNr"))));
+    q.bind(QStringLiteral("datap"), p_.dateFrom);
+    q.bind(QStringLiteral("datag"), p_.dateTo);
+    q.exec();
+    const qint64 invoices = q.eof() ? 0 : q.value(0).toLongLong();
+    const qint64 first = invoices > 0 ? q.integer(1) : 0, last = invoices > 0 ? q.integer(2) : -1;
+    q.close();
+    st.where += QStringLiteral(" AND ") + h.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"));
+    st.bind(QStringLiteral("n1"), first);
+    st.bind(QStringLiteral("n2"), last);
+    st.order = h.key(QStringLiteral("FaktNr"));
+    core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), invoices);
+    lines_.reserve(size_t(engineorder::keyRowCount(
+        p_.dataFolder, QLatin1String(sales_ ? ddf::pard2::table_ : ddf::pirkim2::table_), QStringLiteral("FaktNr"), first,
+        last)));
+    st.open(q);
+    const bool whole = read(q, progress, invoices);
+    q.close();
+    if (!whole) return;
+    // The walk in memory keeps the bar full and reads the cancel.
     const auto cancelled = [&] {
-        if (!progress.stepAndCancelled(pos_)) return false;
+        if (!progress.stepAndCancelled(invoices)) return false;
         r_.cancelled = true;
         return true;
     };
@@ -446,16 +528,16 @@ void AnalysisBuild::run() {
     if (!has_) write(unlabelled, row_, true);
     while (has_) {
         if (is(kAnKlientoPadalinys)) {
-            const int client = cur_.client;
+            const int client = cur_->client;
             const QString clientName = dictionaryName(QString::number(client));
             AnalysisRow head = label(QString::number(client), clientName);
             bool departments = false;
-            while (has_ && cur_.client == client) {
-                const QString dept = cur_.department;
-                const QString deptName = cur_.departmentName;
-                while (has_ && cur_.client == client && cur_.department == dept) {
+            while (has_ && cur_->client == client) {
+                const QString dept = cur_->department;
+                const QString deptName = cur_->departmentName;
+                while (has_ && cur_->client == client && cur_->department == dept) {
                     if (cancelled()) return;
-                    accumulate(cur_, true);
+                    accumulate(*cur_, true);
                     fetch();
                 }
                 if (dept.isEmpty()) {
@@ -472,30 +554,30 @@ void AnalysisBuild::run() {
             }
             write(departments ? unlabelled : head, row_, true);
         } else if (is(kAnKlientasPreke)) {
-            const int client = cur_.client;
+            const int client = cur_->client;
             AnalysisRow head = heading;
             head.code = QString::number(client);
             head.name = dictionaryName(head.code);
             r_.rows.push_back(head);
             std::optional<QString> remembered;  // reset for each client
-            while (has_ && cur_.client == client) {
-                const QString dept = cur_.department;
+            while (has_ && cur_->client == client) {
+                const QString dept = cur_->department;
                 if (remembered != dept) {
                     remembered = dept;
-                    if (cur_.departmentFound) {
+                    if (cur_->departmentFound) {
                         AnalysisRow d = heading;
                         d.code = dept;
-                        d.name = cur_.departmentName;
+                        d.name = cur_->departmentName;
                         r_.rows.push_back(d);
                     }
                 }
-                while (has_ && cur_.client == client && cur_.department == dept) {
-                    const int goods = cur_.goods;
-                    AnalysisRow g = label(QString::number(goods), cur_.goodsName);
+                while (has_ && cur_->client == client && cur_->department == dept) {
+                    const int goods = cur_->goods;
+                    AnalysisRow g = label(QString::number(goods), cur_->goodsName);
                     g.kind = AnalysisRow::Sub;
-                    while (has_ && cur_.client == client && cur_.department == dept && cur_.goods == goods) {
+                    while (has_ && cur_->client == client && cur_->department == dept && cur_->goods == goods) {
                         if (cancelled()) return;
-                        accumulate(cur_, true);
+                        accumulate(*cur_, true);
                         fetch();
                     }
                     write(g, sub_, false);
@@ -505,8 +587,8 @@ void AnalysisBuild::run() {
                 write(subtotal, row_, true);
             }
         } else {
-            const QString key = cur_.key;
-            const QString city = is(kAnMiestas) ? cur_.departmentCity : QString();
+            const QString key = cur_->key;
+            const QString city = is(kAnMiestas) ? cur_->departmentCity : QString();
             AnalysisRow row = label(key, dictionaryName(key));
             if (!city.isEmpty()) {
                 if (!cities_)
@@ -515,9 +597,9 @@ void AnalysisBuild::run() {
                 const auto number = KeyedNames::number(city);
                 row = label(city, number ? cities_->find({*number}).value_or(QString()) : QString());
             }
-            while (has_ && cur_.key == key && (!is(kAnMiestas) || cur_.departmentCity == city)) {
+            while (has_ && cur_->key == key && (!is(kAnMiestas) || cur_->departmentCity == city)) {
                 if (cancelled()) return;
-                accumulate(cur_, false);
+                accumulate(*cur_, false);
                 fetch();
             }
             write(row, row_, true);

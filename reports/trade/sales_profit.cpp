@@ -9,6 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
+#include "reports/trade/engine_order.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -99,17 +99,17 @@ double profitPercent(double sales, double cost) { return cost == 0 ? 0 : (sales 
 
 namespace {
 
-// One sales line of the period, as the report reads it.
+// One sales line of the period, as the report reads it: its invoice's and
+// goods item's texts are those SaleRows keeps once.
 struct SaleLine {
     int faktNr = 0;
-    QString faktD;
-    QString termType, invoiceType;
+    const QString *faktD = nullptr, *termType = nullptr, *invoiceType = nullptr;
     int goods = 0;
     double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
-    QString documentNr, buyer;
-    std::optional<QString> goodsName;
+    const QString *documentNr = nullptr, *buyer = nullptr;
+    const std::optional<QString> *goodsName = nullptr;
     bool stocked = false;
-    QString group;
+    const QString *group = nullptr;
 };
 
 enum SaleCol {
@@ -134,64 +134,10 @@ struct LotDocument {
     QString date;
 };
 
-// The texts the lines repeat (dates, payment terms, names), kept once: a
-// year's lines share a few thousand of them.
-class TextPool {
-public:
-    QString get(QByteArrayView utf8) {
-        const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
-        const auto it = texts_.constFind(key);
-        if (it != texts_.constEnd()) return *it;
-        const QString text = QString::fromUtf8(utf8);
-        texts_.insert(QByteArray(utf8.data(), utf8.size()), text);
-        return text;
-    }
-
-private:
-    QHash<QByteArray, QString> texts_;
-};
-
-// A column as QVariant::toString() gives it: blank for NULL.
-QString cellText(const db::Query &q, int i, TextPool &pool) {
-    switch (q.kind(i)) {
-    case db::Query::Kind::Null: return QString();
-    case db::Query::Kind::Integer: return QString::number(q.integer(i));
-    case db::Query::Kind::Real: return QString::number(q.real(i), 'g', QLocale::FloatingPointShortest);
-    default: return pool.get(q.utf8(i));
-    }
-}
-
-int cellInt(const db::Query &q, int i) {
-    return q.kind(i) == db::Query::Kind::Integer ? int(q.integer(i)) : q.value(i).toInt();
-}
-
-// A value's place in the engine's ORDER BY: NULL, then numbers, then texts
-// in their bytes' order.
-struct OrderKey {
-    int type = 0;  // 0 NULL, 1 number, 2 text or bytes
-    double number = 0;
-    QByteArray bytes;
-    static OrderKey of(const db::Query &q, int i) {
-        OrderKey k;
-        switch (q.kind(i)) {
-        case db::Query::Kind::Null: break;
-        case db::Query::Kind::Integer:
-        case db::Query::Kind::Real:
-            k.type = 1;
-            k.number = q.real(i);
-            break;
-        default:
-            k.type = 2;
-            k.bytes = q.utf8(i).toByteArray();
-        }
-        return k;
-    }
-    bool operator<(const OrderKey &o) const {
-        if (type != o.type) return type < o.type;
-        if (type == 1) return number < o.number;
-        return bytes < o.bytes;
-    }
-};
+using engineorder::cellInt;
+using engineorder::cellText;
+using engineorder::OrderKey;
+using engineorder::TextPool;
 
 // The walk in memory after the reading, which fills the bar: its steps keep
 // the bar full and read the cancel; its finish is the outer scope's.
@@ -212,7 +158,7 @@ private:
 class SaleRows {
 public:
     // Cancelled while reading, it holds no lines.
-    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped);
+    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected);
     bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
     qint64 position() const { return qint64(pos_) + 1; }
@@ -251,7 +197,8 @@ private:
     bool cancelled_ = false;
 };
 
-SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped) {
+SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected) {
+    lines_.reserve(size_t(expected));
     TextPool pool;
     QHash<int, int> goodsIndex;
     std::map<OrderKey, int> groupIndex;
@@ -358,11 +305,11 @@ void SaleRows::fetch() {
     const Goods &g = goods_[size_t(l.goodsInfo)];
     SaleLine &s = cur_;
     s.faktNr = inv.faktNr;
-    s.faktD = inv.faktD;
-    s.termType = inv.termType;
-    s.invoiceType = inv.invoiceType;
-    s.documentNr = inv.documentNr;
-    s.buyer = inv.buyer;
+    s.faktD = &inv.faktD;
+    s.termType = &inv.termType;
+    s.invoiceType = &inv.invoiceType;
+    s.documentNr = &inv.documentNr;
+    s.buyer = &inv.buyer;
     s.goods = l.goods;
     s.kaina = l.kaina;
     s.proc = l.proc;
@@ -371,9 +318,10 @@ void SaleRows::fetch() {
     s.vatAmount = l.vatAmount;
     s.savik = l.savik;
     s.pvmPr2 = l.pvmPr2;
-    s.goodsName = g.name;
+    s.goodsName = &g.name;
     s.stocked = g.stocked;
-    s.group = groups_.empty() ? QString() : groups_[size_t(l.group)];
+    static const QString none;
+    s.group = groups_.empty() ? &none : &groups_[size_t(l.group)];
 }
 
 struct Sums {
@@ -535,6 +483,8 @@ void ProfitBuild::readLinks() {
     conditions(st, h, k, true);
     byNumber(st, h);
     std::vector<Link> read;
+    read.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
+                                                 numbers_.first, numbers_.second)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
     {
         db::Query q(folder_);
@@ -624,7 +574,7 @@ void ProfitBuild::readLinks() {
 
 void ProfitBuild::goodsHeading(ProfitRow &row, const SaleLine &s) {
     row.code = QString::number(s.goods);
-    row.text = s.goodsName ? *s.goodsName : QStringLiteral("Nerasta");
+    row.text = *s.goodsName ? **s.goodsName : QStringLiteral("Nerasta");
     row.goodsCode = s.goods;
 }
 
@@ -632,11 +582,11 @@ void ProfitBuild::salesLine(const SaleLine &s, int sign) {
     ProfitRow &row = this->row();
     row.kind = ProfitRow::SalesLine;
     const double vat = profitLineVat(s.amount, s.vatAmount, s.pvmPr2);
-    row.text = s.faktD + QStringLiteral("  -  ") + QString::number(s.faktNr) + QStringLiteral("  -  ") + s.documentNr;
+    row.text = *s.faktD + QStringLiteral("  -  ") + QString::number(s.faktNr) + QStringLiteral("  -  ") + *s.documentNr;
     row.quantity = s.quantity * sign;
     row.price = profitUnitPrice(s.amount, vat, s.quantity, s.pvmPr2, s.kaina, s.proc, sign);
     row.sales = (s.amount - vat) * sign;
-    row.buyer = s.buyer;
+    row.buyer = *s.buyer;
     if (sign < 0) {
         row.unitCost = s.savik;
         row.cost = sign * s.quantity * s.savik;
@@ -722,12 +672,12 @@ bool ProfitBuild::plain(core::WorkProgressScope &progress, SaleRows &rows) {
         }
         while (!rows.atEnd() && rows.cur().goods == first.goods) {
             if (progress.stepAndCancelled(rows.position())) return false;
-            const int sign = profitLineSign(rows.cur().invoiceType, rows.cur().termType);
+            const int sign = profitLineSign(*rows.cur().invoiceType, *rows.cur().termType);
             const int faktNr = rows.cur().faktNr;
             invoiceLines_ = invoiceLinks_ = 0;
             while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods) {
                 const SaleLine &s = rows.cur();
-                const int lineSign = profitLineSign(s.invoiceType, s.termType);
+                const int lineSign = profitLineSign(*s.invoiceType, *s.termType);
                 const double vat = profitLineVat(s.amount, s.vatAmount, s.pvmPr2);
                 item_.quantity += s.quantity * lineSign;
                 invoiceLines_ += s.quantity * lineSign;
@@ -784,15 +734,15 @@ QString ProfitBuild::groupName(const QString &value) {
 
 // Grouped: a heading, the item lines and a total for each group value.
 bool ProfitBuild::grouped(core::WorkProgressScope &progress, SaleRows &rows) {
-    currentGroup_ = rows.atEnd() ? QString() : rows.cur().group;
+    currentGroup_ = rows.atEnd() ? QString() : *rows.cur().group;
     bool pending = true;
     while (!rows.atEnd()) {
-        if (rows.cur().group != currentGroup_) {
+        if (*rows.cur().group != currentGroup_) {
             ProfitRow &t = row();
             if (t.kind == ProfitRow::Empty) t.kind = ProfitRow::GroupTotal;
             totals(t, group_);
             advance();
-            currentGroup_ = rows.cur().group;
+            currentGroup_ = *rows.cur().group;
             group_ = {};
             pending = true;
         }
@@ -809,17 +759,17 @@ bool ProfitBuild::grouped(core::WorkProgressScope &progress, SaleRows &rows) {
             if (!totalsOnly_) advance();
             pending = false;
         }
-        while (!rows.atEnd() && rows.cur().group == currentGroup_) {
+        while (!rows.atEnd() && *rows.cur().group == currentGroup_) {
             const SaleLine first = rows.cur();
             item_ = {};
-            while (!rows.atEnd() && rows.cur().goods == first.goods && rows.cur().group == currentGroup_) {
+            while (!rows.atEnd() && rows.cur().goods == first.goods && *rows.cur().group == currentGroup_) {
                 if (progress.stepAndCancelled(rows.position())) return false;
                 const int faktNr = rows.cur().faktNr;
                 int sign = 1;
                 while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods &&
-                       rows.cur().group == currentGroup_) {
+                       *rows.cur().group == currentGroup_) {
                     const SaleLine &s = rows.cur();
-                    sign = profitLineSign(s.invoiceType, s.termType);
+                    sign = profitLineSign(*s.invoiceType, *s.termType);
                     item_.quantity += s.quantity * sign;
                     item_.sales += (s.amount - profitLineVat(s.amount, s.vatAmount, s.pvmPr2)) * sign;
                     if (sign < 0) item_.cost -= core::RoundToDecimals(2, s.savik * s.quantity);
@@ -932,7 +882,9 @@ void ProfitBuild::run() {
         readLinks();
         byNumber(st, h);
         st.open(q);
-        SaleRows rows(q, progress, groupedReport_);
+        SaleRows rows(q, progress, groupedReport_,
+                      engineorder::keyRowCount(folder_, QLatin1String(pard2::table_), QStringLiteral("FaktNr"),
+                                               numbers_.first, numbers_.second));
         q.close();
         if (!rows.cancelled()) {
             WalkProgress walk(progress.progress(), total);

@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "reports/trade/engine_order.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
 #include "stock/lot.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -106,6 +108,24 @@ struct LinkRow {
     bool goodsFound = false;
 };
 
+// The links as read, kept lean: what an invoice or a goods item gives all
+// its links is kept once.
+struct LinkInvoice {
+    int faktNr = 0, client = 0;
+    QString date, termType, invoiceType, buyer;
+};
+struct LinkGoods {
+    QString name, unit;
+    bool found = false;
+};
+struct StoredLink {
+    int invoice = 0, goodsInfo = 0, goods = 0, group = 0;
+    double quantity = 0, amount = 0;
+    int lotNr = 0, lotLine = 0, kind = 0, eilNr2 = 0, department = 0;
+    bool hasLine = false, departmentFound = false;
+    int order[7] = {};  // the ids of the report's order columns
+};
+
 enum LinkCol { lGoods, lFaktNr, lDate, lQty, lAmount, lClient, lTerm, lType, lLot, lLine, lKind, lLine2, lBuyer,
                lGroup, lReceiptDept, lMovementDept, lName, lUnit, lFound, lCount };
 
@@ -130,6 +150,15 @@ private:
     void labels();
     QString clientName(int code);
     void readPriceLines();
+    bool readLinks(db::Query &q, core::WorkProgressScope &progress, qint64 invoices, const std::vector<int> &order);
+    void byNumber(journalsql::Statement &st, const db::SqlTable &h);
+    qint64 invoiceCount_ = 0;
+    std::pair<qint64, qint64> numbers_{0, -1};
+    std::vector<LinkInvoice> linkInvoices_;
+    std::vector<LinkGoods> linkGoods_;
+    std::vector<QString> groupTexts_;
+    std::vector<StoredLink> links_;
+    std::vector<unsigned> order_;
     bool passes(const LinkRow &l);
     int supplierOf(const LinkRow &l);
     void addPortion(const LinkRow &l);
@@ -162,7 +191,13 @@ private:
     bool pending_ = true;
     std::vector<PriceLine> priceLines_;
     std::unique_ptr<db::Table> invoices_, movements_, clients_;
-    QHash<QString, int> suppliers_;  // each lot key traced once
+    void readLotSources();
+    std::map<std::tuple<int, int, int, int>, int> suppliers_;  // each lot key traced once
+    // The movement lines and purchase invoices the links name, read once over
+    // the range of their numbers; a chain leading out of them is looked up.
+    std::map<std::tuple<int, int, int>, std::optional<LotSource>> movementSources_;
+    std::pair<qint64, qint64> movementRange_{0, -1}, purchaseRange_{0, -1};
+    QHash<int, int> purchaseSuppliers_;
     QHash<int, std::optional<int>> categories_;
     std::unique_ptr<KeyedNames> dictionary_, names_;
 };
@@ -211,29 +246,176 @@ void SupplierBuild::readPriceLines() {
                QStringLiteral(" AND pard1.TPoz = 'T'");
     st.bind(QStringLiteral("datap"), p_.dateFrom);
     st.bind(QStringLiteral("datag"), p_.dateTo);
-    st.order = QStringLiteral("l.PrKodas, pard1.FaktNr, l.EilNr");
+    byNumber(st, h);
+    priceLines_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard2::table_), QStringLiteral("FaktNr"),
+                                                        numbers_.first, numbers_.second)));
     db::Query q(folder_);
     st.open(q);
+    using engineorder::cellInt;
+    using engineorder::cellReal;
     for (; !q.eof(); q.next()) {
         PriceLine pl;
-        pl.goods = q.value(0).toInt();
-        pl.faktNr = q.value(1).toInt();
-        pl.eilNr = q.value(2).toInt();
-        pl.kaina = q.value(3).toDouble();
-        pl.quantity = q.value(4).toDouble();
-        pl.amount = q.value(5).toDouble();
-        pl.vat = q.value(6).toDouble();
-        pl.rate2 = q.value(7).toDouble();
+        pl.goods = cellInt(q, 0);
+        pl.faktNr = cellInt(q, 1);
+        pl.eilNr = cellInt(q, 2);
+        pl.kaina = cellReal(q, 3);
+        pl.quantity = cellReal(q, 4);
+        pl.amount = cellReal(q, 5);
+        pl.vat = cellReal(q, 6);
+        pl.rate2 = cellReal(q, 7);
         priceLines_.push_back(pl);
+    }
+    // Read by invoice, each invoice's lines in their key's order: goods and
+    // invoice order keeps the lines' order within.
+    std::stable_sort(priceLines_.begin(), priceLines_.end(), [](const PriceLine &a, const PriceLine &b) {
+        return std::tie(a.goods, a.faktNr) < std::tie(b.goods, b.faktNr);
+    });
+}
+
+// The period's invoices walked by number over the range of their numbers:
+// their lines and links are then read in stored order.
+void SupplierBuild::byNumber(journalsql::Statement &st, const db::SqlTable &h) {
+    if (numbers_.first > numbers_.second && invoiceCount_ == 0) {
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT count(*), min(%3), max(%3) FROM %1 WHERE %2 >= :datap AND %2 <= :datag")
+                      .arg(h.from(), h.key(QStringLiteral("FaktD")), h.key(QStringLiteral("FaktNr"))));
+        q.bind(QStringLiteral("datap"), p_.dateFrom);
+        q.bind(QStringLiteral("datag"), p_.dateTo);
+        q.exec();
+        invoiceCount_ = q.eof() ? 0 : q.value(0).toLongLong();
+        if (invoiceCount_ > 0) numbers_ = {q.integer(1), q.integer(2)};
+    }
+    st.where += QStringLiteral(" AND ") + h.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"));
+    st.bind(QStringLiteral("n1"), numbers_.first);
+    st.bind(QStringLiteral("n2"), numbers_.second);
+    st.order = h.key(QStringLiteral("FaktNr"));
+}
+
+// The period's links read once as the engine gives them, then ordered in
+// memory as the report walks them. The bar counts the invoices read; a
+// cancel leaves no links.
+bool SupplierBuild::readLinks(db::Query &q, core::WorkProgressScope &progress, qint64 invoices,
+                              const std::vector<int> &order) {
+    using namespace engineorder;
+    std::vector<OrderRanks> ranks(order.size());
+    OrderRanks groups;
+    TextPool pool;
+    QHash<int, int> goodsIndex;
+    for (qint64 n = 1; !q.eof(); q.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min<qint64>(qint64(linkInvoices_.size()), invoices))) {
+            links_.clear();
+            return false;
+        }
+        StoredLink l;
+        for (size_t i = 0; i < order.size(); ++i) l.order[i] = ranks[i].id(q, order[i]);
+        const int faktNr = cellInt(q, lFaktNr);
+        if (linkInvoices_.empty() || linkInvoices_.back().faktNr != faktNr) {
+            LinkInvoice inv;
+            inv.faktNr = faktNr;
+            inv.client = cellInt(q, lClient);
+            inv.date = cellText(q, lDate, pool);
+            inv.termType = cellText(q, lTerm, pool);
+            inv.invoiceType = cellText(q, lType, pool);
+            inv.buyer = cellText(q, lBuyer, pool);
+            linkInvoices_.push_back(std::move(inv));
+        }
+        l.invoice = int(linkInvoices_.size()) - 1;
+        const bool goodsNull = q.kind(lGoods) == db::Query::Kind::Null;
+        l.goods = cellInt(q, lGoods);
+        const auto known = goodsNull ? goodsIndex.constEnd() : goodsIndex.constFind(l.goods);
+        if (known != goodsIndex.constEnd()) {
+            l.goodsInfo = *known;
+        } else {
+            LinkGoods g;
+            g.found = q.kind(lFound) != db::Query::Kind::Null;
+            g.name = cellText(q, lName, pool).trimmed();
+            g.unit = cellText(q, lUnit, pool).trimmed();
+            linkGoods_.push_back(std::move(g));
+            l.goodsInfo = int(linkGoods_.size()) - 1;
+            if (!goodsNull) goodsIndex.insert(l.goods, l.goodsInfo);
+        }
+        l.group = groups.id(q, lGroup);
+        if (size_t(l.group) >= groupTexts_.size()) groupTexts_.push_back(cellText(q, lGroup, pool));
+        l.quantity = cellReal(q, lQty);
+        l.amount = cellReal(q, lAmount);
+        l.lotNr = cellInt(q, lLot);
+        l.lotLine = cellInt(q, lLine);
+        l.kind = cellInt(q, lKind);
+        l.hasLine = q.kind(lLine2) != db::Query::Kind::Null;
+        l.eilNr2 = cellInt(q, lLine2);
+        const int dept = stock::IsReceiptLot(l.kind) ? lReceiptDept : lMovementDept;
+        l.departmentFound = q.kind(dept) != db::Query::Kind::Null;
+        l.department = cellInt(q, dept);
+        links_.push_back(l);
+    }
+    std::vector<std::vector<int>> rank(order.size());
+    for (size_t i = 0; i < order.size(); ++i) rank[i] = ranks[i].ranks();
+    order_.resize(links_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
+        const StoredLink &x = links_[a], &y = links_[b];
+        for (size_t i = 0; i < order.size(); ++i) {
+            const int rx = rank[i][size_t(x.order[i])], ry = rank[i][size_t(y.order[i])];
+            if (rx != ry) return rx < ry;
+        }
+        return false;
+    });
+    return true;
+}
+
+void SupplierBuild::readLotSources() {
+    using namespace ddf;
+    using engineorder::cellInt;
+    const auto widen = [](std::pair<qint64, qint64> &range, qint64 n) {
+        if (range.first > range.second) range = {n, n};
+        range.first = std::min(range.first, n);
+        range.second = std::max(range.second, n);
+    };
+    for (const StoredLink &l : links_) {
+        if (l.kind == stock::kPurchaseLots) widen(purchaseRange_, l.lotNr);
+        else if (!stock::IsReceiptLot(l.kind)) widen(movementRange_, l.lotNr);
+    }
+    if (movementRange_.first <= movementRange_.second) {
+        const db::SqlTable pv(folder_, QLatin1String(pvid2::table_), QStringLiteral("pv"));
+        db::Query q(folder_);
+        // Of several rows of one line, the first in the index's order.
+        q.prepare(QStringLiteral("SELECT pv.Nr, pv.Eilnr, pv.Prkodas, pv.Dtipas, pv.FaktNr, pv.FaktEilnr FROM %1 "
+                                 "WHERE %2 ORDER BY %3, %4, %5")
+                      .arg(pv.from(), pv.between(QStringLiteral("Nr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                           pv.key(QStringLiteral("Nr")), pv.key(QStringLiteral("Eilnr")), pv.key(QStringLiteral("Prkodas"))));
+        q.bind(QStringLiteral("n1"), movementRange_.first);
+        q.bind(QStringLiteral("n2"), movementRange_.second);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(1) == db::Query::Kind::Null || q.kind(2) == db::Query::Kind::Null) continue;
+            const LotSource source{cellInt(q, 3), cellInt(q, 4), cellInt(q, 5)};
+            movementSources_.emplace(std::tuple(cellInt(q, 0), cellInt(q, 1), cellInt(q, 2)), source);
+            if (source.kind == stock::kPurchaseLots) widen(purchaseRange_, source.number);
+        }
+    }
+    if (purchaseRange_.first <= purchaseRange_.second) {
+        const db::SqlTable pi(folder_, QLatin1String(pirkim1::table_), QStringLiteral("pi"));
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.TpKodas FROM %1 WHERE %2")
+                      .arg(pi.from(), pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
+        q.bind(QStringLiteral("n1"), purchaseRange_.first);
+        q.bind(QStringLiteral("n2"), purchaseRange_.second);
+        q.exec();
+        for (; !q.eof(); q.next()) purchaseSuppliers_.insert(cellInt(q, 0), cellInt(q, 1));
     }
 }
 
 int SupplierBuild::supplierOf(const LinkRow &l) {
-    const QString key = QStringLiteral("%1/%2/%3/%4").arg(l.kind).arg(l.lotNr).arg(l.lotLine).arg(l.goods);
-    const auto cached = suppliers_.constFind(key);
-    if (cached != suppliers_.constEnd()) return *cached;
+    const std::tuple key(l.kind, l.lotNr, l.lotLine, l.goods);
+    const auto cached = suppliers_.find(key);
+    if (cached != suppliers_.end()) return cached->second;
     using namespace ddf;
     const auto purchase = [&](int invoice) -> std::optional<int> {
+        if (invoice >= purchaseRange_.first && invoice <= purchaseRange_.second) {
+            const auto found = purchaseSuppliers_.constFind(invoice);
+            if (found == purchaseSuppliers_.constEnd()) return std::nullopt;
+            return *found;
+        }
         if (!invoices_) {
             invoices_ = std::make_unique<db::Table>(folder_, QLatin1String(pirkim1::table_));
             invoices_->open();
@@ -242,6 +424,11 @@ int SupplierBuild::supplierOf(const LinkRow &l) {
         return int(invoices_->field(QLatin1String(pirkim1::TpKodas)).asInteger());
     };
     const auto movement = [&](int number, int line, int goods) -> std::optional<LotSource> {
+        if (number >= movementRange_.first && number <= movementRange_.second) {
+            const auto found = movementSources_.find(std::tuple(number, line, goods));
+            if (found == movementSources_.end()) return std::nullopt;
+            return found->second;
+        }
         if (!movements_) {
             movements_ = std::make_unique<db::Table>(folder_, QLatin1String(pvid2::table_));
             movements_->open();
@@ -258,7 +445,7 @@ int SupplierBuild::supplierOf(const LinkRow &l) {
         return source;
     };
     const int supplier = traceSupplier(l.kind, l.lotNr, l.lotLine, l.goods, purchase, movement);
-    suppliers_.insert(key, supplier);
+    suppliers_.emplace(key, supplier);
     return supplier;
 }
 
@@ -490,54 +677,66 @@ void SupplierBuild::run() {
         range(QStringLiteral("pirktiek.PTKat"), p_.buyerCategory, kSgSmallUpper);
     }
     range(QStringLiteral("pard1.Agentas"), p_.agent, kSgSmallUpper);
-    st.order = (grouped_ ? groupField + QStringLiteral(", ") : QString()) +
-               (p_.salesPrice ? QStringLiteral("k.Prkodas, pard1.FaktNr, k.EilNr2")
-                              : QStringLiteral("k.Prkodas, pard1.FaktD, pard1.FaktNr")) +
-               QStringLiteral(", k.Pirknr, k.Eilnr");
+    // The report's order (group, goods, date or line, number, lot), made in memory.
+    std::vector<int> order;
+    if (grouped_) order.push_back(lGroup);
+    order.push_back(lGoods);
+    if (p_.salesPrice) order.insert(order.end(), {lFaktNr, lLine2});
+    else order.insert(order.end(), {lDate, lFaktNr});
+    order.insert(order.end(), {lLot, lLine});
 
+    byNumber(st, h);
     db::Query q(folder_);
-    const qint64 total = st.count(q);
+    core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), invoiceCount_);
+    links_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
+                                                   numbers_.first, numbers_.second)));
     st.open(q);
-    qint64 pos = 0;
+    const bool whole = readLinks(q, progress, invoiceCount_, order);
+    q.close();
+    if (!whole) {
+        r_.cancelled = true;
+        return;
+    }
+    if (supplier_.set || supplierCategory_.set) readLotSources();
+    const qint64 total = invoiceCount_;
+    size_t pos = 0;
     std::optional<LinkRow> cur;
     const auto fetch = [&] {
-        if (q.eof()) {
+        if (pos >= order_.size()) {
             cur.reset();
             return;
         }
+        const StoredLink &s = links_[order_[pos++]];
+        const LinkInvoice &inv = linkInvoices_[size_t(s.invoice)];
+        const LinkGoods &g = linkGoods_[size_t(s.goodsInfo)];
         LinkRow l;
-        const auto text = [&](int col) { return q.value(col).isNull() ? QString() : q.value(col).toString(); };
-        l.goods = q.value(lGoods).toInt();
-        l.faktNr = q.value(lFaktNr).toInt();
-        l.date = q.value(lDate).toString();
-        l.quantity = q.value(lQty).toDouble();
-        l.amount = q.value(lAmount).toDouble();
-        l.client = q.value(lClient).toInt();
-        l.termType = text(lTerm);
-        l.invoiceType = text(lType);
-        l.lotNr = q.value(lLot).toInt();
-        l.lotLine = q.value(lLine).toInt();
-        l.kind = q.value(lKind).toInt();
-        l.hasLine = !q.value(lLine2).isNull();
-        l.eilNr2 = q.value(lLine2).toInt();
-        l.buyer = text(lBuyer);
-        l.group = text(lGroup);
-        const bool receiptLot = stock::IsReceiptLot(l.kind);
-        const QVariant dept = q.value(receiptLot ? lReceiptDept : lMovementDept);
-        l.departmentFound = !dept.isNull();
-        l.department = dept.toInt();
-        l.goodsFound = !q.value(lFound).isNull();
-        l.goodsName = text(lName).trimmed();
-        l.unit = text(lUnit).trimmed();
+        l.goods = s.goods;
+        l.faktNr = inv.faktNr;
+        l.date = inv.date;
+        l.quantity = s.quantity;
+        l.amount = s.amount;
+        l.client = inv.client;
+        l.termType = inv.termType;
+        l.invoiceType = inv.invoiceType;
+        l.lotNr = s.lotNr;
+        l.lotLine = s.lotLine;
+        l.kind = s.kind;
+        l.hasLine = s.hasLine;
+        l.eilNr2 = s.eilNr2;
+        l.buyer = inv.buyer;
+        l.group = groupTexts_[size_t(s.group)];
+        l.departmentFound = s.departmentFound;
+        l.department = s.department;
+        l.goodsFound = g.found;
+        l.goodsName = g.name;
+        l.unit = g.unit;
         cur = l;
-        q.next();
-        ++pos;
     };
     fetch();
-    core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), total);
     if (cur) currentGroup_ = cur->group;
+    // The walk in memory keeps the bar full and reads the cancel.
     while (cur) {
-        if (progress.stepAndCancelled(pos)) {
+        if (progress.stepAndCancelled(total)) {
             r_.cancelled = true;
             return;
         }
@@ -552,7 +751,7 @@ void SupplierBuild::run() {
         }
         if (p_.salesPrice) heading();
         while (cur && cur->goods == first.goods && (!grouped_ || cur->group == currentGroup_)) {
-            if (progress.stepAndCancelled(pos)) {
+            if (progress.stepAndCancelled(total)) {
                 r_.cancelled = true;
                 return;
             }

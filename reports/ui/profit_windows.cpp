@@ -15,6 +15,7 @@
 #include "reports/trade/profit_output.h"
 #include "reports/ui/analysis_windows.h"
 #include "reports/ui/csv_output.h"
+#include "reports/ui/expenses_windows.h"
 #include "reports/ui/supplier_goods_windows.h"
 #include "reports/ui/radio_group.h"
 
@@ -487,6 +488,7 @@ void registerProfitWindows(core::FormRegistry &registry) {
     registerProfitContainers();
     registerAnalysisWindows(registry);
     registerSupplierGoodsWindows(registry);
+    registerExpenseWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

@@ -52,6 +52,8 @@ public:
 
     const TPrekiuSarasoParametrai &params() const { return p_; }
     const GoodsListQuery &query() const { return query_; }
+    const GoodsListDecimals &decimals() const { return d_; }
+    const QString &dataFolder() const { return folder_; }
     const std::vector<GoodsListRow> &rows() const { return rows_; }
     // The eight grand totals.
     const GoodsListSums &totals() const { return totals_; }

@@ -5,6 +5,7 @@
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "stock/reports/balance_report_model.h"
+#include "stock/reports/goods_list_print.h"
 #include "stock/reports/grouped_write_off_printouts.h"
 #include "stock/reports/lot_balance_outputs.h"
 #include "stock/reports/internal_movement_report.h"
@@ -115,6 +116,7 @@ void registerStockReportContainers() {
     registerMovementContainers();
     registerTurnoverContainer();
     registerWriteOffActContainer();
+    registerGoodsListContainer();
     printforms::RegisterContainer(kStockBalanceReportType, [] { return std::make_unique<TAtsrgLikContainer>(); });
     printforms::RegisterContainer(kStockMovementReportType, [] { return std::make_unique<TAtsrgJudContainer>(); });
 

@@ -6,6 +6,8 @@
 #include "fixedassets/reports/free_query.h"
 #include "core/error_messages.h"
 #include "platform/db/db_types.h"
+#include "platform/db/query.h"
+#include "core/session_state.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
@@ -205,6 +207,141 @@ TEST_F(FreeQueryTest, TheBrowserListsIndexesAndFindsTheNearestRow) {
     EXPECT_THROW(browser.chooseTable(entries.indexOf("INVESTAP.DB- Investicijų paskaičiavimai")), db::DbError);
     EXPECT_EQ(browser.table(), nullptr);
     EXPECT_TRUE(browser.indexNames().isEmpty());
+}
+
+// The navigator's record: a post writes the typed fields of one record in
+// one transaction through its own cursor; a refused post or delete writes
+// nothing and keeps what was typed.
+class FreeQueryRecordTest : public FreeQueryTest {
+protected:
+    void SetUp() override {
+        FreeQueryTest::SetUp();
+        browserPtr_ = std::make_unique<FreeQueryTableBrowser>(dataFolder());
+        recordPtr_ = std::make_unique<FreeQueryRecordEdit>(*browserPtr_);
+        browser().chooseTable(1);  // the cards, by InvNr
+    }
+    void TearDown() override {
+        recordPtr_.reset();
+        browserPtr_.reset();
+        FreeQueryTest::TearDown();
+    }
+    int col(const char *field) const { return browser().table()->def().fieldIndex(QString::fromLatin1(field)); }
+    bool type(const char *field, const QString &text) {
+        return rec().setData(rec().index(0, col(field)), text);
+    }
+    QString shown(const char *field) const { return rec().data(rec().index(0, col(field))).toString(); }
+    QString current() const { return browser().table()->field("InvNr").asString(); }
+    std::unique_ptr<FreeQueryTableBrowser> browserPtr_;
+    std::unique_ptr<FreeQueryRecordEdit> recordPtr_;
+    FreeQueryTableBrowser &browser() const { return *browserPtr_; }
+    FreeQueryRecordEdit &rec() const { return *recordPtr_; }
+};
+
+TEST_F(FreeQueryRecordTest, AnEditWritesOnlyTheTypedFieldsAndStaysOnTheRecord) {
+    browser().find("205");
+    rec().showCurrent();
+    EXPECT_EQ(shown("Pavadinimas"), "A;B ėž");
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Browse);
+    // Typing into the browsed record begins its edit.
+    ASSERT_TRUE(type("PradVerte", "2500,50"));
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Edit);
+    EXPECT_TRUE(rec().isModified());
+    // Another station renames the card meanwhile: the name is not typed here,
+    // so the post keeps it.
+    {
+        db::Query q(dataFolder());
+        q.exec("UPDATE amort SET Pavadinimas = 'Kitas' WHERE InvNr = '205'");
+    }
+    rec().post();
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Browse);
+    EXPECT_EQ(cards(), "101:3:1200.0 102:3:800.0 205:1:2500.5");
+    EXPECT_EQ(current(), "205");
+    EXPECT_EQ(shown("Pavadinimas"), "Kitas");
+    EXPECT_EQ(shown("PradVerte"), "2500,5");
+    // Nothing typed: a post writes nothing and ends the edit.
+    ASSERT_TRUE(rec().edit());
+    rec().post();
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Browse);
+    // Auto-numbered and picture fields are not typed; the others are.
+    const db::TableDef &def = browser().table()->def();
+    for (int c = 0; c < def.fields.size(); ++c) {
+        const bool editable = rec().flags(rec().index(0, c)) & Qt::ItemIsEditable;
+        const db::FieldType t = def.fields.at(c).type;
+        EXPECT_EQ(editable, t != db::FieldType::AutoInc && t != db::FieldType::Graphic &&
+                                t != db::FieldType::Binary && t != db::FieldType::Ole &&
+                                t != db::FieldType::Bytes && t != db::FieldType::FmtMemo)
+            << def.fields.at(c).name.toStdString();
+    }
+}
+
+TEST_F(FreeQueryRecordTest, ARefusedPostWritesNothingAndKeepsWhatWasTyped) {
+    rec().insert();
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Insert);
+    EXPECT_TRUE(shown("InvNr").isEmpty());
+    type("InvNr", "101");  // a card that exists
+    type("Pavadinimas", "Naujas");
+    type("PradVerte", "300");
+    try {
+        rec().post();
+        FAIL() << "a key that exists was written";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::KeyViolation);
+    }
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Insert);
+    EXPECT_EQ(shown("Pavadinimas"), "Naujas");
+    EXPECT_EQ(cards(), "101:3:1200.0 102:3:800.0 205:1:2400.0");
+
+    // A value the field cannot take: refused before anything is written,
+    // the column named.
+    type("InvNr", "300");
+    type("Stovis", "trys");
+    try {
+        rec().post();
+        FAIL() << "a word was written into a number field";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::ConvertError);
+    }
+    EXPECT_EQ(rec().failedColumn(), col("Stovis"));
+    EXPECT_EQ(cards(), "101:3:1200.0 102:3:800.0 205:1:2400.0");
+
+    // Without the right nothing is written either.
+    type("Stovis", "1");
+    core::session().userMode = 1;
+    core::session().rights[core::RightsFixedAssets] = QString(core::kRightsLength, u'1');
+    core::session().rights[core::RightsFixedAssets][79 - 1] = u'0';
+    EXPECT_THROW(rec().post(), db::DbError);
+    EXPECT_EQ(cards(), "101:3:1200.0 102:3:800.0 205:1:2400.0");
+    core::session().rights[core::RightsFixedAssets][79 - 1] = u'1';
+
+    rec().post();
+    EXPECT_EQ(cards(), "101:3:1200.0 102:3:800.0 205:1:2400.0 300:1:300.0");
+    EXPECT_EQ(current(), "300");
+    EXPECT_FALSE(rec().isModified());
+}
+
+TEST_F(FreeQueryRecordTest, ADeleteTakesOneRecordAndGoesToTheNext) {
+    browser().find("102");
+    ASSERT_TRUE(rec().removeCurrent());
+    EXPECT_EQ(cards(), "101:3:1200.0 205:1:2400.0");
+    EXPECT_EQ(current(), "205");
+    // The last one: the cursor on the new last.
+    ASSERT_TRUE(rec().removeCurrent());
+    EXPECT_EQ(current(), "101");
+    // Without the right: refused, nothing deleted.
+    core::session().userMode = 1;
+    core::session().rights[core::RightsFixedAssets] = QString(core::kRightsLength, u'0');
+    EXPECT_THROW(rec().removeCurrent(), db::DbError);
+    EXPECT_EQ(cards(), "101:3:1200.0");
+    core::session().userMode = 0;
+    ASSERT_TRUE(rec().removeCurrent());
+    EXPECT_TRUE(cards().isEmpty());
+    EXPECT_FALSE(rec().removeCurrent());  // nothing left
+    // Typing into the empty table begins a new record.
+    rec().showCurrent();
+    type("InvNr", "400");
+    EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Insert);
+    rec().post();
+    EXPECT_EQ(current(), "400");
 }
 
 }  // namespace

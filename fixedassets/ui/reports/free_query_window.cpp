@@ -3,22 +3,29 @@
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
 #include "core/messages.h"
+#include "core/asks.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/sort_grid.h"
+#include "core/dictionary/pending_changes.h"
+#include "core/ui/grid_edit_view.h"
 #include "fixedassets/reports/free_query.h"
 #include "platform/db/db_types.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 
+#include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace fixedassets {
@@ -46,6 +54,36 @@ void ShowRunError(const std::exception &e) {
     else
         core::ShowTranslatedException(e);
 }
+
+// The record line: Enter closes a cell's editor and goes on to the next
+// field (enterHit), Esc with no editor open drops the edit.
+class RecordLine : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void()> enterHit;
+    std::function<void()> escapeHit;
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        QTableView::closeEditor(editor, hint == QAbstractItemDelegate::SubmitModelCache
+                                            ? QAbstractItemDelegate::NoHint
+                                            : hint);
+        if (hint == QAbstractItemDelegate::SubmitModelCache && enterHit) enterHit();
+    }
+    void keyPressEvent(QKeyEvent *e) override {
+        if (state() != EditingState) {
+            if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && enterHit) {
+                enterHit();
+                return;
+            }
+            if (e->key() == Qt::Key_Escape && escapeHit) {
+                escapeHit();
+                return;
+            }
+        }
+        QTableView::keyPressEvent(e);
+    }
+};
 
 }  // namespace
 
@@ -111,7 +149,57 @@ TfrmLaisvFrm::TfrmLaisvFrm(const QString &folder, QWidget *parent) : QWidget(par
     dbgTable->setObjectName(QStringLiteral("dbgTable"));
     dbgTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    browse->addWidget(dbgTable, 4);
+    dbgTable->installEventFilter(this);
+    auto *tableSide = new QVBoxLayout;
+    tableSide->addWidget(dbgTable, 1);
+    // The navigator: moves, then the record's insert, delete, edit, post,
+    // cancel and refresh.
+    DBNavigator1 = new QWidget(this);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    auto *navRow = new QHBoxLayout(DBNavigator1);
+    navRow->setContentsMargins(0, 0, 0, 0);
+    navRow->setSpacing(0);
+    static const char *const navNames[] = {"nbFirst", "nbPrior", "nbNext",  "nbLast",   "nbInsert",
+                                           "nbDelete", "nbEdit", "nbPost", "nbCancel", "nbRefresh"};
+    const QString navTexts[] = {QStringLiteral("|◀"), QStringLiteral("◀"), QStringLiteral("▶"),
+                                QStringLiteral("▶|"), QStringLiteral("+"), QStringLiteral("−"),
+                                QStringLiteral("▲"), QStringLiteral("✔"), QStringLiteral("✘"),
+                                QStringLiteral("↻")};
+    const QString navHints[] = {QStringLiteral("Pirmas įrašas"),    QStringLiteral("Ankstesnis įrašas"),
+                                QStringLiteral("Kitas įrašas"),     QStringLiteral("Paskutinis įrašas"),
+                                QStringLiteral("Įterpti įrašą"),    QStringLiteral("Pašalinti įrašą"),
+                                QStringLiteral("Redaguoti įrašą"),  QStringLiteral("Įrašyti pakeitimus"),
+                                QStringLiteral("Atšaukti pakeitimus"), QStringLiteral("Atnaujinti duomenis")};
+    for (int i = nbFirst; i <= nbRefresh; ++i) {
+        auto *b = new QToolButton(DBNavigator1);
+        b->setObjectName(QString::fromLatin1(navNames[i]));
+        b->setText(navTexts[i]);
+        b->setToolTip(navHints[i]);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumWidth(28);
+        navRow->addWidget(b);
+        nav_[i] = b;
+        connect(b, &QToolButton::clicked, this, [this, i] { DBNavigator1Click(NavButton(i)); });
+    }
+    navRow->addStretch(1);
+    tableSide->addWidget(DBNavigator1);
+    record_ = new FreeQueryRecordEdit(*browser_, this);
+    auto *line = new RecordLine(this);
+    dbgRecord = line;
+    dbgRecord->setObjectName(QStringLiteral("dbgRecord"));
+    dbgRecord->setModel(record_);
+    dbgRecord->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed);
+    dbgRecord->verticalHeader()->setDefaultSectionSize(dbgRecord->fontMetrics().height() + 8);
+    // One row, its titles and the scroll bar, nothing hidden.
+    dbgRecord->setFixedHeight(2 * dbgRecord->verticalHeader()->defaultSectionSize() + 8 +
+                              dbgRecord->horizontalScrollBar()->sizeHint().height() + 2 * dbgRecord->frameWidth());
+    dbgRecord->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgRecord->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    line->enterHit = [this] { recordLineEnter(); };
+    line->escapeHit = [this] { DBNavigator1Click(nbCancel); };
+    tableSide->addWidget(dbgRecord);
+    browse->addLayout(tableSide, 4);
     auto *fields = new QVBoxLayout;
     fields->addWidget(new QLabel(QStringLiteral("Laukai"), this));
     ListBox1 = new QListWidget(this);
@@ -120,6 +208,11 @@ TfrmLaisvFrm::TfrmLaisvFrm(const QString &folder, QWidget *parent) : QWidget(par
     fields->addWidget(ListBox1);
     browse->addLayout(fields, 1);
     layout->addLayout(browse, 2);
+    connect(tableSource_, &core::TDataSource::recordChanged, this, [this] {
+        record_->showCurrent();
+        updateNavigator();
+    });
+    connect(record_, &QAbstractItemModel::headerDataChanged, this, &TfrmLaisvFrm::updateNavigator);
     connect(cbFiles, &QComboBox::currentIndexChanged, this, &TfrmLaisvFrm::cbFilesChange);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TfrmLaisvFrm::ComboBox1Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmLaisvFrm::BitBtn1Click);
@@ -132,12 +225,15 @@ TfrmLaisvFrm::TfrmLaisvFrm(const QString &folder, QWidget *parent) : QWidget(par
     chooseCsvFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Ataskaitą į CSV formatą"), start);
     };
-    resize(760, 680);
+    resize(760, 720);
+    updateNavigator();
 }
 
 TfrmLaisvFrm::~TfrmLaisvFrm() {
     // The grid and the find edit outlive the browser's table otherwise.
     Edit1->removeEventFilter(this);
+    dbgTable->removeEventFilter(this);
+    dbgRecord->setModel(nullptr);
     dbgTable->setDataSource(nullptr);
     tableSource_->setTable(nullptr);
 }
@@ -229,8 +325,9 @@ void TfrmLaisvFrm::cbFilesChange() {
         browser_->chooseTable(cbFiles->currentIndex());
     } catch (const std::exception &e) {
         core::ShowTranslatedException(e);
-        return;
     }
+    record_->showCurrent();
+    updateNavigator();
     if (!browser_->table()) return;
     tableSource_->setTable(browser_->table());
     dbgTable->setDataSource(tableSource_);
@@ -257,6 +354,113 @@ void TfrmLaisvFrm::ComboBox1Change() {
     dbgTable->syncToCursor();
 }
 
+void TfrmLaisvFrm::cursorMoved(bool rowsChanged) {
+    if (rowsChanged)
+        tableSource_->notifyDataSetChanged();  // the grid re-reads and follows the cursor
+    else
+        tableSource_->notifyRecordChanged();
+    dbgTable->syncToCursor();
+    record_->showCurrent();
+    updateNavigator();
+}
+
+void TfrmLaisvFrm::updateNavigator() {
+    db::Table *t = browser_->table();
+    const bool browsing = record_->state() == FreeQueryRecordEdit::State::Browse;
+    const bool current = t && t->bookmark().isValid();
+    for (NavButton b : {nbFirst, nbPrior, nbNext, nbLast, nbDelete, nbEdit}) nav_[b]->setEnabled(browsing && current);
+    nav_[nbInsert]->setEnabled(browsing && t);
+    nav_[nbRefresh]->setEnabled(browsing && t);
+    nav_[nbPost]->setEnabled(!browsing);
+    nav_[nbCancel]->setEnabled(!browsing);
+    // A record in edit is written or dropped before the browser moves on.
+    for (QWidget *w : {static_cast<QWidget *>(cbFiles), static_cast<QWidget *>(ComboBox1),
+                       static_cast<QWidget *>(Edit1), static_cast<QWidget *>(dbgTable)})
+        w->setEnabled(browsing);
+    dbgRecord->setEnabled(bool(t));
+}
+
+bool TfrmLaisvFrm::postRecord() {
+    core::commitOpenCellEditor(dbgRecord);
+    try {
+        record_->post();
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+        const int column = record_->failedColumn();
+        dbgRecord->setFocus();
+        if (column >= 0) dbgRecord->setCurrentIndex(record_->index(0, column));
+        updateNavigator();
+        return false;
+    }
+    cursorMoved(true);
+    return true;
+}
+
+void TfrmLaisvFrm::recordLineEnter() {
+    if (record_->state() == FreeQueryRecordEdit::State::Browse) return;
+    // On to the next field typed into; from the last one the record is written.
+    for (int c = dbgRecord->currentIndex().column() + 1; c < record_->columnCount(); ++c) {
+        if (record_->flags(record_->index(0, c)) & Qt::ItemIsEditable) {
+            dbgRecord->setCurrentIndex(record_->index(0, c));
+            return;
+        }
+    }
+    if (postRecord()) dbgTable->setFocus();
+}
+
+void TfrmLaisvFrm::DBNavigator1Click(NavButton b) {
+    db::Table *t = browser_->table();
+    if (!t) return;
+    auto editFirstField = [this] {
+        dbgRecord->setFocus();
+        for (int c = 0; c < record_->columnCount(); ++c)
+            if (record_->flags(record_->index(0, c)) & Qt::ItemIsEditable) {
+                dbgRecord->setCurrentIndex(record_->index(0, c));
+                break;
+            }
+    };
+    try {
+        switch (b) {
+        case nbFirst: t->first(); break;
+        case nbPrior: t->prior(); if (t->bof()) t->first(); break;
+        case nbNext: t->next(); if (t->eof()) t->last(); break;
+        case nbLast: t->last(); break;
+        case nbInsert:
+            record_->insert();
+            updateNavigator();
+            editFirstField();
+            return;
+        case nbEdit:
+            if (record_->edit()) {
+                updateNavigator();
+                editFirstField();
+            }
+            return;
+        case nbPost:
+            postRecord();
+            return;
+        case nbCancel:
+            core::dropOpenCellEditors(this);
+            record_->cancel();
+            updateNavigator();
+            dbgTable->setFocus();
+            return;
+        case nbDelete:
+            if (core::AskByCode(7) != core::Answer::Yes) return;
+            record_->removeCurrent();
+            cursorMoved(true);
+            return;
+        case nbRefresh:
+            t->refresh();
+            cursorMoved(true);
+            return;
+        }
+    } catch (const std::exception &e) {
+        core::ShowTranslatedException(e);
+    }
+    cursorMoved(false);
+}
+
 void TfrmLaisvFrm::Edit1Exit() {
     bool moved = false;
     try {
@@ -272,22 +476,49 @@ void TfrmLaisvFrm::Edit1Exit() {
 
 bool TfrmLaisvFrm::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Edit1 && event->type() == QEvent::FocusOut) Edit1Exit();
+    if (watched == dbgTable && event->type() == QEvent::KeyPress) {
+        // The grid's own keys of a record: Insert a new one, F2 to edit,
+        // Ctrl+Delete to delete.
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+            DBNavigator1Click(nbInsert);
+            return true;
+        }
+        if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
+            DBNavigator1Click(nbEdit);
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::ControlModifier) {
+            DBNavigator1Click(nbDelete);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmLaisvFrm::keyPressEvent(QKeyEvent *event) {
     // Enter steps on, except in the memo and the grid (which keep it).
+    // (a cell editor of the record line lets it pass up here).
+    const auto within = [](QWidget *w) { return w->hasFocus() || w->isAncestorOf(QApplication::focusWidget()); };
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mmQuery->hasFocus() &&
-        !dbgQuery->hasFocus() && !dbgTable->hasFocus()) {
+        !dbgQuery->hasFocus() && !dbgTable->hasFocus() && !within(dbgRecord)) {
         focusNextChild();
         return;
     }
     QWidget::keyPressEvent(event);
 }
 
-bool mayOpenFreeQuery() {
-    return core::session().userMode == 0 || core::rightAllows(core::RightsFixedAssets, 79);
+void TfrmLaisvFrm::closeEvent(QCloseEvent *event) {
+    core::commitOpenCellEditor(dbgRecord);
+    if (record_->isModified() && !core::resolvePendingChanges(6, [this] { return postRecord(); })) {
+        event->ignore();
+        return;
+    }
+    record_->cancel();
+    QWidget::closeEvent(event);
 }
+
+bool mayOpenFreeQuery() { return FreeQueryAllowed(); }
 
 void registerFreeQueryWindow(core::FormRegistry &registry) {
     registry.registerForm(QStringLiteral("TfrmLaisvFrm"), core::FormKind::N,

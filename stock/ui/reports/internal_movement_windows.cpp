@@ -12,6 +12,7 @@
 #include "printforms/printing.h"
 #include "stock/ui/reports/report_window_parts.h"
 
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>

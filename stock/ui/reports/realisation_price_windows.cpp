@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
+#include "printforms/printing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,8 @@ void TfPardRkainaUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardRkaina::TfPardRkaina(const RealisationParams &params, QWidget *parent)
-    : ReportResultWindow(false, parent), report_(new RealisationPrices(params)) {
+    : ReportResultWindow(true, parent), report_(new RealisationPrices(params)) {
+    print_.report = report_.get();
     model_ = new RealisationPricesModel(*report_, this);
     QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fPardRkaina"), RealisationPrices::caption(), params.heading,
                                      &Label1, &sbXLS);
@@ -128,6 +130,8 @@ TfPardRkaina::TfPardRkaina(const RealisationParams &params, QWidget *parent)
 }
 
 TfPardRkaina::~TfPardRkaina() = default;
+
+void TfPardRkaina::recordPrint() { printforms::ShowPrintFormList(kGoodsListPrintType, 1, &print_); }
 
 QString TfPardRkaina::sbXLSClick() {
     try {

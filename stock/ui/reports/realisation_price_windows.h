@@ -5,6 +5,7 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/ui/reports/report_window_parts.h"
+#include "stock/reports/goods_list_print.h"
 #include "stock/reports/realisation_prices.h"
 
 #include <memory>
@@ -58,10 +59,14 @@ public:
     const RealisationPrices &report() const { return *report_; }
     RealisationPricesModel *model() const { return model_; }
     QString sbXLSClick();
+    // Type 15 from this window.
+    const RealisationPrint &printSource() const { return print_; }
+    void recordPrint() override;
 
 private:
     std::unique_ptr<RealisationPrices> report_;
     RealisationPricesModel *model_;
+    RealisationPrint print_;
 };
 
 void registerRealisationPriceWindows(core::FormRegistry &registry);

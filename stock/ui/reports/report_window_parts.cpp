@@ -14,6 +14,7 @@
 #include "stock/ui/reports/grouped_write_off_window.h"
 #include "stock/ui/reports/cost_balance_windows.h"
 #include "stock/ui/reports/department_receipts_windows.h"
+#include "stock/ui/reports/goods_list_windows.h"
 #include "stock/ui/reports/internal_movement_windows.h"
 #include "stock/ui/reports/lot_balance_windows.h"
 #include "stock/ui/reports/movement_list_windows.h"
@@ -279,6 +280,7 @@ void registerStockReportWindows(core::FormRegistry &registry) {
     registerShortageWindows(registry);
     registerDepartmentReceiptsWindows(registry);
     registerRealisationPriceWindows(registry);
+    registerGoodsListWindows(registry);
 }
 
 }  // namespace stock

@@ -15,6 +15,9 @@
 #include "contracts/ui/income_definition_windows.h"
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
+#include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/order_fulfilment_windows.h"
+#include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -29,7 +32,9 @@
 #include "core/widgets/sort_grid.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/container.h"
 #include "printforms/printing.h"
+#include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
 #include "sales/container/invoice_sources.h"
 #include "sales/ui/invoice_window.h"
@@ -39,6 +44,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QHeaderView>
@@ -774,4 +783,273 @@ TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
     d.open(db::OpenMode::ReadOnly);
     ASSERT_TRUE(d.findKey({4}));
     EXPECT_EQ(d.field("Pavadinimas").asString(), "Senas!");
+}
+
+TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow) {
+    contract(0, 1, 0, false, 7);
+    contract(0, 1, 1, true, 7);
+    contract(0, 2, 0, true, 8);
+    contract(1, 3, 0, true, 8);
+    add("pirktiekkat.db", {{"Kodas", 1}, {"Pavadinimas", "Didmena"}});
+    add("Pirktiek.db", {{"Tpkodas", 9}, {"TPav", "UAB Devyni"}, {"PTKat", 1}});
+    contract(0, 4, 0, true, 9);
+    auto *query = dynamic_cast<contracts::TPoFSutartSarUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFSutartSarUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Sutarčių sąrašas");
+    ASSERT_TRUE(query->EditBaigiasiNuo->hasFocus());
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditKlientas->hasFocus());
+    QTest::keyClicks(query->EditKlientas, QStringLiteral("7"));
+    for (int i = 0; i < 7; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditValiuta->hasFocus());
+    QTest::mouseClick(query->RadioGroupForma->button(1), Qt::LeftButton);
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *detailed = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(detailed, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(detailed->windowTitle(), "Sutarčių sąrašas");
+    EXPECT_EQ(detailed->LabelKlientas->text(), "Klientas: 7 UAB Septyni");
+    EXPECT_EQ(detailed->LabelForma->text(), "Forma: Detali");
+    const QAbstractItemModel *m = detailed->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Pakeit.");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "0");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "1");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "UAB Septyni");
+    EXPECT_EQ(m->index(1, 8).data().toString(), "100.00");
+    EXPECT_EQ(detailed->LabelIrasu->text(), "Įrašų skaičius: 2");
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("CONTRACT_LIST_GRAB")) detailed->grab().save(qEnvironmentVariable("CONTRACT_LIST_GRAB"));
+
+    // A second, grouped run opens a window of its own; the first keeps its rows.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    query->EditKlientas->setFocus();
+    query->EditKlientas->selectAll();
+    QTest::keyClick(query->EditKlientas, Qt::Key_Delete);
+    query->ComboBoxGrupavimas->setCurrentIndex(1);
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *grouped = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(grouped, nullptr);
+    ASSERT_NE(grouped, detailed);
+    const QAbstractItemModel *g = grouped->AtaskGrid->model();
+    // Clients 7 and 8 have no category: that group first, then "Didmena".
+    ASSERT_EQ(g->rowCount(), 10);
+    EXPECT_EQ(g->index(1, 0).data().toString(), "1");
+    EXPECT_EQ(g->index(3, 0).data().toString(), "2");
+    EXPECT_EQ(g->index(4, 8).data().toString(), "300.00");
+    EXPECT_EQ(g->index(5, 5).data().toString(), "");
+    EXPECT_EQ(g->index(6, 4).data().toString(), "1");
+    EXPECT_EQ(g->index(6, 5).data().toString(), "Didmena");
+    EXPECT_EQ(g->index(7, 0).data().toString(), "4");
+    EXPECT_EQ(g->index(8, 8).data().toString(), "100.00");
+    EXPECT_EQ(m->rowCount(), 2);
+    const QString xlsx = grouped->sbXLSClick();
+    EXPECT_TRUE(QFile::exists(xlsx)) << xlsx.toStdString();
+
+    // "Spausdinti" fills form 10 from the window it was pressed in.
+    QStringList printed;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(41) + u'/' + r.GetValue(42) + u'/' + r.GetValue(26) + u'/' + r.GetValue(47);
+        }
+        printed << QStringLiteral("%1 [%2] %3 %4 %5").arg(type).arg(rows.join(u',')).arg(c->slot(33), c->slot(69), c->slot(71));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(detailed->parentWidget()));
+    ASSERT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(grouped->parentWidget()));
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    ASSERT_EQ(printed.size(), 2);
+    // Slot 26 of a contract row is its client's code (the client values).
+    EXPECT_EQ(printed.at(0), "10 [1/0/7/100.00,1/1/7/100.00] 200.00 7 UAB Septyni Pardavimo");
+    EXPECT_EQ(printed.at(1), "10 [///,1/0/7/100.00,1/1/7/100.00,2/0/8/100.00,///300.00,///,//1/,4/0/9/100.00,///100.00,///] "
+                             "400.00  Pardavimo");
+}
+
+TEST_F(ContractWindows, TheOrderListWantsAPeriodAndListsOrdersOfIt) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 41}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.04"}, {"SutNumeris", "U-41"}, {"VSuma", 12.5}});
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 42}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.04.01"}});
+    auto *query = dynamic_cast<contracts::TPoFUzsakSarUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFUzsakSarUzkl"))));
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("Nurodykite ataskaitos laikotarpį.")))
+        << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(area->activeSubWindow()->widget(), query);
+    // The client's department needs the client first.
+    query->EditTpPadalinys->setFocus();
+    QTest::keyClicks(query->EditTpPadalinys, QStringLiteral("3"));
+    EXPECT_EQ(query->EditTpPadalinys->text(), "");
+    EXPECT_TRUE(prompter.texts().contains(QStringLiteral("Pirmiau pasirinkite klientą.")));
+    query->EditLaikotarpis->setFocus();
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditKlientuGrupe->hasFocus());
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->windowTitle(), "Užsakymų sąrašas");
+    EXPECT_EQ(report->LabelPasirasytos->text(), "Laikotarpis 2024.03.01-2024.03.31");
+    EXPECT_EQ(report->LabelSutartys->text(), "Užsakymai Pardavimo");
+    EXPECT_FALSE(report->LabelBaigiasi->isVisible());
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->columnCount(), 7);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Užsak. numeris");
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "41");
+    EXPECT_EQ(m->index(0, 1).data().toString(), "U-41");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "12.50");
+}
+
+TEST_F(ContractWindows, SupplierOrdersAskedByKeysPrintedAndWrittenAsCsv) {
+    add("Pirktiek.db", {{"Tpkodas", 20}, {"TPav", "UAB Tiekėjas"}});
+    add("prekes.db", {{"PrKodas", 12}, {"PrPav", "Varžtas"}, {"Artikulas", "V-12"}, {"MinRez", 5}, {"Tiekejas", 20}});
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.05"}, {"SutNumeris", "A7"}, {"Atsiskaityta", true}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 12}, {"Kiekis", 4.0}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 2}, {"PrKodas", 10}, {"Kiekis", 9.0}});
+    auto *query = dynamic_cast<contracts::TfUzsakymTiekUzkl *>(open(core::OpenRequest(QStringLiteral("TfUzsakymTiekUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Pardavimų užsakymai tiekėjams");
+    ASSERT_TRUE(query->LaikotarpisEdit->hasFocus());
+    QTest::keyClicks(query->LaikotarpisEdit, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->LaikotarpisEdit, Qt::Key_Return);
+    ASSERT_TRUE(query->TiekejasEdit->hasFocus());
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    query->ComboBoxGrupavimas->setCurrentIndex(1);  // "Tiekejas"
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfUzsakymTiek *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->LabelTiekejas->text(), "Tiekėjas: Visi;");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), " Užsakymo Nr.");
+    ASSERT_EQ(m->rowCount(), 4);  // the supplier, the goods with a minimum, its total, an empty row
+    EXPECT_EQ(m->index(0, 1).data().toString(), "UAB Tiekėjas");
+    EXPECT_EQ(m->index(1, 2).data().toString(), "V-12");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "4.00");
+    EXPECT_EQ(report->Edit1->text(), "4.00");
+    EXPECT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    if (!qEnvironmentVariableIsEmpty("SUPPLIER_ORDERS_GRAB")) report->grab().save(qEnvironmentVariable("SUPPLIER_ORDERS_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("t.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Pardavimų užsakymai tiekėjams", "Tiekėjas: Visi;", "Užsakymo Nr.", "Varžtas", "A7",
+                             "Iš viso:", "4.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    // The printer button fills form 92 from this window.
+    QStringList forms;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(86) + u'/' + r.GetValue(82);
+        }
+        forms << QStringLiteral("%1 [%2] %3 %4").arg(type).arg(rows.join(u',')).arg(c->slot(63), c->slot(60));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "92 [20/UAB Tiekėjas//,12/Varžtas/4.00/A7,//4.00/,///] 4.00 "
+                           "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+
+    // The CSV goes to the folder chosen; one that cannot be written says so.
+    QTemporaryDir csvDir;
+    report->chooseFolder = [&](const QString &) { return csvDir.path(); };
+    QTest::mouseClick(report->SpeedButton3, Qt::LeftButton);
+    const QString csv = QDir(csvDir.path()).filePath(QStringLiteral("TiekejuUzsakymai.CSV"));
+    ASSERT_TRUE(QFile::exists(csv));
+    EXPECT_TRUE(prompter.texts().join('|').contains(csv)) << prompter.texts().join('|').toStdString();
+    report->chooseFolder = [&](const QString &) { return csvDir.filePath(QStringLiteral("none/such")); };
+    EXPECT_EQ(report->SpeedButton3Click(), QString());
+    EXPECT_TRUE(prompter.texts().last().startsWith(QStringLiteral("Nepavyko įrašyti failo"))) << prompter.texts().last().toStdString();
+}
+
+TEST_F(ContractWindows, OrderFulfilmentAskedByKeysPrintedAndItsForm) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Data", "2024.03.05"}, {"SutNumeris", "A7"}});
+    add("sutart3.db", {{"PirkPard", 2}, {"Numeris", 7}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10}, {"Kiekis", 10.0},
+                       {"Kaina", 5.0}, {"Suma", 50.0}});
+    add("pard1.db", {{"FaktNr", 100}, {"FaktD", "2024.03.06"}, {"TpKodas", 7}, {"TPoz", "T"}, {"Uzsakymas", 7}});
+    add("pard2.db", {{"FaktNr", 100}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.06"}, {"Kaina", 5.0},
+                     {"PrKiekis", 4.0}, {"PrSuma", 20.0}, {"TPoz", "T"}});
+    auto *query = dynamic_cast<contracts::TfUzsakVykdymoUzkl *>(open(core::OpenRequest(QStringLiteral("TfUzsakVykdymoUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Užsakymų vykdymas");
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    for (int i = 0; i < 9; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfUzsakVykdymoAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->windowTitle(), "Pardavimo užsakymų vykdymo suvestinė");
+    EXPECT_EQ(report->LabelLaikotarpis->text(), "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 3);  // the goods, an empty row, the total
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Nuoma");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "10.00");
+    EXPECT_EQ(m->index(0, 7).data().toString(), "20.00");
+    EXPECT_EQ(m->index(0, 8).data().toString(), "6.00");
+    if (!qEnvironmentVariableIsEmpty("FULFILMENT_GRAB")) report->grab().save(qEnvironmentVariable("FULFILMENT_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("f.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Pardavimo užsakymų vykdymo suvestinė", "Užs.kiekis", "Nuoma", "50.00", "Iš viso:"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    QStringList forms;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(84) + u'/' + r.GetValue(87);
+        }
+        forms << QStringLiteral("%1 [%2] %3").arg(type).arg(rows.join(u',')).arg(c->slot(60));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "89 [10/Nuoma/10.00/20.00,///,/Iš viso: /10.00/20.00] 2024.03.01-2024.03.31");
 }

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,113 @@ TEST_F(FreeQueryWindow, TheTableBrowserFindsARowByTheChosenIndex) {
     EXPECT_TRUE(w->Edit1->text().isEmpty());
     EXPECT_EQ(w->dbgTable->model()->rowCount(), 0);
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+}
+
+// The navigator by the mouse and the keys: a card's value typed into the
+// record line and posted; a new card whose number exists refused with every
+// typed value kept, then written under a free number; Ctrl+Delete after the
+// question; a pending edit asked about on closing.
+TEST_F(FreeQueryWindow, TheNavigatorEditsInsertsAndDeletesOneRecordAtATime) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    auto nav = [&](TfrmLaisvFrm::NavButton b) { return w->navButton(b); };
+    EXPECT_FALSE(nav(TfrmLaisvFrm::nbInsert)->isEnabled());  // no table yet
+    w->cbFiles->setFocus();
+    QTest::keyClick(w->cbFiles, Qt::Key_Down);
+    ASSERT_EQ(w->dbgTable->model()->rowCount(), 3);
+    const db::TableDef &def = w->browser().table()->def();
+    const int invNr = def.fieldIndex("InvNr"), pradVerte = def.fieldIndex("PradVerte"),
+              pavad = def.fieldIndex("Pavadinimas");
+    QAbstractItemModel *line = w->dbgRecord->model();
+    auto cell = [&](int c) { return line->index(0, c).data().toString(); };
+    EXPECT_EQ(cell(invNr), "101");
+    EXPECT_TRUE(nav(TfrmLaisvFrm::nbEdit)->isEnabled());
+    EXPECT_FALSE(nav(TfrmLaisvFrm::nbPost)->isEnabled());
+
+    // The grid's row of 205 clicked: the record line follows.
+    const QModelIndex row205 = w->dbgTable->model()->index(2, 0);
+    QTest::mouseClick(w->dbgTable->viewport(), Qt::LeftButton, {}, w->dbgTable->visualRect(row205).center());
+    EXPECT_EQ(cell(invNr), "205");
+    // Its value typed into the record line's cell, Enter.
+    auto typeInto = [&](int column, const QString &text) {
+        const QModelIndex at = line->index(0, column);
+        w->dbgRecord->scrollTo(at);
+        QTest::mouseClick(w->dbgRecord->viewport(), Qt::LeftButton, {}, w->dbgRecord->visualRect(at).center());
+        ASSERT_EQ(w->dbgRecord->currentIndex().column(), column);
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    typeInto(pradVerte, "2500,5");
+    EXPECT_EQ(w->record().state(), FreeQueryRecordEdit::State::Edit);
+    EXPECT_EQ(w->dbgRecord->currentIndex().column(), pradVerte + 1);  // Enter went on
+    EXPECT_TRUE(nav(TfrmLaisvFrm::nbPost)->isEnabled());
+    EXPECT_FALSE(w->dbgTable->isEnabled());  // written or dropped before the browser moves
+    EXPECT_FALSE(w->cbFiles->isEnabled());
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2400.0");
+    QTest::mouseClick(nav(TfrmLaisvFrm::nbPost), Qt::LeftButton);
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2500.5");
+    EXPECT_TRUE(w->dbgTable->isEnabled());
+    EXPECT_EQ(w->dbgTable->currentIndex().row(), 2);
+    int gridPradVerte = -1;
+    for (int c = 0; c < w->dbgTable->model()->columnCount(); ++c)
+        if (w->dbgTable->model()->headerData(c, Qt::Horizontal).toString() == "PradVerte") gridPradVerte = c;
+    EXPECT_EQ(w->dbgTable->model()->index(2, gridPradVerte).data().toString(), "2500,5");
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+
+    // Insert in the grid: a new record, the number of one that exists.
+    w->dbgTable->setFocus();
+    QTest::keyClick(w->dbgTable, Qt::Key_Insert);
+    EXPECT_EQ(w->record().state(), FreeQueryRecordEdit::State::Insert);
+    EXPECT_TRUE(cell(invNr).isEmpty());
+    typeInto(invNr, "101");
+    typeInto(pavad, "Naujas");
+    QTest::mouseClick(nav(TfrmLaisvFrm::nbPost), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts().size(), 1);
+    EXPECT_EQ(w->record().state(), FreeQueryRecordEdit::State::Insert);
+    EXPECT_EQ(cell(invNr), "101");
+    EXPECT_EQ(cell(pavad), "Naujas");
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2500.5");
+    prompter_.asked.clear();
+    typeInto(invNr, "300");
+    QTest::mouseClick(nav(TfrmLaisvFrm::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w->dbgTable->model()->rowCount(), 4);
+    EXPECT_EQ(w->dbgTable->currentIndex().row(), 3);
+    EXPECT_EQ(w->browser().table()->field("Pavadinimas").asString(), "Naujas");
+
+    // Ctrl+Delete: "Ne" keeps it, "Taip" deletes it.
+    w->dbgTable->setFocus();
+    QTest::keyClick(w->dbgTable, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
+    EXPECT_EQ(w->dbgTable->model()->rowCount(), 4);
+    prompter_.answers.push_back(core::Answer::Yes);
+    QTest::keyClick(w->dbgTable, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w->dbgTable->model()->rowCount(), 3);
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2500.5");
+    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "205");  // the new last
+    prompter_.asked.clear();
+
+    // Esc in the record line drops an edit.
+    typeInto(pradVerte, "1");
+    w->dbgRecord->setFocus();
+    QTest::keyClick(w->dbgRecord, Qt::Key_Escape);
+    EXPECT_EQ(w->record().state(), FreeQueryRecordEdit::State::Browse);
+    EXPECT_EQ(cell(pradVerte), "2500,5");
+
+    // Closing with a pending edit: "Atsisakyti" keeps the window, "Ne" drops it.
+    typeInto(pradVerte, "7");
+    QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    prompter_.answers.push_back(core::Answer::Cancel);
+    sub->close();
+    QApplication::processEvents();
+    ASSERT_EQ(prompter_.texts(), QStringList{"Įrašas buvo pakeistas. Ar išsaugoti?"});
+    EXPECT_TRUE(sub->isVisible());
+    prompter_.answers.push_back(core::Answer::No);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2500.5");
 }
 
 TEST_F(FreeQueryWindow, ASqlFileFillsTheMemo) {

@@ -1,0 +1,217 @@
+#include "contracts/reports/list_containers.h"
+
+#include "core/company_settings.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "printforms/fillers.h"
+#include "printforms/registry.h"
+
+namespace contracts {
+
+namespace {
+
+QString lcMoney(double v) { return QString::number(v, 'f', 2); }
+
+printforms::VariableItem lcItem(const char *caption, int slot) {
+    const QString c = QString::fromUtf8(caption);
+    return printforms::VariableItem{c, c, slot};
+}
+
+class TSutSarContainer : public printforms::Container {
+public:
+    TSutSarContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const ContractListPrintSource *>(source);
+        if (!s || !s->report) return;
+        const ContractListReport &r = *s->report;
+        setSlot(69, s->client);
+        setSlot(70, s->category);
+        setSlot(71, s->side);
+        setSlot(72, s->kind);
+        setSlot(73, s->person);
+        setSlot(74, s->driver);
+        setSlot(75, s->initiator);
+        setSlot(76, s->curator);
+        setSlot(91, s->department);
+        // The sums of the listed contracts as stored, whatever their currencies.
+        setSlot(33, lcMoney(r.totalSum));
+        setSlot(66, lcMoney(r.totalArea));
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenClientVariablesTable();
+        fill.OpenDepartmentVariablesTables();
+        using K = ContractListRow::Kind;
+        for (const ContractListRow &c : r.rows) {
+            printforms::TEilute &row = rows().AddRow();
+            if (c.kind != K::Contract) {
+                row.AddValue(26, c.Klientas);
+                row.AddValue(15, c.TPav);
+                row.AddValue(16, c.Klientas);
+                if (c.kind == K::Total) {
+                    row.AddValue(47, lcMoney(c.VSuma));
+                    row.AddValue(65, lcMoney(c.Plotas));
+                }
+                continue;
+            }
+            row.AddValue(41, QString::number(c.Numeris));
+            row.AddValue(42, QString::number(c.Pakeitimas));
+            row.AddValue(43, c.Data);
+            row.AddValue(44, c.SutNumeris);
+            row.AddValue(45, c.NuoData);
+            row.AddValue(46, c.IkiData);
+            row.AddValue(47, lcMoney(c.VSuma));
+            row.AddValue(48, c.MTer);
+            row.AddValue(49, lcMoney(c.tarifas));
+            if (!r.grouped) {
+                row.AddValue(50, c.Asmuo ? QString::number(c.Asmuo) : QString());
+                row.AddValue(51, c.personName);
+                row.AddValue(54, c.Zenklas);
+            }
+            row.AddValue(52, c.Komentaras);
+            row.AddValue(53, QString::number(c.Rusis));
+            row.AddValue(55, c.Atsiskaityta ? QStringLiteral("Taip") : QString());
+            row.AddValue(56, c.Tipas ? QStringLiteral("Taip") : QStringLiteral("Ne"));
+            row.AddValue(57, c.Period);
+            row.AddValue(58, c.SkaicNuoData);
+            row.AddValue(59, c.KuriMenesi);
+            row.AddValue(60, lcMoney(c.Susumuota));
+            row.AddValue(61, lcMoney(c.SusumuotaPVM));
+            row.AddValue(62, lcMoney(c.SusumuotaViso));
+            row.AddValue(65, lcMoney(c.Plotas));
+            row.AddValue(67, QString::number(c.Proc));
+            if (!c.Klientas.isEmpty()) fill.AddClientValues(row, c.Klientas.toInt());
+            if (c.Padalinys) fill.AddDepartmentValues(row, c.Padalinys);
+        }
+        fill.CloseDepartmentVariablesTables();
+        fill.CloseClientVariablesTable();
+    }
+};
+
+class TTiekUzsakContainer : public printforms::Container {
+public:
+    TTiekUzsakContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const SupplierOrdersPrintSource *>(source);
+        if (!s || !s->report) return;
+        const SupplierOrdersReport &r = *s->report;
+        setSlot(60, r.periodLabel);
+        setSlot(61, r.departmentLabel);
+        setSlot(62, r.goodsLabel);
+        setSlot(63, core::FormatNumberText(QString::number(r.total, 'f', 6), core::companySettings().quantityFormat));
+        setSlot(64, r.supplierLabel);
+        setSlot(65, r.groupLabel);
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenClientVariablesTable();
+        fill.OpenGoodsVariablesTables();
+        for (const SupplierOrderRow &o : r.rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(89, o.cells.value(0).trimmed());
+            row.AddValue(81, o.cells.value(1).trimmed());
+            row.AddValue(86, o.cells.value(3).trimmed());
+            row.AddValue(82, o.cells.value(4).trimmed());
+            row.AddValue(84, o.cells.value(5).trimmed());
+            if (o.personCode) {
+                row.AddValue(90, QString::number(o.personCode));
+                row.AddValue(91, o.personName);
+            }
+            // Goods values on goods rows only (a supplier's code is no goods code).
+            if (o.goodsFound) fill.AddGoodsValues(row, o.cells.value(0).trimmed().toInt());
+            if (o.clientCode) fill.AddClientValues(row, o.clientCode);
+        }
+        fill.CloseGoodsVariablesTables();
+        fill.CloseClientVariablesTable();
+    }
+};
+
+class TUzsakVykdContainer : public printforms::Container {
+public:
+    TUzsakVykdContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const OrderFulfilmentPrintSource *>(source);
+        if (!s || !s->report) return;
+        setSlot(60, s->period);
+        setSlot(61, s->department);
+        setSlot(62, s->goods);
+        setSlot(63, s->kind);
+        setSlot(64, s->client);
+        setSlot(65, s->group);
+        const core::CompanySettings &cs = core::companySettings();
+        const auto num = [](const std::optional<double> &v, const QString &mask) {
+            return v ? core::FormatNumberText(QString::number(*v, 'f', 6), mask) : QString();
+        };
+        const auto money = [](const std::optional<double> &v) { return v ? lcMoney(*v) : QString(); };
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenGoodsVariablesTables();
+        for (const OrderFulfilmentRow &o : s->report->rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(89, o.Kodas);
+            row.AddValue(81, o.Pavadinimas);
+            row.AddValue(82, o.Mvnt);
+            row.AddValue(83, num(o.Kaina, cs.salePriceFormat));
+            row.AddValue(84, num(o.UzsakKiekis, cs.quantityFormat));
+            row.AddValue(85, money(o.UzsakSuma));
+            row.AddValue(86, num(o.Kiekis, cs.quantityFormat));
+            row.AddValue(87, money(o.Suma));
+            row.AddValue(88, money(o.Skirtumas));
+            // Goods values on goods rows only (a group's code is no goods code).
+            if (o.goods) fill.AddGoodsValues(row, o.goods);
+        }
+        fill.CloseGoodsVariablesTables();
+    }
+};
+
+}  // namespace
+
+void registerContractListPrinting() {
+    printforms::RegisterContainer(kOrderFulfilmentDocumentType, [] { return std::make_unique<TUzsakVykdContainer>(); });
+    printforms::VariablesMenus fulfilment;
+    fulfilment.header = {lcItem("Laikotarpis", 60), lcItem("Padalinys", 61), lcItem("Prekė", 62),
+                         lcItem("Užsakymo rūšis", 63), lcItem("Klientas", 64), lcItem("Grupė", 65)};
+    printforms::InsertSharedGroup(fulfilment.header, 0, printforms::SharedGroup::Company);
+    fulfilment.rows = {lcItem("Kodas", 89),     lcItem("Pavadinimas", 81), lcItem("Matavimo vnt.", 82),
+                       lcItem("Kaina", 83),     lcItem("Užsakytas kiekis", 84), lcItem("Užsakyta suma", 85),
+                       lcItem("Kiekis", 86),    lcItem("Suma", 87),        lcItem("Skirtumas", 88)};
+    printforms::InsertSharedGroup(fulfilment.rows, int(fulfilment.rows.size()), printforms::SharedGroup::Goods);
+    printforms::RegisterVariablesMenus(kOrderFulfilmentDocumentType, fulfilment);
+
+    printforms::RegisterContainer(kContractListDocumentType, [] { return std::make_unique<TSutSarContainer>(); });
+    printforms::VariablesMenus list;
+    list.header = {lcItem("Bendra suma", 33),      lcItem("Sutarčių skaičius", 34), lcItem("Bendras plotas", 66),
+                   lcItem("Klientas", 69),         lcItem("Klientų kategorija", 70), lcItem("Sutarčių tipas", 71),
+                   lcItem("Sutarties rūšis", 72),  lcItem("Asmuo", 73),             lcItem("Vairuotojas", 74),
+                   lcItem("Iniciatorius", 75),     lcItem("Kuratorius", 76),        lcItem("Padalinys", 91)};
+    printforms::InsertSharedGroup(list.header, 0, printforms::SharedGroup::Company);
+    list.rows = {lcItem("Numeris", 41),        lcItem("Pakeitimas", 42),        lcItem("Sutarties numeris", 44),
+                 lcItem("Data", 43),           lcItem("Galioja nuo", 45),       lcItem("Galioja iki", 46),
+                 lcItem("Pradėti nuo", 58),    lcItem("Sutarties suma", 47),    lcItem("Mokėjimo terminas", 48),
+                 lcItem("Baudos tarifas", 49), lcItem("Asmuo", 50),             lcItem("Asmens pavardė", 51),
+                 lcItem("Komentaras", 52),     lcItem("Rūšis", 53),             lcItem("Valiuta", 54),
+                 lcItem("Atsiskaityta", 55),   lcItem("Tipas", 56),             lcItem("Periodiškumas", 57),
+                 lcItem("Pajamų mėnuo", 59),   lcItem("Prekių suma be PVM", 60), lcItem("Prekių PVM suma", 61),
+                 lcItem("Prekių bendra suma", 62), lcItem("Plotas", 65),        lcItem("Nuolaidos procentas", 67)};
+    printforms::InsertSharedGroup(list.rows, 3, printforms::SharedGroup::Buyer);
+    printforms::InsertSharedGroup(list.rows, 4, printforms::SharedGroup::Department);
+    printforms::RegisterVariablesMenus(kContractListDocumentType, list);
+
+    printforms::RegisterContainer(kSupplierOrdersDocumentType, [] { return std::make_unique<TTiekUzsakContainer>(); });
+    printforms::VariablesMenus orders;
+    orders.header = {lcItem("Laikotarpis", 60), lcItem("Padalinys", 61), lcItem("Prekė", 62),
+                     lcItem("Bendras kiekis", 63), lcItem("Klientas", 64), lcItem("Grupė", 65)};
+    printforms::InsertSharedGroup(orders.header, 0, printforms::SharedGroup::Company);
+    orders.rows = {lcItem("Kodas", 89),        lcItem("Pavadinimas", 81), lcItem("Kiekis", 86),
+                   lcItem("Užsakymo Nr.", 82), lcItem("Data", 84),        lcItem("Asmuo", 90),
+                   lcItem("Asmens vardas, pavardė", 91)};
+    printforms::InsertSharedGroup(orders.rows, int(orders.rows.size()), printforms::SharedGroup::Goods);
+    printforms::InsertSharedGroup(orders.rows, int(orders.rows.size()), printforms::SharedGroup::Buyer);
+    printforms::RegisterVariablesMenus(kSupplierOrdersDocumentType, orders);
+}
+
+}  // namespace contracts

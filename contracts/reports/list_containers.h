@@ -1,0 +1,37 @@
+// The printed forms of the contract list (type 10, TSutSarContainer), of the
+// order fulfilment summary (type 89, TUzsakVykdContainer) and of the sales
+// orders to suppliers (type 92, TTiekUzsakContainer), each filled
+// from the result of the report window whose printing was asked for.
+#pragma once
+
+#include "contracts/reports/contract_list_report.h"
+#include "contracts/reports/order_fulfilment.h"
+#include "contracts/reports/supplier_orders.h"
+#include "printforms/container.h"
+
+namespace contracts {
+
+constexpr int kContractListDocumentType = 10;
+constexpr int kSupplierOrdersDocumentType = 92;
+constexpr int kOrderFulfilmentDocumentType = 89;
+
+struct ContractListPrintSource : printforms::PrintSource {
+    const ContractListReport *report = nullptr;
+    // The head labels' values (the single code's name after it).
+    QString client, category, side, kind, person, driver, initiator, curator, department;
+};
+
+struct SupplierOrdersPrintSource : printforms::PrintSource {
+    const SupplierOrdersReport *report = nullptr;
+};
+
+struct OrderFulfilmentPrintSource : printforms::PrintSource {
+    const OrderFulfilment *report = nullptr;
+    int side = 0;
+    // The head labels' values: period, department, goods, kind, client, group.
+    QString period, department, goods, kind, client, group;
+};
+
+void registerContractListPrinting();
+
+}  // namespace contracts

@@ -1,0 +1,147 @@
+// The production document that writes no materials off (TGamDok2F): the
+// products made by one department and received by another, valued at their
+// planned cost. Its header and product lines, the materials its recipes
+// plan (for information), the recipe of a line, the save in one write
+// transaction (purchase receipt of the products; when confirmed also their
+// lots, the applied recipes and the header of ledger operation 11) and the
+// deletion of an unconfirmed document. Window free.
+#pragma once
+
+#include "core/asks.h"
+#include "production/open_requests.h"
+#include "production/production_document.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace production {
+
+// A product line (GamVrem3 of this document).
+struct ReceiptLine {
+    int PrKodas = 0;
+    QString PrPavad;
+    double PrKiekis = 0;
+    QString PrVnt;
+    double Suma = 0;
+    double Kaina = 0;  // the product's planned cost (PlanSavik), or the stored price
+    QString Sask;      // the purchase account of the product's group
+};
+
+// A material the product lines plan (GamVrem9).
+struct PlannedMaterial {
+    int EilNr = 0;
+    int GamPrKod = 0;
+    int PrKodas = 0;
+    QString PrPavad;
+    double PrKaina = 0;
+    double PrKiekis = 0;
+    double PrSuma = 0;
+    QString PrSask;   // the material group's purchase account (empty when confirmed)
+    QString GamSask;  // the product line's account
+    double RecKiek = 0;
+};
+
+// A row of the current line's recipe (GamVre25).
+struct ReceiptRecipeRow {
+    QString Kodas;  // the material's code, or the account of a cost row
+    QString Pavadinimas;
+    QString Mat;
+    double Kiekis = 0;
+    double Kiekis1 = 0;
+};
+
+class ProductionReceipt {
+public:
+    using Field = ProductionDocument::Field;
+    enum class SaveResult { Saved, Refused, Failed };
+
+    ProductionReceipt(const QString &dataFolder, const QString &pdbPath);
+
+    core::Answers answers;
+    // Runs inside the save's transaction before it commits (tests).
+    std::function<void()> beforeCommit;
+
+    ProductionHeader header;  // recipeChoice unused
+    std::vector<ReceiptLine> lines;
+
+    bool isNew() const { return isNew_; }
+    bool modified() const { return modified_; }
+    void setModified() { modified_ = true; }
+    bool confirmed() const { return confirmed_; }
+    int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
+    double quantityTotal() const { return quantityTotal_; }  // "KIEKIS"
+    double valueTotal() const { return valueTotal_; }        // "SUMA"
+    Field failedField() const { return failed_; }
+
+    // ---- opening
+    // Today's date, the number proposed (DokNr + 1, past the numbers in use);
+    // new and modified.
+    void StartNewProductionReceipt();
+    // The stored document of the purchase number: header and lines with
+    // their stored prices. False, with "Gamyb1.db nerastas dokumentas " and
+    // the number, when there is none.
+    bool LoadProductionReceipt(int purchaseNumber);
+    // The stored document as a new one: header, date, lines and prices kept,
+    // not confirmed, the next number.
+    bool StartProductionReceiptCopy(int purchaseNumber);
+    // The document on screen becomes such a copy ("Kopija" in the editor).
+    void Kopija();
+
+    // ---- the window's edits
+    QString departmentName(int code, bool &found) const;
+    QString personName(int code, bool &found) const;
+    // A code typed on line row (row == lines.size() appends one); '+' and
+    // '*' dropped. Empty: the line goes. A stocked goods item fills name,
+    // unit, account and planned cost (a product without recipe is taken);
+    // otherwise "Tokio kodo nėra !!!" and the code is not taken; a product
+    // already on another line: "Toks kodas jau yra!". False when not taken.
+    bool setProductCode(size_t row, const QString &text);
+    // A typed quantity (a comma is a decimal point): Suma = Kaina × quantity;
+    // 0 removes the line. "Blogas kiekis!" and false for no number.
+    bool setProductQuantity(size_t row, const QString &text);
+    // Products carried in (Ctrl+Insert): a listed product's quantity grows,
+    // another is added with its planned cost.
+    void AddTransferredProducts(const std::vector<TransferredProduct> &products);
+    // "SUMA" and "KIEKIS" over the lines.
+    void RecalcTotals();
+
+    // ---- pages
+    // The materials the lines above 0 plan: by the current recipes and the
+    // materials' planned costs, or, confirmed, by the recipes and costs
+    // stored at confirmation. A recipe base of 0 plans 0.
+    std::vector<PlannedMaterial> PlanDocumentMaterials() const;
+    // The recipe of line row and its base quantity (the first row's).
+    std::vector<ReceiptRecipeRow> ShowRecipe(size_t row, double *base = nullptr) const;
+
+    // The checks, then one write transaction; the edits are kept (and the
+    // document stays new) when anything fails.
+    SaveResult Save();
+
+private:
+    void clear();
+    bool load(int purchaseNumber);
+    bool checkHeader();
+    int proposeNumber() const;
+
+    QString folder_;
+    QString pdbPath_;
+    bool isNew_ = true;
+    bool modified_ = false;
+    bool confirmed_ = false;
+    int purchaseNumber_ = 0;
+    // The number and date its applied recipes are stored under.
+    int storedNumber_ = 0;
+    QString storedDate_;
+    double quantityTotal_ = 0;
+    double valueTotal_ = 0;
+    Field failed_ = Field::NoField;
+};
+
+// Deletes an unconfirmed production receipt found by its purchase number:
+// header and lines in one transaction. A confirmed one is refused
+// ("Dokumentas patvirtintas!"). False when nothing was deleted.
+bool DeleteProductionReceipt(const QString &dataFolder, int purchaseNumber, const core::Answers &answers);
+
+}  // namespace production

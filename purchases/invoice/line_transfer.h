@@ -1,0 +1,76 @@
+// Goods lines carried into the purchase invoice open on screen (TfPirkIns's
+// work): from a workbook's active sheet, from a goods list's rows, or from a
+// write-off's lines. Outside codes are turned into goods codes through the
+// code map prekiukodai (kind 1); a code that names no goods is listed in
+// Memo1 and its line skipped. Each source ends with one full recalculation.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+class Table;
+}
+namespace excel {
+class SheetCells;
+}
+namespace stock {
+struct GoodsListRow;
+}
+
+namespace purchases {
+
+class PurchaseInvoiceModel;
+
+// A write-off line as the transfer takes it.
+struct TransferSourceLine {
+    QString code;
+    double quantity = 0, price = 0, amount = 0;
+    int project = 0, object = 0;
+};
+
+class LineTransfer {
+public:
+    explicit LineTransfer(PurchaseInvoiceModel &invoice);
+    ~LineTransfer();
+
+    // One line per code that named no goods: "Nerastas prekės kodas: " + code.
+    QStringList Memo1;
+
+    // The goods code of an outside code: its code map row of kind 1, else the
+    // code itself; a text that is no whole number -999.
+    int resolve(const QString &code) const;
+
+    // Source 1: the workbook at path (.xlsx or .xls); false with the reason
+    // when it cannot be read (nothing appended).
+    bool RunExcel(const QString &path, QString *error);
+    // Its rows from row 1 down to the first without a code: code, quantity,
+    // price without VAT, amount.
+    void RunExcelRows(const excel::SheetCells &cells);
+    // Source 2: the rows of a goods list with a code and a quantity above
+    // 0.009; the list's project and object criteria when each is a whole number.
+    void RunGoodsList(const std::vector<stock::GoodsListRow> &rows, const QString &project, const QString &object);
+    // Source 3: the write-off's lines with a code and a quantity above 0.009
+    // (their codes are goods codes).
+    void RunWriteOff(const QList<TransferSourceLine> &lines);
+
+    // Lines appended by the last run.
+    int appended() const { return appended_; }
+
+private:
+    bool append(int goods, const QString &shownCode, double quantity, double price, int project, int object);
+    void begin();
+    void finish();
+
+    PurchaseInvoiceModel &invoice_;
+    int appended_ = 0;
+    // The code map, opened at the first look-up (none when the table is missing).
+    mutable std::unique_ptr<db::Table> map_;
+    mutable bool mapLooked_ = false;
+};
+
+}  // namespace purchases

@@ -1,0 +1,135 @@
+#include "reports/trade/engine_order.h"
+
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace trade::engineorder {
+
+QString TextPool::get(QByteArrayView utf8) {
+    const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());
+    const auto it = texts_.constFind(key);
+    if (it != texts_.constEnd()) return *it;
+    const QString text = QString::fromUtf8(utf8);
+    texts_.insert(QByteArray(utf8.data(), utf8.size()), text);
+    return text;
+}
+
+QString TextPool::number(qint64 value) {
+    const auto it = numbers_.constFind(value);
+    if (it != numbers_.constEnd()) return *it;
+    const QString text = QString::number(value);
+    numbers_.insert(value, text);
+    return text;
+}
+
+QString cellText(const db::Query &q, int i, TextPool &pool) {
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: return QString();
+    case db::Query::Kind::Integer: return pool.number(q.integer(i));
+    case db::Query::Kind::Real: return QString::number(q.real(i), 'g', QLocale::FloatingPointShortest);
+    default: return pool.get(q.utf8(i));
+    }
+}
+
+int cellInt(const db::Query &q, int i) {
+    return q.kind(i) == db::Query::Kind::Integer ? int(q.integer(i)) : q.value(i).toInt();
+}
+
+double cellReal(const db::Query &q, int i) {
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: return 0;
+    case db::Query::Kind::Integer:
+    case db::Query::Kind::Real: return q.real(i);
+    default: return q.value(i).toDouble();
+    }
+}
+
+qint64 keyRowCount(const QString &folder, const QString &table, const QString &field, qint64 from, qint64 to) {
+    if (from > to) return 0;
+    const db::SqlTable t(folder, table, QStringLiteral("t"));
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= :n1 AND %2 <= :n2").arg(t.from(), t.key(field)));
+    q.bind(QStringLiteral("n1"), from);
+    q.bind(QStringLiteral("n2"), to);
+    q.exec();
+    return q.eof() ? 0 : q.integer(0);
+}
+
+OrderKey OrderKey::of(const db::Query &q, int i) {
+    OrderKey k;
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: break;
+    case db::Query::Kind::Integer:
+    case db::Query::Kind::Real:
+        k.type = 1;
+        k.number = q.real(i);
+        break;
+    default:
+        k.type = 2;
+        k.bytes = q.utf8(i).toByteArray();
+    }
+    return k;
+}
+
+int OrderRanks::id(const db::Query &q, int i) {
+    // Rows of one invoice or item repeat their values: the last one is kept.
+    if (lastId_ >= 0) {
+        switch (q.kind(i)) {
+        case db::Query::Kind::Null:
+            if (last_.type == 0) return lastId_;
+            break;
+        case db::Query::Kind::Integer:
+        case db::Query::Kind::Real:
+            if (last_.type == 1 && last_.number == q.real(i)) return lastId_;
+            break;
+        default:
+            if (last_.type == 2 && QByteArrayView(last_.bytes) == q.utf8(i)) return lastId_;
+        }
+    }
+    int id = -1;
+    if (q.kind(i) == db::Query::Kind::Integer) {
+        const qint64 value = q.integer(i);
+        const auto found = integers_.find(value);
+        if (found != integers_.end()) {
+            id = found->second;
+        } else {
+            id = int(keys_.size());
+            integers_.emplace(value, id);
+            OrderKey key;
+            key.type = 1;
+            key.number = double(value);
+            keys_.push_back(key);
+        }
+    } else {
+        OrderKey key = OrderKey::of(q, i);
+        auto found = others_.find(key);
+        if (found == others_.end()) {
+            found = others_.emplace(key, int(keys_.size())).first;
+            keys_.push_back(key);
+        }
+        id = found->second;
+    }
+    last_ = keys_[size_t(id)];
+    lastId_ = id;
+    return id;
+}
+
+std::vector<int> OrderRanks::ranks() const {
+    std::vector<int> byKey(keys_.size());
+    for (size_t i = 0; i < byKey.size(); ++i) byKey[i] = int(i);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys_[size_t(a)] < keys_[size_t(b)]; });
+    // Equal values (5 and 5.0) share a place.
+    std::vector<int> out(keys_.size());
+    int rank = 0;
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        if (i > 0 && keys_[size_t(byKey[i - 1])] < keys_[size_t(byKey[i])]) ++rank;
+        out[size_t(byKey[i])] = rank;
+    }
+    return out;
+}
+
+}  // namespace trade::engineorder

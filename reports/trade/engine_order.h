@@ -1,0 +1,72 @@
+// Reading a year's report rows as the engine streams them and ordering them
+// in memory as the engine's ORDER BY would: NULL first, then numbers, then
+// texts by their bytes. A report that reads its rows once and sorts them
+// here leaves the engine no sort of wide rows.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+namespace trade::engineorder {
+
+// The texts the rows repeat (dates, payment terms, names), kept once: a
+// year's lines share a few thousand of them.
+class TextPool {
+public:
+    QString get(QByteArrayView utf8);
+    QString number(qint64 value);
+
+private:
+    QHash<QByteArray, QString> texts_;
+    QHash<qint64, QString> numbers_;
+};
+
+// A column as QVariant::toString() gives it: blank for NULL.
+QString cellText(const db::Query &q, int i, TextPool &pool);
+int cellInt(const db::Query &q, int i);
+double cellReal(const db::Query &q, int i);
+
+// The rows of a table whose field (a key's leading field) lies in the
+// range, counted on the key alone: what a reading reserves, so that a year's
+// rows are not copied as their vector grows.
+qint64 keyRowCount(const QString &folder, const QString &table, const QString &field, qint64 from, qint64 to);
+
+// A value's place in the engine's ORDER BY.
+struct OrderKey {
+    int type = 0;  // 0 NULL, 1 number, 2 text or bytes
+    double number = 0;
+    QByteArray bytes;
+    static OrderKey of(const db::Query &q, int i);
+    bool operator<(const OrderKey &o) const {
+        if (type != o.type) return type < o.type;
+        if (type == 1) return number < o.number;
+        return bytes < o.bytes;
+    }
+};
+
+// The distinct values of one ORDER BY column, numbered as they are read;
+// ranks() gives each number its place in the engine's order.
+class OrderRanks {
+public:
+    int id(const db::Query &q, int i);
+    std::vector<int> ranks() const;
+    int size() const { return int(keys_.size()); }
+
+private:
+    std::unordered_map<qint64, int> integers_;  // whole numbers, the most of them, found without a tree
+    std::map<OrderKey, int> others_;
+    std::vector<OrderKey> keys_;  // by id
+    OrderKey last_;
+    int lastId_ = -1;
+};
+
+}  // namespace trade::engineorder

@@ -1,0 +1,231 @@
+#include "reports/ui/expenses_windows.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "reports/ui/radio_group.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+// The pick-list kinds of the edits.
+enum ExpensePick { kPickClients = 10, kPickExpenses = 18 };
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfPapildIslUzkl::TfPapildIslUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryFrame("fPapildIslUzkl", QString::fromUtf8(kExpensesCaption), kExpensesHelpContext,
+                                   {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                    {&KlientasEdit, "KlientasEdit", "Klientas", kPickClients},
+                                    {&PagrTiekEdit, "PagrTiekEdit", "Pagrindinis tiekėjas", kPickClients},
+                                    {&IslaidaEdit, "IslaidaEdit", "Papildoma išlaida", kPickExpenses}},
+                                   &v);
+    // The combo follows the edits, so that Enter walks from the last edit to
+    // it and runs the report there; the form is chosen by the mouse.
+    ComboBoxGrupavimas = groupingCombo(grid, additionalExpensesGroupings());
+    ComboBoxGrupavimas->setCurrentIndex(0);
+    ComboBoxGrupavimas->installEventFilter(this);
+    RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
+                                            {QStringLiteral("Trumpa"), QStringLiteral("Galutinės sumos")});
+    v->addWidget(RadioGroupForma);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    CheckBox1 = new QCheckBox(QStringLiteral("Pagal tiekėjo faktūros numerį"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    v->addWidget(CheckBox1);
+    // Enter in "Grupavimas" runs the report.
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const AdditionalExpensesParams &p) {
+        AdditionalExpensesRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kExpensesReportClass)).carry(r),
+                                              area);
+    };
+    EditLaikotarpis->setFocus();
+}
+
+TfPapildIslUzkl::~TfPapildIslUzkl() = default;
+
+AdditionalExpensesParams TfPapildIslUzkl::parameters() {
+    AdditionalExpensesParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.form = RadioGroupForma->index();
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.supplierInvoiceNumber = CheckBox1->isChecked();
+    p.client = KlientasEdit->text();
+    p.mainSupplier = PagrTiekEdit->text();
+    p.expense = IslaidaEdit->text();
+    return p;
+}
+
+void TfPapildIslUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const AdditionalExpensesParams p = parameters();
+        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+// ---------------------------------------------------------------- report window
+
+class ExpensesModel : public QAbstractTableModel {
+public:
+    explicit ExpensesModel(const AdditionalExpensesResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
+    void reload() {
+        beginResetModel();
+        rows_ = int(r_.rows.size());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= 6) return {};
+        const bool number = index.column() == 1 || index.column() >= 4;
+        if (role == Qt::DisplayRole)
+            return additionalExpensesCell(r_.rows[size_t(index.row())], index.column()).trimmed();
+        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return additionalExpensesTitles().value(section);
+    }
+
+private:
+    const AdditionalExpensesResult &r_;
+    int rows_ = 0;
+};
+
+TfPapildIslAtask::TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent)
+    : TradeResultWindow(true, parent), model_(new ExpensesModel(result_, this)) {
+    setObjectName(QStringLiteral("fPapildIslAtask"));
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelKlientas = headLabel(left, "LabelKlientas");
+    sbXLS = excelButton("sbXLS");
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    addOutputButtons(top, {sbXLS});
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(AtaskGrid, {84, 70, 70, 220, 90, 90});
+    v->addWidget(AtaskGrid, 1);
+    resize(700, 460);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildAdditionalExpenses(params, &progress); });
+    model_->reload();
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelKlientas->setText(result_.labelKlientas);
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPapildIslAtask::~TfPapildIslAtask() = default;
+
+void TfPapildIslAtask::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPapildIslAtask::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("PapildIsl"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printAdditionalExpenses(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPapildIslAtask::sbXLSClick() {
+    try {
+        return ExportAdditionalExpensesToExcel(result_, core::companySettings().companyTitle);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r) {
+    const QString today = core::systemDateText(core::today());
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(2);
+        p.text(60, r.caption, true);
+        p.skipLines(2);
+        p.text(0, r.labelLaikotarpis);
+        p.skipLines(1);
+        p.text(0, r.labelKlientas);
+        p.skipLines(1);
+        p.text(0, today);
+        p.skipLines(1);
+        p.frame(190, 3, {20, 40, 60, 140, 165});
+        p.skipLines(1);
+        const std::pair<double, const char *> titles[] = {{6, "Data"},     {23, "Numeris"}, {43, "Kodas"},
+                                                          {85, "Turinys"}, {146, "Suma"},   {168, "PVM suma"}};
+        for (const auto &[x, title] : titles) p.text(x, QString::fromUtf8(title));
+        p.skipLines(2);
+    };
+    if (!printer.begin(15)) return;
+    for (const ExpenseRow &row : r.rows) {
+        printer.ensureRoom(3);
+        const QString code = additionalExpensesCell(row, 2).trimmed();
+        if (!code.isEmpty()) printer.text(45, core::PadNumberLeft(code, 8));
+        const std::pair<double, int> cells[] = {{0, 0}, {20, 1}, {62, 3}, {140, 4}, {165, 5}};
+        for (const auto &[x, c] : cells) {
+            const QString cell = additionalExpensesCell(row, c);
+            if (!cell.isEmpty()) printer.text(x, cell);
+        }
+        printer.skipLines(1);
+    }
+    printer.end();
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerExpenseWindows(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kExpensesQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPapildIslUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kExpensesReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<AdditionalExpensesRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPapildIslAtask(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace trade
