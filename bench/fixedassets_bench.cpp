@@ -17,6 +17,11 @@
 // purchased (the year of the cards' purchase), written-off and sold assets
 // of a year and the balances at a date, each detailed; the data of form
 // No. 3 for a year; the user-defined report of a year, three levels, detailed.
+// The inventory description of group 1 formed, its tangible description and
+// comparison statement to page descriptions; the free query's select of all
+// depreciation rows to the grid's first page and to the CSV, beside the raw
+// statement stepped through by SQLite itself. The fixed-asset indicators of
+// a definition of 20 asset lines over the cards acquired in 2014-2024.
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/company_settings.h"
@@ -31,6 +36,14 @@
 #include "fixedassets/data_checks.h"
 #include "fixedassets/depreciation_run.h"
 #include "fixedassets/element_register.h"
+#include "fixedassets/inventory_description.h"
+#include "fixedassets/inventory_printouts.h"
+#include "fixedassets/reports/free_query.h"
+#include "printforms/banded_report.h"
+#include "tax/definitions/definition_lines.h"
+#include "tax/definitions/definition_store.h"
+#include "tax/definitions/period_parameters.h"
+#include "tax/indicators/asset_indicators.h"
 #include "fixedassets/reports/asset_events.h"
 #include "fixedassets/reports/card_printout.h"
 #include "fixedassets/reports/depreciation_listing.h"
@@ -48,6 +61,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <random>
@@ -105,7 +121,8 @@ void generate(const QString &folder, int years) {
                        {Klase, QString::number(cls(random))}, {Padal, dept(random)}, {Stovis, writtenOff ? 3 : sold ? 4 : 1},
                        {NursData, writtenOff ? QVariant("2024.12.20") : QVariant()},
                        {PardData, sold ? QVariant("2024.11.15") : QVariant()}, {SkaicMetodas, byMileage ? 2 : 1},
-                       {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, balance}});
+                       {TurtoGrupe, 1}, {SuPVM, false}, {Likutis, balance},
+                       {PirkPriez, i % 9 + 1}, {Priezastis, writtenOff || sold ? QVariant(i % 4 + 1) : QVariant()}});
         double total = 0;
         const double monthly = core::RoundReal(2, (initial - 1) * rate / 1200);
         for (int m = 0; m < 12 * years; ++m) {
@@ -502,8 +519,138 @@ void BM_AssetBalancesAtADate(benchmark::State &state) {
     countPeak(state, before);
 }
 
+fixedassets::InventoryRequest inventoryOfJune() {
+    fixedassets::InventoryRequest r;
+    r.group = QStringLiteral("1");
+    r.year = 2024;
+    r.month = 6;
+    return r;
+}
+
+// "Gerai" of the inventory description: every card of group 1 in use on
+// 2024.06.01 with its value changes before the date.
+void BM_InventoryForming(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::InventoryDescription d;
+        d.form(company().dataFolder, inventoryOfJune());
+        return double(d.material().size());
+    });
+}
+
+// The tangible description (0) and its comparison statement (1) of the
+// formed rows to page descriptions; one card in ten found missing.
+void BM_InventoryPrintout(benchmark::State &state) {
+    static fixedassets::InventoryDescription *d = [] {
+        auto *formed = new fixedassets::InventoryDescription;
+        formed->form(company().dataFolder, inventoryOfJune());
+        for (int i = 0; i < formed->material().size(); i += 10) {
+            fixedassets::MaterialRow row = formed->material().at(i);
+            row.faktKiekis = 0;
+            formed->postMaterial(i, row);
+        }
+        formed->recount();
+        return formed;
+    }();
+    const auto form = state.range(0) == 0 ? fixedassets::InventoryPrintout::Tangible
+                                          : fixedassets::InventoryPrintout::TangibleStatement;
+    fixedassets::InventoryHeading heading;
+    heading.company = QStringLiteral("UAB Bandymas");
+    heading.number = QStringLiteral("7");
+    const QHash<int, QString> places = fixedassets::ReadLocationNames(company().dataFolder);
+    timeReport(state, [&] {
+        const core::PageDescription pages =
+            printforms::DescribeReport(fixedassets::BuildInventoryPrintout(form, *d, heading, places));
+        return double(pages.pageCount());
+    });
+}
+
+const char *const kAllRows = "select * from element";
+
+// A definition of 20 asset lines: acquisitions by reason groups, write-offs
+// and sales, some as sums only, a factor on one in five.
+void BM_AssetIndicators(benchmark::State &state) {
+    static const tax::PeriodParameters params = [] {
+        company();
+        const QChar code = tax::DefinitionStore(tax::DefinitionFamily::Indicators).New();
+        tax::DefinitionLines lines(tax::DefinitionFamily::Indicators, code);
+        const char *const texts[] = {"1;2;3", "4-6", "7:9", "suma(1-9)", "1*0.5", "-1;2", "-3-4", "*1-2", "*3;4",
+                                     "--suma(1-4)"};
+        for (int n = 1; n <= 20; ++n) {
+            tax::DefinitionLine l;
+            l.Numeris = n;
+            l.Tipas = QStringLiteral("1");
+            l.Saskaita = QString::fromLatin1(texts[(n - 1) % 10]);
+            l.Tekstas = QStringLiteral("Eilutė %1").arg(n);
+            lines.save(l, std::nullopt);
+        }
+        tax::PeriodParameters p;
+        p.periodText = QStringLiteral("2014.01.01-2024.12.31");
+        p.periodStart = QStringLiteral("2014.01.01");
+        p.periodEnd = QStringLiteral("2024.12.31");
+        p.lineTable = tax::lineTableName(tax::DefinitionFamily::Indicators, code);
+        return p;
+    }();
+    timeReport(state, [] { return double(tax::assets::ComputeIndicators(company().dataFolder, params).rows.size()); });
+}
+
+// "Vykdyti užklausą": the statement run and the grid's first rows taken.
+void BM_FreeQueryFirstPage(benchmark::State &state) {
+    timeReport(state, [] {
+        fixedassets::FreeQueryModel m;
+        m.run(company().dataFolder, QString::fromLatin1(kAllRows));
+        return double(m.rowCount());
+    });
+}
+
+// "CSV": every row to LaisvaForma.CSV.
+void BM_FreeQueryCsv(benchmark::State &state) {
+    const QString out = workFolder();
+    timeReport(state, [&] {
+        QString error;
+        const QString file = fixedassets::WriteFreeQueryCsv(company().dataFolder, QString::fromLatin1(kAllRows), out, &error);
+        if (file.isEmpty()) state.SkipWithError(qPrintable(error));
+        return double(QFileInfo(file).size());
+    });
+}
+
+// The reference: the same statement stepped through by SQLite on the
+// folder's catalog, every value read in its own type.
+void BM_FreeQueryRawSqlite(benchmark::State &state) {
+    const QByteArray catalog = QDir(company().dataFolder).filePath(QStringLiteral("tarvel.sqlite")).toLocal8Bit();
+    timeReport(state, [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_open_v2(catalog.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, kAllRows, -1, &st, nullptr) != SQLITE_OK)
+            state.SkipWithError("raw statement");
+        qint64 rows = 0;
+        double sum = 0;
+        const int columns = st ? sqlite3_column_count(st) : 0;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: sum += double(sqlite3_column_int64(st, c)); break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); break;
+                case SQLITE_TEXT: sum += sqlite3_column_bytes(st, c); break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return sum == 0 ? -double(rows) : double(rows);
+    });
+}
+
 }  // namespace
 
+BENCHMARK(BM_AssetIndicators)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_InventoryForming)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_InventoryPrintout)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FreeQueryFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FreeQueryCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_FreeQueryRawSqlite)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_AssetEventsOfAYear)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AssetBalancesAtADate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Listing)->ArgsProduct({benchmark::CreateDenseRange(0, 13, 1), {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,12 +3,16 @@
 // Every line sells its own goods item, which has that many lots in the
 // department, all but the last ten used up. Times the totals of the invoice,
 // its first confirmed save (check, issue, rows, posting) and the re-confirm
-// the stock correction runs (give back, issue and post again).
+// the stock correction runs (give back, issue and post again). Raw: as many
+// rows as the save wrote into the invoice's lines and lot links, inserted
+// into a copy of pard2.db by one prepared INSERT in one transaction, in the
+// same process.
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/session_state.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "sales/invoice/invoice_model.h"
@@ -47,6 +51,32 @@ void fillReferenceData(const QString &folder, int goods) {
                  {{"PrKodas", g}, {"PrPav", QStringLiteral("Prekė %1").arg(g)}, {"LNr", 3}, {"PVMKodas", 1},
                   {"RKaina", 9.99}});
     tx.commit();
+}
+
+double rawLineInserts(const QString &data, const QString &scratch, int rows) {
+    db::Folder::createTable(scratch, QStringLiteral("raw.db"), db::Folder::tableDef(data, QStringLiteral("pard2.db")));
+    QElapsedTimer c;
+    c.start();
+    db::Transaction tx;
+    db::Query q(scratch);
+    q.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, PKodas, FaktD, Kaina, PrKiekis, PrSuma, PVM, "
+                             "PVMsuma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(db::Folder::sqlName(scratch, QStringLiteral("raw.db"))));
+    for (int i = 0; i < rows; ++i) {
+        q.bindInteger(1, 1);
+        q.bindInteger(2, 1 + i);
+        q.bindInteger(3, 1 + i);
+        q.bindInteger(4, 1);
+        q.bindText(5, QStringLiteral("2030.01.01"));
+        q.bindReal(6, 9.99);
+        q.bindReal(7, 25);
+        q.bindReal(8, 249.75);
+        q.bindInteger(9, 1);
+        q.bindReal(10, 52.45);
+        q.exec();
+    }
+    tx.commit();
+    return c.nsecsElapsed() / 1e9;
 }
 
 }  // namespace
@@ -112,8 +142,12 @@ int main(int argc, char **argv) {
         db::Table head(folder, QString::fromLatin1(ddf::pard1::table_));
         head.open(db::OpenMode::ReadOnly);
         head.findKey({number});
-        std::printf("  %lld lot links, cost issued %.2f\n", static_cast<long long>(links.recordCount()),
+        const qint64 linkRows = links.recordCount();
+        std::printf("  %lld lot links, cost issued %.2f\n", static_cast<long long>(linkRows),
                     head.field(ddf::pard1::SandSuma).asFloat());
+        const int rawRows = lines + int(linkRows);
+        std::printf("  raw: %d rows inserted by one statement: %.3f s\n", rawRows,
+                    rawLineInserts(folder, work.path(), rawRows));
         for (const QString &t : quiet.texts()) std::printf("  said: %s\n", qPrintable(t));
     }
     {

@@ -95,6 +95,30 @@ void removeRange(const QString &folder, const char *table, const QVariantList &k
     core::removeSourceRange(t);
 }
 
+StoredProductionHead ReadProductionHeader(const QString &folder, int purchaseNumber, ProductionHeader &header,
+                                          const core::Answers &answers) {
+    StoredProductionHead out;
+    db::Table head(folder, pdT(pirkim1::table_));
+    head.open(db::OpenMode::ReadOnly);
+    if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
+        answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") + QString::number(purchaseNumber)));
+        return out;
+    }
+    out.found = true;
+    header.numberText = TrimBlanks(head.field(pirkim1::TFaktNr).asString());
+    header.date = head.field(pirkim1::FaktD).asString();
+    header.issuingDepartment = int(head.field(pirkim1::IsKur).asInteger());
+    header.receivingDepartment = int(head.field(pirkim1::PKodas).asInteger());
+    header.issuingPerson = int(head.field(pirkim1::DVieta).asInteger());
+    header.receivingPerson = int(head.field(pirkim1::Matats).asInteger());
+    out.confirmed = head.field(pirkim1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
+    header.confirm = out.confirmed;
+    out.writeOffNumber = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
+    out.ASuma = head.field(pirkim1::ASuma).asFloat();
+    out.Suma = head.field(pirkim1::Suma).asFloat();
+    return out;
+}
+
 int tiekOf(const QString &folder) {
     ProductionParameters parameters(folder);
     parameters.load();
@@ -874,31 +898,17 @@ bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
 
 bool ProductionDocument::load(int purchaseNumber) {
     const QString quantityFormat = productionQuantityFormat();
-    {
-        db::Table head(folder_, pdT(pirkim1::table_));
-        head.open(db::OpenMode::ReadOnly);
-        if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
-            answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") +
-                                                   QString::number(purchaseNumber)));
-            return false;
-        }
-        header.numberText = TrimBlanks(head.field(pirkim1::TFaktNr).asString());
-        header.date = head.field(pirkim1::FaktD).asString();
-        header.issuingDepartment = int(head.field(pirkim1::IsKur).asInteger());
-        header.receivingDepartment = int(head.field(pirkim1::PKodas).asInteger());
-        header.issuingPerson = int(head.field(pirkim1::DVieta).asInteger());
-        header.receivingPerson = int(head.field(pirkim1::Matats).asInteger());
-        confirmed_ = head.field(pirkim1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
-        header.confirm = confirmed_;
-        header.recipeChoice = 0;
-        purchaseNumber_ = purchaseNumber;
-        writeOffNumber_ = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
-        storedNumber_ = header.numberText.toInt();
-        storedDate_ = header.date;
-        quantityTotal_ = head.field(pirkim1::ASuma).asFloat();
-        valueTotal_ = confirmed_ ? head.field(pirkim1::Suma).asFloat() : 0;
-        isNew_ = false;
-    }
+    const StoredProductionHead head = ReadProductionHeader(folder_, purchaseNumber, header, answers);
+    if (!head.found) return false;
+    confirmed_ = head.confirmed;
+    header.recipeChoice = 0;
+    purchaseNumber_ = purchaseNumber;
+    writeOffNumber_ = head.writeOffNumber;
+    storedNumber_ = header.numberText.toInt();
+    storedDate_ = header.date;
+    quantityTotal_ = head.ASuma;
+    valueTotal_ = confirmed_ ? head.Suma : 0;
+    isNew_ = false;
     // The lines with their goods' names (stocked goods only).
     {
         db::Query q(folder_);

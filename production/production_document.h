@@ -228,6 +228,16 @@ bool numberTakenByOther(const QString &folder, int tiek, int number, int ownPurc
                         const QString &ownDate);
 // Removes the rows of the table whose key starts with key.
 void removeRange(const QString &folder, const char *table, const QVariantList &key);
+// A stored production receipt's header (pirkim1.db, GPoz "G") into header.
+struct StoredProductionHead {
+    bool found = false;
+    bool confirmed = false;
+    int writeOffNumber = 0;  // PFaktNr
+    double ASuma = 0, Suma = 0;
+};
+// Not found: "Gamyb1.db nerastas dokumentas " and the number is shown.
+StoredProductionHead ReadProductionHeader(const QString &folder, int purchaseNumber, ProductionHeader &header,
+                                          const core::Answers &answers);
 // Gamparam.db Tiek, the production supplier.
 int tiekOf(const QString &folder);
 

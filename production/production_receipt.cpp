@@ -195,31 +195,16 @@ void ProductionReceipt::Kopija() {
 }
 
 bool ProductionReceipt::load(int purchaseNumber) {
-    namespace P1 = ddf::pirkim1;
     namespace P2 = ddf::pirkim2;
-    {
-        db::Table head(folder_, rcT(P1::table_));
-        head.open(db::OpenMode::ReadOnly);
-        if (!head.findKey({purchaseNumber}) || head.field(P1::Gpoz).asString().trimmed() != QLatin1String("G")) {
-            answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") +
-                                                   QString::number(purchaseNumber)));
-            return false;
-        }
-        header.numberText = TrimBlanks(head.field(P1::TFaktNr).asString());
-        header.date = head.field(P1::FaktD).asString();
-        header.issuingDepartment = int(head.field(P1::IsKur).asInteger());
-        header.receivingDepartment = int(head.field(P1::PKodas).asInteger());
-        header.issuingPerson = int(head.field(P1::DVieta).asInteger());
-        header.receivingPerson = int(head.field(P1::Matats).asInteger());
-        confirmed_ = head.field(P1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
-        header.confirm = confirmed_;
-        purchaseNumber_ = purchaseNumber;
-        storedNumber_ = header.numberText.toInt();
-        storedDate_ = header.date;
-        quantityTotal_ = head.field(P1::ASuma).asFloat();
-        valueTotal_ = head.field(P1::Suma).asFloat();
-        isNew_ = false;
-    }
+    const StoredProductionHead head = ReadProductionHeader(folder_, purchaseNumber, header, answers);
+    if (!head.found) return false;
+    confirmed_ = head.confirmed;
+    purchaseNumber_ = purchaseNumber;
+    storedNumber_ = header.numberText.toInt();
+    storedDate_ = header.date;
+    quantityTotal_ = head.ASuma;
+    valueTotal_ = head.Suma;
+    isNew_ = false;
     // The lines in line order with their goods (stocked goods only); the
     // stored price wins over the current planned cost.
     db::Query q(folder_);

@@ -53,9 +53,9 @@ std::vector<const LevelField *> levelsOf(const GroupJournalParams &p) {
 }
 
 // Columns of a statement's rows.
-enum Col { cMnum, cMdata, cClient, cMatAts, cTpav, cPnum, cSuma, cTipas, cLevels };
+enum GroupCol { gcMnum, gcMdata, gcClient, gcMatAts, gcTpav, gcPnum, gcSuma, gcTipas, gcLevels };
 
-struct Built {
+struct GroupBuilt {
     QString sql, countSql;
     QList<std::pair<QString, QVariant>> binds;
     int levels = 0;
@@ -113,8 +113,8 @@ QString sideSelect(const GroupJournalParams &p, bool receipts, int tipas, const 
     return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(cols.join(QStringLiteral(", ")), from, where);
 }
 
-Built buildStatement(const GroupJournalParams &p) {
-    Built b;
+GroupBuilt buildGroupStatement(const GroupJournalParams &p) {
+    GroupBuilt b;
     const std::vector<const LevelField *> levels = levelsOf(p);
     b.levels = int(levels.size());
     b.binds << std::pair{QStringLiteral(":datap"), QVariant(p.dateFrom)}
@@ -173,7 +173,7 @@ QString groupJournalCaption(int mode) {
 }
 
 QStringList groupJournalStatements(const GroupJournalParams &p) {
-    const Built b = buildStatement(p);
+    const GroupBuilt b = buildGroupStatement(p);
     return {b.sql, b.countSql};
 }
 
@@ -212,7 +212,7 @@ PaymentJournalResult BuildPaymentJournalByGroups(const GroupJournalParams &p, co
             res.label3 += QStringLiteral("  ") + dictionaryName(folder, ddf::objekt::table_, "Pavadinimas", *one);
     }
 
-    const Built b = buildStatement(p);
+    const GroupBuilt b = buildGroupStatement(p);
     const int L = b.levels;
     res.grouped = L > 0;
     db::Query q(folder);
@@ -234,8 +234,8 @@ PaymentJournalResult BuildPaymentJournalByGroups(const GroupJournalParams &p, co
     std::vector<QString> cur(static_cast<size_t>(L)), curName(static_cast<size_t>(L));
     std::vector<double> levelTotal(static_cast<size_t>(L), 0.0);
     const auto nameOf = [&](int k) {
-        return q.value(cLevels + 2 * k + 1).isNull() ? QStringLiteral("*** Nenurodyta ***")
-                                                     : q.value(cLevels + 2 * k + 1).toString();
+        return q.value(gcLevels + 2 * k + 1).isNull() ? QStringLiteral("*** Nenurodyta ***")
+                                                     : q.value(gcLevels + 2 * k + 1).toString();
     };
     const auto totalLine = [&](int k) {
         PaymentJournalRow t;
@@ -256,28 +256,28 @@ PaymentJournalResult BuildPaymentJournalByGroups(const GroupJournalParams &p, co
     qint64 read = 0;
     while (!q.eof()) {
         // A payment: the rows of one number and side, at one value of every level.
-        const int mnum = q.value(cMnum).toInt();
-        const int tipas = q.value(cTipas).toInt();
+        const int mnum = q.value(gcMnum).toInt();
+        const int tipas = q.value(gcTipas).toInt();
         std::vector<QString> values(static_cast<size_t>(L));
-        for (int k = 0; k < L; ++k) values[size_t(k)] = text(q, cLevels + 2 * k);
+        for (int k = 0; k < L; ++k) values[size_t(k)] = text(q, gcLevels + 2 * k);
         PaymentJournalRow r;
         r.kind = PaymentJournalRow::Payment;
         r.number = QString::number(mnum);
-        r.date = text(q, cMdata);
-        r.document = text(q, cPnum);
-        r.code = text(q, cClient);
-        if (r.code.isEmpty()) r.code = text(q, cMatAts);
-        r.name = text(q, cTpav);
+        r.date = text(q, gcMdata);
+        r.document = text(q, gcPnum);
+        r.code = text(q, gcClient);
+        if (r.code.isEmpty()) r.code = text(q, gcMatAts);
+        r.name = text(q, gcTpav);
         std::vector<QString> names(static_cast<size_t>(L));
         for (int k = 0; k < L; ++k) names[size_t(k)] = nameOf(k);
         double amount = 0;
         for (;;) {
-            amount += q.value(cSuma).toDouble();
+            amount += q.value(gcSuma).toDouble();
             q.next();
             ++read;
-            if (q.eof() || q.value(cMnum).toInt() != mnum || q.value(cTipas).toInt() != tipas) break;
+            if (q.eof() || q.value(gcMnum).toInt() != mnum || q.value(gcTipas).toInt() != tipas) break;
             bool same = true;
-            for (int k = 0; k < L && same; ++k) same = text(q, cLevels + 2 * k) == values[size_t(k)];
+            for (int k = 0; k < L && same; ++k) same = text(q, gcLevels + 2 * k) == values[size_t(k)];
             if (!same) break;
         }
         // Cash expenses: a receipt lowers them.

@@ -19,16 +19,16 @@ using namespace journals;
 
 double round2(double v) { return std::round(v * 100) / 100; }
 
-struct Built {
+struct PaymentsBuilt {
     QString invoices, invoiceCount, vat, payments, advances;
     QList<std::pair<QString, QVariant>> binds, itemBinds;
 };
 
-Built buildStatements(const InvoicePaymentsParams &p) {
+PaymentsBuilt buildStatements(const InvoicePaymentsParams &p) {
     const QString d = p.dataFolder;
     const db::SqlTable h(d, bn(ddf::pirknyg1::table_), QStringLiteral("h"));
     const db::SqlTable l(d, bn(ddf::pirknyg2::table_), QStringLiteral("l"));
-    Built b;
+    PaymentsBuilt b;
     // The confirmed entries of the period: the status's index finds them
     // (no index holds the operation date).
     QString head = h.where(QStringLiteral("TPoz"), QStringLiteral("="), QStringLiteral("'T'")) +
@@ -112,7 +112,7 @@ InvoicePaymentsByItems::InvoicePaymentsByItems(InvoicePaymentsParams params) : p
 }
 
 QStringList InvoicePaymentsByItems::statements() const {
-    const Built b = buildStatements(p_);
+    const PaymentsBuilt b = buildStatements(p_);
     return {b.invoices, b.invoiceCount, b.vat, b.payments, b.advances};
 }
 
@@ -120,7 +120,7 @@ bool InvoicePaymentsByItems::FillReport(core::WorkProgress *progress) {
     r_.rows.clear();
     r_.invoices = r_.paid = r_.remainder = 0;
     r_.cancelled = false;
-    const Built b = buildStatements(p_);
+    const PaymentsBuilt b = buildStatements(p_);
     db::Query q(p_.dataFolder);
     const auto run = [&](const QString &sql, const QList<std::pair<QString, QVariant>> &binds) {
         q.prepare(sql);

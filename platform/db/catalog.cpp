@@ -192,6 +192,10 @@ class ExclusiveUse {
 public:
     ExclusiveUse(const QString &folder, const QString &key) {
         const QString fk = folderKey(folder);
+        // The change makes what was prepared on the table void.
+        const QString alias = Session::get().aliasOf(folder);
+        if (!alias.isEmpty())
+            Session::get().forgetStatements('"' + alias.toUtf8() + "\"." + quoteIdent(key));
         if (heldHere(fk, key))
             return;
         lf_.open(fk);
@@ -355,6 +359,7 @@ qint64 autoIncOf(const FolderUse &fu, const QString &key) {
 }
 
 void dropIn(const FolderUse &fu, const QString &key) {
+    Session::get().forgetStatements(fu.qualify(key));
     Session::get().exec("DROP TABLE IF EXISTS " + fu.qualify(key));
     deleteCatalogRows(fu, key);
     deleteTableRow(fu, key);
@@ -504,6 +509,7 @@ void Folder::createTable(const QString &folder, const QString &table, const Tabl
     Transaction tx;
     if (tableExists(folder, table))
         fail(ErrorCode::TableExists, QStringLiteral("Table %1 already exists").arg(table));
+    Session::get().structureChanged();
     insertTableRow(fu, key, fileNameFor(table), 1);
     makeBareTable(fu, key, key, def);
     makeIndexes(fu, key, def);
@@ -533,6 +539,8 @@ void Folder::renameTable(const QString &folder, const QString &from, const QStri
         ExclusiveUse ex2(folder, newKey);
         for (const QString &ix : info.indexSqlNames)
             dropSqlIndex(fu, ix);
+        Session::get().forgetStatements(fu.qualify(oldKey));
+        Session::get().forgetStatements(fu.qualify(newKey));
         Session::get().exec("ALTER TABLE " + fu.qualify(oldKey) + " RENAME TO " + quoteIdent(newKey));
         qint64 ai = autoIncOf(fu, oldKey);
         deleteCatalogRows(fu, oldKey);
@@ -798,6 +806,8 @@ void Folder::restructure(const QString &folder, const QString &table, const Tabl
             wr.reset();
         }
     }
+    s.forgetStatements(fu.qualify(key));
+    s.forgetStatements(fu.qualify(tmp));
     s.exec("DROP TABLE " + fu.qualify(key));
     s.exec("ALTER TABLE " + fu.qualify(tmp) + " RENAME TO " + quoteIdent(key));
     deleteCatalogRows(fu, key);

@@ -92,6 +92,9 @@ void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
     // the old catalog stays. Connections of other processes stay valid and
     // read the new schema at their next statement.
     s.settleStreams();
+    // Every table of the folder may differ now: nothing prepared on it is
+    // used again.
+    s.forgetStatements('"' + alias + '"');
     sqlite3_backup *b = sqlite3_backup_init(s.db(), alias.constData(), src.db, "main");
     if (!b)
         s.throwSql(sqlite3_errcode(s.db()), QStringLiteral("replacing the catalog of %1").arg(folder));

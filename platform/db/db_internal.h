@@ -51,6 +51,23 @@ bool reorderCatalog(const QString &alias, const QString &folder);
 
 class Stmt;
 
+struct TableInfo {
+    QString sqlName;   // lower-case base name
+    QString fileName;  // as created
+    TableDef def;
+    QStringList indexSqlNames;  // beside def.indexes
+};
+
+// A table's definition as a cursor's open last read it from the catalog,
+// with the key columns each index holds; valid while the structure
+// generation and the catalog's schema version are those it was read at.
+struct KnownTable {
+    quint64 generation = 0;
+    qint64 schemaVersion = -1;
+    TableInfo info;
+    QHash<int, QStringList> indexColumns;  // by index position
+};
+
 // One open table cursor as the session sees it: writes to its table mark it
 // stale so it re-reads before moving.
 struct CursorWatch {
@@ -107,13 +124,29 @@ public:
     void detachIfUnused(const QString &folder);
     void detachAllUnused();
 
-    // Statement cache keyed by SQL text, least recently used entries evicted
-    // beyond the capacity; entries in use are never evicted.
-    sqlite3_stmt *take(const QByteArray &sql, bool *cached);
-    void giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached);
+    // Statements kept by SQL text. A statement taken is its taker's until
+    // given back (a cursor keeps its reads and writes while open); given
+    // back it is reset, unbound and kept for the next taker of the same text,
+    // so the cursors of a table opened again and again prepare nothing. A
+    // text in use is prepared once more for a second taker (nested cursors
+    // of one table), and both are kept. Idle statements beyond the capacity
+    // go least recently used first.
+    sqlite3_stmt *take(const QByteArray &sql);
+    void giveBack(sqlite3_stmt *st);
+    // Every kept statement whose text holds the part (a table's qualified
+    // name, an attached folder's quoted alias) is finalized, a taken one at
+    // its give back: before a table is dropped or altered, nothing prepared
+    // on it is used again.
+    void forgetStatements(const QByteArray &part);
     void setCacheCapacity(int n);
-    int cacheSize() const { return int(cache_.size()); }
-    bool isCached(const QByteArray &sql) const { return cache_.contains(sql); }
+    // Bumped by every structural change of this process (forgetStatements)
+    // and every rollback: the tables known before are read again.
+    quint64 structureGeneration() const { return structureGen_; }
+    void structureChanged() { ++structureGen_; }
+    QHash<QString, KnownTable> knownTables;  // by alias '.' table key
+    int cacheSize() const { return int(lru_.size() + taken_.size()); }  // kept, idle and taken
+    bool isCached(const QByteArray &sql) const;
+    QList<QByteArray> keptTexts() const;  // idle and taken, not forgotten (tests)
     qint64 prepares() const { return prepares_; }
 
     // Steps a statement, waiting while another process holds a lock it
@@ -201,14 +234,19 @@ private:
     std::vector<Attached> attached_;
     std::vector<ReadStream *> streams_;
     qint64 streamsSettled_ = 0;
-    struct Cached {
+    struct Idle {
         QByteArray sql;
         sqlite3_stmt *st = nullptr;
-        bool inUse = false;
     };
-    std::list<Cached> lru_;  // most recently taken first
-    QHash<QByteArray, std::list<Cached>::iterator> cache_;
+    std::list<Idle> lru_;  // idle statements, the most recently given back first
+    QMultiHash<QByteArray, std::list<Idle>::iterator> idle_;  // by text
+    struct Taken {
+        QByteArray sql;
+        bool forgotten = false;  // finalized at its give back
+    };
+    QHash<sqlite3_stmt *, Taken> taken_;
     int cacheCap_ = 512;
+    quint64 structureGen_ = 1;
     qint64 prepares_ = 0;
     struct HeldLocks;
     std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
@@ -279,7 +317,6 @@ private:
     void check(int rc);
     QByteArray sql_;
     sqlite3_stmt *st_ = nullptr;
-    bool cached_ = false;
     bool borrowed_ = false;
     bool stepped_ = false;  // a row came since the last reset
 };
@@ -323,12 +360,6 @@ QString formatNumber(double d);  // plain form: integers without ".0"
 
 // ---------------------------------------------------------------- catalog
 
-struct TableInfo {
-    QString sqlName;   // lower-case base name
-    QString fileName;  // as created
-    TableDef def;
-    QStringList indexSqlNames;  // beside def.indexes
-};
 
 // Reads a table's definition from the attached catalog; false when missing.
 bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info);

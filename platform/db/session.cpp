@@ -332,6 +332,8 @@ void Session::markAllStale() {
 }
 
 void Session::levelEnded(int level, bool committed) {
+    if (!committed)
+        structureChanged();  // a table made or changed inside is as before
     const std::vector<CursorWatch *> ws = watches;
     for (CursorWatch *w : ws)
         w->levelEnded(level, committed);
@@ -439,43 +441,39 @@ void Session::exec(const QByteArray &sql) {
         throwSql(rc, QString::fromUtf8(sql.left(200)));
 }
 
-sqlite3_stmt *Session::take(const QByteArray &sql, bool *cached) {
-    auto it = cache_.find(sql);
-    if (it != cache_.end() && !(*it)->inUse) {
-        auto e = *it;
-        e->inUse = true;
-        lru_.splice(lru_.begin(), lru_, e);
-        *cached = true;
-        return e->st;
+sqlite3_stmt *Session::take(const QByteArray &sql) {
+    auto it = idle_.find(sql);
+    if (it != idle_.end()) {
+        const auto e = *it;
+        sqlite3_stmt *st = e->st;
+        idle_.erase(it);
+        taken_.insert(st, Taken{std::move(e->sql)});
+        lru_.erase(e);
+        return st;
     }
     sqlite3_stmt *st = nullptr;
-    // The same text in use twice at once (a statement run while another of
-    // its kind is open): the second is made for that one use.
-    const bool keep = it == cache_.end();
-    int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()),
-                                keep ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr);
+    int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(st);
         throwSql(rc, QString::fromUtf8(sql.left(300)));
     }
     ++prepares_;
-    *cached = keep;
-    if (keep) {
-        lru_.push_front(Cached{sql, st, true});
-        cache_.insert(sql, lru_.begin());
-        evict();
-    }
+    taken_.insert(st, Taken{sql});
     return st;
 }
 
 void Session::evict() {
-    for (auto e = lru_.end(); int(cache_.size()) > cacheCap_ && e != lru_.begin();) {
-        --e;
-        if (e->inUse)
-            continue;
+    while (int(lru_.size()) > cacheCap_) {
+        auto e = std::prev(lru_.end());
+        for (auto it = idle_.find(e->sql); it != idle_.end() && it.key() == e->sql; ++it) {
+            if (*it == e) {
+                idle_.erase(it);
+                break;
+            }
+        }
         sqlite3_finalize(e->st);
-        cache_.remove(e->sql);
-        e = lru_.erase(e);
+        lru_.erase(e);
     }
 }
 
@@ -484,32 +482,69 @@ void Session::setCacheCapacity(int n) {
     evict();
 }
 
-void Session::giveBack(const QByteArray &sql, sqlite3_stmt *st, bool cached) {
+bool Session::isCached(const QByteArray &sql) const {
+    if (idle_.contains(sql))
+        return true;
+    for (const Taken &t : taken_)
+        if (!t.forgotten && t.sql == sql)
+            return true;
+    return false;
+}
+
+QList<QByteArray> Session::keptTexts() const {
+    QList<QByteArray> out;
+    for (const Idle &e : lru_)
+        out << e.sql;
+    for (const Taken &t : taken_)
+        if (!t.forgotten)
+            out << t.sql;
+    return out;
+}
+
+void Session::giveBack(sqlite3_stmt *st) {
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    if (!cached) {
+    auto it = taken_.find(st);
+    if (it == taken_.end() || it->forgotten) {
+        if (it != taken_.end())
+            taken_.erase(it);
         sqlite3_finalize(st);
         return;
     }
-    auto it = cache_.find(sql);
-    if (it != cache_.end() && (*it)->st == st) {
-        (*it)->inUse = false;
-        evict();  // it may have stayed beyond the capacity while in use
-    } else {
-        sqlite3_finalize(st);
-    }
+    lru_.push_front(Idle{std::move(it->sql), st});
+    taken_.erase(it);
+    idle_.insert(lru_.front().sql, lru_.begin());
+    evict();
 }
 
-void Session::finalizeCache() {
+void Session::forgetStatements(const QByteArray &part) {
+    structureChanged();
     for (auto e = lru_.begin(); e != lru_.end();) {
-        if (e->inUse) {
+        if (!e->sql.contains(part)) {
             ++e;
             continue;
         }
+        for (auto it = idle_.find(e->sql); it != idle_.end() && it.key() == e->sql; ++it) {
+            if (*it == e) {
+                idle_.erase(it);
+                break;
+            }
+        }
         sqlite3_finalize(e->st);
-        cache_.remove(e->sql);
         e = lru_.erase(e);
     }
+    for (Taken &t : taken_)
+        if (t.sql.contains(part))
+            t.forgotten = true;
+}
+
+void Session::finalizeCache() {
+    for (const Idle &e : lru_)
+        sqlite3_finalize(e.st);
+    lru_.clear();
+    idle_.clear();
+    for (Taken &t : taken_)
+        t.forgotten = true;
 }
 
 void Session::durabilityOf(const QByteArray &q) {
@@ -740,8 +775,11 @@ QString Session::folderOfAlias(const QString &alias) const {
 }
 
 bool Session::detach(size_t i) {
-    finalizeCache();
     QByteArray alias = attached_[i].alias.toUtf8();
+    // Statements naming the alias would name another folder attached under
+    // it later.
+    forgetStatements('"' + alias + '"');
+    forgetStatements('\'' + alias + '\'');
     char *err = nullptr;
     int rc = sqlite3_exec(db_, ("DETACH DATABASE \"" + alias + '"').constData(), nullptr, nullptr, &err);
     if (err)
@@ -794,7 +832,7 @@ QByteArray FolderUse::qualify(const QString &sqlTable) const {
 
 // ---------------------------------------------------------------- statements
 
-Stmt::Stmt(const QByteArray &sql) : sql_(sql) { st_ = Session::get().take(sql_, &cached_); }
+Stmt::Stmt(const QByteArray &sql) : sql_(sql) { st_ = Session::get().take(sql_); }
 
 Stmt::~Stmt() {
     if (borrowed_) {
@@ -803,7 +841,7 @@ Stmt::~Stmt() {
         return;
     }
     if (st_ && Session::active())
-        Session::get().giveBack(sql_, st_, cached_);
+        Session::get().giveBack(st_);
 }
 
 void Stmt::check(int rc) {

@@ -27,6 +27,65 @@ bool backward(Mode m) { return m == Mode::Last || m == Mode::Before || m == Mode
 
 }  // namespace
 
+namespace {
+
+// The table's definition for an open: the one read before while nothing
+// changed the catalog's structure (this process's structural changes and
+// rollbacks bump the session's generation, another process's changes the
+// catalog's schema version), else read from the catalog again.
+bool knownTable(const FolderUse &fu, const QString &key, TableInfo *info) {
+    if (!fu.hasCatalog())
+        return false;
+    Session &s = Session::get();
+    qint64 version = -1;
+    {
+        Stmt st("PRAGMA \"" + fu.alias().toUtf8() + "\".schema_version");
+        if (st.step())
+            version = st.int64(0);
+    }
+    const QString id = fu.alias() + u'.' + key;
+    auto it = s.knownTables.find(id);
+    if (it != s.knownTables.end() && it->generation == s.structureGeneration() && it->schemaVersion == version) {
+        *info = it->info;
+        return true;
+    }
+    if (!loadTable(fu, key, info)) {
+        s.knownTables.remove(id);
+        return false;
+    }
+    KnownTable k;
+    k.generation = s.structureGeneration();
+    k.schemaVersion = version;
+    k.info = *info;
+    s.knownTables.insert(id, k);
+    return true;
+}
+
+// The key columns an index holds (its own, then those of the primary key
+// after the row id), kept with the table's definition while it stands.
+QStringList indexColumns(const FolderUse &fu, const TableInfo &info, int idx) {
+    Session &s = Session::get();
+    const QString id = fu.alias() + u'.' + info.sqlName;
+    auto it = s.knownTables.find(id);
+    const bool known = it != s.knownTables.end() && it->generation == s.structureGeneration();
+    if (known) {
+        auto c = it->indexColumns.constFind(idx);
+        if (c != it->indexColumns.constEnd())
+            return *c;
+    }
+    QStringList cols;
+    Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1");
+    st.bindText(1, info.indexSqlNames[idx]);
+    st.bindText(2, fu.alias());
+    while (st.step())
+        cols << st.text(0);
+    if (known)
+        it->indexColumns.insert(idx, cols);
+    return cols;
+}
+
+}  // namespace
+
 struct Table::Impl : CursorWatch {
     Table *owner = nullptr;
     QString folder, name, key;
@@ -113,38 +172,44 @@ struct Table::Impl : CursorWatch {
             fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(name));
     }
 
-    // Prepared reads by their SQL's key in sqlCache, kept while the SQL
-    // stands: no look-up of the statement text per read.
+    // Reads by their SQL's key in sqlCache, taken from the session's kept
+    // statements and held while the SQL stands: no look-up of the statement
+    // text per read. Given back when the SQL changes or the cursor closes,
+    // so the next open of the table (any cursor's) prepares nothing.
     QHash<int, sqlite3_stmt *> readSts;
 
-    void finalizeReaders() {
-        for (sqlite3_stmt *st : std::as_const(readSts))
-            sqlite3_finalize(st);
-        readSts.clear();
+    static void giveBackAll(QHash<int, sqlite3_stmt *> &sts) {
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(sts))
+                Session::get().giveBack(st);
+        sts.clear();
     }
 
+    void finalizeReaders() { giveBackAll(readSts); }
+
     void reader(std::optional<Stmt> &out, int ck, const QByteArray &sql) {
-        sqlite3_stmt *&st = readSts[ck];
+        auto it = readSts.constFind(ck);
+        sqlite3_stmt *st = it != readSts.constEnd() ? *it : nullptr;
         if (!st) {
-            const int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                              SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(st);
-                readSts.remove(ck);
-                Session::get().throwSql(rc, QString::fromUtf8(sql.left(300)));
-            }
+            st = Session::get().take(sql);
+            readSts.insert(ck, st);
         }
         out.emplace(st, sql, Stmt::Borrowed{});
     }
 
+    void dropWriters() {
+        if (insertSt && Session::active())
+            Session::get().giveBack(insertSt);
+        insertSt = nullptr;
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(updateSts))
+                Session::get().giveBack(st);
+        updateSts.clear();
+    }
+
     void finalizeWriters() {
         finalizeReaders();
-        if (insertSt)
-            sqlite3_finalize(insertSt);
-        insertSt = nullptr;
-        for (sqlite3_stmt *st : std::as_const(updateSts))
-            sqlite3_finalize(st);
-        updateSts.clear();
+        dropWriters();
     }
 
     // The write transaction ended while this cursor was editing: its record
@@ -233,11 +298,7 @@ struct Table::Impl : CursorWatch {
             // A unique index holds its key columns only; another may hold the
             // primary key's after the row id (indexes made before that do not).
             if (!ix.unique && !ix.primary) {
-                Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1");
-                st.bindText(1, info.indexSqlNames[idx]);
-                st.bindText(2, fu.alias());
-                while (st.step()) {
-                    const QString col = st.text(0);
+                for (const QString &col : indexColumns(fu, info, idx)) {
                     bool ok = false;
                     const int p = col.size() > 2 && col[0] == u'_' && (col[1] == u'k' || col[1] == u'c')
                                       ? col.mid(2).toInt(&ok)
@@ -316,8 +377,9 @@ struct Table::Impl : CursorWatch {
     void dropReadsAndWrites() {
         sqlCache.clear();
         finalizeReaders();
-        for (sqlite3_stmt *st : std::as_const(updateSts))
-            sqlite3_finalize(st);
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(updateSts))
+                Session::get().giveBack(st);
         updateSts.clear();
     }
     void selectChanged() {
@@ -793,13 +855,7 @@ struct Table::Impl : CursorWatch {
         sql += " WHERE _rid=?" + QByteArray::number(dirty.size() + 1);
         if (returning)
             sql += " RETURNING " + selectList;
-        sqlite3_stmt *st = nullptr;
-        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            Session::get().throwSql(rc, QStringLiteral("Preparing the update of %1").arg(name));
-        }
+        sqlite3_stmt *st = Session::get().take(sql);
         updateSts.insert(mask, st);
         return st;
     }
@@ -898,13 +954,7 @@ struct Table::Impl : CursorWatch {
             vals += (i ? ",?" : "?") + QByteArray::number(i + 1);
         }
         sql += ") VALUES(" + vals + ')';
-        int rc = sqlite3_prepare_v3(Session::get().db(), sql.constData(), int(sql.size()),
-                                    SQLITE_PREPARE_PERSISTENT, &insertSt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(insertSt);
-            insertSt = nullptr;
-            Session::get().throwSql(rc, QStringLiteral("Preparing the insert into %1").arg(name));
-        }
+        insertSt = Session::get().take(sql);
         return insertSt;
     }
 
@@ -1036,7 +1086,7 @@ void Table::open(OpenMode mode) {
     close();
     d->key = tableKey(d->name);
     d->fu.reset(d->folder, false);
-    if (!loadTable(d->fu, d->key, &d->info)) {
+    if (!knownTable(d->fu, d->key, &d->info)) {
         d->fu.clear();
         fail(ErrorCode::NoSuchTable, QStringLiteral("Table %1 does not exist in %2").arg(d->name, d->folder));
     }

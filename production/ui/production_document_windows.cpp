@@ -16,6 +16,7 @@
 #include "production/pick_result.h"
 #include "production/production_helpers.h"
 #include "production/ui/print_choice.h"
+#include "production/production_receipt.h"
 #include "production/ui/window_parts.h"
 #include "printforms/printing.h"
 
@@ -64,9 +65,12 @@ QString lf(const char *name) { return QString::fromLatin1(name); }
 // ---- the list
 
 TGamSar4Form::TGamSar4Form(const QString &dataFolder, const QString &workFolder, QWidget *parent)
-    : QWidget(parent), folder_(dataFolder) {
-    setObjectName(QStringLiteral("GamSar4Form"));
-    setWindowTitle(QStringLiteral("Gamyba.Dokumentai"));
+    : TGamSar4Form(dataFolder, workFolder, false, parent) {}
+
+TGamSar4Form::TGamSar4Form(const QString &dataFolder, const QString &workFolder, bool withoutWriteOff, QWidget *parent)
+    : QWidget(parent), folder_(dataFolder), withoutWriteOff_(withoutWriteOff) {
+    setObjectName(withoutWriteOff ? QStringLiteral("GamDF11") : QStringLiteral("GamSar4Form"));
+    setWindowTitle(withoutWriteOff ? QStringLiteral("Gamyba.Dokumentai.Sąrašas.") : QStringLiteral("Gamyba.Dokumentai"));
     CreateProductionListTable(list_, workFolder, QStringLiteral("Gamyb1"));
     FillProductionList(*list_, folder_);
     table_ = std::make_unique<db::Table>(workFolder, list_->name());
@@ -121,6 +125,11 @@ TGamSar4Form::TGamSar4Form(const QString &dataFolder, const QString &workFolder,
     for (int c = 0; c < 7; ++c) {
         grid_->setColumnWidth(c, widths[c]);
         total += widths[c];
+    }
+    // The other list shows no purchase number.
+    if (withoutWriteOff_) {
+        grid_->setColumnHidden(2, true);
+        total -= widths[2];
     }
     // Every column in sight without scrolling.
     grid_->setMinimumWidth(total);
@@ -180,7 +189,7 @@ int TGamSar4Form::currentPurchase(QString *tpoz) const {
 }
 
 void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
-    core::OpenRequest r(QStringLiteral("TGamDok4Form"));
+    core::OpenRequest r(withoutWriteOff_ ? QStringLiteral("TGamDok2F") : QStringLiteral("TGamDok4Form"));
     if (purchaseNumber == 0)
         r.NewRecordRequested = 1;
     else
@@ -188,7 +197,9 @@ void TGamSar4Form::openEditor(int purchaseNumber, bool copy) {
     r.CopyRequested = copy ? 1 : 0;
     QWidget *editor = core::FormRegistry::instance().create(r, areaOf(this));
     if (!editor) return;
-    // The list waits for its editor: enabled again when the editor goes.
+    // The list waits for its editor (the other list only for an opened one):
+    // enabled again when the editor goes.
+    if (withoutWriteOff_ && (purchaseNumber == 0 || copy)) return;
     setEnabled(false);
     connect(editor, &QObject::destroyed, this, [this] {
         setEnabled(true);
@@ -212,9 +223,12 @@ void TGamSar4Form::Pasalinti() {
     if (!purchase) return;
     core::Answers answers = core::promptAnswers();
     if (tpoz.trimmed().toUpper() == QLatin1String("T")) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(21)));
+        answers.show(core::Ask::refusal(0, ProductionMessage(withoutWriteOff_ ? 10 : 21)));
     } else if (answers.answer(core::Ask::question(0, ProductionMessage(9))) == core::Answer::Yes) {
-        DeleteProductionDocument(folder_, purchase, answers);
+        if (withoutWriteOff_)
+            DeleteProductionReceipt(folder_, purchase, answers);
+        else
+            DeleteProductionDocument(folder_, purchase, answers);
         refresh();
     }
     grid_->setFocus();
@@ -277,28 +291,9 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     recalculate_->setObjectName(QStringLiteral("Label14"));
     recalculate_->hide();
 
-    auto *head = new QGridLayout;
-    head->addWidget(new QLabel(QStringLiteral("Dokum.Nr"), this), 0, 0);
-    head->addWidget(edit(1), 0, 1);
-    head->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 2);
-    head->addWidget(edit(2), 0, 3);
-    head->addWidget(confirm_, 0, 4);
-    head->addWidget(new QLabel(QStringLiteral("Pirkimo Nr."), this), 0, 5);
-    head->addWidget(purchaseNumber_, 0, 6);
+    auto *head = addHeaderRows(this, edits_, names_, confirm_, purchaseNumber_);
     head->addWidget(new QLabel(QStringLiteral("Nuraš.Nr."), this), 0, 7);
     head->addWidget(writeOffNumber_, 0, 8);
-    head->addWidget(new QLabel(QStringLiteral("Pagamino:  Padalinys"), this), 1, 0);
-    head->addWidget(edit(3), 1, 1);
-    head->addWidget(names_[0], 1, 2, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("Mat.atsak."), this), 1, 4);
-    head->addWidget(edit(4), 1, 5);
-    head->addWidget(names_[1], 1, 6, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Priėmė:  Padalinys"), this), 2, 0);
-    head->addWidget(edit(5), 2, 1);
-    head->addWidget(names_[2], 2, 2, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("Mat.atsak."), this), 2, 4);
-    head->addWidget(edit(6), 2, 5);
-    head->addWidget(names_[3], 2, 6, 1, 3);
     layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
@@ -446,20 +441,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     foot->addWidget(edit(7));
     layout->addLayout(foot);
 
-    setTabOrder(edit(1), edit(2));
-    setTabOrder(edit(2), confirm_);
-    setTabOrder(confirm_, edit(3));
-    for (int i = 3; i < 6; ++i) setTabOrder(edit(i), edit(i + 1));
-    setTabOrder(edit(6), pages_);
-
-    connect(edit(1), &QLineEdit::textEdited, this, [this](const QString &t) {
-        model_.header.numberText = t;
-        touched();
-    });
-    connect(edit(2), &QLineEdit::textEdited, this, [this](const QString &t) {
-        model_.header.date = t;
-        touched();
-    });
+    wireHeaderEdits(this, edits_, confirm_, pages_, model_.header, [this] { touched(); });
     connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
         model_.header.confirm = on;
@@ -478,6 +460,12 @@ void TGamDok4Form::updateToolbar() {
     // SBtn5 saves as "Gerai" does: only while the document is modified.
     save_->setEnabled(model_.modified());
     core::showToolbarStateOf(this, *this);
+}
+
+HeaderNameLookup TGamDok4Form::headerNames() const {
+    return [this](bool department, int code, bool &found) {
+        return department ? model_.departmentName(code, found) : model_.personName(code, found);
+    };
 }
 
 void TGamDok4Form::touched() {
@@ -510,14 +498,7 @@ void TGamDok4Form::showDocument() {
     const ProductionHeader &h = model_.header;
     edit(1)->setText(h.numberText);
     edit(2)->setText(h.date);
-    const int codes[] = {h.issuingDepartment, h.issuingPerson, h.receivingDepartment, h.receivingPerson};
-    for (int i = 0; i < 4; ++i) {
-        edit(3 + i)->setText(codes[i] ? QString::number(codes[i]) : QString());
-        bool found = false;
-        names_[size_t(i)]->setText(codes[i] == 0 ? QString()
-                                   : i % 2 == 0  ? model_.departmentName(codes[i], found)
-                                                 : model_.personName(codes[i], found));
-    }
+    showHeaderCodes(h, edits_, names_, headerNames());
     for (QLineEdit *e : edits_) e->setModified(false);
     confirm_->setChecked(h.confirm);
     (h.recipeChoice == 1 ? baseRecipe_ : documentRecipe_)->setChecked(true);
@@ -824,22 +805,11 @@ void TGamDok4Form::productCellEdited(int row, int column, const QString &text) {
 }
 
 void TGamDok4Form::stepInProducts() {
-    const int row = products_->currentRow();
-    const int column = products_->currentColumn();
-    if (row < 0) return;
-    const bool coded = row < int(model_.lines.size());
-    if (column < 2) {
-        products_->setCurrentCell(row, coded ? 2 : 0);  // the name is skipped
-        return;
-    }
-    if (!coded) {
-        products_->setCurrentCell(row, 0);
-        return;
-    }
     // Enter in the quantity: a new line, its code next.
-    typingRow_ = true;
-    showLines();
-    products_->setCurrentCell(int(model_.lines.size()), 0);
+    stepInProductGrid(products_, int(model_.lines.size()), [this] {
+        typingRow_ = true;
+        showLines();
+    });
 }
 
 bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
@@ -856,22 +826,10 @@ bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
     }
     const int index = int(std::find(edits_.begin(), edits_.end(), e) - edits_.begin()) - 2;  // 0 ... 3
     if (index < 0 || index > 3) return true;
-    const bool isDepartment = index % 2 == 0;
-    const int code = TrimBlanks(e->text()).toInt();
-    bool found = false;
-    const QString name = isDepartment ? model_.departmentName(code, found) : model_.personName(code, found);
-    names_[size_t(index)]->setText(name);
-    int *field[] = {&model_.header.issuingDepartment, &model_.header.issuingPerson,
-                    &model_.header.receivingDepartment, &model_.header.receivingPerson};
-    *field[index] = code;
+    const bool found = takeHeaderCode(index, e, names_[size_t(index)], model_.header, headerNames(), model_.answers);
     touched();
     if (!model_.isNew()) recalculate_->show();
-    if (!found) {
-        model_.answers.show(core::Ask::refusal(0, ProductionMessage(isDepartment ? 7 : 8)));
-        e->setFocus();
-        e->setModified(true);
-        return false;
-    }
+    if (!found) return false;
     if (e == edit(5)) {
         model_.ApplyProductAccounts();
         showLines();
@@ -916,19 +874,14 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
                 transferProducts();
                 return true;
             }
-        } else if (isEnter(k)) {
-            if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
-            if (o == edit(6)) {
-                pages_->setCurrentIndex(0);
-                products_->setFocus();
-                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
-            } else {
-                focusNextChild();
-            }
-            return true;
-        } else if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            if (auto *line = qobject_cast<QLineEdit *>(o); line && !leaveHeaderEdit(line)) return true;
-            focusPreviousChild();
+        } else if (headerKey(
+                       o, k, edit(6), [this](QLineEdit *line) { return leaveHeaderEdit(line); },
+                       [this] {
+                           pages_->setCurrentIndex(0);
+                           products_->setFocus();
+                           products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
+                       },
+                       [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
             return true;
         }
     } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
@@ -960,29 +913,15 @@ void TGamDok4Form::Uzrasyti() {
         pages_->setCurrentIndex(5);
         return;
     }
-    switch (model_.failedField()) {
-    case ProductionDocument::NumberField: edit(1)->setFocus(); break;
-    case ProductionDocument::DateField: edit(2)->setFocus(); break;
-    case ProductionDocument::IssuingDepartmentField: edit(3)->setFocus(); break;
-    case ProductionDocument::IssuingPersonField: edit(4)->setFocus(); break;
-    case ProductionDocument::ReceivingDepartmentField: edit(5)->setFocus(); break;
-    case ProductionDocument::ReceivingPersonField: edit(6)->setFocus(); break;
-    default: products_->setFocus(); break;
-    }
+    fieldWidget(model_.failedField(), edits_, products_)->setFocus();
     updateToolbar();
 }
 
 bool TGamDok4Form::AskSaveChanges() {
-    if (!model_.modified()) return true;
-    switch (model_.answers.answer(core::Ask::question(0, ProductionMessage(2)))) {
-    case core::Answer::Yes:
+    return askSaveChanges(model_.answers, model_.modified(), [this] {
         Uzrasyti();
         return !model_.modified();
-    case core::Answer::No:
-        return true;
-    default:
-        return false;
-    }
+    });
 }
 
 void TGamDok4Form::DelBtnClick() {
@@ -1091,16 +1030,10 @@ void TGamDok4Form::recordCancel() { core::closeInFrame(this); }
 
 void TGamDok4Form::moveTo(int direction) {
     if (!AskSaveChanges()) return;
-    const std::vector<ProductionListRow> rows = productionDocumentList(folder_);
-    if (rows.empty()) return;
-    int at = -1;
-    for (int i = 0; i < int(rows.size()); ++i)
-        if (rows[size_t(i)].TfaktNr == model_.purchaseNumber()) at = i;
-    const int last = int(rows.size()) - 1;
-    const int to = direction == 1 ? 0 : direction == 4 ? last : direction == 2 ? qMax(at - 1, 0) : qMin(at + 1, last);
-    if (!OpenProductionDocument(rows[size_t(to)].TfaktNr)) return;
-    findChild<QToolButton *>(QStringLiteral("SBtn1"))->setEnabled(to > 0);
-    findChild<QToolButton *>(QStringLiteral("SBtn4"))->setEnabled(to < last);
+    const int to = productionDocumentToMoveTo(folder_, model_.purchaseNumber(), direction);
+    if (!to || !OpenProductionDocument(to)) return;
+    findChild<QToolButton *>(QStringLiteral("SBtn1"))->setEnabled(productionDocumentToMoveTo(folder_, to, 1) != to);
+    findChild<QToolButton *>(QStringLiteral("SBtn4"))->setEnabled(productionDocumentToMoveTo(folder_, to, 4) != to);
     products_->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/production_document.h"
+#include "production/ui/window_parts.h"
 
 #include <QWidget>
 
@@ -45,6 +46,9 @@ class TGamSar4Form : public QWidget, public core::RecordWindow {
 public:
     TGamSar4Form(const QString &dataFolder, const QString &workFolder, QWidget *parent = nullptr);
     ~TGamSar4Form() override;
+    // The list of the documents that write no materials off (TGamDF11): its
+    // caption and columns, its editor TGamDok2F and its deletion.
+    TGamSar4Form(const QString &dataFolder, const QString &workFolder, bool withoutWriteOff, QWidget *parent);
     core::TDBSortGrid *grid() const { return grid_; }
     core::TFilterButton *filterButton() const { return filter_; }
     core::TFindButton *findButton() const { return find_; }
@@ -65,7 +69,9 @@ public:
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("GamSar4Form"); }
+    QString recordFormName() const override {
+        return withoutWriteOff_ ? QStringLiteral("GamDF11") : QStringLiteral("GamSar4Form");
+    }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -78,6 +84,7 @@ private:
     void openEditor(int purchaseNumber, bool copy);
 
     QString folder_;
+    bool withoutWriteOff_ = false;
     std::unique_ptr<documents::WorkTable> list_;
     std::unique_ptr<db::Table> table_;
     core::TDataSource *source_ = nullptr;
@@ -148,6 +155,7 @@ private:
     bool AskSaveChanges();
     void moveTo(int direction);
     void touched();
+    HeaderNameLookup headerNames() const;
     void updateToolbar();
     // Ctrl+Insert: the products of the register's sales carried in.
     void transferProducts();

@@ -8,6 +8,8 @@
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/production_document_windows.h"
+#include "production/ui/receipt_windows.h"
+#include "production/ui/register_windows.h"
 #include "production/ui/recipe_print_window.h"
 #include "production/ui/recipe_windows.h"
 
@@ -29,6 +31,8 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerRecipePrintWindow(registry);
     registerNeedsWindow(registry);
     registerProductionDocumentWindows(registry);
+    registerProductionReceiptWindows(registry);
+    registerRegisterWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

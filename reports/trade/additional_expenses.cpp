@@ -16,16 +16,16 @@ namespace trade {
 
 namespace {
 
-inline constexpr char kGroupKlientas[] = "Klientas";
-inline constexpr char kGroupIslaida[] = "Išlaida";
-constexpr int kCodeUpper = 2147483640;
+inline constexpr char kExKlientas[] = "Klientas";
+inline constexpr char kExIslaida[] = "Išlaida";
+constexpr int kExCodeUpper = 2147483640;
 
-enum Col { cFaktNr, cDate, cClient, cAmount, cVat, cSupplierNr, cCode, cName, cGroup, cCount };
+enum ExpenseCol { exFaktNr, exDate, exClient, exAmount, exVat, exSupplierNr, exCode, exName, exGroup, exCount };
 
 }  // namespace
 
 QStringList additionalExpensesGroupings() {
-    return {QString(), QString::fromUtf8(kGroupKlientas), QString::fromUtf8(kGroupIslaida)};
+    return {QString(), QString::fromUtf8(kExKlientas), QString::fromUtf8(kExIslaida)};
 }
 
 QStringList additionalExpensesTitles() {
@@ -54,8 +54,8 @@ AdditionalExpensesResult BuildAdditionalExpenses(const AdditionalExpensesParams 
     const auto t = [](const QString &s) { return s.trimmed(); };
     r.caption = QString::fromUtf8(kExpensesCaption);
     r.labelLaikotarpis = QStringLiteral("Ataskaitinis laikotarpis: ") + p.periodText;
-    const IntRange client = parseIntRange(p.client, kCodeUpper);
-    const IntRange supplier = parseIntRange(p.mainSupplier, kCodeUpper);
+    const IntRange client = parseIntRange(p.client, kExCodeUpper);
+    const IntRange supplier = parseIntRange(p.mainSupplier, kExCodeUpper);
     if (client.set) r.labelKlientas = QStringLiteral("Klientas: ") + t(p.client) + QStringLiteral("    ");
     if (supplier.set) r.labelKlientas += QStringLiteral("Prekių tiekėjas: ") + t(p.mainSupplier);
     QString expenseFrom, expenseTo;
@@ -70,23 +70,23 @@ AdditionalExpensesResult BuildAdditionalExpenses(const AdditionalExpensesParams 
     const db::SqlTable h(folder, QLatin1String(pirkim1::table_), QStringLiteral("pirkim1"));
     const db::SqlTable e(folder, QLatin1String(pirkim6::table_), QStringLiteral("pirkim6"));
     const db::SqlTable d(folder, QLatin1String(Islaidos::table_), QStringLiteral("islaidos"));
-    const bool byClient = p.grouping == QString::fromUtf8(kGroupKlientas);
-    const bool byExpense = p.grouping == QString::fromUtf8(kGroupIslaida);
+    const bool byClient = p.grouping == QString::fromUtf8(kExKlientas);
+    const bool byExpense = p.grouping == QString::fromUtf8(kExIslaida);
     const bool grouped = byClient || byExpense;
     const bool totalsOnly = p.form == 1;
 
     journalsql::Statement st;
-    QStringList cols(cCount);
-    cols[cFaktNr] = QStringLiteral("pirkim1.FaktNr");
-    cols[cDate] = QStringLiteral("pirkim1.FaktD");
-    cols[cClient] = QStringLiteral("pirkim6.Tpkodas");
-    cols[cAmount] = QStringLiteral("pirkim6.Suma");
-    cols[cVat] = QStringLiteral("pirkim6.PVMsuma");
-    cols[cSupplierNr] = QStringLiteral("pirkim6.Tfaktnr");
-    cols[cCode] = QStringLiteral("pirkim6.IslKod");
-    cols[cName] = QStringLiteral("islaidos.Turinys");
+    QStringList cols(exCount);
+    cols[exFaktNr] = QStringLiteral("pirkim1.FaktNr");
+    cols[exDate] = QStringLiteral("pirkim1.FaktD");
+    cols[exClient] = QStringLiteral("pirkim6.Tpkodas");
+    cols[exAmount] = QStringLiteral("pirkim6.Suma");
+    cols[exVat] = QStringLiteral("pirkim6.PVMsuma");
+    cols[exSupplierNr] = QStringLiteral("pirkim6.Tfaktnr");
+    cols[exCode] = QStringLiteral("pirkim6.IslKod");
+    cols[exName] = QStringLiteral("islaidos.Turinys");
     const QString groupField = byClient ? QStringLiteral("pirkim6.Tpkodas") : QStringLiteral("pirkim6.IslKod");
-    cols[cGroup] = grouped ? groupField : QStringLiteral("NULL");
+    cols[exGroup] = grouped ? groupField : QStringLiteral("NULL");
     st.select = cols.join(QStringLiteral(", "));
     st.from = h.from() + QStringLiteral(" JOIN ") + e.from() + QStringLiteral(" ON ") +
               e.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
@@ -121,7 +121,7 @@ AdditionalExpensesResult BuildAdditionalExpenses(const AdditionalExpensesParams 
     st.open(q);
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), count);
     if (expenseSet && expenseFrom == expenseTo && !q.eof())
-        r.caption += QStringLiteral(" - ") + q.value(cName).toString().trimmed();
+        r.caption += QStringLiteral(" - ") + q.value(exName).toString().trimmed();
 
     std::unique_ptr<KeyedNames> dictionary;
     const auto groupName = [&](const QString &value) {
@@ -152,14 +152,14 @@ AdditionalExpensesResult BuildAdditionalExpenses(const AdditionalExpensesParams 
         cur += advance;
         row();
     };
-    if (!q.eof() && grouped) current = q.value(cGroup).toString();
+    if (!q.eof() && grouped) current = q.value(exGroup).toString();
     qint64 step = 0;
     for (; !q.eof(); q.next()) {
         if (scope.stepAndCancelled(++step)) {
             r.cancelled = true;
             return r;
         }
-        const QString group = grouped ? q.value(cGroup).toString() : QString();
+        const QString group = grouped ? q.value(exGroup).toString() : QString();
         if (grouped && group != current) {
             groupTotal(1);
             current = group;
@@ -174,15 +174,15 @@ AdditionalExpensesResult BuildAdditionalExpenses(const AdditionalExpensesParams 
             if (!totalsOnly) ++cur;
             pending = false;
         }
-        const double amount = q.value(cAmount).toDouble(), vat = q.value(cVat).toDouble();
+        const double amount = q.value(exAmount).toDouble(), vat = q.value(exVat).toDouble();
         if (!totalsOnly) {
             ExpenseRow &line = row();
             line.kind = ExpenseRow::Line;
-            line.date = q.value(cDate).toString();
-            line.number = p.supplierInvoiceNumber ? q.value(cSupplierNr).toString().trimmed()
-                                                  : q.value(cFaktNr).toString();
-            line.code = q.value(cCode).toString();
-            line.name = q.value(cName).toString().trimmed();
+            line.date = q.value(exDate).toString();
+            line.number = p.supplierInvoiceNumber ? q.value(exSupplierNr).toString().trimmed()
+                                                  : q.value(exFaktNr).toString();
+            line.code = q.value(exCode).toString();
+            line.name = q.value(exName).toString().trimmed();
             line.amount = amount;
             line.vat = vat;
             ++cur;

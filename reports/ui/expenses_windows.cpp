@@ -28,7 +28,7 @@ namespace trade {
 namespace {
 
 // The pick-list kinds of the edits.
-enum ExpensePick { kPickClients = 10, kPickExpenses = 18 };
+enum ExpensePick { kExPickClients = 10, kExPickExpenses = 18 };
 
 }  // namespace
 
@@ -38,9 +38,9 @@ TfPapildIslUzkl::TfPapildIslUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWi
     QVBoxLayout *v = nullptr;
     QGridLayout *grid = queryFrame("fPapildIslUzkl", QString::fromUtf8(kExpensesCaption), kExpensesHelpContext,
                                    {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
-                                    {&KlientasEdit, "KlientasEdit", "Klientas", kPickClients},
-                                    {&PagrTiekEdit, "PagrTiekEdit", "Pagrindinis tiekėjas", kPickClients},
-                                    {&IslaidaEdit, "IslaidaEdit", "Papildoma išlaida", kPickExpenses}},
+                                    {&KlientasEdit, "KlientasEdit", "Klientas", kExPickClients},
+                                    {&PagrTiekEdit, "PagrTiekEdit", "Pagrindinis tiekėjas", kExPickClients},
+                                    {&IslaidaEdit, "IslaidaEdit", "Papildoma išlaida", kExPickExpenses}},
                                    &v);
     // The combo follows the edits, so that Enter walks from the last edit to
     // it and runs the report there; the form is chosen by the mouse.

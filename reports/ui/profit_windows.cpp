@@ -16,6 +16,7 @@
 #include "reports/ui/analysis_windows.h"
 #include "reports/ui/csv_output.h"
 #include "reports/ui/expenses_windows.h"
+#include "reports/ui/shortages_windows.h"
 #include "reports/ui/supplier_goods_windows.h"
 #include "reports/ui/radio_group.h"
 
@@ -489,6 +490,7 @@ void registerProfitWindows(core::FormRegistry &registry) {
     registerAnalysisWindows(registry);
     registerSupplierGoodsWindows(registry);
     registerExpenseWindows(registry);
+    registerShortageWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

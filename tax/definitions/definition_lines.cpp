@@ -52,14 +52,16 @@ void writeLine(db::Table &t, const DefinitionLine &l, DefinitionFamily family) {
 DefinitionLines::DefinitionLines(DefinitionFamily family, QChar code)
     : family_(family), folder_(core::session().dataFolder), table_(lineTableName(family, code)) {}
 
-std::vector<DefinitionLine> DefinitionLines::read() const {
+std::vector<DefinitionLine> ReadDefinitionLines(const QString &folder, const QString &table, DefinitionFamily family) {
     std::vector<DefinitionLine> out;
-    if (!db::Folder::tableExists(folder_, table_)) return out;
-    db::Table t(folder_, table_);
+    if (table.isEmpty() || !db::Folder::tableExists(folder, table)) return out;
+    db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out.push_back(readLine(t, family_));
+    for (t.first(); !t.eof(); t.next()) out.push_back(readLine(t, family));
     return out;
 }
+
+std::vector<DefinitionLine> DefinitionLines::read() const { return ReadDefinitionLines(folder_, table_, family_); }
 
 std::optional<DefinitionLine> DefinitionLines::find(int numeris) const {
     if (!db::Folder::tableExists(folder_, table_)) return std::nullopt;

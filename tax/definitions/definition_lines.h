@@ -49,6 +49,10 @@ private:
     QString table_;
 };
 
+// The lines of a line table of the family in the folder, in Numeris order;
+// none when the table is missing.
+std::vector<DefinitionLine> ReadDefinitionLines(const QString &folder, const QString &table, DefinitionFamily family);
+
 // The choices of the editors: item positions of the radio groups.
 int tipasItem(const QString &tipas);  // "1".."5" -> 0..4; anything else 0
 QString tipasCode(int item);          // 0..4 -> "1".."5"

@@ -2,6 +2,7 @@
 
 #include "core/ui/text_list_printer.h"
 #include "tax/amount_texts.h"
+#include "tax/indicators/asset_indicators.h"
 
 namespace tax {
 
@@ -91,6 +92,46 @@ void printIndicators(core::TextListPrinter &p, const IndicatorResult &r) {
 core::PageDescription PrintIndicators(const IndicatorResult &r, const QString &pdfPath) {
     return core::PrintTextOutput(QStringLiteral("FinRod"), pdfPath,
                                  [&r](core::TextListPrinter &p) { printIndicators(p, r); });
+}
+
+void printAssetIndicators(core::TextListPrinter &p, const assets::AssetIndicatorResult &r) {
+    p.pageHead = [&r](core::TextListPrinter &pr) {
+        pr.text(0, r.companyHeading);
+        pr.text(170, QStringLiteral("Lapas %1").arg(pr.pageNumber()));
+        pr.skipLines(2);
+        if (pr.pageNumber() == 1) {
+            pr.text(60, r.caption, false, 14);
+            pr.skipLines(2);
+            pr.text(0, r.periodLabel);
+            pr.skipLines(1);
+        }
+        pr.frame(185, 3, {12, 32, 135, 160});
+        pr.skipLines(1);
+        pr.text(2, QStringLiteral("Nr"));
+        pr.text(15, QStringLiteral("Kodas"));
+        pr.text(35, QStringLiteral("Pavadinimas"));
+        pr.text(138, QStringLiteral("Mat.turtas"));
+        pr.text(163, QStringLiteral("Nemat.turtas"));
+        pr.skipLines(3);
+    };
+    if (!p.begin(15)) return;
+    for (const assets::AssetIndicatorRow &row : r.rows) {
+        if (row.SpPoz == u"N") continue;
+        const bool bold = row.SpPoz == u"R";
+        if (row.Nr) p.text(2, QString::number(row.Nr), bold);
+        p.text(15, row.Kodas, bold);
+        p.text(35, row.Pavadinimas, bold);
+        p.text(135, padded(row.MSuma, 12), bold);
+        p.text(160, padded(row.NSuma, 12), bold);
+        p.skipLines(1);
+        p.ensureRoom(3);
+    }
+    p.end();
+}
+
+core::PageDescription PrintAssetIndicators(const assets::AssetIndicatorResult &r, const QString &pdfPath) {
+    return core::PrintTextOutput(QStringLiteral("FinRod"), pdfPath,
+                                 [&r](core::TextListPrinter &p) { printAssetIndicators(p, r); });
 }
 
 }  // namespace tax

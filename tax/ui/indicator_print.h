@@ -7,6 +7,10 @@
 #include "core/page_description.h"
 #include "tax/indicators/indicator_computation.h"
 
+namespace tax::assets {
+struct AssetIndicatorResult;
+}
+
 #include <QString>
 
 namespace core {
@@ -18,5 +22,10 @@ namespace tax {
 void printIndicators(core::TextListPrinter &printer, const IndicatorResult &r);
 // On the default printer, or a PDF (pdfPath when given); the description drawn.
 core::PageDescription PrintIndicators(const IndicatorResult &r, const QString &pdfPath = QString());
+
+// "Spausdinti" of TfrmItFinRod: the grid's rows under the same page head,
+// the two amount columns "Mat.turtas" and "Nemat.turtas".
+void printAssetIndicators(core::TextListPrinter &printer, const assets::AssetIndicatorResult &r);
+core::PageDescription PrintAssetIndicators(const assets::AssetIndicatorResult &r, const QString &pdfPath = QString());
 
 }  // namespace tax

@@ -390,13 +390,118 @@ void registerIndicatorWindows(core::FormRegistry &registry) {
                               w->compute(&progress);
                               return w;
                           });
-    // The user reports and the fixed-asset indicators are computed by later work.
-    for (const char *name : {"TfAtVart", "TfrmItFinRod"})
-        registry.registerForm(QLatin1String(name), core::FormKind::N,
-                              [name = QLatin1String(name)](const core::OpenRequest &, QMdiArea *) -> QWidget * {
-                                  core::showNotAvailable(name);
-                                  return nullptr;
-                              });
+    registry.registerForm(QStringLiteral("TfrmItFinRod"), core::FormKind::N,
+                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfrmItFinRod(r.payloadOr<ComputationRequest>().params);
+                              core::showWindow(w, area, {}, true);
+                              core::ProgressWindowProgress progress;
+                              w->compute(&progress);
+                              return w;
+                          });
+    // The user reports are computed by later work.
+    registry.registerForm(QStringLiteral("TfAtVart"), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
+                              core::showNotAvailable(QStringLiteral("TfAtVart"));
+                              return nullptr;
+                          });
 }
+
+TfrmItFinRod::TfrmItFinRod(const PeriodParameters &params, QWidget *parent) : QWidget(parent), params_(params) {
+    setObjectName(QStringLiteral("TfrmItFinRod"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(params.title);
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 0; i < 3; ++i) {
+        labels_[i] = new QLabel(this);
+        labels_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        layout->addWidget(labels_[i]);
+    }
+    auto *buttons = new QHBoxLayout;
+    sbXLS = new QPushButton(QStringLiteral("EXCEL"), this);
+    sbXLS->setObjectName(QStringLiteral("sbXLS"));
+    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    SpeedButton1 = new QPushButton(QStringLiteral("Šablonas"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
+    CheckBox1 = new QCheckBox(QStringLiteral(" Suapvalinti iki tūkstančių"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    buttons->addWidget(sbXLS);
+    buttons->addWidget(SpeedButton1);
+    buttons->addWidget(CheckBox1);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->verticalHeader()->hide();
+    layout->addWidget(grid_);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { ExportToTemplate(); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on || result_.thousands) return;
+        assets::ToThousands(result_);
+        CheckBox1->setEnabled(false);
+        show();
+    });
+    resize(760, 520);
+}
+
+void TfrmItFinRod::compute(core::WorkProgress *progress) {
+    result_ = assets::ComputeIndicators(core::session().dataFolder, params_, progress);
+    if (!result_.conversionError.isEmpty()) core::ShowErrorByCode(5, result_.conversionError);
+    labels_[0]->setText(result_.companyHeading);
+    labels_[1]->setText(result_.periodLabel);
+    labels_[2]->setText(result_.periodText);
+    show();
+}
+
+void TfrmItFinRod::show() {
+    grid_->clear();
+    grid_->setColumnCount(5);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Nr"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+                                      QStringLiteral("Mat.turtas"), QStringLiteral("Nemat.turtas")});
+    grid_->setRowCount(int(result_.rows.size()));
+    for (int i = 0; i < int(result_.rows.size()); ++i) {
+        const assets::AssetIndicatorRow &row = result_.rows[size_t(i)];
+        const QString cells[] = {row.Nr ? QString::number(row.Nr) : QString(), row.Kodas, row.Pavadinimas, row.MSuma,
+                                 row.NSuma};
+        for (int c = 0; c < 5; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            if (c >= 3) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(i, c, item);
+        }
+    }
+    grid_->setColumnWidth(2, 320);
+}
+
+QString TfrmItFinRod::sbXLSClick() {
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Finansiniai rodikliai"));
+    assets::FillAssetIndicatorSheet(wb.activeSheet(), result_);
+    return core::FinishExcel(wb, QStringLiteral("FIN"));
+}
+
+QString TfrmItFinRod::ExportToTemplate() {
+    QString message;
+    const QString copy = assets::ExportAssetIndicatorsToTemplate(result_, params_.excelTemplatePath,
+                                                                 params_.excelTemplateCorner,
+                                                                 core::session().workFolder, core::today(), &message);
+    if (copy.isEmpty()) {
+        core::ShowErrorByCode(0, message);
+        return QString();
+    }
+    process::launcher().openFile(copy);
+    return copy;
+}
+
+void TfrmItFinRod::recordPrint() { PrintAssetIndicators(result_); }
+
+std::array<bool, core::RecordActionCount> TfrmItFinRod::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = true;
+    return a;
+}
+
+core::ToolbarState TfrmItFinRod::toolbarState() const { return {0, 0, 0, 0, 1, 0, 0, 0}; }
 
 }  // namespace tax

@@ -1,14 +1,16 @@
 // The way to a computed report: the choice list TfAtVartSar ("@@13"
 // indicators, "@@23" user reports) opens the period form TAp2Forma for the
 // chosen definition, which starts a new computation window: TAFinrod for the
-// indicators (TfAtVart and TfrmItFinRod belong to later work). TAFinrod shows
-// the computed rows and exports them into the definition's workbook template.
+// indicators, TfrmItFinRod for those of the fixed-asset register (TfAtVart
+// belongs to later work). Both show the computed rows and export them into a
+// new workbook or the definition's workbook template.
 #pragma once
 
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/definitions/period_parameters.h"
+#include "tax/indicators/asset_indicators.h"
 #include "tax/indicators/indicator_outputs.h"
 
 #include <QWidget>
@@ -106,6 +108,36 @@ private:
     QTableWidget *grid_;
     QCheckBox *thousands_;
     QPushButton *template1_, *template2_, *forms_, *excel_;
+};
+
+// The fixed-asset indicators: computed once when the window opens.
+class TfrmItFinRod : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    explicit TfrmItFinRod(const PeriodParameters &params, QWidget *parent = nullptr);
+    void compute(core::WorkProgress *progress = nullptr);
+    const assets::AssetIndicatorResult &result() const { return result_; }
+    QTableWidget *grid() const { return grid_; }
+    QLabel *label(int n) const { return labels_[n - 1]; }
+    QCheckBox *CheckBox1 = nullptr;       // " Suapvalinti iki tūkstančių"
+    QPushButton *sbXLS = nullptr;         // a new workbook
+    QPushButton *SpeedButton1 = nullptr;  // the definition's template
+    // The workbook or template copy written, or empty.
+    QString sbXLSClick();
+    QString ExportToTemplate();
+    // "Spausdinti": the rows through the text printer.
+    void recordPrint() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("TfrmItFinRod"); }
+
+private:
+    void show();
+
+    PeriodParameters params_;
+    assets::AssetIndicatorResult result_;
+    QLabel *labels_[3];
+    QTableWidget *grid_;
 };
 
 }  // namespace tax

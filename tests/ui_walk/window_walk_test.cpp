@@ -167,6 +167,10 @@ const WindowWalkRow kWalks[] = {
     {"TGamkalF", Walk::Keys, "its products need a recipe and a department: typed whole in its own window tests"},
     {"TGamSar4Form", Walk::Keys, kList},
     {"TGamDok4Form", Walk::Keys, kDocument},
+    {"TGamDF11", Walk::Keys, kList},
+    {"TGamDok2F", Walk::Keys, kDocument},
+    {"TGamDoKa", Walk::None, "opens only for a product list's Ctrl+Insert (its own window tests)"},
+    {"TGamKasF", Walk::None, "opens only for the register file TGamDoKa chose (its own window tests)"},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
@@ -240,6 +244,7 @@ const WindowWalkRow kWalks[] = {
     {"TfPardAnalizeUzkl", Walk::Keys, kQuery},
     {"TfTiekPardPrekesUzkl", Walk::Keys, kQuery},
     {"TfPapildIslUzkl", Walk::Keys, kQuery},
+    {"TfPrekTrukUzkl", Walk::Keys, kQuery},
     {"TfSaskApyvGrupUzkl", Walk::Keys, kQuery},
     {"TfSaskApyvPadalUzkl", Walk::Keys, kQuery},
     {"TfSaskPagalMenUzkl", Walk::Keys, kQuery},
@@ -275,6 +280,7 @@ const WindowWalkRow kWalks[] = {
     {"TfPardAnalize", Walk::Keys, kReport},
     {"TfTiekPardPrekes", Walk::Keys, kReport},
     {"TfPapildIslAtask", Walk::Keys, kReport},
+    {"TfPrekTrukAtask", Walk::Keys, kReport},
     {"TfTiekPardPrekPardKaina", Walk::Keys, kReport},
     {"TfPVMdekla", Walk::Keys, kReport},
     {"TfVidJudUzkl", Walk::Keys, kQuery},
@@ -401,7 +407,7 @@ const WindowWalkRow kWalks[] = {
     {"TFFinList", Walk::None, "the ratio definitions: opened by the financial ratios"},
     {"TfAtask", Walk::None, "a user report's result: opened by its query"},
     {"TfAtVart", Walk::None, kNotBuilt},
-    {"TfrmItFinRod", Walk::None, kNotBuilt},
+    {"TfrmItFinRod", Walk::Keys, kReport},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
     {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
     {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
@@ -620,8 +626,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // answered "Ne", so nothing is closed), a VAT declaration of a company
         // with no declaration lines, a fixed-asset dictionary code that does
         // not exist, a goods card whose group pick list was left, a contract or
-        // order without its client, a department that does not exist. Any
-        // other text after "Gerai" is a fault.
+        // order without its client, a department or person that does not
+        // exist. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -632,7 +638,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
-            QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!")};
+            QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
+            QStringLiteral("Neteisingas asmuo!")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.

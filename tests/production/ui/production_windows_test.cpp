@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "core/widgets/search_panel.h"
 #include "core/widgets/find_window.h"
@@ -21,8 +22,11 @@
 #include "printforms/printing.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
+#include "production/ui/receipt_windows.h"
 #include "production/ui/recipe_windows.h"
+#include "production/ui/register_windows.h"
 #include "support/company_session.h"
+#include "support/dbf_writer.h"
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
@@ -36,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1067,6 +1072,157 @@ TEST_F(ProductionWindows, TheListIsSearchedSortedAndFilteredByItsPanels) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->findChild<QLineEdit *>("Edit1")->text(), "7");
     EXPECT_FALSE(list->isEnabled());
+}
+
+// The document without write-off typed by keys from its list: lines at the
+// planned cost, Enter after a quantity recomputes the totals and opens a
+// line, '+' in the code column opens pick list 42, a quantity of 0 removes
+// the line, "Gerai" stores it and the list shows it.
+TEST_F(ProductionWindows, ADocumentWithoutWriteOffIsTypedByKeysAndSaved) {
+    addDocumentBasics();
+    {
+        db::Table g(dataFolder(), L(ddf::prekes::table_));
+        g.open();
+        ASSERT_TRUE(g.findKey({100}));
+        db::EditGuard e(g);
+        g.field("PlanSavik").setAsFloat(2.50);
+        g.field("KomplP").setAsInteger(1);
+        e.post();
+    }
+    auto *list = open<production::TGamDF11>(core::OpenRequest(L("TGamDF11")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Gamyba.Dokumentai.Sąrašas."));
+    EXPECT_TRUE(list->grid()->isColumnHidden(2));
+    press(core::ActionNaujas);
+    auto *w = qobject_cast<production::TGamDok2F *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(list->isEnabled());  // "Naujas" leaves the list enabled
+    EXPECT_EQ(w->edit(1)->text(), "1");
+    EXPECT_EQ(w->findChild<QLabel *>("Label13")->text(), QStringLiteral("Medžiagos nenurašomos"));
+    w->edit(2)->clear();
+    type(w->edit(2), "2024.03.15");
+    type(w->edit(3), "9");
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Tokio padalinio nėra!"));
+    EXPECT_TRUE(w->edit(3)->hasFocus());
+    w->edit(3)->clear();
+    type(w->edit(3), "1");
+    EXPECT_EQ(w->findChild<QLabel *>("Label5")->text(), QStringLiteral("Sandėlis"));
+    type(w->edit(4), "5");
+    type(w->edit(5), "2");
+    type(w->edit(6), "6");
+    QTableWidget *g = w->productGrid();
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(g->currentColumn(), 0);
+    typeCell(g, "100");
+    EXPECT_EQ(g->currentColumn(), 2);  // the name skipped
+    EXPECT_EQ(g->item(0, 1)->text(), "Pyragas");
+    EXPECT_EQ(g->item(0, 5)->text(), "2.50");
+    typeCell(g, "3");
+    EXPECT_EQ(g->item(0, 4)->text(), "7.50");
+    EXPECT_EQ(w->edit(7)->text(), "7.50");  // SUMA
+    EXPECT_EQ(w->edit(8)->text(), "3.00");  // KIEKIS
+    ASSERT_EQ(g->rowCount(), 2);  // a new line, its code next
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 0);
+    // '+' in the code column: the recipe goods' pick list.
+    QTest::keyClick(g, '+');
+    QApplication::processEvents();
+    EXPECT_TRUE(core::pickListWindow().isVisible());
+    core::pickListWindow().hide();
+    backToFrame();
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    // A quantity of 0 and Enter remove the line.
+    g->setCurrentCell(0, 2);
+    typeCell(g, "0");
+    EXPECT_TRUE(w->model().lines.empty());
+    EXPECT_EQ(w->edit(7)->text(), "0.00");
+    g->setCurrentCell(0, 0);
+    typeCell(g, "100");
+    typeCell(g, "4");
+    EXPECT_EQ(w->edit(7)->text(), "10.00");
+    // The materials the recipe plans: 4 of a batch of 5 needing 4 of 11.
+    w->pages()->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->materialGrid()->rowCount(), 1);
+    EXPECT_EQ(w->materialGrid()->item(0, 1)->text(), "11");
+    EXPECT_EQ(w->materialGrid()->item(0, 4)->text(), "3.20");
+    w->pages()->setCurrentIndex(0);
+    press(core::ActionGerai);
+    EXPECT_FALSE(w->model().modified());
+    EXPECT_EQ(w->model().purchaseNumber(), 1);
+    {
+        db::Table t(dataFolder(), L(ddf::pirkim1::table_));
+        t.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(t.findKey({1}));
+        EXPECT_EQ(t.field("TFaktNr").asString().trimmed(), "1");
+        EXPECT_EQ(t.field("Gpoz").asString(), "G");
+        EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 10.00);
+        EXPECT_DOUBLE_EQ(t.field("ASuma").asFloat(), 4);
+    }
+    press(core::ActionNutraukti);
+    QApplication::processEvents();
+    ASSERT_EQ(list->grid()->model()->rowCount(), 1);  // the list refreshed
+    EXPECT_EQ(cellText(list, 0, 0), "1");
+    EXPECT_EQ(cellText(list, 0, 6), "10.00");
+    core::destroyPickListWindow();
+}
+
+// Ctrl+Insert in the document's product grid: the register's file read,
+// its wrong codes listed, "Gerai" adds the sold products to the line
+// (2 + 6 = 8), "Nutraukti" adds nothing; the document waits meanwhile.
+TEST_F(ProductionWindows, TheRegistersSalesAreCarriedIntoTheDocumentByCtrlInsert) {
+    addDocumentBasics();
+    InsertRow(dataFolder(), L(ddf::Lentyna::table_), {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+    InsertRow(dataFolder(), L(ddf::prekes::table_), {{"PrKodas", 7}, {"PrPav", "Paslauga"}, {"LNr", 2}});
+    QTemporaryDir files;
+    const QString path = files.filePath("kasa.dbf");
+    ASSERT_TRUE(testsupport::WriteDbf(path, {{"Code", 'N', 10}, {"Quantity", 'N', 12, 3}, {"Name", 'C', 30}},
+                                      {{{100, 2, "Pyragas"}},
+                                       {{100, 1, "Pyragas"}},
+                                       {{100, 3, "Pyragas"}},
+                                       {{7, 1, "Paslauga"}},
+                                       {{101, -1, "Kita"}}}));
+    auto *w = open<production::TGamDok2F>(core::OpenRequest(L("TGamDok2F")));
+    ASSERT_TRUE(w);
+    QTableWidget *g = w->productGrid();
+    g->setCurrentCell(0, 0);
+    typeCell(g, "100");
+    typeCell(g, "2");
+    const auto transfer = [&](bool carry) {
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert, Qt::ControlModifier);
+        QApplication::processEvents();
+        auto *source = qobject_cast<production::TGamDoKa *>(area->activeSubWindow()->widget());
+        ASSERT_TRUE(source);
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_EQ(source->list()->currentItem()->text(), "Kasos DATECS MP-500T");
+        source->chooseFile = [&](const QString &) { return path; };
+        source->list()->setFocus();
+        QTest::keyClick(source->list(), Qt::Key_Return);
+        QApplication::processEvents();
+        auto *kasa = qobject_cast<production::TGamKasF *>(area->activeSubWindow()->widget());
+        ASSERT_TRUE(kasa);
+        EXPECT_EQ(kasa->windowTitle(), "Kasa.Prijungimas. " + path);
+        ASSERT_EQ(kasa->wrongCodes()->count(), 1);
+        EXPECT_EQ(kasa->wrongCodes()->item(0)->text(), "7");
+        EXPECT_EQ(kasa->withoutRecipe()->count(), 0);
+        press(carry ? core::ActionGerai : core::ActionNutraukti);
+        for (int i = 0; i < 3; ++i) {  // the transfer window goes, then the source list
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        EXPECT_FALSE(openWindow<production::TGamKasF>());
+        EXPECT_FALSE(openWindow<production::TGamDoKa>());
+        EXPECT_TRUE(w->isEnabled());
+    };
+    transfer(true);
+    ASSERT_EQ(w->model().lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(w->model().lines[0].PrKiekis, 8);
+    EXPECT_EQ(g->item(0, 2)->text(), "8.00");
+    EXPECT_TRUE(w->model().modified());
+    transfer(false);
+    EXPECT_DOUBLE_EQ(w->model().lines[0].PrKiekis, 8);
+    prompter_.answers = {core::Answer::No};
 }
 
 }  // namespace production_windows_test

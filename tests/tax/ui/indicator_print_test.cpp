@@ -1,6 +1,7 @@
 #include "tax_window_fixture.h"
 
 #include "core/page_description.h"
+#include "tax/indicators/asset_indicators.h"
 #include "tax/ui/indicator_print.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,34 @@ TEST_F(IndicatorPrint, TurnoversBringTheirColumns) {
         EXPECT_EQ(texts(d, 0, QString::fromUtf8(title)).size(), 1) << title;
     EXPECT_EQ(texts(d, 0, QStringLiteral("7.00")).size(), 2);  // rows 1 and 3
     EXPECT_EQ(texts(d, 0, QStringLiteral("Eilutė 1"))[0]->pointSize, 9);
+}
+
+// The fixed-asset indicators' printout: the same head, the two amount
+// columns, rows by their style.
+TEST_F(IndicatorPrint, AssetIndicatorsPrintTheirTwoAmountColumns) {
+    tax::assets::AssetIndicatorResult r;
+    r.caption = QStringLiteral("Turtas");
+    r.companyHeading = QStringLiteral("UAB Įmonė - 300123456");
+    r.periodLabel = QStringLiteral("Ataskaitinis laikotarpis :  2024.01.01-2024.12.31");
+    for (int i = 1; i <= 3; ++i) {
+        tax::assets::AssetIndicatorRow row;
+        row.Nr = i;
+        row.Pavadinimas = QStringLiteral("Eilutė %1").arg(i);
+        row.SpPoz = i == 2 ? QStringLiteral("N") : i == 3 ? QStringLiteral("R") : QString();
+        row.MSuma = QString::number(i) + QStringLiteral("200.00");
+        row.NSuma = i == 1 ? QStringLiteral("500.00") : QString();
+        r.rows.push_back(row);
+    }
+    const core::PageDescription d = tax::PrintAssetIndicators(r, out_.filePath(QStringLiteral("it.pdf")));
+    ASSERT_EQ(d.pageCount(), 1);
+    EXPECT_EQ(texts(d, 0, QStringLiteral("Turtas")).size(), 1);
+    EXPECT_EQ(texts(d, 0, QStringLiteral("Mat.turtas")).size(), 1);
+    EXPECT_EQ(texts(d, 0, QStringLiteral("Nemat.turtas")).size(), 1);
+    EXPECT_EQ(texts(d, 0, QStringLiteral("1200.00")).size(), 1);
+    EXPECT_EQ(texts(d, 0, QStringLiteral("500.00")).size(), 1);
+    EXPECT_TRUE(texts(d, 0, QStringLiteral("Eilutė 2")).isEmpty());  // "N"
+    ASSERT_EQ(texts(d, 0, QStringLiteral("3200.00")).size(), 1);
+    EXPECT_TRUE(texts(d, 0, QStringLiteral("3200.00"))[0]->bold);
 }
 
 }  // namespace

@@ -131,7 +131,33 @@ TEST_F(IndicatorWindows, ChoicePeriodAndComputedIndicatorsWithTheirTemplate) {
     EXPECT_FALSE(report->thousandsBox()->isEnabled());
 }
 
-TEST_F(IndicatorWindows, FixedAssetAndUserReportComputationsAreNotReady) {
+// A definition of print form "a": the period typed, "Gerai", the indicators
+// of the fixed-asset cards; the workbook, a template setting without its
+// sheet refused, thousands once.
+TEST_F(IndicatorWindows, FixedAssetIndicatorsAreComputedFromTheCards) {
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    tax::DefinitionStore(tax::DefinitionFamily::Indicators).ensureLineTable(u'2');
+    const auto assetLine = [](int n, const char *type, const char *formula, const char *text) {
+        tax::DefinitionLine l;
+        l.Numeris = n;
+        l.Tipas = QString::fromLatin1(type);
+        l.Saskaita = QString::fromLatin1(formula);
+        l.Tekstas = QString::fromUtf8(text);
+        tax::DefinitionLines(tax::DefinitionFamily::Indicators, u'2').save(l, std::nullopt);
+    };
+    assetLine(1, "1", "1;2", "Įsigyta");
+    assetLine(2, "2", "1%50", "Pusė");
+    // 1000 with a change of 200, tangible, reason 1; 500 intangible, reason 2;
+    // one bought before the period.
+    insert("AMORT.DB", {{"InvNr", "T1"}, {"TurtoGrupe", 1}, {"PirkPriez", 1}, {"PradVerte", 1000.0},
+                        {"PirkData", "2024.03.01"}, {"Stovis", 1}});
+    insert("ITverte.DB", {{"InvNr", "T1"}, {"EilNr", 1}, {"Data", "2024.04.01"}, {"Suma", 200.0}});
+    insert("AMORT.DB", {{"InvNr", "I1"}, {"TurtoGrupe", 2}, {"PirkPriez", 2}, {"PradVerte", 500.0},
+                        {"PirkData", "2024.05.01"}, {"Stovis", 1}});
+    insert("AMORT.DB", {{"InvNr", "T0"}, {"TurtoGrupe", 1}, {"PirkPriez", 1}, {"PradVerte", 70.0},
+                        {"PirkData", "2023.12.31"}, {"Stovis", 1}});
+
     tax::TfAtVartSar *list = openChoice("@@13");
     ASSERT_TRUE(list);
     chooseRow(list, 1);
@@ -140,8 +166,43 @@ TEST_F(IndicatorWindows, FixedAssetAndUserReportComputationsAreNotReady) {
     activate(form);
     typeInto(form->edit(1), QStringLiteral("2024.01.01-2024.12.31"));
     press(core::ActionGerai);
-    EXPECT_EQ(prompter_.texts(), QStringList({"Ši programos dalis dar neparengta: TfrmItFinRod."}));
-    EXPECT_FALSE(find<tax::TAFinrod>());
+    auto *report = find<tax::TfrmItFinRod>();
+    ASSERT_TRUE(report);
+    activate(report);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Turtas"));
+    EXPECT_EQ(report->label(2)->text(), QStringLiteral("Ataskaitinis laikotarpis :  2024.01.01-2024.12.31"));
+    QTableWidget *g = report->grid();
+    ASSERT_EQ(g->columnCount(), 5);
+    EXPECT_EQ(g->horizontalHeaderItem(3)->text(), QStringLiteral("Mat.turtas"));
+    EXPECT_EQ(column(g, 2), QStringList({"Įsigyta", "", "", "Iš viso : Įsigyta", "Pusė"}));
+    EXPECT_EQ(column(g, 3), QStringList({"", "1200.00", "", "1200.00", "600.00"}));
+    EXPECT_EQ(column(g, 4), QStringList({"", "", "500.00", "500.00", "250.00"}));
+
+    // The workbook: titles in row 4, the rows from row 6, amounts as numbers.
+    QTest::mouseClick(report->sbXLS, Qt::LeftButton);
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_TRUE(launcher.calls[0].path.endsWith(QStringLiteral("/FIN250203.xlsx"))) << launcher.calls[0].path.toStdString();
+    const excel::SheetCells fin = excel::ReadActiveSheet(launcher.calls[0].path);
+    EXPECT_EQ(fin.text(2, 2), QStringLiteral("Turtas"));
+    EXPECT_EQ(fin.text(3, 1), QStringLiteral("Ataskaitinis laikotarpis :  2024.01.01-2024.12.31"));
+    EXPECT_EQ(fin.text(3, 3), QStringLiteral("2024.01.01-2024.12.31"));
+    EXPECT_EQ(fin.text(4, 5), QStringLiteral("Nemat.turtas"));
+    EXPECT_EQ(fin.text(6, 3), QStringLiteral("Įsigyta"));
+    EXPECT_EQ(fin.text(7, 4), QStringLiteral("1200"));
+    EXPECT_EQ(fin.text(8, 4), QString());
+    EXPECT_EQ(fin.text(8, 5), QStringLiteral("500"));
+    EXPECT_EQ(fin.text(10, 5), QStringLiteral("250"));
+
+    // This definition has no template: refused, nothing opened.
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Neteisingai nurodėte Excel šablono parametrus."});
+    EXPECT_EQ(launcher.calls.size(), 1u);
+
+    // Thousands once.
+    QTest::mouseClick(report->CheckBox1, Qt::LeftButton, {}, QPoint(6, report->CheckBox1->height() / 2));
+    EXPECT_EQ(column(g, 3), QStringList({"", "1.2", "", "1.2", "0.6"}));
+    EXPECT_FALSE(report->CheckBox1->isEnabled());
 }
 
 TEST_F(IndicatorWindows, ATemplateTextWithoutTheSheetIsRefused) {

@@ -1,0 +1,70 @@
+// The payment and receipt forecast (TfMokPrognozAtask without its window):
+// the unpaid sales invoices (mode 1) or purchase-book entries (mode 2), or
+// their prepayment invoices, whose settlement date (the date plus the
+// term's days) falls on or before a date, by that date, optionally grouped,
+// with running and group totals. The rows are the work table MokPrognoz's,
+// held in memory in its index order (Indeksas). Qt Core only.
+#pragma once
+
+#include "printforms/container.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace core {
+class WorkProgress;
+}
+
+namespace debts {
+
+// The groupings of the query window after its empty first item; mode 1
+// adds "Klientas,sutartis".
+QStringList paymentForecastGroupings(int mode);
+inline constexpr char kForecastByContract[] = "Klientas,sutartis";
+
+struct PaymentForecastParams {
+    QString dataFolder;
+    int mode = 1;       // 1 receipts (sales), 2 payments (purchases)
+    QString untilDate;  // yyyy.mm.dd; empty: every unpaid invoice
+    QString grouping;   // a caption of paymentForecastGroupings(), empty: none
+    // The range edits as typed ("a-b" or one value).
+    QString client, category, agent, department, debtAccount, currency;
+    int form = 0;                 // 0 "Trumpa", 1 "Galutinės sumos"
+    int kind = 0;                 // 0 invoices, 1 prepayment invoices
+    bool numberChoice = false;    // CheckBox1
+    bool subDepartments = false;  // CheckBox4
+};
+
+// A row of the work table.
+struct ForecastRow {
+    QString Indeksas, Adata, Faktnr;
+    std::optional<int> Klientas, Dienos;
+    QString Pavad;
+    std::optional<double> Suma1, Suma2;
+    QString Bsask, Faktd, SutartisNr;
+};
+
+struct PaymentForecastResult : printforms::PrintSource {
+    QString dataFolder;
+    int mode = 1;
+    bool byContract = false;
+    QString untilDate;
+    QString caption, labelKlientas, label1, label2, labelVisoSk;
+    std::vector<ForecastRow> rows;  // in Indeksas order
+    double total = 0;
+    int count = 0;
+    bool cancelled = false;
+};
+
+// "Iplaukų prognozė" or "Mokėjimų prognozė".
+QString paymentForecastCaption(int mode);
+
+PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core::WorkProgress *progress = nullptr);
+
+// The statement it runs (tests check its plan).
+QString paymentForecastStatement(const PaymentForecastParams &p);
+
+}  // namespace debts

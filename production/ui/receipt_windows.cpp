@@ -1,0 +1,520 @@
+#include "production/ui/receipt_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
+#include "core/widgets/pick_list.h"
+#include "production/production_helpers.h"
+#include "production/ui/window_parts.h"
+
+#include <QAbstractItemDelegate>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace production {
+
+namespace {
+
+QString receiptMoneyText(double v) { return QString::number(v, 'f', 2); }
+
+QTableWidget *receiptGrid(QWidget *parent, const QStringList &captions, const char *name) {
+    auto *g = new QTableWidget(0, int(captions.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(captions);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+const QString kReceiptCaption = QStringLiteral("Gamyba.Dokumentas.");
+
+}  // namespace
+
+TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), model_(dataFolder, pdbPath), folder_(dataFolder) {
+    setObjectName(QStringLiteral("GamDok2F"));
+    setWindowTitle(kReceiptCaption);
+    model_.answers = core::promptAnswers();
+    auto *layout = new QVBoxLayout(this);
+    for (int i = 1; i <= 8; ++i) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i));
+        e->installEventFilter(this);
+        edits_.push_back(e);
+    }
+    for (int i : {7, 8}) {
+        edit(i)->setReadOnly(true);
+        edit(i)->setFocusPolicy(Qt::NoFocus);
+        edit(i)->setAlignment(Qt::AlignRight);
+    }
+    for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(n));
+        l->setMinimumWidth(160);
+        names_.push_back(l);
+    }
+    purchaseNumber_ = new QLabel(this);
+    purchaseNumber_->setObjectName(QStringLiteral("Label17"));
+    confirm_ = new QCheckBox(QStringLiteral("Patvirtinti"), this);
+    confirm_->setObjectName(QStringLiteral("CheckBox1"));
+    confirm_->installEventFilter(this);
+
+    auto *head = addHeaderRows(this, edits_, names_, confirm_, purchaseNumber_);
+    layout->addLayout(head);
+
+    auto *buttons = new QHBoxLayout;
+    const RecordButtons row = addRecordButtons(
+        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti prekinę eilutę"),
+        [this] { DelBtnClick(); });
+    delBtn_ = row.del;
+    buttons->addStretch(1);
+    auto *notWrittenOff = new QLabel(QStringLiteral("Medžiagos nenurašomos"), this);
+    notWrittenOff->setObjectName(QStringLiteral("Label13"));
+    buttons->addWidget(notWrittenOff);
+    layout->addLayout(buttons);
+
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
+    products_ = receiptGrid(this,
+                            {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"),
+                             QStringLiteral("Vnt"), QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")},
+                            "DBGrid1");
+    products_->setColumnWidth(1, 200);
+    for (int c : {2, 4, 5}) products_->setColumnWidth(c, 80);
+    products_->installEventFilter(this);
+    connect(products_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!showing_) productCellEdited(item->row(), item->column(), item->text());
+    });
+    // Enter that ends a cell's edit steps on as Enter on the cell does.
+    connect(products_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
+                QTimer::singleShot(0, this, [this] { stepInProducts(); });
+            });
+    materials_ = receiptGrid(this,
+                             {QStringLiteral("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+                              QStringLiteral("Pl.kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
+                              QStringLiteral("Sąskaita")},
+                             "DBGrid3");
+    materials_->setColumnWidth(2, 220);
+    auto *recipePage = new QWidget(this);
+    {
+        auto *v = new QVBoxLayout(recipePage);
+        auto *top = new QHBoxLayout;
+        recipeHeading_ = new QLabel(recipePage);
+        recipeHeading_->setObjectName(QStringLiteral("Label19"));
+        recipeBase_ = new QLabel(recipePage);
+        recipeBase_->setObjectName(QStringLiteral("Label20"));
+        top->addWidget(recipeHeading_);
+        top->addStretch(1);
+        top->addWidget(recipeBase_);
+        v->addLayout(top);
+        recipe_ = receiptGrid(recipePage,
+                              {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Mat"),
+                               QStringLiteral("Kiekis"), QStringLiteral("Recept.kiekis")},
+                              "DBGrid2");
+        recipe_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        recipe_->setColumnWidth(1, 220);
+        v->addWidget(recipe_, 1);
+    }
+    pages_->addTab(products_, QStringLiteral("Pagam.produkcija"));
+    pages_->addTab(materials_, QStringLiteral("Medžiagos"));
+    pages_->addTab(recipePage, QStringLiteral("Receptūra"));
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        delBtn_->setEnabled(page == 0 && !readOnly_);
+        if (page == 1) ShowMaterials();
+        if (page == 2) ShowRecipe();
+    });
+    layout->addWidget(pages_, 1);
+
+    auto *foot = new QHBoxLayout;
+    foot->addStretch(1);
+    foot->addWidget(new QLabel(QStringLiteral("KIEKIS"), this));
+    foot->addWidget(edit(8));
+    foot->addWidget(new QLabel(QStringLiteral("SUMA"), this));
+    foot->addWidget(edit(7));
+    layout->addLayout(foot);
+
+    wireHeaderEdits(this, edits_, confirm_, pages_, model_.header, [this] { touched(); });
+    connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
+        if (showing_) return;
+        model_.header.confirm = on;
+        touched();
+    });
+}
+
+void TGamDok2F::updateToolbar() { core::showToolbarStateOf(this, *this); }
+
+HeaderNameLookup TGamDok2F::headerNames() const {
+    return [this](bool department, int code, bool &found) {
+        return department ? model_.departmentName(code, found) : model_.personName(code, found);
+    };
+}
+
+void TGamDok2F::touched() {
+    model_.setModified();
+    updateToolbar();
+}
+
+void TGamDok2F::StartNewProductionReceipt() {
+    model_.StartNewProductionReceipt();
+    showDocument();
+    edit(1)->setFocus();
+}
+
+bool TGamDok2F::LoadProductionReceipt(int purchaseNumber) {
+    if (!model_.LoadProductionReceipt(purchaseNumber)) return false;
+    showDocument();
+    products_->setFocus();
+    if (products_->rowCount() > 0) products_->setCurrentCell(0, 0);
+    return true;
+}
+
+bool TGamDok2F::StartProductionReceiptCopy(int purchaseNumber) {
+    if (!model_.StartProductionReceiptCopy(purchaseNumber)) return false;
+    showDocument();
+    edit(1)->setFocus();
+    return true;
+}
+
+void TGamDok2F::showDocument() {
+    showing_ = true;
+    const ProductionHeader &h = model_.header;
+    edit(1)->setText(h.numberText);
+    edit(2)->setText(h.date);
+    showHeaderCodes(h, edits_, names_, headerNames());
+    for (QLineEdit *e : edits_) e->setModified(false);
+    confirm_->setChecked(h.confirm);
+    purchaseNumber_->setText(model_.purchaseNumber() ? QString::number(model_.purchaseNumber()) : QString());
+    typingRow_ = false;
+    showing_ = false;
+    setReadOnly(model_.confirmed());
+    // The number of a stored document stays.
+    edit(1)->setReadOnly(readOnly_ || !model_.isNew());
+    pages_->setCurrentIndex(0);
+    showLines();
+}
+
+void TGamDok2F::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    for (int i = 1; i <= 6; ++i) edit(i)->setReadOnly(readOnly);
+    confirm_->setEnabled(!readOnly);
+    products_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                              QAbstractItemView::EditKeyPressed);
+    delBtn_->setEnabled(!readOnly && pages_->currentIndex() == 0);
+}
+
+void TGamDok2F::showLines() {
+    showing_ = true;
+    const auto &lines = model_.lines;
+    const int rows = int(lines.size()) + (typingRow_ || lines.empty() ? 1 : 0);
+    products_->setRowCount(readOnly_ ? int(lines.size()) : rows);
+    for (int i = 0; i < products_->rowCount(); ++i) {
+        const bool line = i < int(lines.size());
+        const ReceiptLine l = line ? lines[size_t(i)] : ReceiptLine();
+        products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
+        products_->setItem(i, 1, cell(l.PrPavad, false));
+        products_->setItem(i, 2, cell(line && l.PrKiekis != 0 ? quantityText(l.PrKiekis) : QString(), true, true));
+        products_->setItem(i, 3, cell(l.PrVnt, false));
+        products_->setItem(i, 4, cell(line ? receiptMoneyText(l.Suma) : QString(), false, true));
+        products_->setItem(i, 5, cell(line ? receiptMoneyText(l.Kaina) : QString(), false, true));
+        products_->setItem(i, 6, cell(l.Sask, false));
+    }
+    edit(7)->setText(receiptMoneyText(model_.valueTotal()));
+    edit(8)->setText(quantityText(model_.quantityTotal()));
+    showing_ = false;
+    updateToolbar();
+}
+
+void TGamDok2F::ShowMaterials() {
+    const std::vector<PlannedMaterial> planned = model_.PlanDocumentMaterials();
+    materials_->setUpdatesEnabled(false);
+    materials_->setRowCount(int(planned.size()));
+    for (int i = 0; i < int(planned.size()); ++i) {
+        const PlannedMaterial &m = planned[size_t(i)];
+        const QString texts[] = {QString::number(m.GamPrKod), QString::number(m.PrKodas), m.PrPavad,
+                                 receiptMoneyText(m.PrKaina), quantityText(m.PrKiekis), receiptMoneyText(m.PrSuma),
+                                 m.PrSask};
+        for (int c = 0; c < 7; ++c) materials_->setItem(i, c, cell(texts[c], false, c >= 3 && c <= 5));
+    }
+    materials_->setUpdatesEnabled(true);
+    if (materials_->rowCount() > 0) materials_->setCurrentCell(0, 0);
+    materials_->setFocus();
+}
+
+void TGamDok2F::ShowRecipe() {
+    const int row = products_->currentRow();
+    const bool onLine = row >= 0 && row < int(model_.lines.size());
+    recipeHeading_->setText(onLine ? QString::number(model_.lines[size_t(row)].PrKodas) + u' ' +
+                                         model_.lines[size_t(row)].PrPavad
+                                   : QString());
+    double base = 0;
+    const std::vector<ReceiptRecipeRow> rows = onLine ? model_.ShowRecipe(size_t(row), &base) : std::vector<ReceiptRecipeRow>();
+    recipeBase_->setText(rows.empty() ? QString() : QString::number(base));
+    recipe_->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const ReceiptRecipeRow &r = rows[size_t(i)];
+        recipe_->setItem(i, 0, cell(r.Kodas, false));
+        recipe_->setItem(i, 1, cell(r.Pavadinimas, false));
+        recipe_->setItem(i, 2, cell(r.Mat, false));
+        recipe_->setItem(i, 3, cell(quantityText(r.Kiekis), false, true));
+        recipe_->setItem(i, 4, cell(r.Kiekis1 != 0 ? quantityText(r.Kiekis1) : QString(), false, true));
+    }
+    if (recipe_->rowCount() > 0) recipe_->setCurrentCell(0, 0);
+    recipe_->setFocus();
+}
+
+void TGamDok2F::productCellEdited(int row, int column, const QString &text) {
+    if (readOnly_) return;
+    if (column == 0) {
+        if (!model_.setProductCode(size_t(row), text)) {
+            // The code is not taken: the code column again.
+            QTimer::singleShot(0, this, [this, row] {
+                showLines();
+                products_->setCurrentCell(qMin(row, products_->rowCount() - 1), 0);
+            });
+            return;
+        }
+        if (row >= int(model_.lines.size()) - 1) typingRow_ = false;
+    } else if (column == 2 && row < int(model_.lines.size())) {
+        model_.setProductQuantity(size_t(row), text);
+    }
+    // The rows are shown again once the cell's edit has ended.
+    QTimer::singleShot(0, this, [this, row, column] {
+        showLines();
+        if (products_->rowCount() > 0) products_->setCurrentCell(qMin(row, products_->rowCount() - 1), column);
+    });
+}
+
+void TGamDok2F::stepInProducts() {
+    if (readOnly_) return;
+    // Enter in the quantity: the totals again, a new line, its code next.
+    stepInProductGrid(products_, int(model_.lines.size()), [this] {
+        model_.RecalcTotals();
+        typingRow_ = true;
+        showLines();
+    });
+}
+
+void TGamDok2F::pickProduct() {
+    const int row = qMax(products_->currentRow(), 0);
+    QPointer<TGamDok2F> self(this);
+    core::ShowPickFormWithCallback(42, [self, row](const QString &code) {
+        if (!self || code.isEmpty()) return;
+        self->productCellEdited(row, 0, code);
+    });
+}
+
+bool TGamDok2F::leaveHeaderEdit(QLineEdit *e) {
+    if (readOnly_ || !e->isModified()) return true;
+    e->setModified(false);
+    if (e == edit(1)) {
+        if (!model_.isNew()) return true;
+        bool ok = false;
+        const int number = TrimBlanks(e->text()).toInt(&ok);
+        if (ok && numberTakenByOther(folder_, tiekOf(folder_), number, 0, 0, QString())) {
+            model_.answers.show(core::Ask::refusal(0, ProductionMessage(19)));
+            e->setFocus();
+            e->setModified(true);
+            return false;
+        }
+        return true;
+    }
+    if (e == edit(2)) {
+        const QString t = TrimBlanks(e->text());
+        const QString full = t.size() <= 5 ? core::today().toString(QStringLiteral("yyyy.MM.dd")) : core::NormalizeDateText(t);
+        e->setText(full);
+        model_.header.date = full;
+        touched();
+        return true;
+    }
+    const int index = int(std::find(edits_.begin(), edits_.end(), e) - edits_.begin()) - 2;  // 0 ... 3
+    if (index < 0 || index > 3) return true;
+    const bool found = takeHeaderCode(index, e, names_[size_t(index)], model_.header, headerNames(), model_.answers);
+    touched();
+    return found;
+}
+
+bool TGamDok2F::leaveFocusedControl() {
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && std::count(edits_.begin(), edits_.end(), e))
+        return leaveHeaderEdit(e);
+    return true;
+}
+
+bool TGamDok2F::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == products_) {
+            if (isEnter(k) && products_->hasFocus()) {
+                stepInProducts();
+                return true;
+            }
+            if (k->key() == Qt::Key_Escape) {
+                edit(1)->setFocus();
+                return true;
+            }
+            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
+                return true;
+            }
+            if (k->text() == QLatin1String("+") && !readOnly_ && products_->currentColumn() == 0) {
+                pickProduct();
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly_) {
+                openProductTransfer(this, products_, [this](const std::vector<TransferredProduct> &products) {
+                    model_.AddTransferredProducts(products);
+                    showLines();
+                });
+                return true;
+            }
+        } else if (headerKey(
+                       o, k, edit(6), [this](QLineEdit *line) { return leaveHeaderEdit(line); },
+                       [this] {
+                           pages_->setCurrentIndex(0);
+                           products_->setFocus();
+                           products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
+                       },
+                       [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
+            return true;
+        } else if (auto *line = qobject_cast<QLineEdit *>(o);
+                   line && (line == edit(3) || line == edit(4) || line == edit(5) || line == edit(6)) && !readOnly_) {
+            // '+' opens the departments' pick list, '+' or '*' the employees'.
+            const bool person = line == edit(4) || line == edit(6);
+            if (k->text() == QLatin1String("+") || (person && k->text() == QLatin1String("*"))) {
+                line->setModified(true);
+                return core::PickOnKey(person ? 1 : 16, line, k);
+            }
+        }
+    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
+        if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TGamDok2F::Uzrasyti() {
+    if (!leaveFocusedControl()) return;
+    // A confirmed document is not saved again.
+    if (model_.confirmed()) return;
+    const ProductionReceipt::SaveResult r = model_.Save();
+    if (r == ProductionReceipt::SaveResult::Saved) {
+        showDocument();
+        edit(1)->setFocus();
+        return;
+    }
+    fieldWidget(model_.failedField(), edits_, products_)->setFocus();
+    updateToolbar();
+}
+
+bool TGamDok2F::AskSaveChanges() {
+    const bool goOn = askSaveChanges(model_.answers, model_.modified(), [this] {
+        Uzrasyti();
+        return !model_.modified();
+    });
+    if (!goOn) edit(1)->setFocus();
+    return goOn;
+}
+
+void TGamDok2F::DelBtnClick() {
+    const int row = products_->currentRow();
+    if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
+    const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
+                             QString::number(model_.lines[size_t(row)].PrKodas) + u'?';
+    if (model_.answers.answer(core::Ask::question(0, question)) != core::Answer::Yes) return;
+    model_.setProductQuantity(size_t(row), QStringLiteral("0"));
+    showLines();
+}
+
+void TGamDok2F::recordNew() {
+    if (!AskSaveChanges()) return;
+    StartNewProductionReceipt();
+}
+
+void TGamDok2F::recordCopy() {
+    if (!AskSaveChanges()) return;
+    model_.Kopija();
+    showDocument();
+    if (products_->rowCount() > 0) products_->setCurrentCell(0, 0);
+    edit(1)->setFocus();
+}
+
+void TGamDok2F::recordDelete() {
+    if (model_.confirmed()) {
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(10)));
+    } else {
+        const core::Answer a = model_.answers.answer(core::Ask::question(0, ProductionMessage(9)));
+        if (a == core::Answer::No) {
+            edit(1)->setFocus();
+            return;
+        }
+        if (a == core::Answer::Yes && !model_.isNew() &&
+            !DeleteProductionReceipt(folder_, model_.purchaseNumber(), model_.answers))
+            return;
+    }
+    closing_ = true;
+    core::closeInFrame(this);
+}
+
+void TGamDok2F::recordCancel() { core::closeInFrame(this); }
+
+void TGamDok2F::moveTo(int direction) {
+    if (!AskSaveChanges()) return;
+    if (const int to = productionDocumentToMoveTo(folder_, model_.purchaseNumber(), direction)) LoadProductionReceipt(to);
+}
+
+void TGamDok2F::closeEvent(QCloseEvent *e) {
+    if (!closing_ && !AskSaveChanges()) {
+        e->ignore();
+        return;
+    }
+    closing_ = true;
+    QWidget::closeEvent(e);
+}
+
+std::array<bool, core::RecordActionCount> TGamDok2F::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionNutraukti});
+}
+
+core::ToolbarState TGamDok2F::toolbarState() const {
+    if (model_.modified())
+        return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                                    core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+}
+
+void registerProductionReceiptWindows(core::FormRegistry &registry) {
+    core::registerShownForm(registry, QStringLiteral("TGamDF11"), core::FormKind::F, [](const core::OpenRequest &) {
+        return new TGamDF11(core::session().dataFolder, core::session().workFolder);
+    });
+    core::registerShownForm(registry, QStringLiteral("TGamDok2F"), core::FormKind::N, [](const core::OpenRequest &r) {
+        auto *w = new TGamDok2F(core::session().dataFolder, core::session().pdbPath);
+        bool ok = true;
+        if (r.DocumentToOpen > 0)
+            ok = r.CopyRequested ? w->StartProductionReceiptCopy(r.DocumentToOpen)
+                                 : w->LoadProductionReceipt(r.DocumentToOpen);
+        else
+            w->StartNewProductionReceipt();
+        // A listed document gone meanwhile: the message was shown, the window goes.
+        if (!ok) QTimer::singleShot(0, w, [w] { core::closeInFrame(w); });
+        return w;
+    });
+}
+
+}  // namespace production

@@ -1,0 +1,103 @@
+// The production document that writes no materials off: its list TGamDF11
+// (the production list in its other family) and its editor TGamDok2F over
+// production::ProductionReceipt.
+#pragma once
+
+#include "core/ui/record_toolbar.h"
+#include "production/production_receipt.h"
+#include "production/ui/production_document_windows.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace production {
+
+class TGamDF11 : public TGamSar4Form {
+    Q_OBJECT
+public:
+    TGamDF11(const QString &dataFolder, const QString &workFolder, QWidget *parent = nullptr)
+        : TGamSar4Form(dataFolder, workFolder, true, parent) {}
+};
+
+class TGamDok2F : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    ProductionReceipt &model() { return model_; }
+    QLineEdit *edit(int n) const { return edits_[size_t(n - 1)]; }  // Edit1 ... Edit8
+    QTableWidget *productGrid() const { return products_; }
+    QTableWidget *materialGrid() const { return materials_; }
+    QTableWidget *recipeGrid() const { return recipe_; }
+    QTabWidget *pages() const { return pages_; }
+    QCheckBox *confirmBox() const { return confirm_; }
+
+    void StartNewProductionReceipt();
+    bool LoadProductionReceipt(int purchaseNumber);
+    bool StartProductionReceiptCopy(int purchaseNumber);
+    void Uzrasyti();
+    void DelBtnClick();
+
+    void recordOk() override { Uzrasyti(); }
+    void recordNew() override;
+    void recordCopy() override;
+    void recordDelete() override;
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("GamDok2F"); }
+    bool leaveFocusedControl() override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void showDocument();
+    void showLines();
+    void ShowMaterials();
+    void ShowRecipe();
+    void setReadOnly(bool readOnly);
+    void productCellEdited(int row, int column, const QString &text);
+    void stepInProducts();
+    void pickProduct();
+    bool leaveHeaderEdit(QLineEdit *e);
+    bool AskSaveChanges();
+    void moveTo(int direction);
+    void touched();
+    HeaderNameLookup headerNames() const;
+    void updateToolbar();
+
+    ProductionReceipt model_;
+    QString folder_;
+    std::vector<QLineEdit *> edits_;
+    std::vector<QLabel *> names_;  // beside Edit3 ... Edit6
+    QLabel *purchaseNumber_ = nullptr;  // Label17
+    QLabel *recipeHeading_ = nullptr;
+    QLabel *recipeBase_ = nullptr;
+    QCheckBox *confirm_ = nullptr;
+    QTabWidget *pages_ = nullptr;
+    QTableWidget *products_ = nullptr;
+    QTableWidget *materials_ = nullptr;
+    QTableWidget *recipe_ = nullptr;
+    QToolButton *delBtn_ = nullptr;
+    bool typingRow_ = false;
+    bool showing_ = false;
+    bool closing_ = false;
+    bool readOnly_ = false;
+};
+
+void registerProductionReceiptWindows(core::FormRegistry &registry);
+
+}  // namespace production

@@ -1,0 +1,263 @@
+#include "reports/ui/shortages_windows.h"
+
+#include "core/clock.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "reports/trade/journal_rows.h"
+#include "reports/ui/csv_output.h"
+#include "reports/ui/radio_group.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+// The pick-list kinds of the edits.
+enum ShortagePick { kStPickGoods = 7, kStPickClients = 10, kStPickGoodsGroups = 11, kStPickDepartments = 16 };
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfPrekTrukUzkl::TfPrekTrukUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryFrame("fPrekTrukUzkl", QString::fromUtf8(kShortagesCaption), kShortagesHelpContext,
+                                   {{&EditLaikotarpis, "EditLaikotarpis", "Laikotarpis", 0},
+                                    {&EditPreke, "EditPreke", "Prekė", kStPickGoods},
+                                    {&EditPrekiuGrupe, "EditPrekiuGrupe", "Prekės grupė", kStPickGoodsGroups},
+                                    {&EditKlientas, "EditKlientas", "Klientas", kStPickClients},
+                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kStPickDepartments}},
+                                   &v);
+    ComboBoxGrupavimas = groupingCombo(grid, shortagesGroupings());
+    ComboBoxGrupavimas->setCurrentIndex(0);
+    ComboBoxGrupavimas->installEventFilter(this);
+    RadioGroupForma = new JournalRadioGroup(
+        this, "RadioGroupForma", QStringLiteral(" Forma "),
+        {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+    v->addWidget(RadioGroupForma);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    // Enter in "Grupavimas" runs the report.
+    keys.last = ComboBoxGrupavimas;
+    keys.ownArrows = ComboBoxGrupavimas;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const ShortagesParams &p) {
+        ShortagesRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kShortagesReportClass)).carry(r),
+                                              area);
+    };
+    EditLaikotarpis->setFocus();
+}
+
+TfPrekTrukUzkl::~TfPrekTrukUzkl() = default;
+
+ShortagesParams TfPrekTrukUzkl::parameters() {
+    ShortagesParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.form = RadioGroupForma->index();
+    p.grouping = ComboBoxGrupavimas->currentText();
+    p.goods = EditPreke->text();
+    p.group = EditPrekiuGrupe->text();
+    p.client = EditKlientas->text();
+    p.department = EditPadalinys->text();
+    return p;
+}
+
+void TfPrekTrukUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const ShortagesParams p = parameters();
+        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+// ---------------------------------------------------------------- report window
+
+class ShortagesModel : public QAbstractTableModel {
+public:
+    explicit ShortagesModel(const ShortagesResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
+    void reload() {
+        beginResetModel();
+        rows_ = int(r_.rows.size());
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!index.isValid() || index.row() >= rows_ || index.column() >= 6) return {};
+        const bool number = index.column() >= 3;
+        if (role == Qt::DisplayRole) return shortagesCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
+        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return shortagesTitles().value(section);
+    }
+
+private:
+    const ShortagesResult &r_;
+    int rows_ = 0;
+};
+
+TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
+    : TradeResultWindow(true, parent), model_(new ShortagesModel(result_, this)) {
+    setObjectName(QStringLiteral("fPrekTrukAtask"));
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelKlientas = headLabel(left, "LabelKlientas");
+    LabelPadalinys = headLabel(left, "LabelPadalinys");
+    LabelPreke = headLabel(right, "LabelPreke");
+    LabelGrupe = headLabel(right, "LabelGrupe");
+    sbXLS = excelButton("sbXLS");
+    SpeedButton3 = new QPushButton(QStringLiteral("CSV"), this);
+    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    addOutputButtons(top, {sbXLS, SpeedButton3});
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(AtaskGrid, {65, 270, 30, 78, 78, 78});
+    v->addWidget(AtaskGrid, 1);
+    auto *totals = new QHBoxLayout;
+    totals->addStretch();
+    totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setFocusPolicy(Qt::NoFocus);
+    Edit1->setAlignment(Qt::AlignRight);
+    totals->addWidget(Edit1);
+    v->addLayout(totals);
+    chooseFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    resize(700, 460);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildShortages(params, &progress); });
+    model_->reload();
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelKlientas->setText(result_.labelKlientas);
+    LabelPadalinys->setText(result_.labelPadalinys);
+    LabelPreke->setText(result_.labelPreke);
+    LabelGrupe->setText(result_.labelGrupe);
+    Edit1->setText(shortagesTotal(result_).trimmed());
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPrekTrukAtask::~TfPrekTrukAtask() = default;
+
+void TfPrekTrukAtask::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPrekTrukAtask::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("PrekTrukumai"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printShortages(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPrekTrukAtask::sbXLSClick() {
+    try {
+        return ExportShortagesToExcel(result_);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+QString TfPrekTrukAtask::SpeedButton3Click() {
+    return WriteReportCsv(QStringLiteral("PrekTrukumai"), QString::fromLatin1(kShortagesCsvName),
+                          shortagesCsv(result_, core::companyHeadingLine(), core::systemDateText(core::today())),
+                          chooseFolder);
+}
+
+void printShortages(core::TextListPrinter &printer, const ShortagesResult &r) {
+    const QString today = core::systemDateText(core::today());
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(2);
+        p.text(50, r.caption, true);
+        p.skipLines(2);
+        p.text(0, r.labelLaikotarpis);
+        p.text(140, r.labelPreke);
+        p.skipLines(1);
+        p.text(0, r.labelPadalinys);
+        p.text(140, r.labelGrupe);
+        p.skipLines(1);
+        p.text(0, r.labelKlientas);
+        p.text(140, today);
+        p.skipLines(1);
+        p.frame(190, 3, {20, 100, 115, 140, 165});
+        p.skipLines(1);
+        const std::pair<double, const char *> titles[] = {{5, "Kodas"},    {50, "Pavadinimas"}, {102, "M.vnt."},
+                                                          {122, "Kiekis"}, {150, "Kaina"},      {173, "Suma"}};
+        for (const auto &[x, title] : titles) p.text(x, QString::fromUtf8(title));
+        p.skipLines(2);
+    };
+    if (!printer.begin(20)) return;
+    const double xs[] = {0, 20, 105, 115, 140, 165};
+    for (const ShortageRow &row : r.rows) {
+        printer.ensureRoom(3);
+        for (int c = 0; c < 6; ++c) {
+            const QString cell = shortagesCell(r, row, c);
+            if (!cell.isEmpty()) printer.text(xs[c], cell);
+        }
+        printer.skipLines(1);
+    }
+    printer.ensureRoom(3);
+    printer.skipLines(1);
+    printer.text(20, QStringLiteral("Iš viso:"));
+    printer.text(165, core::PadNumberLeft(fixedNumber(r.total, 2), 12));
+    printer.end();
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerShortageWindows(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kShortagesQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPrekTrukUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kShortagesReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<ShortagesRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPrekTrukAtask(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace trade

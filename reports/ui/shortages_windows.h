@@ -1,0 +1,78 @@
+// The windows of the goods shortage report: the query window, which fills
+// the report's parameters on "Gerai" (or Enter in "Grupavimas") and opens a
+// new report window through a typed open request each time, and the report
+// window holding the result it built (grid, total, printout, CSV, workbook).
+#pragma once
+
+#include "core/open_request.h"
+#include "reports/trade/shortages.h"
+#include "reports/ui/trade_report_frame.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+
+namespace core {
+class FormRegistry;
+class PageDescription;
+class TextListPrinter;
+}  // namespace core
+
+namespace trade {
+
+class JournalRadioGroup;
+
+struct ShortagesRequest : core::OpenPayload {
+    ShortagesParams params;
+};
+
+class TfPrekTrukUzkl : public TradeQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfPrekTrukUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPrekTrukUzkl() override;
+
+    QLineEdit *EditLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
+    QComboBox *ComboBoxGrupavimas;
+    JournalRadioGroup *RadioGroupForma;
+    QCheckBox *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    ShortagesParams parameters();
+    std::function<void(const ShortagesParams &)> reportOpener;
+};
+
+class ShortagesModel;
+
+class TfPrekTrukAtask : public TradeResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent = nullptr);
+    ~TfPrekTrukAtask() override;
+
+    const ShortagesResult &result() const { return result_; }
+    QLabel *LabelLaikotarpis, *LabelKlientas, *LabelPreke, *LabelGrupe, *LabelPadalinys;
+    QLineEdit *Edit1;
+    QPushButton *sbXLS, *SpeedButton3;
+    QTableView *AtaskGrid;
+
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+    QString SpeedButton3Click();
+    // The folder of the CSV file (a dialog; tests replace it).
+    std::function<QString(const QString &start)> chooseFolder;
+
+private:
+    ShortagesResult result_;
+    ShortagesModel *model_;
+};
+
+void printShortages(core::TextListPrinter &printer, const ShortagesResult &r);
+
+// Registers TfPrekTrukUzkl and TfPrekTrukAtask.
+void registerShortageWindows(core::FormRegistry &registry);
+
+}  // namespace trade
