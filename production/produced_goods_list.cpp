@@ -55,17 +55,24 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
     const db::SqlTable l(dataFolder, QString::fromLatin1(ddf::pirkim2::table_), QStringLiteral("p2"));
     const db::SqlTable h(dataFolder, QString::fromLatin1(ddf::pirkim1::table_), QStringLiteral("p1"));
     const db::SqlTable g(dataFolder, QString::fromLatin1(ddf::prekes::table_), QStringLiteral("p3"));
-    const QString department = p.departmentMade ? QStringLiteral("IsKur") : QStringLiteral("PKodas");
+    const db::SqlTable d(dataFolder, QString::fromLatin1(ddf::Padal::table_), QStringLiteral("d"));
+    const db::SqlTable gr(dataFolder, QString::fromLatin1(ddf::Lentyna::table_), QStringLiteral("gr"));
+    const QString department =
+        p.departmentMade || p.singleCodes ? QStringLiteral("IsKur") : QStringLiteral("PKodas");
     core::SqlLines sql;
-    sql.lines << QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 ")
+    sql.lines << QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14 ")
                      .arg(l.field(QStringLiteral("FaktNr")), l.field(QStringLiteral("FaktD")),
                           l.field(QStringLiteral("PrKodas")), l.field(QStringLiteral("PrKaina")),
                           l.field(QStringLiteral("PrKiekis")), l.field(QStringLiteral("PrSuma")),
                           h.field(QStringLiteral("TFaktNr")), h.field(department), g.field(QStringLiteral("Svoris")),
-                          g.field(QStringLiteral("PrPav")));
-    sql.lines << QStringLiteral("FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 ")
+                          g.field(QStringLiteral("PrPav")), h.field(QStringLiteral("Suma")),
+                          d.field(QStringLiteral("Pava")), gr.field(QStringLiteral("Lnr")),
+                          gr.field(QStringLiteral("LPav")));
+    sql.lines << QStringLiteral("FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9 ")
                      .arg(l.from(), h.from(), h.where(QStringLiteral("FaktNr"), QStringLiteral("="), l.field(QStringLiteral("FaktNr"))),
-                          g.from(), g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))));
+                          g.from(), g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))),
+                          d.from(), d.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("IsKur"))))
+                     .arg(gr.from(), gr.where(QStringLiteral("Lnr"), QStringLiteral("="), g.field(QStringLiteral("LNr"))));
     sql.lines << QStringLiteral("WHERE %1 AND %2 AND %3")
                      .arg(l.between(QStringLiteral("FaktD"), QStringLiteral("?1"), QStringLiteral("?2")),
                           h.where(QStringLiteral("TPoz"), QStringLiteral("="), QStringLiteral("?3")),
@@ -84,6 +91,8 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
     core::WorkProgressScope scope(progress, QStringLiteral("Vyksta ataskaitos formavimas..."), 0);
     std::vector<ProducedGoodsRow> &rows = out.rows;
     QHash<QString, size_t> found;  // a summary row by the key of the sort
+    // Without goods or groups a receipt's row is its header's sum, as stored.
+    const bool headerSums = p.singleCodes && p.sort != 1 && p.goods.isEmpty() && p.groups.isEmpty();
     qint64 n = 0;
     for (; !q.eof(); q.next()) {
         if (scope.stepAndCancelled(++n)) {
@@ -103,19 +112,30 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
         line.Iskur = q.value(7).toInt();
         line.Svoris = q.value(8).toDouble();
         line.PrPavad = q.value(9).toString().trimmed();
+        const double headerSum = q.value(10).toDouble();
+        if (p.singleCodes) line.PadPav = q.value(11).toString().trimmed();
+        if (p.grouped) {
+            // Goods of no group stay out, as the grouped list joins the groups.
+            if (q.value(12).isNull()) continue;
+            line.LNr = q.value(12).toInt();
+            line.LPav = q.value(13).toString().trimmed();
+            rows.push_back(line);
+            continue;
+        }
         if (p.detailed) {
             if (p.weight) {
                 line.PrKaina = line.Svoris;
                 line.PrSuma = line.PrKiekis * line.Svoris;
             }
-            roundRow(line);
+            if (!p.singleCodes) roundRow(line);
             rows.push_back(line);
             continue;
         }
-        const QString key = sortKey(line, p.sort);
+        const QString key = p.singleCodes && p.sort != 1 ? QString::number(line.FaktNr) : sortKey(line, p.sort);
         auto it = found.constFind(key);
         if (it != found.constEnd()) {
             ProducedGoodsRow &r = rows[*it];
+            if (headerSums) continue;
             if (p.weight && p.sort == 1) {
                 r.PrKiekis += line.PrKiekis;
                 r.PrSuma += line.Svoris * line.PrKiekis;
@@ -148,7 +168,7 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
                 r.PrSuma = line.PrSuma;
             }
         } else {
-            r.PrSuma = line.PrSuma;
+            r.PrSuma = headerSums ? headerSum : line.PrSuma;
         }
         roundRow(r);
         found.insert(key, rows.size());
@@ -156,8 +176,13 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
     }
     q.close();
     // The index of the sort; rows of one key keep the order they came in.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [sort = p.sort](const ProducedGoodsRow &a, const ProducedGoodsRow &b) { return keyLess(a, b, sort); });
+    if (p.grouped)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const ProducedGoodsRow &a, const ProducedGoodsRow &b) { return a.LNr < b.LNr; });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [sort = p.sort](const ProducedGoodsRow &a, const ProducedGoodsRow &b) {
+            return keyLess(a, b, sort);
+        });
     return out;
 }
 
@@ -216,7 +241,7 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
     // Page heading.
     ReportBand &ph = r.pageHeader;
     int y = 0;
-    addLabel(ph, 0, y, 460, core::companySettings().companyTitle);
+    if (q.detailed || !q.singleCodes) addLabel(ph, 0, y, 460, core::companySettings().companyTitle);
     addLabel(ph, kPrintWidth - 160, y, 160, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
     y += kPrintLine + 4;
     addLabel(ph, 0, y, kPrintWidth, QStringLiteral("Pagaminta produkcija  ") + h.period, ReportLabel::Center, true, 11);
@@ -230,9 +255,12 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
     else if (!h.goods.trimmed().isEmpty())
         line(QStringLiteral("Prekės kodas  ") + h.goods.trimmed());
     if (!h.departments.trimmed().isEmpty()) line(QStringLiteral("Padalinys  ") + h.departments.trimmed());
-    if (!h.persons.trimmed().isEmpty())
-        line((q.detailed ? QStringLiteral("Materialiai atsakingas") : QStringLiteral("Mat.atsakingas")) +
-             personText(dataFolder, h.persons));
+    if (!h.persons.trimmed().isEmpty()) {
+        const QString caption = q.detailed ? QStringLiteral("Materialiai atsakingas") : QStringLiteral("Mat.atsakingas");
+        const QString person = personText(dataFolder, h.persons);
+        // The list without write-off names a person only when found.
+        line(q.singleCodes && person.count(QStringLiteral("  ")) < 2 ? caption : caption + person);
+    }
     ph.height = y + 4;
     showPageNumber(ph);
     r.columnHeader = columnTitles(cols);
@@ -281,10 +309,77 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
     }
     r.summary = totalBand(true);
     addRule(r.summary, 0, 0, kPrintWidth);
-    r.summary.beforePrint = [](ReportBand &b, ReportRun &run) {
-        b.setText(QStringLiteral("qty"), pgQuantity(run.total(0)));
+    r.summary.beforePrint = [money = q.singleCodes](ReportBand &b, ReportRun &run) {
+        if (!money) b.setText(QStringLiteral("qty"), pgQuantity(run.total(0)));
         b.setText(QStringLiteral("sum"), printedMoney(run.total(1)));
     };
+    return r;
+}
+
+printforms::BandedReport BuildGroupedGoodsPrintout(const ProducedGoodsHeading &h, bool showPrices, bool groupSums,
+                                                   const std::vector<ProducedGoodsRow> &rows) {
+    using printforms::ReportLabel;
+    BandedReport r;
+    r.rowCount = int(rows.size());
+    auto data = std::make_shared<const std::vector<ProducedGoodsRow>>(rows);
+    ReportBand &ph = r.pageHeader;
+    int y = 0;
+    addLabel(ph, 0, y, 460, core::companySettings().companyTitle, ReportLabel::Left, true);
+    addLabel(ph, kPrintWidth - 160, y, 160, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    y += kPrintLine + 4;
+    addLabel(ph, 0, y, kPrintWidth, QStringLiteral("Pagaminta produkcija  ") + h.period, ReportLabel::Center, true, 11);
+    y += kPrintLine + 8;
+    for (const auto &[caption, text] : {std::pair{"Prekės kodas", h.goods}, std::pair{"Padalinys", h.departments},
+                                        std::pair{"Mat.atsakingas", h.persons}})
+        if (!text.trimmed().isEmpty()) {
+            addLabel(ph, 0, y, kPrintWidth, QString::fromUtf8(caption) + QStringLiteral("  ") + text.trimmed());
+            y += kPrintLine;
+        }
+    ph.height = y + 4;
+    showPageNumber(ph);
+    QList<PrintColumn> cols = {{"Prekės kodas ir pavadinimas", 0, 400, false}, {"Kiekis", 404, 100, true}};
+    if (showPrices) cols << PrintColumn{"Kaina", 508, 100, true} << PrintColumn{"Suma", 612, 106, true};
+    r.columnHeader = columnTitles(cols);
+    r.detail = rowBand(cols, [data, showPrices](int i) {
+        const ProducedGoodsRow &x = (*data)[size_t(i)];
+        QStringList t{QString::number(x.PrKodas) + QStringLiteral("  ") + x.PrPavad, pgQuantity(x.PrKiekis)};
+        if (showPrices) t << pgPrice(x.PrKaina) << printedMoney(x.PrSuma);
+        return t;
+    });
+    r.detail.beforePrint = [inner = r.detail.beforePrint, data](ReportBand &b, ReportRun &run) {
+        inner(b, run);
+        const ProducedGoodsRow &x = (*data)[size_t(run.row)];
+        b.sums = {x.PrKiekis, x.PrSuma};
+    };
+    ReportGroup grp;
+    grp.key = [data](int i) { return QString::number((*data)[size_t(i)].LNr); };
+    grp.header = groupHeading({{"", 0, kPrintWidth, false}}, [data](int i) {
+        const ProducedGoodsRow &x = (*data)[size_t(i)];
+        return QStringList{QString::number(x.LNr) + QStringLiteral("  ") + x.LPav};
+    });
+    grp.footer.height = kPrintLine + 6;
+    addLabel(grp.footer, 0, 2, 300, QStringLiteral("Iš viso pagal grupę:"), ReportLabel::Left, true);
+    addLabel(grp.footer, 404, 2, 100, QString(), ReportLabel::Right, true, 8, QStringLiteral("qty"));
+    if (showPrices) addLabel(grp.footer, 612, 2, 106, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
+    grp.footer.beforePrint = [](ReportBand &b, ReportRun &run) {
+        b.setText(QStringLiteral("qty"), pgQuantity(run.groupSum(0, 0)));
+        b.setText(QStringLiteral("sum"), printedMoney(run.groupSum(0, 1)));
+    };
+    grp.footer.enabled = groupSums;
+    r.groups << grp;
+    if (showPrices) {
+        r.summary.height = kPrintLine + 6;
+        addRule(r.summary, 0, 0, kPrintWidth);
+        addLabel(r.summary, 0, 2, 300, QStringLiteral("IŠ  VISO :"), ReportLabel::Left, true);
+        addLabel(r.summary, 404, 2, 100, QString(), ReportLabel::Right, true, 8, QStringLiteral("qty"));
+        addLabel(r.summary, 612, 2, 106, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
+        r.summary.beforePrint = [](ReportBand &b, ReportRun &run) {
+            b.setText(QStringLiteral("qty"), pgQuantity(run.total(0)));
+            b.setText(QStringLiteral("sum"), printedMoney(run.total(1)));
+        };
+    } else {
+        r.summary.enabled = false;
+    }
     return r;
 }
 

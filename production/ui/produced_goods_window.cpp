@@ -1,5 +1,6 @@
 #include "production/ui/produced_goods_window.h"
 
+#include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
@@ -54,11 +55,11 @@ QComboBox *yesNo(QWidget *parent, const char *name, int current) {
 
 }  // namespace
 
-TGamAt1::TGamAt1(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+TGamAt1::TGamAt1(QMdiArea *area, bool receipts, QWidget *parent) : ReportQueryWindow(area, parent), receipts_(receipts) {
     printsItself = true;
-    setObjectName(QStringLiteral("GamAt1"));
+    setObjectName(receipts ? QStringLiteral("GamAt4F") : QStringLiteral("GamAt1"));
     setWindowTitle(QStringLiteral("Ataskaitos.Pagamintos produkcijos sąrašas"));
-    setProperty("helpContext", 60010);
+    if (!receipts) setProperty("helpContext", 60010);
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
@@ -104,8 +105,12 @@ TGamAt1::TGamAt1(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, pare
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     v->addWidget(CheckBox1);
     QPushButton *clear = nullptr;
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &clear, "SpeedButton1"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    if (receipts) {
+        CheckBox1->hide();
+    } else {
+        v->addLayout(rememberRow(&CheckBoxIsiminti, &clear, "SpeedButton1"));
+        CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    }
     for (QWidget *w : std::initializer_list<QWidget *>{Dep0, Dep1, Per0, Per1, TrumpBtn, DetalBtn, PrekBtn, FaktBtn,
                                                        DataBtn, ComboBox1, ComboBox2, ComboBox3, CheckBox1})
         w->installEventFilter(this);
@@ -117,7 +122,7 @@ TGamAt1::TGamAt1(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, pare
             if (on) updateVisibility();
         });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateVisibility(); });
-    rememberParameters(CheckBoxIsiminti, clear);
+    if (!receipts) rememberParameters(CheckBoxIsiminti, clear);
     // The edits start empty whatever was remembered.
     for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
     updateVisibility();
@@ -159,6 +164,38 @@ bool TGamAt1::MakeReport() {
     q.groups = Edit3->text();
     q.departments = Edit4->text();
     q.persons = Edit5->text().trimmed();
+    if (DetalBtn->isChecked() && PrekBtn->isChecked() && ComboBox1->currentIndex() == 1) {
+        // The grouped list takes the typed lists as they stand.
+        q.grouped = q.detailed = true;
+        ProducedGoodsResult result;
+        {
+            core::ProgressWindowProgress progress;
+            result = BuildProducedGoodsList(core::session().dataFolder, q, &progress);
+        }
+        if (result.cancelled) return false;
+        const ProducedGoodsHeading h{q.from + QStringLiteral(" - ") + q.to, Edit2->text(), Edit3->text(), Edit5->text(),
+                                     Edit4->text()};
+        printforms::BandedReport r =
+            BuildGroupedGoodsPrintout(h, ComboBox3->currentIndex() == 1, ComboBox2->currentIndex() == 1, result.rows);
+        if (printout) printout(r);
+        return true;
+    }
+    if (receipts_) {
+        // One whole number each (empty or 0: none); a product leaves the group out.
+        const auto code = [](const QString &typed) {
+            const QString t = typed.trimmed();
+            if (t.isEmpty()) return QString();
+            bool ok = false;
+            const int n = t.toInt(&ok);
+            if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+            return n == 0 ? QString() : QString::number(n);
+        };
+        q.goods = code(q.goods);
+        q.groups = q.goods.isEmpty() ? code(q.groups) : QString();
+        q.departments = code(q.departments);
+        q.persons = code(q.persons);
+        q.singleCodes = true;
+    }
     q.departmentMade = Dep1->isChecked();
     q.personMade = Per1->isChecked();
     q.detailed = DetalBtn->isChecked();
@@ -172,7 +209,11 @@ bool TGamAt1::MakeReport() {
         result = BuildProducedGoodsList(core::session().dataFolder, q, &progress);
     }
     if (result.cancelled) return false;
-    const ProducedGoodsHeading h{Edit1->text(), Edit2->text(), Edit3->text(), Edit5->text(), Edit4->text()};
+    const ProducedGoodsHeading h = receipts_
+                                       ? ProducedGoodsHeading{q.from + QStringLiteral(" - ") + q.to, q.goods, q.groups,
+                                                              q.persons, q.departments}
+                                       : ProducedGoodsHeading{Edit1->text(), Edit2->text(), Edit3->text(), Edit5->text(),
+                                                              Edit4->text()};
     printforms::BandedReport r = BuildProducedGoodsPrintout(core::session().dataFolder, q, h, result.rows);
     if (printout) printout(r);
     return true;
@@ -182,8 +223,9 @@ void TGamAt1::recordOk() {
     runKeepingToolbar([this] { MakeReport(); });
 }
 
-void registerProducedGoodsWindow(core::FormRegistry &registry) {
+void registerProducedGoodsWindows(core::FormRegistry &registry) {
     core::registerQueryWindow(registry, QStringLiteral("TGamAt1"), [](QMdiArea *area) { return new TGamAt1(area); });
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt4F"), [](QMdiArea *area) { return new TGamAt4F(area); });
 }
 
 }  // namespace production

@@ -25,7 +25,7 @@ namespace production {
 class TGamAt1 : public core::ReportQueryWindow {
     Q_OBJECT
 public:
-    TGamAt1(QMdiArea *area, QWidget *parent = nullptr);
+    explicit TGamAt1(QMdiArea *area, QWidget *parent = nullptr) : TGamAt1(area, false, parent) {}
     ~TGamAt1() override;
 
     void recordOk() override;
@@ -43,12 +43,23 @@ public:
     QCheckBox *CheckBox1 = nullptr, *CheckBoxIsiminti = nullptr;
 
 protected:
+    // receipts: the list of the documents without write-off (single codes,
+    // no weight option, nothing remembered).
+    TGamAt1(QMdiArea *area, bool receipts, QWidget *parent);
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void updateVisibility();
+    bool receipts_ = false;
 };
 
-void registerProducedGoodsWindow(core::FormRegistry &registry);
+// The produced goods list of the documents without write-off.
+class TGamAt4F : public TGamAt1 {
+    Q_OBJECT
+public:
+    explicit TGamAt4F(QMdiArea *area, QWidget *parent = nullptr) : TGamAt1(area, true, parent) {}
+};
+
+void registerProducedGoodsWindows(core::FormRegistry &registry);
 
 }  // namespace production

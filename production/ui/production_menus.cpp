@@ -34,7 +34,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerProductionDocumentWindows(registry);
     registerProductionReceiptWindows(registry);
     registerRegisterWindows(registry);
-    registerProducedGoodsWindow(registry);
+    registerProducedGoodsWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

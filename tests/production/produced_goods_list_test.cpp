@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <tuple>
 
 namespace {
@@ -38,7 +40,7 @@ protected:
               std::tuple{5, "2024.03.12", "11", "", "T", 2, 1}, std::tuple{6, "2024.04.01", "12", "G", "T", 2, 1}})
             InsertRow(f, "pirkim1.db",
                       {{"FaktNr", nr}, {"FaktD", date}, {"TFaktNr", vid}, {"Gpoz", g}, {"TPoz", t}, {"PKodas", received},
-                       {"IsKur", made}, {"Matats", 6}, {"DVieta", 5}});
+                       {"IsKur", made}, {"Matats", 6}, {"DVieta", 5}, {"Suma", headerSums.value(nr)}});
         for (const auto &[nr, line, code, date, price, qty, sum] :
              {std::tuple{1, 1, 200, "2024.03.05", 10.0, 2.0, 20.0}, std::tuple{2, 1, 200, "2024.03.10", 12.0, 3.0, 36.0},
               std::tuple{3, 1, 201, "2024.03.12", 5.0, 1.0, 5.0}, std::tuple{3, 2, 202, "2024.03.12", 2.5, 4.0, 10.0},
@@ -48,6 +50,8 @@ protected:
                       {{"FaktNr", nr}, {"EilNr", line}, {"PrKodas", code}, {"FaktD", date}, {"PrKaina", price},
                        {"PrKiekis", qty}, {"PrSuma", sum}});
     }
+    // Receipt 3's header disagrees with its lines (23.00).
+    const QHash<int, double> headerSums = {{1, 20.0}, {2, 36.0}, {3, 24.0}};
     ProducedGoodsQuery march() const {
         ProducedGoodsQuery q;
         q.from = "2024.03.01";
@@ -133,6 +137,86 @@ TEST_F(ProducedGoodsListTest, FiltersOnEitherSide) {
             codes << QString::number(x.PrKodas);
         EXPECT_EQ(codes, c.codes) << c.goods << "/" << c.groups << "/" << c.departments << "/" << c.persons;
     }
+}
+
+TEST_F(ProducedGoodsListTest, TheListWithoutWriteOffSumsReceiptsAndNamesTheProducingDepartment) {
+    const QString f = dataFolder();
+    InsertRow(f, "Padal.db", {{"Kodas", 1}, {"Pava", "Cechas"}});
+    InsertRow(f, "Padal.db", {{"Kodas", 4}, {"Pava", "Kepykla"}});
+    // Receipt 7 the day of receipt 2.
+    InsertRow(f, "pirkim1.db",
+              {{"FaktNr", 7}, {"FaktD", "2024.03.10"}, {"TFaktNr", "13"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"PKodas", 2},
+               {"IsKur", 1}, {"Suma", 5.0}});
+    InsertRow(f, "pirkim2.db",
+              {{"FaktNr", 7}, {"EilNr", 1}, {"PrKodas", 202}, {"FaktD", "2024.03.10"}, {"PrKaina", 5.0}, {"PrKiekis", 1.0},
+               {"PrSuma", 5.0}});
+    ProducedGoodsQuery q = march();
+    q.singleCodes = true;
+    q.sort = 2;
+    // One row per receipt of its header's sum; the producing department.
+    EXPECT_THAT(rows(q), testing::ElementsAre("0|0|20.00|0.00|1-7|2024.03.05|1", "0|0|36.00|0.00|2-8|2024.03.10|1",
+                                              "0|0|24.00|0.00|3-9|2024.03.12|4", "0|0|5.00|0.00|7-13|2024.03.10|1"));
+    q.sort = 3;  // two receipts of one day are two rows
+    EXPECT_THAT(rows(q), testing::ElementsAre("0|0|20.00|0.00|1-7|2024.03.05|1", "0|0|36.00|0.00|2-8|2024.03.10|1",
+                                              "0|0|5.00|0.00|7-13|2024.03.10|1", "0|0|24.00|0.00|3-9|2024.03.12|4"));
+    q.goods = "201";  // the lines taken
+    EXPECT_THAT(rows(q), testing::ElementsAre("0|0|13.00|0.00|3-9|2024.03.12|4"));
+    q.goods.clear();
+    q.detailed = true;
+    q.sort = 1;
+    q.departments = "2";
+    const auto detailed = production::BuildProducedGoodsList(f, q).rows;
+    ASSERT_EQ(detailed.size(), 3u);
+    EXPECT_EQ(detailed[0].PadPav, "Cechas");
+    EXPECT_EQ(detailed[0].Iskur, 1);
+    EXPECT_EQ(detailed[2].PrKodas, 202);
+
+    // The summary's total is money only; no company line, a person not found by its caption.
+    q = march();
+    q.singleCodes = true;
+    q.sort = 2;
+    q.persons = "8";
+    q.personMade = false;
+    const auto summary = production::BuildProducedGoodsList(f, q).rows;
+    EXPECT_TRUE(summary.empty());
+    q.persons.clear();
+    const QStringList t = production_test::printedTexts(production::BuildProducedGoodsPrintout(
+        f, q, {"2024.03.01 - 2024.03.31", "", "", "8", ""}, production::BuildProducedGoodsList(f, q).rows));
+    ASSERT_GE(t.size(), 2);
+    EXPECT_EQ(t.mid(t.size() - 2), QStringList({"Iš viso:", "85.00"}));
+    EXPECT_TRUE(t.contains("Mat.atsakingas")) << t.join(u'|').toStdString();
+    EXPECT_TRUE(t.contains("Pagaminta produkcija  2024.03.01 - 2024.03.31"));
+}
+
+TEST_F(ProducedGoodsListTest, TheGroupedListByGoodsGroupWithItsOptions) {
+    using production_test::inOrder;
+    using production_test::printedTexts;
+    InsertRow(dataFolder(), "Lentyna.db", {{"Lnr", 2}, {"LPav", "Duonos"}});
+    InsertRow(dataFolder(), "Lentyna.db", {{"Lnr", 3}, {"LPav", QStringLiteral("Bandelės")}});
+    ProducedGoodsQuery q = march();
+    q.grouped = q.detailed = true;
+    const auto list = production::BuildProducedGoodsList(dataFolder(), q).rows;
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[3].LNr, 2);
+    EXPECT_EQ(list[4].LPav, "Bandelės");
+    const production::ProducedGoodsHeading h{"2024.03.01 - 2024.03.31", "", "", "", "2"};
+    // Group 2: 2 + 3 + 1 + 2 = 8 for 69.00; group 3: 4 for 10.00; in all 12, 79.00.
+    QStringList t = printedTexts(production::BuildGroupedGoodsPrintout(h, true, true, list));
+    EXPECT_TRUE(inOrder(t, {"Pagaminta produkcija  2024.03.01 - 2024.03.31", "Padalinys  2", "Prekės kodas ir pavadinimas",
+                            "Kaina", "Suma", "2  Duonos", "200  Duona", "2.00", "10.00", "20.00", "Iš viso pagal grupę:",
+                            "8.00", "69.00", "3  Bandelės", "202  Bandelė", "4.00", "2.50", "10.00",
+                            "Iš viso pagal grupę:", "4.00", "10.00", "IŠ  VISO :", "12.00", "79.00"}))
+        << t.join(u'|').toStdString();
+    // Without prices: no price or sum, no total; without group sums no group line.
+    t = printedTexts(production::BuildGroupedGoodsPrintout(h, false, false, list));
+    EXPECT_FALSE(t.contains("Suma"));
+    EXPECT_FALSE(t.contains("20.00"));
+    EXPECT_FALSE(t.contains("IŠ  VISO :"));
+    EXPECT_FALSE(t.contains("Iš viso pagal grupę:"));
+    EXPECT_TRUE(inOrder(t, {"2  Duonos", "200  Duona", "2.00", "3  Bandelės"}));
+    t = printedTexts(production::BuildGroupedGoodsPrintout(h, false, true, list));
+    EXPECT_TRUE(inOrder(t, {"Iš viso pagal grupę:", "8.00", "3  Bandelės"}));
+    EXPECT_FALSE(t.contains("69.00"));
 }
 
 TEST_F(ProducedGoodsListTest, PrintoutsSubtotalEachKeyAndNameTheFilters) {

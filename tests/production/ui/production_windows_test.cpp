@@ -1290,6 +1290,13 @@ TEST_F(ProductionWindows, TheProducedGoodsListIsAskedForByKeysAndMouse) {
     QTest::keyClick(w->ComboBox1, Qt::Key_T);
     EXPECT_TRUE(w->ComboBox2->isVisible());
     EXPECT_TRUE(w->ComboBox3->isVisible());
+    // Grouped: quantities by goods group, no prices by default.
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"1  Medžiagos", "100  Pyragas", "2.00", "3.00",
+                                                   "Iš viso pagal grupę:", "5.00"}))
+        << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains("56.00"));
     click(w->FaktBtn);
     EXPECT_FALSE(w->ComboBox1->isVisible());
     EXPECT_EQ(w->ComboBox1->currentText(), "Ne");
@@ -1307,6 +1314,38 @@ TEST_F(ProductionWindows, TheProducedGoodsListIsAskedForByKeysAndMouse) {
     EXPECT_FALSE(printed.contains("1-7"));
     press(core::ActionNutraukti);
     EXPECT_FALSE(openWindow<production::TGamAt1>());
+}
+
+TEST_F(ProductionWindows, TheListWithoutWriteOffTakesSingleCodes) {
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TFaktNr", "7"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"Suma", 20.0}});
+    InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+              {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 100}, {"FaktD", "2024.03.05"}, {"PrKaina", 10.0}, {"PrKiekis", 2.0},
+               {"PrSuma", 20.0}});
+    auto *w = open<production::TGamAt4F>(core::OpenRequest(L("TGamAt4F")));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->findChild<QCheckBox *>("CheckBoxIsiminti"));
+    EXPECT_FALSE(w->CheckBox1->isVisible());
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    type(w->Edit2, "100");
+    type(w->Edit3, "1");  // the product leaves the group out
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Pagaminta produkcija  2024.03.01 - 2024.03.31", "Prekės kodas  100",
+                                                   "100", "Pyragas", "10.00", "2.00", "20.00", "Iš viso:", "20.00"}))
+        << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains("Grupė  1"));
+    // A code that is not a whole number stops with the conversion message.
+    w->Edit2->setText("1a");
+    printed.clear();
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
+    press(core::ActionNutraukti);
+    EXPECT_FALSE(openWindow<production::TGamAt4F>());
 }
 
 }  // namespace production_windows_test
