@@ -7,6 +7,7 @@
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
+#include "production/ui/produced_goods_window.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/receipt_windows.h"
 #include "production/ui/register_windows.h"
@@ -33,6 +34,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerProductionDocumentWindows(registry);
     registerProductionReceiptWindows(registry);
     registerRegisterWindows(registry);
+    registerProducedGoodsWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

@@ -173,6 +173,8 @@ const WindowWalkRow kWalks[] = {
     {"TGamDok2F", Walk::Keys, kDocument},
     {"TGamDoKa", Walk::None, "opens only for a product list's Ctrl+Insert (its own window tests)"},
     {"TGamKasF", Walk::None, "opens only for the register file TGamDoKa chose (its own window tests)"},
+    {"TGamAt1", Walk::Keys, kQuery},
+    {"TGamAt4F", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},

@@ -19,6 +19,7 @@
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/print_choice.h"
+#include "production/ui/produced_goods_window.h"
 #include "production/ui/recipe_print_window.h"
 #include "printforms/banded_report.h"
 #include "printforms/printing.h"
@@ -31,6 +32,7 @@
 #include "support/dbf_writer.h"
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
+#include "../printed_texts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1246,6 +1248,104 @@ TEST_F(ProductionWindows, TheRegistersSalesAreCarriedIntoTheDocumentByCtrlInsert
     transfer(false);
     EXPECT_DOUBLE_EQ(w->model().lines[0].PrKiekis, 8);
     prompter_.answers = {core::Answer::No};
+}
+
+TEST_F(ProductionWindows, TheProducedGoodsListIsAskedForByKeysAndMouse) {
+    // Receipt 1 of 2024.03.05 (purchase number 7): 2 x 10.00 and 3 x 12.00 of
+    // product 100; receipt 2 the same day not confirmed.
+    for (const auto &[nr, t] : {std::pair{1, "T"}, std::pair{2, ""}}) {
+        InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+                  {{"FaktNr", nr}, {"FaktD", "2024.03.05"}, {"TFaktNr", "7"}, {"Gpoz", "G"}, {"TPoz", t}, {"PKodas", 2}});
+        for (const auto &[line, price, qty] : {std::tuple{1, 10.0, 2.0}, std::tuple{2, 12.0, 3.0}})
+            InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+                      {{"FaktNr", nr}, {"EilNr", line}, {"PrKodas", 100}, {"FaktD", "2024.03.05"}, {"PrKaina", price},
+                       {"PrKiekis", qty}, {"PrSuma", price * qty}});
+    }
+    auto *w = open<production::TGamAt1>(core::OpenRequest(L("TGamAt1")));
+    ASSERT_TRUE(w);
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    EXPECT_EQ(w->windowTitle(), "Ataskaitos.Pagamintos produkcijos sąrašas");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit2);
+    type(w->Edit2, "100");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit3);
+    EXPECT_TRUE(w->TrumpBtn->isChecked());
+    EXPECT_TRUE(w->PrekBtn->isChecked());
+    EXPECT_FALSE(w->ComboBox1->isVisible());
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Prekės kodas  100", "100", "Pyragas", "11.20", "5.00", "56.00",
+                                                   "Iš viso:", "5.00", "56.00"}))
+        << printed.join(u'|').toStdString();
+
+    // "Detaliai" by product offers the grouping; "Faktūros Nr" hides it again.
+    // A radio button takes a click on its mark or text.
+    const auto click = [](QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); };
+    click(w->DetalBtn);
+    EXPECT_FALSE(w->TrumpBtn->isChecked());
+    EXPECT_TRUE(w->ComboBox1->isVisible());
+    EXPECT_FALSE(w->ComboBox2->isVisible());
+    w->ComboBox1->setFocus();
+    QTest::keyClick(w->ComboBox1, Qt::Key_T);
+    EXPECT_TRUE(w->ComboBox2->isVisible());
+    EXPECT_TRUE(w->ComboBox3->isVisible());
+    // Grouped: quantities by goods group, no prices by default.
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"1  Medžiagos", "100  Pyragas", "2.00", "3.00",
+                                                   "Iš viso pagal grupę:", "5.00"}))
+        << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains("56.00"));
+    click(w->FaktBtn);
+    EXPECT_FALSE(w->ComboBox1->isVisible());
+    EXPECT_EQ(w->ComboBox1->currentText(), "Ne");
+    EXPECT_FALSE(w->ComboBox2->isVisible());
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"1-7", "240305", "10.00", "2.00", "20.00", "1-7", "12.00", "3.00",
+                                                   "36.00", "Iš viso:", "5.00", "56.00", "Iš viso:", "5.00", "56.00"}))
+        << printed.join(u'|').toStdString();
+    // An empty period is the day's.
+    w->Edit1->clear();
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_EQ(w->Edit1->text(), core::today().toString("yyyy.MM.dd") + "-" + core::today().toString("yyyy.MM.dd"));
+    EXPECT_FALSE(printed.contains("1-7"));
+    press(core::ActionNutraukti);
+    EXPECT_FALSE(openWindow<production::TGamAt1>());
+}
+
+TEST_F(ProductionWindows, TheListWithoutWriteOffTakesSingleCodes) {
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TFaktNr", "7"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"Suma", 20.0}});
+    InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+              {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 100}, {"FaktD", "2024.03.05"}, {"PrKaina", 10.0}, {"PrKiekis", 2.0},
+               {"PrSuma", 20.0}});
+    auto *w = open<production::TGamAt4F>(core::OpenRequest(L("TGamAt4F")));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->findChild<QCheckBox *>("CheckBoxIsiminti"));
+    EXPECT_FALSE(w->CheckBox1->isVisible());
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    type(w->Edit2, "100");
+    type(w->Edit3, "1");  // the product leaves the group out
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Pagaminta produkcija  2024.03.01 - 2024.03.31", "Prekės kodas  100",
+                                                   "100", "Pyragas", "10.00", "2.00", "20.00", "Iš viso:", "20.00"}))
+        << printed.join(u'|').toStdString();
+    EXPECT_FALSE(printed.contains("Grupė  1"));
+    // A code that is not a whole number stops with the conversion message.
+    w->Edit2->setText("1a");
+    printed.clear();
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
+    press(core::ActionNutraukti);
+    EXPECT_FALSE(openWindow<production::TGamAt4F>());
 }
 
 }  // namespace production_windows_test

@@ -1,0 +1,231 @@
+#include "production/ui/produced_goods_window.h"
+
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
+#include "core/ui/work_progress_window.h"
+#include "printforms/printing.h"
+#include "production/produced_goods_list.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace production {
+
+namespace {
+
+constexpr int kGoodsPick = 7, kGroupPick = 11, kDepartmentPick = 16, kPersonPick = 1;
+
+// A box of two or three exclusive choices, the first checked.
+QGroupBox *choiceBox(QWidget *parent, const char *name, const QString &caption,
+                     std::initializer_list<std::pair<QRadioButton **, const char *>> buttons,
+                     std::initializer_list<const char *> names = {}) {
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *l = new QVBoxLayout(box);
+    auto *group = new QButtonGroup(box);
+    auto n = names.begin();
+    for (const auto &[slot, text] : buttons) {
+        *slot = new QRadioButton(QString::fromUtf8(text), box);
+        if (n != names.end()) (*slot)->setObjectName(QString::fromLatin1(*n++));
+        group->addButton(*slot);
+        l->addWidget(*slot);
+    }
+    (*buttons.begin()->first)->setChecked(true);
+    return box;
+}
+
+QComboBox *yesNo(QWidget *parent, const char *name, int current) {
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->addItems({QStringLiteral("Ne"), QStringLiteral("Taip")});
+    c->setCurrentIndex(current);
+    return c;
+}
+
+}  // namespace
+
+TGamAt1::TGamAt1(QMdiArea *area, bool receipts, QWidget *parent) : ReportQueryWindow(area, parent), receipts_(receipts) {
+    printsItself = true;
+    setObjectName(receipts ? QStringLiteral("GamAt4F") : QStringLiteral("GamAt1"));
+    setWindowTitle(QStringLiteral("Ataskaitos.Pagamintos produkcijos sąrašas"));
+    if (!receipts) setProperty("helpContext", 60010);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis laikotarpis", row++);
+    Edit2 = labelledEdit(grid, "Edit2", "Prekė", row++);
+    Edit3 = labelledEdit(grid, "Edit3", "Grupė", row++);
+    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", row++);
+    Edit5 = labelledEdit(grid, "Edit5", "Mat.atsakingas", row++);
+
+    auto *sides = new QHBoxLayout;
+    sides->addWidget(choiceBox(this, "RadioGroup1", QStringLiteral("Padalinys"),
+                               {{&Dep0, "Priėmė"}, {&Dep1, "Pagamino"}}, {"RadioGroup1_0", "RadioGroup1_1"}));
+    sides->addWidget(choiceBox(this, "RadioGroup2", QStringLiteral("Mat.atsakingas"),
+                               {{&Per0, "Priėmė"}, {&Per1, "Pagamino"}}, {"RadioGroup2_0", "RadioGroup2_1"}));
+    v->addLayout(sides);
+
+    auto *forms = new QHBoxLayout;
+    forms->addWidget(choiceBox(this, "FormBox", QString(), {{&TrumpBtn, "Trumpai"}, {&DetalBtn, "Detaliai"}},
+                               {"TrumpBtn", "DetalBtn"}));
+    forms->addWidget(choiceBox(this, "GroupBox1", QStringLiteral("Rūšiavimas"),
+                               {{&PrekBtn, "Gaminys"}, {&FaktBtn, "Faktūros Nr"}, {&DataBtn, "Data"}},
+                               {"PrekBtn", "FaktBtn", "DataBtn"}));
+    v->addLayout(forms);
+
+    auto *combos = new QGridLayout;
+    ComboBox1 = yesNo(this, "ComboBox1", 0);
+    ComboBox2 = yesNo(this, "ComboBox2", 1);
+    ComboBox3 = yesNo(this, "ComboBox3", 0);
+    Label1 = new QLabel(QStringLiteral("Grupuoti  pagal grupes"), this);
+    Label2 = new QLabel(QStringLiteral("Sumuoti kiekius pagal grupe"), this);
+    Label3 = new QLabel(QStringLiteral("Rodyti kainos,sumos"), this);
+    int c = 0;
+    for (auto [label, combo] : {std::pair{Label1, ComboBox1}, std::pair{Label2, ComboBox2}, std::pair{Label3, ComboBox3}}) {
+        label->setBuddy(combo);
+        combos->addWidget(label, c, 0);
+        combos->addWidget(combo, c++, 1);
+    }
+    v->addLayout(combos);
+    CheckBox1 = new QCheckBox(QStringLiteral("Kiekis ir svoris"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    v->addWidget(CheckBox1);
+    QPushButton *clear = nullptr;
+    if (receipts) {
+        CheckBox1->hide();
+    } else {
+        v->addLayout(rememberRow(&CheckBoxIsiminti, &clear, "SpeedButton1"));
+        CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{Dep0, Dep1, Per0, Per1, TrumpBtn, DetalBtn, PrekBtn, FaktBtn,
+                                                       DataBtn, ComboBox1, ComboBox2, ComboBox3, CheckBox1})
+        w->installEventFilter(this);
+
+    keys.period = Edit1;
+    keys.picks = {{Edit2, kGoodsPick}, {Edit3, kGroupPick}, {Edit4, kDepartmentPick}, {Edit5, kPersonPick}};
+    for (QRadioButton *b : {TrumpBtn, DetalBtn, PrekBtn, FaktBtn, DataBtn})
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) updateVisibility();
+        });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateVisibility(); });
+    if (!receipts) rememberParameters(CheckBoxIsiminti, clear);
+    // The edits start empty whatever was remembered.
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5}) e->clear();
+    updateVisibility();
+    printout = [](printforms::BandedReport &r) { printforms::ShowReportPreview(r, QStringLiteral("Ataskaita")); };
+    Edit1->setFocus();
+}
+
+TGamAt1::~TGamAt1() = default;
+
+// The grouping choices belong to the detailed list by product only.
+void TGamAt1::updateVisibility() {
+    const bool grouping = DetalBtn->isChecked() && PrekBtn->isChecked();
+    if (!grouping && ComboBox1->currentIndex() != 0) ComboBox1->setCurrentIndex(0);
+    ComboBox1->setVisible(grouping);
+    Label1->setVisible(grouping);
+    const bool more = grouping && ComboBox1->currentIndex() == 1;
+    for (QWidget *w : std::initializer_list<QWidget *>{ComboBox2, ComboBox3, Label2, Label3}) w->setVisible(more);
+}
+
+bool TGamAt1::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::KeyPress && o != Edit1 && !qobject_cast<QLineEdit *>(o)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Escape) {
+            core::closeWithFrame(this);
+            return true;
+        }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return ReportQueryWindow::eventFilter(o, e);
+}
+
+bool TGamAt1::MakeReport() {
+    ProducedGoodsQuery q;
+    normalizePeriod(Edit1, &q.from, &q.to);
+    q.goods = Edit2->text();
+    q.groups = Edit3->text();
+    q.departments = Edit4->text();
+    q.persons = Edit5->text().trimmed();
+    if (DetalBtn->isChecked() && PrekBtn->isChecked() && ComboBox1->currentIndex() == 1) {
+        // The grouped list takes the typed lists as they stand.
+        q.grouped = q.detailed = true;
+        ProducedGoodsResult result;
+        {
+            core::ProgressWindowProgress progress;
+            result = BuildProducedGoodsList(core::session().dataFolder, q, &progress);
+        }
+        if (result.cancelled) return false;
+        const ProducedGoodsHeading h{q.from + QStringLiteral(" - ") + q.to, Edit2->text(), Edit3->text(), Edit5->text(),
+                                     Edit4->text()};
+        printforms::BandedReport r =
+            BuildGroupedGoodsPrintout(h, ComboBox3->currentIndex() == 1, ComboBox2->currentIndex() == 1, result.rows);
+        if (printout) printout(r);
+        return true;
+    }
+    if (receipts_) {
+        // One whole number each (empty or 0: none); a product leaves the group out.
+        const auto code = [](const QString &typed) {
+            const QString t = typed.trimmed();
+            if (t.isEmpty()) return QString();
+            bool ok = false;
+            const int n = t.toInt(&ok);
+            if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+            return n == 0 ? QString() : QString::number(n);
+        };
+        q.goods = code(q.goods);
+        q.groups = q.goods.isEmpty() ? code(q.groups) : QString();
+        q.departments = code(q.departments);
+        q.persons = code(q.persons);
+        q.singleCodes = true;
+    }
+    q.departmentMade = Dep1->isChecked();
+    q.personMade = Per1->isChecked();
+    q.detailed = DetalBtn->isChecked();
+    q.sort = FaktBtn->isChecked() ? 2 : DataBtn->isChecked() ? 3 : 1;
+    q.weight = CheckBox1->isChecked();
+    // The summary's weight titles and figures belong to the sort by product.
+    if (!q.detailed && q.sort != 1) q.weight = false;
+    ProducedGoodsResult result;
+    {
+        core::ProgressWindowProgress progress;
+        result = BuildProducedGoodsList(core::session().dataFolder, q, &progress);
+    }
+    if (result.cancelled) return false;
+    const ProducedGoodsHeading h = receipts_
+                                       ? ProducedGoodsHeading{q.from + QStringLiteral(" - ") + q.to, q.goods, q.groups,
+                                                              q.persons, q.departments}
+                                       : ProducedGoodsHeading{Edit1->text(), Edit2->text(), Edit3->text(), Edit5->text(),
+                                                              Edit4->text()};
+    printforms::BandedReport r = BuildProducedGoodsPrintout(core::session().dataFolder, q, h, result.rows);
+    if (printout) printout(r);
+    return true;
+}
+
+void TGamAt1::recordOk() {
+    runKeepingToolbar([this] { MakeReport(); });
+}
+
+void registerProducedGoodsWindows(core::FormRegistry &registry) {
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt1"), [](QMdiArea *area) { return new TGamAt1(area); });
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt4F"), [](QMdiArea *area) { return new TGamAt4F(area); });
+}
+
+}  // namespace production

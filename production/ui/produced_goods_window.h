@@ -1,0 +1,65 @@
+// The produced goods list's query window (TGamAt1): the period, the
+// filters and their sides, the form and the sort; "Gerai" builds the list
+// and previews its printout.
+#pragma once
+
+#include "core/ui/report_windows.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace printforms {
+class BandedReport;
+}
+
+namespace production {
+
+class TGamAt1 : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TGamAt1(QMdiArea *area, QWidget *parent = nullptr) : TGamAt1(area, false, parent) {}
+    ~TGamAt1() override;
+
+    void recordOk() override;
+    // False when nothing was shown (cancelled).
+    bool MakeReport();
+
+    // Shows the printout (its preview by default; tests take it).
+    std::function<void(printforms::BandedReport &)> printout;
+
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
+    QRadioButton *Dep0 = nullptr, *Dep1 = nullptr, *Per0 = nullptr, *Per1 = nullptr;
+    QRadioButton *TrumpBtn = nullptr, *DetalBtn = nullptr, *PrekBtn = nullptr, *FaktBtn = nullptr, *DataBtn = nullptr;
+    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr, *ComboBox3 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr, *CheckBoxIsiminti = nullptr;
+
+protected:
+    // receipts: the list of the documents without write-off (single codes,
+    // no weight option, nothing remembered).
+    TGamAt1(QMdiArea *area, bool receipts, QWidget *parent);
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void updateVisibility();
+    bool receipts_ = false;
+};
+
+// The produced goods list of the documents without write-off.
+class TGamAt4F : public TGamAt1 {
+    Q_OBJECT
+public:
+    explicit TGamAt4F(QMdiArea *area, QWidget *parent = nullptr) : TGamAt1(area, true, parent) {}
+};
+
+void registerProducedGoodsWindows(core::FormRegistry &registry);
+
+}  // namespace production
