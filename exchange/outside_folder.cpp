@@ -1,5 +1,8 @@
 #include "exchange/outside_folder.h"
 
+#include "core/app_paths.h"
+#include "core/session_state.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,6 +20,12 @@ bool isOwnFolder(const QString &folder, const QStringList &ownFolders) {
     for (const QString &own : ownFolders)
         if (!own.isEmpty() && c.compare(canonicalFolder(own), Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+QString exportFolder(const QString &folder, const QString &dataFolder) {
+    const QString target = folder.trimmed().isEmpty() ? core::session().workFolder : folder.trimmed();
+    if (!QFileInfo(target).isDir() || isOwnFolder(target, {dataFolder, core::programFolder()})) return QString();
+    return target;
 }
 
 }  // namespace exchange

@@ -14,4 +14,8 @@ QString canonicalFolder(const QString &path);
 // folder), compared as canonical paths: a symbolic link to one is one.
 bool isOwnFolder(const QString &folder, const QStringList &ownFolders);
 
+// The folder an export writes into: the one set, the work folder when none;
+// empty when it does not exist or is the data or program folder.
+QString exportFolder(const QString &folder, const QString &dataFolder);
+
 }  // namespace exchange

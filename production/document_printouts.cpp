@@ -348,4 +348,129 @@ int FillProductionSheet(excel::Sheet &sheet, const ProductionPrintValues &v, con
     return row;
 }
 
+BandedReport BuildReceiptProductsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
+                                          const std::vector<ReceiptLine> &lines) {
+    auto rows = std::make_shared<std::vector<ReceiptLine>>(lines);
+    std::stable_sort(rows->begin(), rows->end(),
+                     [](const ReceiptLine &a, const ReceiptLine &b) { return a.PrKodas < b.PrKodas; });
+    Heading h;
+    h.title = QStringLiteral("Pagaminta produkcija");
+    h.approval = false;
+    h.companyBold = true;
+    h.lines = handOverLines(dataFolder, v);
+    if (v.confirmed) h.lines << QStringLiteral("Pirkimo faktūros Nr. ") + v.purchaseNumber;
+    const QString sumFormat = productionSettings().sumFormat;
+    const auto sumText = [sumFormat](double x) { return core::FormatNumberText(QString::number(x, 'f', 6), sumFormat); };
+    const QList<Column> columns{{"Kodas", 0, 60, false},   {"Pavadinimas", 64, 290, false}, {"Mat. vnt", 358, 56, false},
+                                {"Kaina", 418, 90, true}, {"Kiekis", 512, 90, true},       {"Suma", 606, 112, true}};
+    BandedReport r = columnReport(
+        v, h, columns, rows->size(),
+        [rows, sumText](int i) {
+            const ReceiptLine &l = (*rows)[size_t(i)];
+            return QStringList{QString::number(l.PrKodas), l.PrPavad,          l.PrVnt,
+                               printedPrice(l.Kaina),      printedQuantity(l.PrKiekis), sumText(l.Suma)};
+        },
+        [rows](int i) { return (*rows)[size_t(i)].Suma; });
+    r.summary = totalBand(QStringLiteral("Iš viso"), 606, 112);
+    r.summary.beforePrint = [sumText](ReportBand &band, ReportRun &run) {
+        band.setText(QStringLiteral("total"), sumText(run.total(0)));
+    };
+    addLabel(r.summary, 0, kPrintLine * 3, 200, QStringLiteral("Gavo: ____________________"));
+    addLabel(r.summary, 360, kPrintLine * 3, 300, QStringLiteral("Atidavė: ____________________"));
+    r.summary.height = kPrintLine * 4;
+    return r;
+}
+
+BandedReport BuildReceiptMaterialsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
+                                           const std::vector<PlannedMaterial> &planned,
+                                           const std::vector<ReceiptLine> &lines, bool byProduct) {
+    auto rows = std::make_shared<std::vector<PlannedMaterial>>(planned);
+    if (byProduct)
+        std::stable_sort(rows->begin(), rows->end(), [](const PlannedMaterial &a, const PlannedMaterial &b) {
+            return std::tuple(a.GamPrKod, a.PrKodas) < std::tuple(b.GamPrKod, b.PrKodas);
+        });
+    else
+        std::stable_sort(rows->begin(), rows->end(), [](const PlannedMaterial &a, const PlannedMaterial &b) {
+            return std::tuple(a.PrKodas, a.PrKaina, a.GamPrKod) < std::tuple(b.PrKodas, b.PrKaina, b.GamPrKod);
+        });
+    Heading h;
+    h.title = QStringLiteral("Gamyba.Medžiagos");
+    h.approval = false;
+    h.lines = {QStringLiteral("Pirkimo dokumento Nr ") + v.purchaseNumber,
+               QStringLiteral("Padalinys: ") + codeName(dataFolder, ddf::Padal::table_, v.issuingDepartment) +
+                   QStringLiteral("     Mat.atsakingas: ") + codeName(dataFolder, ddf::asmenys::table_, v.issuingPerson)};
+    const QList<Column> columns{{"Medžiagų kodas ir pavadinimas", 0, 300, false},
+                                {byProduct ? "" : "Gaminys", 304, 60, false},
+                                {"MAT.VNT", 368, 56, false},
+                                {"Plan. KAINA", 428, 90, true},
+                                {"KIEKIS", 522, 90, true},
+                                {"SUMA", 616, 102, true}};
+    BandedReport r = columnReport(
+        v, h, columns, rows->size(),
+        [rows, byProduct](int i) {
+            const PlannedMaterial &m = (*rows)[size_t(i)];
+            return QStringList{QString::number(m.PrKodas) + QStringLiteral("  ") + m.PrPavad,
+                               byProduct ? QString() : QString::number(m.GamPrKod),
+                               m.Mat,
+                               printedPrice(m.PrKaina),
+                               printedQuantity(m.PrKiekis),
+                               printedMoney(m.PrSuma)};
+        },
+        [rows](int i) { return (*rows)[size_t(i)].PrSuma; });
+    const auto keyOf = [rows, byProduct](int i) {
+        const PlannedMaterial &m = (*rows)[size_t(i)];
+        return byProduct ? m.GamPrKod : m.PrKodas;
+    };
+    ReportGroup g;
+    g.key = [keyOf](int i) { return QString::number(keyOf(i)); };
+    if (byProduct) {
+        std::set<int> products;
+        for (const PlannedMaterial &m : *rows) products.insert(m.GamPrKod);
+        const QHash<int, QString> names = productNamesWithArticle(dataFolder, products);
+        QHash<int, QString> made;
+        for (const ReceiptLine &l : lines) made.insert(l.PrKodas, printedQuantity(l.PrKiekis));
+        g.header = groupHeading({{"", 0, 60, false}, {"", 64, 440, false}, {"", 522, 90, true}}, [rows, names, made](int i) {
+            const int product = (*rows)[size_t(i)].GamPrKod;
+            return QStringList{QString::number(product), names.value(product), made.value(product)};
+        });
+    } else {
+        g.header.height = 0;
+    }
+    // A group of two rows or more gets its sum.
+    addLabel(g.footer, 0, 0, 400, QString(), ReportLabel::Left, false, 8, QStringLiteral("caption")).italic = true;
+    addLabel(g.footer, 616, 0, 102, QString(), ReportLabel::Right, false, 8, QStringLiteral("sum")).italic = true;
+    g.footer.height = kPrintLine + 2;
+    g.footer.beforePrint = [rows, keyOf](ReportBand &band, ReportRun &run) {
+        const int key = keyOf(run.row);
+        int count = 0;
+        for (int i = 0; i < int(rows->size()); ++i) count += keyOf(i) == key ? 1 : 0;
+        if (count < 2) {
+            band.enabled = false;
+            return;
+        }
+        band.setText(QStringLiteral("caption"), QStringLiteral("Iš viso pagal kodą ") + QString::number(key));
+        band.setText(QStringLiteral("sum"), printedMoney(run.groupSum(0, 0)));
+    };
+    r.groups = {g};
+    r.summary = totalBand(QStringLiteral("Iš viso pagal dokumentą :"), 616, 102);
+    return r;
+}
+
+BandedReport BuildReceiptRecipePrintout(const ProductionPrintValues &v, const ReceiptLine &line,
+                                        const std::vector<ReceiptRecipeRow> &recipe) {
+    auto rows = std::make_shared<std::vector<ReceiptRecipeRow>>(recipe);
+    Heading h;
+    h.title = QStringLiteral("Receptūra");
+    h.approval = false;
+    h.company = false;
+    h.lines = {QString::number(line.PrKodas) + QStringLiteral("  ") + line.PrPavad + QStringLiteral("   ") + line.PrVnt +
+               QStringLiteral("   ") + (rows->empty() ? QString() : QString::number(rows->front().Kiekis1))};
+    const QList<Column> columns{
+        {"Kodas", 0, 90, false}, {"Pavadinimas", 94, 380, false}, {"Mat.vnt", 478, 80, false}, {"Kiekis", 600, 118, true}};
+    return columnReport(v, h, columns, rows->size(), [rows](int i) {
+        const ReceiptRecipeRow &l = (*rows)[size_t(i)];
+        return QStringList{l.Kodas, l.Pavadinimas, l.Mat, printedQuantity(l.Kiekis)};
+    });
+}
+
 }  // namespace production

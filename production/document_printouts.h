@@ -6,6 +6,7 @@
 
 #include "printforms/banded_report.h"
 #include "production/production_document.h"
+#include "production/production_receipt.h"
 
 #include <QString>
 
@@ -47,6 +48,21 @@ printforms::BandedReport BuildRecipePrintout(const QString &dataFolder, const Pr
 // for two or more products; or by product under its code and name.
 printforms::BandedReport BuildShortagePrintout(const QString &dataFolder, const ProductionPrintValues &v,
                                                const std::vector<PlanShortage> &shortages, bool byProduct);
+
+// ---- the document without material write-off (what its editor shows)
+// "Pagaminta produkcija" (TGspForm2): the product lines in code order and
+// their total; "Pirkimo faktūros Nr." for a confirmed document only.
+printforms::BandedReport BuildReceiptProductsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
+                                                      const std::vector<ReceiptLine> &lines);
+// "Medžiagų nurašymas" (TGamSP6F): the planned materials by material
+// (material, price, product) or under each product's heading; a sum after
+// a group of two rows or more; the document's sum.
+printforms::BandedReport BuildReceiptMaterialsPrintout(const QString &dataFolder, const ProductionPrintValues &v,
+                                                       const std::vector<PlannedMaterial> &planned,
+                                                       const std::vector<ReceiptLine> &lines, bool byProduct);
+// "Receptūra" (TGSpForm7): the recipe of one product line as its page shows it.
+printforms::BandedReport BuildReceiptRecipePrintout(const ProductionPrintValues &v, const ReceiptLine &line,
+                                                    const std::vector<ReceiptRecipeRow> &recipe);
 
 // The "Produkcija" sheet of the product lines: the heading in rows 1 to 4,
 // the titles in row 6, a line per product in code order from row 7 and the

@@ -367,6 +367,7 @@ std::vector<PlannedMaterial> ProductionReceipt::PlanDocumentMaterials() const {
             m.GamPrKod = r.GamPrKod;
             m.PrKodas = r.MedzKod;
             m.PrPavad = r.stocked ? r.name.left(43) : ProductionMessage(3);
+            m.Mat = r.unit;
             m.PrKaina = RoundToFormat(r.cost, priceFormat);
             if (!confirmed_) m.PrSask = r.groupAccount;
             // A recipe for a base of 0 plans nothing.

@@ -35,6 +35,7 @@ struct PlannedMaterial {
     int GamPrKod = 0;
     int PrKodas = 0;
     QString PrPavad;
+    QString Mat;  // the material's unit
     double PrKaina = 0;
     double PrKiekis = 0;
     double PrSuma = 0;

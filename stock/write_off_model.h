@@ -289,4 +289,12 @@ private:
     QString accountsKey_;
 };
 
+// A window that offers its write-off's lines to other subsystems' windows
+// (the purchase invoice's line transfer).
+class WriteOffOffer {
+public:
+    virtual ~WriteOffOffer() = default;
+    virtual QList<WriteOffLine> offeredWriteOffLines() const = 0;
+};
+
 }  // namespace stock

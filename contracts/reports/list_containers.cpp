@@ -168,9 +168,46 @@ protected:
     }
 };
 
+class TSutKuratContainer : public printforms::Container {
+public:
+    TSutKuratContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const CuratorSummaryPrintSource *>(source);
+        if (!s || !s->summary) return;
+        setSlot(60, s->caption);
+        setSlot(61, s->period);
+        setSlot(64, s->department);
+        setSlot(62, s->goods);
+        setSlot(63, lcMoney(s->summary->total));
+        setSlot(65, lcMoney(s->summary->curators));
+        setSlot(66, lcMoney(s->summary->initiators));
+        for (const CuratorSummaryRow &r : s->summary->rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(70, r.EilNr);
+            row.AddValue(71, QString::number(r.Kodas));
+            row.AddValue(72, r.Pavadinimas);
+            row.AddValue(73, r.Pozymis);
+            row.AddValue(74, lcMoney(r.Priedas));
+        }
+    }
+};
+
 }  // namespace
 
 void registerContractListPrinting() {
+    printforms::RegisterContainer(kCuratorSummaryDocumentType, [] { return std::make_unique<TSutKuratContainer>(); });
+    printforms::VariablesMenus curators;
+    curators.header = {lcItem("Ataskaitos pavadinimas", 60), lcItem("Laikotarpis", 61), lcItem("Padalinys", 64),
+                       lcItem("Prekė (paslauga)", 62),      lcItem("Bendra suma", 63), lcItem("Viso kuratorių", 65),
+                       lcItem("Viso iniciatorių", 66)};
+    printforms::InsertSharedGroup(curators.header, 0, printforms::SharedGroup::Company);
+    curators.rows = {lcItem("Eilės numeris", 70), lcItem("Kodas", 71), lcItem("Darbuotojo pavardė", 72),
+                     lcItem("Požymis", 73),       lcItem("Priedas", 74)};
+    printforms::RegisterVariablesMenus(kCuratorSummaryDocumentType, curators);
+
     printforms::RegisterContainer(kOrderFulfilmentDocumentType, [] { return std::make_unique<TUzsakVykdContainer>(); });
     printforms::VariablesMenus fulfilment;
     fulfilment.header = {lcItem("Laikotarpis", 60), lcItem("Padalinys", 61), lcItem("Prekė", 62),

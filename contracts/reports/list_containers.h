@@ -1,10 +1,12 @@
 // The printed forms of the contract list (type 10, TSutSarContainer), of the
-// order fulfilment summary (type 89, TUzsakVykdContainer) and of the sales
+// order fulfilment summary (type 89, TUzsakVykdContainer), of the curators
+// and initiators summary (type 75, TSutKuratContainer) and of the sales
 // orders to suppliers (type 92, TTiekUzsakContainer), each filled
 // from the result of the report window whose printing was asked for.
 #pragma once
 
 #include "contracts/reports/contract_list_report.h"
+#include "contracts/reports/curator_summary.h"
 #include "contracts/reports/order_fulfilment.h"
 #include "contracts/reports/supplier_orders.h"
 #include "printforms/container.h"
@@ -14,6 +16,7 @@ namespace contracts {
 constexpr int kContractListDocumentType = 10;
 constexpr int kSupplierOrdersDocumentType = 92;
 constexpr int kOrderFulfilmentDocumentType = 89;
+constexpr int kCuratorSummaryDocumentType = 75;
 
 struct ContractListPrintSource : printforms::PrintSource {
     const ContractListReport *report = nullptr;
@@ -30,6 +33,11 @@ struct OrderFulfilmentPrintSource : printforms::PrintSource {
     int side = 0;
     // The head labels' values: period, department, goods, kind, client, group.
     QString period, department, goods, kind, client, group;
+};
+
+struct CuratorSummaryPrintSource : printforms::PrintSource {
+    const CuratorSummary *summary = nullptr;
+    QString caption, period, department, goods;
 };
 
 void registerContractListPrinting();

@@ -8,6 +8,7 @@
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/curator_summary_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
@@ -26,6 +27,7 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerContractListWindows(registry);
     registerSupplierOrdersWindows(registry);
     registerOrderFulfilmentWindows(registry);
+    registerCuratorSummaryWindows(registry);
 }
 
 }  // namespace contracts

@@ -8,6 +8,7 @@
 #include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
 #include "debts/journals/journal_container.h"
+#include "debts/ui/forecast_windows.h"
 #include "debts/ui/invoice_payments_windows.h"
 #include "debts/ui/journal_windows.h"
 #include "debts/settlement_act_names.h"
@@ -36,6 +37,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerPaymentJournalWindows(registry);
     registerPaymentJournalContainer();
     registerInvoicePaymentsWindows(registry);
+    registerForecastWindows(registry);
 }
 
 void DebtsModule::readSettings(ini::IniFile &pdb) { LoadSettlementActTypeNames(pdb); }

@@ -14,6 +14,7 @@
 #include "core/work_progress.h"
 #include "debts/journals/journal_container.h"
 #include "debts/open_requests.h"
+#include "debts/ui/query_controls.h"
 #include "printforms/printing.h"
 
 #include <QCheckBox>
@@ -41,42 +42,6 @@ namespace {
 // The pick-list kinds of the edits.
 enum PickKind { kEmployees = 1, kAccounts = 4, kClients = 10, kPaymentMethods = 13, kDepartments = 16,
                 kCurrencies = 17, kProjects = 22, kObjects = 23, kClientCategories = 28 };
-
-// A box of radio buttons named "<name>_<index>" (remembered by name), the first checked.
-QGroupBox *radioBox(QWidget *parent, const char *name, const QString &caption, const QStringList &items) {
-    auto *box = new QGroupBox(caption, parent);
-    box->setObjectName(QLatin1String(name));
-    auto *l = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto *b = new QRadioButton(items[i], box);
-        b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
-        b->setChecked(i == 0);
-        l->addWidget(b);
-    }
-    return box;
-}
-
-int radioIndex(const QGroupBox *box) {
-    const QList<QRadioButton *> buttons = box->findChildren<QRadioButton *>();
-    for (QRadioButton *b : buttons)
-        if (b->isChecked()) return b->objectName().section(u'_', -1).toInt();
-    return 0;
-}
-
-QComboBox *combo(QWidget *parent, const char *name, const QStringList &items) {
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->addItems(items);
-    c->setMaxVisibleItems(14);
-    c->setCurrentIndex(0);
-    return c;
-}
-
-QCheckBox *checkBox(QWidget *parent, const char *name, const QString &caption) {
-    auto *b = new QCheckBox(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 

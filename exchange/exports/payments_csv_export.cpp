@@ -99,8 +99,8 @@ QByteArray PaymentsCsvBytes(const QList<PaymentExportRow> &rows) {
 PaymentsCsvExportResult ExportPaymentsCsv(const QString &dataFolder, const QString &folder, const QString &from,
                                           const QString &to) {
     PaymentsCsvExportResult r;
-    const QString target = folder.trimmed().isEmpty() ? core::session().workFolder : folder.trimmed();
-    if (!QFileInfo(target).isDir() || isOwnFolder(target, {dataFolder, core::programFolder()})) {
+    const QString target = exportFolder(folder, dataFolder);
+    if (target.isEmpty()) {
         r.errorCode = 42;
         return r;
     }

@@ -149,8 +149,8 @@ SalesCsvExportResult ExportSalesCsv(const QString &dataFolder, const QString &fo
                                     const SalesCsvFormat &format) {
     SalesCsvExportResult r;
     // No folder set: the work folder, never the program's current one.
-    const QString target = folder.trimmed().isEmpty() ? core::session().workFolder : folder.trimmed();
-    if (!QFileInfo(target).isDir() || isOwnFolder(target, {dataFolder, core::programFolder()})) {
+    const QString target = exportFolder(folder, dataFolder);
+    if (target.isEmpty()) {
         r.errorCode = 42;
         return r;
     }

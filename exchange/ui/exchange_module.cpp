@@ -9,7 +9,7 @@
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
-#include "exchange/ui/payments_csv_export_window.h"
+#include "exchange/ui/period_export_windows.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 
@@ -26,7 +26,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerOtherDatabaseWindow(registry);
     registerSalesCsvExportWindow(registry);
     registerEstimateImportWindow(registry);
-    registerPaymentsCsvExportWindow(registry);
+    registerPeriodExportWindows(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

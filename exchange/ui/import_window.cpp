@@ -1,12 +1,16 @@
 #include "exchange/ui/import_window.h"
 
+#include "core/dates.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/period_keys.h"
 #include "exchange/imports/import_report.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace exchange {
@@ -55,6 +59,21 @@ void ImportWindow::writeSettings() {
 void ImportWindow::closeEvent(QCloseEvent *e) {
     writeSettings();
     QWidget::closeEvent(e);
+}
+
+bool periodEditKey(QLineEdit *edit, QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto *k = static_cast<QKeyEvent *>(e);
+    if (k->text().isEmpty()) return false;
+    QChar key = k->text().at(0);
+    core::PickPeriodOnKey(edit, &key);
+    return key.isNull();
+}
+
+void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to) {
+    QString text = edit->text();
+    core::NormalizePeriodEdit(&text, from, to);
+    if (text != edit->text()) edit->setText(text);
 }
 
 void registerImportWindow(core::FormRegistry &registry, const QString &className,

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class QEvent;
+class QLineEdit;
 class QMdiArea;
 class QPushButton;
 
@@ -58,6 +60,12 @@ private:
     QPushButton *saveReport_ = nullptr;
     std::unique_ptr<ImportReport> report_;
 };
+
+// A period edit of the exports: '+' opens the period picker (true: the key
+// event is taken); leaving it makes the text a full from-to period and keeps
+// its two dates.
+bool periodEditKey(QLineEdit *edit, QEvent *e);
+void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
 
 // Registers an import window opened by its class name over the session's company.
 void registerImportWindow(core::FormRegistry &registry, const QString &className,

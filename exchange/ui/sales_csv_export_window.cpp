@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
-#include "core/widgets/period_keys.h"
 #include "platform/db/db_types.h"
 #include "core/error_messages.h"
 
@@ -85,22 +84,11 @@ TfEksportPardCSV::TfEksportPardCSV(const QString &dataFolder, const QString &pdb
 TfEksportPardCSV::~TfEksportPardCSV() { writeSettings(); }
 
 bool TfEksportPardCSV::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditLaikotarpis && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (!k->text().isEmpty()) {
-            QChar key = k->text().at(0);
-            core::PickPeriodOnKey(EditLaikotarpis, &key);
-            if (key.isNull()) return true;
-        }
-    }
+    if (o == EditLaikotarpis && periodEditKey(EditLaikotarpis, e)) return true;
     return QWidget::eventFilter(o, e);
 }
 
-void TfEksportPardCSV::normalizePeriod() {
-    QString text = EditLaikotarpis->text();
-    core::NormalizePeriodEdit(&text, &from_, &to_);
-    if (text != EditLaikotarpis->text()) EditLaikotarpis->setText(text);
-}
+void TfEksportPardCSV::normalizePeriod() { normalizePeriodEdit(EditLaikotarpis, &from_, &to_); }
 
 void TfEksportPardCSV::showCount() {
     int n = 0;

@@ -116,15 +116,7 @@ core::ToolbarState TGamDoSp::toolbarState() const {
 
 TGamDoSp *ShowProductionPrintChoice(const QString &dataFolder, ProductionPrintData data, QWidget *editor) {
     auto *w = new TGamDoSp(dataFolder, std::move(data), editor);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (QMdiArea *area = areaOf(editor)) {
-        QMdiSubWindow *sub = area->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        area->setActiveSubWindow(sub);
-    } else {
-        w->show();
-    }
+    showInEditorsArea(w, editor);
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "production/production_helpers.h"
+#include "printforms/printing.h"
 #include "production/ui/window_parts.h"
 
 #include <QAbstractItemDelegate>
@@ -18,7 +19,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -489,14 +494,116 @@ void TGamDok2F::closeEvent(QCloseEvent *e) {
 
 std::array<bool, core::RecordActionCount> TGamDok2F::offeredActions() const {
     return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionNutraukti});
+                              core::ActionSpausdinti, core::ActionNutraukti});
 }
 
 core::ToolbarState TGamDok2F::toolbarState() const {
     if (model_.modified())
         return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionNutraukti});
+                                    core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
+}
+
+ProductionPrintValues TGamDok2F::printValues() const {
+    const ProductionHeader &h = model_.header;
+    ProductionPrintValues v;
+    v.number = edit(1)->text();
+    v.date = edit(2)->text();
+    v.purchaseNumber = purchaseNumber_->text();
+    // Confirmed: "Patvirtinti" can no longer be changed.
+    v.confirmed = !confirm_->isEnabled();
+    v.issuingDepartment = h.issuingDepartment;
+    v.issuingPerson = h.issuingPerson;
+    v.receivingDepartment = h.receivingDepartment;
+    v.receivingPerson = h.receivingPerson;
+    return v;
+}
+
+void TGamDok2F::recordPrint() {
+    if (pages_->currentIndex() == 2) {
+        const int row = products_->currentRow();
+        if (row < 0 || row >= int(model_.lines.size())) return;
+        printforms::ShowReportPreview(
+            BuildReceiptRecipePrintout(printValues(), model_.lines[size_t(row)], model_.ShowRecipe(size_t(row))),
+            QStringLiteral("Gamyba.Dokumentas.Spausdinimas.Receptūra"));
+        return;
+    }
+    auto *w = new TGSpForm1(folder_, printValues(), model_.lines, model_.PlanDocumentMaterials());
+    showInEditorsArea(w, this);
+    // The editor waits for the choice.
+    setEnabled(false);
+    connect(w, &QObject::destroyed, this, [this] {
+        setEnabled(true);
+        products_->setFocus();
+    });
+}
+
+TGSpForm1::TGSpForm1(const QString &dataFolder, const ProductionPrintValues &values, std::vector<ReceiptLine> lines,
+                     std::vector<PlannedMaterial> planned, QWidget *parent)
+    : QWidget(parent), folder_(dataFolder), values_(values), lines_(std::move(lines)), planned_(std::move(planned)) {
+    setObjectName(QStringLiteral("GSpForm1"));
+    setWindowTitle(QStringLiteral("Dokumentas.Spausdinimas"));
+    auto *layout = new QHBoxLayout(this);
+    auto *choice = new QVBoxLayout;
+    products_ = new QRadioButton(QStringLiteral("Pagaminta produkcija"), this);
+    products_->setObjectName(QStringLiteral("RadioButton1"));
+    materials_ = new QRadioButton(QStringLiteral("Medžiagų nurašymas"), this);
+    materials_->setObjectName(QStringLiteral("RadioButton2"));
+    products_->setChecked(true);
+    choice->addWidget(products_);
+    choice->addWidget(materials_);
+    choice->addStretch(1);
+    layout->addLayout(choice);
+    auto *sort = new QGroupBox(QStringLiteral("Rūšiavimas pagal"), this);
+    sort->setObjectName(QStringLiteral("GroupBox1"));
+    auto *v = new QVBoxLayout(sort);
+    byMaterial_ = new QRadioButton(QStringLiteral("Medžiagas"), sort);
+    byMaterial_->setObjectName(QStringLiteral("RadioButton4"));
+    byProduct_ = new QRadioButton(QStringLiteral("Pagamintą produkciją"), sort);
+    byProduct_->setObjectName(QStringLiteral("RadioButton5"));
+    byMaterial_->setChecked(true);
+    v->addWidget(byMaterial_);
+    v->addWidget(byProduct_);
+    layout->addWidget(sort);
+    // The sort is for the materials only.
+    const auto follow = [this] {
+        byMaterial_->setEnabled(materials_->isChecked());
+        byProduct_->setEnabled(materials_->isChecked());
+    };
+    connect(materials_, &QRadioButton::toggled, this, follow);
+    follow();
+    setMinimumSize(420, 120);
+}
+
+QRadioButton *TGSpForm1::button(int n) const {
+    switch (n) {
+    case 1: return products_;
+    case 2: return materials_;
+    case 4: return byMaterial_;
+    default: return byProduct_;
+    }
+}
+
+printforms::BandedReport TGSpForm1::chosenReport() const {
+    if (materials_->isChecked())
+        return BuildReceiptMaterialsPrintout(folder_, values_, planned_, lines_, byProduct_->isChecked());
+    return BuildReceiptProductsPrintout(folder_, values_, lines_);
+}
+
+void TGSpForm1::Print() {
+    printforms::ShowReportPreview(chosenReport(), materials_->isChecked() ? QStringLiteral("Gamyba.Medžiagos")
+                                                                          : QStringLiteral("Ataskaita"));
+}
+
+void TGSpForm1::recordCancel() { core::closeInFrame(this); }
+
+std::array<bool, core::RecordActionCount> TGSpForm1::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
+}
+
+core::ToolbarState TGSpForm1::toolbarState() const {
+    return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
 }
 
 void registerProductionReceiptWindows(core::FormRegistry &registry) {

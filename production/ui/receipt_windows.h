@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "production/document_printouts.h"
 #include "production/production_receipt.h"
 #include "production/ui/production_document_windows.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QRadioButton;
 class QLabel;
 class QLineEdit;
 class QTabWidget;
@@ -58,6 +60,10 @@ public:
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("GamDok2F"); }
     bool leaveFocusedControl() override;
+    // "Spausdinti": the recipe page prints its recipe, the others open the
+    // choice; the editor waits for either.
+    void recordPrint() override;
+    ProductionPrintValues printValues() const;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -96,6 +102,33 @@ private:
     bool showing_ = false;
     bool closing_ = false;
     bool readOnly_ = false;
+};
+
+// The print choice of the document without write-off (TGSpForm1,
+// "Dokumentas.Spausdinimas"): the products made, or the planned materials
+// sorted by material or by product, of what the editor holds.
+class TGSpForm1 : public QWidget, public core::RecordWindow {
+    Q_OBJECT
+public:
+    TGSpForm1(const QString &dataFolder, const ProductionPrintValues &values, std::vector<ReceiptLine> lines,
+              std::vector<PlannedMaterial> planned, QWidget *parent = nullptr);
+    QRadioButton *button(int n) const;  // RadioButton1, 2, 4, 5
+    // The chosen printout as it will be previewed.
+    printforms::BandedReport chosenReport() const;
+    void Print();
+
+    void recordOk() override { Print(); }
+    void recordCancel() override;
+    std::array<bool, core::RecordActionCount> offeredActions() const override;
+    core::ToolbarState toolbarState() const override;
+    QString recordFormName() const override { return QStringLiteral("GSpForm1"); }
+
+private:
+    QString folder_;
+    ProductionPrintValues values_;
+    std::vector<ReceiptLine> lines_;
+    std::vector<PlannedMaterial> planned_;
+    QRadioButton *products_ = nullptr, *materials_ = nullptr, *byMaterial_ = nullptr, *byProduct_ = nullptr;
 };
 
 void registerProductionReceiptWindows(core::FormRegistry &registry);

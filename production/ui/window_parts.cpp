@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <QToolButton>
@@ -197,6 +198,18 @@ int productionDocumentToMoveTo(const QString &dataFolder, int purchaseNumber, in
 void setDeleteHint(QToolButton *del, const QString &hint) {
     del->setToolTip(hint);
     del->setText(hint);
+}
+
+void showInEditorsArea(QWidget *w, QWidget *editor) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (QMdiArea *area = areaOf(editor)) {
+        QMdiSubWindow *sub = area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        w->show();
+    }
 }
 
 void openProductTransfer(QWidget *window, QWidget *focusAfter,

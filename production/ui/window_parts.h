@@ -95,6 +95,10 @@ int productionDocumentToMoveTo(const QString &dataFolder, int purchaseNumber, in
 // DelBtn's hint and caption for the page shown.
 void setDeleteHint(QToolButton *del, const QString &hint);
 
+// Shows w (deleted on close) in the work area of editor, active; a window
+// of its own where editor has none.
+void showInEditorsArea(QWidget *w, QWidget *editor);
+
 // Opens the product transfer for window, which waits for it (disabled) and
 // then gives the focus to focusAfter; add gets the products it hands over
 // while window still stands.

@@ -64,7 +64,11 @@ void LineTransfer::begin() {
     appended_ = 0;
 }
 
-void LineTransfer::finish() { invoice_.Recalculate(true); }
+void LineTransfer::finish() {
+    if (appended_ > 0)
+        invoice_.SetModified();
+    invoice_.Recalculate(true);
+}
 
 bool LineTransfer::append(int goods, const QString &shownCode, double quantity, double price, int project,
                           int object) {

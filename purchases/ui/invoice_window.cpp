@@ -25,6 +25,7 @@
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/open_requests.h"
 #include "purchases/ui/line_grid_view.h"
+#include "purchases/ui/line_transfer_window.h"
 #include "purchases/ui/purchase_dialogs.h"
 
 #include <QAbstractTableModel>
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTabBar>
@@ -488,6 +490,7 @@ void TPirkimas::FormCreate() {
         g->setObjectName(QString::fromLatin1(name));
         g->onPicker = [this, g](int, LinePicker p) { linePicker(g, p); };
         g->onEscape = [this] { Edit11->setFocus(Qt::BacktabFocusReason); };
+        g->onTransfer = [this] { openLineTransfer(); };
         return g;
     };
     auto page = [this](const QString &title, QWidget *content) {
@@ -703,6 +706,21 @@ void TPirkimas::showModel() {
     SBtn5->setVisible(model_.modified);
     showing_ = false;
     updateToolbar();
+}
+
+void TPirkimas::openLineTransfer() {
+    if (!transfer_) {
+        QMdiArea *area = nullptr;
+        for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QMdiArea *>(p);
+        transfer_ = new TfPirkIns(model_, area, this);
+        transfer_->transferred = [this] { showModel(); };
+    }
+    transfer_->PageControl1->setCurrentIndex(0);
+    transfer_->show();
+    transfer_->raise();
+    transfer_->activateWindow();
+    transfer_->LBox1->setFocus();
 }
 
 void TPirkimas::refreshPages() {

@@ -23,6 +23,7 @@ namespace purchases {
 
 class LineGridModel;
 class LineGridView;
+class TfPirkIns;
 class PurchaseRowsTable;
 enum class LinePicker;
 
@@ -104,6 +105,10 @@ public:
     void Spausdinti();
     // Shows the model in the controls.
     void showModel();
+    // Ctrl+Insert in the lines: "Duomenų perkėlimas" for this invoice (one
+    // window, made at the first use).
+    void openLineTransfer();
+    TfPirkIns *lineTransferWindow() const { return transfer_; }
     // The print command's seams (tests): a PDF there instead of the printer,
     // the order choice instead of TSpirkDlg; the last printout.
     QString printPdfPath;
@@ -128,6 +133,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    TfPirkIns *transfer_ = nullptr;
     void FormCreate();
     QWidget *buildHeader();
     QWidget *buildCostsPage();

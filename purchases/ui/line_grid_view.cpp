@@ -98,6 +98,12 @@ bool LineGridView::pickerKey(QKeyEvent *e) {
 void LineGridView::keyPressEvent(QKeyEvent *e) {
     firstKey_ = false;
     const bool editable = model_->editable();
+    if (e->key() == Qt::Key_Insert && (e->modifiers() & Qt::ControlModifier)) {
+        e->accept();
+        if (editable && onTransfer)
+            onTransfer();
+        return;
+    }
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     const int rows = model_->rowCount();
     const QModelIndex at = currentIndex();

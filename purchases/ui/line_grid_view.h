@@ -29,6 +29,8 @@ public:
     std::function<void(int row, LinePicker picker)> onPicker;
     // Escape: the focus goes back to the department edit.
     std::function<void()> onEscape;
+    // Ctrl+Insert in an editable grid: the line transfer window.
+    std::function<void()> onTransfer;
 
     // core::PickReceiver
     Kind pickReceiverKind() const override { return Kind::DataGrid; }

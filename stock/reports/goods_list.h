@@ -69,4 +69,12 @@ private:
     std::unique_ptr<ReportWorkTable> table_;
 };
 
+// A window that offers its goods list to other subsystems' windows (the
+// purchase invoice's line transfer).
+class GoodsListOffer {
+public:
+    virtual ~GoodsListOffer() = default;
+    virtual const GoodsList &offeredGoodsList() const = 0;
+};
+
 }  // namespace stock

@@ -30,13 +30,14 @@ class BufferGridView;
 
 inline constexpr char kWriteOffWindowClass[] = "TNurasymas";
 
-class TNurasymas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
+class TNurasymas : public QWidget, public core::RecordWindow, public core::ReopenableWindow, public WriteOffOffer {
     Q_OBJECT
 public:
     explicit TNurasymas(const core::OpenRequest &request, QWidget *parent = nullptr);
     ~TNurasymas() override;
 
     WriteOffModel &model() { return model_; }
+    QList<WriteOffLine> offeredWriteOffLines() const override { return model_.lines(); }
 
     QLineEdit *Edit1 = nullptr;  // "&Nr."
     QLineEdit *Edit2 = nullptr;  // "&Data"

@@ -10,6 +10,8 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "printed_texts.h"
+#include "production/document_printouts.h"
 #include "production/production_receipt.h"
 #include "stock/lot.h"
 #include "stock/undo_steps.h"
@@ -354,6 +356,57 @@ TEST_F(ProductionReceiptTest, UnconfirmedSaveResaveCopyNumbersAndDeletion) {
     EXPECT_TRUE(production::DeleteProductionReceipt(f, 72, answers.answering()));
     EXPECT_TRUE(receiptRows(f, "pirkim1.db", {"FaktNr"}, {72}).isEmpty());
     EXPECT_TRUE(receiptRows(f, "pirkim2.db", {"FaktNr"}, {72}).isEmpty());
+}
+
+// The printouts of what the editor holds: products with the purchase
+// number only when confirmed, materials by material with a sum after a
+// material of two products, by product under each product's heading.
+TEST_F(ProductionReceiptTest, PrintoutsOfProductsMaterialsAndRecipe) {
+    using production_test::inOrder;
+    using production_test::printedTexts;
+    auto d = example(false);
+    production::ProductionPrintValues v;
+    v.number = "9";
+    v.date = "2024.03.15";
+    v.issuingDepartment = 1;
+    v.issuingPerson = 5;
+    v.receivingDepartment = 2;
+    v.receivingPerson = 6;
+    QStringList texts = printedTexts(production::BuildReceiptProductsPrintout(dataFolder(), v, d->lines));
+    EXPECT_TRUE(inOrder(texts, {"Pagaminta produkcija", "Kodas", "Pavadinimas", "Mat. vnt", "Kaina", "Kiekis", "Suma", "200",
+                                "Duona", "kg", "3.50", "4.00", "14.00", "201", "Pyragas", "kg", "2.25", "2.00", "4.50",
+                                QStringLiteral("Iš viso"), "18.50"}))
+        << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("Patvirtintas"));
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Pirkimo faktūros Nr.")));
+    v.confirmed = true;
+    v.purchaseNumber = "71";
+    texts = printedTexts(production::BuildReceiptProductsPrintout(dataFolder(), v, d->lines));
+    EXPECT_TRUE(texts.contains("Patvirtintas"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Pirkimo faktūros Nr. 71")));
+
+    const std::vector<production::PlannedMaterial> planned = d->PlanDocumentMaterials();
+    texts = printedTexts(production::BuildReceiptMaterialsPrintout(dataFolder(), v, planned, d->lines, false));
+    // 11: 10 x 2.00 for 200 and 2 x 2.00 for 201, then their sum.
+    EXPECT_TRUE(inOrder(texts, {"11  Miltai", "200", "kg", "2.00", "10.00", "20.00", "11  Miltai", "201", "kg", "2.00", "2.00",
+                                "4.00", QStringLiteral("Iš viso pagal kodą 11"), "24.00", "12  Cukrus",
+                                QStringLiteral("Iš viso pagal dokumentą :"), "38.40"}))
+        << texts.join(" | ").toStdString();
+    texts = printedTexts(production::BuildReceiptMaterialsPrintout(dataFolder(), v, planned, d->lines, true));
+    EXPECT_TRUE(inOrder(texts, {"200", "Duona", "4.00", "11  Miltai", "12  Cukrus", QStringLiteral("13  Mielės"),
+                                QStringLiteral("Iš viso pagal kodą 200"), "28.80", "201", "Pyragas", "2.00",
+                                QStringLiteral("Iš viso pagal kodą 201"), "9.60", "38.40"}))
+        << texts.join(" | ").toStdString();
+    // One product only: no material sums.
+    std::vector<production::PlannedMaterial> single(planned.begin(), planned.begin() + 3);
+    texts = printedTexts(production::BuildReceiptMaterialsPrintout(dataFolder(), v, single, d->lines, false));
+    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("Iš viso pagal kodą")));
+    EXPECT_TRUE(texts.contains("28.80"));
+
+    texts = printedTexts(production::BuildReceiptRecipePrintout(v, d->lines[1], d->ShowRecipe(1)));
+    EXPECT_TRUE(inOrder(texts, {QStringLiteral("Receptūra"), "201  Pyragas   kg   1", "Kodas", "11", "Miltai", "kg", "1.00",
+                                "6110", "Darbo kaina", "0.30"}))
+        << texts.join(" | ").toStdString();
 }
 
 }  // namespace

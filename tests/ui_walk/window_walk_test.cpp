@@ -123,6 +123,7 @@ const WindowWalkRow kWalks[] = {
     {"TfEksportPardCSV", Walk::Keys, "the sales invoice CSV export: a period and ticks, the file written by its own tests"},
     {"TfImportSamatOp", Walk::Keys, "the estimate import: a file and an account typed, the run by its own tests"},
     {"TfEksportMok", Walk::Keys, "the payments CSV export: a period and a folder, the file written by its own tests"},
+    {"TfEksportKFIslaid", Walk::Keys, "the expenses CSV export: a period and a folder, the file written by its own tests"},
     {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
@@ -230,6 +231,7 @@ const WindowWalkRow kWalks[] = {
     {"TfMokZurnalUzkl", Walk::Keys, kQuery},
     {"TfMokZurnalGrup", Walk::Keys, kQuery},
     {"TfFakturosMokUzkl", Walk::Keys, kQuery},
+    {"TfMokPrognozUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
     {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},
@@ -336,6 +338,7 @@ const WindowWalkRow kWalks[] = {
     {"TPoFUzsakSarUzkl", Walk::Keys, kQuery},
     {"TfUzsakymTiekUzkl", Walk::Keys, kQuery},
     {"TfUzsakVykdymoUzkl", Walk::Keys, kQuery},
+    {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},

@@ -80,7 +80,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TPoFUzsakPrekesAts : public core::ReportResultWindow {
+class TPoFUzsakPrekesAts : public core::ReportResultWindow, public GoodsListOffer {
     Q_OBJECT
 public:
     // core::ConvertError for a criterion that is no list of codes.
@@ -96,6 +96,7 @@ public:
     QLineEdit *Edit1, *Edit2;
 
     const GoodsList &list() const { return *list_; }
+    const GoodsList &offeredGoodsList() const override { return *list_; }
     // What type 15 prints from this window.
     const GoodsListPrint &printSource() const { return print_; }
     void recordPrint() override { Spausdinti(); }

@@ -16,6 +16,7 @@
 #include "contracts/ui/order_forming_window.h"
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
+#include "contracts/ui/reports/curator_summary_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
@@ -1052,4 +1053,67 @@ TEST_F(ContractWindows, OrderFulfilmentAskedByKeysPrintedAndItsForm) {
     QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0), "89 [10/Nuoma/10.00/20.00,///,/Iš viso: /10.00/20.00] 2024.03.01-2024.03.31");
+}
+
+TEST_F(ContractWindows, CuratorSummaryAskedByKeysPrintedAndItsForm) {
+    add("asmenys.db", {{"Kodas", 4}, {"Pava", "Petraitis"}});
+    add("sutart1.db", {{"PirkPard", 0}, {"Numeris", 1}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"Iniciatorius", 4}, {"IniciatorProc", 10.0}, {"Kuratorius1", 4}, {"Kurator1Proc", 5.0}});
+    add("pard1.db", {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TpKodas", 7}, {"TPoz", "T"}});
+    add("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.05"}, {"PrSuma", 200.0},
+                     {"Sutartis", 1}, {"TPoz", "T"}});
+    auto *query = dynamic_cast<contracts::TfSutartKuratorUzkl *>(open(core::OpenRequest(QStringLiteral("TfSutartKuratorUzkl"))));
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    ASSERT_TRUE(query->EditPadalinys->hasFocus());
+    QTest::keyClick(query->EditPadalinys, Qt::Key_Return);
+    ASSERT_TRUE(query->EditPreke->hasFocus());
+    QTest::keyClick(query->EditPreke, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfSutartKuratorAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->windowTitle(), "Kuratorių/iniciatorių suvestinė");
+    EXPECT_EQ(report->Label6->text(), "2024.03.01-2024.03.31");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    ASSERT_EQ(m->rowCount(), 2);  // one person, both roles
+    EXPECT_EQ(m->index(0, 1).data().toString(), "I");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "20.00");
+    EXPECT_EQ(m->index(1, 1).data().toString(), "K");
+    EXPECT_EQ(m->index(1, 3).data().toString(), "Petraitis");
+    EXPECT_EQ(report->Edit1->text(), "     30.00");
+    EXPECT_EQ(report->Edit2->text(), "     10.00");
+    EXPECT_EQ(report->Edit3->text(), "     20.00");
+    if (!qEnvironmentVariableIsEmpty("CURATOR_GRAB")) report->grab().save(qEnvironmentVariable("CURATOR_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("k.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    for (const char *want : {"Lapas 1", "Kuratorių/iniciatorių suvestinė", "Darbuotojo pavardė", "Petraitis", "20.00",
+                             "IŠ VISO:", "30.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    QStringList forms;
+    printforms::PrintingWindows recording;
+    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+        ASSERT_TRUE(c);
+        c->prepare(copies, source);
+        QStringList rows;
+        for (int i = 0; i < c->rows().count(); ++i) {
+            const printforms::TEilute &r = c->rows().at(i);
+            rows << r.GetValue(70) + u'/' + r.GetValue(73) + u'/' + r.GetValue(74);
+        }
+        forms << QStringLiteral("%1 [%2] %3 %4 %5").arg(type).arg(rows.join(u',')).arg(c->slot(63), c->slot(65), c->slot(66));
+    };
+    printforms::SetPrintingWindows(recording);
+    struct Reinstall {
+        ~Reinstall() { printforms::installPrintingWindows(); }
+    } reinstall;
+    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "75 [1./I/20.00,2./K/10.00] 30.00 10.00 20.00");
 }

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/page_description.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -19,6 +20,7 @@
 #include "production/ui/pickers.h"
 #include "production/ui/print_choice.h"
 #include "production/ui/recipe_print_window.h"
+#include "printforms/banded_report.h"
 #include "printforms/printing.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
@@ -1159,6 +1161,27 @@ TEST_F(ProductionWindows, ADocumentWithoutWriteOffIsTypedByKeysAndSaved) {
         EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 10.00);
         EXPECT_DOUBLE_EQ(t.field("ASuma").asFloat(), 4);
     }
+    // "Spausdinti": the choice, its sort only for the materials; the editor waits.
+    press(core::ActionSpausdinti);
+    auto *choice = qobject_cast<production::TGSpForm1 *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(choice);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(choice->button(5)->isEnabled());
+    QTest::mouseClick(choice->button(2), Qt::LeftButton, {}, QPoint(8, choice->button(2)->height() / 2));
+    EXPECT_TRUE(choice->button(2)->isChecked());
+    EXPECT_TRUE(choice->button(5)->isEnabled());
+    const core::PageDescription page = printforms::DescribeReport(choice->chosenReport());
+    QStringList printed;
+    for (const core::PageItem &item : page.page(0))
+        if (item.kind == core::PageItem::Kind::Text) printed << item.text;
+    EXPECT_TRUE(printed.contains("11  Miltai")) << printed.join(" | ").toStdString();
+    EXPECT_TRUE(printed.contains("3.20"));
+    press(core::ActionNutraukti);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isEnabled());
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QApplication::processEvents();
     press(core::ActionNutraukti);
     QApplication::processEvents();
     ASSERT_EQ(list->grid()->model()->rowCount(), 1);  // the list refreshed

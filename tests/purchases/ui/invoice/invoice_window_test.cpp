@@ -20,6 +20,13 @@
 #include "core/company_settings.h"
 #include "purchases/ui/purchase_dialogs.h"
 #include "purchases/ui/line_grid_view.h"
+#include "purchases/ui/line_transfer_window.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "platform/excel/workbook.h"
+#include "stock/write_off_model.h"
+
+#include <QPlainTextEdit>
 
 #include <QAction>
 #include <QApplication>
@@ -633,6 +640,143 @@ TEST_F(PurchaseWindowTest, TheAdvanceCorrectionsOpenOnlyForAConfirmedInvoice) {
     EXPECT_EQ(opened[0].bookNumber, w->model().header.PKnyga);
     EXPECT_NE(opened[0].bookNumber, 0);
     EXPECT_EQ(opened[0].invoiceDate, w->model().header.FaktD);
+}
+
+// A write-off window as the transfer finds it: the last active one that
+// offers its lines.
+class OfferedWriteOff : public QWidget, public stock::WriteOffOffer {
+public:
+    QList<stock::WriteOffLine> lines;
+    QList<stock::WriteOffLine> offeredWriteOffLines() const override { return lines; }
+};
+
+// Ctrl+Insert in the lines opens "Duomenų perkėlimas": a code map row typed
+// (a duplicate refused), the workbook of the example run by Enter (its
+// unknown code on "Klaidos", the window kept), the goods list missing, and
+// a write-off window's lines (every code found: the window hides).
+TEST_F(PurchaseWindowTest, TheLineTransferByKeys) {
+    core::companySettings().company.Pirk_Kain = 3;
+    addRow("prekes.db", {{"PrKodas", 12}, {"PrPav", "Veržlės"}, {"Vienet", "vnt"}, {"LNr", 3}, {"PVMKodas", 1},
+                         {"Kaina", 1.20}});
+    addRow("prekiukodai.db", {{"Tipas", 1}, {"Kodas", "Y-1"}, {"PrekesKodas", 12}});
+    TPirkimas *w = openNew();
+    w->model().header.TpKodas = 100;
+    w->model().LeaveSupplier();
+    w->model().header.PKodas = 1;
+    w->model().LeaveDepartment();
+    w->showModel();
+    w->TabbedNote->setCurrentIndex(0);
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Insert, Qt::ControlModifier);
+    purchases::TfPirkIns *t = w->lineTransferWindow();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->isVisible());
+    // The user's click on the window.
+    QApplication::setActiveWindow(t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+    EXPECT_EQ(focus(), t->LBox1);
+    EXPECT_EQ(t->windowTitle(), "Duomenų perkėlimas");
+    EXPECT_EQ(w->lineModel()->rowCount(), 0);  // no line begun
+    ASSERT_EQ(t->LBox1->count(), 3);
+    EXPECT_EQ(t->LBox1->currentRow(), 0);
+
+    // The code map: "X-100" typed for goods 10, a second "Y-1" refused.
+    t->PageControl1->setCurrentIndex(1);
+    ASSERT_NE(t->DBGrid1, nullptr);
+    core::GridEditModel *codes = t->DBGrid1->editModel();
+    ASSERT_EQ(codes->rowCount(), 1);
+    t->DBGrid1->setFocus();
+    t->DBGrid1->setCurrentIndex(codes->index(0, 0));
+    QTest::keyClick(t->DBGrid1, Qt::Key_Insert);
+    ASSERT_EQ(codes->rowCount(), 2);
+    // Each key to the window's control that has the focus (the cell editor
+    // once open).
+    const auto typeInto = [](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClicks(focus(), QString(c));
+    };
+    const auto press = [](Qt::Key k) { QTest::keyClick(focus(), k); };
+    typeInto(QStringLiteral("X-100"));
+    press(Qt::Key_Return);
+    typeInto(QStringLiteral("10"));
+    // Enter past the last column writes the row and begins the next one.
+    press(Qt::Key_Return);
+    EXPECT_EQ(count("prekiukodai.db", both(eq("Kodas", "X-100"), eq("PrekesKodas", 10))), 1);
+    typeInto(QStringLiteral("Y-1"));
+    press(Qt::Key_Return);
+    typeInto(QStringLiteral("20"));
+    const qsizetype told = prompter_.texts().size();
+    press(Qt::Key_Return);
+    EXPECT_GT(prompter_.texts().size(), told);
+    EXPECT_EQ(prompter_.texts().last(), "Nepavyko išsaugoti. Yra pasikartojančių kodų.");
+    EXPECT_EQ(codes->value(codes->rowInEdit(), QStringLiteral("Kodas")).toString(), "Y-1");  // the edit kept
+    EXPECT_EQ(count("prekiukodai.db"), 2);
+    EXPECT_EQ(count("prekiukodai.db", both(eq("Kodas", "Y-1"), eq("PrekesKodas", 12))), 1);
+    codes->reload();
+
+    // The workbook: Enter on the first source.
+    const QString book = work_.filePath(QStringLiteral("perkelti.xlsx"));
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas1"));
+        const QList<QStringList> rows{{"X-100", "5", "0", "12.5"}, {"12", "2", "1.234", "0"}, {"999", "1", "1", "1"},
+                                      {"10", "0", "1", "0"}};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                s.setValue(r + 1, c + 1, rows[r][c]);
+        wb.save(book);
+    }
+    QString startedIn = QStringLiteral("?");
+    t->chooseWorkbook = [&](const QString &start) {
+        startedIn = start;
+        return book;
+    };
+    t->PageControl1->setCurrentIndex(0);
+    t->LBox1->setFocus();
+    QTest::keyClick(t->LBox1, Qt::Key_Return);
+    EXPECT_EQ(startedIn, QString());
+    ASSERT_EQ(w->lineModel()->rowCount(), 2);
+    EXPECT_EQ(w->Grid->displayText(0, F::Kaina), "2.500");
+    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "12.50");
+    EXPECT_EQ(w->Grid->displayText(1, F::Kaina), "1.234");
+    EXPECT_EQ(w->Grid->displayText(1, F::Suma), "2.47");
+    EXPECT_EQ(t->Memo1->toPlainText(), "Nerastas prekės kodas: 999");
+    EXPECT_TRUE(t->isVisible());
+    EXPECT_EQ(t->PageControl1->currentWidget(), t->Memo1);
+    EXPECT_TRUE(w->model().modified);
+    // The workbook's folder is remembered for the next time.
+    t->LBox1->setFocus();
+    QTest::keyClick(t->LBox1, Qt::Key_Return);
+    EXPECT_EQ(QDir::fromNativeSeparators(startedIn), QFileInfo(book).absolutePath());
+    ASSERT_EQ(w->lineModel()->rowCount(), 4);
+
+    // No goods list open: told, nothing appended.
+    t->PageControl1->setCurrentIndex(0);
+    t->LBox1->setFocus();
+    QTest::keyClick(t->LBox1, Qt::Key_Down);
+    QTest::keyClick(t->LBox1, Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts().last(), "Nesuformuota ataskaita... Importas neįmanomas!");
+    EXPECT_EQ(w->lineModel()->rowCount(), 4);
+
+    // The write-off window active last: its lines, every code found.
+    auto *writeOff = new OfferedWriteOff;
+    stock::WriteOffLine l;
+    l.Kodas = 10;
+    l.Kiekis = 2;
+    l.Kaina = 2.1;
+    l.Suma = 4.2;
+    writeOff->lines = {l};
+    QMdiSubWindow *sub = area_->addSubWindow(writeOff);
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    area_->setActiveSubWindow(area_->subWindowList().first());
+    t->LBox1->setFocus();
+    QTest::keyClick(t->LBox1, Qt::Key_Down);
+    ASSERT_EQ(t->LBox1->currentRow(), 2);
+    QTest::keyClick(t->LBox1, Qt::Key_Return);
+    ASSERT_EQ(w->lineModel()->rowCount(), 5);
+    EXPECT_EQ(w->Grid->displayText(4, F::Suma), "4.20");
+    EXPECT_FALSE(t->isVisible());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "exchange/ui/payments_csv_export_window.h"
+#include "exchange/ui/period_export_windows.h"
 
 #include "core/app_paths.h"
 #include "core/clock.h"
@@ -6,12 +6,11 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
-#include "core/widgets/period_keys.h"
+#include "exchange/exports/expenses_csv_export.h"
 #include "exchange/exports/payments_csv_export.h"
 #include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -22,18 +21,12 @@
 
 namespace exchange {
 
-namespace {
-
-const QString kPaymentsSection = QStringLiteral("EksportMok");
-
-}  // namespace
-
-TfEksportMok::TfEksportMok(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : ImportWindow(dataFolder, pdbPath, parent) {
-    setObjectName(QStringLiteral("fEksportMok"));
-    setWindowTitle(QStringLiteral("Mokėjimų ir įplaukų eksportas į CSV formatą"));
+PeriodExportWindow::PeriodExportWindow(const QString &dataFolder, const QString &pdbPath, const QString &caption,
+                                       const QString &periodLabel, const QString &section, QWidget *parent)
+    : ImportWindow(dataFolder, pdbPath, parent), section_(section) {
+    setWindowTitle(caption);
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("Laikotarpis"), this), 0, 0);
+    grid->addWidget(new QLabel(periodLabel, this), 0, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
     EditLaikotarpis = new QLineEdit(today + QLatin1Char('-') + today, this);
@@ -60,7 +53,7 @@ TfEksportMok::TfEksportMok(const QString &dataFolder, const QString &pdbPath, QW
     setTabOrder(SpeedButton1, ButtonEksportuoti);
 
     const ini::IniFile pdb(pdbPath_);
-    EditKatalogas->setText(pdb.readString(kPaymentsSection, QStringLiteral("Adresas")));
+    EditKatalogas->setText(pdb.readString(section_, QStringLiteral("Adresas")));
     chooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Failų katalogas"), start);
     };
@@ -69,37 +62,26 @@ TfEksportMok::TfEksportMok(const QString &dataFolder, const QString &pdbPath, QW
     connect(ButtonEksportuoti, &QPushButton::clicked, this, [this] { ButtonEksportuotiClick(); });
 }
 
-TfEksportMok::~TfEksportMok() { writeSettings(); }
+PeriodExportWindow::~PeriodExportWindow() { writeSettings(); }
 
-bool TfEksportMok::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditLaikotarpis && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (!k->text().isEmpty()) {
-            QChar key = k->text().at(0);
-            core::PickPeriodOnKey(EditLaikotarpis, &key);
-            if (key.isNull()) return true;
-        }
-    }
+bool PeriodExportWindow::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditLaikotarpis && periodEditKey(EditLaikotarpis, e)) return true;
     return QWidget::eventFilter(o, e);
 }
 
-void TfEksportMok::normalizePeriod() {
-    QString text = EditLaikotarpis->text();
-    core::NormalizePeriodEdit(&text, &from_, &to_);
-    if (text != EditLaikotarpis->text()) EditLaikotarpis->setText(text);
-}
+void PeriodExportWindow::normalizePeriod() { normalizePeriodEdit(EditLaikotarpis, &from_, &to_); }
 
-void TfEksportMok::SpeedButton1Click() {
+void PeriodExportWindow::SpeedButton1Click() {
     const QString start = EditKatalogas->text().isEmpty() ? core::programFolder() : EditKatalogas->text();
     const QString chosen = chooseFolder ? chooseFolder(start) : QString();
-    if (!chosen.isEmpty()) EditKatalogas->setText(QDir::toNativeSeparators(chosen));
+    if (!chosen.isEmpty()) EditKatalogas->setText(chosen);
 }
 
-void TfEksportMok::ButtonEksportuotiClick() {
+void PeriodExportWindow::ButtonEksportuotiClick() {
     normalizePeriod();
-    PaymentsCsvExportResult r;
+    Written r;
     try {
-        r = ExportPaymentsCsv(dataFolder_, EditKatalogas->text(), from_, to_);
+        r = exportPeriod(EditKatalogas->text(), EditLaikotarpis->text(), from_, to_);
     } catch (const db::DbError &e) {
         core::ShowTranslatedException(e);
         return;
@@ -116,13 +98,40 @@ void TfEksportMok::ButtonEksportuotiClick() {
     core::ShowErrorByCode(35);
 }
 
-void TfEksportMok::settingsChanges(ini::IniFile::Changes &c) {
-    c.writeString(kPaymentsSection, QStringLiteral("Adresas"), EditKatalogas->text());
+void PeriodExportWindow::settingsChanges(ini::IniFile::Changes &c) {
+    c.writeString(section_, QStringLiteral("Adresas"), EditKatalogas->text());
 }
 
-void registerPaymentsCsvExportWindow(core::FormRegistry &registry) {
+TfEksportMok::TfEksportMok(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : PeriodExportWindow(dataFolder, pdbPath, QStringLiteral("Mokėjimų ir įplaukų eksportas į CSV formatą"),
+                         QStringLiteral("Laikotarpis"), QStringLiteral("EksportMok"), parent) {
+    setObjectName(QStringLiteral("fEksportMok"));
+}
+
+PeriodExportWindow::Written TfEksportMok::exportPeriod(const QString &folder, const QString &, const QString &from,
+                                                       const QString &to) {
+    const PaymentsCsvExportResult r = ExportPaymentsCsv(dataFolder_, folder, from, to);
+    return {r.errorCode, r.error, r.file};
+}
+
+TfEksportKFIslaid::TfEksportKFIslaid(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : PeriodExportWindow(dataFolder, pdbPath, QStringLiteral("Kasinių ir faktinių išlaidų eksportas"),
+                         QStringLiteral("Ataskaitinis laikotarpis"), QStringLiteral("EksportKFIslaid"), parent) {
+    setObjectName(QStringLiteral("fEksportKFIslaid"));
+}
+
+PeriodExportWindow::Written TfEksportKFIslaid::exportPeriod(const QString &folder, const QString &periodText,
+                                                            const QString &from, const QString &to) {
+    const ExpensesCsvExportResult r = ExportExpensesCsv(dataFolder_, folder, periodText, from, to);
+    return {r.errorCode, r.error, r.file};
+}
+
+void registerPeriodExportWindows(core::FormRegistry &registry) {
     registerImportWindow(registry, QStringLiteral("TfEksportMok"),
                          [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfEksportMok(data, pdb); });
+    registerImportWindow(registry, QStringLiteral("TfEksportKFIslaid"), [](const QString &data, const QString &pdb) -> ImportWindow * {
+        return new TfEksportKFIslaid(data, pdb);
+    });
 }
 
 }  // namespace exchange

@@ -1,8 +1,8 @@
-// The payments and receipts CSV export by keys and mouse on the registered
-// window: the period typed, the folder chosen with its button, "Eksportuoti"
-// writes the file and says message 35; a folder that does not exist says 42;
-// the folder is remembered.
-#include "exchange/ui/payments_csv_export_window.h"
+// The period CSV exports by keys and mouse on the registered windows: the
+// period typed, the folder chosen with its button, "Eksportuoti" writes the
+// file and says message 35; a folder that does not exist says 42; the folder
+// is remembered, each window under its own section.
+#include "exchange/ui/period_export_windows.h"
 
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-class PaymentsCsvExportWindowTest : public testsupport::CompanyFixture {
+class PeriodExportWindowTest : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
@@ -34,16 +34,19 @@ protected:
         for (const char *t : {"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
         testsupport::InsertRow(dataFolder(), QStringLiteral("mok1.db"),
                                {{"Mnum", 1}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpkodas", 5}, {"Tpoz", "T"}});
-        testsupport::InsertRow(dataFolder(), QStringLiteral("mok2.db"), {{"Mnum", 1}, {"FaktNr", 1}, {"Suma", 2.5}});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("mok2.db"),
+                               {{"Mnum", 1}, {"FaktNr", 1}, {"Suma", 2.5}, {"Mdata", "2024.03.05"}, {"Tpoz", "T"},
+                                {"Istraipsnis", "2.1"}, {"Pkodas", 1}});
     }
     void TearDown() override {
         core::FormRegistry::instance().clearFactories();
         testsupport::EndSession();
         CompanyFixture::TearDown();
     }
-    exchange::TfEksportMok *open() {
-        return qobject_cast<exchange::TfEksportMok *>(
-            core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfEksportMok")), nullptr));
+    template <class W = exchange::TfEksportMok>
+    W *open(const char *className = "TfEksportMok") {
+        return qobject_cast<W *>(
+            core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(className)), nullptr));
     }
     QTemporaryDir work_;
     QTemporaryDir out_;
@@ -51,7 +54,7 @@ protected:
     core::ScopedPrompter scope_{&prompter_};
 };
 
-TEST_F(PaymentsCsvExportWindowTest, PeriodAndFolderThenExport) {
+TEST_F(PeriodExportWindowTest, PeriodAndFolderThenExport) {
     exchange::TfEksportMok *w = open();
     ASSERT_TRUE(w);
     w->folderEdit()->setText(out_.filePath(QStringLiteral("nera")));
@@ -76,6 +79,31 @@ TEST_F(PaymentsCsvExportWindowTest, PeriodAndFolderThenExport) {
     w->close();
 
     exchange::TfEksportMok *again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->folderEdit()->text(), out_.path());
+    again->close();
+}
+
+TEST_F(PeriodExportWindowTest, ExpensesByKeys) {
+    auto *w = open<exchange::TfEksportKFIslaid>("TfEksportKFIslaid");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kasinių ir faktinių išlaidų eksportas"));
+    EXPECT_TRUE(w->folderEdit()->text().isEmpty());  // the payments window's folder is not its own
+    w->periodEdit()->setFocus();
+    w->periodEdit()->selectAll();
+    QTest::keyClicks(w->periodEdit(), QStringLiteral("240301-240331"));
+    QTest::keyClick(w->periodEdit(), Qt::Key_Tab);
+    QTest::keyClicks(w->folderEdit(), out_.path());
+    w->exportButton()->setFocus();
+    QTest::keyClick(w->exportButton(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+    const QString file = QDir(out_.path()).filePath(QStringLiteral("DVT2024.03.01-2024.03.31.csv"));
+    EXPECT_EQ(w->lastFile(), file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(";;2.1;1;2.50;0.00;\r\n"));
+    w->close();
+    auto *again = open<exchange::TfEksportKFIslaid>("TfEksportKFIslaid");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->folderEdit()->text(), out_.path());
     again->close();

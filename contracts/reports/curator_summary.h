@@ -1,0 +1,48 @@
+// The curators and initiators summary (TfSutartKuratorAtask): the sales
+// income of a period by contract, split among each sales contract's
+// initiators and curators by their percentages and totalled per person and
+// role; the sheet "KuratorAtask".
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace core {
+class WorkProgress;
+}
+namespace excel {
+class Sheet;
+}
+
+namespace contracts {
+
+struct CuratorSummaryParams {
+    QString from, to;  // "yyyy.mm.dd"
+    // A code or a range "a-b"; empty: every one. They narrow the income
+    // counted, not the contracts.
+    QString goods, departments;
+};
+
+struct CuratorSummaryRow {
+    QString EilNr;     // "n."
+    int Kodas = 0;     // the employee
+    QString Pozymis;   // "I" initiator, "K" curator
+    QString Pavadinimas;
+    double Priedas = 0;
+};
+
+struct CuratorSummary {
+    QList<CuratorSummaryRow> rows;  // by person, "I" before "K"
+    double initiators = 0, curators = 0, total = 0;
+    bool cutShort = false;
+};
+
+CuratorSummary BuildCuratorSummary(const QString &dataFolder, const CuratorSummaryParams &params,
+                                   core::WorkProgress *progress = nullptr);
+
+struct CuratorSummaryLabels {
+    QString companyTitle, caption, period, department, goods;
+};
+void fillCuratorSummarySheet(excel::Sheet &sheet, const CuratorSummary &summary, const CuratorSummaryLabels &labels);
+
+}  // namespace contracts

@@ -1,0 +1,72 @@
+// The payment and receipt forecast: the query window TfMokPrognozUzkl and the
+// report window TfMokPrognozAtask over debts::BuildPaymentForecast, with the
+// text printout and the workbook "MPROG".
+#pragma once
+
+#include "core/page_description.h"
+#include "core/ui/report_windows.h"
+#include "debts/journals/payment_forecast.h"
+#include "debts/ui/report_frame.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+class FormRegistry;
+}
+
+namespace debts {
+
+inline constexpr char kForecastQueryClass[] = "TfMokPrognozUzkl";
+inline constexpr char kForecastReportClass[] = "TfMokPrognozAtask";
+
+class TfMokPrognozUzkl : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    // mode 1 receipts, 2 payments.
+    TfMokPrognozUzkl(int mode, QMdiArea *area, QWidget *parent = nullptr);
+    ~TfMokPrognozUzkl() override;
+
+    void recordOk() override;
+    PaymentForecastParams parameters();
+
+    QLineEdit *EditLaikotarpis, *KlientasEdit, *KategEdit, *AsmuoEdit, *PadalinysEdit, *SkolosSaskEdit, *ValiutaEdit;
+    QGroupBox *RadioGroupForma, *RadioGroup1;
+    QComboBox *ComboBoxGrupavimas;
+    QCheckBox *CheckBox1, *CheckBox4;
+    QCheckBox *CheckBoxIsiminti = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    int mode_;
+};
+
+class TfMokPrognozAtask : public DebtReportWindow {
+    Q_OBJECT
+public:
+    explicit TfMokPrognozAtask(const PaymentForecastParams &params, QWidget *parent = nullptr);
+    ~TfMokPrognozAtask() override;
+
+    const PaymentForecastResult &result() const { return result_; }
+    void recordPrint() override;
+    // The text printout (a PDF at pdfPath when given).
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    // The workbook "MPROG"; the file written, empty when none was.
+    QString sbXLSClick() override;
+
+    QLabel *LabelKlientas, *Label2, *Label1, *LabelVisoSk;
+
+private:
+    PaymentForecastResult result_;
+};
+
+void registerForecastWindows(core::FormRegistry &registry);
+
+}  // namespace debts
