@@ -16,6 +16,7 @@
 #include "reports/ui/analysis_windows.h"
 #include "reports/ui/csv_output.h"
 #include "reports/ui/expenses_windows.h"
+#include "reports/ui/sales_returns_windows.h"
 #include "reports/ui/shortages_windows.h"
 #include "reports/ui/supplier_goods_windows.h"
 #include "reports/ui/radio_group.h"
@@ -491,6 +492,7 @@ void registerProfitWindows(core::FormRegistry &registry) {
     registerSupplierGoodsWindows(registry);
     registerExpenseWindows(registry);
     registerShortageWindows(registry);
+    registerSalesReturnsWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

@@ -1,0 +1,77 @@
+// The windows of the sales returns report: the query window, which fills the
+// report's parameters on "Gerai" (or Enter in "Grupavimas") and opens a new
+// report window through a typed open request each time, and the report
+// window holding the result it built (grid, printout, workbook).
+#pragma once
+
+#include "core/open_request.h"
+#include "reports/trade/sales_returns.h"
+#include "reports/ui/trade_report_frame.h"
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+
+namespace core {
+class FormRegistry;
+class PageDescription;
+class TextListPrinter;
+}  // namespace core
+
+namespace trade {
+
+class JournalRadioGroup;
+
+struct SalesReturnsRequest : core::OpenPayload {
+    SalesReturnsParams params;
+};
+
+class TfPardGrazUzkl : public TradeQueryWindow {
+    Q_OBJECT
+public:
+    explicit TfPardGrazUzkl(QMdiArea *area, QWidget *parent = nullptr);
+    ~TfPardGrazUzkl() override;
+
+    QLineEdit *EditLaikotarpis, *EditPardLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
+    QComboBox *ComboBoxGrupavimas;
+    JournalRadioGroup *RadioGroupForma;
+    QCheckBox *CheckBoxIsiminti;
+    QPushButton *SpeedButton1;
+
+    void recordOk() override;
+    SalesReturnsParams parameters();
+    std::function<void(const SalesReturnsParams &)> reportOpener;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+class SalesReturnsModel;
+
+class TfPardGrazAtask : public TradeResultWindow {
+    Q_OBJECT
+public:
+    explicit TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent = nullptr);
+    ~TfPardGrazAtask() override;
+
+    const SalesReturnsResult &result() const { return result_; }
+    QLabel *LabelLaikotarpis, *LabelPardLaikotarpis, *LabelPadalinys, *LabelPreke, *LabelGrupe, *LabelKlientas;
+    QPushButton *sbXLS;
+    QTableView *Grid;
+
+    void recordPrint() override;
+    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    QString sbXLSClick();
+
+private:
+    SalesReturnsResult result_;
+    SalesReturnsModel *model_;
+};
+
+void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult &r);
+
+// Registers TfPardGrazUzkl and TfPardGrazAtask.
+void registerSalesReturnsWindows(core::FormRegistry &registry);
+
+}  // namespace trade
