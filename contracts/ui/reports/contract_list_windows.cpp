@@ -1,11 +1,11 @@
 #include "contracts/ui/reports/contract_list_windows.h"
 
+#include "contracts/ui/reports/report_window_parts.h"
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
-#include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/period_keys.h"
@@ -17,14 +17,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,24 +37,6 @@ constexpr int kClPickClient = 10, kClPickEmployee = 1, kClPickDepartment = 16, k
 // The dictionaries a single code of a head label is named from.
 constexpr int kClNone = -1, kClNameEmployee = 0, kClNameClient = 1, kClNameOrderKind = 3, kClNameContractKind = 4,
               kClNameCategory = 7, kClNameDepartment = 8, kClNameDriver = 11;
-
-QButtonGroup *clRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
-                         const QStringList &texts) {
-    auto *box = new QGroupBox(title, owner);
-    box->setObjectName(QString::fromLatin1(name));
-    auto *bl = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(owner);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *b = new QRadioButton(texts.at(i), box);
-        b->setObjectName(QStringLiteral("%1Item%2").arg(QString::fromLatin1(name)).arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        group->addButton(b, i);
-        bl->addWidget(b);
-    }
-    group->button(0)->setChecked(true);
-    into->addWidget(box);
-    return group;
-}
 
 QString clChecked(const QButtonGroup *g) {
     const QAbstractButton *b = g->checkedButton();
@@ -107,15 +87,15 @@ TPoFSutartSarUzkl::TPoFSutartSarUzkl(QMdiArea *area, QWidget *parent) : ReportQu
     grid->addWidget(ComboBoxGrupavimas, 11, 1, 1, 2);
     auto *radios = new QHBoxLayout;
     v->addLayout(radios);
-    RadioGroupSutartys = clRadioBox(this, radios, "RadioGroupSutartys", QStringLiteral(" Sutartys "),
+    RadioGroupSutartys = reportRadioBox(this, radios, "RadioGroupSutartys", QStringLiteral(" Sutartys "),
                                     {QStringLiteral("Pardavimo"), QStringLiteral("Pirkimo")});
-    RadioGroupForma = clRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
+    RadioGroupForma = reportRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
                                  {QStringLiteral("Trumpa"), QStringLiteral("Detali")});
     RadioGroupRusiavimas =
-        clRadioBox(this, radios, "RadioGroupRusiavimas", QStringLiteral(" Rūšiuoti pagal "),
+        reportRadioBox(this, radios, "RadioGroupRusiavimas", QStringLiteral(" Rūšiuoti pagal "),
                    {QStringLiteral("Numeris"), QStringLiteral("Sutarties numeris"), QStringLiteral("Klientas "),
                     QStringLiteral("Data")});
-    RadioGroupPozymis = clRadioBox(this, radios, "RadioGroupPozymis", QStringLiteral(" Požymis "),
+    RadioGroupPozymis = reportRadioBox(this, radios, "RadioGroupPozymis", QStringLiteral(" Požymis "),
                                    {QStringLiteral("Visos"), QStringLiteral("Neatsiskaityta"),
                                     QStringLiteral("Atsiskatyta")});
     CheckBox1 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
@@ -210,13 +190,13 @@ TPoFUzsakSarUzkl::TPoFUzsakSarUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     EditValiuta = labelledEdit(grid, "EditValiuta", "Valiuta", 8);
     auto *radios = new QHBoxLayout;
     v->addLayout(radios);
-    RadioGroupSutartys = clRadioBox(this, radios, "RadioGroupSutartys", QStringLiteral(" Užsakymai "),
+    RadioGroupSutartys = reportRadioBox(this, radios, "RadioGroupSutartys", QStringLiteral(" Užsakymai "),
                                     {QStringLiteral("Pardavimo"), QStringLiteral("Pirkimo")});
     RadioGroupRusiavimas =
-        clRadioBox(this, radios, "RadioGroupRusiavimas", QStringLiteral(" Rūšiuoti pagal "),
+        reportRadioBox(this, radios, "RadioGroupRusiavimas", QStringLiteral(" Rūšiuoti pagal "),
                    {QStringLiteral("Numeris"), QStringLiteral("Užsakymo numeris"), QStringLiteral("Klientas "),
                     QStringLiteral("Data")});
-    RadioGroupPozymis = clRadioBox(this, radios, "RadioGroupPozymis", QStringLiteral(" Požymis "),
+    RadioGroupPozymis = reportRadioBox(this, radios, "RadioGroupPozymis", QStringLiteral(" Požymis "),
                                    {QStringLiteral("Visi"), QStringLiteral("Neatsiskaityta"),
                                     QStringLiteral("Atsiskaityta")});
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
@@ -408,18 +388,8 @@ void TPoFSutartSarAts::recordPrint() { printforms::ShowPrintFormList(kContractLi
 void registerContractListWindows(core::FormRegistry &registry) {
     registerContractListPrinting();
     // A new query window each time, as the menu opens it.
-    registry.registerForm(QStringLiteral("TPoFSutartSarUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TPoFSutartSarUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QStringLiteral("TPoFUzsakSarUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TPoFUzsakSarUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery<TPoFSutartSarUzkl>(registry, QStringLiteral("TPoFSutartSarUzkl"));
+    registerReportQuery<TPoFUzsakSarUzkl>(registry, QStringLiteral("TPoFUzsakSarUzkl"));
 }
 
 }  // namespace contracts

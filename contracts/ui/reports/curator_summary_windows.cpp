@@ -1,11 +1,11 @@
 #include "contracts/ui/reports/curator_summary_windows.h"
 
+#include "contracts/ui/reports/report_window_parts.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/excel_handover.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
@@ -21,7 +21,6 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -95,16 +94,9 @@ TfSutartKuratorAtask::TfSutartKuratorAtask(const CuratorSummaryParams &params, Q
     Label5 = pair(1, QStringLiteral("Prekė (paslauga): "), "Label5");
     Label7 = pair(2, QStringLiteral("Padalinys:"), "Label7");
     labels->setColumnStretch(2, 1);
-    auto *buttons = new QVBoxLayout;
     sbXLS = excelButton("sbXLS");
-    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
-    for (QPushButton *b : {sbXLS, SpeedButton1}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    top->addLayout(buttons);
+    SpeedButton1 = printFormsButton(this, "SpeedButton1");
+    top->addLayout(buttonColumn({sbXLS, SpeedButton1}));
     v->addLayout(top);
     model_ = new QStandardItemModel(0, 5, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("EilNr"), QStringLiteral("Požymis"), QStringLiteral("Kodas"),
@@ -172,12 +164,7 @@ core::PageDescription TfSutartKuratorAtask::Spausdinti(const QString &pdfPath) {
     const auto amount = [](double v) { return core::PadLeftWith(QString::number(v, 'f', 2), QStringLiteral(" "), 14); };
     return core::PrintTextOutput(QStringLiteral("KuratorAtask"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.skipLines(1);
-            t.text(0, heading);
-            t.text(150, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(1);
-            t.text(60, caption, true);
-            t.skipLines(1);
+            printPageTop(t, heading, caption, 60, 150, 1);
             t.text(66, print_.period);
             t.skipLines(2);
             if (!print_.department.isEmpty()) {
@@ -229,12 +216,7 @@ QString TfSutartKuratorAtask::sbXLSClick() {
 }
 
 void registerCuratorSummaryWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfSutartKuratorUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfSutartKuratorUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery<TfSutartKuratorUzkl>(registry, QStringLiteral("TfSutartKuratorUzkl"));
 }
 
 }  // namespace contracts

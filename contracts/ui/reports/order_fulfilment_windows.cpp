@@ -1,11 +1,11 @@
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 
+#include "contracts/ui/reports/report_window_parts.h"
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/excel_handover.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
@@ -17,15 +17,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,24 +34,6 @@ constexpr int kOfGoodsPick = 7, kOfGroupPick = 11, kOfClientPick = 10, kOfCatego
               kOfDepartmentPick = 16, kOfCurrencyPick = 17;
 // The dictionaries a single code of a head label is named from.
 constexpr int kOfNameClient = 1, kOfNameOrderKind = 3, kOfNameGoods = 5, kOfNameGoodsGroup = 6, kOfNameDepartment = 8;
-
-QButtonGroup *ofRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
-                         const QStringList &texts) {
-    auto *box = new QGroupBox(title, owner);
-    box->setObjectName(QString::fromLatin1(name));
-    auto *bl = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(owner);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *b = new QRadioButton(texts.at(i), box);
-        b->setObjectName(QStringLiteral("%1Item%2").arg(QString::fromLatin1(name)).arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        group->addButton(b, i);
-        bl->addWidget(b);
-    }
-    group->button(0)->setChecked(true);
-    into->addWidget(box);
-    return group;
-}
 
 }  // namespace
 
@@ -87,9 +66,9 @@ TfUzsakVykdymoUzkl::TfUzsakVykdymoUzkl(QMdiArea *area, QWidget *parent) : Report
     grid->addWidget(ComboBoxGrupavimas, 9, 1);
     auto *radios = new QHBoxLayout;
     v->addLayout(radios);
-    RadioGroupForma = ofRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
+    RadioGroupForma = reportRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
                                  {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
-    RadioGroupUzsakymai = ofRadioBox(this, radios, "RadioGroupUzsakymai", QStringLiteral(" Užsakymai "),
+    RadioGroupUzsakymai = reportRadioBox(this, radios, "RadioGroupUzsakymai", QStringLiteral(" Užsakymai "),
                                      {QStringLiteral("Pardavimo"), QStringLiteral("Pirkimo")});
     CheckBoxSumosValiuta = new QCheckBox(QStringLiteral("Sumos valiuta"), this);
     CheckBoxSumosValiuta->setObjectName(QStringLiteral("CheckBoxSumosValiuta"));
@@ -163,16 +142,9 @@ TfUzsakVykdymoAtask::TfUzsakVykdymoAtask(const OrderFulfilmentParams &params, QW
                              &print_.client);
     LabelRusis = labelled(right, "LabelRusis", QStringLiteral("Užsakymų rūšis:"), kOfNameOrderKind, params.kinds,
                           &print_.kind);
-    auto *buttons = new QVBoxLayout;
     sbXLS = excelButton("sbXLS");
-    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
-    for (QPushButton *b : {sbXLS, SpeedButton1}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
-    top->addLayout(buttons);
+    SpeedButton1 = printFormsButton(this, "SpeedButton1");
+    top->addLayout(buttonColumn({sbXLS, SpeedButton1}));
     v->addLayout(top);
     model_ = new QStandardItemModel(0, 9, this);
     model_->setHorizontalHeaderLabels(orderFulfilmentTitles());
@@ -212,12 +184,7 @@ core::PageDescription TfUzsakVykdymoAtask::Spausdinti(const QString &pdfPath) {
     const QString caption = windowTitle();
     return core::PrintTextOutput(QStringLiteral("UzsakVykd"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.skipLines(1);
-            t.text(0, heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(2);
-            t.text(60, caption, true);
-            t.skipLines(2);
+            printPageTop(t, heading, caption, 60);
             const auto pair = [&](double x, const QString &label, const QString &value, bool always) {
                 if (always || !value.isEmpty()) t.text(x, label + QLatin1Char(' ') + value);
             };
@@ -263,12 +230,7 @@ QString TfUzsakVykdymoAtask::sbXLSClick() {
 }
 
 void registerOrderFulfilmentWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfUzsakVykdymoUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfUzsakVykdymoUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery<TfUzsakVykdymoUzkl>(registry, QStringLiteral("TfUzsakVykdymoUzkl"));
 }
 
 }  // namespace contracts

@@ -1,5 +1,6 @@
 #include "contracts/ui/reports/supplier_orders_windows.h"
 
+#include "contracts/ui/reports/report_window_parts.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -8,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
@@ -22,14 +22,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,24 +37,6 @@ namespace {
 
 const QString kSoCaption = QStringLiteral("Pardavimų užsakymai tiekėjams");
 constexpr int kSoSupplierPick = 6, kSoGoodsPick = 7, kSoGroupPick = 11, kSoDepartmentPick = 16;
-
-QButtonGroup *soRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
-                         const QStringList &texts) {
-    auto *box = new QGroupBox(title, owner);
-    box->setObjectName(QString::fromLatin1(name));
-    auto *bl = new QVBoxLayout(box);
-    auto *group = new QButtonGroup(owner);
-    for (int i = 0; i < texts.size(); ++i) {
-        auto *b = new QRadioButton(texts.at(i), box);
-        b->setObjectName(QStringLiteral("%1Item%2").arg(QString::fromLatin1(name)).arg(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        group->addButton(b, i);
-        bl->addWidget(b);
-    }
-    group->button(0)->setChecked(true);
-    into->addWidget(box);
-    return group;
-}
 
 }  // namespace
 
@@ -84,9 +63,9 @@ TfUzsakymTiekUzkl::TfUzsakymTiekUzkl(QMdiArea *area, QWidget *parent) : ReportQu
     grid->addWidget(ComboBoxGrupavimas, 5, 1);
     auto *radios = new QHBoxLayout;
     v->addLayout(radios);
-    RadioGroupForma = soRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
+    RadioGroupForma = reportRadioBox(this, radios, "RadioGroupForma", QStringLiteral(" Forma "),
                                  {QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
-    RadioGroup1 = soRadioBox(this, radios, "RadioGroup1", QStringLiteral("Prekės"),
+    RadioGroup1 = reportRadioBox(this, radios, "RadioGroup1", QStringLiteral("Prekės"),
                              {QStringLiteral("Su minimaliu kiekiu"), QStringLiteral("Visos")});
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
     CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
@@ -133,17 +112,11 @@ TfUzsakymTiek::TfUzsakymTiek(const SupplierOrdersParams &params, QWidget *parent
     LabelPreke = headLabel(labels, "LabelPreke");
     LabelGrupe = headLabel(labels, "LabelGrupe");
     LabelPadalinys = headLabel(labels, "LabelPadalinys");
-    auto *buttons = new QVBoxLayout;
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
     SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
-    SpeedButton1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
-    for (QPushButton *b : {sbXLS, SpeedButton3, SpeedButton1}) {
-        b->setFocusPolicy(Qt::NoFocus);
-        buttons->addWidget(b);
-    }
+    SpeedButton1 = printFormsButton(this, "SpeedButton1");
+    QVBoxLayout *buttons = buttonColumn({sbXLS, SpeedButton3, SpeedButton1});
     buttons->addStretch();
     top->addLayout(buttons);
     v->addLayout(top);
@@ -205,12 +178,7 @@ core::PageDescription TfUzsakymTiek::Spausdinti(const QString &pdfPath) {
     const QString caption = windowTitle();
     return core::PrintTextOutput(QStringLiteral("UzsakTiek"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.skipLines(1);
-            t.text(0, heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(2);
-            t.text(50, caption, true);
-            t.skipLines(2);
+            printPageTop(t, heading, caption, 50);
             t.text(0, report_.periodLabel);
             t.text(140, report_.goodsLabel);
             t.skipLines(1);
@@ -270,12 +238,7 @@ QString TfUzsakymTiek::SpeedButton3Click() {
 }
 
 void registerSupplierOrdersWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfUzsakymTiekUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfUzsakymTiekUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery<TfUzsakymTiekUzkl>(registry, QStringLiteral("TfUzsakymTiekUzkl"));
 }
 
 }  // namespace contracts

@@ -151,6 +151,41 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
+    // The trimmed texts of the printout's first page.
+    static QStringList firstPageTexts(const core::PageDescription &printed) {
+        QStringList texts;
+        for (const core::PageItem &i : printed.page(0))
+            if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+        return texts;
+    }
+    // What a click on the printed-forms button fills: the form type, its rows
+    // (the fields joined by '/') in brackets, then the slots.
+    static QStringList formsShownBy(QPushButton *button, std::initializer_list<int> fields,
+                                    std::initializer_list<int> slotNumbers) {
+        QStringList forms;
+        printforms::PrintingWindows recording;
+        recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+            std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
+            ASSERT_TRUE(c);
+            c->prepare(copies, source);
+            QStringList rows;
+            for (int i = 0; i < c->rows().count(); ++i) {
+                const printforms::TEilute &r = c->rows().at(i);
+                QStringList values;
+                for (int f : fields) values << r.GetValue(f);
+                rows << values.join(u'/');
+            }
+            QString shown = QStringLiteral("%1 [%2]").arg(type).arg(rows.join(u','));
+            for (int n : slotNumbers) shown += QLatin1Char(' ') + c->slot(n);
+            forms << shown;
+        };
+        printforms::SetPrintingWindows(recording);
+        struct Reinstall {
+            ~Reinstall() { printforms::installPrintingWindows(); }
+        } reinstall;
+        QTest::mouseClick(button, Qt::LeftButton);
+        return forms;
+    }
     QStringList versions(int kind, int number) {
         QStringList out;
         db::Table t(dataFolder(), "sutart1.db");
@@ -967,32 +1002,13 @@ TEST_F(ContractWindows, SupplierOrdersAskedByKeysPrintedAndWrittenAsCsv) {
 
     const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("t.pdf")));
     ASSERT_EQ(printed.pageCount(), 1);
-    QStringList texts;
-    for (const core::PageItem &i : printed.page(0))
-        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    const QStringList texts = firstPageTexts(printed);
     for (const char *want : {"Lapas 1", "Pardavimų užsakymai tiekėjams", "Tiekėjas: Visi;", "Užsakymo Nr.", "Varžtas", "A7",
                              "Iš viso:", "4.00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
 
     // The printer button fills form 92 from this window.
-    QStringList forms;
-    printforms::PrintingWindows recording;
-    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
-        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
-        ASSERT_TRUE(c);
-        c->prepare(copies, source);
-        QStringList rows;
-        for (int i = 0; i < c->rows().count(); ++i) {
-            const printforms::TEilute &r = c->rows().at(i);
-            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(86) + u'/' + r.GetValue(82);
-        }
-        forms << QStringLiteral("%1 [%2] %3 %4").arg(type).arg(rows.join(u',')).arg(c->slot(63), c->slot(60));
-    };
-    printforms::SetPrintingWindows(recording);
-    struct Reinstall {
-        ~Reinstall() { printforms::installPrintingWindows(); }
-    } reinstall;
-    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    const QStringList forms = formsShownBy(report->SpeedButton1, {89, 81, 86, 82}, {63, 60});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0), "92 [20/UAB Tiekėjas//,12/Varžtas/4.00/A7,//4.00/,///] 4.00 "
                            "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
@@ -1040,30 +1056,11 @@ TEST_F(ContractWindows, OrderFulfilmentAskedByKeysPrintedAndItsForm) {
 
     const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("f.pdf")));
     ASSERT_EQ(printed.pageCount(), 1);
-    QStringList texts;
-    for (const core::PageItem &i : printed.page(0))
-        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    const QStringList texts = firstPageTexts(printed);
     for (const char *want : {"Lapas 1", "Pardavimo užsakymų vykdymo suvestinė", "Užs.kiekis", "Nuoma", "50.00", "Iš viso:"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
 
-    QStringList forms;
-    printforms::PrintingWindows recording;
-    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
-        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
-        ASSERT_TRUE(c);
-        c->prepare(copies, source);
-        QStringList rows;
-        for (int i = 0; i < c->rows().count(); ++i) {
-            const printforms::TEilute &r = c->rows().at(i);
-            rows << r.GetValue(89) + u'/' + r.GetValue(81) + u'/' + r.GetValue(84) + u'/' + r.GetValue(87);
-        }
-        forms << QStringLiteral("%1 [%2] %3").arg(type).arg(rows.join(u',')).arg(c->slot(60));
-    };
-    printforms::SetPrintingWindows(recording);
-    struct Reinstall {
-        ~Reinstall() { printforms::installPrintingWindows(); }
-    } reinstall;
-    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    const QStringList forms = formsShownBy(report->SpeedButton1, {89, 81, 84, 87}, {60});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0), "89 [10/Nuoma/10.00/20.00,///,/Iš viso: /10.00/20.00] 2024.03.01-2024.03.31");
 }
@@ -1102,31 +1099,12 @@ TEST_F(ContractWindows, CuratorSummaryAskedByKeysPrintedAndItsForm) {
 
     const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("k.pdf")));
     ASSERT_EQ(printed.pageCount(), 1);
-    QStringList texts;
-    for (const core::PageItem &i : printed.page(0))
-        if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
+    const QStringList texts = firstPageTexts(printed);
     for (const char *want : {"Lapas 1", "Kuratorių/iniciatorių suvestinė", "Darbuotojo pavardė", "Petraitis", "20.00",
                              "IŠ VISO:", "30.00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
 
-    QStringList forms;
-    printforms::PrintingWindows recording;
-    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
-        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
-        ASSERT_TRUE(c);
-        c->prepare(copies, source);
-        QStringList rows;
-        for (int i = 0; i < c->rows().count(); ++i) {
-            const printforms::TEilute &r = c->rows().at(i);
-            rows << r.GetValue(70) + u'/' + r.GetValue(73) + u'/' + r.GetValue(74);
-        }
-        forms << QStringLiteral("%1 [%2] %3 %4 %5").arg(type).arg(rows.join(u',')).arg(c->slot(63), c->slot(65), c->slot(66));
-    };
-    printforms::SetPrintingWindows(recording);
-    struct Reinstall {
-        ~Reinstall() { printforms::installPrintingWindows(); }
-    } reinstall;
-    QTest::mouseClick(report->SpeedButton1, Qt::LeftButton);
+    const QStringList forms = formsShownBy(report->SpeedButton1, {70, 73, 74}, {63, 65, 66});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0), "75 [1./I/20.00,2./K/10.00] 30.00 10.00 20.00");
 }

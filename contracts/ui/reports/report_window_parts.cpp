@@ -1,0 +1,69 @@
+#include "contracts/ui/reports/report_window_parts.h"
+
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/window_parts.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace contracts {
+
+QButtonGroup *reportRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
+                             const QStringList &texts) {
+    auto *box = new QGroupBox(title, owner);
+    box->setObjectName(QString::fromLatin1(name));
+    auto *bl = new QVBoxLayout(box);
+    auto *group = new QButtonGroup(owner);
+    for (int i = 0; i < texts.size(); ++i) {
+        auto *b = new QRadioButton(texts.at(i), box);
+        b->setObjectName(QStringLiteral("%1Item%2").arg(QString::fromLatin1(name)).arg(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        group->addButton(b, i);
+        bl->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    into->addWidget(box);
+    return group;
+}
+
+QPushButton *printFormsButton(QWidget *owner, const char *name) {
+    auto *b = new QPushButton(owner->style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), owner);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QStringLiteral("Spausdinimo formos"));
+    return b;
+}
+
+QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
+    auto *column = new QVBoxLayout;
+    for (QPushButton *b : buttons) {
+        b->setFocusPolicy(Qt::NoFocus);
+        column->addWidget(b);
+    }
+    return column;
+}
+
+void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
+                  double pageX, int skip) {
+    t.skipLines(1);
+    t.text(0, heading);
+    t.text(pageX, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+    t.skipLines(skip);
+    t.text(captionX, caption, true);
+    t.skipLines(skip);
+}
+
+void registerReportQuery(core::FormRegistry &registry, const QString &className, QWidget *(*make)(QMdiArea *area)) {
+    registry.registerForm(className, core::FormKind::N, [make](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+        QWidget *w = make(area);
+        core::showWindow(w, area, {}, true);
+        return w;
+    });
+}
+
+}  // namespace contracts

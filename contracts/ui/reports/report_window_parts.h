@@ -1,0 +1,48 @@
+// The pieces the contract report windows build alike: the boxes of radio
+// buttons of the query windows, the printed-forms button and the button
+// column of the result windows, the top of each printed page, and the
+// registration of a query window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QBoxLayout;
+class QButtonGroup;
+class QMdiArea;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+
+namespace core {
+class FormRegistry;
+class TextListPrinter;
+}
+
+namespace contracts {
+
+// A titled box of radio buttons out of the focus chain, added to the layout;
+// the ids follow the texts and the first is checked.
+QButtonGroup *reportRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
+                             const QStringList &texts);
+// The "Spausdinimo formos" button.
+QPushButton *printFormsButton(QWidget *owner, const char *name);
+// The buttons, out of the focus chain, one below another.
+QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons);
+// The company and the page number, then the caption in bold, each followed
+// by the lines skipped.
+void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
+                  double pageX = 170, int skip = 2);
+// Registers the query window by its class name, opened whole in the area
+// ("N": each open makes a new one).
+void registerReportQuery(core::FormRegistry &registry, const QString &className,
+                         QWidget *(*make)(QMdiArea *area));
+
+template <class Window>
+void registerReportQuery(core::FormRegistry &registry, const QString &className) {
+    registerReportQuery(registry, className, [](QMdiArea *area) -> QWidget * { return new Window(area); });
+}
+
+}  // namespace contracts
