@@ -472,6 +472,8 @@ void TfrmItFinRod::show() {
             grid_->setItem(i, c, item);
         }
     }
+    grid_->setColumnWidth(0, 40);
+    grid_->setColumnWidth(1, 80);
     grid_->setColumnWidth(2, 320);
 }
 

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "platform/excel/workbook.h"
 #include "printforms/printing.h"
@@ -134,6 +135,23 @@ TPoFSutartSarUzkl::TPoFSutartSarUzkl(QMdiArea *area, QWidget *parent) : ReportQu
 }
 
 TPoFSutartSarUzkl::~TPoFSutartSarUzkl() = default;
+
+bool TPoFSutartSarUzkl::eventFilter(QObject *o, QEvent *e) {
+    // '+' in either edit of a date pair opens the period picker for the pair.
+    if (e->type() == QEvent::KeyPress) {
+        const std::pair<QLineEdit *, QLineEdit *> pairs[] = {{EditBaigiasiNuo, EditBaigiasiIki},
+                                                             {EditPrasidedaNuo, EditPrasidedaIki},
+                                                             {EditSudarytuNuo, EditSudarytuIki}};
+        auto *k = static_cast<QKeyEvent *>(e);
+        for (const auto &[from, to] : pairs) {
+            if ((o != from && o != to) || k->text().isEmpty()) continue;
+            QChar key = k->text().at(0);
+            core::PickPeriodRangeOnKey(from, to, &key);
+            if (key.isNull()) return true;
+        }
+    }
+    return ReportQueryWindow::eventFilter(o, e);
+}
 
 ContractListRequest TPoFSutartSarUzkl::request() const {
     ContractListRequest r;

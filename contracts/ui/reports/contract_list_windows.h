@@ -31,6 +31,9 @@ public:
 
     ContractListRequest request() const;
     void recordOk() override;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
 class TPoFUzsakSarUzkl : public core::ReportQueryWindow {

@@ -29,6 +29,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/table.h"
@@ -798,6 +799,18 @@ TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow)
     ASSERT_NE(query, nullptr);
     EXPECT_EQ(query->windowTitle(), "Sutarčių sąrašas");
     ASSERT_TRUE(query->EditBaigiasiNuo->hasFocus());
+    // '+' in the second edit of a pair opens the period picker for the pair.
+    QList<std::pair<QLineEdit *, QLineEdit *>> picked;
+    core::periodPickerHooks().pickRange = [&](QLineEdit *from, QLineEdit *to) { picked << std::pair{from, to}; };
+    struct Unhook {
+        ~Unhook() { core::periodPickerHooks().pickRange = nullptr; }
+    } unhook;
+    QTest::keyClick(query->EditPrasidedaIki, Qt::Key_Plus);
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.at(0).first, query->EditPrasidedaNuo);
+    EXPECT_EQ(picked.at(0).second, query->EditPrasidedaIki);
+    EXPECT_EQ(query->EditPrasidedaIki->text(), "");
+    query->EditBaigiasiNuo->setFocus();
     for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(query->EditKlientas->hasFocus());
     QTest::keyClicks(query->EditKlientas, QStringLiteral("7"));
