@@ -71,15 +71,6 @@ QStringList InvCommissionLines(const InventoryHeading &h) {
     return lines;
 }
 
-int InvCommissionBlock(ReportBand &b, int y, int width, const InventoryHeading &h, const QString &membersCaption) {
-    addLabel(b, 0, y, 170, QStringLiteral("Komisijos pirmininkas : "));
-    addLabel(b, 0, y + 3 * kInvLine, 170, membersCaption);
-    for (const QString &line : InvCommissionLines(h)) {
-        addLabel(b, 180, y, width - 180, line);
-        y += kInvLine;
-    }
-    return y;
-}
 
 void InvTitleSheet(ReportBand &b, int width, const QString &heading, const InventoryHeading &h) {
     int y = 0;
@@ -92,7 +83,7 @@ void InvTitleSheet(ReportBand &b, int width, const QString &heading, const Inven
     addLabel(b, 100, y, width - 200, h.department + u' ' + h.departmentName, ReportLabel::Center);
     addRule(b, 100, y + 15, width - 200);
     addLabel(b, 100, y + kInvLine, width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
-    y = InvCommissionBlock(b, y + 3 * kInvLine, width, h, QStringLiteral("Nariai :")) + kInvLine;
+    y = InventoryCommissionBlock(b, y + 3 * kInvLine, width, InvCommissionLines(h), QStringLiteral("Nariai :")) + kInvLine;
     addLabel(b, 0, y, width, QStringLiteral("Komisijos sudarymo pagrindas (įsakymo data, Nr.)") + u' ' + h.basis);
     addLabel(b, 0, y += kInvLine, width,
              QStringLiteral("Inventorizacija atlikta pagal (data)  ") + h.booksDate + QStringLiteral("  apskaitos duomenis"));
@@ -140,7 +131,7 @@ void InvFinalSheet(ReportBand &b, int width, const InventoryHeading &h) {
     addLabel(b, 0, y += 3 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("number"));
     addLabel(b, 0, y += 2 * kInvLine, width, QStringLiteral("Faktiškai rasta turto ir įrašyta į inventorizacijos aprašo lapus :"));
     addLabel(b, 0, y += kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
-    y = InvCommissionBlock(b, y + 2 * kInvLine, width, h, QStringLiteral("Nariai : ")) + kInvLine;
+    y = InventoryCommissionBlock(b, y + 2 * kInvLine, width, InvCommissionLines(h), QStringLiteral("Nariai : ")) + kInvLine;
     addLabel(b, 0, y, width,
              QStringLiteral("Inventorizacijos aprašą Nr.") + h.number + QStringLiteral("  su buhalterinės apskaitos duomenimis sutikrino"));
     addRule(b, 0, y + 2 * kInvLine, width / 2);
@@ -154,6 +145,56 @@ void InvFinalSheet(ReportBand &b, int width, const InventoryHeading &h) {
 void InvHeading(ReportBand &b, const InvCol &c, int y, const QString &a, const QString &second = QString()) {
     addLabel(b, c.x, y, c.w, a, ReportLabel::Center, false, 7);
     if (!second.isEmpty()) addLabel(b, c.x, y + 12, c.w, second, ReportLabel::Center, false, 7);
+}
+
+// The top of every description's page header: company, sheet number, title,
+// description number and the place over its caption; returns the y of the
+// rule that opens the column headings.
+int InvPageHeaderTop(ReportBand &b, int width, const QString &company, const QString &title, const QString &number,
+                     const QString &place) {
+    addLabel(b, 0, 0, width - 200, company);
+    addLabel(b, width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
+    addLabel(b, 0, 2 * kInvLine, width, title, ReportLabel::Center, true, 10);
+    addLabel(b, 0, 3 * kInvLine, width, number, ReportLabel::Center);
+    addLabel(b, 100, 4 * kInvLine, width - 200, place, ReportLabel::Center);
+    addRule(b, 100, 4 * kInvLine + 15, width - 200);
+    addLabel(b, 100, 5 * kInvLine, width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
+    const int t = 6 * kInvLine + 4;
+    addRule(b, 0, t, width);
+    return t;
+}
+
+// The summary: the last row's line, the bold totals under their columns and
+// the found quantity and sum.
+void InvSummaryBand(ReportBand &b, int width, int height, int totalX, const QList<QPair<QString, InvCol>> &cols,
+                    int fontSize) {
+    b.height = height;
+    b.endsPageFooters = true;
+    addRule(b, 0, 1, width);
+    addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
+    addLabel(b, totalX, 4 + kInvLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
+    for (const auto &[n, c] : cols)
+        if (c.w > 0) addLabel(b, c.x, 4 + kInvLine, c.w, QString(), ReportLabel::Right, true, fontSize, n);
+    addLabel(b, 0, 4 + 2 * kInvLine, width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
+    addLabel(b, 0, 4 + 3 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+}
+
+// The final sheet with its texts filled from the run: the last row's
+// number as the form writes it and, once counted, what was found.
+void InvClosing(ReportBand &b, int width, const InventoryHeading &h, bool counted,
+                const std::function<QString(const ReportRun &)> &lastRow) {
+    InvFinalSheet(b, width, h);
+    b.beforePrint = [counted, lastRow, number = h.number](ReportBand &band, ReportRun &run) {
+        band.setText(QStringLiteral("number"), QStringLiteral("Inventorizacijos aprašo Nr.  ") + number +
+                                                   QStringLiteral("  paskutiniojo įrašo Nr.  ") + lastRow(run));
+        band.setText(QStringLiteral("found"), counted ? InvQuantityAndSum(run.total(0), run.total(2)) : QString());
+    };
+}
+
+void InvPageNumbers(ReportBand &b) {
+    b.beforePrint = [](ReportBand &band, ReportRun &run) {
+        band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
+    };
 }
 
 // The sheet footer of the forms numbered by EilNr: the last row's number
@@ -219,17 +260,10 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
     // ---- page header with the column headings
     {
         ReportBand &b = r.pageHeader;
-        addLabel(b, 0, 0, width - 200, h.company);
-        addLabel(b, width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-        addLabel(b, 0, 2 * kInvLine, width, title, ReportLabel::Center, true, 10);
-        addLabel(b, 0, 3 * kInvLine, width, QStringLiteral(" Inventorizacijos aprašo Nr.") + u' ' + h.number, ReportLabel::Center);
         const QString place = statement ? h.department + u' ' + h.departmentName + QStringLiteral("   ") + h.locationCaption
                                         : h.locationCaption;
-        addLabel(b, 100, 4 * kInvLine, width - 200, place, ReportLabel::Center);
-        addRule(b, 100, 4 * kInvLine + 15, width - 200);
-        addLabel(b, 100, 5 * kInvLine, width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
-        const int t = 6 * kInvLine + 4;
-        addRule(b, 0, t, width);
+        const int t = InvPageHeaderTop(b, width, h.company, title,
+                                       QStringLiteral(" Inventorizacijos aprašo Nr.") + u' ' + h.number, place);
         InvHeading(b, nr, t + 4, QStringLiteral("Eil."));
         InvHeading(b, inv, t + 4, QStringLiteral("Inv.Nr"));
         addLabel(b, name.x, t + 4, oneLine ? name.w : width - name.x, nameHeading, ReportLabel::Left, false, 7);
@@ -264,9 +298,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
         const int height = (oneLine ? 3 : 6) * 12 + 8;
         addRule(b, 0, t + height, width);
         b.height = t + height + 2;
-        b.beforePrint = [](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
-        };
+        InvPageNumbers(b);
     }
 
     // ---- the location's header, with the statement's subtotals
@@ -382,18 +414,10 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
     // ---- summary
     {
         ReportBand &b = r.summary;
-        b.height = summaryHeight;
-        addRule(b, 0, 1, width);
-        addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        addLabel(b, oneLine ? name.x : inv.x, 4 + kInvLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
-        const QList<QPair<QString, InvCol>> cols{{QStringLiteral("fq"), fq}, {QStringLiteral("bq"), bq}, {QStringLiteral("fv"), fv},
-                                              {QStringLiteral("bv"), bv}, {QStringLiteral("sq"), sq}, {QStringLiteral("ss"), ss},
-                                              {QStringLiteral("pq"), pq}, {QStringLiteral("ps"), ps}};
-        for (const auto &[n, c] : cols)
-            if (c.w > 0) addLabel(b, c.x, 4 + kInvLine, c.w, QString(), ReportLabel::Right, true, 8, n);
-        addLabel(b, 0, 4 + 2 * kInvLine, width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
-        addLabel(b, 0, 4 + 3 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
-        b.endsPageFooters = true;
+        InvSummaryBand(b, width, summaryHeight, oneLine ? name.x : inv.x,
+                       {{QStringLiteral("fq"), fq}, {QStringLiteral("bq"), bq}, {QStringLiteral("fv"), fv}, {QStringLiteral("bv"), bv},
+                        {QStringLiteral("sq"), sq}, {QStringLiteral("ss"), ss}, {QStringLiteral("pq"), pq}, {QStringLiteral("ps"), ps}},
+                       8);
         b.beforePrint = [counted, statement, oneLine](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("last"),
                          QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + InvLastRowShort(run.rowsPrinted));
@@ -411,12 +435,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
         };
     }
 
-    InvFinalSheet(r.closing, width, h);
-    r.closing.beforePrint = [counted, number = h.number](ReportBand &band, ReportRun &run) {
-        band.setText(QStringLiteral("number"), QStringLiteral("Inventorizacijos aprašo Nr.  ") + number +
-                                                   QStringLiteral("  paskutiniojo įrašo Nr.  ") + InvLastRowShort(run.rowsPrinted));
-        band.setText(QStringLiteral("found"), counted ? InvQuantityAndSum(run.total(0), run.total(2)) : QString());
-    };
+    InvClosing(r.closing, width, h, counted, [](const ReportRun &run) { return InvLastRowShort(run.rowsPrinted); });
     return r;
 }
 
@@ -439,15 +458,9 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
     InvTitleSheet(r.title, width, title, h);
     {
         ReportBand &b = r.pageHeader;
-        addLabel(b, 0, 0, width - 200, h.company);
-        addLabel(b, width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-        addLabel(b, 0, 2 * kInvLine, width, title, ReportLabel::Center, true, 10);
-        addLabel(b, 0, 3 * kInvLine, width, QStringLiteral(" Inventorizacijos aprašo Nr.") + u' ' + h.number, ReportLabel::Center);
-        addLabel(b, 100, 4 * kInvLine, width - 200, h.department + u' ' + h.departmentName, ReportLabel::Center);
-        addRule(b, 100, 4 * kInvLine + 15, width - 200);
-        addLabel(b, 100, 5 * kInvLine, width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
-        const int t = 6 * kInvLine + 4;
-        addRule(b, 0, t, width);
+        const int t = InvPageHeaderTop(b, width, h.company, title,
+                                       QStringLiteral(" Inventorizacijos aprašo Nr.") + u' ' + h.number,
+                                       h.department + u' ' + h.departmentName);
         InvHeading(b, nr, t + 4, QStringLiteral("Eil. Nr."));
         InvHeading(b, name, t + 4, QStringLiteral("Nematerialiojo ilgalaikio"), QStringLiteral("turto pavadinimas"));
         InvHeading(b, unit, t + 4, QStringLiteral("Matavimo"), QStringLiteral("rodiklis"));
@@ -461,9 +474,7 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
         InvHeading(b, byBooks, t + 16, QStringLiteral("buh.duomenis"));
         addRule(b, 0, t + 34, width);
         b.height = t + 36;
-        b.beforePrint = [](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("page"), QStringLiteral("Lapas ") + QString::number(run.page));
-        };
+        InvPageNumbers(b);
     }
     const int summaryHeight = 4 * kInvLine + 8;
     {
@@ -518,15 +529,7 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
     InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
-        b.height = summaryHeight;
-        b.endsPageFooters = true;
-        addRule(b, 0, 1, width);
-        addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        addLabel(b, name.x, 4 + kInvLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
-        addLabel(b, byDoc.x, 4 + kInvLine, byDoc.w, QString(), ReportLabel::Right, true, 8, QStringLiteral("byDoc"));
-        addLabel(b, byBooks.x, 4 + kInvLine, byBooks.w, QString(), ReportLabel::Right, true, 8, QStringLiteral("byBooks"));
-        addLabel(b, 0, 4 + 2 * kInvLine, width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
-        addLabel(b, 0, 4 + 3 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+        InvSummaryBand(b, width, summaryHeight, name.x, {{QStringLiteral("byDoc"), byDoc}, {QStringLiteral("byBooks"), byBooks}}, 8);
         b.beforePrint = [counted, lastNr](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
                                                      InvLastRowWide(lastNr(run)));
@@ -537,12 +540,7 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
             band.setText(QStringLiteral("byBooks"), InvN2(run.total(3)));
         };
     }
-    InvFinalSheet(r.closing, width, h);
-    r.closing.beforePrint = [counted, lastNr, number = h.number](ReportBand &band, ReportRun &run) {
-        band.setText(QStringLiteral("number"), QStringLiteral("Inventorizacijos aprašo Nr.  ") + number +
-                                                   QStringLiteral("  paskutiniojo įrašo Nr.  ") + InvLastRowWide(lastNr(run)));
-        band.setText(QStringLiteral("found"), counted ? InvQuantityAndSum(run.total(0), run.total(2)) : QString());
-    };
+    InvClosing(r.closing, width, h, counted, [lastNr](const ReportRun &run) { return InvLastRowWide(lastNr(run)); });
     return r;
 }
 
@@ -557,15 +555,8 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
         ia{380, 66}, iv{448, 66}, aq{516, 30}, an{548, 56}, aa{606, 56}, av{664, width - 664};
     {
         ReportBand &b = r.pageHeader;
-        addLabel(b, 0, 0, width - 200, h.company);
-        addLabel(b, width - 200, 0, 200, QString(), ReportLabel::Right, false, 8, QStringLiteral("page"));
-        addLabel(b, 0, 2 * kInvLine, width, QStringLiteral("VERTYBINIŲ  POPIERIŲ  INVENTORIZACIJOS  APRAŠAS"), ReportLabel::Center, true, 10);
-        addLabel(b, 0, 3 * kInvLine, width, QStringLiteral(" Inventorizacijos aprašo Nr.          "), ReportLabel::Center);
-        addLabel(b, 100, 4 * kInvLine, width - 200, h.locationCaption, ReportLabel::Center);
-        addRule(b, 100, 4 * kInvLine + 15, width - 200);
-        addLabel(b, 100, 5 * kInvLine, width - 200, QStringLiteral("(turto buvimo vieta)"), ReportLabel::Center, false, 7);
-        const int t = 6 * kInvLine + 4;
-        addRule(b, 0, t, width);
+        const int t = InvPageHeaderTop(b, width, h.company, QStringLiteral("VERTYBINIŲ  POPIERIŲ  INVENTORIZACIJOS  APRAŠAS"),
+                                       QStringLiteral(" Inventorizacijos aprašo Nr.          "), h.locationCaption);
         const auto head = [&b](const InvCol &c, int y, const QString &a, const QString &s = QString()) {
             addLabel(b, c.x, y, c.w, a, ReportLabel::Center, false, 6);
             if (!s.isEmpty()) addLabel(b, c.x, y + 10, c.w, s, ReportLabel::Center, false, 6);
@@ -635,16 +626,8 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
     InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
-        b.height = summaryHeight;
-        b.endsPageFooters = true;
-        addRule(b, 0, 1, width);
-        addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
-        addLabel(b, docName.x, 4 + kInvLine, 160, QStringLiteral("IŠ  VISO:"), ReportLabel::Left, true);
-        for (const auto &[n, c] : {std::pair{QStringLiteral("iq"), iq}, std::pair{QStringLiteral("iv"), iv},
-                                   std::pair{QStringLiteral("aq"), aq}, std::pair{QStringLiteral("av"), av}})
-            addLabel(b, c.x, 4 + kInvLine, c.w, QString(), ReportLabel::Right, true, 6, n);
-        addLabel(b, 0, 4 + 2 * kInvLine, width, QStringLiteral("Faktiškai rasto turto ir įrašyta į aprašo lapus:"));
-        addLabel(b, 0, 4 + 3 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("found"));
+        InvSummaryBand(b, width, summaryHeight, docName.x,
+                       {{QStringLiteral("iq"), iq}, {QStringLiteral("iv"), iv}, {QStringLiteral("aq"), aq}, {QStringLiteral("av"), av}}, 6);
         b.beforePrint = [counted, lastNr](ReportBand &band, ReportRun &run) {
             band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
                                                      InvLastRowWide(lastNr(run)));
@@ -792,6 +775,16 @@ QString InventoryNumberWords(double n) {
     // A whole number is written without the cents' "00".
     if (n == std::floor(n) && w.endsWith(QLatin1String(" 00"))) w = w.chopped(3).trimmed();
     return w;
+}
+
+int InventoryCommissionBlock(ReportBand &b, int y, int width, const QStringList &lines, const QString &membersCaption) {
+    addLabel(b, 0, y, 170, QStringLiteral("Komisijos pirmininkas : "));
+    addLabel(b, 0, y + 3 * kInvLine, 170, membersCaption);
+    for (const QString &line : lines) {
+        addLabel(b, 180, y, width - 180, line);
+        y += kInvLine;
+    }
+    return y;
 }
 
 BandedReport BuildInventoryPrintout(InventoryPrintout form, const InventoryDescription &d, const InventoryHeading &h,

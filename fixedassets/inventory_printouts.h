@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -83,5 +84,11 @@ void registerInventoryPrinting();
 
 // A number in words as the printouts write it: "n (words)" / "words ( n  )".
 QString InventoryNumberWords(double n);
+
+// The commission's block of the title and final sheets (the low-value
+// descriptions draw it too): the chairman's and members' captions at the
+// left, the lines one under another; returns the y below the last line.
+int InventoryCommissionBlock(printforms::ReportBand &b, int y, int width, const QStringList &lines,
+                             const QString &membersCaption);
 
 }  // namespace fixedassets

@@ -2,6 +2,7 @@
 
 #include "core/amount_words.h"
 #include "core/company_settings.h"
+#include "fixedassets/inventory_printouts.h"
 #include "lowvalue/batches.h"
 #include "lowvalue/code_names.h"
 #include "lowvalue/reports/inventory_record.h"
@@ -76,11 +77,7 @@ IpLayout ipLayout(InventoryForm form) {
 // The written forms: a number as "n (words)", a quantity as "q ( words",
 // a value as "v ( words with the currency )".
 // Whole numbers are written without the "00" of the cents.
-QString ipWords(double v) {
-    QString w = core::AmountInWords(QString(), QString(), v).trimmed();
-    if (v == std::floor(v) && w.endsWith(QLatin1String(" 00"))) w = w.chopped(3).trimmed();
-    return w;
-}
+QString ipWords(double v) { return fixedassets::InventoryNumberWords(v); }
 QString ipNumber(int n) { return QString::number(n) + QStringLiteral(" (") + ipWords(n) + u')'; }
 QString ipQuantity(double q, const Formats &fm) { return fm.quantityText(q) + QStringLiteral(" ( ") + ipWords(q); }
 QString ipValue(double v) {
@@ -103,13 +100,7 @@ QStringList ipCommission(const InventoryPrintTexts &t) {
 }
 
 int ipCommissionBlock(ReportBand &b, int y, int width, const InventoryPrintTexts &t, const QString &membersCaption) {
-    addLabel(b, 0, y, 170, QStringLiteral("Komisijos pirmininkas : "));
-    addLabel(b, 0, y + 3 * kLine, 170, membersCaption);
-    for (const QString &line : ipCommission(t)) {
-        addLabel(b, 180, y, width - 180, line);
-        y += kLine;
-    }
-    return y;
+    return fixedassets::InventoryCommissionBlock(b, y, width, ipCommission(t), membersCaption);
 }
 
 // The totals a row adds: counted quantity and value, book quantity and
