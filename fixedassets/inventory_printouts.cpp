@@ -197,6 +197,23 @@ void InvPageNumbers(ReportBand &b) {
     };
 }
 
+// The last row goes with the summary, whose page has no footer.
+void InvKeepLastWithSummary(ReportBand &band, const ReportRun &run, int count, int summaryHeight) {
+    const bool lastRow = run.row == count - 1;
+    band.keepWithNext = lastRow ? summaryHeight : 0;
+    band.endsPageFooters = lastRow;
+}
+
+void InvSetLastRow(ReportBand &band, const QString &number) {
+    band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + number);
+}
+
+// The EilNr of the last row printed so far.
+template <class Row>
+std::function<int(const ReportRun &)> InvLastEilNr(const std::shared_ptr<QList<Row>> &rows) {
+    return [rows](const ReportRun &run) { return run.rowsPrinted > 0 ? rows->at(run.rowsPrinted - 1).eilNr : 0; };
+}
+
 // The sheet footer of the forms numbered by EilNr: the last row's number
 // and the sheet's quantity, both "words ( n  )".
 void InvNumberedFooter(ReportBand &b, int width, const std::function<int(const ReportRun &)> &lastNr) {
@@ -205,8 +222,7 @@ void InvNumberedFooter(ReportBand &b, int width, const std::function<int(const R
     addLabel(b, 0, 4, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("last"));
     addLabel(b, 0, 4 + kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
     b.beforePrint = [lastNr](ReportBand &band, ReportRun &run) {
-        band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
-                                                 InvLastRowWide(lastNr(run)));
+        InvSetLastRow(band, InvLastRowWide(lastNr(run)));
         band.setText(QStringLiteral("quantity"), QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : ") +
                                                      InvLastRowWide(int(run.pageSum(0))));
     };
@@ -383,10 +399,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
             }
             band.sums = {double(row.faktKiekis.value_or(0)), double(row.buhKiekis), row.faktVerte, row.buhVerte,
                          x.sq, x.ss, x.pq, x.ps};
-            // The last row goes with the summary, whose page has no footer.
-            const bool lastRow = run.row == count - 1;
-            band.keepWithNext = lastRow ? summaryHeight : 0;
-            band.endsPageFooters = lastRow;
+            InvKeepLastWithSummary(band, run, count, summaryHeight);
         };
     }
 
@@ -399,8 +412,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
         addLabel(b, 0, 4 + kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("quantity"));
         addLabel(b, 0, 4 + 2 * kInvLine, width, QString(), ReportLabel::Left, false, 8, QStringLiteral("value"));
         b.beforePrint = [counted, oneLine](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"),
-                         QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + InvLastRowShort(run.rowsPrinted));
+            InvSetLastRow(band, InvLastRowShort(run.rowsPrinted));
             QString q = QStringLiteral("Visų lape įrašytų turto objektų kiekių suma : ");
             if (counted) q += InventoryNumberWords(run.pageSum(0)) + QStringLiteral(" ( ") + InvN0(run.pageSum(0)) + QStringLiteral("  )");
             band.setText(QStringLiteral("quantity"), q);
@@ -419,8 +431,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
                         {QStringLiteral("sq"), sq}, {QStringLiteral("ss"), ss}, {QStringLiteral("pq"), pq}, {QStringLiteral("ps"), ps}},
                        8);
         b.beforePrint = [counted, statement, oneLine](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"),
-                         QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' + InvLastRowShort(run.rowsPrinted));
+            InvSetLastRow(band, InvLastRowShort(run.rowsPrinted));
             if (counted) {
                 band.setText(QStringLiteral("fq"), InvN0(run.total(0)));
                 band.setText(QStringLiteral("fv"), InvN2(run.total(2)));
@@ -519,20 +530,16 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
             text("byBooks", InvN2(row.verteBuh));
             text("note", row.pastabos);
             band.sums = {1, 1, row.verteDok, row.verteBuh, double(row.eilNr)};
-            const bool lastRow = run.row == count - 1;
-            band.keepWithNext = lastRow ? summaryHeight : 0;
-            band.endsPageFooters = lastRow;
+            InvKeepLastWithSummary(band, run, count, summaryHeight);
         };
     }
-    // The EilNr of the last row printed so far.
-    const auto lastNr = [rows](const ReportRun &run) { return run.rowsPrinted > 0 ? rows->at(run.rowsPrinted - 1).eilNr : 0; };
+    const auto lastNr = InvLastEilNr(rows);
     InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
         InvSummaryBand(b, width, summaryHeight, name.x, {{QStringLiteral("byDoc"), byDoc}, {QStringLiteral("byBooks"), byBooks}}, 8);
         b.beforePrint = [counted, lastNr](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
-                                                     InvLastRowWide(lastNr(run)));
+            InvSetLastRow(band, InvLastRowWide(lastNr(run)));
             if (counted) {
                 band.setText(QStringLiteral("byDoc"), InvN2(run.total(2)));
                 band.setText(QStringLiteral("found"), InvQuantityAndSum(run.total(0), run.total(2)));
@@ -617,20 +624,17 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
             text("av", InvN2(row.aVisaVerte));
             text("note", row.pastabos);
             band.sums = {double(row.iKiekis.value_or(0)), double(row.aKiekis), row.iVisaVerte, row.aVisaVerte};
-            const bool lastRow = run.row == count - 1;
-            band.keepWithNext = lastRow ? summaryHeight : 0;
-            band.endsPageFooters = lastRow;
+            InvKeepLastWithSummary(band, run, count, summaryHeight);
         };
     }
-    const auto lastNr = [rows](const ReportRun &run) { return run.rowsPrinted > 0 ? rows->at(run.rowsPrinted - 1).eilNr : 0; };
+    const auto lastNr = InvLastEilNr(rows);
     InvNumberedFooter(r.pageFooter, width, lastNr);
     {
         ReportBand &b = r.summary;
         InvSummaryBand(b, width, summaryHeight, docName.x,
                        {{QStringLiteral("iq"), iq}, {QStringLiteral("iv"), iv}, {QStringLiteral("aq"), aq}, {QStringLiteral("av"), av}}, 6);
         b.beforePrint = [counted, lastNr](ReportBand &band, ReportRun &run) {
-            band.setText(QStringLiteral("last"), QStringLiteral("Paskutinis lape esančio įrašo eilės numeris:") + u' ' +
-                                                     InvLastRowWide(lastNr(run)));
+            InvSetLastRow(band, InvLastRowWide(lastNr(run)));
             if (counted) {
                 band.setText(QStringLiteral("iq"), InvN0(run.total(0)));
                 band.setText(QStringLiteral("iv"), InvN2(run.total(2)));
