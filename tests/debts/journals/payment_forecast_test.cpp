@@ -3,6 +3,7 @@
 // statement's plan.
 #include "debts/debts_fixture.h"
 
+#include "debts/journals/forecast_container.h"
 #include "debts/journals/payment_forecast.h"
 #include "support/query_plan_check.h"
 
@@ -149,3 +150,48 @@ TEST_F(PaymentForecastTest, PurchasesAndPrepaymentsAndThePlans) {
 }
 
 }  // namespace
+
+// The printed form (type 61) over the forecast of one client: the invoice
+// rows with their overdue days to the until date, the separator and the
+// grand total without them; the header texts, the total and the buyer.
+TEST_F(PaymentForecastTest, ThePrintedForm) {
+    workedExample();
+    PaymentForecastParams p = params();
+    p.client = QStringLiteral("101");
+    const PaymentForecastResult r = debts::BuildPaymentForecast(p);
+    debts::TMokPrognozContainer c;
+    c.prepare(1, &r);
+    ASSERT_EQ(c.rows().count(), 4);
+    const printforms::TEilute &first = c.rows().at(0);
+    EXPECT_EQ(first.GetValue(81), "2024.05.31");
+    EXPECT_EQ(first.GetValue(82).trimmed(), "1");
+    EXPECT_EQ(first.GetValue(83), "101");
+    EXPECT_EQ(first.GetValue(84), QStringLiteral("UAB Pirkėjas"));
+    EXPECT_EQ(first.GetValue(85), "60.00");
+    EXPECT_EQ(first.GetValue(86), "60.00");
+    EXPECT_EQ(first.GetValue(87), "2410");
+    EXPECT_EQ(first.GetValue(88), "30");
+    EXPECT_EQ(first.GetValue(106), "30");
+    EXPECT_EQ(first.GetValue(107), "2024.05.01");
+    const printforms::TEilute &second = c.rows().at(1);
+    EXPECT_EQ(second.GetValue(85), "-100.00");
+    EXPECT_EQ(second.GetValue(86), "-40.00");
+    EXPECT_EQ(second.GetValue(106), "29");
+    const printforms::TEilute &total = c.rows().at(3);
+    EXPECT_EQ(total.GetValue(84), QStringLiteral("Iš viso:"));
+    EXPECT_EQ(total.GetValue(85), "-40.00");
+    EXPECT_EQ(total.GetValue(106), "");
+    EXPECT_EQ(total.GetValue(107), "");
+    EXPECT_EQ(c.slot(104), QStringLiteral("Iplaukų prognozė - 2024.06.30"));
+    EXPECT_EQ(c.slot(18), QStringLiteral("Klientas: 101"));
+    EXPECT_EQ(c.slot(105), "-40.00");
+    // The second buyer's data on the invoice rows, the buyer's in the header.
+    bool rowNamed = false, headNamed = false;
+    for (int slot = 1; slot < 260; ++slot) {
+        if (slot == 84) continue;
+        rowNamed = rowNamed || first.GetValue(slot) == QStringLiteral("UAB Pirkėjas");
+        headNamed = headNamed || c.slot(slot) == QStringLiteral("UAB Pirkėjas");
+    }
+    EXPECT_TRUE(rowNamed);
+    EXPECT_TRUE(headNamed);
+}
