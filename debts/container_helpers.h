@@ -23,9 +23,10 @@ inline QString formAmount(double v) {
 }
 
 // Registers a form type's variables menus: the company's group first in the
-// header, the buyer's group at buyerAt in the rows.
+// header, the buyer's group (or the one given) at buyerAt in the rows.
 inline void registerFormMenus(int type, QList<printforms::VariableItem> header,
-                              QList<printforms::VariableItem> rows, int buyerAt) {
+                              QList<printforms::VariableItem> rows, int buyerAt,
+                              printforms::SharedGroup rowsGroup = printforms::SharedGroup::Buyer) {
     printforms::VariablesMenus m;
     m.header = std::move(header);
     m.rows = std::move(rows);

@@ -1,14 +1,14 @@
 // The payment and receipt forecast: the worked example, the terms and the
 // clients left out, groupings with their totals in both forms, and the
 // statement's plan.
-#include "debts/debts_fixture.h"
-
-#include "debts/journals/forecast_container.h"
 #include "debts/journals/payment_forecast.h"
-#include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "debts/debts_fixture.h"
+#include "debts/journals/forecast_container.h"
+#include "support/query_plan_check.h"
 
 namespace {
 
@@ -17,9 +17,12 @@ using debts::PaymentForecastParams;
 using debts::PaymentForecastResult;
 
 QString forecastText(const ForecastRow &r) {
-    const auto a = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QString(); };
-    return QStringList{r.Adata, r.Faktnr.trimmed(), r.Klientas ? QString::number(*r.Klientas) : QString(), r.Pavad,
-                       a(r.Suma1), a(r.Suma2)}
+    const auto a = [](const std::optional<double> &v) {
+        return v ? QString::number(*v, 'f', 2) : QString();
+    };
+    return QStringList{
+        r.Adata, r.Faktnr.trimmed(), r.Klientas ? QString::number(*r.Klientas) : QString(),
+        r.Pavad, a(r.Suma1),         a(r.Suma2)}
         .join(QLatin1Char('|'));
 }
 
@@ -34,9 +37,12 @@ protected:
         add("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
     }
     // A confirmed sales invoice with its client's name.
-    void inv(int number, const QString &date, double sum, int client, const debtstest::FieldValues &more = {}) {
+    void inv(int number, const QString &date, double sum, int client,
+             const debtstest::FieldValues &more = {}) {
         sale(number, date, sum, "2410", client,
-             debtstest::FieldValues{{"TPav", client == 101 ? "UAB Pirkėjas" : client == 102 ? "UAB Antras" : "Kitas"}} +
+             debtstest::FieldValues{{"TPav", client == 101   ? "UAB Pirkėjas"
+                                             : client == 102 ? "UAB Antras"
+                                                             : "Kitas"}} +
                  more);
     }
     PaymentForecastParams params() const {
@@ -67,8 +73,10 @@ TEST_F(PaymentForecastTest, TheWorkedExample) {
     workedExample();
     PaymentForecastResult r;
     EXPECT_THAT(run(params(), &r),
-                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00", "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
-                                     "2024.06.30|3|102|UAB Antras|50.00|10.00", "|||||", "|||Iš viso:|10.00|"));
+                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                                     "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
+                                     "2024.06.30|3|102|UAB Antras|50.00|10.00", "|||||",
+                                     "|||Iš viso:|10.00|"));
     EXPECT_EQ(r.labelVisoSk, QStringLiteral("Iš viso  3  faktūrų."));
     EXPECT_EQ(r.caption, QStringLiteral("Iplaukų prognozė - 2024.06.30"));
     EXPECT_DOUBLE_EQ(r.total, 10);
@@ -90,8 +98,8 @@ TEST_F(PaymentForecastTest, WhatIsLeftOut) {
     inv(5, "2024.05.15", 10, 101, {{"ASuma", 9.99}});
     inv(6, "2024.06.30", 10, 101, {{"MTerm", QVariant()}});
     EXPECT_THAT(run(params()), testing::ElementsAre("2024.06.14|5|101|UAB Pirkėjas|0.01|0.01",
-                                                    "2024.06.30|6|101|UAB Pirkėjas|10.00|10.01", "|||||",
-                                                    "|||Iš viso:|10.01|"));
+                                                    "2024.06.30|6|101|UAB Pirkėjas|10.00|10.01",
+                                                    "|||||", "|||Iš viso:|10.01|"));
 }
 
 // Grouped by client: the invoices and each client's total (no header);
@@ -101,19 +109,22 @@ TEST_F(PaymentForecastTest, Groupings) {
     workedExample();
     PaymentForecastParams p = params();
     p.grouping = QStringLiteral("Klientas");
-    EXPECT_THAT(run(p), testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
-                                             "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
-                                             "|||Iš viso: UAB Pirkėjas|-40.00|", "2024.06.30|3|102|UAB Antras|50.00|50.00",
-                                             "|||Iš viso: UAB Antras|50.00|", "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p),
+                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                                     "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
+                                     "|||Iš viso: UAB Pirkėjas|-40.00|",
+                                     "2024.06.30|3|102|UAB Antras|50.00|50.00",
+                                     "|||Iš viso: UAB Antras|50.00|", "|||Iš viso:|10.00|"));
     p.form = 1;
-    EXPECT_THAT(run(p), testing::ElementsAre("||101|UAB Pirkėjas|-40.00|", "||102|UAB Antras|50.00|",
-                                             "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p), testing::ElementsAre("||101|UAB Pirkėjas|-40.00|",
+                                             "||102|UAB Antras|50.00|", "|||Iš viso:|10.00|"));
     p = params();
     p.grouping = QStringLiteral("Kliento kategorija");
-    EXPECT_THAT(run(p), testing::ElementsAre("||0|||", "2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
-                                             "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00", "|||Iš viso: |-40.00|",
-                                             "|||||", "||3|Didmena||", "2024.06.30|3|102|UAB Antras|50.00|50.00",
-                                             "|||Iš viso: Didmena|50.00|", "|||||", "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p), testing::ElementsAre(
+                            "||0|||", "2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                            "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00", "|||Iš viso: |-40.00|",
+                            "|||||", "||3|Didmena||", "2024.06.30|3|102|UAB Antras|50.00|50.00",
+                            "|||Iš viso: Didmena|50.00|", "|||||", "|||Iš viso:|10.00|"));
     // The client range and the category range bound: letters find nothing.
     p = params();
     p.client = QStringLiteral("102");
