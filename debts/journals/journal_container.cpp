@@ -1,28 +1,13 @@
 #include "debts/journals/journal_container.h"
 
-#include "core/amount_words.h"
-#include "core/company_settings.h"
-#include "debts/journals/payment_journal.h"
-#include "printforms/fillers.h"
-#include "printforms/registry.h"
-
 #include <memory>
 
+#include "core/amount_words.h"
+#include "core/company_settings.h"
+#include "debts/container_helpers.h"
+#include "debts/journals/payment_journal.h"
+
 namespace debts {
-
-namespace {
-
-printforms::VariableItem mzVariable(const char *caption, int slot) {
-    const QString c = QString::fromUtf8(caption);
-    return printforms::VariableItem{c, c, slot};
-}
-
-QString fixed2(double v) {
-    const QString t = QString::number(v, 'f', 2);
-    return t == QLatin1String("-0.00") ? QStringLiteral("0.00") : t;
-}
-
-}  // namespace
 
 TMokZurContainer::TMokZurContainer() : Container(Kind::Detail) {}
 
@@ -33,7 +18,7 @@ void TMokZurContainer::Kopijuoti(const printforms::PrintSource *source) {
     printforms::VariableFillers fill;
     fill.OpenClientVariablesTable();
     setSlot(98, journal->dateFrom + u'-' + journal->dateTo);
-    setSlot(104, fixed2(journal->total));
+    setSlot(104, formAmount(journal->total));
     setSlot(106, journal->labelMbudas);
     setSlot(107, journal->label2);
     setSlot(108, journal->label3);
@@ -51,7 +36,8 @@ void TMokZurContainer::Kopijuoti(const printforms::PrintSource *source) {
             bool ok = false;
             double amount = amountText.toDouble(&ok);
             if (!ok) amount = 0;
-            e.AddValue(103, core::AmountInWords(core::companySettings().currencySign, QStringLiteral("ct"), amount));
+            e.AddValue(103, core::AmountInWords(core::companySettings().currencySign,
+                                                QStringLiteral("ct"), amount));
         }
         bool whole = false;
         const int client = journal->cell(row, 3).trimmed().toInt(&whole);
@@ -61,16 +47,17 @@ void TMokZurContainer::Kopijuoti(const printforms::PrintSource *source) {
 }
 
 void registerPaymentJournalContainer() {
-    printforms::RegisterContainer(kPaymentJournalFormType, [] { return std::make_unique<TMokZurContainer>(); });
-    printforms::VariablesMenus m;
-    m.header = {mzVariable("Laikotarpis", 98),    mzVariable("Bendra suma", 104), mzVariable("Mokėjimo būdas", 106),
-                mzVariable("Projektas", 107),     mzVariable("Objektas", 108),    mzVariable("Padalinys", 109)};
-    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
-    m.rows = {mzVariable("Numeris", 99),          mzVariable("Data", 100),        mzVariable("Pavedimo numeris", 101),
-              mzVariable("Kodas", 110),           mzVariable("Pavadinimas", 105), mzVariable("Suma", 102),
-              mzVariable("Suma žodžiais", 103)};
-    printforms::InsertSharedGroup(m.rows, 0, printforms::SharedGroup::Buyer);
-    printforms::RegisterVariablesMenus(kPaymentJournalFormType, m);
+    printforms::RegisterContainer(kPaymentJournalFormType,
+                                  [] { return std::make_unique<TMokZurContainer>(); });
+    registerFormMenus(kPaymentJournalFormType,
+                      {formVariable("Laikotarpis", 98), formVariable("Bendra suma", 104),
+                       formVariable("Mokėjimo būdas", 106), formVariable("Projektas", 107),
+                       formVariable("Objektas", 108), formVariable("Padalinys", 109)},
+                      {formVariable("Numeris", 99), formVariable("Data", 100),
+                       formVariable("Pavedimo numeris", 101), formVariable("Kodas", 110),
+                       formVariable("Pavadinimas", 105), formVariable("Suma", 102),
+                       formVariable("Suma žodžiais", 103)},
+                      0);
 }
 
 }  // namespace debts

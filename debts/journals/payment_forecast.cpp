@@ -1,5 +1,10 @@
 #include "debts/journals/payment_forecast.h"
 
+#include <QDate>
+#include <QDir>
+#include <algorithm>
+#include <cmath>
+
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
@@ -9,12 +14,6 @@
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
-
-#include <QDate>
-#include <QDir>
-
-#include <algorithm>
-#include <cmath>
 
 namespace debts {
 
@@ -35,7 +34,8 @@ ForecastRange forecastNumericRange(const QString &typed, qint64 upper) {
     if (t.isEmpty()) return r;
     r.set = true;
     const int dash = t.indexOf(u'-');
-    const QString a = (dash < 0 ? t : t.left(dash)).trimmed(), b = (dash < 0 ? t : t.mid(dash + 1)).trimmed();
+    const QString a = (dash < 0 ? t : t.left(dash)).trimmed(),
+                  b = (dash < 0 ? t : t.mid(dash + 1)).trimmed();
     bool ok = false;
     const qint64 f = a.toLongLong(&ok);
     r.from = ok ? f : qint64(0);
@@ -55,8 +55,23 @@ ForecastRange forecastTextRange(const QString &typed) {
     return r;
 }
 
-enum ForecastCol { fcFaktNr, fcFaktD, fcClient, fcTpav, fcSuma, fcPaid, fcBsask, fcTermKind, fcDays, fcPozTp, fcNumber, fcTipas, fcGroup,
-           fcGroupName, fcContract };
+enum ForecastCol {
+    fcFaktNr,
+    fcFaktD,
+    fcClient,
+    fcTpav,
+    fcSuma,
+    fcPaid,
+    fcBsask,
+    fcTermKind,
+    fcDays,
+    fcPozTp,
+    fcNumber,
+    fcTipas,
+    fcGroup,
+    fcGroupName,
+    fcContract
+};
 
 struct ForecastBuilt {
     QString sql, countSql;
@@ -65,7 +80,9 @@ struct ForecastBuilt {
     bool byClient = false, byName = false, byCurrency = false, byContract = false;
 };
 
-bool forecastHasField(const db::SqlTable &t, const char *name) { return t.def().fieldIndex(bn(name)) >= 0; }
+bool forecastHasField(const db::SqlTable &t, const char *name) {
+    return t.def().fieldIndex(bn(name)) >= 0;
+}
 
 ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
     const QString d = p.dataFolder;
@@ -85,17 +102,25 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
     b.byClient = b.group == QStringLiteral("Klientas") || b.byContract;
     b.byName = b.group == QStringLiteral("Kliento pavadinimas");
     b.byCurrency = b.group == QStringLiteral("Valiuta");
-    const auto field = [&](const char *name) { return forecastHasField(h, name) ? h.field(bn(name)) : QStringLiteral("NULL"); };
+    const auto field = [&](const char *name) {
+        return forecastHasField(h, name) ? h.field(bn(name)) : QStringLiteral("NULL");
+    };
 
     QString from = QStringLiteral("%1 LEFT JOIN %2 ON %3 LEFT JOIN %4 ON %5")
-                       .arg(h.from(), m.from(), m.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("MTerm"))),
-                            c.from(), c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))));
+                       .arg(h.from(), m.from(),
+                            m.where(QStringLiteral("Kodas"), QStringLiteral("="),
+                                    h.field(QStringLiteral("MTerm"))),
+                            c.from(),
+                            c.where(QStringLiteral("Tpkodas"), QStringLiteral("="),
+                                    h.field(QStringLiteral("TpKodas"))));
     QString groupValue = QStringLiteral("NULL"), groupName = QStringLiteral("NULL");
-    const auto dict = [&](const QString &value, const char *dictTable, const char *key, const char *name) {
+    const auto dict = [&](const QString &value, const char *dictTable, const char *key,
+                          const char *name) {
         const db::SqlTable g(d, bn(dictTable), QStringLiteral("g"));
         groupValue = value;
         groupName = g.field(bn(name));
-        from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(g.from(), g.where(bn(key), QStringLiteral("="), value));
+        from += QStringLiteral(" LEFT JOIN %1 ON %2")
+                    .arg(g.from(), g.where(bn(key), QStringLiteral("="), value));
     };
     if (b.byClient) {
         groupValue = h.field(QStringLiteral("TpKodas"));
@@ -105,7 +130,8 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
     } else if (b.group == QStringLiteral("Kliento kategorija")) {
         dict(c.field(QStringLiteral("PTKat")), ddf::pirktiekkat::table_, "Kodas", "Pavadinimas");
     } else if (b.group == QStringLiteral("Skolos sąskaita")) {
-        if (forecastHasField(h, "BSask")) dict(h.field(QStringLiteral("BSask")), ddf::SASK::table_, "BSASK", "SAPAV");
+        if (forecastHasField(h, "BSask"))
+            dict(h.field(QStringLiteral("BSask")), ddf::SASK::table_, "BSASK", "SAPAV");
     } else if (b.group == QStringLiteral("Padalinys")) {
         dict(h.field(QStringLiteral("PKodas")), ddf::Padal::table_, "Kodas", "Pava");
     } else if (b.group == QStringLiteral("Agentas")) {
@@ -117,13 +143,18 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
     if (b.byContract) {
         const db::SqlTable s(d, bn(ddf::sutart1::table_), QStringLiteral("s"));
         contract = s.field(QStringLiteral("SutNumeris"));
-        from += QStringLiteral(" LEFT JOIN %1 ON %2 AND %3 = 0 AND %4 IS NULL")
-                    .arg(s.from(), s.where(QStringLiteral("Numeris"), QStringLiteral("="), h.field(QStringLiteral("Sutartis"))),
-                         s.field(QStringLiteral("PirkPard")), s.field(QStringLiteral("Pakeitimas")));
+        from +=
+            QStringLiteral(" LEFT JOIN %1 ON %2 AND %3 = 0 AND %4 IS NULL")
+                .arg(s.from(),
+                     s.where(QStringLiteral("Numeris"), QStringLiteral("="),
+                             h.field(QStringLiteral("Sutartis"))),
+                     s.field(QStringLiteral("PirkPard")), s.field(QStringLiteral("Pakeitimas")));
     }
 
-    QString where = QStringLiteral("%1 = 'T' AND %2 IS NULL").arg(h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("APoz")));
-    if (!prepayments) where += QStringLiteral(" AND %1 IS NULL").arg(h.field(QStringLiteral("Avans")));
+    QString where = QStringLiteral("%1 = 'T' AND %2 IS NULL")
+                        .arg(h.field(QStringLiteral("TPoz")), h.field(QStringLiteral("APoz")));
+    if (!prepayments)
+        where += QStringLiteral(" AND %1 IS NULL").arg(h.field(QStringLiteral("Avans")));
     int n = 0;
     const auto between = [&](const QString &expr, const ForecastRange &r) {
         if (!r.set) return;
@@ -133,36 +164,52 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
     };
     between(c.field(QStringLiteral("PTKat")), forecastNumericRange(p.category, 32760));
     between(h.field(QStringLiteral("TpKodas")), forecastNumericRange(p.client, 2147483640));
-    if (forecastHasField(h, "BSask")) between(h.field(QStringLiteral("BSask")), forecastTextRange(p.debtAccount));
+    if (forecastHasField(h, "BSask"))
+        between(h.field(QStringLiteral("BSask")), forecastTextRange(p.debtAccount));
     const ForecastRange departments = forecastNumericRange(p.department, 32760);
     if (departments.set && p.subDepartments) {
         const db::SqlTable pd(d, bn(ddf::Padal::table_), QStringLiteral("pd"));
-        from += QStringLiteral(" LEFT JOIN %1 ON %2").arg(pd.from(), pd.where(QStringLiteral("Kodas"), QStringLiteral("="), h.field(QStringLiteral("PKodas"))));
-        where += QStringLiteral(" AND ((%1 >= :d1 AND %1 <= :d2) OR (%2 >= :d1 AND %2 <= :d2))")
-                     .arg(h.field(QStringLiteral("PKodas")), pd.field(QStringLiteral("PagrPadalinys")));
-        b.binds << std::pair{QStringLiteral(":d1"), departments.from} << std::pair{QStringLiteral(":d2"), departments.to};
+        from += QStringLiteral(" LEFT JOIN %1 ON %2")
+                    .arg(pd.from(), pd.where(QStringLiteral("Kodas"), QStringLiteral("="),
+                                             h.field(QStringLiteral("PKodas"))));
+        where +=
+            QStringLiteral(" AND ((%1 >= :d1 AND %1 <= :d2) OR (%2 >= :d1 AND %2 <= :d2))")
+                .arg(h.field(QStringLiteral("PKodas")), pd.field(QStringLiteral("PagrPadalinys")));
+        b.binds << std::pair{QStringLiteral(":d1"), departments.from}
+                << std::pair{QStringLiteral(":d2"), departments.to};
     } else {
         between(h.field(QStringLiteral("PKodas")), departments);
     }
-    if (salesInvoices) between(h.field(QStringLiteral("Agentas")), forecastNumericRange(p.agent, 32760));
+    if (salesInvoices)
+        between(h.field(QStringLiteral("Agentas")), forecastNumericRange(p.agent, 32760));
     between(h.field(QStringLiteral("VKodas")), forecastNumericRange(p.currency, 32760));
 
     const QString number = !p.numberChoice || prepayments ? QStringLiteral("NULL")
                            : sales                        ? h.field(QStringLiteral("DokumentoNr"))
                                                           : h.field(QStringLiteral("TFaktNr"));
-    const QStringList cols{h.field(QStringLiteral("FaktNr")), h.field(QStringLiteral("FaktD")), h.field(QStringLiteral("TpKodas")),
-                           h.field(QStringLiteral("TPav")),
-                           b.byCurrency ? h.field(QStringLiteral("Vsuma")) : h.field(QStringLiteral("Suma")),
-                           b.byCurrency ? h.field(QStringLiteral("Vapsuma")) : h.field(QStringLiteral("ASuma")),
-                           field("BSask"), m.field(QStringLiteral("Tipas")), m.field(QStringLiteral("Dienos")),
-                           c.field(QStringLiteral("Poztp")), number,
-                           salesInvoices ? h.field(QStringLiteral("Tipas")) : QStringLiteral("NULL"), groupValue,
-                           groupName, contract};
+    const QStringList cols{
+        h.field(QStringLiteral("FaktNr")),
+        h.field(QStringLiteral("FaktD")),
+        h.field(QStringLiteral("TpKodas")),
+        h.field(QStringLiteral("TPav")),
+        b.byCurrency ? h.field(QStringLiteral("Vsuma")) : h.field(QStringLiteral("Suma")),
+        b.byCurrency ? h.field(QStringLiteral("Vapsuma")) : h.field(QStringLiteral("ASuma")),
+        field("BSask"),
+        m.field(QStringLiteral("Tipas")),
+        m.field(QStringLiteral("Dienos")),
+        c.field(QStringLiteral("Poztp")),
+        number,
+        salesInvoices ? h.field(QStringLiteral("Tipas")) : QStringLiteral("NULL"),
+        groupValue,
+        groupName,
+        contract};
     QString order;
     if (!b.group.isEmpty()) order = groupValue + QStringLiteral(", ");
     if (b.byContract) order += contract + QStringLiteral(", ");
-    order += h.field(QStringLiteral("FaktD")) + QStringLiteral(", ") + h.field(QStringLiteral("FaktNr"));
-    b.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(cols.join(QStringLiteral(", ")), from, where, order);
+    order +=
+        h.field(QStringLiteral("FaktD")) + QStringLiteral(", ") + h.field(QStringLiteral("FaktNr"));
+    b.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                .arg(cols.join(QStringLiteral(", ")), from, where, order);
     b.countSql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(from, where);
     return b;
 }
@@ -170,30 +217,40 @@ ForecastBuilt buildForecastStatement(const PaymentForecastParams &p) {
 }  // namespace
 
 QStringList paymentForecastGroupings(int mode) {
-    QStringList g{QStringLiteral("Klientas"),        QStringLiteral("Kliento kategorija"),
-                  QStringLiteral("Kliento pavadinimas"), QStringLiteral("Skolos sąskaita"),
-                  QStringLiteral("Valiuta"),         QStringLiteral("Agentas"),
+    QStringList g{QStringLiteral("Klientas"),
+                  QStringLiteral("Kliento kategorija"),
+                  QStringLiteral("Kliento pavadinimas"),
+                  QStringLiteral("Skolos sąskaita"),
+                  QStringLiteral("Valiuta"),
+                  QStringLiteral("Agentas"),
                   QStringLiteral("Padalinys")};
     if (mode == 1) g << QLatin1String(kForecastByContract);
     return g;
 }
 
 QString paymentForecastCaption(int mode) {
-    return (mode == 1 ? QStringLiteral("Iplaukų") : QStringLiteral("Mokėjimų")) + QStringLiteral(" prognozė");
+    return (mode == 1 ? QStringLiteral("Iplaukų") : QStringLiteral("Mokėjimų")) +
+           QStringLiteral(" prognozė");
 }
 
-QString paymentForecastStatement(const PaymentForecastParams &p) { return buildForecastStatement(p).sql; }
+QString paymentForecastStatement(const PaymentForecastParams &p) {
+    return buildForecastStatement(p).sql;
+}
 
-QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r, const QString &companyHeading,
-                         const QString &today, const QStringList &titles, QString *error) {
-    const auto number = [](const std::optional<double> &v) { return v ? QString::number(*v, 'g', 15) : QString(); };
+QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r,
+                         const QString &companyHeading, const QString &today,
+                         const QStringList &titles, QString *error) {
+    const auto number = [](const std::optional<double> &v) {
+        return v ? QString::number(*v, 'g', 15) : QString();
+    };
     QStringList lines{companyHeading + QStringLiteral(";;;") + r.label2,
                       today + u';' + r.caption + u';',
-                      r.labelKlientas + QStringLiteral(";;;") + r.label1,
-                      titles.join(u';') + u';'};
+                      r.labelKlientas + QStringLiteral(";;;") + r.label1, titles.join(u';') + u';'};
     for (const ForecastRow &row : r.rows) {
-        const QStringList fields{row.Adata, row.Faktnr, row.Klientas ? QString::number(*row.Klientas) : QString(),
-                                 row.Pavad, number(row.Suma1), number(row.Suma2), row.Bsask, row.Faktd, row.SutartisNr};
+        const QStringList fields{
+            row.Adata, row.Faktnr,        row.Klientas ? QString::number(*row.Klientas) : QString(),
+            row.Pavad, number(row.Suma1), number(row.Suma2),
+            row.Bsask, row.Faktd,         row.SutartisNr};
         lines << fields.join(u';') + u';';
     }
     QByteArray bytes;
@@ -207,18 +264,25 @@ QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r, 
     return path;
 }
 
-PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core::WorkProgress *progress) {
+PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p,
+                                           core::WorkProgress *progress) {
     PaymentForecastResult res;
     res.dataFolder = p.dataFolder;
     res.mode = p.mode;
     res.untilDate = p.untilDate;
+    res.oneClient = journals::singleCode(p.client);
     res.caption = paymentForecastCaption(p.mode);
     if (!p.untilDate.trimmed().isEmpty()) res.caption += QStringLiteral(" - ") + p.untilDate;
-    res.labelKlientas = QStringLiteral("Klientas: ") + (p.client.trimmed().isEmpty() ? QStringLiteral("Visi;") : p.client);
-    if (!p.category.trimmed().isEmpty()) res.labelKlientas += QStringLiteral("  Kateg.:") + p.category;
-    if (!p.agent.trimmed().isEmpty()) res.label2 += QStringLiteral("Agentas:") + p.agent + QStringLiteral("    ");
-    if (!p.department.trimmed().isEmpty()) res.label2 += QStringLiteral("Padalinys:") + p.department;
-    if (!p.debtAccount.trimmed().isEmpty()) res.label1 += QStringLiteral("Skolos sąskaita: ") + p.debtAccount + u';';
+    res.labelKlientas = QStringLiteral("Klientas: ") +
+                        (p.client.trimmed().isEmpty() ? QStringLiteral("Visi;") : p.client);
+    if (!p.category.trimmed().isEmpty())
+        res.labelKlientas += QStringLiteral("  Kateg.:") + p.category;
+    if (!p.agent.trimmed().isEmpty())
+        res.label2 += QStringLiteral("Agentas:") + p.agent + QStringLiteral("    ");
+    if (!p.department.trimmed().isEmpty())
+        res.label2 += QStringLiteral("Padalinys:") + p.department;
+    if (!p.debtAccount.trimmed().isEmpty())
+        res.label1 += QStringLiteral("Skolos sąskaita: ") + p.debtAccount + u';';
     if (!p.currency.trimmed().isEmpty()) res.label1 += QStringLiteral("  Valiuta:") + p.currency;
 
     const ForecastBuilt b = buildForecastStatement(p);
@@ -228,7 +292,8 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
     // Neither the client's code nor its name: a header row and separators.
     const bool ownHeaders = grouped && !b.byClient && !b.byName;
     // Texts of the dates compare as the dates; no date: everything.
-    const QString until = p.untilDate.trimmed().isEmpty() ? QStringLiteral("9999.99.99") : p.untilDate.trimmed();
+    const QString until =
+        p.untilDate.trimmed().isEmpty() ? QStringLiteral("9999.99.99") : p.untilDate.trimmed();
 
     db::Query q(p.dataFolder);
     const auto bind = [&] {
@@ -267,7 +332,9 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
     const auto closeGroup = [&](bool last) {
         if (b.byContract) closeContract();
         if (std::abs(groupTotal) > 0.009) {
-            const QString key = pad9(groupValue) + contract + (last ? QStringLiteral("9999.99.99") : QStringLiteral("9999.99.98"));
+            const QString key =
+                pad9(groupValue) + contract +
+                (last ? QStringLiteral("9999.99.99") : QStringLiteral("9999.99.98"));
             if (totalsOnly && headerRow) {
                 rows[*headerRow].Suma1 = groupTotal;
             } else if (!totalsOnly) {
@@ -290,9 +357,10 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
     for (; !q.eof(); q.next()) {
         if (scope.stepAndCancelled(++read)) {
             res.cancelled = true;
-            std::stable_sort(rows.begin(), rows.end(), [](const ForecastRow &x, const ForecastRow &y) {
-                return QString::compare(x.Indeksas, y.Indeksas, Qt::CaseInsensitive) < 0;
-            });
+            std::stable_sort(
+                rows.begin(), rows.end(), [](const ForecastRow &x, const ForecastRow &y) {
+                    return QString::compare(x.Indeksas, y.Indeksas, Qt::CaseInsensitive) < 0;
+                });
             return res;
         }
         const QString faktD = text(q, fcFaktD);
@@ -304,7 +372,8 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
         if (text(q, fcTipas).trimmed().toUpper() == QLatin1String("G")) continue;
         if (termKind == QLatin1String("K")) continue;
         const double suma = q.value(fcSuma).toDouble(), paid = q.value(fcPaid).toDouble();
-        const double a = p.mode == 1 && termKind == QLatin1String("G") ? -(suma + paid) : suma - paid;
+        const double a =
+            p.mode == 1 && termKind == QLatin1String("G") ? -(suma + paid) : suma - paid;
         if (std::abs(a) <= 0.009) continue;
 
         const QString gv = text(q, fcGroup);
@@ -349,7 +418,8 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
             const QString number = text(q, fcNumber);
             r.Faktnr = number.isEmpty() ? pad9(text(q, fcFaktNr))
                                         : core::PadNumberLeft(number, p.mode == 2 ? 8 : 9);
-            r.Klientas = q.value(fcClient).isNull() ? std::nullopt : std::optional<int>(q.value(fcClient).toInt());
+            r.Klientas = q.value(fcClient).isNull() ? std::nullopt
+                                                    : std::optional<int>(q.value(fcClient).toInt());
             r.Pavad = text(q, fcTpav);
             r.Suma1 = a;
             r.Suma2 = running;
@@ -383,7 +453,8 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
     } else if (grouped) {
         // The header rows: a contract's subtotal is in its client's total.
         for (const ForecastRow &r : rows)
-            if (!r.Pavad.startsWith(QStringLiteral("Iš viso pagal sutartį"))) grand += r.Suma1.value_or(0);
+            if (!r.Pavad.startsWith(QStringLiteral("Iš viso pagal sutartį")))
+                grand += r.Suma1.value_or(0);
     } else {
         grand = allListed;
     }
@@ -395,7 +466,8 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core:
             rows.push_back(s);
         }
         ForecastRow t;
-        t.Indeksas = b.byName ? QStringLiteral("žžzxxxxxxxx9999.99.99") : QStringLiteral("zxxxxxxxx9999.99.99");
+        t.Indeksas = b.byName ? QStringLiteral("žžzxxxxxxxx9999.99.99")
+                              : QStringLiteral("zxxxxxxxx9999.99.99");
         t.Pavad = QStringLiteral("Iš viso:");
         t.Suma1 = grand;
         rows.push_back(t);

@@ -6,13 +6,12 @@
 // held in memory in its index order (Indeksas). Qt Core only.
 #pragma once
 
-#include "printforms/container.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
+
+#include "printforms/container.h"
 
 namespace core {
 class WorkProgress;
@@ -52,6 +51,7 @@ struct PaymentForecastResult : printforms::PrintSource {
     int mode = 1;
     bool byContract = false;
     QString untilDate;
+    std::optional<int> oneClient;  // the client of a one-client range
     QString caption, labelKlientas, label1, label2, labelVisoSk;
     std::vector<ForecastRow> rows;  // in Indeksas order
     double total = 0;
@@ -62,13 +62,15 @@ struct PaymentForecastResult : printforms::PrintSource {
 // "Iplaukų prognozė" or "Mokėjimų prognozė".
 QString paymentForecastCaption(int mode);
 
-PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core::WorkProgress *progress = nullptr);
+PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p,
+                                           core::WorkProgress *progress = nullptr);
 
 // Writes MokPrognoze.CSV into the folder (cp1257, CR LF, ';' after every
 // field): the heading lines, the titles and a line a row. The file's full
 // path; empty with *error set when it cannot be written.
-QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r, const QString &companyHeading,
-                         const QString &today, const QStringList &titles, QString *error);
+QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r,
+                         const QString &companyHeading, const QString &today,
+                         const QStringList &titles, QString *error);
 
 // The statement it runs (tests check its plan).
 QString paymentForecastStatement(const PaymentForecastParams &p);

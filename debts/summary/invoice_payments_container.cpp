@@ -1,27 +1,12 @@
 #include "debts/summary/invoice_payments_container.h"
 
-#include "debts/summary/invoice_payments.h"
-#include "printforms/fillers.h"
-#include "printforms/registry.h"
-
 #include <cmath>
 #include <memory>
 
+#include "debts/container_helpers.h"
+#include "debts/summary/invoice_payments.h"
+
 namespace debts {
-
-namespace {
-
-printforms::VariableItem fmVariable(const char *caption, int slot) {
-    const QString c = QString::fromUtf8(caption);
-    return printforms::VariableItem{c, c, slot};
-}
-
-QString fixed2(double v) {
-    const QString t = QString::number(v, 'f', 2);
-    return t == QLatin1String("-0.00") ? QStringLiteral("0.00") : t;
-}
-
-}  // namespace
 
 TFaktMokContainer::TFaktMokContainer() : Container(Kind::Detail) {}
 
@@ -32,9 +17,9 @@ void TFaktMokContainer::Kopijuoti(const printforms::PrintSource *source) {
     setSlot(118, r->clientText);
     setSlot(119, r->itemText);
     setSlot(1, r->periodText);
-    setSlot(120, fixed2(r->invoices));
-    setSlot(121, fixed2(r->paid));
-    setSlot(122, fixed2(r->remainder));
+    setSlot(120, formAmount(r->invoices));
+    setSlot(121, formAmount(r->paid));
+    setSlot(122, formAmount(r->remainder));
     printforms::VariableFillers fill(r->dataFolder);
     fill.OpenClientVariablesTable();
     for (const InvoicePaymentsRow &row : r->rows) {
@@ -46,31 +31,31 @@ void TFaktMokContainer::Kopijuoti(const printforms::PrintSource *source) {
         e.AddValue(84, row.Data);
         e.AddValue(85, row.FaktNr ? QString::number(*row.FaktNr) : QString());
         e.AddValue(86, row.Istraipsnis);
-        const double f = row.FakturuSuma.value_or(0), m = row.MokejimSuma.value_or(0), l = row.Likutis.value_or(0);
+        const double f = row.FakturuSuma.value_or(0), m = row.MokejimSuma.value_or(0),
+                     l = row.Likutis.value_or(0);
         if (std::abs(f) > 0.009 || std::abs(m) > 0.009 || std::abs(l) > 0.009) {
-            e.AddValue(87, fixed2(f));
-            e.AddValue(88, fixed2(m));
-            e.AddValue(89, fixed2(l));
+            e.AddValue(87, formAmount(f));
+            e.AddValue(88, formAmount(m));
+            e.AddValue(89, formAmount(l));
         }
     }
     fill.CloseClientVariablesTable();
 }
 
 void registerInvoicePaymentsContainer() {
-    printforms::RegisterContainer(kInvoicePaymentsFormType, [] { return std::make_unique<TFaktMokContainer>(); });
-    printforms::VariablesMenus m;
-    m.header = {fmVariable("Laikotarpis", 1),
-                fmVariable("Klientas", 118),
-                fmVariable("Išlaidų straipsnis", 119),
-                fmVariable("Bendra faktūrų suma", 120),
-                fmVariable("Bendra mokėjimų suma", 121),
-                fmVariable("Likutis ", 122)};
-    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
-    m.rows = {fmVariable("Kodas", 81),        fmVariable("Pavadinimas", 82),        fmVariable("Tiekėjo faktūros numeris", 83),
-              fmVariable("Data", 84),         fmVariable("Numeris", 85),            fmVariable("Išlaidų straipsnis", 86),
-              fmVariable("Faktūros suma", 87), fmVariable("Sumokėta suma", 88),     fmVariable("Likutis", 89)};
-    printforms::InsertSharedGroup(m.rows, 2, printforms::SharedGroup::Buyer);
-    printforms::RegisterVariablesMenus(kInvoicePaymentsFormType, m);
+    printforms::RegisterContainer(kInvoicePaymentsFormType,
+                                  [] { return std::make_unique<TFaktMokContainer>(); });
+    registerFormMenus(
+        kInvoicePaymentsFormType,
+        {formVariable("Laikotarpis", 1), formVariable("Klientas", 118),
+         formVariable("Išlaidų straipsnis", 119), formVariable("Bendra faktūrų suma", 120),
+         formVariable("Bendra mokėjimų suma", 121), formVariable("Likutis ", 122)},
+        {formVariable("Kodas", 81), formVariable("Pavadinimas", 82),
+         formVariable("Tiekėjo faktūros numeris", 83), formVariable("Data", 84),
+         formVariable("Numeris", 85), formVariable("Išlaidų straipsnis", 86),
+         formVariable("Faktūros suma", 87), formVariable("Sumokėta suma", 88),
+         formVariable("Likutis", 89)},
+        2);
 }
 
 }  // namespace debts

@@ -1,22 +1,5 @@
 #include "debts/ui/forecast_windows.h"
 
-#include "core/clock.h"
-#include "core/company_settings.h"
-#include "core/program_settings.h"
-#include "core/dates.h"
-#include "core/error_messages.h"
-#include "core/messages.h"
-#include "core/excel_handover.h"
-#include "core/open_request.h"
-#include "core/session_state.h"
-#include "core/text_helpers.h"
-#include "core/ui/form_registry.h"
-#include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
-#include "core/work_progress.h"
-#include "debts/ui/query_controls.h"
-#include "platform/ini/ini_file.h"
-
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -28,15 +11,41 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/excel_handover.h"
+#include "core/messages.h"
+#include "core/open_request.h"
+#include "core/program_settings.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "core/work_progress.h"
+#include "debts/journals/forecast_container.h"
+#include "debts/ui/query_controls.h"
+#include "platform/ini/ini_file.h"
+#include "printforms/printing.h"
 
 namespace debts {
 
 namespace {
 
-enum ForecastPick { kFcEmployees = 1, kFcAccounts = 4, kFcClients = 10, kFcDepartments = 16, kFcCurrencies = 17,
-                    kFcCategories = 28 };
+enum ForecastPick {
+    kFcEmployees = 1,
+    kFcAccounts = 4,
+    kFcClients = 10,
+    kFcDepartments = 16,
+    kFcCurrencies = 17,
+    kFcCategories = 28
+};
 
 QString forecastAmount(const std::optional<double> &v) {
     if (!v) return QString();
@@ -44,7 +53,9 @@ QString forecastAmount(const std::optional<double> &v) {
     return t == QLatin1String("-0.00") ? QStringLiteral("0.00") : t;
 }
 
-bool isTotalRow(const ForecastRow &r) { return r.Pavad.contains(QStringLiteral("viso:")); }
+bool isTotalRow(const ForecastRow &r) {
+    return r.Pavad.contains(QStringLiteral("viso:"));
+}
 
 }  // namespace
 
@@ -82,16 +93,18 @@ TfMokPrognozUzkl::TfMokPrognozUzkl(int mode, QMdiArea *area, QWidget *parent)
     radios->addWidget(RadioGroupForma);
     radios->addWidget(RadioGroup1);
     v->addLayout(radios);
-    CheckBox1 = checkBox(this, "CheckBox1",
-                         mode_ == 1 ? QStringLiteral("Pardavimo faktūros pagal dokumento numerį")
-                                    : QStringLiteral("Pirkimo sąskaitos pagal tiekėjo faktūros numerį"));
+    CheckBox1 =
+        checkBox(this, "CheckBox1",
+                 mode_ == 1 ? QStringLiteral("Pardavimo faktūros pagal dokumento numerį")
+                            : QStringLiteral("Pirkimo sąskaitos pagal tiekėjo faktūros numerį"));
     CheckBox4 = checkBox(this, "CheckBox4", QStringLiteral("Pridėti  pagr.padalinio poskyrius"));
     v->addWidget(CheckBox1);
     v->addWidget(CheckBox4);
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
     v->addStretch();
-    keys.picks = {{KlientasEdit, kFcClients},       {KategEdit, kFcCategories},  {AsmuoEdit, kFcEmployees},
-                  {PadalinysEdit, kFcDepartments},  {SkolosSaskEdit, kFcAccounts}, {ValiutaEdit, kFcCurrencies}};
+    keys.picks = {{KlientasEdit, kFcClients},    {KategEdit, kFcCategories},
+                  {AsmuoEdit, kFcEmployees},     {PadalinysEdit, kFcDepartments},
+                  {SkolosSaskEdit, kFcAccounts}, {ValiutaEdit, kFcCurrencies}};
     keys.ownArrows = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
     // A new dialog starts without grouping.
@@ -104,7 +117,8 @@ TfMokPrognozUzkl::~TfMokPrognozUzkl() = default;
 bool TfMokPrognozUzkl::eventFilter(QObject *o, QEvent *e) {
     // The date written out in full on leaving it.
     if (o == EditLaikotarpis && e->type() == QEvent::FocusOut) {
-        if (auto full = core::ExpandTypedDate(EditLaikotarpis->text())) EditLaikotarpis->setText(*full);
+        if (auto full = core::ExpandTypedDate(EditLaikotarpis->text()))
+            EditLaikotarpis->setText(*full);
     }
     if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
@@ -151,17 +165,29 @@ void TfMokPrognozUzkl::recordOk() {
 
 // ---------------------------------------------------------------- report window
 
-TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidget *parent) : DebtReportWindow(parent) {
+TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidget *parent)
+    : DebtReportWindow(parent) {
     setProperty("helpContext", params.mode == 1 ? 33025 : 23005);
-    QVBoxLayout *v = startFrame(kForecastReportClass, paymentForecastCaption(params.mode),
-                                [&](core::WorkProgress &progress) { result_ = BuildPaymentForecast(params, &progress); });
+    QVBoxLayout *v = startFrame(
+        kForecastReportClass, paymentForecastCaption(params.mode),
+        [&](core::WorkProgress &progress) { result_ = BuildPaymentForecast(params, &progress); });
     setWindowTitle(result_.caption);
     SpeedButton3 = csvButton("SpeedButton3");
     SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout())) bar->insertWidget(1, SpeedButton3);
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout()))
+        bar->insertWidget(1, SpeedButton3);
+    SpeedButton1 =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QString(), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout()))
+        bar->insertWidget(1, SpeedButton1);
     folderChooser = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"),
+                                                 start);
     };
     LabelKlientas = headLabel(v, "LabelKlientas");
     Label2 = headLabel(v, "Label2");
@@ -170,8 +196,9 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
     Label2->setText(result_.label2);
     Label1->setText(result_.label1);
     for (QLabel *l : {Label2, Label1}) l->setVisible(!l->text().isEmpty());
-    QStringList titles{QStringLiteral("Ats.data"), QStringLiteral("Fakt.Nr"), QStringLiteral("Klientas"),
-                       QStringLiteral("Pavadinimas"), QStringLiteral("Suma"), QStringLiteral("Iš viso"),
+    QStringList titles{QStringLiteral("Ats.data"), QStringLiteral("Fakt.Nr"),
+                       QStringLiteral("Klientas"), QStringLiteral("Pavadinimas"),
+                       QStringLiteral("Suma"),     QStringLiteral("Iš viso"),
                        QStringLiteral("Sąsk.")};
     if (result_.byContract) titles << QStringLiteral("SutartisNr");
     const std::vector<ForecastRow> &rows = result_.rows;
@@ -179,8 +206,10 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
     model_->setHorizontalHeaderLabels(titles);
     for (int i = 0; i < int(rows.size()); ++i) {
         const ForecastRow &r = rows[size_t(i)];
-        QStringList cells{r.Adata, r.Faktnr.trimmed(), r.Klientas ? QString::number(*r.Klientas) : QString(), r.Pavad,
-                          forecastAmount(r.Suma1), forecastAmount(r.Suma2), r.Bsask};
+        QStringList cells{
+            r.Adata, r.Faktnr.trimmed(),      r.Klientas ? QString::number(*r.Klientas) : QString(),
+            r.Pavad, forecastAmount(r.Suma1), forecastAmount(r.Suma2),
+            r.Bsask};
         if (result_.byContract) cells << r.SutartisNr;
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QStandardItem(cells[c]);
@@ -202,7 +231,9 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
 
 TfMokPrognozAtask::~TfMokPrognozAtask() = default;
 
-void TfMokPrognozAtask::recordPrint() { PrintReport(); }
+void TfMokPrognozAtask::recordPrint() {
+    PrintReport();
+}
 
 core::PageDescription TfMokPrognozAtask::PrintReport(const QString &pdfPath) {
     return printText(pdfPath, QStringLiteral("MokPrognoze"), [&](core::TextListPrinter &p) {
@@ -260,7 +291,8 @@ QString TfMokPrognozAtask::sbXLSClick() {
     s.setText(3, 1, result_.labelKlientas);
     s.setText(1, 5, result_.label2);
     s.setText(3, 5, result_.label1);
-    for (int c = 0; c < 7; ++c) s.setText(4, c + 1, model_->headerData(c, Qt::Horizontal).toString());
+    for (int c = 0; c < 7; ++c)
+        s.setText(4, c + 1, model_->headerData(c, Qt::Horizontal).toString());
     s.setText(4, 8, QStringLiteral("Fakt.data"));
     const excel::Range head(QStringLiteral("A4:H4"));
     s.setVerticalAlignment(head, excel::VerticalAlignment::Center);
@@ -289,6 +321,10 @@ QString TfMokPrognozAtask::sbXLSClick() {
     return core::FinishExcel(book, QStringLiteral("MPROG"));
 }
 
+void TfMokPrognozAtask::SpeedButton1Click() {
+    printforms::ShowPrintFormList(kPaymentForecastFormType, 1, &result_);
+}
+
 QString TfMokPrognozAtask::SpeedButton3Click() {
     ini::IniFile ini(core::programIniPath());
     const QString section = QStringLiteral("MokPrognoze"), key = QStringLiteral("CSVKatalogas");
@@ -297,7 +333,8 @@ QString TfMokPrognozAtask::SpeedButton3Click() {
     const QString folder = folderChooser ? folderChooser(start) : start;
     if (folder.isEmpty()) return QString();
     QStringList titles;
-    for (int c = 0; c < model_->columnCount(); ++c) titles << model_->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        titles << model_->headerData(c, Qt::Horizontal).toString();
     QString error;
     const QString path = WriteForecastCsv(folder, result_, core::companyHeadingLine(),
                                           core::systemDateText(core::today()), titles, &error);
@@ -315,7 +352,8 @@ void registerForecastWindows(core::FormRegistry &registry) {
     // The menu entry's kind gives the mode: 1 receipts, 2 payments.
     registry.registerForm(QString::fromLatin1(kForecastQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfMokPrognozUzkl(r.RequestedWindowKind == 2 ? 2 : 1, area);
+                              auto *w =
+                                  new TfMokPrognozUzkl(r.RequestedWindowKind == 2 ? 2 : 1, area);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

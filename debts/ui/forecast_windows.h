@@ -34,7 +34,8 @@ public:
     void recordOk() override;
     PaymentForecastParams parameters();
 
-    QLineEdit *EditLaikotarpis, *KlientasEdit, *KategEdit, *AsmuoEdit, *PadalinysEdit, *SkolosSaskEdit, *ValiutaEdit;
+    QLineEdit *EditLaikotarpis, *KlientasEdit, *KategEdit, *AsmuoEdit, *PadalinysEdit,
+        *SkolosSaskEdit, *ValiutaEdit;
     QGroupBox *RadioGroupForma, *RadioGroup1;
     QComboBox *ComboBoxGrupavimas;
     QCheckBox *CheckBox1, *CheckBox4;
@@ -64,9 +65,11 @@ public:
     // (remembered; the work folder at first); the file written, empty when
     // none was.
     QString SpeedButton3Click();
+    // The printed forms of type 61 over this window's forecast.
+    void SpeedButton1Click();
 
     QLabel *LabelKlientas, *Label2, *Label1, *LabelVisoSk;
-    QPushButton *SpeedButton3 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr;
     // Asks for the CSV's folder from the one given; empty: cancelled (tests
     // replace it).
     std::function<QString(const QString &start)> folderChooser;

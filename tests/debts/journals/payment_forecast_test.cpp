@@ -1,13 +1,14 @@
 // The payment and receipt forecast: the worked example, the terms and the
 // clients left out, groupings with their totals in both forms, and the
 // statement's plan.
-#include "debts/debts_fixture.h"
-
 #include "debts/journals/payment_forecast.h"
-#include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "debts/debts_fixture.h"
+#include "debts/journals/forecast_container.h"
+#include "support/query_plan_check.h"
 
 namespace {
 
@@ -16,9 +17,12 @@ using debts::PaymentForecastParams;
 using debts::PaymentForecastResult;
 
 QString forecastText(const ForecastRow &r) {
-    const auto a = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QString(); };
-    return QStringList{r.Adata, r.Faktnr.trimmed(), r.Klientas ? QString::number(*r.Klientas) : QString(), r.Pavad,
-                       a(r.Suma1), a(r.Suma2)}
+    const auto a = [](const std::optional<double> &v) {
+        return v ? QString::number(*v, 'f', 2) : QString();
+    };
+    return QStringList{
+        r.Adata, r.Faktnr.trimmed(), r.Klientas ? QString::number(*r.Klientas) : QString(),
+        r.Pavad, a(r.Suma1),         a(r.Suma2)}
         .join(QLatin1Char('|'));
 }
 
@@ -33,9 +37,12 @@ protected:
         add("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
     }
     // A confirmed sales invoice with its client's name.
-    void inv(int number, const QString &date, double sum, int client, const debtstest::FieldValues &more = {}) {
+    void inv(int number, const QString &date, double sum, int client,
+             const debtstest::FieldValues &more = {}) {
         sale(number, date, sum, "2410", client,
-             debtstest::FieldValues{{"TPav", client == 101 ? "UAB Pirkėjas" : client == 102 ? "UAB Antras" : "Kitas"}} +
+             debtstest::FieldValues{{"TPav", client == 101   ? "UAB Pirkėjas"
+                                             : client == 102 ? "UAB Antras"
+                                                             : "Kitas"}} +
                  more);
     }
     PaymentForecastParams params() const {
@@ -66,8 +73,10 @@ TEST_F(PaymentForecastTest, TheWorkedExample) {
     workedExample();
     PaymentForecastResult r;
     EXPECT_THAT(run(params(), &r),
-                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00", "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
-                                     "2024.06.30|3|102|UAB Antras|50.00|10.00", "|||||", "|||Iš viso:|10.00|"));
+                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                                     "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
+                                     "2024.06.30|3|102|UAB Antras|50.00|10.00", "|||||",
+                                     "|||Iš viso:|10.00|"));
     EXPECT_EQ(r.labelVisoSk, QStringLiteral("Iš viso  3  faktūrų."));
     EXPECT_EQ(r.caption, QStringLiteral("Iplaukų prognozė - 2024.06.30"));
     EXPECT_DOUBLE_EQ(r.total, 10);
@@ -89,8 +98,8 @@ TEST_F(PaymentForecastTest, WhatIsLeftOut) {
     inv(5, "2024.05.15", 10, 101, {{"ASuma", 9.99}});
     inv(6, "2024.06.30", 10, 101, {{"MTerm", QVariant()}});
     EXPECT_THAT(run(params()), testing::ElementsAre("2024.06.14|5|101|UAB Pirkėjas|0.01|0.01",
-                                                    "2024.06.30|6|101|UAB Pirkėjas|10.00|10.01", "|||||",
-                                                    "|||Iš viso:|10.01|"));
+                                                    "2024.06.30|6|101|UAB Pirkėjas|10.00|10.01",
+                                                    "|||||", "|||Iš viso:|10.01|"));
 }
 
 // Grouped by client: the invoices and each client's total (no header);
@@ -100,19 +109,22 @@ TEST_F(PaymentForecastTest, Groupings) {
     workedExample();
     PaymentForecastParams p = params();
     p.grouping = QStringLiteral("Klientas");
-    EXPECT_THAT(run(p), testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
-                                             "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
-                                             "|||Iš viso: UAB Pirkėjas|-40.00|", "2024.06.30|3|102|UAB Antras|50.00|50.00",
-                                             "|||Iš viso: UAB Antras|50.00|", "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p),
+                testing::ElementsAre("2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                                     "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00",
+                                     "|||Iš viso: UAB Pirkėjas|-40.00|",
+                                     "2024.06.30|3|102|UAB Antras|50.00|50.00",
+                                     "|||Iš viso: UAB Antras|50.00|", "|||Iš viso:|10.00|"));
     p.form = 1;
-    EXPECT_THAT(run(p), testing::ElementsAre("||101|UAB Pirkėjas|-40.00|", "||102|UAB Antras|50.00|",
-                                             "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p), testing::ElementsAre("||101|UAB Pirkėjas|-40.00|",
+                                             "||102|UAB Antras|50.00|", "|||Iš viso:|10.00|"));
     p = params();
     p.grouping = QStringLiteral("Kliento kategorija");
-    EXPECT_THAT(run(p), testing::ElementsAre("||0|||", "2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
-                                             "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00", "|||Iš viso: |-40.00|",
-                                             "|||||", "||3|Didmena||", "2024.06.30|3|102|UAB Antras|50.00|50.00",
-                                             "|||Iš viso: Didmena|50.00|", "|||||", "|||Iš viso:|10.00|"));
+    EXPECT_THAT(run(p), testing::ElementsAre(
+                            "||0|||", "2024.05.31|1|101|UAB Pirkėjas|60.00|60.00",
+                            "2024.06.01|4|101|UAB Pirkėjas|-100.00|-40.00", "|||Iš viso: |-40.00|",
+                            "|||||", "||3|Didmena||", "2024.06.30|3|102|UAB Antras|50.00|50.00",
+                            "|||Iš viso: Didmena|50.00|", "|||||", "|||Iš viso:|10.00|"));
     // The client range and the category range bound: letters find nothing.
     p = params();
     p.client = QStringLiteral("102");
@@ -149,3 +161,55 @@ TEST_F(PaymentForecastTest, PurchasesAndPrepaymentsAndThePlans) {
 }
 
 }  // namespace
+
+// The printed form (type 61) over the forecast of one client: the invoice
+// rows with their overdue days to the until date, the separator and the
+// grand total without them; the header texts, the total and the buyer.
+TEST_F(PaymentForecastTest, ThePrintedForm) {
+    workedExample();
+    PaymentForecastParams p = params();
+    p.client = QStringLiteral("101");
+    const PaymentForecastResult r = debts::BuildPaymentForecast(p);
+    debts::TMokPrognozContainer c;
+    c.prepare(1, &r);
+    ASSERT_EQ(c.rows().count(), 4);
+    const printforms::TEilute &first = c.rows().at(0);
+    EXPECT_EQ(first.GetValue(81), "2024.05.31");
+    EXPECT_EQ(first.GetValue(82).trimmed(), "1");
+    EXPECT_EQ(first.GetValue(83), "101");
+    EXPECT_EQ(first.GetValue(84), QStringLiteral("UAB Pirkėjas"));
+    EXPECT_EQ(first.GetValue(85), "60.00");
+    EXPECT_EQ(first.GetValue(86), "60.00");
+    EXPECT_EQ(first.GetValue(87), "2410");
+    EXPECT_EQ(first.GetValue(88), "30");
+    EXPECT_EQ(first.GetValue(106), "30");
+    EXPECT_EQ(first.GetValue(107), "2024.05.01");
+    const printforms::TEilute &second = c.rows().at(1);
+    EXPECT_EQ(second.GetValue(85), "-100.00");
+    EXPECT_EQ(second.GetValue(86), "-40.00");
+    EXPECT_EQ(second.GetValue(106), "29");
+    const printforms::TEilute &total = c.rows().at(3);
+    EXPECT_EQ(total.GetValue(84), QStringLiteral("Iš viso:"));
+    EXPECT_EQ(total.GetValue(85), "-40.00");
+    EXPECT_EQ(total.GetValue(106), "");
+    EXPECT_EQ(total.GetValue(107), "");
+    EXPECT_EQ(c.slot(104), QStringLiteral("Iplaukų prognozė - 2024.06.30"));
+    // Slot 18 holds the client label; with one client the buyer's street
+    // takes it, as the buyer's data are set after it.
+    PaymentForecastParams all = params();
+    const PaymentForecastResult everyone = debts::BuildPaymentForecast(all);
+    debts::TMokPrognozContainer c2;
+    c2.prepare(1, &everyone);
+    EXPECT_EQ(c2.slot(18), QStringLiteral("Klientas: Visi;"));
+    EXPECT_EQ(c2.slot(105), "10.00");
+    EXPECT_EQ(c.slot(105), "-40.00");
+    // The second buyer's data on the invoice rows, the buyer's in the header.
+    bool rowNamed = false, headNamed = false;
+    for (int slot = 1; slot < 260; ++slot) {
+        if (slot == 84) continue;
+        rowNamed = rowNamed || first.GetValue(slot) == QStringLiteral("UAB Pirkėjas");
+        headNamed = headNamed || c.slot(slot) == QStringLiteral("UAB Pirkėjas");
+    }
+    EXPECT_TRUE(rowNamed);
+    EXPECT_TRUE(headNamed);
+}

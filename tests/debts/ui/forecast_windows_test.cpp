@@ -107,6 +107,11 @@ TEST_F(ForecastWindowsTest, TheReceiptsForecastByKeys) {
     EXPECT_EQ(cell(4, 3), "Iš viso:");
     EXPECT_EQ(cell(4, 4), "90.00");
 
+    // The printed forms' button (type 61) beside the workbook's.
+    ASSERT_NE(report->SpeedButton1, nullptr);
+    EXPECT_EQ(report->SpeedButton1->toolTip(), "Spausdinimo formos");
+    EXPECT_TRUE(report->SpeedButton1->isEnabled());
+
     const QString dump = report->PrintReport(workFolder() + QStringLiteral("/forecast.pdf")).dump();
     EXPECT_TRUE(dump.contains("\"Ats.data\"")) << dump.toStdString();
     EXPECT_TRUE(dump.contains("\"Iš viso  2  faktūrų.\""));
