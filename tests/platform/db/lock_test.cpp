@@ -14,7 +14,6 @@
 
 #include <memory>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <thread>
 
 using namespace dbtest;
@@ -251,41 +250,30 @@ TEST_F(LockTest, WriteTransactionKeepsRecordLocksUntilItEnds) {
     EXPECT_EQ(probe("B"), "free");
 }
 
-// The record locks on the folder's lock file, as the kernel lists them.
-int locksOnLockFileNow(const QString &folder) {
-    struct stat st;
-    if (::stat(QFile::encodeName(QDir(folder).filePath("tarvel.lck")).constData(), &st) != 0)
-        return -1;
-    // "major:minor:inode" as the kernel prints it: another file system's
-    // file with the same inode number is not ours.
-    const QString id = QStringLiteral("%1:%2:%3")
-                           .arg(major(st.st_dev), 2, 16, QLatin1Char('0'))
-                           .arg(minor(st.st_dev), 2, 16, QLatin1Char('0'))
-                           .arg(quint64(st.st_ino));
-    QFile list("/proc/locks");
-    if (!list.open(QIODevice::ReadOnly))
+// The locks this process holds on the folder's lock file, as the kernel lists
+// them for each open description of it (/proc/self/fdinfo). The whole-system
+// /proc/locks is read in page-sized pieces, so while other processes lock and
+// unlock it can list an entry twice or miss one; the per-description list is
+// one small read, and no other process's locks are counted.
+int locksOnLockFile(const QString &folder) {
+    struct stat lockFile;
+    if (::stat(QFile::encodeName(QDir(folder).filePath("tarvel.lck")).constData(), &lockFile) != 0)
         return -1;
     int n = 0;
-    for (const QByteArray &line : list.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 6 && QString::fromLatin1(f.at(5)) == id)
-            ++n;
+    const QStringList fds = QDir("/proc/self/fd").entryList(QDir::Files | QDir::System);
+    for (const QString &fd : fds) {
+        struct stat st;
+        if (::stat(QFile::encodeName("/proc/self/fd/" + fd).constData(), &st) != 0 ||
+            st.st_dev != lockFile.st_dev || st.st_ino != lockFile.st_ino)
+            continue;
+        QFile info("/proc/self/fdinfo/" + fd);
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : info.readAll().split('\n'))
+            if (line.startsWith("lock:"))
+                ++n;
     }
     return n;
-}
-
-// The count once it holds still: a process of an earlier test may still be
-// ending while holding locks on its own, deleted lock file, whose inode number
-// the new file can reuse.
-int locksOnLockFile(const QString &folder) {
-    int last = locksOnLockFileNow(folder);
-    for (int i = 0; i < 60; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const int now = locksOnLockFileNow(folder);
-        if (now == last) return now;
-        last = now;
-    }
-    return last;
 }
 
 // Rows the transaction inserted are seen by no other process before the
