@@ -7,8 +7,11 @@
 #include "debts/journals/journal_common.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/output/output_file.h"
+#include "platform/text/cp1257.h"
 
 #include <QDate>
+#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +183,29 @@ QString paymentForecastCaption(int mode) {
 }
 
 QString paymentForecastStatement(const PaymentForecastParams &p) { return buildForecastStatement(p).sql; }
+
+QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r, const QString &companyHeading,
+                         const QString &today, const QStringList &titles, QString *error) {
+    const auto number = [](const std::optional<double> &v) { return v ? QString::number(*v, 'g', 15) : QString(); };
+    QStringList lines{companyHeading + QStringLiteral(";;;") + r.label2,
+                      today + u';' + r.caption + u';',
+                      r.labelKlientas + QStringLiteral(";;;") + r.label1,
+                      titles.join(u';') + u';'};
+    for (const ForecastRow &row : r.rows) {
+        const QStringList fields{row.Adata, row.Faktnr, row.Klientas ? QString::number(*row.Klientas) : QString(),
+                                 row.Pavad, number(row.Suma1), number(row.Suma2), row.Bsask, row.Faktd, row.SutartisNr};
+        lines << fields.join(u';') + u';';
+    }
+    QByteArray bytes;
+    for (const QString &l : lines) bytes += text::toCp1257(l) + "\r\n";
+    const QString path = QDir(folder).filePath(QStringLiteral("MokPrognoze.CSV"));
+    output::OutputFile file(path);
+    if (!(file.open() && file.write(bytes) && file.commit())) {
+        if (error) *error = file.errorString();
+        return QString();
+    }
+    return path;
+}
 
 PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core::WorkProgress *progress) {
     PaymentForecastResult res;

@@ -64,6 +64,12 @@ QString paymentForecastCaption(int mode);
 
 PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p, core::WorkProgress *progress = nullptr);
 
+// Writes MokPrognoze.CSV into the folder (cp1257, CR LF, ';' after every
+// field): the heading lines, the titles and a line a row. The file's full
+// path; empty with *error set when it cannot be written.
+QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r, const QString &companyHeading,
+                         const QString &today, const QStringList &titles, QString *error);
+
 // The statement it runs (tests check its plan).
 QString paymentForecastStatement(const PaymentForecastParams &p);
 

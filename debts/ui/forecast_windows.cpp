@@ -2,7 +2,10 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/program_settings.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/messages.h"
 #include "core/excel_handover.h"
 #include "core/open_request.h"
 #include "core/session_state.h"
@@ -12,8 +15,11 @@
 #include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/ui/query_controls.h"
+#include "platform/ini/ini_file.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -150,6 +156,13 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
     QVBoxLayout *v = startFrame(kForecastReportClass, paymentForecastCaption(params.mode),
                                 [&](core::WorkProgress &progress) { result_ = BuildPaymentForecast(params, &progress); });
     setWindowTitle(result_.caption);
+    SpeedButton3 = csvButton("SpeedButton3");
+    SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout())) bar->insertWidget(1, SpeedButton3);
+    folderChooser = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
     LabelKlientas = headLabel(v, "LabelKlientas");
     Label2 = headLabel(v, "Label2");
     Label1 = headLabel(v, "Label1");
@@ -274,6 +287,28 @@ QString TfMokPrognozAtask::sbXLSClick() {
         ++row;
     }
     return core::FinishExcel(book, QStringLiteral("MPROG"));
+}
+
+QString TfMokPrognozAtask::SpeedButton3Click() {
+    ini::IniFile ini(core::programIniPath());
+    const QString section = QStringLiteral("MokPrognoze"), key = QStringLiteral("CSVKatalogas");
+    QString start = ini.readString(section, key);
+    if (start.isEmpty() || !QDir(start).exists()) start = core::session().workFolder;
+    const QString folder = folderChooser ? folderChooser(start) : start;
+    if (folder.isEmpty()) return QString();
+    QStringList titles;
+    for (int c = 0; c < model_->columnCount(); ++c) titles << model_->headerData(c, Qt::Horizontal).toString();
+    QString error;
+    const QString path = WriteForecastCsv(folder, result_, core::companyHeadingLine(),
+                                          core::systemDateText(core::today()), titles, &error);
+    if (path.isEmpty()) {
+        core::ShowErrorByCode(0, QStringLiteral("Nepavyko įrašyti CSV failo: ") + error);
+        return QString();
+    }
+    // Kept only once a file was written there.
+    if (!ini.writeString(section, key, folder)) qWarning("the CSV folder was not remembered");
+    core::ShowErrorByCode(41, QDir::toNativeSeparators(path));
+    return path;
 }
 
 void registerForecastWindows(core::FormRegistry &registry) {

@@ -60,8 +60,16 @@ public:
     core::PageDescription PrintReport(const QString &pdfPath = QString());
     // The workbook "MPROG"; the file written, empty when none was.
     QString sbXLSClick() override;
+    // "Ataskaitą į CSV formatą": MokPrognoze.CSV in the folder chosen
+    // (remembered; the work folder at first); the file written, empty when
+    // none was.
+    QString SpeedButton3Click();
 
     QLabel *LabelKlientas, *Label2, *Label1, *LabelVisoSk;
+    QPushButton *SpeedButton3 = nullptr;
+    // Asks for the CSV's folder from the one given; empty: cancelled (tests
+    // replace it).
+    std::function<QString(const QString &start)> folderChooser;
 
 private:
     PaymentForecastResult result_;

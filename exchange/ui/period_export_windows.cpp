@@ -8,6 +8,11 @@
 #include "core/ui/form_registry.h"
 #include "exchange/exports/expenses_csv_export.h"
 #include "exchange/exports/payments_csv_export.h"
+#include "exchange/exports/writeoffs_csv_export.h"
+#include "core/lookups/reference_lookups.h"
+#include "core/ui/mdi_area.h"
+#include "core/ui/work_progress_window.h"
+#include "core/widgets/pick_list.h"
 #include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 
@@ -25,7 +30,7 @@ PeriodExportWindow::PeriodExportWindow(const QString &dataFolder, const QString 
                                        const QString &periodLabel, const QString &section, QWidget *parent)
     : ImportWindow(dataFolder, pdbPath, parent), section_(section) {
     setWindowTitle(caption);
-    auto *grid = new QGridLayout(this);
+    auto *grid = grid_ = new QGridLayout(this);
     grid->addWidget(new QLabel(periodLabel, this), 0, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
@@ -46,7 +51,7 @@ PeriodExportWindow::PeriodExportWindow(const QString &dataFolder, const QString 
     ButtonEksportuoti->setAutoDefault(true);
     grid->addWidget(ButtonEksportuoti, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->setRowStretch(4, 1);
     resize(480, 140);
     setTabOrder(EditLaikotarpis, EditKatalogas);
     setTabOrder(EditKatalogas, SpeedButton1);
@@ -87,7 +92,7 @@ void PeriodExportWindow::ButtonEksportuotiClick() {
         return;
     }
     if (r.errorCode) {
-        core::ShowErrorByCode(r.errorCode);
+        core::ShowErrorByCode(r.errorCode, r.errorText);
         return;
     }
     if (!r.error.isEmpty()) {
@@ -95,8 +100,11 @@ void PeriodExportWindow::ButtonEksportuotiClick() {
         return;
     }
     lastFile_ = r.file;
-    core::ShowErrorByCode(35);
+    if (r.empty) core::ShowErrorByCode(0, QStringLiteral("Už nurodytą laikotarpį duomenų nėra."));
+    written();
 }
+
+void PeriodExportWindow::written() { core::ShowErrorByCode(35); }
 
 void PeriodExportWindow::settingsChanges(ini::IniFile::Changes &c) {
     c.writeString(section_, QStringLiteral("Adresas"), EditKatalogas->text());
@@ -111,7 +119,7 @@ TfEksportMok::TfEksportMok(const QString &dataFolder, const QString &pdbPath, QW
 PeriodExportWindow::Written TfEksportMok::exportPeriod(const QString &folder, const QString &, const QString &from,
                                                        const QString &to) {
     const PaymentsCsvExportResult r = ExportPaymentsCsv(dataFolder_, folder, from, to);
-    return {r.errorCode, r.error, r.file};
+    return {r.errorCode, r.error, r.file, QString(), false};
 }
 
 TfEksportKFIslaid::TfEksportKFIslaid(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
@@ -123,10 +131,57 @@ TfEksportKFIslaid::TfEksportKFIslaid(const QString &dataFolder, const QString &p
 PeriodExportWindow::Written TfEksportKFIslaid::exportPeriod(const QString &folder, const QString &periodText,
                                                             const QString &from, const QString &to) {
     const ExpensesCsvExportResult r = ExportExpensesCsv(dataFolder_, folder, periodText, from, to);
-    return {r.errorCode, r.error, r.file};
+    return {r.errorCode, r.error, r.file, QString(), false};
+}
+
+TfEksportTransport::TfEksportTransport(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : PeriodExportWindow(dataFolder, pdbPath, QStringLiteral("Atsargų nurašymų eksportas"), QStringLiteral("Laikotarpis"),
+                         QStringLiteral("EksportTransport"), parent) {
+    setObjectName(QStringLiteral("fEksportTransport"));
+    grid_->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 3, 0);
+    EditPadalinys = new QLineEdit(this);
+    EditPadalinys->setObjectName(QStringLiteral("EditPadalinys"));
+    EditPadalinys->installEventFilter(this);
+    grid_->addWidget(EditPadalinys, 3, 1);
+    LabelPadalinys = new QLabel(this);
+    LabelPadalinys->setObjectName(QStringLiteral("LabelPadalinys"));
+    grid_->addWidget(LabelPadalinys, 3, 2);
+    setTabOrder(periodEdit(), EditPadalinys);
+    setTabOrder(EditPadalinys, folderEdit());
+    connect(EditPadalinys, &QLineEdit::editingFinished, this, [this] { showDepartmentName(); });
+}
+
+bool TfEksportTransport::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditPadalinys && e->type() == QEvent::KeyPress &&
+        core::PickOnKey(16, EditPadalinys, static_cast<QKeyEvent *>(e)))
+        return true;
+    return PeriodExportWindow::eventFilter(o, e);
+}
+
+void TfEksportTransport::showDepartmentName() {
+    bool ok = false;
+    const int code = EditPadalinys->text().trimmed().toInt(&ok);
+    const auto d = ok ? core::referenceLookups().findDepartment(code) : std::nullopt;
+    LabelPadalinys->setText(d ? d->Pava : QString());
+}
+
+PeriodExportWindow::Written TfEksportTransport::exportPeriod(const QString &folder, const QString &, const QString &from,
+                                                             const QString &to) {
+    core::ProgressWindowProgress progress;
+    const WriteOffsCsvExportResult r = ExportWriteOffsCsv(dataFolder_, folder, EditPadalinys->text(), from, to, &progress);
+    Written w{r.errorCode, r.error, r.file, r.errorText, r.lines == 0};
+    return w;
+}
+
+void TfEksportTransport::written() {
+    core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
+    core::closeWithFrame(this);
 }
 
 void registerPeriodExportWindows(core::FormRegistry &registry) {
+    registerImportWindow(registry, QStringLiteral("TfEksportTransport"), [](const QString &data, const QString &pdb) -> ImportWindow * {
+        return new TfEksportTransport(data, pdb);
+    });
     registerImportWindow(registry, QStringLiteral("TfEksportMok"),
                          [](const QString &data, const QString &pdb) -> ImportWindow * { return new TfEksportMok(data, pdb); });
     registerImportWindow(registry, QStringLiteral("TfEksportKFIslaid"), [](const QString &data, const QString &pdb) -> ImportWindow * {

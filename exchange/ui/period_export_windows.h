@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -40,7 +42,12 @@ protected:
         int errorCode = 0;  // a catalogue message (42: no such folder)
         QString error;      // a failed write, named
         QString file;
+        QString errorText;  // inserted into the catalogue message
+        bool empty = false;  // nothing in the period: said before the closing message
     };
+    // Message 35 after the file; the write-offs say their own and close.
+    virtual void written();
+    QGridLayout *grid_ = nullptr;
     // Writes the file of the period into the folder (as typed).
     virtual Written exportPeriod(const QString &folder, const QString &periodText, const QString &from,
                                  const QString &to) = 0;
@@ -78,6 +85,27 @@ public:
 protected:
     Written exportPeriod(const QString &folder, const QString &periodText, const QString &from,
                          const QString &to) override;
+};
+
+// "Atsargų nurašymų eksportas" (TfEksportTransport, item 9): also the
+// department ('+' the department list, its name shown on leaving).
+class TfEksportTransport : public PeriodExportWindow {
+    Q_OBJECT
+public:
+    TfEksportTransport(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    QString recordFormName() const override { return QStringLiteral("TfEksportTransport"); }
+    QLineEdit *departmentEdit() const { return EditPadalinys; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    Written exportPeriod(const QString &folder, const QString &periodText, const QString &from,
+                         const QString &to) override;
+    void written() override;
+
+private:
+    void showDepartmentName();
+    QLineEdit *EditPadalinys = nullptr;
+    QLabel *LabelPadalinys = nullptr;
 };
 
 void registerPeriodExportWindows(core::FormRegistry &registry);

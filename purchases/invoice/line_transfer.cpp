@@ -62,11 +62,19 @@ int LineTransfer::resolve(const QString &code) const {
 void LineTransfer::begin() {
     Memo1.clear();
     appended_ = 0;
+    pending_.clear();
 }
 
 void LineTransfer::finish() {
-    if (appended_ > 0)
+    if (!pending_.isEmpty()) {
+        // One write of the buffer for the whole run: the new lines take the
+        // next numbers in their order.
+        QList<LineRow> all = invoice_.lines();
+        all += pending_;
+        invoice_.setLines(all);
+        pending_.clear();
         invoice_.SetModified();
+    }
     invoice_.Recalculate(true);
 }
 
@@ -89,7 +97,8 @@ bool LineTransfer::append(int goods, const QString &shownCode, double quantity, 
         l.Objekt = object;
     const std::optional<VatCode> vat = invoice_.lookups().vatCode(l.Pvm);
     ComputeLineSums(l, vat ? &*vat : nullptr, c.Pirk_Kain);
-    invoice_.appendLine(l);
+    l.Nr = 0;
+    pending_ << l;
     ++appended_;
     return true;
 }

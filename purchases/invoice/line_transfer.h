@@ -25,6 +25,7 @@ struct GoodsListRow;
 namespace purchases {
 
 class PurchaseInvoiceModel;
+struct LineRow;
 
 // A write-off line as the transfer takes it.
 struct TransferSourceLine {
@@ -68,6 +69,8 @@ private:
 
     PurchaseInvoiceModel &invoice_;
     int appended_ = 0;
+    // The lines of the run, written into the buffer in one write at its end.
+    QList<LineRow> pending_;
     // The code map, opened at the first look-up (none when the table is missing).
     mutable std::unique_ptr<db::Table> map_;
     mutable bool mapLooked_ = false;

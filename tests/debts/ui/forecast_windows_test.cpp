@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,6 +116,21 @@ TEST_F(ForecastWindowsTest, TheReceiptsForecastByKeys) {
     EXPECT_EQ(cells.text(4, 8), "Fakt.data");
     EXPECT_EQ(cells.text(5, 5), "60");
     EXPECT_EQ(cells.text(5, 8), "2024.05.01");
+    // The CSV into the folder chosen: cp1257, CR LF, ';' after every field.
+    QDir(workFolder()).mkpath(QStringLiteral("csv"));
+    const QString chosen = workFolder() + QStringLiteral("/csv");
+    report->folderChooser = [&](const QString &) { return chosen; };
+    const QString csv = report->SpeedButton3Click();
+    ASSERT_EQ(csv, chosen + QStringLiteral("/MokPrognoze.CSV"));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[3], QByteArray("Ats.data;Fakt.Nr;Klientas;Pavadinimas;Suma;I\xf0 viso;S\xe0sk.;\r"));
+    EXPECT_EQ(lines[4], QByteArray("2024.05.31;") + QByteArray(16, ' ') +
+                            QByteArray("1;101;UAB Pirk\xebjas;60;60;2410;2024.05.01;;\r"));
+    EXPECT_EQ(lines[8], QByteArray(";;;I\xf0 viso:;90;;;;;\r"));
+    EXPECT_TRUE(prompter.texts().join(u'|').contains(QStringLiteral("CSV failas suformuotas: ") + csv));
     report->grab().save(workFolder() + QStringLiteral("/forecast.png"));
     if (qEnvironmentVariableIsSet("TARVEL_KEEP_GRABS")) {
         report->grab().save(qEnvironmentVariable("TARVEL_KEEP_GRABS") + QStringLiteral("/forecast.png"));

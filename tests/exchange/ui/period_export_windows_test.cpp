@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -107,6 +108,32 @@ TEST_F(PeriodExportWindowTest, ExpensesByKeys) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->folderEdit()->text(), out_.path());
     again->close();
+}
+
+TEST_F(PeriodExportWindowTest, WriteOffsByKeysCloseTheWindow) {
+    db::Folder::emptyTable(dataFolder(), QStringLiteral("Padal.db"));
+    testsupport::InsertRow(dataFolder(), QStringLiteral("Padal.db"), {{"Kodas", 3}, {"Pava", "Sandėlis"}});
+    QPointer<exchange::TfEksportTransport> w = open<exchange::TfEksportTransport>("TfEksportTransport");
+    ASSERT_TRUE(w);
+    w->folderEdit()->setText(out_.path());
+    w->periodEdit()->selectAll();
+    QTest::keyClicks(w->periodEdit(), QStringLiteral("240301-240331"));
+    QTest::keyClicks(w->departmentEdit(), QStringLiteral("3 or 1=1"));
+    QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Klaidingas  padalinio  kodas!")});
+    EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files).isEmpty());
+    w->departmentEdit()->clear();
+    QTest::keyClicks(w->departmentEdit(), QStringLiteral("3"));
+    w->exportButton()->setFocus();
+    QTest::keyClick(w->exportButton(), Qt::Key_Return);
+    // Nothing written off in March: the file stays empty, both messages said, the window closed.
+    EXPECT_EQ(prompter_.texts().mid(1), (QStringList{QStringLiteral("Už nurodytą laikotarpį duomenų nėra."),
+                                                     QStringLiteral("Duomenų eksportas baigtas.")}));
+    QFile f(QDir(out_.path()).filePath(QStringLiteral("3TR2024.03.01_2024.03.31.csv")));
+    ASSERT_TRUE(f.exists());
+    EXPECT_EQ(f.size(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The goods lists and the stock reports of issue-sized work over a year of a
+// busy company:
+//   bench_goods_list_bench <folder> [make | time | mem <run>]
+// "make" generates the company of bench/stock_company.h. The runs that need
+// minimum stocks, sub-departments or orders set them up on a copy of the
+// data first (untimed). Each run times one report and, beside it, the same
+// figures by one raw SQLite aggregate over the catalog, with the ratio.
+#include "bench/report_bench_main.h"
+#include "bench/stock_company.h"
+
+#include "core/company_settings.h"
+#include "platform/excel/workbook_reader.h"
+#include "purchases/invoice/invoice_model.h"
+#include "purchases/invoice/line_transfer.h"
+#include "stock/reports/department_receipts.h"
+#include "stock/reports/goods_list.h"
+#include "stock/reports/movement_document_list.h"
+#include "stock/reports/realisation_prices.h"
+#include "stock/reports/stock_shortages.h"
+
+namespace {
+
+constexpr char kFrom[] = "2024.02.01";
+constexpr char kTo[] = "2025.01.31";
+
+stock::ReportDecimals glDecimals() { return stock::ReportDecimals{2, 2, 2}; }
+
+template <class F>
+double glTime(F &&f) {
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void glRaw(const QString &data, const QString &sql, double reportSeconds) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(data);
+    q.prepare(sql);
+    q.exec();
+    QStringList values;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        values << q.value(c).toString();
+    const double raw = clock.nsecsElapsed() / 1e9;
+    std::printf("  report %.3f s; raw aggregate %.3f s (%s); ratio %.1f\n", reportSeconds, raw,
+                qPrintable(values.join(QStringLiteral(", "))), raw > 0 ? reportSeconds / raw : 0.0);
+}
+
+QString glSalesSum(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(l.PrKiekis), sum(l.PrSuma) FROM %1 l JOIN %2 h ON h.FaktNr = l.FaktNr "
+                          "WHERE h.FaktD BETWEEN '%3' AND '%4' AND h.TPoz = 'T'")
+        .arg(cb(d, ddf::pard2::table_), cb(d, ddf::pard1::table_), QString::fromLatin1(kFrom), QString::fromLatin1(kTo));
+}
+
+QString glPurchaseSum(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(l.PrKiekis), sum(l.PrSuma) FROM %1 l JOIN %2 h ON h.FaktNr = l.FaktNr "
+                          "WHERE h.FaktD BETWEEN '%3' AND '%4' AND h.TPoz = 'T'")
+        .arg(cb(d, ddf::pirkim2::table_), cb(d, ddf::pirkim1::table_), QString::fromLatin1(kFrom),
+             QString::fromLatin1(kTo));
+}
+
+stock::TPrekiuSarasoParametrai glList(stock::GoodsListKind kind, const char *grouping) {
+    stock::TPrekiuSarasoParametrai p;
+    p.kind = kind;
+    p.periodFrom = QString::fromLatin1(kFrom);
+    p.periodTo = QString::fromLatin1(kTo);
+    p.grouping = QString::fromUtf8(grouping);
+    p.sort = kind == stock::GoodsListKind::Orders ? QString() : QStringLiteral("Data");
+    return p;
+}
+
+void glRunList(const QString &d, const QString &w, const stock::TPrekiuSarasoParametrai &p, const QString &raw) {
+    stock::GoodsList list(d, w, p, stock::GoodsListDecimals{2, 2, 2, 3});
+    const double s = glTime([&] { list.Ataskaita(); });
+    std::printf("  %zu rows, %.2f units, %.2f with VAT\n", list.rows().size(), list.totals().quantity,
+                list.totals().gross);
+    glRaw(d, raw, s);
+}
+
+// Minimum stocks on every goods item (a tenth of them short).
+void glMinimums(const QString &d) {
+    db::Query(d).exec(QStringLiteral("UPDATE %1 SET MinRez = CASE WHEN PrKodas % 10 = 0 THEN 100000 ELSE 1 END")
+                          .arg(cb(d, ddf::prekes::table_)));
+}
+
+// 20,000 sales order lines: 2,000 orders of 10 lines over the year.
+void glOrders(const QString &d) {
+    db::Transaction t;
+    Insert head(d, ddf::sutart1::table_,
+                {QStringLiteral("PirkPard"), QStringLiteral("Numeris"), QStringLiteral("Pakeitimas"),
+                 QStringLiteral("Paskutinis"), QStringLiteral("Data"), QStringLiteral("Klientas")});
+    Insert line(d, ddf::sutart3::table_,
+                {QStringLiteral("PirkPard"), QStringLiteral("Numeris"), QStringLiteral("Pakeitimas"),
+                 QStringLiteral("EilNr"), QStringLiteral("PrKodas"), QStringLiteral("Kiekis"), QStringLiteral("Kaina"),
+                 QStringLiteral("Suma"), QStringLiteral("PVMKodas")});
+    const QDate start(2024, 2, 1);
+    for (int o = 1; o <= 2000; ++o) {
+        head({2, o, 0, 1, start.addDays(o % 360).toString(QStringLiteral("yyyy.MM.dd")), 1 + o % 800});
+        for (int l = 1; l <= 10; ++l)
+            line({2, o, 0, l, 1 + (o * 10 + l) % 2000, 3, 1.21, 3.63, 1});
+    }
+    t.commit();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    using K = stock::GoodsListKind;
+    std::vector<bench::ReportRun> runs{
+        {"sales goods list of the year by client (goal 2 s)",
+         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Sales, "Klientas"), glSalesSum(d)); }},
+        {"purchase goods list of the year by group (goal 2 s)",
+         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Purchases, "Grupė"), glPurchaseSum(d)); }},
+        {"orders list with 20,000 order lines (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             glOrders(d);
+             glRunList(d, w, glList(K::Orders, ""),
+                       QStringLiteral("SELECT count(*), sum(Kiekis), sum(Suma) FROM %1").arg(cb(d, ddf::sutart3::table_)));
+         },
+         true},
+        {"realisation prices of the year (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             stock::RealisationParams p;
+             p.dataFolder = d;
+             p.workFolder = w;
+             p.periodStart = QString::fromLatin1(kFrom);
+             p.periodEnd = QString::fromLatin1(kTo);
+             p.decimals = glDecimals();
+             stock::RealisationPrices r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows, %.2f units, %.2f net\n", r.rows().size(), r.totalQuantity, r.totalNet);
+             glRaw(d, glSalesSum(d), s);
+         }},
+        {"shortages below the minimum, all suppliers (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             glMinimums(d);
+             stock::ShortageParams p;
+             p.dataFolder = d;
+             p.workFolder = w;
+             p.decimals = glDecimals();
+             stock::StockShortages r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows\n", r.rows().size());
+             glRaw(d,
+                   QStringLiteral("SELECT count(*), sum(Kiekis - PardKie) FROM %1 WHERE PardPoz IS NULL OR PardPoz = 0")
+                       .arg(cb(d, ddf::PrekJud::table_)),
+                   s);
+         },
+         true},
+        {"shortages below the minimum, suppliers 1-50 (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             glMinimums(d);
+             stock::ShortageParams p;
+             p.dataFolder = d;
+             p.workFolder = w;
+             p.suppliers = QStringLiteral("1-50");
+             p.decimals = glDecimals();
+             stock::StockShortages r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows\n", r.rows().size());
+             glRaw(d,
+                   QStringLiteral("SELECT count(*), sum(Kiekis - PardKie) FROM %1 WHERE PardPoz IS NULL OR PardPoz = 0")
+                       .arg(cb(d, ddf::PrekJud::table_)),
+                   s);
+         },
+         true},
+        {"receipts by department of the year (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             stock::DepartmentReceiptsParams p;
+             p.dataFolder = d;
+             p.workFolder = w;
+             p.periodStart = QString::fromLatin1(kFrom);
+             p.periodEnd = QString::fromLatin1(kTo);
+             p.decimals = glDecimals();
+             stock::DepartmentReceipts r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows\n", r.rows().size());
+             glRaw(d, glPurchaseSum(d), s);
+         }},
+        {"receipts by department with sub-departments 3 and 4 under 1 (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             db::Query(d).exec(QStringLiteral("UPDATE %1 SET PagrPadalinys = 1 WHERE Kodas IN (3, 4)")
+                                   .arg(cb(d, ddf::Padal::table_)));
+             stock::DepartmentReceiptsParams p;
+             p.dataFolder = d;
+             p.workFolder = w;
+             p.periodStart = QString::fromLatin1(kFrom);
+             p.periodEnd = QString::fromLatin1(kTo);
+             p.subDepartments = true;
+             p.decimals = glDecimals();
+             stock::DepartmentReceipts r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows\n", r.rows().size());
+             glRaw(d, glPurchaseSum(d), s);
+         },
+         true},
+        {"internal-movement documents of the year (goal 2 s)",
+         [](const QString &d, const QString &) {
+             stock::MovementListParams p;
+             p.dataFolder = d;
+             p.periodStart = QString::fromLatin1(kFrom);
+             p.periodEnd = QString::fromLatin1(kTo);
+             stock::MovementDocumentList r(p);
+             const double s = glTime([&] { r.Calculate(); });
+             std::printf("  %zu rows\n", r.rows().size());
+             glRaw(d,
+                   QStringLiteral("SELECT count(*), sum(Prsuma) FROM %1 WHERE Data BETWEEN '%2' AND '%3'")
+                       .arg(cb(d, ddf::pvid2::table_), QString::fromLatin1(kFrom), QString::fromLatin1(kTo)),
+                   s);
+         }},
+        {"a 5,000-row workbook into a purchase invoice (goal 2 s)",
+         [](const QString &d, const QString &w) {
+             excel::SheetCells cells;
+             for (int r = 1; r <= 5000; ++r) {
+                 cells.set(r, 1, QString::number(1 + r % 2000));
+                 cells.set(r, 2, QStringLiteral("3"));
+                 cells.set(r, 3, QStringLiteral("1.5"));
+                 cells.set(r, 4, QStringLiteral("4.5"));
+             }
+             purchases::PurchaseInvoiceModel m(d, w, QString());
+             m.NewInvoice();
+             m.header.PKodas = 1;
+             purchases::LineTransfer t(m);
+             const double s = glTime([&] { t.RunExcelRows(cells); });
+             std::printf("  %d lines, %.2f net\n", t.appended(), m.totals.net);
+             glRaw(d, QStringLiteral("SELECT count(*), sum(Kaina) FROM %1").arg(cb(d, ddf::prekes::table_)), s);
+         },
+         true},
+    };
+    return bench::ReportBenchMain(argc, argv, runs, [](const QString &root) { return make(root); },
+                                  [] { core::companySettings().company.Pr_Kiek = 2; });
+}
