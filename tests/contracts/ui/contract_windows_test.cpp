@@ -69,6 +69,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -158,10 +159,10 @@ protected:
             if (i.kind == core::PageItem::Kind::Text) texts << i.text.trimmed();
         return texts;
     }
-    // What a click on the printed-forms button fills: the form type, its rows
-    // (the fields joined by '/') in brackets, then the slots.
-    static QStringList formsShownBy(QPushButton *button, std::initializer_list<int> fields,
-                                    std::initializer_list<int> slotNumbers) {
+    // The forms filled while acting: the form type, its rows (the fields
+    // joined by '/') in brackets, then the slots.
+    static QStringList formsShownWhile(const std::function<void()> &act, std::initializer_list<int> fields,
+                                       std::initializer_list<int> slotNumbers) {
         QStringList forms;
         printforms::PrintingWindows recording;
         recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
@@ -183,8 +184,12 @@ protected:
         struct Reinstall {
             ~Reinstall() { printforms::installPrintingWindows(); }
         } reinstall;
-        QTest::mouseClick(button, Qt::LeftButton);
+        act();
         return forms;
+    }
+    static QStringList formsShownBy(QPushButton *button, std::initializer_list<int> fields,
+                                    std::initializer_list<int> slotNumbers) {
+        return formsShownWhile([button] { QTest::mouseClick(button, Qt::LeftButton); }, fields, slotNumbers);
     }
     QStringList versions(int kind, int number) {
         QStringList out;
@@ -898,28 +903,15 @@ TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow)
     EXPECT_TRUE(QFile::exists(xlsx)) << xlsx.toStdString();
 
     // "Spausdinti" fills form 10 from the window it was pressed in.
-    QStringList printed;
-    printforms::PrintingWindows recording;
-    recording.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
-        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(type);
-        ASSERT_TRUE(c);
-        c->prepare(copies, source);
-        QStringList rows;
-        for (int i = 0; i < c->rows().count(); ++i) {
-            const printforms::TEilute &r = c->rows().at(i);
-            rows << r.GetValue(41) + u'/' + r.GetValue(42) + u'/' + r.GetValue(26) + u'/' + r.GetValue(47);
-        }
-        printed << QStringLiteral("%1 [%2] %3 %4 %5").arg(type).arg(rows.join(u',')).arg(c->slot(33), c->slot(69), c->slot(71));
-    };
-    printforms::SetPrintingWindows(recording);
-    struct Reinstall {
-        ~Reinstall() { printforms::installPrintingWindows(); }
-    } reinstall;
-    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(detailed->parentWidget()));
-    ASSERT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
-    toolbar->action(core::ActionSpausdinti)->trigger();
-    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(grouped->parentWidget()));
-    toolbar->action(core::ActionSpausdinti)->trigger();
+    const QStringList printed = formsShownWhile(
+        [&] {
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(detailed->parentWidget()));
+            ASSERT_TRUE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+            toolbar->action(core::ActionSpausdinti)->trigger();
+            area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(grouped->parentWidget()));
+            toolbar->action(core::ActionSpausdinti)->trigger();
+        },
+        {41, 42, 26, 47}, {33, 69, 71});
     ASSERT_EQ(printed.size(), 2);
     // Slot 26 of a contract row is its client's code (the client values).
     EXPECT_EQ(printed.at(0), "10 [1/0/7/100.00,1/1/7/100.00] 200.00 7 UAB Septyni Pardavimo");
