@@ -767,6 +767,14 @@ struct Table::Impl : CursorWatch {
         stale = false;
         if (fetch(Mode::Rid, &a, 1, nullptr, 0, nullptr, nullptr, rid) == 0)
             return false;
+        // Without a range or filter every row is in the order: stand on the
+        // row read (one look-up by row id, as an edit by bookmark wants); the
+        // next move reads on from it.
+        if (baseSql.isEmpty()) {
+            take(a, 0);
+            nextLimit = 8;
+            return true;
+        }
         Page p;
         if (fetch(Mode::AtOrAfter, &p, 8, &a, 0) == 0) {
             last();

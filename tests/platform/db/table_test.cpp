@@ -413,6 +413,53 @@ TEST_F(TableTest, SwitchingIndexKeepsRecordAndBookmarksReturn) {
     EXPECT_THROW(t.setIndex("Nera"), db::DbError);
 }
 
+// A bookmark taken in one order and returned to from the far end stands
+// between the same neighbours the walk gives, after an edit too; inside a
+// range one outside it is refused.
+TEST_F(TableTest, BookmarksReturnBetweenTheirNeighboursInEveryOrder) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    for (const QString &order : {QString(), QStringLiteral("Data"), QStringLiteral("Saskd")}) {
+        SCOPED_TRACE(order.toStdString());
+        if (!order.isEmpty())
+            t.setIndex(order);
+        QStringList walk;
+        QList<db::Bookmark> marks;
+        for (t.first(); !t.eof(); t.next()) {
+            walk << key(t);
+            marks << t.bookmark();
+        }
+        ASSERT_EQ(walk.size(), 6);
+        for (int i = 0; i < marks.size(); ++i) {
+            i % 2 ? t.first() : t.last();
+            ASSERT_TRUE(t.gotoBookmark(marks[i]));
+            EXPECT_EQ(key(t), walk[i]);
+            t.edit();
+            t.post();
+            QStringList after;
+            for (t.next(); !t.eof(); t.next())
+                after << key(t);
+            EXPECT_EQ(after, walk.mid(i + 1));
+            ASSERT_TRUE(t.gotoBookmark(marks[i]));
+            QStringList before;
+            for (t.prior(); !t.bof(); t.prior())
+                before.prepend(key(t));
+            EXPECT_EQ(before, walk.mid(0, i));
+        }
+    }
+    t.setIndexFields("Dtip;Dnum;Eil");
+    ASSERT_TRUE(t.findKey({"KA", "0009", 1}));
+    const db::Bookmark outside = t.bookmark();
+    ASSERT_TRUE(t.findKey({"PR", "0002", 2}));
+    const db::Bookmark inside = t.bookmark();
+    t.setRange({"PR"}, {"PR"});
+    t.first();
+    ASSERT_TRUE(t.gotoBookmark(inside));
+    EXPECT_EQ(key(t), "PR/0002/2");
+    EXPECT_FALSE(t.gotoBookmark(outside));
+    EXPECT_EQ(key(t), "PR/0002/2");
+}
+
 TEST_F(TableTest, LocateSearchesInCurrentOrder) {
     db::Table t(folder, "eilutes");
     t.open();
