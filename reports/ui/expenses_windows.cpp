@@ -95,37 +95,13 @@ void TfPapildIslUzkl::recordOk() {
 
 // ---------------------------------------------------------------- report window
 
-class ExpensesModel : public QAbstractTableModel {
-public:
-    explicit ExpensesModel(const AdditionalExpensesResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
-    void reload() {
-        beginResetModel();
-        rows_ = int(r_.rows.size());
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 6; }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= 6) return {};
-        const bool number = index.column() == 1 || index.column() >= 4;
-        if (role == Qt::DisplayRole)
-            return additionalExpensesCell(r_.rows[size_t(index.row())], index.column()).trimmed();
-        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return additionalExpensesTitles().value(section);
-    }
-
-private:
-    const AdditionalExpensesResult &r_;
-    int rows_ = 0;
-};
-
 TfPapildIslAtask::TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ExpensesModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+                              [this](int row, int column) {
+                                  return additionalExpensesCell(result_.rows[size_t(row)], column).trimmed();
+                              },
+                              [](int column) { return column == 1 || column >= 4; },
+                              [](int column) { return additionalExpensesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPapildIslAtask"));
     QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
     QHBoxLayout *top = resultHead(&v, &left, &right);

@@ -44,7 +44,6 @@ public:
     std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
 
-class ExpensesModel;
 
 class TfPapildIslAtask : public TradeResultWindow {
     Q_OBJECT
@@ -63,7 +62,7 @@ public:
 
 private:
     AdditionalExpensesResult result_;
-    ExpensesModel *model_;
+    ReportRowsModel *model_;
 };
 
 void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r);

@@ -370,37 +370,13 @@ void TfPardPigiauSavik::recordOk() {
     });
 }
 
-class BelowCostModel : public QAbstractTableModel {
-public:
-    explicit BelowCostModel(const BelowCostResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
-    void reload() {
-        beginResetModel();
-        rows_ = int(r_.rows.size());
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 9; }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= 9) return {};
-        const bool number = index.column() == 0 || index.column() >= 2;
-        if (role == Qt::DisplayRole)
-            return belowCostCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
-        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 9)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return belowCostTitles().value(section);
-    }
-
-private:
-    const BelowCostResult &r_;
-    int rows_ = 0;
-};
-
 TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), model_(new BelowCostModel(result_, this)) {
+    : ReportResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
+                              [this](int row, int column) {
+                                  return belowCostCell(result_, result_.rows[size_t(row)], column).trimmed();
+                              },
+                              [](int column) { return column == 0 || column >= 2; },
+                              [](int column) { return belowCostTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardPigiauSavikA"));
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;

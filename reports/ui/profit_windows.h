@@ -114,7 +114,6 @@ public:
     std::function<void(const BelowCostParams &)> reportOpener;
 };
 
-class BelowCostModel;
 
 class TfPardPigiauSavikA : public core::ReportResultWindow {
     Q_OBJECT
@@ -133,7 +132,7 @@ public:
 
 private:
     BelowCostResult result_;
-    BelowCostModel *model_;
+    ReportRowsModel *model_;
 };
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);

@@ -133,36 +133,13 @@ void TfPardGrazUzkl::recordOk() {
 
 // ---------------------------------------------------------------- report window
 
-class SalesReturnsModel : public QAbstractTableModel {
-public:
-    explicit SalesReturnsModel(const SalesReturnsResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
-    void reload() {
-        beginResetModel();
-        rows_ = int(r_.rows.size());
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 7; }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= 7) return {};
-        const bool number = index.column() >= 3;
-        if (role == Qt::DisplayRole) return salesReturnsCell(r_, r_.rows[size_t(index.row())], index.column());
-        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 7)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return salesReturnsTitles().value(section);
-    }
-
-private:
-    const SalesReturnsResult &r_;
-    int rows_ = 0;
-};
-
 TfPardGrazAtask::TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new SalesReturnsModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
+                              [this](int row, int column) {
+                                  return salesReturnsCell(result_, result_.rows[size_t(row)], column);
+                              },
+                              [](int column) { return column >= 3; },
+                              [](int column) { return salesReturnsTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardGrazAtask"));
     QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
     QHBoxLayout *top = resultHead(&v, &left, &right);

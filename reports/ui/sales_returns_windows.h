@@ -47,7 +47,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class SalesReturnsModel;
 
 class TfPardGrazAtask : public TradeResultWindow {
     Q_OBJECT
@@ -66,7 +65,7 @@ public:
 
 private:
     SalesReturnsResult result_;
-    SalesReturnsModel *model_;
+    ReportRowsModel *model_;
 };
 
 void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult &r);

@@ -93,36 +93,13 @@ void TfPrekTrukUzkl::recordOk() {
 
 // ---------------------------------------------------------------- report window
 
-class ShortagesModel : public QAbstractTableModel {
-public:
-    explicit ShortagesModel(const ShortagesResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
-    void reload() {
-        beginResetModel();
-        rows_ = int(r_.rows.size());
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 6; }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= 6) return {};
-        const bool number = index.column() >= 3;
-        if (role == Qt::DisplayRole) return shortagesCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
-        if (role == Qt::TextAlignmentRole) return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return shortagesTitles().value(section);
-    }
-
-private:
-    const ShortagesResult &r_;
-    int rows_ = 0;
-};
-
 TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ShortagesModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+                              [this](int row, int column) {
+                                  return shortagesCell(result_, result_.rows[size_t(row)], column).trimmed();
+                              },
+                              [](int column) { return column >= 3; },
+                              [](int column) { return shortagesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPrekTrukAtask"));
     QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
     QHBoxLayout *top = resultHead(&v, &left, &right);

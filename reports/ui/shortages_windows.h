@@ -44,7 +44,6 @@ public:
     std::function<void(const ShortagesParams &)> reportOpener;
 };
 
-class ShortagesModel;
 
 class TfPrekTrukAtask : public TradeResultWindow {
     Q_OBJECT
@@ -67,7 +66,7 @@ public:
 
 private:
     ShortagesResult result_;
-    ShortagesModel *model_;
+    ReportRowsModel *model_;
 };
 
 void printShortages(core::TextListPrinter &printer, const ShortagesResult &r);

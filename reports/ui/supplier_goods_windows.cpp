@@ -100,38 +100,15 @@ void TfTiekPardPrekesUzkl::recordOk() {
     });
 }
 
-class SupplierGoodsModel : public QAbstractTableModel {
-public:
-    SupplierGoodsModel(const SupplierGoodsResult &r, QObject *parent) : QAbstractTableModel(parent), r_(r) {}
-    void reload() {
-        beginResetModel();
-        rows_ = int(r_.rows.size());
-        columns_ = r_.salesPrice ? 8 : 6;
-        endResetModel();
-    }
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : columns_; }
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
-        if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
-        if (role == Qt::DisplayRole)
-            return supplierGoodsCell(r_, r_.rows[size_t(index.row())], index.column()).trimmed();
-        if (role == Qt::TextAlignmentRole)
-            return int((index.column() >= 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        return supplierGoodsTitles(r_.salesPrice).value(section).trimmed();
-    }
-
-private:
-    const SupplierGoodsResult &r_;
-    int rows_ = 0, columns_ = 0;
-};
-
 SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new SupplierGoodsModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [this] { return result_.salesPrice ? 8 : 6; },
+                              [this](int row, int column) {
+                                  return supplierGoodsCell(result_, result_.rows[size_t(row)], column).trimmed();
+                              },
+                              [](int column) { return column >= 3; },
+                              [this](int column) {
+                                  return supplierGoodsTitles(result_.salesPrice).value(column).trimmed();
+                              }}, this)) {
     QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
     QHBoxLayout *top = resultHead(&v, &left, &right);
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");

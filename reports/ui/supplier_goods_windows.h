@@ -21,7 +21,6 @@ class TextListPrinter;
 namespace trade {
 
 class JournalRadioGroup;
-class SupplierGoodsModel;
 
 struct SupplierGoodsRequest : core::OpenPayload {
     SupplierGoodsParams params;
@@ -72,7 +71,7 @@ protected:
 
 private:
     SupplierGoodsResult result_;
-    SupplierGoodsModel *model_;
+    ReportRowsModel *model_;
 };
 
 class TfTiekPardPrekes : public SupplierGoodsWindow {

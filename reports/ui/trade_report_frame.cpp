@@ -61,4 +61,32 @@ void addOutputButtons(QHBoxLayout *top, std::initializer_list<QPushButton *> but
     }
 }
 
+ReportRowsModel::ReportRowsModel(Source source, QObject *parent)
+    : QAbstractTableModel(parent), source_(std::move(source)) {}
+
+void ReportRowsModel::reload() {
+    beginResetModel();
+    rows_ = source_.rows();
+    columns_ = source_.columns();
+    endResetModel();
+}
+
+int ReportRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+
+int ReportRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant ReportRowsModel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= rows_ || index.column() >= columns_) return {};
+    if (role == Qt::DisplayRole) return source_.cell(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int((source_.number(index.column()) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return source_.title(section);
+}
+
 }  // namespace trade

@@ -5,8 +5,10 @@
 
 #include "core/ui/report_windows.h"
 
+#include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 
 class QComboBox;
@@ -42,6 +44,30 @@ protected:
     // *column, its head row returned: two columns of labels (*left, *right)
     // and room for the output buttons after them.
     QHBoxLayout *resultHead(QVBoxLayout **column, QVBoxLayout **left, QVBoxLayout **right);
+};
+
+// A read-only grid over a report's rows held by its window: the window says
+// how many rows and columns there are, each cell's text, which columns are
+// numbers (right aligned) and the titles; reload() after the rows changed.
+class ReportRowsModel : public QAbstractTableModel {
+public:
+    struct Source {
+        std::function<int()> rows;
+        std::function<int()> columns;
+        std::function<QString(int row, int column)> cell;
+        std::function<bool(int column)> number;
+        std::function<QString(int column)> title;
+    };
+    ReportRowsModel(Source source, QObject *parent);
+    void reload();
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    Source source_;
+    int rows_ = 0, columns_ = 0;
 };
 
 // The output buttons at the top of a result window, out of the focus chain.
