@@ -7,6 +7,7 @@
 #include "core/excel_handover.h"
 #include "core/open_request.h"
 #include "core/session_state.h"
+#include "core/ui/grouping_lists.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
@@ -220,42 +221,18 @@ TfMokZurnalGrup::TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent)
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
     v->addStretch();
 
-    auto *box = new QGroupBox(QStringLiteral(" Grupavimas "), this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    auto *g = new QGridLayout(box);
-    g->addWidget(new QLabel(QStringLiteral("Laukai:"), box), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Suminės eilutės"), box), 0, 2);
-    lbLaukai = new QListWidget(box);
-    lbLaukai->setObjectName(QStringLiteral("lbLaukai"));
-    lbGrupav = new QListWidget(box);
-    lbGrupav->setObjectName(QStringLiteral("lbGrupav"));
-    g->addWidget(lbLaukai, 1, 0);
-    g->addWidget(lbGrupav, 1, 2);
-    auto *buttons = new QVBoxLayout;
-    const auto button = [&](const char *name, const char *caption, const char *hint = nullptr) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), box);
-        b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        if (hint) b->setToolTip(QString::fromUtf8(hint));
-        buttons->addWidget(b);
-        return b;
-    };
-    sbGOI = button("sbGOI", "Įkelti");
-    sbGOcut = button("sbGOcut", "Pašalinti");
-    sbGOup = button("sbGOup", "Aukštyn");
-    sbGOdown = button("sbGOdown", "Žemyn");
-    SpeedButton2 = button("SpeedButton2", "X", "Valymas");
-    buttons->addStretch();
-    g->addLayout(buttons, 1, 1);
+    auto *box = new core::GroupingLists(this, true);
+    lbLaukai = box->lbLaukai;
+    lbGrupav = box->lbGrupav;
+    sbGOI = box->sbGOI;
+    sbGOcut = box->sbGOcut;
+    sbGOup = box->sbGOup;
+    sbGOdown = box->sbGOdown;
+    SpeedButton2 = box->SpeedButton2;
     h->addWidget(box);
     lbLaukai->addItems(groupJournalFields());
-    connect(sbGOI, &QPushButton::clicked, this, [this] { moveItem(lbLaukai, lbGrupav); });
-    connect(sbGOcut, &QPushButton::clicked, this, [this] { moveItem(lbGrupav, lbLaukai); });
-    connect(sbGOup, &QPushButton::clicked, this, [this] { shiftChosen(-1); });
-    connect(sbGOdown, &QPushButton::clicked, this, [this] { shiftChosen(1); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { clearGrouping(); });
     // "Išvalyti" empties the levels too; the edits are cleared by the remembered parameters.
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { clearGrouping(); });
+    connect(SpeedButton1, &QPushButton::clicked, box, [box] { box->clear(); });
 
     keys.period = EditLaikotarpis;
     keys.picks = {{KlientasEdit, kClients},         {MbudasEdit, kPaymentMethods}, {SkolosSaskEdit, kAccounts},
@@ -278,25 +255,6 @@ TfMokZurnalGrup::TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent)
 }
 
 TfMokZurnalGrup::~TfMokZurnalGrup() = default;
-
-void TfMokZurnalGrup::moveItem(QListWidget *from, QListWidget *to) {
-    const int row = from->currentRow();
-    if (row < 0) return;
-    to->addItem(from->takeItem(row));
-    if (from->count() > 0) from->setCurrentRow(std::min(row, from->count() - 1));
-}
-
-void TfMokZurnalGrup::shiftChosen(int by) {
-    const int row = lbGrupav->currentRow();
-    const int to = row + by;
-    if (row < 0 || to < 0 || to >= lbGrupav->count()) return;
-    lbGrupav->insertItem(to, lbGrupav->takeItem(row));
-    lbGrupav->setCurrentRow(to);
-}
-
-void TfMokZurnalGrup::clearGrouping() {
-    while (lbGrupav->count() > 0) lbLaukai->addItem(lbGrupav->takeItem(0));
-}
 
 GroupJournalParams TfMokZurnalGrup::parameters() {
     GroupJournalParams p;

@@ -4,6 +4,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/session_state.h"
+#include "core/ui/grouping_lists.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/wait_cursor.h"
 #include "core/widgets/period_keys.h"
@@ -406,41 +407,18 @@ TfFakturZurnalGrup::TfFakturZurnalGrup(int mode, QMdiArea *area, QWidget *parent
     }
     v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
 
-    auto *box = new QGroupBox(QStringLiteral(" Grupavimas "), this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    auto *g = new QGridLayout(box);
-    g->addWidget(new QLabel(QStringLiteral("Laukai:"), box), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Suminės eilutės"), box), 0, 2);
-    lbLaukai = new QListWidget(box);
-    lbLaukai->setObjectName(QStringLiteral("lbLaukai"));
-    lbGrupav = new QListWidget(box);
-    lbGrupav->setObjectName(QStringLiteral("lbGrupav"));
-    g->addWidget(lbLaukai, 1, 0);
-    g->addWidget(lbGrupav, 1, 2);
-    auto *buttons = new QVBoxLayout;
-    const auto button = [&](const char *name, const char *caption, const char *hint = nullptr) {
-        auto *b = new QPushButton(QString::fromUtf8(caption), box);
-        b->setObjectName(QLatin1String(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        if (hint) b->setToolTip(QString::fromUtf8(hint));
-        buttons->addWidget(b);
-        return b;
-    };
-    sbGOI = button("sbGOI", "Įkelti");
-    sbGOcut = button("sbGOcut", "Pašalinti");
-    sbGOup = button("sbGOup", "Aukštyn");
-    sbGOdown = button("sbGOdown", "Žemyn");
-    SpeedButton2 = button("SpeedButton2", "X", "Valymas");
-    g->addLayout(buttons, 1, 1);
+    auto *box = new core::GroupingLists(this, false);
+    lbLaukai = box->lbLaukai;
+    lbGrupav = box->lbGrupav;
+    sbGOI = box->sbGOI;
+    sbGOcut = box->sbGOcut;
+    sbGOup = box->sbGOup;
+    sbGOdown = box->sbGOdown;
+    SpeedButton2 = box->SpeedButton2;
     h->addWidget(box);
     lbLaukai->addItems(groupJournalFieldCaptions(mode_));
-    connect(sbGOI, &QPushButton::clicked, this, [this] { moveItem(lbLaukai, lbGrupav); });
-    connect(sbGOcut, &QPushButton::clicked, this, [this] { moveItem(lbGrupav, lbLaukai); });
-    connect(sbGOup, &QPushButton::clicked, this, [this] { shiftChosen(-1); });
-    connect(sbGOdown, &QPushButton::clicked, this, [this] { shiftChosen(1); });
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { clearGrouping(); });
     // "Išvalyti" empties the grouping too; the edits are cleared by the remembered parameters.
-    connect(SpeedButton1, &QPushButton::clicked, this, [this] { clearGrouping(); });
+    connect(SpeedButton1, &QPushButton::clicked, box, [box] { box->clear(); });
 
     keys.period = EditLaikotarpis;
     keys.picks = {{KlientasEdit, kClients},   {KategorEdit, kClientCategories}, {KlientoPadalEdit, kClientDepartments},
@@ -474,27 +452,6 @@ TfFakturZurnalGrup::TfFakturZurnalGrup(int mode, QMdiArea *area, QWidget *parent
 }
 
 TfFakturZurnalGrup::~TfFakturZurnalGrup() = default;
-
-void TfFakturZurnalGrup::moveItem(QListWidget *from, QListWidget *to) {
-    const int row = from->currentRow();
-    if (row < 0) return;
-    QListWidgetItem *item = from->takeItem(row);
-    to->addItem(item);
-    if (from->count() > 0) from->setCurrentRow(std::min(row, from->count() - 1));
-}
-
-void TfFakturZurnalGrup::shiftChosen(int by) {
-    const int row = lbGrupav->currentRow();
-    const int to = row + by;
-    if (row < 0 || to < 0 || to >= lbGrupav->count()) return;
-    QListWidgetItem *item = lbGrupav->takeItem(row);
-    lbGrupav->insertItem(to, item);
-    lbGrupav->setCurrentRow(to);
-}
-
-void TfFakturZurnalGrup::clearGrouping() {
-    while (lbGrupav->count() > 0) lbLaukai->addItem(lbGrupav->takeItem(0));
-}
 
 bool TfFakturZurnalGrup::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && o == KlientoPadalEdit) {

@@ -126,9 +126,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void moveItem(QListWidget *from, QListWidget *to);
-    void shiftChosen(int by);
-    void clearGrouping();
     int mode_;
 };
 
