@@ -122,6 +122,7 @@ const WindowWalkRow kWalks[] = {
     {"TfImpKodai", Walk::None, "opened by the payroll import's \"Perkodavimo lentelės\" over its folder (its own tests)"},
     {"TfEksportPardCSV", Walk::Keys, "the sales invoice CSV export: a period and ticks, the file written by its own tests"},
     {"TfImportSamatOp", Walk::Keys, "the estimate import: a file and an account typed, the run by its own tests"},
+    {"TfOperIsEXCEL", Walk::Keys, "the workbook operations import: a workbook, an account and a corner typed, the run by its own tests"},
     {"TfEksportMok", Walk::Keys, "the payments CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportKFIslaid", Walk::Keys, "the expenses CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportTransport", Walk::Keys, "the write-offs export: a period, a department and a folder, the file written by its own tests"},
