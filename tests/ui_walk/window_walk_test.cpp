@@ -237,6 +237,7 @@ const WindowWalkRow kWalks[] = {
     {"TfMokZurnalGrup", Walk::Keys, kQuery},
     {"TfFakturosMokUzkl", Walk::Keys, kQuery},
     {"TfMokPrognozUzkl", Walk::Keys, kQuery},
+    {"TfAtsakAsmUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
     {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},
