@@ -28,10 +28,11 @@ protected:
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     // One ledger line of its own operation; side 1 debit, 2 credit.
-    void entry(const char *account, int side, double amount, const char *date) {
+    void entry(const char *account, int side, double amount, const char *date, int department = 1,
+               const char *project = "", const char *object = "") {
         ++dnum_;
         add("buh2.db", {{"Dtip", 1}, {"Dnum", dnum_}, {"Sapoz", side}, {"Bsask", account}, {"Suma", amount},
-                        {"Rdata", date}, {"Pkodas", 1}});
+                        {"Rdata", date}, {"Pkodas", department}, {"Projekt", project}, {"Objekt", object}});
     }
     // A payment (mok2) or receipt (ipl2) line of an expense item.
     void paid(const char *table, const char *item, int method, const char *account, double amount, const char *date) {
@@ -170,6 +171,63 @@ TEST_F(UserReportCompute, ColumnFourAndTheCashExpenseModeReadPayments) {
             dataFolder(), period("2024.02.01", "2024.02.29", "2024.01.01", "2024.03.31", c.cash), lines, s);
         EXPECT_EQ(amounts(rows), c.rows);
     }
+}
+
+TEST_F(UserReportCompute, DepartmentListsSubDepartmentsProjectsAndGrouping) {
+    for (const auto &[code, name, parent] : {std::tuple{1, "Pirmas", 0}, std::tuple{2, "Antras", 0},
+                                             std::tuple{3, "Trečias", 0}, std::tuple{10, "D10", 0},
+                                             std::tuple{11, "D11", 0}, std::tuple{12, "D12", 0},
+                                             std::tuple{15, "D15", 11}, std::tuple{16, "D16", 15}})
+        add("Padal.db", {{"Kodas", code}, {"Pava", name}, {"PagrPadalinys", parent}});
+    entry("6000", 1, 1, "2024.01.05", 10);
+    entry("6000", 1, 7, "2024.01.05", 15);
+    entry("6000", 1, 9, "2024.01.05", 16);
+    entry("6000", 1, 20, "2024.01.05", 1, "3");
+    entry("6000", 1, 40, "2024.01.05", 3, "", "5");
+    entry("6110", 1, 100, "2024.01.05", 2);
+    add("dklik.db", {{"Bsask", "6000"}, {"Pldata", "2024.01.01"}, {"Pkodas", 12}, {"Dsuma", 1000}});
+    const std::vector<tax::DefinitionLine> lines = {line(1, "1", {"suma(6000)", "[lik]suma(6000)"})};
+    struct Case {
+        const char *name;
+        const char *departments;
+        bool sub;
+        const char *projects;
+        QStringList rows;
+    };
+    // A range with sub-departments counts 15 (parent 11) but not 16 (its
+    // grandparent 11); the opening balance of 12 dated at the start counts
+    // in both forms (it has no project: a project range leaves it in). A list
+    // item that is no number matches nothing.
+    const Case cases[] = {
+        {"range, sub-departments", "10-12", true, "", {"1:1008.00|1000.00|||"}},
+        {"range", "10-12", false, "", {"1:1001.00|1000.00|||"}},
+        {"list", "1,x", false, "", {"1:20.00||||"}},
+        {"every department", "", false, "", {"1:1077.00|1000.00|||"}},
+        {"project 3", "", false, "3", {"1:1020.00|1000.00|||"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tax::PeriodParameters p = period("2024.01.01", "2024.01.31");
+        p.departments = tax::departmentRange(QString::fromLatin1(c.departments));
+        p.subDepartments = c.sub;
+        p.projects = tax::projectRange(QString::fromLatin1(c.projects));
+        p.objects = tax::projectRange(QString());
+        EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), p, lines, {})), c.rows);
+    }
+
+    // Grouped by department over 1 to 3: only department 2 has amounts, so
+    // only its heading and its rows.
+    tax::PeriodParameters p = period("2024.01.01", "2024.01.31");
+    p.departments = tax::departmentRange(QStringLiteral("1-3"));
+    p.projects = p.objects = tax::projectRange(QString());
+    p.grouping = QStringLiteral("Padalinys");
+    const QList<ur::UserReportRow> rows =
+        ur::ComputeUserReport(dataFolder(), p, {line(1, "1", {"suma(6110)"}), line(2, "3", {})}, {});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_FALSE(rows.at(0).hasNr);
+    EXPECT_EQ(rows.at(0).Kodas, "2");
+    EXPECT_EQ(rows.at(0).Pavadinimas, "Antras");
+    EXPECT_EQ(amounts(rows.mid(1)), (QStringList{"1:100.00||||", "2:||||"}));
 }
 
 TEST_F(UserReportCompute, ReadsTheLedgerAndPaymentsInAFewGroupedStatements) {
