@@ -175,6 +175,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamKasF", Walk::None, "opens only for the register file TGamDoKa chose (its own window tests)"},
     {"TGamAt1", Walk::Keys, kQuery},
     {"TGamAt4F", Walk::Keys, kQuery},
+    {"TGamAt2", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
