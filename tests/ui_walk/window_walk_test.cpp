@@ -347,6 +347,7 @@ const WindowWalkRow kWalks[] = {
     {"TfUzsakVykdymoUzkl", Walk::Keys, kQuery},
     {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
     {"TPoFSutartPajamosUzkl", Walk::Keys, kQuery},
+    {"TfSutartDarbuotAtaskUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},
