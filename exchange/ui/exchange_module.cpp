@@ -5,6 +5,7 @@
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
+#include "exchange/ui/inventory_copy_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
@@ -28,6 +29,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerSalesCsvExportWindow(registry);
     registerEstimateImportWindow(registry);
     registerLedgerWorkbookWindow(registry);
+    registerInventoryCopyWindow(registry);
     registerPeriodExportWindows(registry);
 }
 

@@ -126,6 +126,7 @@ const WindowWalkRow kWalks[] = {
     {"TfEksportMok", Walk::Keys, "the payments CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportKFIslaid", Walk::Keys, "the expenses CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportTransport", Walk::Keys, "the write-offs export: a period, a department and a folder, the file written by its own tests"},
+    {"TfAtsarguBuhImport", Walk::None, "opened by the hub's item 6 over the chosen database (its own tests)"},
     {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
