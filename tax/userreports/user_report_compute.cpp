@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/ini/ini_file.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/period_parameters.h"
 #include "tax/userreports/user_report_columns.h"
@@ -719,6 +720,17 @@ QList<UserReportRow> UserReportRun::compute(const std::vector<DefinitionLine> &l
 }
 
 }  // namespace
+
+QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lineTable) {
+    QList<int> methods;
+    const ini::IniFile pdb(pdbPath);
+    const QString section = lineTable + QStringLiteral("_MokBudai");
+    for (int n = 1; n <= 5; ++n) {
+        const QString text = pdb.readString(section, QStringLiteral("E%1").arg(n)).trimmed();
+        if (!text.isEmpty()) methods << text.toInt();  // 0 when it is no number
+    }
+    return methods;
+}
 
 QList<UserReportRow> ComputeUserReport(const QString &folder, const PeriodParameters &p,
                                        const std::vector<DefinitionLine> &lines, const UserReportSettings &settings) {

@@ -40,6 +40,12 @@ struct UserReportSettings {
     QList<int> excludedMethods;
 };
 
+// The excluded payment methods of a definition's line table, as its payment
+// methods' window keeps them in the database settings (section line table +
+// "_MokBudai", keys E1 to E5): empty keys skipped, a text that is no whole
+// number read as 0.
+QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lineTable);
+
 // The rows in the order written. The period parameters give both periods
 // and the cash-expense mode (skipClosingOperations: column 1 from Saskait3
 // when Saskaita is empty, column 2 from the payments of Saskait4's items

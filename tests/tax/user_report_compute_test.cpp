@@ -4,6 +4,7 @@
 // payments of column 4 and the cash-expense mode's second period.
 #include "tax/userreports/user_report_compute.h"
 
+#include "platform/ini/ini_file.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
 #include "tax/definitions/definition_lines.h"
@@ -315,6 +316,19 @@ TEST_F(UserReportCompute, ExcludedPaymentMethodsLeaveTheirPaymentsOut) {
     EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), period("2024.01.01", "2024.01.31"), lines, s)),
               QStringList{"1:100.00|||20.00|"});
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
+}
+
+TEST_F(UserReportCompute, ExcludedMethodsAreReadFromTheDefinitionsSettings) {
+    EXPECT_TRUE(ur::ReadExcludedPaymentMethods(pdbPath(), QStringLiteral("Atask4.db")).isEmpty());
+    {
+        ini::IniFile pdb(pdbPath());
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E1"), QStringLiteral("3"));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E3"), QStringLiteral(" 7 "));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E4"), QStringLiteral("x"));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E6"), QStringLiteral("9"));
+        pdb.writeString(QStringLiteral("Atask5.db_MokBudai"), QStringLiteral("E1"), QStringLiteral("8"));
+    }
+    EXPECT_EQ(ur::ReadExcludedPaymentMethods(pdbPath(), QStringLiteral("Atask4.db")), (QList<int>{3, 7, 0}));
 }
 
 TEST_F(UserReportCompute, ReadsTheLedgerAndPaymentsInAFewGroupedStatements) {
