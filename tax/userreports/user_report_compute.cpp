@@ -5,11 +5,13 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/ini/ini_file.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/period_parameters.h"
 #include "tax/userreports/user_report_columns.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -34,19 +36,41 @@ struct Sides {
 // Where a row of the ledger, an opening balance or a payment belongs.
 struct Dims {
     int department = 0, project = 0, object = 0;
+    bool excluded = false;  // a ledger line of a payment by an excluded method
 };
 
 // The ledger turnovers of an account in one department, project and object:
 // before the main period, in it, in the second period.
 struct AccountTurnover {
     Dims dims;
-    Sides beforeMain, main, second;
+    Sides beforeMain, main, second, beforeSecond;
 };
 
 struct Opening {
     QString date;
     int department = 0;
     double debit = 0, credit = 0;
+};
+
+// One ledger line of an account an itemised column lists.
+struct LedgerEntry {
+    QString date;
+    bool debit = false;  // Sapoz 1
+    double amount = 0;
+    Dims dims;
+    QString comment;  // Koment of its operation
+};
+
+// One payment or receipt line, for the itemised rows.
+struct PaymentEntry {
+    QString item;  // in lower case
+    QString date;
+    double amount = 0;
+    int mbud = 0;
+    bool hasMbud = false;
+    QString bsask;
+    Dims dims;
+    QString text;  // the document number and the header's client
 };
 
 // Payments or receipts of one item, method and debt account, by period.
@@ -116,12 +140,19 @@ private:
     void computeLines(const std::vector<DefinitionLine> &lines);
     void computeGrouped(const std::vector<DefinitionLine> &lines);
     // Sum form only for now: the value of one column text over a period.
-    double evaluateColumn(int column, const QString &text, bool second, bool substitute);
+    // The accounts an itemised column lists: their lines are read, with the
+    // operations' comments, in one statement.
+    void readEntries(const std::vector<DefinitionLine> &lines);
+    void readPaymentEntries();
+    void accountsOf(const ColumnText &c, QSet<QString> *accounts) const;
+    double evaluateColumn(int column, const QString &text, bool second, bool substitute, ColumnText *read);
     double sumAccountRange(int column, const QString &from, const QString &to, const ColumnText &c, bool second,
                            bool substitute);
-    double sumPayments(const QString &code, SourceKind kind, bool second);
+    double sumPayments(int column, const QString &code, SourceKind kind, bool second, bool itemised);
     double balanceAtStart(const QString &account, bool second) const;
-    void writeValue(UserReportRow &row, const QString &apval, int column, double value);
+    // An itemised row: its date (or nothing), text and the amount in the column.
+    void appendDetailRow(const QString &kodas, const QString &text, int column, const QString &amount);
+    void writeValue(const QString &apval, int column, double value, const ColumnText &c, bool itemisedFifth);
     void evaluateSumLine(const DefinitionLine &line);
 
     QString folder_;
@@ -141,6 +172,12 @@ private:
     bool paymentsRead_ = false;
     QHash<QString, QList<PaymentSums>> paid_, received_;  // by the item in lower case
     QList<PaymentSums> paidAll_;
+    bool entriesRead_ = false;
+    QHash<QString, QList<LedgerEntry>> entries_;  // by account, by date
+    bool paymentEntriesRead_ = false;
+    QList<PaymentEntry> paidEntries_, receivedEntries_;
+    std::array<double, 5> periodValue_{}, opening_{};  // of the line computed
+    Period columnPeriod_;
     ColumnSums sums_;
     bool hasData_ = false;
     QList<UserReportRow> rows_;
@@ -205,13 +242,28 @@ void UserReportRun::readLedger() {
     const db::SqlTable l(folder_, l1(ddf::buh2::table_), QStringLiteral("l"));
     const QString date = l.field(l1(ddf::buh2::Rdata));
     const QString number = QStringLiteral("CAST(coalesce(%1, '0') AS INTEGER)");
+    // Payments by an excluded method: their header's method, looked up for
+    // the payment lines (type 5) only.
+    QString excluded = QStringLiteral("0");
+    if (!settings_.excludedMethods.isEmpty()) {
+        const db::SqlTable h(folder_, l1(ddf::mok1::table_), QStringLiteral("h"));
+        QStringList marks;
+        for (qsizetype i = 0; i < settings_.excludedMethods.size(); ++i) marks << QStringLiteral(":x%1").arg(i);
+        excluded = QStringLiteral("CASE WHEN %1 = 5 AND EXISTS (SELECT 1 FROM %2 WHERE %3 AND %4 IN (%5)) THEN 1 ELSE 0 END")
+                       .arg(l.field(l1(ddf::buh2::Dtip)), h.from(),
+                            h.where(l1(ddf::mok1::Mnum), QStringLiteral("="), l.field(l1(ddf::buh2::Dnum))),
+                            h.field(l1(ddf::mok1::Mbud)), marks.join(u','));
+    }
     q.prepare(QStringLiteral("SELECT %1, coalesce(%6, 0), %7, %8, CASE WHEN %2 = 1 THEN 1 ELSE 0 END, "
                              "CASE WHEN %3 < :ms THEN 0 WHEN %3 <= :me THEN 1 ELSE 2 END, "
-                             "CASE WHEN %3 >= :ss AND %3 <= :se THEN 1 ELSE 0 END, sum(coalesce(%4, 0)) "
-                             "FROM %5 WHERE %3 <= :last AND %1 IS NOT NULL GROUP BY 1, 2, 3, 4, 5, 6, 7")
+                             "CASE WHEN %3 < :ss THEN 2 WHEN %3 <= :se THEN 1 ELSE 0 END, sum(coalesce(%4, 0)), %9 "
+                             "FROM %5 WHERE %3 <= :last AND %1 IS NOT NULL GROUP BY 1, 2, 3, 4, 5, 6, 7, 9")
                   .arg(l.field(l1(ddf::buh2::Bsask)), l.field(l1(ddf::buh2::Sapoz)), date,
                        l.field(l1(ddf::buh2::Suma)), l.from(), l.field(l1(ddf::buh2::Pkodas)),
-                       number.arg(l.field(l1(ddf::buh2::Projekt))), number.arg(l.field(l1(ddf::buh2::Objekt)))));
+                       number.arg(l.field(l1(ddf::buh2::Projekt))), number.arg(l.field(l1(ddf::buh2::Objekt))),
+                       excluded));
+    for (qsizetype i = 0; i < settings_.excludedMethods.size(); ++i)
+        q.bind(QStringLiteral("x%1").arg(i), settings_.excludedMethods.at(i));
     q.bind(QStringLiteral("ms"), main_.start);
     q.bind(QStringLiteral("me"), main_.end);
     q.bind(QStringLiteral("ss"), second_.start);
@@ -219,14 +271,14 @@ void UserReportRun::readLedger() {
     q.bind(QStringLiteral("last"), std::max(main_.end, second_.end));
     q.exec();
     for (; !q.eof(); q.next()) {
-        const Dims dims{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        const Dims dims{q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(8).toInt() == 1};
         QList<AccountTurnover> &cells = ledger_[q.value(0).toString()];
         auto cell = std::find_if(cells.begin(), cells.end(), [&](const AccountTurnover &t) {
             return t.dims.department == dims.department && t.dims.project == dims.project &&
-                   t.dims.object == dims.object;
+                   t.dims.object == dims.object && t.dims.excluded == dims.excluded;
         });
         if (cell == cells.end()) {
-            cells << AccountTurnover{dims, {}, {}, {}};
+            cells << AccountTurnover{dims, {}, {}, {}, {}};
             cell = cells.end() - 1;
         }
         const bool debit = q.value(4).toInt() == 1;
@@ -236,6 +288,7 @@ void UserReportRun::readLedger() {
         if (inMain == 0) add(cell->beforeMain);
         if (inMain == 1) add(cell->main);
         if (q.value(6).toInt() == 1) add(cell->second);
+        if (q.value(6).toInt() == 2) add(cell->beforeSecond);
     }
 }
 
@@ -279,33 +332,90 @@ void UserReportRun::readPayments() {
     }
 }
 
-double UserReportRun::sumPayments(const QString &code, SourceKind kind, bool second) {
+void UserReportRun::readPaymentEntries() {
+    paymentEntriesRead_ = true;
+    const QString from = std::min(main_.start, second_.start), to = std::max(main_.end, second_.end);
+    for (const bool receipts : {false, true}) {
+        db::Query q(folder_);
+        const db::SqlTable m(folder_, l1(receipts ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("m"));
+        const db::SqlTable h(folder_, l1(receipts ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
+        q.prepare(QStringLiteral("SELECT %1, %2, coalesce(%3, 0), %4, %5, %6, %7, coalesce(%8, 0), coalesce(%9, 0), "
+                                 "coalesce(%10, 0) FROM %11 LEFT JOIN %12 ON %13 WHERE %14 = 'T' AND %15 "
+                                 "ORDER BY %2, %16")
+                      .arg(m.field(l1(ddf::mok2::Istraipsnis)), m.field(l1(ddf::mok2::Mdata)),
+                           m.field(l1(ddf::mok2::Suma)), m.field(l1(ddf::mok2::TfaktNr)), h.field(l1(ddf::mok1::Tpav)),
+                           m.field(l1(ddf::mok2::Mbud)), m.field(l1(ddf::mok2::Bsask)), m.field(l1(ddf::mok2::Pkodas)),
+                           m.field(l1(ddf::mok2::Projekt)), m.field(l1(ddf::mok2::Objekt)), m.from(), h.from(),
+                           h.where(l1(ddf::mok1::Mnum), QStringLiteral("="), m.field(l1(ddf::mok2::Mnum))),
+                           m.field(l1(ddf::mok2::Tpoz)),
+                           m.between(l1(ddf::mok2::Mdata), QStringLiteral(":from"), QStringLiteral(":to")),
+                           m.field(l1(ddf::mok2::Mnum))));
+        q.bind(QStringLiteral("from"), from);
+        q.bind(QStringLiteral("to"), to);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            PaymentEntry e;
+            e.item = q.value(0).toString().toLower();
+            e.date = q.value(1).toString();
+            e.amount = q.value(2).toDouble();
+            // A header that is missing leaves the document number alone.
+            e.text = q.value(3).toString() + (q.value(4).isNull() ? QString() : QStringLiteral("  ") + q.value(4).toString());
+            e.hasMbud = !q.value(5).isNull();
+            e.mbud = q.value(5).toInt();
+            e.bsask = q.value(6).toString();
+            e.dims = {q.value(7).toInt(), q.value(8).toInt(), q.value(9).toInt()};
+            (receipts ? receivedEntries_ : paidEntries_) << e;
+        }
+    }
+}
+
+double UserReportRun::sumPayments(int column, const QString &code, SourceKind kind, bool second, bool itemised) {
+    const Period &per = second ? second_ : main_;
+    bool ok = false;
+    int method = code.trimmed().toInt(&ok);
+    if (!ok) method = 0;
+    const auto counts = [&](const QString &item, bool hasMbud, int mbud, const QString &bsask, const Dims &dims) {
+        if (!passes(dims, true)) return false;
+        switch (kind) {
+        case SourceKind::Ledger:
+            return item == code.toLower() && !(hasMbud && settings_.excludedMethods.contains(mbud));
+        case SourceKind::PaymentMethod:
+            return hasMbud && mbud == method && !bsask.isEmpty() && bsask <= QLatin1String("zzzzzzzzzz");
+        case SourceKind::DebtAccount: return hasMbud && mbud >= 0 && mbud <= 32760 && bsask == code;
+        }
+        return false;
+    };
+    double value = 0;
+    if (itemised) {
+        // Every payment and receipt counted is a row; its amount in column 4.
+        if (!paymentEntriesRead_) readPaymentEntries();
+        for (const bool receipts : {false, true}) {
+            if (receipts && kind != SourceKind::Ledger) break;
+            for (const PaymentEntry &e : receipts ? receivedEntries_ : paidEntries_) {
+                if (e.date < per.start || e.date > per.end) continue;
+                if (!counts(e.item, e.hasMbud, e.mbud, e.bsask, e.dims)) continue;
+                const double amount = receipts ? -e.amount : e.amount;
+                value += amount;
+                appendDetailRow(e.date, e.text, 4, QString::number(amount, 'f', 2));
+            }
+        }
+        Q_UNUSED(column);
+        return value;
+    }
     if (!paymentsRead_) readPayments();
     const auto in = [second](const PaymentSums &s) { return second ? s.second : s.main; };
-    double value = 0;
-    switch (kind) {
-    case SourceKind::Ledger:
+    if (kind == SourceKind::Ledger) {
+        const auto kept = [this](const PaymentSums &s) {
+            return passes(s.dims, true) && !(s.hasMbud && settings_.excludedMethods.contains(s.mbud));
+        };
         for (const PaymentSums &s : paid_.value(code.toLower()))
-            if (passes(s.dims, true)) value += in(s);
+            if (kept(s)) value += in(s);
         for (const PaymentSums &s : received_.value(code.toLower()))
-            if (passes(s.dims, true)) value -= in(s);
-        break;
-    case SourceKind::PaymentMethod: {
-        bool ok = false;
-        int method = code.trimmed().toInt(&ok);
-        if (!ok) method = 0;
-        for (const PaymentSums &s : paidAll_)
-            if (s.hasMbud && s.mbud == method && !s.bsask.isEmpty() && s.bsask <= QLatin1String("zzzzzzzzzz") &&
-                passes(s.dims, true))
-                value += in(s);
-        break;
+            if (kept(s)) value -= in(s);
+        return value;
     }
-    case SourceKind::DebtAccount:
-        for (const PaymentSums &s : paidAll_)
-            if (s.hasMbud && s.mbud >= 0 && s.mbud <= 32760 && s.bsask == code && passes(s.dims, true))
-                value += in(s);
-        break;
-    }
+    for (const PaymentSums &s : paidAll_)
+        if (counts(QString(), s.hasMbud, s.mbud, s.bsask, s.dims)) value += in(s);
     return value;
 }
 
@@ -322,47 +432,152 @@ double UserReportRun::balanceAtStart(const QString &account, bool second) const 
     return value;
 }
 
+void UserReportRun::accountsOf(const ColumnText &c, QSet<QString> *accounts) const {
+    const auto range = [&](const QString &from, const QString &to) {
+        for (auto it = std::lower_bound(chart_.cbegin(), chart_.cend(), from); it != chart_.cend() && *it <= to; ++it)
+            accounts->insert(*it);
+    };
+    if (c.shape == AccountShape::List)
+        for (const QString &a : c.list) range(a, a);
+    else
+        range(c.from, c.to);
+}
+
+void UserReportRun::readEntries(const std::vector<DefinitionLine> &lines) {
+    entriesRead_ = true;
+    QSet<QString> accounts;
+    for (const DefinitionLine &line : lines) {
+        if (line.Tipas.trimmed() != QLatin1String("1")) continue;
+        for (const QString &text : {line.Saskaita, line.Saskait[0], line.Saskait[1], line.Saskait[2], line.Saskait[3]}) {
+            const ColumnText c = ParseColumnText(text);
+            if (!c.literal && !c.sumForm && !c.balance) accountsOf(c, &accounts);
+        }
+    }
+    if (accounts.isEmpty()) return;
+    // The lines of those accounts up to the later end, with their
+    // operations' comments, in one statement; the rest stays grouped.
+    db::Query q(folder_);
+    const db::SqlTable l(folder_, l1(ddf::buh2::table_), QStringLiteral("l"));
+    const db::SqlTable h(folder_, l1(ddf::Buh1::table_), QStringLiteral("h"));
+    const QString number = QStringLiteral("CAST(coalesce(%1, '0') AS INTEGER)");
+    QStringList marks;
+    for (qsizetype i = 0; i < accounts.size(); ++i) marks << QStringLiteral("?");
+    q.prepare(QStringLiteral("SELECT %1, %2, CASE WHEN %3 = 1 THEN 1 ELSE 0 END, coalesce(%4, 0), coalesce(%5, 0), %6, "
+                             "%7, %8 FROM %9 LEFT JOIN %10 ON %11 AND %12 WHERE %2 <= ? AND %1 IN (%13) "
+                             "ORDER BY %1, %2, %14")
+                  .arg(l.field(l1(ddf::buh2::Bsask)), l.field(l1(ddf::buh2::Rdata)), l.field(l1(ddf::buh2::Sapoz)),
+                       l.field(l1(ddf::buh2::Suma)), l.field(l1(ddf::buh2::Pkodas)),
+                       number.arg(l.field(l1(ddf::buh2::Projekt))), number.arg(l.field(l1(ddf::buh2::Objekt))),
+                       h.field(l1(ddf::Buh1::Koment)), l.from(), h.from(),
+                       h.where(l1(ddf::Buh1::Dtip), QStringLiteral("="), l.field(l1(ddf::buh2::Dtip))),
+                       h.where(l1(ddf::Buh1::Dnum), QStringLiteral("="), l.field(l1(ddf::buh2::Dnum))),
+                       marks.join(u','), l.addedOrder()));
+    int n = 0;
+    q.bind(++n, std::max(main_.end, second_.end));
+    for (const QString &a : accounts) q.bind(++n, a);
+    q.exec();
+    for (; !q.eof(); q.next())
+        entries_[q.value(0).toString()] << LedgerEntry{q.value(1).toString(), q.value(2).toInt() == 1,
+                                                       q.value(3).toDouble(),
+                                                       {q.value(4).toInt(), q.value(5).toInt(), q.value(6).toInt()},
+                                                       q.value(7).toString()};
+}
+
+void UserReportRun::appendDetailRow(const QString &kodas, const QString &text, int column, const QString &amount) {
+    UserReportRow row;
+    row.Kodas = kodas.left(20);
+    row.Pavadinimas = text.left(60);
+    row.Suma[size_t(column - 1)] = amount;
+    rows_ << row;
+}
+
 double UserReportRun::sumAccountRange(int column, const QString &from, const QString &to, const ColumnText &c,
                                       bool second, bool substitute) {
     const Period &per = second ? second_ : main_;
+    const bool itemised = !c.sumForm;
+    // The sum form of edition 1 walks as the itemised form does, without rows.
+    const bool walk = itemised || settings_.verNr == 1;
+    const size_t k = size_t(column - 1);
     double value = 0;
     for (auto it = std::lower_bound(chart_.cbegin(), chart_.cend(), from); it != chart_.cend() && *it <= to; ++it) {
         const QString &account = *it;
         if ((column == 4 && settings_.payments) || substitute) {
-            value += sumPayments(account, c.source, second);
+            value += sumPayments(column, account, c.source, second, itemised);
             continue;
         }
-        // Opening balances dated inside the period count as its turnover; the
-        // walk stops at the first row outside it.
         const QList<Opening> &rows = openings_.value(account);
         if (!rows.isEmpty() && rows.first().date <= per.end) {
-            for (const Opening &o : rows) {
-                if (o.date < per.start || o.date > per.end) break;
-                if (!departmentPasses(o.department)) continue;
-                if (c.debit) value += o.debit;
-                if (c.credit) value -= o.credit;
+            if (walk) {
+                // Balances up to the start open the column; later ones are its turnover.
+                for (const Opening &o : rows) {
+                    if (!departmentPasses(o.department)) continue;
+                    if (o.date <= per.start) {
+                        opening_[k] += o.debit - o.credit;
+                    } else {
+                        if (c.debit) value += o.debit;
+                        if (c.credit) value -= o.credit;
+                    }
+                }
+                if (itemised && std::abs(value) > 0.001)
+                    appendDetailRow(QString(), QStringLiteral("Prad.likutis"), column, QString::number(value, 'f', 2));
+            } else {
+                // Opening balances dated inside the period count as its
+                // turnover; the walk stops at the first row outside it.
+                for (const Opening &o : rows) {
+                    if (o.date < per.start || o.date > per.end) break;
+                    if (!departmentPasses(o.department)) continue;
+                    if (c.debit) value += o.debit;
+                    if (c.credit) value -= o.credit;
+                }
             }
+        }
+        if (itemised) {
+            for (const LedgerEntry &e : entries_.value(account)) {
+                if (e.date > per.end) break;
+                if (!passes(e.dims, true)) continue;
+                if (e.date < per.start) {
+                    if (e.debit && c.debit) opening_[k] += e.amount;
+                    if (!e.debit && c.credit) opening_[k] -= e.amount;
+                    continue;
+                }
+                QString amount;
+                if (e.debit && c.debit) {
+                    value += e.amount;
+                    amount = QString::number(e.amount, 'f', 2);
+                } else if (!e.debit && c.credit) {
+                    value -= e.amount;
+                    amount = QString::number(-e.amount, 'f', 2);
+                }
+                appendDetailRow(e.date, e.comment, column, amount);
+            }
+            continue;
         }
         for (const AccountTurnover &t : ledger_.value(account)) {
             if (!passes(t.dims, true)) continue;
+            if (t.dims.excluded && !walk) continue;
             const Sides &s = second ? t.second : t.main;
             if (c.debit) value += s.debit;
             if (c.credit) value -= s.credit;
+            if (walk) {
+                const Sides &before = second ? t.beforeSecond : t.beforeMain;
+                if (c.debit) opening_[k] += before.debit;
+                if (c.credit) opening_[k] -= before.credit;
+            }
         }
     }
     return value;
 }
 
-double UserReportRun::evaluateColumn(int column, const QString &text, bool second, bool substitute) {
+double UserReportRun::evaluateColumn(int column, const QString &text, bool second, bool substitute,
+                                     ColumnText *read) {
     const ColumnText c = ParseColumnText(text);
+    *read = c;
     if (c.literal) return c.literalValue;
-    // The itemised form (rows per entry) is not computed yet: nothing.
-    if (!c.sumForm) return 0;
     double value = 0;
     if (c.balance) {
         value = balanceAtStart(c.balanceAccount, second);
     } else if (column == 4 && c.source == SourceKind::PaymentMethod) {
-        value = sumPayments(c.from, c.source, second);
+        value = sumPayments(column, c.from, c.source, second, !c.sumForm);
     } else if (c.shape == AccountShape::List) {
         for (const QString &a : c.list) value += sumAccountRange(column, a, a, c, second, substitute);
     } else {
@@ -371,11 +586,41 @@ double UserReportRun::evaluateColumn(int column, const QString &text, bool secon
     return value * c.sign;
 }
 
-void UserReportRun::writeValue(UserReportRow &row, const QString &apval, int column, double value) {
+void UserReportRun::writeValue(const QString &apval, int column, double value, const ColumnText &c,
+                               bool itemisedFifth) {
+    const size_t k = size_t(column - 1);
     if (std::abs(value) > 0.009) hasData_ = true;
-    if (std::abs(value) <= 0.0001) return;
-    sums_[row.Nr][size_t(column - 1)] += RoundLineValue(apval, value);
-    row.Suma[size_t(column - 1)] = FormatLineValue(apval, value);
+    bool quiet = std::abs(value) <= 0.0001;
+    for (size_t j = 0; j < 4 && quiet; ++j)
+        if (std::abs(periodValue_[j]) > 0.001 || std::abs(opening_[j]) > 0.001) quiet = false;
+    if (quiet) return;
+    const bool itemised = !c.literal && !c.sumForm;
+    if (column == 5 && itemisedFifth) {
+        // The line's balances of columns 1 to 4: at the start, over the
+        // period and at the end; column 5's value goes into the last.
+        const auto summary = [&](const QString &label, int which) {
+            UserReportRow row;
+            row.Pavadinimas = label;
+            for (size_t j = 0; j < 4; ++j) {
+                const double v = which == 0 ? opening_[j] : which == 1 ? periodValue_[j] : opening_[j] + periodValue_[j];
+                row.Suma[j] = FormatLineValue(apval, v);
+            }
+            rows_ << row;
+        };
+        summary(QStringLiteral("Likutis pradžioje:"), 0);
+        summary(QStringLiteral("Iš viso per laikotarpį:"), 1);
+        summary(QStringLiteral("Likutis pabaigoje:"), 2);
+    }
+    // The current row is the last written: once a column appended rows, the
+    // later amounts of the line go there and count for no line.
+    UserReportRow &row = rows_.last();
+    if (row.hasNr) sums_[row.Nr][k] += RoundLineValue(apval, value);
+    if (column <= 4 && itemised) {
+        periodValue_[k] = value;
+        return;
+    }
+    row.Suma[k] = FormatLineValue(apval, value);
+    if (column <= 4 && settings_.verNr == 1) periodValue_[k] = value;
 }
 
 void UserReportRun::evaluateSumLine(const DefinitionLine &line) {
@@ -393,29 +638,36 @@ void UserReportRun::evaluateSumLine(const DefinitionLine &line) {
 
 void UserReportRun::computeLines(const std::vector<DefinitionLine> &lines) {
     for (const DefinitionLine &line : lines) {
-        UserReportRow row;
-        row.Nr = line.Numeris;
-        row.hasNr = true;
-        row.EiNr = line.EilNr.left(3);
-        row.Kodas = line.Kodas.left(20);
-        row.Pavadinimas = line.Tekstas.left(60);
-        row.SpPoz = line.SpPoz.left(1);
+        UserReportRow own;
+        own.Nr = line.Numeris;
+        own.hasNr = true;
+        own.EiNr = line.EilNr.left(3);
+        own.Kodas = line.Kodas.left(20);
+        own.Pavadinimas = line.Tekstas.left(60);
+        own.SpPoz = line.SpPoz.left(1);
+        rows_ << own;
+        periodValue_ = {};
+        opening_ = {};
         bool isNumber = false;
         const int tipas = line.Tipas.trimmed().toInt(&isNumber);
-        if (isNumber && tipas == 1) {
-            const QString apval = line.Apval.isEmpty() ? QStringLiteral("2") : line.Apval;
-            const QString &s2 = line.Saskait[0], &s3 = line.Saskait[1], &s4 = line.Saskait[2], &s5 = line.Saskait[3];
-            const QString col1 = line.Saskaita.isEmpty() && cashMode_ ? s3 : line.Saskaita;
-            writeValue(row, apval, 1, evaluateColumn(1, col1, true, false));
-            if (s2.isEmpty() && cashMode_)
-                writeValue(row, apval, 2, evaluateColumn(2, s4, true, true));
-            else
-                writeValue(row, apval, 2, evaluateColumn(2, s2, false, false));
-            writeValue(row, apval, 3, evaluateColumn(3, s3, false, false));
-            writeValue(row, apval, 4, evaluateColumn(4, s4, false, false));
-            writeValue(row, apval, 5, evaluateColumn(5, s5, false, false));
-        }
-        rows_ << row;
+        if (!isNumber || tipas != 1) continue;
+        const QString apval = line.Apval.isEmpty() ? QStringLiteral("2") : line.Apval;
+        const QString &s2 = line.Saskait[0], &s3 = line.Saskait[1], &s4 = line.Saskait[2], &s5 = line.Saskait[3];
+        const ColumnText fifth = ParseColumnText(s5);
+        const bool itemisedFifth = !fifth.literal && !fifth.sumForm;
+        ColumnText c;
+        const auto column = [&](int k, const QString &text, bool second, bool substitute) {
+            const double v = evaluateColumn(k, text, second, substitute, &c);
+            writeValue(apval, k, v, c, itemisedFifth);
+        };
+        column(1, line.Saskaita.isEmpty() && cashMode_ ? s3 : line.Saskaita, true, false);
+        if (s2.isEmpty() && cashMode_)
+            column(2, s4, true, true);
+        else
+            column(2, s2, false, false);
+        column(3, s3, false, false);
+        column(4, s4, false, false);
+        column(5, s5, false, false);
     }
     for (const QString &pass : {QStringLiteral("2"), QStringLiteral("4")})
         for (const DefinitionLine &line : lines)
@@ -455,6 +707,7 @@ void UserReportRun::computeGrouped(const std::vector<DefinitionLine> &lines) {
 }
 
 QList<UserReportRow> UserReportRun::compute(const std::vector<DefinitionLine> &lines) {
+    readEntries(lines);
     groupBy_ = grouping_ == QLatin1String("Padalinys")  ? GroupBy::Department
                : grouping_ == QLatin1String("Projektas") ? GroupBy::Project
                : grouping_ == QLatin1String("Objektas")  ? GroupBy::Object
@@ -467,6 +720,17 @@ QList<UserReportRow> UserReportRun::compute(const std::vector<DefinitionLine> &l
 }
 
 }  // namespace
+
+QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lineTable) {
+    QList<int> methods;
+    const ini::IniFile pdb(pdbPath);
+    const QString section = lineTable + QStringLiteral("_MokBudai");
+    for (int n = 1; n <= 5; ++n) {
+        const QString text = pdb.readString(section, QStringLiteral("E%1").arg(n)).trimmed();
+        if (!text.isEmpty()) methods << text.toInt();  // 0 when it is no number
+    }
+    return methods;
+}
 
 QList<UserReportRow> ComputeUserReport(const QString &folder, const PeriodParameters &p,
                                        const std::vector<DefinitionLine> &lines, const UserReportSettings &settings) {

@@ -1,5 +1,7 @@
 // A user report computed for one period (TfAtVart's computation): one result
-// row per definition line, the account lines' five columns from the ledger
+// row per definition line (an itemised column adds a row per entry, payment
+// and opening balance, and three summary rows after column 5), the account
+// lines' five columns from the ledger
 // (turnovers of chart accounts, balances at the start) or from payments and
 // receipts, literals, then the "Suma" and "Sumų suma" lines over the amounts
 // kept by line number. The ledger, opening balances and payments are read in
@@ -31,7 +33,18 @@ struct UserReportRow {
 
 struct UserReportSettings {
     bool payments = true;  // VartAtask/Mokejimai: column 4 from payments and receipts
+    int verNr = 0;         // VerNr/E1: 1 keeps the sum form's balances for the summary rows
+    // The payment methods left out (the definition's "_MokBudai" E1..E5): their
+    // payments and receipts by item, and the sum form's ledger lines of
+    // payments (type 5) made by them.
+    QList<int> excludedMethods;
 };
+
+// The excluded payment methods of a definition's line table, as its payment
+// methods' window keeps them in the database settings (section line table +
+// "_MokBudai", keys E1 to E5): empty keys skipped, a text that is no whole
+// number read as 0.
+QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lineTable);
 
 // The rows in the order written. The period parameters give both periods
 // and the cash-expense mode (skipClosingOperations: column 1 from Saskait3

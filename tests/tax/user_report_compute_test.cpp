@@ -4,6 +4,7 @@
 // payments of column 4 and the cash-expense mode's second period.
 #include "tax/userreports/user_report_compute.h"
 
+#include "platform/ini/ini_file.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
 #include "tax/definitions/definition_lines.h"
@@ -35,10 +36,11 @@ protected:
                         {"Rdata", date}, {"Pkodas", department}, {"Projekt", project}, {"Objekt", object}});
     }
     // A payment (mok2) or receipt (ipl2) line of an expense item.
-    void paid(const char *table, const char *item, int method, const char *account, double amount, const char *date) {
+    void paid(const char *table, const char *item, int method, const char *account, double amount, const char *date,
+              const char *document = "") {
         ++mnum_;
         add(table, {{"Mnum", mnum_}, {"Mbud", method}, {"Istraipsnis", item}, {"Bsask", account}, {"Suma", amount},
-                    {"Mdata", date}, {"Tpoz", "T"}, {"Pkodas", 1}});
+                    {"Mdata", date}, {"Tpoz", "T"}, {"Pkodas", 1}, {"TfaktNr", document}});
     }
     static tax::DefinitionLine line(int nr, const char *tipas, const QStringList &columns, const char *apval = "2") {
         tax::DefinitionLine l;
@@ -228,6 +230,105 @@ TEST_F(UserReportCompute, DepartmentListsSubDepartmentsProjectsAndGrouping) {
     EXPECT_EQ(rows.at(0).Kodas, "2");
     EXPECT_EQ(rows.at(0).Pavadinimas, "Antras");
     EXPECT_EQ(amounts(rows.mid(1)), (QStringList{"1:100.00||||", "2:||||"}));
+}
+
+// Every row: "code|text|a|b|c|d|e".
+QStringList whole(const QList<ur::UserReportRow> &rows) {
+    QStringList out;
+    for (const ur::UserReportRow &r : rows)
+        out << QStringList{r.Kodas, r.Pavadinimas}.join(u'|') + u'|' + QStringList(r.Suma.begin(), r.Suma.end()).join(u'|');
+    return out;
+}
+
+TEST_F(UserReportCompute, ItemisedColumnsListEntriesPaymentsAndTheLinesBalances) {
+    add("dklik.db", {{"Bsask", "2410"}, {"Pldata", "2024.01.01"}, {"Pkodas", 1}, {"Dsuma", 700}});
+    add("dklik.db", {{"Bsask", "2410"}, {"Pldata", "2024.01.15"}, {"Pkodas", 1}, {"Dsuma", 50}});
+    entry("2410", 1, 100, "2023.12.20");
+    entry("2410", 1, 300, "2024.01.10");
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", dnum_}, {"Koment", "Pardavimas"}});
+    entry("2410", 2, 120, "2024.01.20");
+    add("Buh1.db", {{"Dtip", 1}, {"Dnum", dnum_}, {"Koment", "Apmokėjimas"}});
+    entry("2410", 1, 999, "2024.02.05");
+    entry("6000", 1, 40, "2023.12.31");
+    entry("6000", 1, 1500, "2024.01.10");
+    entry("6000", 2, 200, "2024.01.15");
+    paid("mok2.db", "6110", 1, "4430", 30, "2024.01.05", "F-1");
+    add("mok2.db", {{"Mnum", mnum_ + 100}, {"Istraipsnis", "6110"}, {"Suma", 1}, {"Mdata", "2024.01.05"},
+                    {"Tpoz", "N"}});  // not a payment of an invoice
+    add("mok1.db", {{"Mnum", mnum_}, {"Tpav", "UAB Tiekėjas"}});
+    paid("ipl2.db", "6110", 1, "", 5, "2024.01.06", "S-9");  // no header: the number alone
+    add("mok2.db", {{"Mnum", 200}, {"Mbud", 1}, {"Istraipsnis", "6110"}, {"Suma", 30}, {"Mdata", "2024.01.05"},
+                    {"Tpoz", "T"}, {"TfaktNr", "F-2"}, {"Pkodas", 1}});
+    const std::vector<tax::DefinitionLine> lines = {
+        line(1, "1", {"2410"}),
+        line(2, "1", {"suma(6000)"}),
+        line(3, "2", {"1+2"}),
+        line(4, "1", {"", "", "", "6110"}),
+    };
+    // Column 1 of line 1: the balance of 2024.01.01 and the entry of December
+    // open it (800); the balance of the 15th is the period's ("Prad.likutis"
+    // 50), then each entry with its operation's comment: 50 + 300 − 120 =
+    // 230 over the period, 1030 at the end. Line 2 in the sum form has no
+    // summary rows under edition 0; the sum line gets nothing from the
+    // itemised line. Line 4: each payment and receipt in column 4.
+    const QStringList line1 = {"|Eilutė 1|||||",
+                               "|Prad.likutis|50.00||||",
+                               "2024.01.10|Pardavimas|300.00||||",
+                               "2024.01.20|Apmokėjimas|-120.00||||",
+                               "|Likutis pradžioje:|800.00||||",
+                               "|Iš viso per laikotarpį:|230.00||||",
+                               "|Likutis pabaigoje:|1030.00||||"};
+    const QStringList line4 = {"|Eilutė 4|||||",
+                               "2024.01.05|F-1  UAB Tiekėjas||||30.00|",
+                               "2024.01.05|F-2||||30.00|",
+                               "2024.01.06|S-9||||-5.00|",
+                               "|Likutis pradžioje:|||||",
+                               "|Iš viso per laikotarpį:||||55.00|",
+                               "|Likutis pabaigoje:||||55.00|"};
+    ur::UserReportSettings s;
+    QStringList expected = line1;
+    expected << "|Eilutė 2|1300.00||||" << "|Eilutė 3|1300.00||||" << line4;
+    EXPECT_EQ(whole(ur::ComputeUserReport(dataFolder(), period("2024.01.01", "2024.01.31"), lines, s)), expected);
+
+    // Edition 1: the sum-form line keeps its balances and gets the summary
+    // rows (40 before the period, 1300 in it).
+    s.verNr = 1;
+    expected = line1;
+    expected << "|Eilutė 2|1300.00||||" << "|Likutis pradžioje:|40.00||||" << "|Iš viso per laikotarpį:|1300.00||||"
+             << "|Likutis pabaigoje:|1340.00||||" << "|Eilutė 3|1300.00||||" << line4;
+    EXPECT_EQ(whole(ur::ComputeUserReport(dataFolder(), period("2024.01.01", "2024.01.31"), lines, s)), expected);
+}
+
+TEST_F(UserReportCompute, ExcludedPaymentMethodsLeaveTheirPaymentsOut) {
+    entry("6000", 1, 100, "2024.01.10");
+    // A payment's ledger line (type 5) whose header was paid by method 2.
+    add("mok1.db", {{"Mnum", 50}, {"Mbud", 2}});
+    add("buh2.db", {{"Dtip", 5}, {"Dnum", 50}, {"Sapoz", 1}, {"Bsask", "6000"}, {"Suma", 70}, {"Rdata", "2024.01.11"},
+                    {"Pkodas", 1}});
+    paid("mok2.db", "6110", 2, "4430", 30, "2024.01.05");
+    paid("mok2.db", "6110", 1, "4430", 20, "2024.01.06");
+    const std::vector<tax::DefinitionLine> lines = {line(1, "1", {"suma(6000)", "", "", "suma(6110)"})};
+    ur::UserReportSettings s;
+    EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), period("2024.01.01", "2024.01.31"), lines, s)),
+              QStringList{"1:170.00|||50.00|"});
+    s.excludedMethods = {2, 7};
+    testsupport::QueryPlanCheck plans(dataFolder(), {"SASK", "dklik", "buh2"});
+    EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), period("2024.01.01", "2024.01.31"), lines, s)),
+              QStringList{"1:100.00|||20.00|"});
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+}
+
+TEST_F(UserReportCompute, ExcludedMethodsAreReadFromTheDefinitionsSettings) {
+    EXPECT_TRUE(ur::ReadExcludedPaymentMethods(pdbPath(), QStringLiteral("Atask4.db")).isEmpty());
+    {
+        ini::IniFile pdb(pdbPath());
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E1"), QStringLiteral("3"));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E3"), QStringLiteral(" 7 "));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E4"), QStringLiteral("x"));
+        pdb.writeString(QStringLiteral("Atask4.db_MokBudai"), QStringLiteral("E6"), QStringLiteral("9"));
+        pdb.writeString(QStringLiteral("Atask5.db_MokBudai"), QStringLiteral("E1"), QStringLiteral("8"));
+    }
+    EXPECT_EQ(ur::ReadExcludedPaymentMethods(pdbPath(), QStringLiteral("Atask4.db")), (QList<int>{3, 7, 0}));
 }
 
 TEST_F(UserReportCompute, ReadsTheLedgerAndPaymentsInAFewGroupedStatements) {
