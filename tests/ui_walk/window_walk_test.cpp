@@ -122,6 +122,7 @@ const WindowWalkRow kWalks[] = {
     {"TfImpKodai", Walk::None, "opened by the payroll import's \"Perkodavimo lentelės\" over its folder (its own tests)"},
     {"TfEksportPardCSV", Walk::Keys, "the sales invoice CSV export: a period and ticks, the file written by its own tests"},
     {"TfImportSamatOp", Walk::Keys, "the estimate import: a file and an account typed, the run by its own tests"},
+    {"TfOperIsEXCEL", Walk::Keys, "the workbook operations import: a workbook, an account and a corner typed, the run by its own tests"},
     {"TfEksportMok", Walk::Keys, "the payments CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportKFIslaid", Walk::Keys, "the expenses CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportTransport", Walk::Keys, "the write-offs export: a period, a department and a folder, the file written by its own tests"},
@@ -175,6 +176,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamKasF", Walk::None, "opens only for the register file TGamDoKa chose (its own window tests)"},
     {"TGamAt1", Walk::Keys, kQuery},
     {"TGamAt4F", Walk::Keys, kQuery},
+    {"TGamAt2", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
@@ -343,6 +345,7 @@ const WindowWalkRow kWalks[] = {
     {"TfUzsakymTiekUzkl", Walk::Keys, kQuery},
     {"TfUzsakVykdymoUzkl", Walk::Keys, kQuery},
     {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
+    {"TPoFSutartPajamosUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},
