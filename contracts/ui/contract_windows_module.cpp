@@ -9,6 +9,7 @@
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
+#include "contracts/ui/reports/employee_report_windows.h"
 #include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
@@ -30,6 +31,7 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerOrderFulfilmentWindows(registry);
     registerCuratorSummaryWindows(registry);
     registerIncomeReportWindows(registry);
+    registerEmployeeReportWindows(registry);
 }
 
 }  // namespace contracts

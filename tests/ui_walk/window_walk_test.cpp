@@ -177,6 +177,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamAt1", Walk::Keys, kQuery},
     {"TGamAt4F", Walk::Keys, kQuery},
     {"TGamAt2", Walk::Keys, kQuery},
+    {"TGamAt5F", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
@@ -237,6 +238,7 @@ const WindowWalkRow kWalks[] = {
     {"TfMokZurnalGrup", Walk::Keys, kQuery},
     {"TfFakturosMokUzkl", Walk::Keys, kQuery},
     {"TfMokPrognozUzkl", Walk::Keys, kQuery},
+    {"TfAtsakAsmUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
     {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},
@@ -345,6 +347,7 @@ const WindowWalkRow kWalks[] = {
     {"TfUzsakVykdymoUzkl", Walk::Keys, kQuery},
     {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
     {"TPoFSutartPajamosUzkl", Walk::Keys, kQuery},
+    {"TfSutartDarbuotAtaskUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},

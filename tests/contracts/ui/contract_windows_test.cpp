@@ -17,6 +17,7 @@
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
+#include "contracts/ui/reports/employee_report_windows.h"
 #include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
@@ -1178,4 +1179,56 @@ TEST_F(ContractWindows, IncomeReportAskedByKeysShownAndEachWindowPrintsItsOwnRow
     };
     EXPECT_EQ(printed(sales), QStringList{"12 [S12/1875.50/1996.50/3872.00,///,/1875.50/1996.50/3872.00] I ketv. Viso Pardavimo"});
     EXPECT_EQ(printed(purchases), QStringList{"12 [S20/300.00/300.00/600.00,///,/300.00/300.00/600.00] I ketv. Viso Pirkimo"});
+}
+
+TEST_F(ContractWindows, EmployeeReportAskedByKeysPrintedAndItsForm) {
+    add("asmenys.db", {{"Kodas", 4}, {"Pava", "Petraitis"}});
+    add("sutart1.db", {{"PirkPard", 0}, {"Numeris", 1}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"SutNumeris", "S1"}, {"Iniciatorius", 4}, {"IniciatorProc", 10.0}, {"Kuratorius1", 4},
+                       {"Kurator1Proc", 5.0}});
+    add("pard1.db", {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TpKodas", 7}, {"TPoz", "T"}, {"Suma", 242.0}});
+    add("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.05"}, {"PrSuma", 200.0},
+                     {"Sutartis", 1}, {"TPoz", "T"}});
+    auto *query = dynamic_cast<contracts::TfSutartDarbuotAtaskUzkl *>(
+        open(core::OpenRequest(QStringLiteral("TfSutartDarbuotAtaskUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Darbuotojo ataskaita");
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    ASSERT_TRUE(query->EditPadalinys->hasFocus());
+    QTest::keyClick(query->EditPadalinys, Qt::Key_Return);
+    ASSERT_TRUE(query->EditDarbuotojas->hasFocus());
+    QTest::keyClicks(query->EditDarbuotojas, QStringLiteral("4"));
+    QTest::keyClick(query->EditDarbuotojas, Qt::Key_Return);  // runs the report
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfSutartDarbuotAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->Label6->text(), "2024.03.01-2024.03.31");
+    EXPECT_EQ(report->Label5->text(), "4 Petraitis");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    // Each section: its heading, the contract, its total; the numbers run on.
+    ASSERT_EQ(m->rowCount(), 6);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Inicijuotos sutartys:");
+    EXPECT_EQ(m->index(1, 0).data().toString(), "1.");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "20.00");
+    EXPECT_EQ(m->index(1, 6).data().toString(), "242.00");  // the client's debt today
+    EXPECT_EQ(m->index(4, 0).data().toString(), "2.");
+    EXPECT_EQ(m->index(4, 5).data().toString(), "10.00");
+    EXPECT_EQ(m->index(5, 1).data().toString(), "    Iš viso kuruota:");
+    EXPECT_EQ(report->Edit1->text(), "     30.00");
+    if (!qEnvironmentVariableIsEmpty("EMPLOYEE_GRAB")) report->grab().save(qEnvironmentVariable("EMPLOYEE_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("d.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    const QStringList texts = firstPageTexts(printed);
+    for (const char *want : {"Lapas 1", "ATASKAITA", "Darbuotojo: 4 Petraitis", "Kliento pavadinimas", "UAB Septyni", "20.00",
+                             "242.00", "IŠ VISO:", "30.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    const QStringList forms = formsShownBy(report->SpeedButton1, {70, 71, 72, 76, 88}, {62, 63});
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "74 [//Inicijuotos sutartys://,1./7/UAB Septyni/20.00/242.00,//    Iš viso inicijuota:/20.00/,"
+                           "//Kuruotos sutartys://,2./7/UAB Septyni/10.00/242.00,//    Iš viso kuruota:/10.00/] "
+                           "4 Petraitis 30.00");
 }
