@@ -175,6 +175,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamKasF", Walk::None, "opens only for the register file TGamDoKa chose (its own window tests)"},
     {"TGamAt1", Walk::Keys, kQuery},
     {"TGamAt4F", Walk::Keys, kQuery},
+    {"TGamAt2", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
@@ -342,6 +343,7 @@ const WindowWalkRow kWalks[] = {
     {"TfUzsakymTiekUzkl", Walk::Keys, kQuery},
     {"TfUzsakVykdymoUzkl", Walk::Keys, kQuery},
     {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
+    {"TPoFSutartPajamosUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},
