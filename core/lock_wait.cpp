@@ -11,7 +11,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 
 namespace core {
@@ -108,7 +108,7 @@ bool WaitForRecordHold(db::Table &table) {
         [&] { return recordLockedQuestion(table.tableName()); });
 }
 
-bool WaitForRecordHold(db::RowWriter &rows, qint64 rid) {
+bool WaitForRecordHold(db::RowIdWriter &rows, qint64 rid) {
     return waitWhileLocked([&] { return !rows.holdForWrite(rid); },
                            [&] { return recordLockedQuestion(rows.tableName()); });
 }

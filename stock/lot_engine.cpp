@@ -7,7 +7,7 @@
 #include "core/row_lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_read.h"
@@ -92,7 +92,7 @@ struct LotEngine::Impl {
     Formats f;
     db::Table walk;  // reads: its index and range change with every walk
     db::Table edit;  // writes: a lot found by its row
-    std::optional<db::RowWriter> rows;  // writes: a lot read before, by its row
+    std::optional<db::RowIdWriter> rows;  // writes: a lot read before, by its row
 
     double quantity(double v) const { return core::RoundToDecimals(f.quantityDecimals, v); }
     double price(double v) const { return core::RoundToDecimals(f.priceDecimals, v); }

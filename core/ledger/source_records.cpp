@@ -18,7 +18,7 @@ void holdSourceRecord(db::Table &t) {
         throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
 }
 
-void holdSourceRecord(db::RowWriter &rows, qint64 rid) {
+void holdSourceRecord(db::RowIdWriter &rows, qint64 rid) {
     if (WaitForRecordHold(rows, rid))
         throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
 }

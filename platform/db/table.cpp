@@ -1,7 +1,7 @@
 // The table cursor: pages through one index with keyset queries, edits with
 // record locks, sees other writers through the session's stale flag.
 #include "platform/db/rows.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 
 #include <QVarLengthArray>
 
@@ -1847,9 +1847,9 @@ void Field::setValue(const QVariant &v) { table_->d->setValue(pos_, v); }
 
 void Field::setAsString(const QString &text) { table_->d->setValue(pos_, text); }
 
-// ---------------------------------------------------------------- RowWriter
+// ---------------------------------------------------------------- RowIdWriter
 
-struct RowWriter::Impl {
+struct RowIdWriter::Impl {
     QString name;
     QString key;          // tableKey
     QString lockFolder;   // folderKey
@@ -1917,7 +1917,7 @@ struct RowWriter::Impl {
     }
 };
 
-RowWriter::RowWriter(Table &table) : d(std::make_unique<Impl>()) {
+RowIdWriter::RowIdWriter(Table &table) : d(std::make_unique<Impl>()) {
     if (!table.isOpen())
         fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(table.tableName()));
     d->name = table.tableName();
@@ -1933,11 +1933,11 @@ RowWriter::RowWriter(Table &table) : d(std::make_unique<Impl>()) {
     }
 }
 
-RowWriter::~RowWriter() = default;
+RowIdWriter::~RowIdWriter() = default;
 
-QString RowWriter::tableName() const { return d->name; }
+QString RowIdWriter::tableName() const { return d->name; }
 
-bool RowWriter::write(qint64 rid, const QList<int> &fields, const QVariantList &values,
+bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList &values,
                       const QList<int> &expectFields, const QVariantList &expected,
                       const QList<int> &returnFields, QVariantList *returned) {
     const int n = int(d->def.fields.size());
@@ -1995,7 +1995,7 @@ bool RowWriter::write(qint64 rid, const QList<int> &fields, const QVariantList &
     return written;
 }
 
-bool RowWriter::isLockedByOther(qint64 rid) {
+bool RowIdWriter::isLockedByOther(qint64 rid) {
     if (rid == 0 || !d->lf.isOpen())
         return false;
     const Session &s = Session::get();
@@ -2005,7 +2005,7 @@ bool RowWriter::isLockedByOther(qint64 rid) {
     return d->lf.conflicts(off, true);
 }
 
-bool RowWriter::holdForWrite(qint64 rid) {
+bool RowIdWriter::holdForWrite(qint64 rid) {
     if (rid == 0 || !d->lf.isOpen())
         return true;
     Session &s = Session::get();

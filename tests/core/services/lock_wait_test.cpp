@@ -18,7 +18,7 @@
 #include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "services_test_support.h"
@@ -206,7 +206,7 @@ TEST_F(LockWait, RecordHeldByAnotherProcessIsWaitedForByItsRowId) {
     const qint64 held = t.bookmark().rid;
     t.next();
     const qint64 free = t.bookmark().rid;
-    db::RowWriter rows(t);
+    db::RowIdWriter rows(t);
     db::Transaction tx;
     EXPECT_TRUE(core::WaitForRecordHold(rows, held));
     ASSERT_EQ(prompter_.asked.size(), 1u);

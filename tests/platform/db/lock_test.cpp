@@ -2,7 +2,7 @@
 #include "db_test_util.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -403,7 +403,7 @@ TEST_F(LockTest, WritesByRowIdLockAsEditsDo) {
     ASSERT_TRUE(t.findKey({"A"}));
     const int pav = t.fieldPos("Pav");
     {
-        db::RowWriter w(t);
+        db::RowIdWriter w(t);
         EXPECT_TRUE(w.write(b, {pav}, {"mine"}));
         EXPECT_EQ(probe("B"), "free");
         db::Transaction tx;
@@ -423,7 +423,7 @@ TEST_F(LockTest, WritesByRowIdLockAsEditsDo) {
     u.open();
     ASSERT_TRUE(u.findKey({"A"}));
     const qint64 a = u.bookmark().rid;
-    db::RowWriter w(u);
+    db::RowIdWriter w(u);
     EXPECT_TRUE(w.isLockedByOther(b));
     EXPECT_FALSE(w.isLockedByOther(a));
     EXPECT_FALSE(w.holdForWrite(b));

@@ -3,7 +3,7 @@
 #include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/row_writer.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -589,7 +589,7 @@ TEST_F(TableTest, WritesByRowIdTestWhatWasReadAndMoveNoCursor) {
         a.open();
         t.open();
         const QString writerAt = key(t);
-        db::RowWriter w(t);
+        db::RowIdWriter w(t);
         ASSERT_TRUE(a.findKey({"PR", "0002", 3}));  // Data and Suma blank
         const qint64 blank = a.bookmark().rid;
         ASSERT_TRUE(a.findKey({"PR", "0002", 1}));  // Suma 0, Pastaba ""

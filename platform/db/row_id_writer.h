@@ -12,13 +12,13 @@ namespace db {
 
 class Table;
 
-class RowWriter {
+class RowIdWriter {
 public:
     // The table must be open; the writer keeps its folder attached.
-    explicit RowWriter(Table &table);
-    ~RowWriter();
-    RowWriter(const RowWriter &) = delete;
-    RowWriter &operator=(const RowWriter &) = delete;
+    explicit RowIdWriter(Table &table);
+    ~RowIdWriter();
+    RowIdWriter(const RowIdWriter &) = delete;
+    RowIdWriter &operator=(const RowIdWriter &) = delete;
 
     // Writes fields (by position) of the record through one statement kept
     // per set of fields, taking the record lock as Table::edit() does
