@@ -13,12 +13,15 @@
 #include "printforms/printing.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/profit_output.h"
+#include "reports/ui/acquired_goods_windows.h"
 #include "reports/ui/analysis_windows.h"
+#include "reports/ui/consignment_windows.h"
 #include "reports/ui/csv_output.h"
 #include "reports/ui/expenses_windows.h"
 #include "reports/ui/sales_returns_windows.h"
 #include "reports/ui/shortages_windows.h"
 #include "reports/ui/supplier_goods_windows.h"
+#include "reports/ui/waybill_windows.h"
 #include "reports/ui/radio_group.h"
 
 #include <QAbstractTableModel>
@@ -469,6 +472,9 @@ void registerProfitWindows(core::FormRegistry &registry) {
     registerExpenseWindows(registry);
     registerShortageWindows(registry);
     registerSalesReturnsWindows(registry);
+    registerWaybillWindows(registry);
+    registerAcquiredGoodsWindows(registry);
+    registerConsignmentWindows(registry);
     registry.registerForm(QString::fromLatin1(kSalesProfitQueryClass), core::FormKind::N,
                           [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                               QWidget *w = new TfPardPelnasUzkl(area);

@@ -1,0 +1,210 @@
+#include "reports/ui/consignment_windows.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/text_helpers.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
+#include "documents/work_table.h"
+#include "platform/db/db_types.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace trade {
+
+namespace {
+
+// The pick-list kinds of the edits.
+enum ConsignmentPick { kCnPickGoods = 7, kCnPickClients = 10, kCnPickGroups = 11, kCnPickDepartments = 16 };
+
+}  // namespace
+
+// ---------------------------------------------------------------- query window
+
+TfPrekesKonsignUzkl::TfPrekesKonsignUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+    QVBoxLayout *v = nullptr;
+    queryFrame("fPrekesKonsignUzkl", QString::fromUtf8(kConsignmentCaption), kConsignmentHelpContext,
+               {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                {&EditPreke, "EditPreke", "Prekė", kCnPickGoods},
+                {&EditGrupe, "EditGrupe", "Grupė", kCnPickGroups},
+                {&EditPadalinys, "EditPadalinys", "Padalinys", kCnPickDepartments},
+                {&EditKlientas, "EditKlientas", "Klientas", kCnPickClients}},
+               &v);
+    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    // Enter in "Klientas" runs the report.
+    keys.last = EditKlientas;
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+    reportOpener = [area](const ConsignmentParams &p) {
+        ConsignmentRequest r;
+        r.params = p;
+        core::FormRegistry::instance().create(
+            core::OpenRequest(QString::fromLatin1(kConsignmentReportClass)).carry(r), area);
+    };
+    EditLaikotarpis->setFocus();
+}
+
+TfPrekesKonsignUzkl::~TfPrekesKonsignUzkl() = default;
+
+ConsignmentParams TfPrekesKonsignUzkl::parameters() {
+    ConsignmentParams p;
+    p.dataFolder = core::session().dataFolder;
+    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
+    p.periodText = EditLaikotarpis->text();
+    p.goods = EditPreke->text();
+    p.group = EditGrupe->text();
+    p.department = EditPadalinys->text();
+    p.client = EditKlientas->text();
+    return p;
+}
+
+void TfPrekesKonsignUzkl::recordOk() {
+    runKeepingToolbar([this] {
+        const ConsignmentParams p = parameters();
+        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
+        core::WaitCursor wait;
+        if (reportOpener) reportOpener(p);
+    });
+}
+
+// ---------------------------------------------------------------- report window
+
+TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent)
+    : TradeResultWindow(true, parent),
+      model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 14; },
+                                  [this](int row, int column) {
+                                      return consignmentCell(result_, result_.rows[size_t(row)], column);
+                                  },
+                                  [](int column) { return column == 0 || column >= 3; },
+                                  [](int column) { return consignmentTitles().value(column); }},
+                                 this)) {
+    setObjectName(QStringLiteral("fPrekesKonsign"));
+    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
+    QHBoxLayout *top = resultHead(&v, &left, &right);
+    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
+    LabelKlientas = headLabel(left, "LabelKlientas");
+    LabelPreke = headLabel(right, "LabelPreke");
+    LabelGrupe = headLabel(right, "LabelGrupe");
+    sbXLS = excelButton("sbXLS");
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    addOutputButtons(top, {sbXLS});
+    v->addLayout(top);
+    AtaskGrid = reportGrid(model_, 2, false);
+    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(AtaskGrid, {50, 180, 40, 60, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70});
+    v->addWidget(AtaskGrid, 1);
+    resize(900, 460);
+    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildConsignment(params, &progress); });
+    // The window's own table, as the rows were first added (the total row last).
+    table_ = std::make_unique<documents::WorkTable>(core::session().workFolder, QStringLiteral("PrekKonsign"),
+                                                    consignmentTableDef());
+    QList<QVariantList> rows;
+    rows.reserve(qsizetype(result_.rows.size()));
+    for (const ConsignmentRow &row : result_.rows) rows << consignmentTableValues(row);
+    table_->replace(rows);
+    model_->reload();
+    setWindowTitle(result_.caption);
+    LabelLaikotarpis->setText(result_.labelLaikotarpis);
+    LabelKlientas->setText(result_.labelKlientas);
+    LabelPreke->setText(result_.labelPreke);
+    LabelGrupe->setText(result_.labelGrupe);
+    AtaskGrid->setFocus();
+    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+}
+
+TfPrekesKonsign::~TfPrekesKonsign() = default;
+
+QString TfPrekesKonsign::tableName() const { return table_->name(); }
+
+void TfPrekesKonsign::recordPrint() { PrintReport(); }
+
+core::PageDescription TfPrekesKonsign::PrintReport(const QString &pdfPath) {
+    try {
+        return core::PrintTextOutput(QStringLiteral("Konsignacija"), pdfPath,
+                                     [&](core::TextListPrinter &p) { printConsignment(p, result_); });
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString TfPrekesKonsign::sbXLSClick() {
+    try {
+        return ExportConsignmentToExcel(result_, core::companySettings().companyTitle);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r) {
+    const QString today = core::systemDateText(core::today());
+    printer.pageHead = [&](core::TextListPrinter &p) {
+        p.skipLines(1);
+        p.text(0, core::companyHeadingLine());
+        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
+        p.skipLines(2);
+        p.text(60, r.caption, true);
+        p.skipLines(2);
+        p.text(0, r.labelLaikotarpis);
+        p.skipLines(1);
+        p.text(0, r.labelKlientas);
+        p.text(175, today);
+        p.skipLines(1);
+        p.frame(200, 3, {50, 75, 100, 125, 150, 175});
+        p.skipLines(1);
+        const std::pair<double, const char *> titles[] = {
+            {5, "Kodas, mvnt, pavadinimas"}, {58, "Kaina"},     {78, "Prad.likutis"}, {105, "Atiduota"},
+            {130, "Parduota"},               {155, "Grąžinta"}, {182, "Likutis"}};
+        for (const auto &[x, title] : titles) p.text(x, QString::fromUtf8(title));
+        p.skipLines(2);
+    };
+    if (!printer.begin(10)) return;
+    const double xs[] = {75, 100, 125, 150, 175};
+    for (const ConsignmentRow &row : r.rows) {
+        printer.ensureRoom(3);
+        if (row.prkodas) {
+            printer.text(5, core::PadNumberLeft(consignmentCell(r, row, 0), 12));
+            printer.text(30, row.mvnt);
+            printer.text(50, core::PadNumberLeft(row.kaina, 12));
+            for (int i = 0; i < 5; ++i) printer.text(xs[i], core::PadNumberLeft(consignmentCell(r, row, 4 + 2 * i), 12));
+            printer.skipLines(1);
+        }
+        printer.text(0, row.pavad);
+        for (int i = 0; i < 5; ++i) printer.text(xs[i], core::PadNumberLeft(consignmentCell(r, row, 5 + 2 * i), 12));
+        printer.skipLines(2);
+    }
+    printer.end();
+}
+
+// ---------------------------------------------------------------- registration
+
+void registerConsignmentWindows(core::FormRegistry &registry) {
+    registry.registerForm(QString::fromLatin1(kConsignmentQueryClass), core::FormKind::N,
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = new TfPrekesKonsignUzkl(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(kConsignmentReportClass), core::FormKind::N,
+                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              auto params = request.payloadOr<ConsignmentRequest>().params;
+                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
+                              QWidget *w = new TfPrekesKonsign(params);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+}  // namespace trade
