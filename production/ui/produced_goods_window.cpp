@@ -7,7 +7,9 @@
 #include "core/ui/work_progress_window.h"
 #include "printforms/printing.h"
 #include "core/excel_handover.h"
+#include "core/prompts.h"
 #include "production/produced_goods_list.h"
+#include "production/recipe_consumption.h"
 #include "production/written_off_list.h"
 
 #include <QButtonGroup>
@@ -54,6 +56,17 @@ QComboBox *yesNo(QWidget *parent, const char *name, int current) {
     c->addItems({QStringLiteral("Ne"), QStringLiteral("Taip")});
     c->setCurrentIndex(current);
     return c;
+}
+
+// A code typed as one whole number; empty is 0. Anything else stops the
+// report with the conversion message.
+int wholeCode(const QString &typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+    return n;
 }
 
 // On a choice (not an edit) Esc closes the window and Enter moves on.
@@ -190,11 +203,7 @@ bool TGamAt1::MakeReport() {
     if (receipts_) {
         // One whole number each (empty or 0: none); a product leaves the group out.
         const auto code = [](const QString &typed) {
-            const QString t = typed.trimmed();
-            if (t.isEmpty()) return QString();
-            bool ok = false;
-            const int n = t.toInt(&ok);
-            if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+            const int n = wholeCode(typed);
             return n == 0 ? QString() : QString::number(n);
         };
         q.goods = code(q.goods);
@@ -320,7 +329,69 @@ void TGamAt2::recordOk() {
     runKeepingToolbar([this] { MakeReport(); });
 }
 
+TGamAt5F::TGamAt5F(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    printsItself = true;
+    setObjectName(QStringLiteral("GamAt5F"));
+    setWindowTitle(QStringLiteral("Ataskaita.Nurašytos medžiagos."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis laikotarpis", row++);
+    Edit2 = labelledEdit(grid, "Edit2", "Prekė", row++);
+    Edit3 = labelledEdit(grid, "Edit3", "Grupė", row++);
+    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", row++);
+    Edit3->setEnabled(false);  // shown, not used
+    auto *forms = new QHBoxLayout;
+    forms->addWidget(choiceBox(this, "FormBox", QString(), {{&TrumpBtn, "Trumpai"}, {&DetalBtn, "Detaliai"}},
+                               {"TrumpBtn", "DetalBtn"}));
+    forms->addWidget(choiceBox(this, "GroupBox1", QStringLiteral("Rūšiavimas"),
+                               {{&PrekBtn, "Medžiagos"}, {&faktBtn, "Faktūros Nr"}, {&DataBtn, "Data"},
+                                {&Pagbtn, "Pagam.produkcija"}},
+                               {"PrekBtn", "faktBtn", "DataBtn", "Pagbtn"}));
+    v->addLayout(forms);
+    for (QWidget *w : std::initializer_list<QWidget *>{TrumpBtn, DetalBtn, PrekBtn, faktBtn, DataBtn, Pagbtn})
+        w->installEventFilter(this);
+    keys.period = Edit1;
+    keys.picks = {{Edit2, kGoodsPick}, {Edit4, kDepartmentPick}};
+    printout = [](printforms::BandedReport &r) { printforms::ShowReportPreview(r, QStringLiteral("Ataskaita")); };
+    Edit1->setFocus();
+}
+
+TGamAt5F::~TGamAt5F() = default;
+
+bool TGamAt5F::eventFilter(QObject *o, QEvent *e) {
+    return choiceKey(this, o, e, [this] { focusNextChild(); }) || ReportQueryWindow::eventFilter(o, e);
+}
+
+bool TGamAt5F::Gerai() {
+    // The period must read as dates: "yyyy.mm.dd..." at least.
+    const QString typed = Edit1->text();
+    if (typed.size() <= 9 || typed.at(4) != u'.' || typed.at(7) != u'.') {
+        core::ShowMessageBox(2, QStringLiteral("Bloga data!"));
+        Edit1->setFocus();
+        return false;
+    }
+    RecipeConsumptionQuery q;
+    normalizePeriod(Edit1, &q.from, &q.to);
+    q.material = wholeCode(Edit2->text());
+    q.department = wholeCode(Edit4->text());
+    q.detailed = DetalBtn->isChecked();
+    q.sort = faktBtn->isChecked() ? 2 : DataBtn->isChecked() ? 3 : Pagbtn->isChecked() ? 4 : 1;
+    const RecipeConsumptionResult result = BuildRecipeConsumption(core::session().dataFolder, q);
+    printforms::BandedReport r = BuildRecipeConsumptionPrintout(q, result);
+    if (printout) printout(r);
+    return true;
+}
+
+void TGamAt5F::recordOk() {
+    runKeepingToolbar([this] { Gerai(); });
+}
+
 void registerProducedGoodsWindows(core::FormRegistry &registry) {
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt5F"), [](QMdiArea *area) { return new TGamAt5F(area); });
     core::registerQueryWindow(registry, QStringLiteral("TGamAt2"), [](QMdiArea *area) { return new TGamAt2(area); });
     core::registerQueryWindow(registry, QStringLiteral("TGamAt1"), [](QMdiArea *area) { return new TGamAt1(area); });
     core::registerQueryWindow(registry, QStringLiteral("TGamAt4F"), [](QMdiArea *area) { return new TGamAt4F(area); });

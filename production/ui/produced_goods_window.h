@@ -95,6 +95,29 @@ private:
     WrittenOffResult build(WrittenOffQuery &q, bool detailed);
 };
 
+// The material consumption by applied recipes (TGamAt5F): the period, one
+// material, one producing department, the form and the sort; "Gerai"
+// previews TGamsp61F.
+class TGamAt5F : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    explicit TGamAt5F(QMdiArea *area, QWidget *parent = nullptr);
+    ~TGamAt5F() override;
+
+    void recordOk() override;
+    // False when nothing was shown (a bad period).
+    bool Gerai();
+
+    std::function<void(printforms::BandedReport &)> printout;
+
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr;
+    QRadioButton *TrumpBtn = nullptr, *DetalBtn = nullptr;
+    QRadioButton *PrekBtn = nullptr, *faktBtn = nullptr, *DataBtn = nullptr, *Pagbtn = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
 void registerProducedGoodsWindows(core::FormRegistry &registry);
 
 }  // namespace production

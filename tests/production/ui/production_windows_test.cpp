@@ -1431,4 +1431,63 @@ TEST_F(ProductionWindows, TheWrittenOffMaterialsListIsAskedForByKeysAndMouse) {
     EXPECT_FALSE(openWindow<production::TGamAt2>());
 }
 
+TEST_F(ProductionWindows, TheConsumptionByAppliedRecipesIsAskedForByKeysAndMouse) {
+    // Receipt 1 of document 10: 10 of product 100 whose stored recipe needs 2
+    // of material 11 per 5 at 1.50.
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TFaktNr", "10"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"IsKur", 1}});
+    InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+              {{"FaktNr", 1}, {"EilNr", 1}, {"FaktD", "2024.03.05"}, {"PrKodas", 100}, {"PrKiekis", 10.0}});
+    InsertRow(dataFolder(), L(ddf::Gamrecis::table_),
+              {{"FaktNr", 10}, {"FaktD", "2024.03.05"}, {"GamPrKod", 100}, {"Poz", 0}, {"MedzKod", 11}, {"MedzKiek", 2.0},
+               {"Kiekis", 5.0}, {"Plansavik", 1.5}});
+    auto *w = open<production::TGamAt5F>(core::OpenRequest(L("TGamAt5F")));
+    ASSERT_TRUE(w);
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    EXPECT_EQ(w->windowTitle(), "Ataskaita.Nurašytos medžiagos.");
+    EXPECT_FALSE(w->Edit3->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit2);
+    type(w->Edit2, "11");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit4);  // past the disabled group
+    type(w->Edit4, "1");
+    EXPECT_TRUE(w->TrumpBtn->isChecked());
+    EXPECT_TRUE(w->PrekBtn->isChecked());
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Medžiagų nurašymai(detaliai)", "2024.03.01 - 2024.03.31", "11  Miltai",
+                                                   "100  Pyragas  kg", "1.50", "4.00", "6.00", "Iš viso :", "6.00"}))
+        << printed.join(u'|').toStdString();
+    // "Detaliai" by product, by mouse: the receipt and its date on the row.
+    const auto click = [](QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); };
+    click(w->DetalBtn);
+    click(w->Pagbtn);
+    EXPECT_FALSE(w->TrumpBtn->isChecked());
+    EXPECT_FALSE(w->PrekBtn->isChecked());
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"100  Pyragas", "10.00", "1", "24.03.05", "11  Miltai  kg", "4.00",
+                                                   "Iš viso pagal gaminį:"}))
+        << printed.join(u'|').toStdString();
+    // A period not of dates: "Bloga data!", nothing printed, back to the period.
+    w->Edit1->setText("2024");
+    printed.clear();
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Bloga data!")));
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    // A material code not a whole number: the conversion message.
+    w->Edit1->setText("2024.03.01-2024.03.31");
+    w->Edit2->setText("1a");
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
+    press(core::ActionNutraukti);
+    EXPECT_FALSE(openWindow<production::TGamAt5F>());
+}
+
 }  // namespace production_windows_test
