@@ -180,6 +180,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamAt4F", Walk::Keys, kQuery},
     {"TGamAt2", Walk::Keys, kQuery},
     {"TGamAt5F", Walk::Keys, kQuery},
+    {"TfGamApyskUzkl", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},
