@@ -9,7 +9,6 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/ui/query_controls.h"
 
@@ -38,7 +37,7 @@ const QString &personsCaption() {
 
 // ---------------------------------------------------------------- query window
 
-TfAtsakAsmUzkl::TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+TfAtsakAsmUzkl::TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent) : DebtQueryWindow(area, parent) {
     setObjectName(QString::fromLatin1(kPersonsQueryClass));
     setWindowTitle(personsCaption());
     setProperty("helpContext", 111111);
@@ -89,7 +88,7 @@ bool TfAtsakAsmUzkl::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return DebtQueryWindow::eventFilter(o, e);
 }
 
 PersonsSummaryParams TfAtsakAsmUzkl::parameters() {
@@ -112,14 +111,7 @@ PersonsSummaryParams TfAtsakAsmUzkl::parameters() {
     return p;
 }
 
-void TfAtsakAsmUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const PersonsSummaryParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfAtsakAsmAtask(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfAtsakAsmUzkl::recordOk() { openReportOf<TfAtsakAsmAtask>(*this); }
 
 // ---------------------------------------------------------------- report window
 
