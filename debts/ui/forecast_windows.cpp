@@ -63,11 +63,7 @@ bool isTotalRow(const ForecastRow &r) {
 
 TfMokPrognozUzkl::TfMokPrognozUzkl(int mode, QMdiArea *area, QWidget *parent)
     : DebtQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
-    setObjectName(QString::fromLatin1(kForecastQueryClass));
-    setWindowTitle(paymentForecastCaption(mode_));
-    setProperty("helpContext", mode_ == 1 ? 33025 : 23005);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kForecastQueryClass, paymentForecastCaption(mode_), mode_ == 1 ? 33025 : 23005);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);

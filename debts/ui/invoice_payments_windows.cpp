@@ -37,11 +37,7 @@ QString amountCell(const std::optional<double> &v) { return v ? QString::number(
 // ---------------------------------------------------------------- query window
 
 TfFakturosMokUzkl::TfFakturosMokUzkl(QMdiArea *area, QWidget *parent) : DebtQueryWindow(area, parent) {
-    setObjectName(QString::fromLatin1(kInvoicePaymentsQueryClass));
-    setWindowTitle(QString::fromUtf8(kInvoicePaymentsCaption));
-    setProperty("helpContext", 23071);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kInvoicePaymentsQueryClass, QString::fromUtf8(kInvoicePaymentsCaption), 23071);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);

@@ -52,12 +52,8 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 TfMokZurnalUzkl::TfMokZurnalUzkl(int mode, QMdiArea *area, QWidget *parent)
     : DebtQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
     const bool receipts = mode_ == 1;
-    setObjectName(QString::fromLatin1(kPaymentJournalQueryClass));
-    setWindowTitle(paymentJournalCaption(mode_));
     // The journal by groups of the same mode shares the remembered section.
-    setProperty("helpContext", receipts ? 33015 : 23015);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kPaymentJournalQueryClass, paymentJournalCaption(mode_), receipts ? 33015 : 23015);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);
@@ -183,12 +179,8 @@ void TfMokZurnalUzkl::recordOk() { openReportOf<TfMokZurnalAtask>(*this); }
 
 TfMokZurnalGrup::TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent)
     : DebtQueryWindow(area, parent), mode_(mode == 3 ? 3 : mode == 2 ? 2 : 1) {
-    setObjectName(QString::fromLatin1(kGroupJournalQueryClass));
-    setWindowTitle(groupJournalCaption(mode_));
     // The payment journal of the same mode shares the remembered section.
-    setProperty("helpContext", mode_ == 3 ? 23018 : mode_ == 1 ? 33015 : 23015);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kGroupJournalQueryClass, groupJournalCaption(mode_), mode_ == 3 ? 23018 : mode_ == 1 ? 33015 : 23015);
     auto *h = new QHBoxLayout(this);
     auto *v = new QVBoxLayout;
     h->addLayout(v);

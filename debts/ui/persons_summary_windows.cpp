@@ -38,11 +38,7 @@ const QString &personsCaption() {
 // ---------------------------------------------------------------- query window
 
 TfAtsakAsmUzkl::TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent) : DebtQueryWindow(area, parent) {
-    setObjectName(QString::fromLatin1(kPersonsQueryClass));
-    setWindowTitle(personsCaption());
-    setProperty("helpContext", 111111);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kPersonsQueryClass, personsCaption(), 111111);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);

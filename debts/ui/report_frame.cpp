@@ -30,6 +30,14 @@ DebtQueryWindow::DebtQueryWindow(QMdiArea *area, QWidget *parent) : ReportQueryW
 
 DebtQueryWindow::~DebtQueryWindow() = default;
 
+void DebtQueryWindow::setUp(const char *className, const QString &caption, int helpContext) {
+    setObjectName(QString::fromLatin1(className));
+    setWindowTitle(caption);
+    setProperty("helpContext", helpContext);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+}
+
 void DebtQueryWindow::openBuilt(const std::function<QWidget *()> &build) {
     core::WaitCursor wait;
     QWidget *report = build();

@@ -42,6 +42,10 @@ public:
 protected:
     DebtQueryWindow(QMdiArea *area, QWidget *parent);
 
+    // Names the window, its caption and help context (the remembered
+    // section); it closes for good and leaves the toolbar as it found it.
+    void setUp(const char *className, const QString &caption, int helpContext);
+
     // The parameters read first (their messages are not under the wait
     // cursor), then the Report built from them under it and opened unless
     // cut short.
