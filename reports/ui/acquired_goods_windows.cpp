@@ -209,12 +209,7 @@ void TfPirkimES::SpeedButton1Click() {
 }
 
 QString TfPirkimES::sbXLSClick() {
-    try {
-        return register_->exportToExcel(core::companySettings().companyTitle);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return register_->exportToExcel(core::companySettings().companyTitle); });
 }
 
 QString TfPirkimES::SpeedButton3Click() {

@@ -172,12 +172,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
 TfPardAnalize::~TfPardAnalize() = default;
 
 QString TfPardAnalize::sbXLSClick() {
-    try {
-        return ExportAnalysisToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportAnalysisToExcel(result_); });
 }
 
 void TfPardAnalize::SpeedButton1Click() { printforms::ShowPrintFormList(kAnalysisFormType, 1, &result_); }

@@ -130,22 +130,12 @@ QString TfPrekesKonsign::tableName() const { return table_->name(); }
 void TfPrekesKonsign::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPrekesKonsign::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("Konsignacija"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printConsignment(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("Konsignacija"), pdfPath,
+                           [&](core::TextListPrinter &p) { printConsignment(p, result_); });
 }
 
 QString TfPrekesKonsign::sbXLSClick() {
-    try {
-        return ExportConsignmentToExcel(result_, core::companySettings().companyTitle);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportConsignmentToExcel(result_, core::companySettings().companyTitle); });
 }
 
 void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r) {

@@ -130,22 +130,12 @@ TfPapildIslAtask::~TfPapildIslAtask() = default;
 void TfPapildIslAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPapildIslAtask::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("PapildIsl"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printAdditionalExpenses(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("PapildIsl"), pdfPath,
+                           [&](core::TextListPrinter &p) { printAdditionalExpenses(p, result_); });
 }
 
 QString TfPapildIslAtask::sbXLSClick() {
-    try {
-        return ExportAdditionalExpensesToExcel(result_, core::companySettings().companyTitle);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportAdditionalExpensesToExcel(result_, core::companySettings().companyTitle); });
 }
 
 void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r) {

@@ -14,6 +14,7 @@
 #include "reports/trade/journal_output.h"
 #include "reports/ui/journal_print.h"
 #include "reports/ui/radio_group.h"
+#include "reports/ui/trade_report_frame.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -601,12 +602,7 @@ core::PageDescription JournalReportWindow::PrintJournal(const QString &pdfPath) 
 }
 
 QString JournalReportWindow::ExportToExcel() {
-    try {
-        return ExportJournalToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportJournalToExcel(result_); });
 }
 
 void JournalReportWindow::PrintForms() { printforms::ShowPrintFormList(kInvoiceJournalFormType, 1, &result_); }

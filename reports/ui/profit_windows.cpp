@@ -215,22 +215,12 @@ TfPardPelnas::~TfPardPelnas() = default;
 void TfPardPelnas::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardPelnas::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("PardPelnas"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printSalesProfit(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("PardPelnas"), pdfPath,
+                           [&](core::TextListPrinter &p) { printSalesProfit(p, result_); });
 }
 
 QString TfPardPelnas::sbXLSClick() {
-    try {
-        return ExportSalesProfitToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportSalesProfitToExcel(result_); });
 }
 
 void TfPardPelnas::SpeedButton3Click() { printforms::ShowPrintFormList(kSalesProfitFormType, 1, &result_); }
@@ -413,22 +403,12 @@ TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
 void TfPardPigiauSavikA::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("PardPigiauSavik"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printBelowCost(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("PardPigiauSavik"), pdfPath,
+                           [&](core::TextListPrinter &p) { printBelowCost(p, result_); });
 }
 
 QString TfPardPigiauSavikA::sbXLSClick() {
-    try {
-        return ExportBelowCostToExcel(result_, core::systemDateText(core::today()));
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportBelowCostToExcel(result_, core::systemDateText(core::today())); });
 }
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {

@@ -176,22 +176,12 @@ TfPardGrazAtask::~TfPardGrazAtask() = default;
 void TfPardGrazAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardGrazAtask::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("PardGraz"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printSalesReturns(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("PardGraz"), pdfPath,
+                           [&](core::TextListPrinter &p) { printSalesReturns(p, result_); });
 }
 
 QString TfPardGrazAtask::sbXLSClick() {
-    try {
-        return ExportSalesReturnsToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportSalesReturnsToExcel(result_); });
 }
 
 void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult &r) {

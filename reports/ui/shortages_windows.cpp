@@ -152,22 +152,12 @@ TfPrekTrukAtask::~TfPrekTrukAtask() = default;
 void TfPrekTrukAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPrekTrukAtask::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("PrekTrukumai"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printShortages(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("PrekTrukumai"), pdfPath,
+                           [&](core::TextListPrinter &p) { printShortages(p, result_); });
 }
 
 QString TfPrekTrukAtask::sbXLSClick() {
-    try {
-        return ExportShortagesToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportShortagesToExcel(result_); });
 }
 
 QString TfPrekTrukAtask::SpeedButton3Click() {

@@ -190,22 +190,12 @@ TfTiekPardPrekPardKaina::TfTiekPardPrekPardKaina(const SupplierGoodsParams &para
 void SupplierGoodsWindow::recordPrint() { PrintReport(); }
 
 core::PageDescription SupplierGoodsWindow::PrintReport(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("TiekPardPrekes"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("TiekPardPrekes"), pdfPath,
+                           [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
 }
 
 QString SupplierGoodsWindow::sbXLSClick() {
-    try {
-        return ExportSupplierGoodsToExcel(result_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportSupplierGoodsToExcel(result_); });
 }
 
 QString SupplierGoodsWindow::SpeedButton3Click() {

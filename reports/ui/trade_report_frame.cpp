@@ -1,5 +1,8 @@
 #include "reports/ui/trade_report_frame.h"
 
+#include "core/error_messages.h"
+#include "core/ui/text_list_printer.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,6 +90,25 @@ QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
         return QAbstractTableModel::headerData(section, orientation, role);
     return source_.title(section);
+}
+
+core::PageDescription printReportText(const QString &pdfStem, const QString &pdfPath,
+                                      const std::function<void(core::TextListPrinter &)> &print) {
+    try {
+        return core::PrintTextOutput(pdfStem, pdfPath, print);
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return core::PageDescription();
+    }
+}
+
+QString exportReportWorkbook(const std::function<QString()> &write) {
+    try {
+        return write();
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
 }
 
 }  // namespace trade

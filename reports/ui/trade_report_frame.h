@@ -13,6 +13,11 @@
 
 class QComboBox;
 
+namespace core {
+class PageDescription;
+class TextListPrinter;
+}  // namespace core
+
 namespace trade {
 
 class TradeQueryWindow : public core::ReportQueryWindow {
@@ -72,5 +77,12 @@ private:
 
 // The output buttons at the top of a result window, out of the focus chain.
 void addOutputButtons(QHBoxLayout *top, std::initializer_list<QPushButton *> buttons);
+
+// A result window's text printout, or its preview into pdfPath; a failure is
+// shown and gives an empty description.
+core::PageDescription printReportText(const QString &pdfStem, const QString &pdfPath,
+                                      const std::function<void(core::TextListPrinter &)> &print);
+// A result window's workbook; a failure is shown and gives no file.
+QString exportReportWorkbook(const std::function<QString()> &write);
 
 }  // namespace trade

@@ -157,22 +157,12 @@ TfVaztarZurnal::~TfVaztarZurnal() = default;
 void TfVaztarZurnal::recordPrint() { PrintJournal(); }
 
 core::PageDescription TfVaztarZurnal::PrintJournal(const QString &pdfPath) {
-    try {
-        return core::PrintTextOutput(QStringLiteral("VaztarZurnal"), pdfPath,
-                                     [&](core::TextListPrinter &p) { printWaybillJournal(p, result_); });
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return core::PageDescription();
-    }
+    return printReportText(QStringLiteral("VaztarZurnal"), pdfPath,
+                           [&](core::TextListPrinter &p) { printWaybillJournal(p, result_); });
 }
 
 QString TfVaztarZurnal::sbXLSClick() {
-    try {
-        return ExportWaybillJournalToExcel(result_, core::companySettings().companyTitle);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return exportReportWorkbook([&] { return ExportWaybillJournalToExcel(result_, core::companySettings().companyTitle); });
 }
 
 void TfVaztarZurnal::SpeedButton1Click() { printforms::ShowPrintFormList(kWaybillFormType, 1, &result_); }
