@@ -1,5 +1,6 @@
 #include "production/printout_parts.h"
 
+#include "core/company_settings.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
@@ -15,6 +16,26 @@ QString printedQuantity(double v) {
 QString printedPrice(double v) { return core::FormatNumberText(QString::number(v, 'g', 17), productionPriceFormat()); }
 
 QString printedMoney(double v) { return QString::number(v, 'f', 2); }
+
+QString listQuantity(double v) {
+    return core::FormatNumberText(QString::number(v, 'g', 17), core::companySettings().quantityFormat);
+}
+
+QString listPrice(double v) {
+    return core::FormatNumberText(QString::number(v, 'g', 17), core::companySettings().purchasePriceFormat);
+}
+
+QString shortDate(const QString &date) {
+    QString digits = date;
+    digits.remove(u'.');
+    return digits.mid(2, 6);
+}
+
+QString listDate(const QVariant &v) {
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy.MM.dd"));
+    return v.toString().trimmed();
+}
 
 QHash<int, QString> productNamesWithArticle(const QString &dataFolder, const std::set<int> &codes) {
     QHash<int, QString> out;

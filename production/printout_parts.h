@@ -29,6 +29,13 @@ inline QString printLatin(const char *name) { return QString::fromLatin1(name); 
 QString printedQuantity(double v);  // the production quantity format
 QString printedPrice(double v);     // the production price format
 QString printedMoney(double v);     // "0.00"
+// The lists' figures: the company's quantity and purchase-price formats.
+QString listQuantity(double v);
+QString listPrice(double v);
+// yymmdd of a yyyy.mm.dd date.
+QString shortDate(const QString &date);
+// A date column read by SQL as yyyy.mm.dd (empty when null).
+QString listDate(const QVariant &v);
 
 // The products' name, a blank and the article (goods table), read once per product.
 QHash<int, QString> productNamesWithArticle(const QString &dataFolder, const std::set<int> &codes);

@@ -20,12 +20,6 @@ namespace production {
 
 namespace {
 
-QString pgDate(const QVariant &v) {
-    if (v.isNull()) return QString();
-    if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy.MM.dd"));
-    return v.toString().trimmed();
-}
-
 // A row as the work table keeps it: quantity, sum and price rounded.
 void roundRow(ProducedGoodsRow &r) {
     const auto &c = core::companySettings();
@@ -103,7 +97,7 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
         }
         ProducedGoodsRow line;
         line.FaktNr = q.value(0).toInt();
-        line.FaktD = pgDate(q.value(1));
+        line.FaktD = listDate(q.value(1));
         line.PrKodas = q.value(2).toInt();
         line.PrKaina = q.value(3).toDouble();
         line.PrKiekis = q.value(4).toDouble();
@@ -188,20 +182,6 @@ ProducedGoodsResult BuildProducedGoodsList(const QString &dataFolder, const Prod
 
 namespace {
 
-QString pgPrice(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), core::companySettings().purchasePriceFormat);
-}
-QString pgQuantity(double v) {
-    return core::FormatNumberText(QString::number(v, 'g', 17), core::companySettings().quantityFormat);
-}
-
-// yymmdd of a yyyy.mm.dd date.
-QString pgShortDate(const QString &date) {
-    QString digits = date;
-    digits.remove(u'.');
-    return digits.mid(2, 6);
-}
-
 QString pgDocument(const ProducedGoodsRow &r) {
     return QString::number(r.FaktNr) + u'-' + QString::number(r.vidNr);
 }
@@ -269,11 +249,11 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
     r.detail = rowBand(cols, [data, bySummaryDocument, q](int i) {
         const ProducedGoodsRow &x = (*data)[size_t(i)];
         if (bySummaryDocument)
-            return QStringList{pgDocument(x), pgShortDate(x.FaktD), QString(), x.PrPavad, QString(), QString(),
+            return QStringList{pgDocument(x), shortDate(x.FaktD), QString(), x.PrPavad, QString(), QString(),
                                printedMoney(x.PrSuma)};
-        const QString price = !q.detailed && x.PrKiekis == 0 ? QString() : pgPrice(x.PrKaina);
-        return QStringList{q.detailed ? pgDocument(x) : QString(), q.detailed ? pgShortDate(x.FaktD) : QString(),
-                           QString::number(x.PrKodas), x.PrPavad, price, pgQuantity(x.PrKiekis), printedMoney(x.PrSuma)};
+        const QString price = !q.detailed && x.PrKiekis == 0 ? QString() : listPrice(x.PrKaina);
+        return QStringList{q.detailed ? pgDocument(x) : QString(), q.detailed ? shortDate(x.FaktD) : QString(),
+                           QString::number(x.PrKodas), x.PrPavad, price, listQuantity(x.PrKiekis), printedMoney(x.PrSuma)};
     });
     r.detail.beforePrint = [inner = r.detail.beforePrint, data](ReportBand &b, ReportRun &run) {
         inner(b, run);
@@ -300,9 +280,9 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
             const double qty = run.groupSum(0, 0), sum = run.groupSum(0, 1);
             if (sort == 1) {
                 b.setText(QStringLiteral("name"), (*data)[size_t(run.row)].PrPavad);
-                b.setText(QStringLiteral("price"), qty != 0 ? pgPrice(sum / qty) : QString());
+                b.setText(QStringLiteral("price"), qty != 0 ? listPrice(sum / qty) : QString());
             }
-            b.setText(QStringLiteral("qty"), pgQuantity(qty));
+            b.setText(QStringLiteral("qty"), listQuantity(qty));
             b.setText(QStringLiteral("sum"), printedMoney(sum));
         };
         r.groups << grp;
@@ -310,7 +290,7 @@ printforms::BandedReport BuildProducedGoodsPrintout(const QString &dataFolder, c
     r.summary = totalBand(true);
     addRule(r.summary, 0, 0, kPrintWidth);
     r.summary.beforePrint = [money = q.singleCodes](ReportBand &b, ReportRun &run) {
-        if (!money) b.setText(QStringLiteral("qty"), pgQuantity(run.total(0)));
+        if (!money) b.setText(QStringLiteral("qty"), listQuantity(run.total(0)));
         b.setText(QStringLiteral("sum"), printedMoney(run.total(1)));
     };
     return r;
@@ -342,8 +322,8 @@ printforms::BandedReport BuildGroupedGoodsPrintout(const ProducedGoodsHeading &h
     r.columnHeader = columnTitles(cols);
     r.detail = rowBand(cols, [data, showPrices](int i) {
         const ProducedGoodsRow &x = (*data)[size_t(i)];
-        QStringList t{QString::number(x.PrKodas) + QStringLiteral("  ") + x.PrPavad, pgQuantity(x.PrKiekis)};
-        if (showPrices) t << pgPrice(x.PrKaina) << printedMoney(x.PrSuma);
+        QStringList t{QString::number(x.PrKodas) + QStringLiteral("  ") + x.PrPavad, listQuantity(x.PrKiekis)};
+        if (showPrices) t << listPrice(x.PrKaina) << printedMoney(x.PrSuma);
         return t;
     });
     r.detail.beforePrint = [inner = r.detail.beforePrint, data](ReportBand &b, ReportRun &run) {
@@ -362,7 +342,7 @@ printforms::BandedReport BuildGroupedGoodsPrintout(const ProducedGoodsHeading &h
     addLabel(grp.footer, 404, 2, 100, QString(), ReportLabel::Right, true, 8, QStringLiteral("qty"));
     if (showPrices) addLabel(grp.footer, 612, 2, 106, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
     grp.footer.beforePrint = [](ReportBand &b, ReportRun &run) {
-        b.setText(QStringLiteral("qty"), pgQuantity(run.groupSum(0, 0)));
+        b.setText(QStringLiteral("qty"), listQuantity(run.groupSum(0, 0)));
         b.setText(QStringLiteral("sum"), printedMoney(run.groupSum(0, 1)));
     };
     grp.footer.enabled = groupSums;
@@ -374,7 +354,7 @@ printforms::BandedReport BuildGroupedGoodsPrintout(const ProducedGoodsHeading &h
         addLabel(r.summary, 404, 2, 100, QString(), ReportLabel::Right, true, 8, QStringLiteral("qty"));
         addLabel(r.summary, 612, 2, 106, QString(), ReportLabel::Right, true, 8, QStringLiteral("sum"));
         r.summary.beforePrint = [](ReportBand &b, ReportRun &run) {
-            b.setText(QStringLiteral("qty"), pgQuantity(run.total(0)));
+            b.setText(QStringLiteral("qty"), listQuantity(run.total(0)));
             b.setText(QStringLiteral("sum"), printedMoney(run.total(1)));
         };
     } else {

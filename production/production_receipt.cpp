@@ -22,7 +22,9 @@
 #include <QDate>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace production {
 
@@ -56,37 +58,45 @@ struct RecipeRowRead {
     bool stocked = false;
 };
 
-// The product's base recipe rows in MedzKod order with the materials'
-// goods rows. One query.
-std::vector<RecipeRowRead> baseRecipeRows(const QString &folder, int product) {
+// The products' base recipe rows, by product in MedzKod order, with the
+// materials' goods rows. One query (per 500 products).
+std::map<int, std::vector<RecipeRowRead>> baseRecipeRows(const QString &folder, const std::set<int> &products) {
     namespace R = ddf::Gamrecpt;
-    std::vector<RecipeRowRead> out;
-    db::Query q(folder);
+    std::map<int, std::vector<RecipeRowRead>> out;
     const db::SqlTable r(folder, rcT(R::table_), QStringLiteral("r"));
     const db::SqlTable g(folder, rcT(ddf::prekes::table_), QStringLiteral("g"));
     const db::SqlTable l(folder, rcT(ddf::Lentyna::table_), QStringLiteral("l"));
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 LEFT JOIN %11 ON %12 LEFT JOIN %13 ON %14 "
-                             "WHERE %15 ORDER BY %16")
-                  .arg(r.field(rcT(R::MedzKod)), r.field(rcT(R::MedzKiek)), r.field(rcT(R::Kiekis)),
-                       r.field(rcT(R::MedzVnt)), g.field(rcT(ddf::prekes::PlanSavik)), l.field(rcT(ddf::Lentyna::PirkSa)),
-                       g.field(rcT(ddf::prekes::PrPav)), g.field(rcT(ddf::prekes::Vienet)), l.field(rcT(ddf::Lentyna::Poz)))
-                  .arg(r.from(), g.from(), g.where(rcT(ddf::prekes::PrKodas), QStringLiteral("="), r.field(rcT(R::MedzKod))),
-                       l.from(), l.where(rcT(ddf::Lentyna::Lnr), QStringLiteral("="), g.field(rcT(ddf::prekes::LNr))),
-                       r.where(rcT(R::GamPrKod), QStringLiteral("="), QStringLiteral(":p")), r.key(rcT(R::MedzKod))));
-    q.bind(QStringLiteral("p"), product);
-    for (q.exec(); !q.eof(); q.next()) {
-        RecipeRowRead row;
-        row.GamPrKod = product;
-        row.MedzKod = q.value(0).toInt();
-        row.MedzKiek = q.value(1).toDouble();
-        row.Kiekis = q.value(2).toDouble();
-        row.MedzVnt = q.value(3).toString();
-        row.cost = q.value(4).toDouble();
-        row.groupAccount = q.value(5).toString().trimmed();
-        row.stocked = q.value(8).toString().trimmed().toUpper() == QLatin1String("S");
-        row.name = TrimBlanks(q.value(6).toString());
-        row.unit = TrimBlanks(q.value(7).toString());
-        out.push_back(row);
+    const std::vector<int> all(products.begin(), products.end());
+    constexpr size_t kChunk = 500;
+    for (size_t at = 0; at < all.size(); at += kChunk) {
+        const size_t n = std::min(kChunk, all.size() - at);
+        QStringList marks;
+        for (size_t i = 0; i < n; ++i) marks << QStringLiteral("?%1").arg(i + 1);
+        db::Query q(folder);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 LEFT JOIN %12 ON %13 LEFT JOIN %14 "
+                                 "ON %15 WHERE %16 ORDER BY %17, %18")
+                      .arg(r.field(rcT(R::MedzKod)), r.field(rcT(R::MedzKiek)), r.field(rcT(R::Kiekis)),
+                           r.field(rcT(R::MedzVnt)), g.field(rcT(ddf::prekes::PlanSavik)), l.field(rcT(ddf::Lentyna::PirkSa)),
+                           g.field(rcT(ddf::prekes::PrPav)), g.field(rcT(ddf::prekes::Vienet)), l.field(rcT(ddf::Lentyna::Poz)),
+                           r.field(rcT(R::GamPrKod)))
+                      .arg(r.from(), g.from(), g.where(rcT(ddf::prekes::PrKodas), QStringLiteral("="), r.field(rcT(R::MedzKod))),
+                           l.from(), l.where(rcT(ddf::Lentyna::Lnr), QStringLiteral("="), g.field(rcT(ddf::prekes::LNr))),
+                           r.in(rcT(R::GamPrKod), marks.join(u',')), r.key(rcT(R::GamPrKod)), r.key(rcT(R::MedzKod))));
+        for (size_t i = 0; i < n; ++i) q.bindInteger(int(i) + 1, all[at + i]);
+        for (q.exec(); !q.eof(); q.next()) {
+            RecipeRowRead row;
+            row.GamPrKod = q.value(9).toInt();
+            row.MedzKod = q.value(0).toInt();
+            row.MedzKiek = q.value(1).toDouble();
+            row.Kiekis = q.value(2).toDouble();
+            row.MedzVnt = q.value(3).toString();
+            row.cost = q.value(4).toDouble();
+            row.groupAccount = q.value(5).toString().trimmed();
+            row.stocked = q.value(8).toString().trimmed().toUpper() == QLatin1String("S");
+            row.name = TrimBlanks(q.value(6).toString());
+            row.unit = TrimBlanks(q.value(7).toString());
+            out[row.GamPrKod].push_back(row);
+        }
     }
     return out;
 }
@@ -351,15 +361,23 @@ std::vector<PlannedMaterial> ProductionReceipt::PlanDocumentMaterials() const {
     const QString priceFormat = productionPriceFormat();
     std::vector<PlannedMaterial> out;
     std::vector<RecipeRowRead> applied;
-    if (confirmed_) applied = appliedRecipeRows(folder_, storedNumber_, storedDate_);
+    std::map<int, std::vector<RecipeRowRead>> base;
+    if (confirmed_) {
+        applied = appliedRecipeRows(folder_, storedNumber_, storedDate_);
+    } else {
+        std::set<int> products;
+        for (const ReceiptLine &line : lines)
+            if (line.PrKiekis > 0) products.insert(line.PrKodas);
+        base = baseRecipeRows(folder_, products);
+    }
     for (const ReceiptLine &line : lines) {
         if (line.PrKiekis <= 0) continue;
         std::vector<RecipeRowRead> rows;
         if (confirmed_) {
             for (const RecipeRowRead &r : applied)
                 if (r.GamPrKod == line.PrKodas) rows.push_back(r);
-        } else {
-            rows = baseRecipeRows(folder_, line.PrKodas);
+        } else if (const auto it = base.find(line.PrKodas); it != base.end()) {
+            rows = it->second;
         }
         for (const RecipeRowRead &r : rows) {
             PlannedMaterial m;
@@ -392,7 +410,7 @@ std::vector<ReceiptRecipeRow> ProductionReceipt::ShowRecipe(size_t row, double *
         for (const RecipeRowRead &r : appliedRecipeRows(folder_, storedNumber_, storedDate_))
             if (r.GamPrKod == product) rows.push_back(r);
     } else {
-        rows = baseRecipeRows(folder_, product);
+        rows = std::move(baseRecipeRows(folder_, {product})[product]);
     }
     if (base && !rows.empty()) *base = rows.front().Kiekis;
     for (const RecipeRowRead &r : rows) {
@@ -545,7 +563,14 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
             db::Table t(folder_, rcT(P2::table_));
             t.open();
             db::Table applied(folder_, rcT(GR::table_));
-            if (confirm) applied.open();
+            // The base recipes of every line written, read at once.
+            std::map<int, std::vector<RecipeRowRead>> recipes;
+            if (confirm) {
+                applied.open();
+                std::set<int> products;
+                for (const ReceiptLine *line : written) products.insert(line->PrKodas);
+                recipes = baseRecipeRows(folder_, products);
+            }
             int lineNo = 0;
             for (const ReceiptLine *line : written) {
                 ++lineNo;
@@ -581,7 +606,7 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
                 lot.sum = suma;
                 lot.user = QString::number(core::session().userId);
                 engine->receive(lot);
-                for (const RecipeRowRead &r : baseRecipeRows(folder_, line->PrKodas)) {
+                for (const RecipeRowRead &r : recipes[line->PrKodas]) {
                     db::EditGuard row(applied, db::EditGuard::Start::Insert);
                     applied.field(GR::FaktNr).setAsInteger(number);
                     applied.field(GR::FaktD).setAsString(header.date);

@@ -39,27 +39,31 @@ CsRange csRange(const QString &typed, qint64 top) {
     return r;
 }
 
-// The confirmed sales invoices of the period by contract, but those of a
-// payment term of type "G".
-QHash<qint64, double> csIncome(const QString &folder, const CuratorSummaryParams &p) {
+}  // namespace
+
+QHash<qint64, double> ContractIncome(const QString &folder, const ContractIncomeParams &p) {
     const db::SqlTable i(folder, csName(ddf::pard1::table_), QStringLiteral("i"));
     const db::SqlTable j(folder, csName(ddf::pard2::table_), QStringLiteral("j"));
     const db::SqlTable m(folder, csName(ddf::Mter::table_), QStringLiteral("m"));
     const CsRange departments = csRange(p.departments, 32760);
     const CsRange goods = csRange(p.goods, 2147483640);
     const QString contract = j.field(csName(ddf::pard2::Sutartis));
+    const QString client = i.field(csName(ddf::pard1::TpKodas));
     const QString date = csName(ddf::pard1::FaktD);
-    QString sql = QStringLiteral("SELECT %1, SUM(%2) FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 WHERE %8 = 'T' AND %1 IS NOT NULL "
+    QString sql = QStringLiteral("SELECT %1, SUM(%2), %12 FROM %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 WHERE %8 = 'T' AND %1 IS NOT NULL "
                                  "AND (%9 <> 'G' OR %9 IS NULL) AND %10 >= :nuo AND %10 <= :iki AND %11 >= :nuo AND %11 <= :iki")
                       .arg(contract, j.field(csName(ddf::pard2::PrSuma)), i.from(), m.from(),
                            m.where(csName(ddf::Mter::Kodas), QStringLiteral("="), i.field(csName(ddf::pard1::MTerm))), j.from(),
                            j.where(csName(ddf::pard2::FaktNr), QStringLiteral("="), i.field(csName(ddf::pard1::FaktNr))),
                            i.field(csName(ddf::pard1::TPoz)), m.field(csName(ddf::Mter::Tipas)))
-                      .arg(i.key(date), i.field(date));
+                      .arg(i.key(date), i.field(date), p.firstClientOnly ? client : QStringLiteral("0"));
     if (departments.on)
         sql += QStringLiteral(" AND %1 >= :dlo AND %1 <= :dhi").arg(j.field(csName(ddf::pard2::PKodas)));
     if (goods.on) sql += QStringLiteral(" AND %1 >= :glo AND %1 <= :ghi").arg(j.field(csName(ddf::pard2::PrKodas)));
-    sql += QStringLiteral(" GROUP BY %1").arg(contract);
+    if (p.firstClientOnly)
+        sql += QStringLiteral(" GROUP BY %1, %2 ORDER BY %1, %2").arg(contract, client);
+    else
+        sql += QStringLiteral(" GROUP BY %1").arg(contract);
     db::Query q(folder);
     q.prepare(sql);
     q.bind(QStringLiteral("nuo"), p.from);
@@ -74,15 +78,14 @@ QHash<qint64, double> csIncome(const QString &folder, const CuratorSummaryParams
     }
     q.exec();
     QHash<qint64, double> out;
-    for (; !q.eof(); q.next()) out.insert(q.integer(0), q.real(1));
+    for (; !q.eof(); q.next())
+        if (!out.contains(q.integer(0))) out.insert(q.integer(0), q.real(1));
     return out;
 }
 
-}  // namespace
-
 CuratorSummary BuildCuratorSummary(const QString &folder, const CuratorSummaryParams &p, core::WorkProgress *progress) {
     CuratorSummary summary;
-    const QHash<qint64, double> income = csIncome(folder, p);
+    const QHash<qint64, double> income = ContractIncome(folder, {p.from, p.to, p.departments, p.goods, false});
 
     // The newest version of every sales contract (and of those common to
     // both sides), each person's name joined on its key: the contracts are

@@ -4,6 +4,7 @@
 // role; the sheet "KuratorAtask".
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,17 @@ class Sheet;
 }
 
 namespace contracts {
+
+struct ContractIncomeParams {
+    QString from, to;  // "yyyy.mm.dd"
+    // A code or a range "a-b" narrowing the invoice lines; empty: every one.
+    QString departments, goods;
+    // Only the invoices of each contract's lowest client code count.
+    bool firstClientOnly = false;
+};
+// The confirmed sales income (lines' PrSuma) of the period by contract,
+// but the invoices of a payment term of type "G".
+QHash<qint64, double> ContractIncome(const QString &dataFolder, const ContractIncomeParams &params);
 
 struct CuratorSummaryParams {
     QString from, to;  // "yyyy.mm.dd"

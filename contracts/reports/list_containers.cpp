@@ -6,6 +6,8 @@
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 
+#include <cmath>
+
 namespace contracts {
 
 namespace {
@@ -195,9 +197,101 @@ protected:
     }
 };
 
+class TSutPajContainer : public printforms::Container {
+public:
+    TSutPajContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const IncomeReportPrintSource *>(source);
+        if (!s || !s->report) return;
+        const IncomeReport &r = *s->report;
+        for (int k = 0; k < r.columns.size(); ++k) setSlot(30 + k, r.columns.at(k).title);
+        setSlot(69, s->client);
+        setSlot(70, s->category);
+        setSlot(71, s->side);
+        setSlot(72, s->kind);
+        setSlot(73, s->person);
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenClientVariablesTable();
+        for (const IncomeReportRow &c : r.rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(60, c.SutNumeris);
+            row.AddValue(61, c.Data);
+            if (c.Klientas) fill.AddClientValues(row, c.Klientas);
+            for (int k = 0; k < c.values.size(); ++k)
+                if (c.values.at(k)) row.AddValue(100 + k, lcMoney(*c.values.at(k)));
+        }
+        fill.CloseClientVariablesTable();
+    }
+};
+
+class TSutDarbContainer : public printforms::Container {
+public:
+    TSutDarbContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const EmployeeReportPrintSource *>(source);
+        if (!s || !s->report) return;
+        setSlot(60, s->caption);
+        setSlot(61, s->period);
+        setSlot(62, s->employee);
+        setSlot(64, s->department);
+        setSlot(63, lcMoney(s->report->total));
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenClientVariablesTable();
+        const auto amount = [](printforms::TEilute &row, int slot, double v) {
+            if (std::abs(v) > 0.009) row.AddValue(slot, lcMoney(v));
+        };
+        for (const EmployeeReportRow &r : s->report->rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(70, r.EilNr);
+            if (!r.EilNr.isEmpty()) {
+                row.AddValue(71, QString::number(r.Klientas));
+                fill.AddClientValues(row, r.Klientas);
+            }
+            row.AddValue(72, r.Pavadinimas);
+            row.AddValue(73, r.SutNumeris);
+            amount(row, 74, r.PajamuSuma);
+            amount(row, 75, r.Procentas);
+            amount(row, 76, r.PriedoSuma);
+            amount(row, 88, r.Skola);
+        }
+        fill.CloseClientVariablesTable();
+    }
+};
+
 }  // namespace
 
 void registerContractListPrinting() {
+    printforms::RegisterContainer(kEmployeeReportDocumentType, [] { return std::make_unique<TSutDarbContainer>(); });
+    printforms::VariablesMenus employee;
+    employee.header = {lcItem("Ataskaitos pavadinimas", 60), lcItem("Laikotarpis", 61), lcItem("Darbuotojas", 62),
+                       lcItem("Padalinys", 64), lcItem("Bendra suma", 63)};
+    printforms::InsertSharedGroup(employee.header, 0, printforms::SharedGroup::Company);
+    employee.rows = {lcItem("Eilės numeris", 70), lcItem("Kliento kodas", 71), lcItem("Pavadinimas", 72),
+                     lcItem("Sutarties numeris", 73), lcItem("Pajamos", 74), lcItem("Procentas", 75),
+                     lcItem("Priedas", 76), lcItem("Kliento skola", 88)};
+    printforms::InsertSharedGroup(employee.rows, 2, printforms::SharedGroup::Buyer);
+    printforms::RegisterVariablesMenus(kEmployeeReportDocumentType, employee);
+
+    printforms::RegisterContainer(kIncomeReportDocumentType, [] { return std::make_unique<TSutPajContainer>(); });
+    printforms::VariablesMenus income;
+    income.header = {lcItem("Klientas", 69), lcItem("Klientų kategorija", 70), lcItem("Sutarčių tipas", 71),
+                     lcItem("Sutarties rūšis", 72), lcItem("Asmuo", 73)};
+    income.rows = {lcItem("Numeris", 60), lcItem("Data", 61)};
+    for (int k = 0; k < 26; ++k) {
+        const QString c = QStringLiteral("%1 stulpelis").arg(QChar(u'A' + k));
+        income.header.push_back(printforms::VariableItem{c, QStringLiteral("Stulpelių pavadinimai"), 30 + k});
+        income.rows.push_back(printforms::VariableItem{c, c, 100 + k});
+    }
+    printforms::InsertSharedGroup(income.header, 0, printforms::SharedGroup::Company);
+    printforms::InsertSharedGroup(income.rows, 2, printforms::SharedGroup::Buyer);
+    printforms::RegisterVariablesMenus(kIncomeReportDocumentType, income);
+
     printforms::RegisterContainer(kCuratorSummaryDocumentType, [] { return std::make_unique<TSutKuratContainer>(); });
     printforms::VariablesMenus curators;
     curators.header = {lcItem("Ataskaitos pavadinimas", 60), lcItem("Laikotarpis", 61), lcItem("Padalinys", 64),

@@ -9,6 +9,8 @@
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
+#include "contracts/ui/reports/employee_report_windows.h"
+#include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
@@ -28,6 +30,8 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerSupplierOrdersWindows(registry);
     registerOrderFulfilmentWindows(registry);
     registerCuratorSummaryWindows(registry);
+    registerIncomeReportWindows(registry);
+    registerEmployeeReportWindows(registry);
 }
 
 }  // namespace contracts

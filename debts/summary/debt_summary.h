@@ -76,6 +76,16 @@ struct TextRange {
 };
 TextRange accountRangeOf(const QString &typed);
 
+// The balances of a debt account the budget general ledger reads from
+// DKSkoluSask.db: the row (account, 1, from) with the opening sums and the
+// turnovers, the row (account, 2, to) with the closing sums; each found or
+// added, both in one transaction. Creditors' sums are written as given.
+struct DebtAccountBalances {
+    double debitOpening = 0, creditOpening = 0, debit = 0, credit = 0, debitClosing = 0, creditClosing = 0;
+};
+void WriteDebtAccountBalances(const QString &dataFolder, const QString &account, const QString &from,
+                              const QString &to, const DebtAccountBalances &b);
+
 // One row of the document work table SkoluDokum.
 struct DebtDocumentRow {
     int Enr = 0;

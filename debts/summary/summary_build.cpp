@@ -300,14 +300,19 @@ void DebtSummary::Impl::writeAccountList() {
     }
 }
 
-// TfKlientoSkola.WriteLedgerHandOff: the start and end rows of the account
-// and period, found or added, in one transaction.
+// TfKlientoSkola.WriteLedgerHandOff: the slot-1 totals of the account.
 void DebtSummary::Impl::WriteLedgerHandOff() {
-    namespace K = ddf::DKSkoluSask;
-    const QString account = accountRangeOf(p.accountRange).from;
     const SummarySums &g = s.grandSlot1_;
+    WriteDebtAccountBalances(p.dataFolder, accountRangeOf(p.accountRange).from, p.periodFrom, p.periodTo,
+                             {g.debitOpening, g.creditOpening, g.debitTurnover, g.creditTurnover, g.debitClosing,
+                              g.creditClosing});
+}
+
+void WriteDebtAccountBalances(const QString &dataFolder, const QString &account, const QString &from,
+                              const QString &to, const DebtAccountBalances &b) {
+    namespace K = ddf::DKSkoluSask;
     db::Transaction tx;
-    db::Table t(p.dataFolder, nm(K::table_));
+    db::Table t(dataFolder, nm(K::table_));
     t.open();
     t.setIndexFields(QStringLiteral("Bsask;Pozymis;Data"));
     auto row = [&](int pozymis, const QString &date) {
@@ -321,15 +326,15 @@ void DebtSummary::Impl::WriteLedgerHandOff() {
         }
     };
     auto money = [](double v) { return core::RoundToDecimals(2, v); };
-    row(1, p.periodFrom);
-    t.field(nm(K::DebLikutis)).setAsFloat(money(g.debitOpening));
-    t.field(nm(K::KreLikutis)).setAsFloat(money(g.creditOpening));
-    t.field(nm(K::Debetas)).setAsFloat(money(g.debitTurnover));
-    t.field(nm(K::Kreditas)).setAsFloat(money(g.creditTurnover));
+    row(1, from);
+    t.field(nm(K::DebLikutis)).setAsFloat(money(b.debitOpening));
+    t.field(nm(K::KreLikutis)).setAsFloat(money(b.creditOpening));
+    t.field(nm(K::Debetas)).setAsFloat(money(b.debit));
+    t.field(nm(K::Kreditas)).setAsFloat(money(b.credit));
     t.post();
-    row(2, p.periodTo);
-    t.field(nm(K::DebLikutis)).setAsFloat(money(g.debitClosing));
-    t.field(nm(K::KreLikutis)).setAsFloat(money(g.creditClosing));
+    row(2, to);
+    t.field(nm(K::DebLikutis)).setAsFloat(money(b.debitClosing));
+    t.field(nm(K::KreLikutis)).setAsFloat(money(b.creditClosing));
     t.post();
     t.close();
     tx.commit();

@@ -15,6 +15,7 @@
 #include "debts/ui/invoice_payments_windows.h"
 #include "debts/ui/journal_windows.h"
 #include "debts/ui/overdue_windows.h"
+#include "debts/ui/persons_summary_windows.h"
 #include "debts/ui/services_debts_window.h"
 #include "debts/ui/settlement_act_window.h"
 #include "debts/ui/summary_windows.h"
@@ -39,6 +40,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerPaymentJournalContainer();
     registerInvoicePaymentsWindows(registry);
     registerForecastWindows(registry);
+    registerPersonsSummaryWindows(registry);
     registerPaymentForecastContainer();
 }
 

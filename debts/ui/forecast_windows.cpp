@@ -31,6 +31,7 @@
 #include "core/work_progress.h"
 #include "debts/journals/forecast_container.h"
 #include "debts/ui/query_controls.h"
+#include "debts/ui/reminder_window.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
 
@@ -185,6 +186,15 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout()))
         bar->insertWidget(1, SpeedButton1);
+    // The reminders go from a receipts forecast of invoices by client in the
+    // short form, numbered by the document number.
+    SpeedButton2 = new QPushButton(QStringLiteral("Siųsti pranešimą skolininkams"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton2->setFocusPolicy(Qt::NoFocus);
+    SpeedButton2->setVisible(params.grouping == QLatin1String("Klientas") && params.mode == 1 && params.kind == 0 &&
+                             params.form == 0 && params.numberChoice);
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { SpeedButton2Click(); });
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout())) bar->addWidget(SpeedButton2);
     folderChooser = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"),
                                                  start);
@@ -319,6 +329,10 @@ QString TfMokPrognozAtask::sbXLSClick() {
         ++row;
     }
     return core::FinishExcel(book, QStringLiteral("MPROG"));
+}
+
+void TfMokPrognozAtask::SpeedButton2Click() {
+    TSkolosPastas1::Open(result_, this);
 }
 
 void TfMokPrognozAtask::SpeedButton1Click() {

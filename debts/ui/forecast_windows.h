@@ -67,9 +67,11 @@ public:
     QString SpeedButton3Click();
     // The printed forms of type 61 over this window's forecast.
     void SpeedButton1Click();
+    // "Siųsti pranešimą skolininkams": the reminders of the debtors listed.
+    void SpeedButton2Click();
 
     QLabel *LabelKlientas, *Label2, *Label1, *LabelVisoSk;
-    QPushButton *SpeedButton1 = nullptr, *SpeedButton3 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
     // Asks for the CSV's folder from the one given; empty: cancelled (tests
     // replace it).
     std::function<QString(const QString &start)> folderChooser;

@@ -33,17 +33,8 @@ TfImportSamatOp::TfImportSamatOp(const QString &dataFolder, const QString &pdbPa
     setObjectName(QStringLiteral("fImportSamatOp"));
     setWindowTitle(QStringLiteral("Operacijų importas"));
     auto *grid = new QGridLayout(this);
-    auto label = [this](const char *name, const char *text) {
-        auto *l = new QLabel(QString::fromUtf8(text), this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    auto edit = [this](const char *name) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->installEventFilter(this);
-        return e;
-    };
+    auto label = [this](const char *name, const char *text) { return namedLabel(name, text); };
+    auto edit = [this](const char *name) { return filteredEdit(name); };
     grid->addWidget(label("Label14", "Importuojamų failų adresas"), 0, 0, 1, 3);
     EditFailas = edit("EditFailas");
     grid->addWidget(EditFailas, 1, 0, 1, 2);
@@ -57,13 +48,7 @@ TfImportSamatOp::TfImportSamatOp(const QString &dataFolder, const QString &pdbPa
     grid->addWidget(label("Label2", "Operacijų data"), 3, 0);
     EditData = edit("EditData");
     grid->addWidget(EditData, 3, 1);
-    ImportuotiButton = new QPushButton(QStringLiteral("Importuoti"), this);
-    ImportuotiButton->setObjectName(QStringLiteral("ImportuotiButton"));
-    ImportuotiButton->setAutoDefault(true);
-    QFont bold = ImportuotiButton->font();
-    bold.setBold(true);
-    ImportuotiButton->setFont(bold);
-    ImportuotiButton->setStyleSheet(QStringLiteral("color: blue"));
+    ImportuotiButton = makeImportButton();
     grid->addWidget(ImportuotiButton, 4, 0, 1, 2, Qt::AlignLeft);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -114,12 +99,7 @@ bool TfImportSamatOp::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TfImportSamatOp::SpeedButton1Click() {
-    const QString chosen = chooseFile ? chooseFile(lastFolder_) : QString();
-    if (chosen.isEmpty()) return;
-    EditFailas->setText(chosen);
-    lastFolder_ = QFileInfo(chosen).absolutePath();
-    ini::IniFile pdb(pdbPath_);
-    (void)pdb.writeString(kSection, kFolderKey, lastFolder_);
+    takeChosenFile(chooseFile, EditFailas, &lastFolder_, kSection, kFolderKey);
 }
 
 bool TfImportSamatOp::EditDataExit() {

@@ -5,6 +5,8 @@
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
+#include "exchange/ui/inventory_copy_window.h"
+#include "exchange/ui/ledger_workbook_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/hub_window.h"
@@ -26,6 +28,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerOtherDatabaseWindow(registry);
     registerSalesCsvExportWindow(registry);
     registerEstimateImportWindow(registry);
+    registerLedgerWorkbookWindow(registry);
+    registerInventoryCopyWindow(registry);
     registerPeriodExportWindows(registry);
 }
 

@@ -9,7 +9,9 @@
 
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -32,6 +34,41 @@ QPushButton *ImportWindow::makeSaveReportButton(QWidget *parent) {
     saveReport_->setEnabled(false);
     connect(saveReport_, &QPushButton::clicked, this, [this] { SaveReportClick(); });
     return saveReport_;
+}
+
+QLabel *ImportWindow::namedLabel(const char *name, const char *text) {
+    auto *l = new QLabel(QString::fromUtf8(text), this);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLineEdit *ImportWindow::filteredEdit(const char *name) {
+    auto *e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->installEventFilter(this);
+    return e;
+}
+
+QPushButton *ImportWindow::makeImportButton() {
+    auto *b = new QPushButton(QStringLiteral("Importuoti"), this);
+    b->setObjectName(QStringLiteral("ImportuotiButton"));
+    b->setAutoDefault(true);
+    QFont bold = b->font();
+    bold.setBold(true);
+    b->setFont(bold);
+    b->setStyleSheet(QStringLiteral("color: blue"));
+    return b;
+}
+
+bool ImportWindow::takeChosenFile(const std::function<QString(const QString &start)> &chooser, QLineEdit *fileEdit,
+                                  QString *lastFolder, const QString &section, const QString &key) {
+    const QString chosen = chooser ? chooser(*lastFolder) : QString();
+    if (chosen.isEmpty()) return false;
+    fileEdit->setText(chosen);
+    *lastFolder = QFileInfo(chosen).absolutePath();
+    ini::IniFile pdb(pdbPath_);
+    (void)pdb.writeString(section, key, *lastFolder);
+    return true;
 }
 
 void ImportWindow::keepReport(const ImportReport &report) {

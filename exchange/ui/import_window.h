@@ -12,6 +12,7 @@
 #include <memory>
 
 class QEvent;
+class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QPushButton;
@@ -42,6 +43,17 @@ protected:
 
     // The save button, made once by the window that places it.
     QPushButton *makeSaveReportButton(QWidget *parent);
+    // A named label, and a named edit whose keys go through eventFilter.
+    QLabel *namedLabel(const char *name, const char *text);
+    QLineEdit *filteredEdit(const char *name);
+    // "Importuoti" in bold blue, taking Enter.
+    QPushButton *makeImportButton();
+    // The browse button's work: the file the chooser gives into the edit,
+    // its folder remembered and written to the settings at once (section,
+    // key); false when cancelled.
+    bool takeChosenFile(const std::function<QString(const QString &start)> &chooser, QLineEdit *fileEdit,
+                        QString *lastFolder, const QString &section, const QString &key);
+
     // Keeps the finished run's report for the save button.
     void keepReport(const ImportReport &report);
 

@@ -6,7 +6,11 @@
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "printforms/printing.h"
+#include "core/excel_handover.h"
+#include "core/prompts.h"
 #include "production/produced_goods_list.h"
+#include "production/recipe_consumption.h"
+#include "production/written_off_list.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -51,6 +56,32 @@ QComboBox *yesNo(QWidget *parent, const char *name, int current) {
     c->addItems({QStringLiteral("Ne"), QStringLiteral("Taip")});
     c->setCurrentIndex(current);
     return c;
+}
+
+// A code typed as one whole number; empty is 0. Anything else stops the
+// report with the conversion message.
+int wholeCode(const QString &typed) {
+    const QString t = typed.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+    return n;
+}
+
+// On a choice (not an edit) Esc closes the window and Enter moves on.
+bool choiceKey(QWidget *window, QObject *o, QEvent *e, const std::function<void()> &next) {
+    if (e->type() != QEvent::KeyPress || qobject_cast<QLineEdit *>(o)) return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() == Qt::Key_Escape) {
+        core::closeWithFrame(window);
+        return true;
+    }
+    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        next();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -143,18 +174,7 @@ void TGamAt1::updateVisibility() {
 }
 
 bool TGamAt1::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress && o != Edit1 && !qobject_cast<QLineEdit *>(o)) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Escape) {
-            core::closeWithFrame(this);
-            return true;
-        }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return ReportQueryWindow::eventFilter(o, e);
+    return choiceKey(this, o, e, [this] { focusNextChild(); }) || ReportQueryWindow::eventFilter(o, e);
 }
 
 bool TGamAt1::MakeReport() {
@@ -183,11 +203,7 @@ bool TGamAt1::MakeReport() {
     if (receipts_) {
         // One whole number each (empty or 0: none); a product leaves the group out.
         const auto code = [](const QString &typed) {
-            const QString t = typed.trimmed();
-            if (t.isEmpty()) return QString();
-            bool ok = false;
-            const int n = t.toInt(&ok);
-            if (!ok) throw core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(t).toStdString());
+            const int n = wholeCode(typed);
             return n == 0 ? QString() : QString::number(n);
         };
         q.goods = code(q.goods);
@@ -223,7 +239,160 @@ void TGamAt1::recordOk() {
     runKeepingToolbar([this] { MakeReport(); });
 }
 
+TGamAt2::TGamAt2(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    printsItself = true;
+    setObjectName(QStringLiteral("GamAt2"));
+    setWindowTitle(QStringLiteral("Ataskaita.Nurašytos medžiagos"));
+    setProperty("helpContext", 60020);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis laikotarpis", row++);
+    Edit2 = labelledEdit(grid, "Edit2", "Medžiagos kodas", row++);
+    Edit3 = labelledEdit(grid, "Edit3", "Grupė", row++);
+    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", row++);
+    Edit5 = labelledEdit(grid, "Edit5", "Gaminys", row++);
+    Edit6 = labelledEdit(grid, "Edit6", "Asmuo", row++);
+    auto *forms = new QHBoxLayout;
+    forms->addWidget(choiceBox(this, "FormBox", QString(), {{&TrumpBtn, "Trumpai"}, {&DetalBtn, "Detaliai"}},
+                               {"TrumpBtn", "DetalBtn"}));
+    forms->addWidget(choiceBox(this, "RadioGroup1", QStringLiteral("Rūšiavimas"),
+                               {{&SortMaterial, "Medžiagos"}, {&SortNumber, "Faktūros Nr"}, {&SortDate, "Data"},
+                                {&SortProduct, "Gaminys"}},
+                               {"RadioGroup1_0", "RadioGroup1_1", "RadioGroup1_2", "RadioGroup1_3"}));
+    v->addLayout(forms);
+    QPushButton *clear = nullptr;
+    QHBoxLayout *bottom = rememberRow(&CheckBoxIsiminti, &clear, "SpeedButton1");
+    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    sbXLS = new QPushButton(QStringLiteral("XLS"), this);
+    sbXLS->setObjectName(QStringLiteral("sbXLS"));
+    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
+    sbXLS->setFocusPolicy(Qt::NoFocus);
+    bottom->addWidget(sbXLS);
+    v->addLayout(bottom);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { runKeepingToolbar([this] { sbXLSClick(); }); });
+    for (QWidget *w : std::initializer_list<QWidget *>{TrumpBtn, DetalBtn, SortMaterial, SortNumber, SortDate, SortProduct})
+        w->installEventFilter(this);
+    keys.period = Edit1;
+    keys.picks = {{Edit2, kGoodsPick}, {Edit3, kGroupPick}, {Edit4, kDepartmentPick}, {Edit5, kGoodsPick},
+                  {Edit6, kPersonPick}};
+    rememberParameters(CheckBoxIsiminti, clear);
+    // The edits start empty whatever was remembered.
+    for (QLineEdit *e : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6}) e->clear();
+    printout = [](printforms::BandedReport &r) { printforms::ShowReportPreview(r, QStringLiteral("Ataskaita")); };
+    Edit1->setFocus();
+}
+
+TGamAt2::~TGamAt2() = default;
+
+bool TGamAt2::eventFilter(QObject *o, QEvent *e) {
+    return choiceKey(this, o, e, [this] { focusNextChild(); }) || ReportQueryWindow::eventFilter(o, e);
+}
+
+WrittenOffResult TGamAt2::build(WrittenOffQuery &q, bool detailed) {
+    normalizePeriod(Edit1, &q.from, &q.to);
+    q.materials = Edit2->text();
+    q.groups = Edit3->text();
+    q.departments = Edit4->text();
+    q.products = Edit5->text();
+    q.persons = Edit6->text();
+    q.detailed = detailed;
+    q.sort = SortNumber->isChecked() ? 2 : SortDate->isChecked() ? 3 : SortProduct->isChecked() ? 4 : 1;
+    core::ProgressWindowProgress progress;
+    return BuildWrittenOffList(core::session().dataFolder, q, &progress);
+}
+
+bool TGamAt2::MakeReport() {
+    WrittenOffQuery q;
+    const WrittenOffResult result = build(q, DetalBtn->isChecked());
+    if (result.cancelled) return false;
+    const WrittenOffHeading h{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text(), Edit6->text()};
+    printforms::BandedReport r = BuildWrittenOffPrintout(q, h, result.rows);
+    if (printout) printout(r);
+    return true;
+}
+
+QString TGamAt2::sbXLSClick() {
+    WrittenOffQuery q;
+    // The sheet groups the detailed rows whatever form is chosen.
+    const WrittenOffResult result = build(q, true);
+    if (result.cancelled) return QString();
+    excel::Workbook book = core::StartExcel(QStringLiteral("GamNuras"));
+    FillWrittenOffSheet(book.activeSheet(), result.rows);
+    return core::FinishExcel(book, QStringLiteral("GAMNURAS"));
+}
+
+void TGamAt2::recordOk() {
+    runKeepingToolbar([this] { MakeReport(); });
+}
+
+TGamAt5F::TGamAt5F(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+    printsItself = true;
+    setObjectName(QStringLiteral("GamAt5F"));
+    setWindowTitle(QStringLiteral("Ataskaita.Nurašytos medžiagos."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    auto *v = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    int row = 0;
+    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis laikotarpis", row++);
+    Edit2 = labelledEdit(grid, "Edit2", "Prekė", row++);
+    Edit3 = labelledEdit(grid, "Edit3", "Grupė", row++);
+    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", row++);
+    Edit3->setEnabled(false);  // shown, not used
+    auto *forms = new QHBoxLayout;
+    forms->addWidget(choiceBox(this, "FormBox", QString(), {{&TrumpBtn, "Trumpai"}, {&DetalBtn, "Detaliai"}},
+                               {"TrumpBtn", "DetalBtn"}));
+    forms->addWidget(choiceBox(this, "GroupBox1", QStringLiteral("Rūšiavimas"),
+                               {{&PrekBtn, "Medžiagos"}, {&faktBtn, "Faktūros Nr"}, {&DataBtn, "Data"},
+                                {&Pagbtn, "Pagam.produkcija"}},
+                               {"PrekBtn", "faktBtn", "DataBtn", "Pagbtn"}));
+    v->addLayout(forms);
+    for (QWidget *w : std::initializer_list<QWidget *>{TrumpBtn, DetalBtn, PrekBtn, faktBtn, DataBtn, Pagbtn})
+        w->installEventFilter(this);
+    keys.period = Edit1;
+    keys.picks = {{Edit2, kGoodsPick}, {Edit4, kDepartmentPick}};
+    printout = [](printforms::BandedReport &r) { printforms::ShowReportPreview(r, QStringLiteral("Ataskaita")); };
+    Edit1->setFocus();
+}
+
+TGamAt5F::~TGamAt5F() = default;
+
+bool TGamAt5F::eventFilter(QObject *o, QEvent *e) {
+    return choiceKey(this, o, e, [this] { focusNextChild(); }) || ReportQueryWindow::eventFilter(o, e);
+}
+
+bool TGamAt5F::Gerai() {
+    // The period must read as dates: "yyyy.mm.dd..." at least.
+    const QString typed = Edit1->text();
+    if (typed.size() <= 9 || typed.at(4) != u'.' || typed.at(7) != u'.') {
+        core::ShowMessageBox(2, QStringLiteral("Bloga data!"));
+        Edit1->setFocus();
+        return false;
+    }
+    RecipeConsumptionQuery q;
+    normalizePeriod(Edit1, &q.from, &q.to);
+    q.material = wholeCode(Edit2->text());
+    q.department = wholeCode(Edit4->text());
+    q.detailed = DetalBtn->isChecked();
+    q.sort = faktBtn->isChecked() ? 2 : DataBtn->isChecked() ? 3 : Pagbtn->isChecked() ? 4 : 1;
+    const RecipeConsumptionResult result = BuildRecipeConsumption(core::session().dataFolder, q);
+    printforms::BandedReport r = BuildRecipeConsumptionPrintout(q, result);
+    if (printout) printout(r);
+    return true;
+}
+
+void TGamAt5F::recordOk() {
+    runKeepingToolbar([this] { Gerai(); });
+}
+
 void registerProducedGoodsWindows(core::FormRegistry &registry) {
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt5F"), [](QMdiArea *area) { return new TGamAt5F(area); });
+    core::registerQueryWindow(registry, QStringLiteral("TGamAt2"), [](QMdiArea *area) { return new TGamAt2(area); });
     core::registerQueryWindow(registry, QStringLiteral("TGamAt1"), [](QMdiArea *area) { return new TGamAt1(area); });
     core::registerQueryWindow(registry, QStringLiteral("TGamAt4F"), [](QMdiArea *area) { return new TGamAt4F(area); });
 }

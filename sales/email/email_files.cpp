@@ -4,17 +4,13 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
-#include "platform/process/launcher.h"
 #include "sales/container/fill_common.h"
 #include "sales/email/xml_text.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 
@@ -201,47 +197,6 @@ WriteResult WritePageFiles(const QString &folder, const QString &address, int in
             written->append(name);
     }
     return WriteResult::Written;
-}
-
-QString MailSenderProgram() {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Kurjos"));
-}
-
-QString MailSenderArgument(EmailMode mode, const QString &dataFolder) {
-    return QString::number(int(mode)) + dataFolder;
-}
-
-bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder) {
-    const QDir data(dataFolder);
-    if (dataFolder.isEmpty() || !data.exists())
-        return false;
-    const QString iniFolder = data.filePath(QStringLiteral("ini"));
-    const QString path = QDir(iniFolder).filePath(QStringLiteral("html.ini"));
-    if (!QFileInfo(iniFolder).isDir()) {
-        if (!data.mkdir(QStringLiteral("ini")))
-            return false;
-        // The sender starts a new folder from the user's own settings.
-        const QString user = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                 .filePath(QStringLiteral("Kurjos/html.ini"));
-        if (QFileInfo::exists(user))
-            QFile::copy(user, path);
-    }
-    ini::IniFile ini(path);
-    const QString kind = QString::number(int(mode));
-    const QString section = QStringLiteral("Duomenys") + kind;
-    // A kind the sender has not begun (no folder, no server) takes its
-    // settings from the unsuffixed sections when it opens: the folder goes
-    // there, so that the server settings are taken over as well.
-    const bool begun = !ini.readString(section, QStringLiteral("Katalogas")).trimmed().isEmpty() ||
-                       !ini.readString(QStringLiteral("SMTP") + kind, QStringLiteral("SMTPServeris")).trimmed().isEmpty();
-    ini::IniFile::Changes c;
-    c.writeString(begun ? section : QStringLiteral("Duomenys"), QStringLiteral("Katalogas"), mailFolder);
-    return ini.update(c) == ini::IniFile::UpdateResult::Done;
-}
-
-bool StartMailSender(EmailMode mode, const QString &dataFolder) {
-    return process::launcher().startProgram(MailSenderProgram(), {MailSenderArgument(mode, dataFolder)}) ==
-           process::StartResult::Started;
 }
 
 }  // namespace sales::email

@@ -3,6 +3,7 @@
 // start of the mail sender. Window-free; the run shows the messages.
 #pragma once
 
+#include "core/mail_handover.h"
 #include "sales/email/email_mode.h"
 
 #include <QByteArray>
@@ -101,16 +102,18 @@ WriteResult WritePageFiles(const QString &folder, const QString &address, int in
 
 // ---------------------------------------------------------------- mail sender
 
-// The mail sender beside the program's own binary, by absolute path.
-QString MailSenderProgram();
-// "1" or "2" followed by the data folder: the one argument it receives.
-QString MailSenderArgument(EmailMode mode, const QString &dataFolder);
-// Starts it through the program's launcher; false when it did not start.
-bool StartMailSender(EmailMode mode, const QString &dataFolder);
-// Hands the e-mail folder to the mail sender before it starts: its setting
-// "Katalogas" in the html.ini it will read (<data folder>/ini, made as the
-// sender makes it, from the user's own html.ini), for the document kind, or
-// for the kinds not begun yet. False when html.ini could not be written.
-bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder);
+// The mail sender's hand-over (core/mail_handover.h) for an invoice run:
+// the kind is the run's mode ("1" or "2").
+using core::MailSenderProgram;
+inline QChar mailKind(EmailMode mode) { return QChar(u'0' + int(mode)); }
+inline QString MailSenderArgument(EmailMode mode, const QString &dataFolder) {
+    return core::MailSenderArgument(mailKind(mode), dataFolder);
+}
+inline bool StartMailSender(EmailMode mode, const QString &dataFolder) {
+    return core::StartMailSender(mailKind(mode), dataFolder);
+}
+inline bool HandMailFolderToSender(EmailMode mode, const QString &dataFolder, const QString &mailFolder) {
+    return core::HandMailFolderToSender(mailKind(mode), dataFolder, mailFolder);
+}
 
 }  // namespace sales::email

@@ -51,6 +51,16 @@ QVariant gcKeyValue(const QString &key) {
     return ok ? QVariant(v) : QVariant(key);
 }
 
+// The statement's column of a name, -1 when it has none. Each row's values
+// are read by these numbers: finding a name walks every column's name, too
+// slow for the tens of values of each of a year's lines.
+int gcColumn(const db::Query &q, const QString &name) {
+    for (int i = 0, n = q.fieldCount(); i < n; ++i)
+        if (q.fieldName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 // The code and name of a group row, looked up by the group's key.
 class GroupNames {
 public:
@@ -199,9 +209,31 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     query_ = BuildGoodsListQuery(folder_, p_);
     core::PrepareWithBinds(q, query_.sql);
     q.exec();
-    const auto text = [&](const char *column) { return q.value(gcL(column)).toString(); };
-    const auto real = [&](const char *column) { return q.value(gcL(column)).toDouble(); };
-    const auto isNull = [&](const char *column) { return q.value(gcL(column)).isNull(); };
+    // The columns read, found once (-1: not in this kind's statement).
+    const auto column = [&](const char *name) { return gcColumn(q, gcL(name)); };
+    const int cTipas = column("Tipas"), cTipas1 = column("Tipas_1"), cSutartis = column("Sutartis"),
+              cTpKodas = column("TpKodas"), cQuantity = column(orders ? "Kiekis" : "PrKiekis"),
+              cFizinisKiekis = column("FizinisKiekis"), cVkaina = column("Vkaina"),
+              cPrice = column(purchases ? "PrKaina" : "Kaina"), cVsuma = column("Vsuma"),
+              cAmount = column(orders ? "Suma" : "PrSuma"), cPrSuma = column("PrSuma"), cPirkKaina = column("PirkKaina"),
+              cPisuma = column("Pisuma"), cVatCode = column(orders ? "PVMKodas" : "PVM"), cPoztp = column("Poztp"),
+              cPVMsuma = column("PVMsuma"), cVkursas = column("Vkursas"), cVkiekis = column("Vkiekis"),
+              cSvoris = column("Svoris"), cSvorisBrutto = column("SvorisBrutto"), cNettoSvoris = column("NettoSvoris"),
+              cBruttoSvoris = column("BruttoSvoris"), cMaxKiekis = column("MaxKiekis"),
+              cNumber = column(purchases && p_.supplierInvoiceNumbers ? "TFaktNr" : orders ? "Numeris" : "FaktNr"),
+              cDate = column(orders ? "Data" : "FaktD"), cTPav = column("TPav"), cPrKodas = column("PrKodas"),
+              cTekstoNr = column("TekstoNr"), cPrPav = column("PrPav"), cVienet = column("Vienet"),
+              cArtikulas = column("Artikulas"), cKey = grouped ? gcColumn(q, group.key) : -1,
+              cKey2 = group.key2.isEmpty() ? -1 : gcColumn(q, group.key2);
+    const auto text = [&](int c) { return q.value(c).toString(); };
+    // As QVariant::toDouble() reads it: a number as it is, a blank 0, a text parsed.
+    const auto real = [&](int c) {
+        bool ok = false;
+        const double v = q.real(c, &ok);
+        return ok || q.kind(c) != db::Query::Kind::Text ? v : q.value(c).toDouble();
+    };
+    const auto isNull = [&](int c) { return q.kind(c) == db::Query::Kind::Null; };
+    const auto isG = [&](int c) { return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G"); };
 
     // The contract kind of a purchase row (its contract's purchase or common
     // record of the row's client), read once per contract and client.
@@ -265,70 +297,69 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // One row of the statement into the block: false when a contract-kind
     // range leaves it out.
     const auto addLine = [&](GoodsListSums &block, int &details) -> bool {
-        const bool R = !orders && (text("Tipas") == QStringLiteral("G") ||
-                                   (sales && text("Tipas_1") == QStringLiteral("G")));
+        const bool R = !orders && (isG(cTipas) || (sales && isG(cTipas1)));
         if (purchases && query_.contractKinds) {
-            const qint64 kind = isNull("Sutartis") ? -1 : contractKind(q.value(QStringLiteral("Sutartis")).toLongLong(),
-                                                                          q.value(QStringLiteral("TpKodas")).toLongLong());
+            const qint64 kind =
+                isNull(cSutartis) ? -1 : contractKind(q.value(cSutartis).toLongLong(), q.value(cTpKodas).toLongLong());
             if (kind < query_.contractKindFrom || kind > query_.contractKindTo)
                 return false;
         }
         const double sign = R ? -1 : 1;
-        const double quantity = real(orders ? "Kiekis" : "PrKiekis");
+        const double quantity = real(cQuantity);
         const double q1 = quantity * sign;
-        const double physical = purchases ? real("FizinisKiekis") * sign : 0;
-        double price = currency ? real("Vkaina") : real(purchases ? "PrKaina" : "Kaina");
-        const double amountField = currency ? real("Vsuma") : real(orders ? "Suma" : "PrSuma");
+        const double physical = purchases ? real(cFizinisKiekis) * sign : 0;
+        double price = currency ? real(cVkaina) : real(cPrice);
+        const double amountField = currency ? real(cVsuma) : real(cAmount);
         double a = 0;
         if (orders) {
             a = amountField;
         } else if (R) {
-            a = purchases && p_.purchasePrice == 1 && !currency ? -(quantity * real("PirkKaina")) : -amountField;
+            a = purchases && p_.purchasePrice == 1 && !currency ? -(quantity * real(cPirkKaina)) : -amountField;
         } else if (purchases) {
-            const bool costs = std::abs(real("Pisuma")) > 0.01;
+            const bool costs = std::abs(real(cPisuma)) > 0.01;
             if (p_.purchasePrice == 0) {
                 if (!currency) {
-                    a = real("PrSuma") + real("Pisuma");
+                    a = real(cPrSuma) + real(cPisuma);
                 } else {
-                    a = real("Vsuma");
+                    a = real(cVsuma);
                     if (costs && std::abs(quantity) > 0.000001)
-                        price = gcRound(d_.purchasePrice, real("Vsuma") / quantity);
+                        price = gcRound(d_.purchasePrice, real(cVsuma) / quantity);
                 }
             } else if (!currency) {
-                a = real("PrSuma");
+                a = real(cPrSuma);
                 if (costs)
-                    price = real("PirkKaina");
+                    price = real(cPirkKaina);
             } else {
-                a = costs ? gcRound(d_.purchasePrice, real("Vkaina") * quantity) : real("Vsuma");
+                a = costs ? gcRound(d_.purchasePrice, real(cVkaina) * quantity) : real(cVsuma);
             }
         } else {
-            a = currency ? gcRound(d_.purchasePrice, real("Vkaina") * quantity) : real("PrSuma");
+            a = currency ? gcRound(d_.purchasePrice, real(cVkaina) * quantity) : real(cPrSuma);
         }
         double h = 0;
-        const qint64 code = q.value(gcL(orders ? "PVMKodas" : "PVM")).toLongLong();
+        const qint64 code = q.value(cVatCode).toLongLong();
         if (orders) {
             double base = a;
             h = vatTable.CalculateVat(qint16(code), base, a);
             a = base;
         } else {
-            const int poztp = q.value(QStringLiteral("Poztp")).toInt();
+            const int poztp = q.value(cPoztp).toInt();
             const auto rate = includedRates.constFind(code);
             const bool included = rate != includedRates.cend() && rate->has_value();
-            if (!isNull("PVMsuma") && poztp != 7 && std::abs(a) > 0.009) {
+            if (!isNull(cPVMsuma) && poztp != 7 && std::abs(a) > 0.009) {
                 if (sales && R && included && (grouped || poztp != 11)) {
                     h = core::RoundToDecimals(2, **rate * a / (**rate + 100));
                     a -= h;
                 } else {
-                    h = real("PVMsuma") * sign;
-                    if (currency && std::abs(real("Vkursas")) > 0.000001)
-                        h = core::RoundToDecimals(2, h / real("Vkursas") * real("Vkiekis"));
+                    h = real(cPVMsuma) * sign;
+                    if (currency && std::abs(real(cVkursas)) > 0.000001)
+                        h = core::RoundToDecimals(2, h / real(cVkursas) * real(cVkiekis));
                     if (sales && included)
                         a -= h;
                 }
             } else if (poztp != 7) {
                 double base = 0;
                 h = vatTable.CalculateVat(qint16(code), base,
-                                          R && purchases ? -(quantity * real("PirkKaina")) : a);
+                                          R && purchases ? -(quantity * real(cPirkKaina)) : a);
             }
         }
         const double s = a + h;
@@ -339,26 +370,22 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         line.gross = s;
         line.vat = h;
         if (orders) {
-            line.netWeight = real("Svoris") * q1;
-            line.grossWeight = real("SvorisBrutto") * q1;
+            line.netWeight = real(cSvoris) * q1;
+            line.grossWeight = real(cSvorisBrutto) * q1;
         } else {
-            line.netWeight = std::abs(real("NettoSvoris")) > 0.0000001 ? real("NettoSvoris") : real("Svoris") * q1;
+            line.netWeight = std::abs(real(cNettoSvoris)) > 0.0000001 ? real(cNettoSvoris) : real(cSvoris) * q1;
             line.grossWeight =
-                std::abs(real("BruttoSvoris")) > 0.0000001 ? real("BruttoSvoris") : real("SvorisBrutto") * q1;
+                std::abs(real(cBruttoSvoris)) > 0.0000001 ? real(cBruttoSvoris) : real(cSvorisBrutto) * q1;
         }
-        line.litres = real("MaxKiekis") * q1;
+        line.litres = real(cMaxKiekis) * q1;
         if (p_.form == 1) {
             GoodsListRow r;
-            const QString number = purchases && p_.supplierInvoiceNumbers ? text("TFaktNr")
-                                   : orders                                ? text("Numeris")
-                                                                           : text("FaktNr");
-            r.Pavadinimas = (text(orders ? "Data" : "FaktD") + QStringLiteral("  ") + number + QStringLiteral("  ") +
-                             text("TPav"))
-                                .left(100);
+            r.Pavadinimas =
+                (text(cDate) + QStringLiteral("  ") + text(cNumber) + QStringLiteral("  ") + text(cTPav)).left(100);
             putSums(r, line, price, average(s, q1));
             if (purchases)
-                r.Tekstas = goodsText(q.value(QStringLiteral("PrKodas")).toLongLong(), q.value(QStringLiteral("TekstoNr")));
-            rows_.push_back(r);
+                r.Tekstas = goodsText(q.value(cPrKodas).toLongLong(), q.value(cTekstoNr));
+            rows_.push_back(std::move(r));
             ++details;
         }
         block.add(line);
@@ -368,23 +395,23 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     int blocks = 0;
     // One goods block: the rows of one goods code (within the group).
     const auto goodsBlock = [&](const std::function<bool()> &sameGroup) -> GoodsListSums {
-        const qint64 goods = q.value(QStringLiteral("PrKodas")).toLongLong();
+        const qint64 goods = q.value(cPrKodas).toLongLong();
         std::optional<size_t> goodsRow;
         if (p_.form != 2) {
             GoodsListRow r;
-            r.Kodas = q.value(QStringLiteral("PrKodas")).toString();
-            if (!isNull("PrPav")) {
-                r.Pavadinimas = text("PrPav").left(100);
-                r.Vnt = text("Vienet").left(8);
-                r.Artikulas = text("Artikulas").left(20);
+            r.Kodas = text(cPrKodas);
+            if (!isNull(cPrPav)) {
+                r.Pavadinimas = text(cPrPav).left(100);
+                r.Vnt = text(cVienet).left(8);
+                r.Artikulas = text(cArtikulas).left(20);
                 r.Antraste = 1;
             }
-            rows_.push_back(r);
+            rows_.push_back(std::move(r));
             goodsRow = rows_.size() - 1;
         }
         GoodsListSums block;
         int details = 0;
-        while (!q.eof() && q.value(QStringLiteral("PrKodas")).toLongLong() == goods && sameGroup()) {
+        while (!q.eof() && q.value(cPrKodas).toLongLong() == goods && sameGroup()) {
             addLine(block, details);
             q.next();
         }
@@ -394,7 +421,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         } else if (p_.form == 1 && details > 1) {
             GoodsListRow r;
             putSums(r, block, average(block.net, block.quantity), average(block.gross, block.quantity));
-            rows_.push_back(r);
+            rows_.push_back(std::move(r));
         }
         return block;
     };
@@ -407,18 +434,17 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         GroupNames names(folder_, group, p_.kind, p_.EditKlientas);
         QString current = QStringLiteral("-999"), current2;
         while (!q.eof()) {
-            current = q.value(group.key).toString();
-            current2 = group.key2.isEmpty() ? QString() : q.value(group.key2).toString();
+            current = text(cKey);
+            current2 = cKey2 < 0 ? QString() : text(cKey2);
             GoodsListRow g;
             names.fill(g, current, current2, q);
             if (group.grouping == QStringLiteral("Klientas"))
                 g.Antraste = 2;
-            rows_.push_back(g);
+            rows_.push_back(std::move(g));
             const size_t groupRow = rows_.size() - 1;
             GoodsListSums sums;
             const auto same = [&] {
-                return q.value(group.key).toString() == current &&
-                       (group.key2.isEmpty() || q.value(group.key2).toString() == current2);
+                return text(cKey) == current && (cKey2 < 0 || text(cKey2) == current2);
             };
             while (!q.eof() && same())
                 sums.add(goodsBlock(same));
@@ -428,7 +454,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             if (std::abs(sums.quantity) > 0.0000001)
                 target.KainaBePVM = gcRound(d_.salePrice, sums.net / sums.quantity);
             if (p_.form != 2)
-                rows_.push_back(t);
+                rows_.push_back(std::move(t));
             totals_.add(sums);
         }
     }

@@ -710,8 +710,29 @@ void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 
         for (qint64 r = 0; r < rows; ++r) {
             values.clear();
             row(first + r, values);
-            for (int c = 0; c < values.size(); ++c)
-                q.bind(int(r * fields + c + 1), values[c]);
+            for (int c = 0; c < values.size(); ++c) {
+                // The plain kinds without a QVariant round trip: a report
+                // writes a million values.
+                const int pos = int(r * fields + c + 1);
+                const QVariant &v = values[c];
+                switch (v.typeId()) {
+                case QMetaType::UnknownType:
+                    q.bindNull(pos);
+                    break;
+                case QMetaType::Double:
+                    q.bindReal(pos, v.toDouble());
+                    break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                    q.bindInteger(pos, v.toLongLong());
+                    break;
+                case QMetaType::QString:
+                    q.bindText(pos, *static_cast<const QString *>(v.constData()));
+                    break;
+                default:
+                    q.bind(pos, v);
+                }
+            }
         }
         q.exec();
     }

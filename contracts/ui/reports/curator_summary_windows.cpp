@@ -83,16 +83,9 @@ TfSutartKuratorAtask::TfSutartKuratorAtask(const CuratorSummaryParams &params, Q
     auto *top = new QHBoxLayout;
     auto *labels = new QGridLayout;
     top->addLayout(labels, 1);
-    const auto pair = [&](int row, const QString &caption, const char *name) {
-        labels->addWidget(new QLabel(caption, this), row, 0);
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        labels->addWidget(l, row, 1);
-        return l;
-    };
-    Label6 = pair(0, QStringLiteral("Ataskaitinis laikotarpis: "), "Label6");
-    Label5 = pair(1, QStringLiteral("Prekė (paslauga): "), "Label5");
-    Label7 = pair(2, QStringLiteral("Padalinys:"), "Label7");
+    Label6 = captionedLabel(this, labels, 0, QStringLiteral("Ataskaitinis laikotarpis: "), "Label6");
+    Label5 = captionedLabel(this, labels, 1, QStringLiteral("Prekė (paslauga): "), "Label5");
+    Label7 = captionedLabel(this, labels, 2, QStringLiteral("Padalinys:"), "Label7");
     labels->setColumnStretch(2, 1);
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = printFormsButton(this, "SpeedButton1");
@@ -106,21 +99,9 @@ TfSutartKuratorAtask::TfSutartKuratorAtask(const CuratorSummaryParams &params, Q
     setColumnWidths(AtaskGrid, {50, 60, 60, 260, 90});
     v->addWidget(AtaskGrid, 1);
     auto *bottom = new QGridLayout;
-    const auto total = [&](int row, const QString &caption, const char *name) {
-        bottom->addWidget(new QLabel(caption, this), row, 1, Qt::AlignRight);
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(120);
-        bottom->addWidget(e, row, 2);
-        return e;
-    };
-    bottom->setColumnStretch(0, 1);
-    Edit2 = total(0, QStringLiteral("Iš viso kuratorių:"), "Edit2");
-    Edit3 = total(1, QStringLiteral("Iš viso inciatorių:"), "Edit3");
-    Edit1 = total(2, QStringLiteral("Iš viso:"), "Edit1");
+    Edit2 = totalEdit(this, bottom, 0, QStringLiteral("Iš viso kuratorių:"), "Edit2");
+    Edit3 = totalEdit(this, bottom, 1, QStringLiteral("Iš viso inciatorių:"), "Edit3");
+    Edit1 = totalEdit(this, bottom, 2, QStringLiteral("Iš viso:"), "Edit1");
     v->addLayout(bottom);
     resize(620, 480);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });

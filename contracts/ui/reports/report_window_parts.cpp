@@ -5,7 +5,10 @@
 #include "core/ui/window_parts.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +33,27 @@ QButtonGroup *reportRadioBox(QWidget *owner, QBoxLayout *into, const char *name,
     group->button(0)->setChecked(true);
     into->addWidget(box);
     return group;
+}
+
+QLabel *captionedLabel(QWidget *owner, QGridLayout *grid, int row, const QString &caption, const char *name) {
+    grid->addWidget(new QLabel(caption, owner), row, 0);
+    auto *l = new QLabel(owner);
+    l->setObjectName(QLatin1String(name));
+    grid->addWidget(l, row, 1);
+    return l;
+}
+
+QLineEdit *totalEdit(QWidget *owner, QGridLayout *grid, int row, const QString &caption, const char *name) {
+    grid->addWidget(new QLabel(caption, owner), row, 1, Qt::AlignRight);
+    auto *e = new QLineEdit(owner);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    grid->addWidget(e, row, 2);
+    grid->setColumnStretch(0, 1);
+    return e;
 }
 
 QPushButton *printFormsButton(QWidget *owner, const char *name) {

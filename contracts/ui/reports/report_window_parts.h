@@ -1,6 +1,6 @@
 // The pieces the contract report windows build alike: the boxes of radio
-// buttons of the query windows, the printed-forms button and the button
-// column of the result windows, the top of each printed page, and the
+// buttons of the query windows, the head labels, the totals, the
+// printed-forms button and the button column of the result windows, the top of each printed page, and the
 // registration of a query window.
 #pragma once
 
@@ -11,6 +11,9 @@
 
 class QBoxLayout;
 class QButtonGroup;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QMdiArea;
 class QPushButton;
 class QVBoxLayout;
@@ -27,6 +30,12 @@ namespace contracts {
 // the ids follow the texts and the first is checked.
 QButtonGroup *reportRadioBox(QWidget *owner, QBoxLayout *into, const char *name, const QString &title,
                              const QStringList &texts);
+// A caption and a named, empty value label after it in a row of the grid
+// (columns 0 and 1).
+QLabel *captionedLabel(QWidget *owner, QGridLayout *grid, int row, const QString &caption, const char *name);
+// A read-only total out of the focus chain, its caption on its left, in a
+// row of the grid (columns 1 and 2; column 0 stretches).
+QLineEdit *totalEdit(QWidget *owner, QGridLayout *grid, int row, const QString &caption, const char *name);
 // The "Spausdinimo formos" button.
 QPushButton *printFormsButton(QWidget *owner, const char *name);
 // The buttons, out of the focus chain, one below another.

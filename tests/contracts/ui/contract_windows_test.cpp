@@ -17,6 +17,8 @@
 #include "contracts/ui/order_import_window.h"
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
+#include "contracts/ui/reports/employee_report_windows.h"
+#include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
@@ -1099,4 +1101,134 @@ TEST_F(ContractWindows, CuratorSummaryAskedByKeysPrintedAndItsForm) {
     const QStringList forms = formsShownBy(report->SpeedButton1, {70, 73, 74}, {63, 65, 66});
     ASSERT_EQ(forms.size(), 1);
     EXPECT_EQ(forms.at(0), "75 [1./I/20.00,2./K/10.00] 30.00 10.00 20.00");
+}
+
+TEST_F(ContractWindows, IncomeReportAskedByKeysShownAndEachWindowPrintsItsOwnRows) {
+    auto *query = dynamic_cast<contracts::TPoFSutartPajamosUzkl *>(
+        open(core::OpenRequest(QStringLiteral("TPoFSutartPajamosUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Pajamos (išlaidos) pagal sutartis");
+    ASSERT_TRUE(query->EditKlientas->hasFocus());
+    QTest::keyClicks(query->EditKlientas, QStringLiteral("7"));
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->DBSortGrid1->hasFocus());
+    if (!qEnvironmentVariableIsEmpty("INCOME_QUERY_GRAB")) query->grab().save(qEnvironmentVariable("INCOME_QUERY_GRAB"));
+    const int windows = int(area->subWindowList().size());
+    QTest::keyClick(query->DBSortGrid1, Qt::Key_Return);  // no definition yet
+    EXPECT_EQ(prompter.texts(), QStringList{"Nėra nė vieno ataskaitos apibrėžimo."});
+    EXPECT_EQ(area->subWindowList().size(), windows);
+
+    add("sutpaj1.db", {{"Kodas", 1}, {"ID", 1}, {"Pavadinimas", "Ketvirčiai"}});
+    add("sutpaj2.db", {{"ID", 1}, {"EilNr", 1}, {"Pavadinimas", "I ketv."}, {"DataNuo", "2024.01.01"}, {"DataIki", "2024.03.31"}});
+    add("sutpaj2.db", {{"ID", 1}, {"EilNr", 2}, {"Pavadinimas", "II ketv."}, {"DataNuo", "2024.04.01"}, {"DataIki", "2024.06.30"}});
+    add("sutpaj2.db", {{"ID", 1}, {"EilNr", 3}, {"Pavadinimas", "Viso"}, {"Formule", "A+B"}});
+    const auto periodic = [this](int side, int number, int version, double amount, const char *from, const char *billing) {
+        add("sutart1.db", {{"PirkPard", side}, {"Numeris", number}, {"Pakeitimas", version}, {"Klientas", 7},
+                           {"Data", "2024.01.01"}, {"SutNumeris", QStringLiteral("S%1").arg(number)}, {"Tipas", true},
+                           {"VSuma", amount}, {"Period", 1}, {"KuriMenesi", 1}, {"NuoData", from}, {"SkaicNuoData", billing}});
+    };
+    periodic(0, 12, 0, 605.00, "2024.01.01", "2024.01.01");
+    periodic(0, 12, 1, 665.50, "2024.03.10", "2024.03.01");
+    periodic(1, 20, 0, 100.00, "2024.01.01", "2024.01.01");
+    // Back in the query window after another one: the definition shows.
+    QWidget *list = open(core::OpenRequest(QStringLiteral("TPoFSutPaj1")));
+    ASSERT_NE(list, nullptr);
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(query->definitionCount(), 1);
+    QTest::mouseClick(query->DBSortGrid1->viewport(), Qt::LeftButton, {},
+                      query->DBSortGrid1->visualRect(query->DBSortGrid1->model()->index(0, 1)).center());
+    QTest::keyClick(query->DBSortGrid1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *sales = dynamic_cast<contracts::TPoFSutartPajamosAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(sales, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(sales->LabelSutartys->text(), "Sutartys: Pardavimo");
+    EXPECT_EQ(sales->LabelKlientas->text(), "Klientas: 7 UAB Septyni");
+    const QAbstractItemModel *m = sales->AtaskGrid->model();
+    ASSERT_EQ(m->columnCount(), 7);
+    EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), "I ketv.");
+    ASSERT_EQ(m->rowCount(), 3);  // the contract, a blank row, the total
+    // 2 x 605.00 + 665.50; 3 x 665.50; their sum.
+    EXPECT_EQ(m->index(0, 0).data().toString(), "S12");
+    EXPECT_EQ(m->index(0, 4).data().toString(), "1875.50");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "1996.50");
+    EXPECT_EQ(m->index(0, 6).data().toString(), "3872.00");
+    EXPECT_EQ(m->index(2, 3).data().toString(), "Iš viso:");
+    if (!qEnvironmentVariableIsEmpty("INCOME_GRAB")) sales->grab().save(qEnvironmentVariable("INCOME_GRAB"));
+
+    // A second report of the purchase side, asked from the same query window.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    QTest::mouseClick(query->RadioGroupSutartys->button(1), Qt::LeftButton);
+    QTest::mouseClick(query->DBSortGrid1->viewport(), Qt::LeftButton, {},
+                      query->DBSortGrid1->visualRect(query->DBSortGrid1->model()->index(0, 0)).center());
+    QTest::keyClick(query->DBSortGrid1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *purchases = dynamic_cast<contracts::TPoFSutartPajamosAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(purchases, nullptr);
+    ASSERT_NE(purchases, sales);
+    EXPECT_EQ(purchases->AtaskGrid->model()->index(0, 6).data().toString(), "600.00");
+
+    // The toolbar's "Spausdinti" in each window fills form 12 from that window's rows.
+    const auto printed = [&](contracts::TPoFSutartPajamosAts *w) {
+        return formsShownWhile(
+            [&] {
+                area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+                QTest::mouseClick(host->findChild<QPushButton *>(QStringLiteral("spbtn")), Qt::LeftButton);
+            },
+            {60, 100, 101, 102}, {30, 32, 71});
+    };
+    EXPECT_EQ(printed(sales), QStringList{"12 [S12/1875.50/1996.50/3872.00,///,/1875.50/1996.50/3872.00] I ketv. Viso Pardavimo"});
+    EXPECT_EQ(printed(purchases), QStringList{"12 [S20/300.00/300.00/600.00,///,/300.00/300.00/600.00] I ketv. Viso Pirkimo"});
+}
+
+TEST_F(ContractWindows, EmployeeReportAskedByKeysPrintedAndItsForm) {
+    add("asmenys.db", {{"Kodas", 4}, {"Pava", "Petraitis"}});
+    add("sutart1.db", {{"PirkPard", 0}, {"Numeris", 1}, {"Pakeitimas", 0}, {"Paskutinis", true}, {"Klientas", 7},
+                       {"SutNumeris", "S1"}, {"Iniciatorius", 4}, {"IniciatorProc", 10.0}, {"Kuratorius1", 4},
+                       {"Kurator1Proc", 5.0}});
+    add("pard1.db", {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TpKodas", 7}, {"TPoz", "T"}, {"Suma", 242.0}});
+    add("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.03.05"}, {"PrSuma", 200.0},
+                     {"Sutartis", 1}, {"TPoz", "T"}});
+    auto *query = dynamic_cast<contracts::TfSutartDarbuotAtaskUzkl *>(
+        open(core::OpenRequest(QStringLiteral("TfSutartDarbuotAtaskUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Darbuotojo ataskaita");
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::keyClick(query->EditLaikotarpis, Qt::Key_Return);
+    ASSERT_TRUE(query->EditPadalinys->hasFocus());
+    QTest::keyClick(query->EditPadalinys, Qt::Key_Return);
+    ASSERT_TRUE(query->EditDarbuotojas->hasFocus());
+    QTest::keyClicks(query->EditDarbuotojas, QStringLiteral("4"));
+    QTest::keyClick(query->EditDarbuotojas, Qt::Key_Return);  // runs the report
+    QCoreApplication::processEvents();
+    auto *report = dynamic_cast<contracts::TfSutartDarbuotAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(report, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(report->Label6->text(), "2024.03.01-2024.03.31");
+    EXPECT_EQ(report->Label5->text(), "4 Petraitis");
+    const QAbstractItemModel *m = report->AtaskGrid->model();
+    // Each section: its heading, the contract, its total; the numbers run on.
+    ASSERT_EQ(m->rowCount(), 6);
+    EXPECT_EQ(m->index(0, 1).data().toString(), "Inicijuotos sutartys:");
+    EXPECT_EQ(m->index(1, 0).data().toString(), "1.");
+    EXPECT_EQ(m->index(1, 5).data().toString(), "20.00");
+    EXPECT_EQ(m->index(1, 6).data().toString(), "242.00");  // the client's debt today
+    EXPECT_EQ(m->index(4, 0).data().toString(), "2.");
+    EXPECT_EQ(m->index(4, 5).data().toString(), "10.00");
+    EXPECT_EQ(m->index(5, 1).data().toString(), "    Iš viso kuruota:");
+    EXPECT_EQ(report->Edit1->text(), "     30.00");
+    if (!qEnvironmentVariableIsEmpty("EMPLOYEE_GRAB")) report->grab().save(qEnvironmentVariable("EMPLOYEE_GRAB"));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("d.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    const QStringList texts = firstPageTexts(printed);
+    for (const char *want : {"Lapas 1", "ATASKAITA", "Darbuotojo: 4 Petraitis", "Kliento pavadinimas", "UAB Septyni", "20.00",
+                             "242.00", "IŠ VISO:", "30.00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(want))) << want;
+
+    const QStringList forms = formsShownBy(report->SpeedButton1, {70, 71, 72, 76, 88}, {62, 63});
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_EQ(forms.at(0), "74 [//Inicijuotos sutartys://,1./7/UAB Septyni/20.00/242.00,//    Iš viso inicijuota:/20.00/,"
+                           "//Kuruotos sutartys://,2./7/UAB Septyni/10.00/242.00,//    Iš viso kuruota:/10.00/] "
+                           "4 Petraitis 30.00");
 }

@@ -325,3 +325,117 @@ TEST_F(WorkbookReader, MutatedWorkbooksEndInCellsOrARefusal) {
 }
 
 }  // namespace
+
+namespace {
+
+QString workbookFixture(const char *name) {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/exchange/") + QString::fromLatin1(name);
+}
+
+}  // namespace
+
+// Every sheet of the same workbook in both formats: names, the active one,
+// formula cells marked (with the value they were saved with, or none),
+// the date cell read as a date, texts and numbers as the active-sheet reader
+// reads them.
+TEST_F(WorkbookReader, ReadsEverySheetWithFormulaMarksAndDatesInBothFormats) {
+    for (const char *file : {"ledger_operations.xlsx", "ledger_operations.xls"}) {
+        SCOPED_TRACE(file);
+        const excel::WorkbookCells book = excel::ReadWorkbook(workbookFixture(file));
+        EXPECT_EQ(book.names, (QStringList{QStringLiteral("Statyba"), QStringLiteral("Remontas"), QStringLiteral("Kita")}));
+        EXPECT_EQ(book.active, 0);
+        ASSERT_EQ(book.sheets.size(), 3);
+        const excel::SheetCells &s = book.sheets.at(0);
+        EXPECT_EQ(s.text(1, 3), QStringLiteral("2024.01.31"));  // a date cell
+        EXPECT_EQ(s.text(1, 4), QStringLiteral("2024-02-29"));  // texts stay texts
+        EXPECT_EQ(s.text(1, 6), QStringLiteral("2024.04.30"));
+        EXPECT_EQ(s.text(3, 1), QStringLiteral("57"));
+        EXPECT_EQ(s.text(5, 1), QStringLiteral("6012"));
+        EXPECT_EQ(s.text(6, 1), QStringLiteral("6013"));
+        EXPECT_EQ(s.text(5, 3), QStringLiteral("1.5"));
+        EXPECT_EQ(s.text(6, 4), QStringLiteral("0.004"));
+        for (int column = 3; column <= 5; ++column) {
+            EXPECT_TRUE(s.isFormula(8, column)) << column;
+            EXPECT_FALSE(s.isFormula(7, column)) << column;
+        }
+        EXPECT_FALSE(s.isFormula(8, 1));
+        EXPECT_FALSE(s.isFormula(8, 6));
+        // Ours are saved with their values; xlwt leaves them to be computed.
+        if (QByteArray(file).endsWith("xlsx")) EXPECT_EQ(s.text(8, 3), QStringLiteral("2.1"));
+        EXPECT_EQ(book.sheet(QStringLiteral("remontas")), &book.sheets.at(1));
+        EXPECT_EQ(book.sheet(3), nullptr);
+        EXPECT_EQ(book.sheet(QStringLiteral("Nėra")), nullptr);
+        EXPECT_EQ(book.sheets.at(1).text(5, 5), QStringLiteral("0.5"));
+        EXPECT_EQ(book.sheets.at(2).text(1, 1), QStringLiteral("9"));
+    }
+    // The active-sheet reader reads as it did: the date cell's number, no marks.
+    const excel::SheetCells first = ReadActiveSheet(workbookFixture("ledger_operations.xlsx"));
+    EXPECT_EQ(first.text(1, 3), QStringLiteral("45322"));
+    EXPECT_FALSE(first.isFormula(8, 3));
+}
+
+// Which formats are dates, the active tab and the 1904 system of an .xlsx,
+// and the limit counting every sheet.
+TEST_F(WorkbookReader, DateFormatsAndTheLimitOverEverySheet) {
+    const QByteArray styles =
+        "<styleSheet><numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy/mm/dd\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"#,##0.00&quot; d.&quot;\"/>"
+        "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/><numFmt numFmtId=\"167\" formatCode=\"d/m/yy\\ h:mm\"/>"
+        "</numFmts><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/>"
+        "<xf numFmtId=\"167\"/><xf numFmtId=\"22\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
+    const QByteArray row = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>45322</v></c><c r=\"B1\" s=\"2\"><v>45322</v></c>"
+                           "<c r=\"C1\" s=\"3\"><v>1.5</v></c><c r=\"D1\" s=\"4\"><v>45322.75</v></c>"
+                           "<c r=\"E1\" s=\"5\"><v>45322</v></c><c r=\"F1\" s=\"6\" t=\"s\"><v>0</v></c>"
+                           "<c r=\"G1\" s=\"6\"><v>-1</v></c><c r=\"H1\" s=\"6\"><f>TODAY()</f><v>45322</v></c></row>";
+    QByteArray book = workbookXml(2, 1);
+    book.replace("<bookViews>", "<workbookPr date1904=\"1\"/><bookViews>");
+    const QString p = zipFile("dates.xlsx", {{"xl/workbook.xml", book},
+                                             {"xl/_rels/workbook.xml.rels", relsXml(2)},
+                                             {"xl/styles.xml", styles},
+                                             {"xl/sharedStrings.xml", "<sst><si><t>tekstas</t></si></sst>"},
+                                             {"xl/worksheets/sheet1.xml", sheetXml(row)},
+                                             {"xl/worksheets/sheet2.xml", sheetXml(row)}});
+    const excel::WorkbookCells read = excel::ReadWorkbook(p);
+    EXPECT_EQ(read.active, 1);
+    EXPECT_EQ(read.names, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+    const excel::SheetCells &s = read.sheets.at(1);
+    // 1904 system: serial 45322 is four years and a day later than in 1900's.
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("2028.02.01"));
+    EXPECT_EQ(s.text(1, 2), QStringLiteral("45322"));  // " d." in quotes is no day
+    EXPECT_EQ(s.text(1, 3), QStringLiteral("1.5"));    // elapsed hours, no date
+    EXPECT_EQ(s.text(1, 4), QStringLiteral("2028.02.01 18:00:00"));
+    EXPECT_EQ(s.text(1, 5), QStringLiteral("2028.02.01"));  // midnight shows no time
+    EXPECT_EQ(s.text(1, 6), QStringLiteral("tekstas"));
+    EXPECT_EQ(s.text(1, 7), QStringLiteral("-1"));  // no date Excel can show
+    EXPECT_EQ(s.text(1, 8), QStringLiteral("2028.02.01"));
+    EXPECT_TRUE(s.isFormula(1, 8));
+
+    const QByteArray one = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const QString big = zipFile("big.xlsx", {{"xl/workbook.xml", workbookXml(2, 0)},
+                                             {"xl/_rels/workbook.xml.rels", relsXml(2)},
+                                             {"xl/worksheets/sheet1.xml", sheetXml(one) + QByteArray(900, ' ')},
+                                             {"xl/worksheets/sheet2.xml", sheetXml(one) + QByteArray(900, ' ')}});
+    EXPECT_NO_THROW(ReadActiveSheet(big, 1500));
+    try {
+        excel::ReadWorkbook(big, 1500);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookReadError &e) {
+        EXPECT_EQ(e.kind(), WorkbookReadError::Kind::TooLarge);
+    }
+}
+
+TEST_F(WorkbookReader, SerialDatesAsExcelShowsThem) {
+    struct Case {
+        double serial;
+        bool date1904;
+        bool withTime;
+        const char *text;
+    } cases[] = {
+        {45322, false, false, "2024.01.31"}, {1, false, false, "1900.01.01"},   {59, false, false, "1900.02.28"},
+        {60, false, false, "1900.02.29"},    {61, false, false, "1900.03.01"},  {0, true, false, "1904.01.01"},
+        {45322.5, false, true, "2024.01.31 12:00:00"}, {45322.5, false, false, "2024.01.31"},
+        {2958465, false, false, "9999.12.31"}, {2958466, false, false, ""},     {-0.5, false, false, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(excel::SerialDateText(c.serial, c.date1904, c.withTime), QString::fromLatin1(c.text)) << c.serial;
+}

@@ -37,6 +37,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -1346,6 +1347,147 @@ TEST_F(ProductionWindows, TheListWithoutWriteOffTakesSingleCodes) {
     EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
     press(core::ActionNutraukti);
     EXPECT_FALSE(openWindow<production::TGamAt4F>());
+}
+
+TEST_F(ProductionWindows, TheWrittenOffMaterialsListIsAskedForByKeysAndMouse) {
+    // Write-off 1 of 2024.03.05 (receipt 7, made by 5): 1 x 4.00 and 3 x 5.00
+    // of material 11 and 2 x 1.50 of 12 for product 100.
+    InsertRow(dataFolder(), L(ddf::Atsnur1::table_),
+              {{"Nr", 1}, {"Data", "2024.03.05"}, {"Tpoz", "T"}, {"Npoz", 3}, {"Pkodas", 2}, {"TfaktNr", "7"}});
+    for (const auto &[line, code, qty, price] :
+         {std::tuple{1, 11, 1.0, 4.0}, std::tuple{2, 11, 3.0, 5.0}, std::tuple{3, 12, 2.0, 1.5}})
+        InsertRow(dataFolder(), L(ddf::atsnur2::table_),
+                  {{"Nr", 1}, {"Data", "2024.03.05"}, {"EilNr", line}, {"Prkodas", code}, {"Prkiekis", qty},
+                   {"PrKaina", price}, {"PrSuma", qty * price}, {"GamKod", 100}, {"FaktNr", 50}, {"FaktEilNr", line},
+                   {"Dtipas", 1}});
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 7}, {"FaktD", "2024.03.05"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"PFaktNr", "1"}, {"DVieta", 5}});
+    auto *w = open<production::TGamAt2>(core::OpenRequest(L("TGamAt2")));
+    ASSERT_TRUE(w);
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    EXPECT_EQ(w->windowTitle(), "Ataskaita.Nurašytos medžiagos");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    EXPECT_EQ(w->Edit1->text(), "2024.03.01-2024.03.31");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit2);
+    QTest::keyClick(w->Edit2, Qt::Key_Return);
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    QTest::keyClick(w->Edit4, Qt::Key_Return);
+    QTest::keyClick(w->Edit5, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit6);
+    type(w->Edit6, "5");
+    EXPECT_TRUE(w->TrumpBtn->isChecked());
+    EXPECT_TRUE(w->SortMaterial->isChecked());
+    press(core::ActionGerai);
+    // By material: 11 of 4 for 19.00 at 4.75, 12 of 2 for 3.00.
+    EXPECT_TRUE(production_test::inOrder(printed, {"Nurašytų medžiagų sąrašas  2024.03.01-2024.03.31", "Asmuo:  5", "11",
+                                                   "Miltai", "4.00", "4.75", "19.00", "12", "Cukrus", "2.00", "1.50",
+                                                   "3.00", "Iš viso", "6.00", "22.00"}))
+        << printed.join(u'|').toStdString();
+
+    // "Detaliai" and "Faktūros Nr" by mouse: one group of the write-off.
+    const auto click = [](QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); };
+    click(w->DetalBtn);
+    EXPECT_FALSE(w->TrumpBtn->isChecked());
+    click(w->SortNumber);
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Medžiagų nurašymas už   2024.03.01-2024.03.31", "Asmuo :  5", "1",
+                                                   "1-7", "240305", "11", "Miltai", "Iš viso:", "6.00", "22.00"}))
+        << printed.join(u'|').toStdString();
+    EXPECT_EQ(printed.count("Iš viso:"), 2);
+    // Another person's write-offs: none.
+    w->Edit6->setText("6");
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_FALSE(printed.contains("Miltai"));
+
+    // "Ataskaitą į EXCEL": the sheet GamNuras, one row per material.
+    w->Edit6->clear();
+    core::companySettings().XLS_AUTOSAVE = 1;
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    core::companySettings().XLS_AUTOSAVE = 0;
+    const QFileInfoList files = QDir(dataFolder()).entryInfoList({L("GAMNURAS*.xlsx")});
+    ASSERT_EQ(files.size(), 1) << prompter_.texts().join(u'\n').toStdString();
+    {
+        const testsupport::XlsxFile x(files[0].absoluteFilePath());
+        ASSERT_TRUE(x.ok()) << x.error().toStdString();
+        EXPECT_EQ(x.sheet(0).name, "GamNuras");
+        EXPECT_EQ(x.sheet(0).cell(L("A1")).text, "Padalinys");
+        EXPECT_EQ(x.sheet(0).cell(L("G1")).text, "Gaminio pavadinimas");
+        EXPECT_EQ(x.sheet(0).cell(L("C2")).text, "11");
+        EXPECT_EQ(x.sheet(0).cell(L("E2")).text, "4.00");
+        EXPECT_EQ(x.sheet(0).cell(L("F2")).text, "19.00");
+        EXPECT_EQ(x.sheet(0).cell(L("G2")).text, "Pyragas");
+        EXPECT_EQ(x.sheet(0).cell(L("C3")).text, "12");
+        EXPECT_TRUE(x.sheet(0).cell(L("A4")).text.isEmpty());
+    }
+    // Esc on a choice closes the window.
+    w->DetalBtn->setFocus();
+    QTest::keyClick(w->DetalBtn, Qt::Key_Escape);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(openWindow<production::TGamAt2>());
+}
+
+TEST_F(ProductionWindows, TheConsumptionByAppliedRecipesIsAskedForByKeysAndMouse) {
+    // Receipt 1 of document 10: 10 of product 100 whose stored recipe needs 2
+    // of material 11 per 5 at 1.50.
+    InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+              {{"FaktNr", 1}, {"FaktD", "2024.03.05"}, {"TFaktNr", "10"}, {"Gpoz", "G"}, {"TPoz", "T"}, {"IsKur", 1}});
+    InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+              {{"FaktNr", 1}, {"EilNr", 1}, {"FaktD", "2024.03.05"}, {"PrKodas", 100}, {"PrKiekis", 10.0}});
+    InsertRow(dataFolder(), L(ddf::Gamrecis::table_),
+              {{"FaktNr", 10}, {"FaktD", "2024.03.05"}, {"GamPrKod", 100}, {"Poz", 0}, {"MedzKod", 11}, {"MedzKiek", 2.0},
+               {"Kiekis", 5.0}, {"Plansavik", 1.5}});
+    auto *w = open<production::TGamAt5F>(core::OpenRequest(L("TGamAt5F")));
+    ASSERT_TRUE(w);
+    QStringList printed;
+    w->printout = [&](printforms::BandedReport &r) { printed = production_test::printedTexts(r); };
+    EXPECT_EQ(w->windowTitle(), "Ataskaita.Nurašytos medžiagos.");
+    EXPECT_FALSE(w->Edit3->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    type(w->Edit1, "2024.03.01-2024.03.31");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit2);
+    type(w->Edit2, "11");
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit4);  // past the disabled group
+    type(w->Edit4, "1");
+    EXPECT_TRUE(w->TrumpBtn->isChecked());
+    EXPECT_TRUE(w->PrekBtn->isChecked());
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"Medžiagų nurašymai(detaliai)", "2024.03.01 - 2024.03.31", "11  Miltai",
+                                                   "100  Pyragas  kg", "1.50", "4.00", "6.00", "Iš viso :", "6.00"}))
+        << printed.join(u'|').toStdString();
+    // "Detaliai" by product, by mouse: the receipt and its date on the row.
+    const auto click = [](QRadioButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); };
+    click(w->DetalBtn);
+    click(w->Pagbtn);
+    EXPECT_FALSE(w->TrumpBtn->isChecked());
+    EXPECT_FALSE(w->PrekBtn->isChecked());
+    printed.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(production_test::inOrder(printed, {"100  Pyragas", "10.00", "1", "24.03.05", "11  Miltai  kg", "4.00",
+                                                   "Iš viso pagal gaminį:"}))
+        << printed.join(u'|').toStdString();
+    // A period not of dates: "Bloga data!", nothing printed, back to the period.
+    w->Edit1->setText("2024");
+    printed.clear();
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Bloga data!")));
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    // A material code not a whole number: the conversion message.
+    w->Edit1->setText("2024.03.01-2024.03.31");
+    w->Edit2->setText("1a");
+    prompter_.asked.clear();
+    press(core::ActionGerai);
+    EXPECT_TRUE(printed.isEmpty());
+    ASSERT_EQ(prompter_.texts().size(), 1);
+    EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
+    press(core::ActionNutraukti);
+    EXPECT_FALSE(openWindow<production::TGamAt5F>());
 }
 
 }  // namespace production_windows_test

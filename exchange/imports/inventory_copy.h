@@ -1,0 +1,42 @@
+// "Atsargų buhalterijos importas" (TfAtsarguBuhImport): one period of another
+// company database of this program (the inventory accounting, only read)
+// carried into the open one. Its purchase and sales invoices become invoices
+// here reduced to an amount line and a VAT line, with their ledger
+// operations; its ledger operations of types 8 and 9 become type 6. Each
+// document is one transaction, its numbers taken inside it; documents copied
+// before are recognised and not copied again.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace exchange {
+
+inline constexpr char kInventoryCopySection[] = "AtsarguBuhImport";
+inline constexpr int kInventoryCodeNotSet = -9;
+
+struct InventoryCopyOptions {
+    QString from, to;  // "yyyy.mm.dd"
+    int goodsCode = kInventoryCodeNotSet;  // PrekesKodas: the amount line's goods
+    int vatCode = kInventoryCodeNotSet;    // PVMKodas: the VAT line's goods
+    // Runs inside each document's transaction just before its commit.
+    std::function<void()> beforeCommit;
+};
+
+struct InventoryCopyResult {
+    // The run stopped before anything was written: catalogue code and gap
+    // text (1: the journal is closed), or the text shown.
+    int stopCode = 0;
+    QString stopText;
+    QStringList refused;  // documents not copied, with the reason
+    QString error;        // an engine error: the document it stopped in rolled back
+    int purchases = 0, sales = 0, operations = 0;
+    bool stopped() const { return stopCode != 0 || !stopText.isEmpty(); }
+};
+
+InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const QString &otherFolder,
+                                              const InventoryCopyOptions &options);
+
+}  // namespace exchange
