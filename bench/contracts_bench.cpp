@@ -10,16 +10,29 @@
 // a client; the save of a 300-line contract. The company also holds
 // 10,000 sales orders of five lines (2024): the forming of an invoice from
 // each, one transaction each; the import of 10,000 pasted order lines.
+// The report runs (each with a raw SQLite statement of the same rows and
+// the ratio): the contract list grouped by client category, the income
+// report of twelve month columns and a formula, the employee and the
+// curators' reports and the order fulfilment "Detali" over 2024 (each
+// invoice has a line naming its contract; 50 employees initiate and curate).
 #include "bench_database.h"
 #include "contracts/contract_forming.h"
 #include "contracts/contract_model.h"
 #include "contracts/late_interest.h"
 #include "contracts/order_forming.h"
 #include "contracts/order_text_import.h"
+#include "contracts/open_requests.h"
+#include "contracts/reports/contract_list_report.h"
+#include "contracts/reports/curator_summary.h"
+#include "contracts/reports/employee_report.h"
+#include "contracts/reports/income_report.h"
+#include "contracts/reports/order_fulfilment.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "report_bench_main.h"
@@ -52,7 +65,22 @@ int make(const QString &root) {
         db::Transaction tx;
         auto clients = OpenTable(folder, ddf::Pirktiek::table_);
         for (int c = 1; c <= kClients; ++c)
-            AppendRow(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}});
+            AppendRow(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}, {"PTKat", 1 + c % 20}});
+        auto categories = OpenTable(folder, ddf::pirktiekkat::table_);
+        for (int k = 1; k <= 20; ++k)
+            AppendRow(*categories, {{"Kodas", k}, {"Pavadinimas", QStringLiteral("Kategorija %1").arg(k)}});
+        auto people = OpenTable(folder, ddf::asmenys::table_);
+        for (int k = 1; k <= 50; ++k) AppendRow(*people, {{"Kodas", k}, {"Pava", QStringLiteral("Darbuotojas %1").arg(k)}});
+        // The income report's definition: the twelve months of 2024 and their sum.
+        auto definitions = OpenTable(folder, ddf::sutpaj1::table_);
+        AppendRow(*definitions, {{"Kodas", 1}, {"ID", 1}, {"Pavadinimas", "2024 m. mėnesiai"}});
+        auto columns = OpenTable(folder, ddf::sutpaj2::table_);
+        for (int m = 1; m <= 12; ++m) {
+            const QDate first(2024, m, 1);
+            AppendRow(*columns, {{"ID", 1}, {"EilNr", m}, {"Pavadinimas", QStringLiteral("2024.%1").arg(m, 2, 10, QLatin1Char('0'))},
+                                 {"DataNuo", db::dateToText(first)}, {"DataIki", db::dateToText(first.addMonths(1).addDays(-1))}});
+        }
+        AppendRow(*columns, {{"ID", 1}, {"EilNr", 13}, {"Pavadinimas", "Metai"}, {"Formule", "A+B+C+D+E+F+G+H+I+J+K+L"}});
         auto vat = OpenTable(folder, ddf::pvm::table_);
         AppendRow(*vat, {{"PVMKod", 21}, {"PVMPr1", 21.0}});
         auto goods = OpenTable(folder, ddf::prekes::table_);
@@ -81,7 +109,9 @@ int make(const QString &root) {
                                 {"SkaicNuoData", v == 0 ? "2023.01.01" : "2024.03.01"}, {"Tipas", true}, {"Period", 1},
                                 {"KuriMenesi", 1}, {"VSuma", 2 * price * 1.21}, {"VKodas", 0},
                                 {"Susumuota", 2 * price}, {"SusumuotaPVM", 2 * price * 0.21},
-                                {"SusumuotaViso", 2 * price * 1.21}, {"tarifas", n % 5 == 0 ? 0.05 : 0.0}});
+                                {"SusumuotaViso", 2 * price * 1.21}, {"tarifas", n % 5 == 0 ? 0.05 : 0.0},
+                                {"Iniciatorius", 1 + n % 50}, {"IniciatorProc", 5.0}, {"Kuratorius1", 1 + (n + 7) % 50},
+                                {"Kurator1Proc", 2.0}});
                 for (int e = 1; e <= 2; ++e)
                     AppendRow(*lines, {{"PirkPard", 0}, {"Numeris", n}, {"Pakeitimas", v}, {"EilNr", e}, {"PrKodas", e},
                                     {"Kaina", price}, {"Kiekis", 1.0}, {"Suma", price}, {"PVMKodas", 21}});
@@ -109,6 +139,7 @@ int make(const QString &root) {
     for (int from = 1; from <= kInvoices; from += 25000) {
         db::Transaction tx;
         auto inv = OpenTable(folder, ddf::pard1::table_);
+        auto invLines = OpenTable(folder, ddf::pard2::table_);
         for (int i = from; i < from + 25000 && i <= kInvoices; ++i) {
             const double sum = cents(random) / 100.0;
             sums[size_t(i)] = sum;
@@ -116,6 +147,8 @@ int make(const QString &root) {
             const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
             AppendRow(*inv, {{"FaktNr", i}, {"FaktD", dayOf(i)}, {"OData", dayOf(i)}, {"TpKodas", clientOf(contract)},
                           {"MTerm", "30"}, {"Suma", sum}, {"TPoz", "T"}, {"Sutartis", contract}});
+            AppendRow(*invLines, {{"FaktNr", i}, {"EilNr", 1}, {"PrKodas", 1 + i % 300}, {"FaktD", dayOf(i)},
+                                  {"PrKiekis", 1.0}, {"PrSuma", sum / 1.21}, {"Sutartis", contract}, {"TPoz", "T"}});
         }
         tx.commit();
     }
@@ -146,7 +179,109 @@ contracts::FormingQuery june() {
     return q;
 }
 
+// Runs a raw statement to its end; its seconds.
+double rawRead(const QString &folder, const QString &sql) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(folder);
+    q.prepare(sql);
+    qint64 n = 0;
+    for (q.exec(); !q.eof(); q.next()) ++n;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void printRatio(double report, double raw) {
+    std::printf("  report %.3f s; raw statements %.3f s; ratio %.1f\n", report, raw, raw > 0 ? report / raw : 0.0);
+}
+
+// Times the report; returns its seconds.
+double timed(const std::function<void()> &run) {
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The newest sales contracts with their clients (and their categories' names).
+QString rawContracts(const QString &d, bool categories) {
+    const db::SqlTable s(d, QString::fromLatin1(ddf::sutart1::table_), QStringLiteral("s"));
+    const db::SqlTable c(d, QString::fromLatin1(ddf::Pirktiek::table_), QStringLiteral("c"));
+    const db::SqlTable g(d, QString::fromLatin1(ddf::pirktiekkat::table_), QStringLiteral("g"));
+    return QStringLiteral("SELECT s.*, c.TPav%1 FROM %2 LEFT JOIN %3 ON %4%5 WHERE s.PirkPard = 0%6")
+        .arg(categories ? QStringLiteral(", g.Pavadinimas") : QString(), s.from(), c.from(),
+             c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), s.field(QStringLiteral("Klientas"))),
+             categories ? QStringLiteral(" LEFT JOIN %1 ON %2")
+                              .arg(g.from(), g.where(QStringLiteral("Kodas"), QStringLiteral("="), c.field(QStringLiteral("PTKat"))))
+                        : QString(),
+             categories ? QStringLiteral(" AND s.Paskutinis ORDER BY c.PTKat, s.Numeris") : QStringLiteral(" ORDER BY s.Numeris, s.Pakeitimas"));
+}
+
+// The year's confirmed sales lines by contract.
+QString rawIncome(const QString &d) {
+    const db::SqlTable i(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("i"));
+    const db::SqlTable j(d, QString::fromLatin1(ddf::pard2::table_), QStringLiteral("j"));
+    return QStringLiteral("SELECT j.Sutartis, i.TpKodas, sum(j.PrSuma) FROM %1 JOIN %2 ON %3 WHERE i.TPoz = 'T' AND %4 "
+                          "GROUP BY j.Sutartis, i.TpKodas")
+        .arg(i.from(), j.from(), j.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))),
+             i.between(QStringLiteral("FaktD"), QStringLiteral("'2024.01.01'"), QStringLiteral("'2024.12.31'")));
+}
+
 const std::vector<bench::ReportRun> kRuns = {
+    {"the contract list grouped by client category",
+     [](const QString &d, const QString &) {
+         contracts::ContractListRequest r;
+         r.grouping = QStringLiteral("Kliento kategorija");
+         contracts::ContractListReport report;
+         const double seconds = timed([&] { report = contracts::BuildContractList(d, r); });
+         std::printf("  %d rows\n", int(report.rows.size()));
+         printRatio(seconds, rawRead(d, rawContracts(d, true)));
+     }},
+    {"the income report, twelve month columns and a formula",
+     [](const QString &d, const QString &) {
+         contracts::IncomeReportParams p;
+         p.definition = 1;
+         contracts::IncomeReport report;
+         const double seconds = timed([&] { report = contracts::BuildIncomeReport(d, p); });
+         std::printf("  %d rows, the year %.2f\n", int(report.rows.size()),
+                     report.rows.isEmpty() || !report.rows.last().values.value(12) ? 0.0 : *report.rows.last().values.value(12));
+         printRatio(seconds, rawRead(d, rawContracts(d, false)));
+     }},
+    {"the employee report over 2024",
+     [](const QString &d, const QString &) {
+         contracts::EmployeeReportParams p{QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31"), QStringLiteral("7"),
+                                           QString(), false};
+         contracts::EmployeeReport report;
+         const double seconds = timed([&] { report = contracts::BuildEmployeeReport(d, p); });
+         std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
+         printRatio(seconds, rawRead(d, rawIncome(d)));
+     }},
+    {"the curators' summary over 2024",
+     [](const QString &d, const QString &) {
+         contracts::CuratorSummaryParams p{QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31"), {}, {}};
+         contracts::CuratorSummary report;
+         const double seconds = timed([&] { report = contracts::BuildCuratorSummary(d, p); });
+         std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
+         printRatio(seconds, rawRead(d, rawIncome(d)));
+     }},
+    {"the order fulfilment \"Detali\" of 2024",
+     [](const QString &d, const QString &) {
+         contracts::OrderFulfilmentParams p;
+         p.from = QStringLiteral("2024.01.01");
+         p.to = QStringLiteral("2024.12.31");
+         p.form = 1;
+         contracts::OrderFulfilment report;
+         const double seconds = timed([&] { report = contracts::BuildOrderFulfilment(d, p); });
+         std::printf("  %d rows\n", int(report.rows.size()));
+         const db::SqlTable s(d, QString::fromLatin1(ddf::sutart1::table_), QStringLiteral("s"));
+         const db::SqlTable l(d, QString::fromLatin1(ddf::sutart3::table_), QStringLiteral("l"));
+         printRatio(seconds,
+                    rawRead(d, QStringLiteral("SELECT l.PrKodas, sum(l.Kiekis), sum(l.Suma) FROM %1 JOIN %2 ON %3 AND %4 AND %5 "
+                                              "WHERE s.PirkPard = 2 AND s.Data BETWEEN '2024.01.01' AND '2024.12.31' GROUP BY l.PrKodas")
+                                   .arg(s.from(), l.from(),
+                                        l.where(QStringLiteral("PirkPard"), QStringLiteral("="), s.field(QStringLiteral("PirkPard"))),
+                                        l.where(QStringLiteral("Numeris"), QStringLiteral("="), s.field(QStringLiteral("Numeris"))),
+                                        l.where(QStringLiteral("Pakeitimas"), QStringLiteral("="), s.field(QStringLiteral("Pakeitimas"))))));
+     }},
     {"one month's proposals for all contracts",
      [](const QString &d, const QString &w) {
          contracts::ContractForming f(d, w);

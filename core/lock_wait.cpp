@@ -1,4 +1,5 @@
 #include "core/lock_wait.h"
+#include "core/row_lock_wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 
 namespace core {
@@ -86,15 +88,14 @@ bool WaitForTableUnlock(db::Table &table) {
 }
 
 namespace {
-QString recordLockedQuestion(const db::Table &table) {
-    return QStringLiteral("Įrašas lentelėje ") + table.tableName() +
-           QStringLiteral(" yra užrakintas, ar norite pakartoti?");
+QString recordLockedQuestion(const QString &tableName) {
+    return QStringLiteral("Įrašas lentelėje ") + tableName + QStringLiteral(" yra užrakintas, ar norite pakartoti?");
 }
 }  // namespace
 
 bool WaitForRecordUnlock(db::Table &table) {
     return waitWhileLocked([&] { return IsRecordLockedByOther(table); },
-                           [&] { return recordLockedQuestion(table); });
+                           [&] { return recordLockedQuestion(table.tableName()); });
 }
 
 bool WaitForRecordHold(db::Table &table) {
@@ -104,7 +105,12 @@ bool WaitForRecordHold(db::Table &table) {
                 return true;  // as IsRecordLockedByOther
             return table.state() == db::Table::State::Browse && !table.holdRecordForWrite();
         },
-        [&] { return recordLockedQuestion(table); });
+        [&] { return recordLockedQuestion(table.tableName()); });
+}
+
+bool WaitForRecordHold(db::RowIdWriter &rows, qint64 rid) {
+    return waitWhileLocked([&] { return !rows.holdForWrite(rid); },
+                           [&] { return recordLockedQuestion(rows.tableName()); });
 }
 
 bool AskBusyRetry(const QString &what) {

@@ -4,14 +4,17 @@
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
 #include "core/messages.h"
+#include "core/row_lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_read.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -89,6 +92,7 @@ struct LotEngine::Impl {
     Formats f;
     db::Table walk;  // reads: its index and range change with every walk
     db::Table edit;  // writes: a lot found by its row
+    std::optional<db::RowIdWriter> rows;  // writes: a lot read before, by its row
 
     double quantity(double v) const { return core::RoundToDecimals(f.quantityDecimals, v); }
     double price(double v) const { return core::RoundToDecimals(f.priceDecimals, v); }
@@ -96,6 +100,28 @@ struct LotEngine::Impl {
 
     // Positions the edit cursor on the lot; false when it is gone.
     bool at(qint64 rid) { return rid != 0 && edit.gotoBookmark(db::Bookmark{rid}); }
+
+    // The lot fields an issue writes, and those it computes them from.
+    QList<int> issuedFields, readFields;
+    int salePriceField = -1;
+
+    // Writes the issued quantity and cost of a lot read before (its record
+    // held or waited for already), the used-up flag set to `flag` when given,
+    // without positioning: false, and nothing written, when the lot no
+    // longer reads as it did. `salePrice`: the lot's, as stored.
+    bool writeIssued(const Lot &seen, double issued, double issuedCost, std::optional<bool> flag,
+                     double *salePrice = nullptr) {
+        const QVariantList was{seen.Data, seen.Kiekis, seen.Kaina, seen.Suma, seen.Pardkie, seen.PardSum};
+        const QList<int> written = flag ? issuedFields : issuedFields.mid(0, 2);
+        const QVariantList values = flag ? QVariantList{issued, issuedCost, *flag} : QVariantList{issued, issuedCost};
+        if (!salePrice)
+            return rows->write(seen.rid, written, values, readFields, was);
+        QVariantList back;
+        if (!rows->write(seen.rid, written, values, readFields, was, {salePriceField}, &back))
+            return false;
+        *salePrice = back.value(0).toDouble();
+        return true;
+    }
 
     // The undo's two writes of a lot, after the wait for it.
     void lower(qint64 rid, double q, double s) {
@@ -153,6 +179,12 @@ LotEngine::LotEngine(const QString &dataFolder, const Formats &formats) : d(std:
         t->setTableName(LotTable());
         t->open();
     }
+    d->rows.emplace(d->edit);
+    for (const char *f : {PrekJud::PardKie, PrekJud::PardSum, PrekJud::PardPoz})
+        d->issuedFields << d->edit.fieldPos(QString::fromLatin1(f));
+    for (const char *f : {PrekJud::Data, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardKie, PrekJud::PardSum})
+        d->readFields << d->edit.fieldPos(QString::fromLatin1(f));
+    d->salePriceField = d->edit.fieldPos(QString::fromLatin1(PrekJud::PardKaina));
 }
 
 LotEngine::~LotEngine() = default;
@@ -482,30 +514,54 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
     IssueResult res;
     double need = q.quantity;
 
+    // The lot's portion and what it writes: issued quantity and cost, and
+    // the used-up flag when the take empties it.
+    struct Write {
+        Portion p;
+        bool part = false;
+        double issued = 0, issuedCost = 0;
+        bool usedUp = false;
+    };
+    auto writeOf = [&](const Lot &lot) {
+        Write x;
+        x.p = w.portionOf(lot, need, &x.part);
+        x.issued = d->quantity(lot.Pardkie + x.p.quantity);
+        x.issuedCost = money(lot.PardSum + x.p.cost);
+        x.usedUp = r.usedUpBelow > 0 ? std::abs(lot.Kiekis - x.issued) < r.usedUpBelow : !x.part;
+        return x;
+    };
+
     // Takes from one lot read before; false ends the walk.
     auto take = [&](const Lot &seen) -> bool {
-        if (!w.serves(seen))
+        if (!w.serves(seen) || seen.rid == 0)
             return true;
-        if (!d->at(seen.rid))
-            return true;
-        db::Table &t = d->edit;
-        if (r.waitForLock && core::WaitForRecordUnlock(t)) {
+        if (r.waitForLock && core::WaitForRecordHold(*d->rows, seen.rid)) {
             res.lockedOut = true;
             return false;
         }
-        db::EditGuard e(t);
-        const Lot lot = LotAt(t);
-        if (passedOver(r, w.remainingOf(lot)) || (r.recheckAll && !w.eligible(lot)))
-            return true;
-        bool part = false;
-        Portion p = w.portionOf(lot, need, &part);
-        p.salePrice = t.field(PrekJud::PardKaina).asFloat();
-        const double issued = d->quantity(lot.Pardkie + p.quantity);
-        t.field(PrekJud::PardKie).setAsFloat(issued);
-        t.field(PrekJud::PardSum).setAsFloat(money(lot.PardSum + p.cost));
-        if (r.usedUpBelow > 0 ? std::abs(lot.Kiekis - issued) < r.usedUpBelow : !part)
-            t.field(PrekJud::PardPoz).setAsBoolean(true);
-        e.post();
+        // Written from the lot as the walk read it, while it still reads so:
+        // no positioning and no second read.
+        Write x = writeOf(seen);
+        if (!d->writeIssued(seen, x.issued, x.issuedCost, x.usedUp ? std::optional<bool>(true) : std::nullopt,
+                            &x.p.salePrice)) {
+            // Changed since, or gone: read again by its row.
+            if (!d->at(seen.rid))
+                return true;
+            db::Table &t = d->edit;
+            db::EditGuard e(t);
+            const Lot lot = LotAt(t);
+            if (passedOver(r, w.remainingOf(lot)) || (r.recheckAll && !w.eligible(lot)))
+                return true;
+            x = writeOf(lot);
+            x.p.salePrice = t.field(PrekJud::PardKaina).asFloat();
+            t.field(PrekJud::PardKie).setAsFloat(x.issued);
+            t.field(PrekJud::PardSum).setAsFloat(x.issuedCost);
+            if (x.usedUp)
+                t.field(PrekJud::PardPoz).setAsBoolean(true);
+            e.post();
+        }
+        const Portion &p = x.p;
+        const bool part = x.part;
         res.cost += p.cost;
         need = part ? 0 : need - p.quantity;
         if (portion)
@@ -562,10 +618,17 @@ double RemainingAsIssued(const IssueRequest &q, const Lot &lot, const Formats &f
 void LotEngine::giveBack(const LotKey &key, int department, double q, double s, GiveBack how) {
     if (how == GiveBack::ToLinkedLot) {
         const std::optional<Lot> lot = FindLinkedLot(d->walk, key, department);
-        if (!lot || !d->at(lot->rid))
+        if (!lot)
             return;  // the lot is gone with its document: nothing to give back to
+        core::holdSourceRecord(*d->rows, lot->rid);
+        // Written from the lot as the walk read it, while it still reads so.
+        const double left = d->quantity(lot->Pardkie - q);
+        if (d->writeIssued(*lot, left, money(lot->PardSum - s),
+                           std::abs(lot->Kiekis - left) >= 0.00001 ? std::optional<bool>(false) : std::nullopt))
+            return;
+        if (!d->at(lot->rid))
+            return;
         db::Table &t = d->edit;
-        core::holdSourceRecord(t);
         db::EditGuard e(t);
         const double issued = d->quantity(t.field(PrekJud::PardKie).asFloat() - q);
         t.field(PrekJud::PardKie).setAsFloat(issued);

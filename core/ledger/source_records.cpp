@@ -5,6 +5,7 @@
 #include "core/lock_wait.h"
 #include "core/messages.h"
 #include "core/rounding.h"
+#include "core/row_lock_wait.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
@@ -14,6 +15,11 @@ namespace core {
 
 void holdSourceRecord(db::Table &t) {
     if (WaitForRecordHold(t))
+        throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
+}
+
+void holdSourceRecord(db::RowIdWriter &rows, qint64 rid) {
+    if (WaitForRecordHold(rows, rid))
         throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
 }
 

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace core {
 
@@ -245,9 +246,18 @@ QPushButton *ReportResultWindow::csvButton(const char *name) {
 }
 
 void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list<int> widths) {
-    int c = 0;
-    for (int w : widths)
-        grid->setColumnWidth(c++, w);
+    // A report's model often gets its columns only when it is filled, and a
+    // reset drops the header's section sizes: the widths go on again then.
+    const std::vector<int> sizes(widths);
+    auto apply = [grid, sizes] {
+        for (int c = 0; c < int(sizes.size()); ++c)
+            grid->setColumnWidth(c, sizes[c]);
+    };
+    apply();
+    if (QAbstractItemModel *model = grid->model()) {
+        QObject::connect(model, &QAbstractItemModel::modelReset, grid, apply);
+        QObject::connect(model, &QAbstractItemModel::columnsInserted, grid, apply);
+    }
 }
 
 QTableView *ReportResultWindow::reportGrid(QAbstractItemModel *model, int rowPadding, bool wholeRows) {

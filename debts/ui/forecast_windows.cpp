@@ -27,7 +27,6 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/journals/forecast_container.h"
 #include "debts/ui/query_controls.h"
@@ -63,12 +62,8 @@ bool isTotalRow(const ForecastRow &r) {
 // ---------------------------------------------------------------- query window
 
 TfMokPrognozUzkl::TfMokPrognozUzkl(int mode, QMdiArea *area, QWidget *parent)
-    : ReportQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
-    setObjectName(QString::fromLatin1(kForecastQueryClass));
-    setWindowTitle(paymentForecastCaption(mode_));
-    setProperty("helpContext", mode_ == 1 ? 33025 : 23005);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    : DebtQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
+    setUp(kForecastQueryClass, paymentForecastCaption(mode_), mode_ == 1 ? 33025 : 23005);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);
@@ -128,7 +123,7 @@ bool TfMokPrognozUzkl::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return DebtQueryWindow::eventFilter(o, e);
 }
 
 PaymentForecastParams TfMokPrognozUzkl::parameters() {
@@ -155,14 +150,7 @@ PaymentForecastParams TfMokPrognozUzkl::parameters() {
     return p;
 }
 
-void TfMokPrognozUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const PaymentForecastParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfMokPrognozAtask(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfMokPrognozUzkl::recordOk() { openReportOf<TfMokPrognozAtask>(*this); }
 
 // ---------------------------------------------------------------- report window
 

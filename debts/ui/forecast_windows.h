@@ -24,7 +24,7 @@ namespace debts {
 inline constexpr char kForecastQueryClass[] = "TfMokPrognozUzkl";
 inline constexpr char kForecastReportClass[] = "TfMokPrognozAtask";
 
-class TfMokPrognozUzkl : public core::ReportQueryWindow {
+class TfMokPrognozUzkl : public DebtQueryWindow {
     Q_OBJECT
 public:
     // mode 1 receipts, 2 payments.
@@ -39,8 +39,6 @@ public:
     QGroupBox *RadioGroupForma, *RadioGroup1;
     QComboBox *ComboBoxGrupavimas;
     QCheckBox *CheckBox1, *CheckBox4;
-    QCheckBox *CheckBoxIsiminti = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -7,7 +7,6 @@
 #include "core/open_request.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
-#include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/summary/invoice_payments_container.h"
 #include "printforms/printing.h"
@@ -37,12 +36,8 @@ QString amountCell(const std::optional<double> &v) { return v ? QString::number(
 
 // ---------------------------------------------------------------- query window
 
-TfFakturosMokUzkl::TfFakturosMokUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QString::fromLatin1(kInvoicePaymentsQueryClass));
-    setWindowTitle(QString::fromUtf8(kInvoicePaymentsCaption));
-    setProperty("helpContext", 23071);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+TfFakturosMokUzkl::TfFakturosMokUzkl(QMdiArea *area, QWidget *parent) : DebtQueryWindow(area, parent) {
+    setUp(kInvoicePaymentsQueryClass, QString::fromUtf8(kInvoicePaymentsCaption), 23071);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);
@@ -71,14 +66,7 @@ InvoicePaymentsParams TfFakturosMokUzkl::parameters() {
     return p;
 }
 
-void TfFakturosMokUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const InvoicePaymentsParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfFakturosMok(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfFakturosMokUzkl::recordOk() { openReportOf<TfFakturosMok>(*this); }
 
 // ---------------------------------------------------------------- report window
 

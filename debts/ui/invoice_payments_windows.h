@@ -20,7 +20,7 @@ namespace debts {
 inline constexpr char kInvoicePaymentsQueryClass[] = "TfFakturosMokUzkl";
 inline constexpr char kInvoicePaymentsReportClass[] = "TfFakturosMok";
 
-class TfFakturosMokUzkl : public core::ReportQueryWindow {
+class TfFakturosMokUzkl : public DebtQueryWindow {
     Q_OBJECT
 public:
     explicit TfFakturosMokUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -30,8 +30,6 @@ public:
     InvoicePaymentsParams parameters();
 
     QLineEdit *EditLaikotarpis, *EditIstraipsnis, *EditKlientas;
-    QCheckBox *CheckBoxIsiminti = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
 };
 
 class TfFakturosMok : public DebtReportWindow {

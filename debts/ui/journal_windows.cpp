@@ -10,7 +10,6 @@
 #include "core/ui/grouping_lists.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "core/widgets/pickers.h"
 #include "core/work_progress.h"
 #include "debts/journals/journal_container.h"
@@ -51,14 +50,10 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 // ---------------------------------------------------------------- query window
 
 TfMokZurnalUzkl::TfMokZurnalUzkl(int mode, QMdiArea *area, QWidget *parent)
-    : ReportQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
+    : DebtQueryWindow(area, parent), mode_(mode == 2 ? 2 : 1) {
     const bool receipts = mode_ == 1;
-    setObjectName(QString::fromLatin1(kPaymentJournalQueryClass));
-    setWindowTitle(paymentJournalCaption(mode_));
     // The journal by groups of the same mode shares the remembered section.
-    setProperty("helpContext", receipts ? 33015 : 23015);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kPaymentJournalQueryClass, paymentJournalCaption(mode_), receipts ? 33015 : 23015);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);
@@ -145,7 +140,7 @@ bool TfMokZurnalUzkl::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return DebtQueryWindow::eventFilter(o, e);
 }
 
 PaymentJournalParams TfMokZurnalUzkl::parameters() {
@@ -178,25 +173,14 @@ PaymentJournalParams TfMokZurnalUzkl::parameters() {
     return p;
 }
 
-void TfMokZurnalUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const PaymentJournalParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfMokZurnalAtask(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfMokZurnalUzkl::recordOk() { openReportOf<TfMokZurnalAtask>(*this); }
 
 // ---------------------------------------------------------------- journal by groups query window
 
 TfMokZurnalGrup::TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent)
-    : ReportQueryWindow(area, parent), mode_(mode == 3 ? 3 : mode == 2 ? 2 : 1) {
-    setObjectName(QString::fromLatin1(kGroupJournalQueryClass));
-    setWindowTitle(groupJournalCaption(mode_));
+    : DebtQueryWindow(area, parent), mode_(mode == 3 ? 3 : mode == 2 ? 2 : 1) {
     // The payment journal of the same mode shares the remembered section.
-    setProperty("helpContext", mode_ == 3 ? 23018 : mode_ == 1 ? 33015 : 23015);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+    setUp(kGroupJournalQueryClass, groupJournalCaption(mode_), mode_ == 3 ? 23018 : mode_ == 1 ? 33015 : 23015);
     auto *h = new QHBoxLayout(this);
     auto *v = new QVBoxLayout;
     h->addLayout(v);
@@ -277,14 +261,7 @@ GroupJournalParams TfMokZurnalGrup::parameters() {
     return p;
 }
 
-void TfMokZurnalGrup::recordOk() {
-    runKeepingToolbar([this] {
-        const GroupJournalParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfMokZurnalGrupAtask(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfMokZurnalGrup::recordOk() { openReportOf<TfMokZurnalGrupAtask>(*this); }
 
 void TfMokZurnalGrup::closeEvent(QCloseEvent *e) {
     const QString work = core::session().workFolder;
@@ -297,7 +274,7 @@ void TfMokZurnalGrup::closeEvent(QCloseEvent *e) {
         writeGroupJournalList(groupJournalListFile(work, 1), items(lbGrupav));
         writeGroupJournalList(groupJournalListFile(work, 2), items(lbLaukai));
     }
-    ReportQueryWindow::closeEvent(e);
+    DebtQueryWindow::closeEvent(e);
 }
 
 // ---------------------------------------------------------------- report windows

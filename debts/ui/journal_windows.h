@@ -29,7 +29,7 @@ inline constexpr char kPaymentJournalReportClass[] = "TfMokZurnalAtask";
 inline constexpr char kGroupJournalQueryClass[] = "TfMokZurnalGrup";
 inline constexpr char kGroupJournalReportClass[] = "TfMokZurnalGrupAtask";
 
-class TfMokZurnalUzkl : public core::ReportQueryWindow {
+class TfMokZurnalUzkl : public DebtQueryWindow {
     Q_OBJECT
 public:
     // mode 1 receipts, 2 payments.
@@ -46,8 +46,6 @@ public:
     QGroupBox *RadioGroupForma, *RadioGroup1;
     QComboBox *ComboBoxGrupavimas, *ComboBoxRusiavimas;
     QCheckBox *CheckBox4, *CheckBox1, *CheckBox2;
-    QCheckBox *CheckBoxIsiminti = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -95,7 +93,7 @@ public:
 
 // The journal by groups' query window; mode 1 receipts, 2 payments, 3 cash
 // expenses.
-class TfMokZurnalGrup : public core::ReportQueryWindow {
+class TfMokZurnalGrup : public DebtQueryWindow {
     Q_OBJECT
 public:
     TfMokZurnalGrup(int mode, QMdiArea *area, QWidget *parent = nullptr);
@@ -110,8 +108,6 @@ public:
     QCheckBox *CheckBox4;
     QListWidget *lbLaukai, *lbGrupav;
     QPushButton *sbGOI, *sbGOcut, *sbGOup, *sbGOdown, *SpeedButton2;
-    QCheckBox *CheckBoxIsiminti = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -9,7 +9,6 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
-#include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/ui/query_controls.h"
 
@@ -38,12 +37,8 @@ const QString &personsCaption() {
 
 // ---------------------------------------------------------------- query window
 
-TfAtsakAsmUzkl::TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QString::fromLatin1(kPersonsQueryClass));
-    setWindowTitle(personsCaption());
-    setProperty("helpContext", 111111);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
+TfAtsakAsmUzkl::TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent) : DebtQueryWindow(area, parent) {
+    setUp(kPersonsQueryClass, personsCaption(), 111111);
     auto *v = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     v->addLayout(grid);
@@ -89,7 +84,7 @@ bool TfAtsakAsmUzkl::eventFilter(QObject *o, QEvent *e) {
             return true;
         }
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return DebtQueryWindow::eventFilter(o, e);
 }
 
 PersonsSummaryParams TfAtsakAsmUzkl::parameters() {
@@ -112,14 +107,7 @@ PersonsSummaryParams TfAtsakAsmUzkl::parameters() {
     return p;
 }
 
-void TfAtsakAsmUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const PersonsSummaryParams p = parameters();
-        core::WaitCursor wait;
-        auto *w = new TfAtsakAsmAtask(p);
-        if (core::openReportUnlessCutShort(w)) openReport(w);
-    });
-}
+void TfAtsakAsmUzkl::recordOk() { openReportOf<TfAtsakAsmAtask>(*this); }
 
 // ---------------------------------------------------------------- report window
 

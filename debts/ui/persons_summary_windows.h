@@ -24,7 +24,7 @@ namespace debts {
 inline constexpr char kPersonsQueryClass[] = "TfAtsakAsmUzkl";
 inline constexpr char kPersonsReportClass[] = "TfAtsakAsmAtask";
 
-class TfAtsakAsmUzkl : public core::ReportQueryWindow {
+class TfAtsakAsmUzkl : public DebtQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsakAsmUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -38,8 +38,6 @@ public:
     QComboBox *ComboBoxRusiavimas;
     QGroupBox *RadioGroup1;
     QCheckBox *ValiutaBox, *IslaidosBox, *CheckBox4, *CheckBox1;
-    QCheckBox *CheckBoxIsiminti = nullptr;
-    QPushButton *SpeedButton1 = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

@@ -11,6 +11,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/pdf_target.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
 #include "core/work_progress.h"
 #include "debts/open_requests.h"
 
@@ -24,6 +25,24 @@
 #include <QVBoxLayout>
 
 namespace debts {
+
+DebtQueryWindow::DebtQueryWindow(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {}
+
+DebtQueryWindow::~DebtQueryWindow() = default;
+
+void DebtQueryWindow::setUp(const char *className, const QString &caption, int helpContext) {
+    setObjectName(QString::fromLatin1(className));
+    setWindowTitle(caption);
+    setProperty("helpContext", helpContext);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+}
+
+void DebtQueryWindow::openBuilt(const std::function<QWidget *()> &build) {
+    core::WaitCursor wait;
+    QWidget *report = build();
+    if (core::openReportUnlessCutShort(report)) openReport(report);
+}
 
 DebtReportWindow::DebtReportWindow(QWidget *parent) : ReportResultWindow(true, parent) {}
 

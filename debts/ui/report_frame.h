@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 
+class QCheckBox;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -28,6 +29,37 @@ struct Range;
 namespace debts {
 
 struct DebtSummaryParams;
+
+// A query window whose "Gerai" builds its report window from the parameters.
+class DebtQueryWindow : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    ~DebtQueryWindow() override;
+
+    QCheckBox *CheckBoxIsiminti = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    DebtQueryWindow(QMdiArea *area, QWidget *parent);
+
+    // Names the window, its caption and help context (the remembered
+    // section); it closes for good and leaves the toolbar as it found it.
+    void setUp(const char *className, const QString &caption, int helpContext);
+
+    // The parameters read first (their messages are not under the wait
+    // cursor), then the Report built from them under it and opened unless
+    // cut short.
+    template <class Report, class Query>
+    void openReportOf(Query &query) {
+        runKeepingToolbar([this, &query] {
+            const auto params = query.parameters();
+            openBuilt([&params]() -> QWidget * { return new Report(params); });
+        });
+    }
+
+private:
+    void openBuilt(const std::function<QWidget *()> &build);
+};
 
 class DebtReportWindow : public core::ReportResultWindow {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
 #include "exchange/ui/inventory_copy_window.h"
+#include "exchange/ui/invoice_packet_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
@@ -30,6 +31,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerEstimateImportWindow(registry);
     registerLedgerWorkbookWindow(registry);
     registerInventoryCopyWindow(registry);
+    registerInvoicePacketWindow(registry);
     registerPeriodExportWindows(registry);
 }
 

@@ -1,6 +1,9 @@
 // The table cursor: pages through one index with keyset queries, edits with
 // record locks, sees other writers through the session's stale flag.
 #include "platform/db/rows.h"
+#include "platform/db/row_id_writer.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <chrono>
@@ -1843,5 +1846,175 @@ QDate Field::asDate() const {
 void Field::setValue(const QVariant &v) { table_->d->setValue(pos_, v); }
 
 void Field::setAsString(const QString &text) { table_->d->setValue(pos_, text); }
+
+// ---------------------------------------------------------------- RowIdWriter
+
+struct RowIdWriter::Impl {
+    QString name;
+    QString key;          // tableKey
+    QString lockFolder;   // folderKey
+    FolderUse fu;         // keeps the folder attached
+    QByteArray from;      // "alias"."table"
+    TableDef def;
+    LockFile lf;          // locks taken outside a write transaction
+    QHash<QByteArray, sqlite3_stmt *> sts;
+
+    ~Impl() {
+        if (Session::active())
+            for (sqlite3_stmt *st : std::as_const(sts))
+                Session::get().giveBack(st);
+    }
+
+    qint64 offset(qint64 rid) const { return LockFile::recordOffset(key, rid); }
+
+    // As Table::Impl::lockRecord; true: locked by this writer's open (to be
+    // let go after the write) in *own, or held by the session.
+    bool lock(qint64 rid, bool *own) {
+        *own = false;
+        if (!lf.isOpen())
+            return true;
+        Session &s = Session::get();
+        if (s.holdingLocks() && s.insertedHere(lockFolder, key, rid))
+            return true;
+        const qint64 off = offset(rid);
+        for (int pause = 1, waited = 0;; waited += pause, pause = std::min(pause * 2, 16)) {
+            if (s.holdingLocks()) {
+                if (s.holdsRecordLock(lockFolder, off) || s.holdRecordLock(lockFolder, off))
+                    return true;
+            } else if (lf.lock(off, true)) {
+                *own = true;
+                return true;
+            }
+            if (waited >= kRecordLockRetryMs)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+        }
+    }
+
+    sqlite3_stmt *statement(const QList<int> &fields, const QList<int> &expectFields, const QList<int> &returnFields) {
+        QByteArray k;
+        for (const QList<int> *list : {&fields, &expectFields, &returnFields}) {
+            for (int p : *list)
+                k += QByteArray::number(p) + ',';
+            k += '|';
+        }
+        if (sqlite3_stmt *st = sts.value(k))
+            return st;
+        QByteArray sql = "UPDATE " + from + " SET ";
+        for (int i = 0; i < fields.size(); ++i)
+            sql += (i ? ", " : "") + quoteIdent(def.fields[fields[i]].name) + "=?";
+        sql += " WHERE _rid=?";
+        // A blank reads as 0, "" or false: stored, it is a null.
+        for (int p : expectFields) {
+            const FieldDef &f = def.fields[p];
+            sql += " AND ifnull(" + quoteIdent(f.name) + (isNumericType(f.type) ? ", 0)=?" : ", '')=?");
+        }
+        for (int i = 0; i < returnFields.size(); ++i)
+            sql += (i ? ", " : " RETURNING ") + quoteIdent(def.fields[returnFields[i]].name);
+        sqlite3_stmt *st = Session::get().take(sql);
+        sts.insert(k, st);
+        return st;
+    }
+};
+
+RowIdWriter::RowIdWriter(Table &table) : d(std::make_unique<Impl>()) {
+    if (!table.isOpen())
+        fail(ErrorCode::NoCurrentRecord, QStringLiteral("Table %1 is not open").arg(table.tableName()));
+    d->name = table.tableName();
+    d->key = tableKey(d->name);
+    d->fu.reset(table.folder(), false);
+    d->from = d->fu.qualify(d->key);
+    d->def = table.def();
+    try {
+        d->lockFolder = folderKey(table.folder());
+        d->lf.open(d->lockFolder);
+    } catch (const DbError &) {
+        // A folder we cannot write: the write itself reports it.
+    }
+}
+
+RowIdWriter::~RowIdWriter() = default;
+
+QString RowIdWriter::tableName() const { return d->name; }
+
+bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList &values,
+                      const QList<int> &expectFields, const QVariantList &expected,
+                      const QList<int> &returnFields, QVariantList *returned) {
+    const int n = int(d->def.fields.size());
+    bool good = !fields.isEmpty() && fields.size() == values.size() && expectFields.size() == expected.size() &&
+                (returnFields.isEmpty() || returned);
+    for (const QList<int> *list : {&fields, &expectFields, &returnFields})
+        for (int p : *list)
+            good = good && p >= 0 && p < n;
+    if (!good)
+        fail(ErrorCode::BadArgument, QStringLiteral("Bad fields for a write into %1").arg(d->name));
+    if (returned)
+        returned->clear();
+    sqlite3_stmt *st = d->statement(fields, expectFields, returnFields);
+    // Values converted before the lock: a refused value takes no lock.
+    QVarLengthArray<QVariant, 12> binds;
+    for (int i = 0; i < fields.size(); ++i)
+        binds.append(toStorage(d->def.fields[fields[i]], values[i], true));
+    for (int i = 0; i < expectFields.size(); ++i) {
+        const FieldDef &f = d->def.fields[expectFields[i]];
+        const QVariant v = toStorage(f, expected[i], true);
+        binds.append(!v.isNull() ? v : isNumericType(f.type) ? QVariant(0) : QVariant(QString()));
+    }
+    bool own = false;
+    if (!d->lock(rid, &own))
+        fail(ErrorCode::RecordLocked, QStringLiteral("The record of %1 is locked by another user").arg(d->name));
+    const auto letGo = [&] {
+        if (own)
+            d->lf.unlock(d->offset(rid));
+    };
+    int b = 1;
+    for (int i = 0; i < fields.size(); ++i)
+        bindValue(st, b++, binds[i]);
+    sqlite3_bind_int64(st, b++, rid);
+    for (qsizetype i = fields.size(); i < binds.size(); ++i)
+        bindValue(st, b++, binds[i]);
+    Session &s = Session::get();
+    int rc;
+    bool any = false;
+    while ((rc = s.step(st, !any)) == SQLITE_ROW) {
+        any = true;
+        for (int i = 0; i < returnFields.size(); ++i)
+            returned->append(columnValue(st, i));
+    }
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(s.db());
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        letGo();
+        s.throwSql(code, QStringLiteral("Writing into %1").arg(d->name));
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    const bool written = returnFields.isEmpty() ? sqlite3_changes(s.db()) == 1 : any;
+    letGo();
+    return written;
+}
+
+bool RowIdWriter::isLockedByOther(qint64 rid) {
+    if (rid == 0 || !d->lf.isOpen())
+        return false;
+    const Session &s = Session::get();
+    const qint64 off = d->offset(rid);
+    if (s.holdsRecordLock(d->lockFolder, off) || (s.holdingLocks() && s.insertedHere(d->lockFolder, d->key, rid)))
+        return false;
+    return d->lf.conflicts(off, true);
+}
+
+bool RowIdWriter::holdForWrite(qint64 rid) {
+    if (rid == 0 || !d->lf.isOpen())
+        return true;
+    Session &s = Session::get();
+    if (!s.holdingLocks())
+        return !isLockedByOther(rid);
+    if (s.insertedHere(d->lockFolder, d->key, rid))
+        return true;
+    const qint64 off = d->offset(rid);
+    return s.holdsRecordLock(d->lockFolder, off) || s.holdRecordLock(d->lockFolder, off);
+}
 
 }  // namespace db

@@ -4,10 +4,12 @@
 #include "core/menu_entries.h"
 #include "core/session_state.h"
 #include "production/production_parameters.h"
+#include "production/production_statement.h"
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
 #include "production/ui/produced_goods_window.h"
+#include "production/ui/statement_windows.h"
 #include "production/ui/production_document_windows.h"
 #include "production/ui/receipt_windows.h"
 #include "production/ui/register_windows.h"
@@ -35,6 +37,8 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerProductionReceiptWindows(registry);
     registerRegisterWindows(registry);
     registerProducedGoodsWindows(registry);
+    registerStatementPrinting();
+    registerStatementWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

@@ -1,5 +1,7 @@
 #include "tax/userreports/user_report_compute.h"
 
+#include "core/company_settings.h"
+#include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -126,7 +128,8 @@ public:
         readLedger();
     }
 
-    QList<UserReportRow> compute(const std::vector<DefinitionLine> &lines);
+    QList<UserReportRow> compute(const std::vector<DefinitionLine> &lines, core::WorkProgress *progress);
+    bool cancelled() const { return cancelled_; }
 
 private:
     enum class GroupBy { None, Department, Project, Object };
@@ -137,8 +140,9 @@ private:
     void readPayments();
     bool departmentPasses(int department) const;
     bool passes(const Dims &d, bool withRanges) const;
-    void computeLines(const std::vector<DefinitionLine> &lines);
-    void computeGrouped(const std::vector<DefinitionLine> &lines);
+    // False when cancelled (ungrouped only: the rows so far kept).
+    bool computeLines(const std::vector<DefinitionLine> &lines, core::WorkProgressScope *scope);
+    void computeGrouped(const std::vector<DefinitionLine> &lines, core::WorkProgressScope &scope);
     // Sum form only for now: the value of one column text over a period.
     // The accounts an itemised column lists: their lines are read, with the
     // operations' comments, in one statement.
@@ -180,6 +184,7 @@ private:
     Period columnPeriod_;
     ColumnSums sums_;
     bool hasData_ = false;
+    bool cancelled_ = false;
     QList<UserReportRow> rows_;
 };
 
@@ -636,8 +641,10 @@ void UserReportRun::evaluateSumLine(const DefinitionLine &line) {
     for (size_t k = 0; k < 5; ++k) own[k] += totals[k];
 }
 
-void UserReportRun::computeLines(const std::vector<DefinitionLine> &lines) {
+bool UserReportRun::computeLines(const std::vector<DefinitionLine> &lines, core::WorkProgressScope *scope) {
+    qint64 done = 0;
     for (const DefinitionLine &line : lines) {
+        if (scope && scope->stepAndCancelled(++done)) return false;
         UserReportRow own;
         own.Nr = line.Numeris;
         own.hasNr = true;
@@ -672,9 +679,10 @@ void UserReportRun::computeLines(const std::vector<DefinitionLine> &lines) {
     for (const QString &pass : {QStringLiteral("2"), QStringLiteral("4")})
         for (const DefinitionLine &line : lines)
             if (line.Tipas == pass) evaluateSumLine(line);
+    return true;
 }
 
-void UserReportRun::computeGrouped(const std::vector<DefinitionLine> &lines) {
+void UserReportRun::computeGrouped(const std::vector<DefinitionLine> &lines, core::WorkProgressScope &scope) {
     // The dictionary of the grouping, by code, within the typed range.
     const char *table = groupBy_ == GroupBy::Department ? ddf::Padal::table_
                         : groupBy_ == GroupBy::Project  ? ddf::projekt::table_
@@ -690,13 +698,19 @@ void UserReportRun::computeGrouped(const std::vector<DefinitionLine> &lines) {
         for (t.first(); !t.eof(); t.next())
             groups << std::pair{int(t.fieldByPos(0).asInteger()), t.fieldByPos(1).asString()};
     }
+    scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), qint64(groups.size()));
     QList<UserReportRow> all;
+    qint64 done = 0;
     for (const auto &[code, name] : groups) {
         sums_.clear();
         hasData_ = false;
         rows_.clear();
+        if (scope.stepAndCancelled(++done)) {
+            cancelled_ = true;
+            return;
+        }
         groupCode_ = code;
-        computeLines(lines);
+        computeLines(lines, nullptr);
         if (!hasData_) continue;
         UserReportRow heading;
         heading.Kodas = QString::number(code);
@@ -706,16 +720,19 @@ void UserReportRun::computeGrouped(const std::vector<DefinitionLine> &lines) {
     rows_ = all;
 }
 
-QList<UserReportRow> UserReportRun::compute(const std::vector<DefinitionLine> &lines) {
+QList<UserReportRow> UserReportRun::compute(const std::vector<DefinitionLine> &lines, core::WorkProgress *progress) {
+    core::WorkProgressScope scope(progress);
     readEntries(lines);
     groupBy_ = grouping_ == QLatin1String("Padalinys")  ? GroupBy::Department
                : grouping_ == QLatin1String("Projektas") ? GroupBy::Project
                : grouping_ == QLatin1String("Objektas")  ? GroupBy::Object
                                                           : GroupBy::None;
-    if (groupBy_ == GroupBy::None)
-        computeLines(lines);
-    else
-        computeGrouped(lines);
+    if (groupBy_ == GroupBy::None) {
+        scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), qint64(lines.size()));
+        cancelled_ = !computeLines(lines, &scope);
+    } else {
+        computeGrouped(lines, scope);
+    }
     return rows_;
 }
 
@@ -733,9 +750,54 @@ QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lin
 }
 
 QList<UserReportRow> ComputeUserReport(const QString &folder, const PeriodParameters &p,
-                                       const std::vector<DefinitionLine> &lines, const UserReportSettings &settings) {
+                                       const std::vector<DefinitionLine> &lines, const UserReportSettings &settings,
+                                       core::WorkProgress *progress, bool *cancelled) {
     UserReportRun run(folder, p, settings);
-    return run.compute(lines);
+    QList<UserReportRow> rows = run.compute(lines, progress);
+    if (cancelled) *cancelled = run.cancelled();
+    return rows;
+}
+
+namespace {
+
+// The name of a dictionary record by its code (Kodas, the first field, the
+// key), or nothing when the table or the record is missing.
+bool dictionaryName(const QString &folder, const char *table, int code, QString *name) {
+    if (!db::Folder::tableExists(folder, l1(table))) return false;
+    db::Table t(folder, l1(table));
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey({code})) return false;
+    *name = t.fieldByPos(1).asString();
+    return true;
+}
+
+// "Projektas: " / "Objektas: " + the text, and the name of a single one found.
+QString dimensionLabel(const QString &folder, const char *table, const QString &caption, const CodeRange &r,
+                       QString *code, QString *name) {
+    if (r.text.isEmpty()) return QStringLiteral(" ");
+    QString label = caption + r.text;
+    if (r.single() && dictionaryName(folder, table, r.from, name)) {
+        *code = QString::number(r.from);
+        label += QStringLiteral("  ") + *name;
+    }
+    return label;
+}
+
+}  // namespace
+
+UserReportLabels ReadUserReportLabels(const QString &folder, const PeriodParameters &p) {
+    UserReportLabels l;
+    l.companyHeading = core::companySettings().companyTitle;
+    l.periodLabel = QStringLiteral("Ataskaitinis laikotarpis :  ") + p.periodText;
+    QString department;
+    if (p.departments.single() && dictionaryName(folder, ddf::Padal::table_, p.departments.from, &department))
+        l.departmentLabel =
+            QStringLiteral("Padalinys:  ") + QString::number(p.departments.from) + QStringLiteral("  ") + department;
+    l.projectLabel = dimensionLabel(folder, ddf::projekt::table_, QStringLiteral("Projektas: "), p.projects,
+                                    &l.projectCode, &l.projectName);
+    l.objectLabel = dimensionLabel(folder, ddf::objekt::table_, QStringLiteral("Objektas: "), p.objects,
+                                   &l.objectCode, &l.objectName);
+    return l;
 }
 
 }  // namespace tax::userreports

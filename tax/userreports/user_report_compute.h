@@ -14,6 +14,10 @@
 #include <array>
 #include <vector>
 
+namespace core {
+class WorkProgress;
+}
+
 namespace tax {
 struct DefinitionLine;
 struct PeriodParameters;
@@ -46,11 +50,29 @@ struct UserReportSettings {
 // number read as 0.
 QList<int> ReadExcludedPaymentMethods(const QString &pdbPath, const QString &lineTable);
 
+// The window's labels and the single project's and object's code and name
+// kept for the printout.
+struct UserReportLabels {
+    QString companyHeading;  // Label1
+    QString periodLabel;     // Label2: "Ataskaitinis laikotarpis :  " + the period
+    QString departmentLabel; // Label3: one department that exists, else empty
+    QString projectLabel;    // Label4: " " without a project text
+    QString objectLabel;     // Label5: " " without an object text
+    QString projectCode, projectName, objectCode, objectName;  // a single one that exists
+};
+
+// One key look-up in each dictionary named by a single code.
+UserReportLabels ReadUserReportLabels(const QString &folder, const PeriodParameters &p);
+
 // The rows in the order written. The period parameters give both periods
 // and the cash-expense mode (skipClosingOperations: column 1 from Saskait3
 // when Saskaita is empty, column 2 from the payments of Saskait4's items
 // over the second period when Saskait2 is empty).
+// "Nutraukti" is read before each definition line (each group when grouped):
+// a cancel keeps the rows of the lines before it (no sum lines computed),
+// a grouped one keeps no row; *cancelled tells which.
 QList<UserReportRow> ComputeUserReport(const QString &folder, const PeriodParameters &p,
-                                       const std::vector<DefinitionLine> &lines, const UserReportSettings &settings);
+                                       const std::vector<DefinitionLine> &lines, const UserReportSettings &settings,
+                                       core::WorkProgress *progress = nullptr, bool *cancelled = nullptr);
 
 }  // namespace tax::userreports

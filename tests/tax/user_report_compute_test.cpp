@@ -4,6 +4,7 @@
 // payments of column 4 and the cash-expense mode's second period.
 #include "tax/userreports/user_report_compute.h"
 
+#include "core/work_progress.h"
 #include "platform/ini/ini_file.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
@@ -230,6 +231,87 @@ TEST_F(UserReportCompute, DepartmentListsSubDepartmentsProjectsAndGrouping) {
     EXPECT_EQ(rows.at(0).Kodas, "2");
     EXPECT_EQ(rows.at(0).Pavadinimas, "Antras");
     EXPECT_EQ(amounts(rows.mid(1)), (QStringList{"1:100.00||||", "2:||||"}));
+}
+
+// "Nutraukti" read before each line (each group when grouped).
+struct CancelAt : core::WorkProgress {
+    explicit CancelAt(qint64 step) : cancelAt(step) {}
+    void start(const QString &caption, qint64 total) override { started << QStringLiteral("%1 %2").arg(caption).arg(total); }
+    void step(qint64 done) override { at = done; }
+    bool cancelRequested() override { return at >= cancelAt; }
+    void finish() override { ++finished; }
+    qint64 cancelAt, at = 0;
+    QStringList started;
+    int finished = 0;
+};
+
+TEST_F(UserReportCompute, CancelKeepsTheLinesBeforeItOrNoGroup) {
+    for (int d : {1, 2, 3}) add("Padal.db", {{"Kodas", d}, {"Pava", QStringLiteral("D%1").arg(d)}});
+    entry("6000", 1, 100, "2024.01.05", 1);
+    entry("6000", 1, 40, "2024.01.06", 2);
+    const std::vector<tax::DefinitionLine> lines = {line(1, "1", {"suma(6000)"}), line(2, "1", {"suma(6000)"}),
+                                                    line(3, "2", {"1+2"})};
+    const tax::PeriodParameters jan = period("2024.01.01", "2024.01.31");
+
+    // Cancelled before line 2: line 1's row stays, the sum line is not computed.
+    CancelAt second(2);
+    bool cancelled = false;
+    EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), jan, lines, {}, &second, &cancelled)),
+              QStringList{"1:140.00||||"});
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(second.started, QStringList{"Prašom palaukti - skaičiuoju... 3"});
+    EXPECT_EQ(second.finished, 1);
+
+    // Not cancelled: every line, 140 + 140 on the sum line.
+    CancelAt never(99);
+    EXPECT_EQ(amounts(ur::ComputeUserReport(dataFolder(), jan, lines, {}, &never, &cancelled)),
+              (QStringList{"1:140.00||||", "2:140.00||||", "3:280.00||||"}));
+    EXPECT_FALSE(cancelled);
+
+    // Grouped over departments 1 to 3, cancelled before the second group:
+    // department 1's rows are not kept either.
+    tax::PeriodParameters grouped = jan;
+    grouped.departments = tax::departmentRange(QStringLiteral("1-3"));
+    grouped.projects = grouped.objects = tax::projectRange(QString());
+    grouped.grouping = QStringLiteral("Padalinys");
+    CancelAt group(2);
+    EXPECT_TRUE(ur::ComputeUserReport(dataFolder(), grouped, lines, {}, &group, &cancelled).isEmpty());
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(group.started, QStringList{"Prašom palaukti - skaičiuoju... 3"});
+    EXPECT_EQ(group.finished, 1);
+    CancelAt all(99);
+    EXPECT_EQ(ur::ComputeUserReport(dataFolder(), grouped, lines, {}, &all, &cancelled).size(), 8);
+    EXPECT_FALSE(cancelled);
+}
+
+TEST_F(UserReportCompute, LabelsNameASingleDepartmentProjectAndObjectFound) {
+    add("Padal.db", {{"Kodas", 7}, {"Pava", "Sandėlis"}});
+    add("projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Statyba"}});
+    add("objekt.db", {{"Kodas", 5}, {"Pavadinimas", "Namas"}});
+    struct Case {
+        const char *departments, *projects, *objects;
+        QStringList labels;  // department, project, object labels; project code, name; object code, name
+    };
+    const Case cases[] = {
+        {"7", "3", "5",
+         {"Padalinys:  7  Sandėlis", "Projektas: 3  Statyba", "Objektas: 5  Namas", "3", "Statyba", "5", "Namas"}},
+        {"", "", "", {"", " ", " ", "", "", "", ""}},
+        {"7-9", "1-4", "9", {"", "Projektas: 1-4", "Objektas: 9", "", "", "", ""}},
+        {"8", "3-3", "5-5", {"", "Projektas: 3-3  Statyba", "Objektas: 5-5  Namas", "3", "Statyba", "5", "Namas"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.departments);
+        tax::PeriodParameters p = period("2024.01.01", "2024.01.31");
+        p.periodText = QStringLiteral("2024.01.01-2024.01.31");
+        p.departments = tax::departmentRange(QString::fromLatin1(c.departments));
+        p.projects = tax::projectRange(QString::fromLatin1(c.projects));
+        p.objects = tax::projectRange(QString::fromLatin1(c.objects));
+        const ur::UserReportLabels l = ur::ReadUserReportLabels(dataFolder(), p);
+        EXPECT_EQ(l.periodLabel, "Ataskaitinis laikotarpis :  2024.01.01-2024.01.31");
+        EXPECT_EQ((QStringList{l.departmentLabel, l.projectLabel, l.objectLabel, l.projectCode, l.projectName,
+                               l.objectCode, l.objectName}),
+                  c.labels);
+    }
 }
 
 // Every row: "code|text|a|b|c|d|e".

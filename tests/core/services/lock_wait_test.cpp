@@ -14,9 +14,11 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "core/row_lock_wait.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "services_test_support.h"
@@ -192,6 +194,33 @@ TEST_F(LockWait, RecordHeldByAnotherProcess) {
     EXPECT_TRUE(prompter_.asked.empty());
     t.edit();  // the edit now gets the lock
     t.cancel();
+}
+
+// The wait for a record by its row id leaves the cursor where it stands.
+TEST_F(LockWait, RecordHeldByAnotherProcessIsWaitedForByItsRowId) {
+    startHolder("record");
+    core::ScopedPrompter scoped(&prompter_);
+    prompter_.answers = {core::Answer::No};
+    db::Table t(dataFolder(), kTable);
+    t.open();
+    const qint64 held = t.bookmark().rid;
+    t.next();
+    const qint64 free = t.bookmark().rid;
+    db::RowIdWriter rows(t);
+    db::Transaction tx;
+    EXPECT_TRUE(core::WaitForRecordHold(rows, held));
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].text,
+              QStringLiteral("Įrašas lentelėje zymes.db yra užrakintas, ar norite pakartoti?"));
+    EXPECT_GE(prompter_.askedAtMs[0], 9 * kIntervalMs);
+    EXPECT_EQ(t.bookmark().rid, free);
+    EXPECT_FALSE(core::WaitForRecordHold(rows, free));
+    prompter_.asked.clear();
+    killHolderAfter(3 * kIntervalMs);
+    EXPECT_FALSE(core::WaitForRecordHold(rows, held));
+    EXPECT_TRUE(prompter_.asked.empty());
+    EXPECT_EQ(t.bookmark().rid, free);
+    tx.rollback();
 }
 
 TEST_F(LockWait, RecordThisProgramEditsCountsAsLocked) {

@@ -2,6 +2,7 @@
 #include "db_test_util.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -389,6 +390,55 @@ TEST_F(LockTest, HoldRecordForWriteHoldsInsideATransactionOnly) {
     ASSERT_TRUE(u.findKey({"A"}));
     EXPECT_TRUE(u.holdRecordForWrite());
     tx.rollback();
+}
+
+// A write by row id locks as an edit does: held to the end of a write
+// transaction, let go at once outside one, refused while another edits.
+TEST_F(LockTest, WritesByRowIdLockAsEditsDo) {
+    startChild("probe:" + folder);
+    db::Table t(folder, "pard1");
+    t.open();
+    ASSERT_TRUE(t.findKey({"B"}));
+    const qint64 b = t.bookmark().rid;
+    ASSERT_TRUE(t.findKey({"A"}));
+    const int pav = t.fieldPos("Pav");
+    {
+        db::RowIdWriter w(t);
+        EXPECT_TRUE(w.write(b, {pav}, {"mine"}));
+        EXPECT_EQ(probe("B"), "free");
+        db::Transaction tx;
+        EXPECT_TRUE(w.write(b, {pav}, {"held"}, {pav}, {"mine"}));
+        EXPECT_EQ(probe("B"), "locked");
+        EXPECT_EQ(probe("A"), "free");
+        tx.commit();
+    }
+    EXPECT_EQ(probe("B"), "free");
+    EXPECT_EQ(t.field("Kodas").asString(), "A");
+    killChild();
+
+    t.close();
+    db::shutdown();
+    startChild("record:" + folder);
+    db::Table u(folder, "pard1");
+    u.open();
+    ASSERT_TRUE(u.findKey({"A"}));
+    const qint64 a = u.bookmark().rid;
+    db::RowIdWriter w(u);
+    EXPECT_TRUE(w.isLockedByOther(b));
+    EXPECT_FALSE(w.isLockedByOther(a));
+    EXPECT_FALSE(w.holdForWrite(b));
+    EXPECT_EQ(codeOf([&] { w.write(b, {pav}, {"again"}); }), ErrorCode::RecordLocked);
+    db::Transaction tx;
+    EXPECT_FALSE(w.holdForWrite(b));
+    EXPECT_TRUE(w.holdForWrite(a));
+    EXPECT_FALSE(w.isLockedByOther(a));
+    EXPECT_EQ(codeOf([&] { w.write(b, {pav}, {"again"}); }), ErrorCode::RecordLocked);
+    EXPECT_TRUE(w.write(a, {pav}, {"ours"}));
+    tx.commit();
+    ASSERT_TRUE(u.findKey({"B"}));
+    EXPECT_EQ(u.field("Pav").asString(), "held");
+    ASSERT_TRUE(u.findKey({"A"}));
+    EXPECT_EQ(u.field("Pav").asString(), "ours");
 }
 
 // A snapshot is what was committed, whatever another process is writing.

@@ -3,6 +3,7 @@
 #include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
@@ -573,6 +574,63 @@ TEST_F(TableTest, EditsInsideAWriteTransactionSeeOtherCursorsAndKeepOrder) {
         a.setFilter(Condition());
         if (tx)
             tx->commit();
+    }
+}
+
+// A write by row id moves no cursor, and cursors on the row see it. With
+// the fields it was computed from, it writes only while they still read so.
+TEST_F(TableTest, WritesByRowIdTestWhatWasReadAndMoveNoCursor) {
+    for (const bool inTx : {true, false}) {
+        SCOPED_TRACE(inTx ? "in transaction" : "autocommit");
+        std::optional<db::Transaction> tx;
+        if (inTx)
+            tx.emplace();
+        db::Table a(folder, "eilutes"), t(folder, "eilutes");
+        a.open();
+        t.open();
+        const QString writerAt = key(t);
+        db::RowIdWriter w(t);
+        ASSERT_TRUE(a.findKey({"PR", "0002", 3}));  // Data and Suma blank
+        const qint64 blank = a.bookmark().rid;
+        ASSERT_TRUE(a.findKey({"PR", "0002", 1}));  // Suma 0, Pastaba ""
+        const qint64 rid = a.bookmark().rid;
+        const int suma = t.fieldPos("Suma"), pastaba = t.fieldPos("Pastaba"), data = t.fieldPos("Data");
+
+        EXPECT_FALSE(w.write(rid, {suma}, {9.5}, {pastaba}, {"x"}));
+        EXPECT_DOUBLE_EQ(a.field("Suma").asFloat(), 0);
+        EXPECT_TRUE(w.write(rid, {suma}, {4.5}, {suma, pastaba}, {0.0, ""}));
+        EXPECT_FALSE(w.write(rid, {suma}, {6.0}, {suma}, {0.0}));  // reads 4.5 now
+        // A blank reads as 0 and "" (stored, a null); text is cut to the
+        // field; the fields asked come back as written.
+        QVariantList back;
+        EXPECT_TRUE(w.write(blank, {suma, pastaba}, {2.25, "abcdefghijklmn"}, {suma, data}, {0.0, ""},
+                            {pastaba, t.fieldPos("Saskd")}, &back));
+        EXPECT_EQ(back, (QVariantList{"abcdefghij", "Ąžuolas"}));
+        EXPECT_FALSE(w.write(blank, {suma}, {1.0}, {suma}, {0.0}, {pastaba}, &back));
+        EXPECT_TRUE(back.isEmpty());
+        EXPECT_EQ(key(t), writerAt);
+        EXPECT_EQ(key(a), "PR/0002/1");
+        EXPECT_DOUBLE_EQ(a.field("Suma").asFloat(), 4.5);
+        a.next();
+        a.next();
+        EXPECT_EQ(key(a), "PR/0002/3");
+        EXPECT_EQ(a.field("Pastaba").asString(), "abcdefghij");
+        EXPECT_DOUBLE_EQ(a.field("Suma").asFloat(), 2.25);
+        EXPECT_TRUE(a.field("Data").isNull());
+        EXPECT_TRUE(w.write(rid, {pastaba}, {QVariant()}));  // nothing tested: written as it stands
+
+        // A row gone writes nothing; wrong field lists are refused.
+        ASSERT_TRUE(a.findKey({"KA", "0009", 1}));
+        const qint64 gone = a.bookmark().rid;
+        a.remove();
+        EXPECT_FALSE(w.write(gone, {suma}, {1.0}));
+        EXPECT_EQ(codeOf([&] { w.write(rid, {}, {}); }), ErrorCode::BadArgument);
+        EXPECT_EQ(codeOf([&] { w.write(rid, {suma}, {1.0, 2.0}); }), ErrorCode::BadArgument);
+        EXPECT_EQ(codeOf([&] { w.write(rid, {99}, {1.0}); }), ErrorCode::BadArgument);
+        EXPECT_EQ(codeOf([&] { w.write(rid, {suma}, {1.0}, {suma}, {}); }), ErrorCode::BadArgument);
+        EXPECT_EQ(codeOf([&] { w.write(rid, {suma}, {1.0}, {}, {}, {suma}); }), ErrorCode::BadArgument);
+        if (tx)
+            tx->rollback();
     }
 }
 

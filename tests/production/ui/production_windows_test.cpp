@@ -26,6 +26,9 @@
 #include "production/ui/production_document_windows.h"
 #include "production/ui/production_module.h"
 #include "production/ui/receipt_windows.h"
+#include "production/ui/statement_windows.h"
+#include "production/production_statement.h"
+#include "core/widgets/date_edit.h"
 #include "production/ui/recipe_windows.h"
 #include "production/ui/register_windows.h"
 #include "support/company_session.h"
@@ -1488,6 +1491,96 @@ TEST_F(ProductionWindows, TheConsumptionByAppliedRecipesIsAskedForByKeysAndMouse
     EXPECT_TRUE(prompter_.texts()[0].contains("1a")) << prompter_.texts()[0].toStdString();
     press(core::ActionNutraukti);
     EXPECT_FALSE(openWindow<production::TGamAt5F>());
+}
+
+TEST_F(ProductionWindows, TheStatementIsAskedForByKeysAndEachWindowKeepsItsRows) {
+    // 5 of material 11 at 2.00 and 10 at 2.30 bought before 2024.03.15; that
+    // day write-off 1 of production (issued by 15) takes 5 at 2.00 and 3 at
+    // 2.30, and its receipt gives 6 the 10 products at 1.69.
+    for (const auto &[nr, date, g, writeOff, made, received] :
+         {std::tuple{1, "2024.01.10", "", "", 0, 7}, std::tuple{2, "2024.02.05", "", "", 0, 7},
+          std::tuple{3, "2024.03.15", "G", "1", 15, 6}})
+        InsertRow(dataFolder(), L(ddf::pirkim1::table_),
+                  {{"FaktNr", nr}, {"FaktD", date}, {"TPoz", "T"}, {"Gpoz", g}, {"PFaktNr", writeOff}, {"DVieta", made},
+                   {"Matats", received}});
+    for (const auto &[nr, code, qty, price] :
+         {std::tuple{1, 11, 5.0, 2.0}, std::tuple{2, 11, 10.0, 2.3}, std::tuple{3, 100, 10.0, 1.69}})
+        InsertRow(dataFolder(), L(ddf::pirkim2::table_),
+                  {{"FaktNr", nr}, {"EilNr", 1}, {"PrKodas", code}, {"PrKiekis", qty}, {"PrKaina", price},
+                   {"PrSuma", qty * price}});
+    InsertRow(dataFolder(), L(ddf::Atsnur1::table_), {{"Nr", 1}, {"Data", "2024.03.15"}, {"Tpoz", "T"}, {"Npoz", 3}});
+    InsertRow(dataFolder(), L(ddf::asmenys::table_), {{"Kodas", 15}, {"Pava", "Jonas"}});
+    for (const auto &[line, qty, price] : {std::tuple{1, 5.0, 2.0}, std::tuple{2, 3.0, 2.3}})
+        InsertRow(dataFolder(), L(ddf::atsnur2::table_),
+                  {{"Nr", 1}, {"Data", "2024.03.15"}, {"EilNr", line}, {"Prkodas", 11}, {"Prkiekis", qty},
+                   {"PrKaina", price}, {"PrSuma", qty * price}});
+    auto *w = open<production::TfGamApyskUzkl>(core::OpenRequest(L("TfGamApyskUzkl")));
+    ASSERT_TRUE(w);
+    std::vector<QWidget *> shown;
+    w->reportShown = [&](QWidget *report) { shown.push_back(report); };
+    EXPECT_EQ(w->windowTitle(), "Gamybinė apyskaita");
+    EXPECT_EQ(w->Edit1->text(), core::today().toString("yyyy.MM.dd"));
+    EXPECT_EQ(QApplication::focusWidget(), w->Edit1);
+    w->Edit1->selectAll();
+    type(w->Edit1, "240315");
+    EXPECT_EQ(w->Edit1->text(), "2024.03.15");
+    EXPECT_EQ(QApplication::focusWidget(), w->EditAsmuo);
+    type(w->EditAsmuo, "15");
+    for (QLineEdit *e : {w->EditPadalinys, w->EditAsmuo2, w->EditPreke}) {
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), w->EditGrupe);
+    QTest::keyClick(w->EditGrupe, Qt::Key_Return);  // Enter in "Grupė" opens the statement
+    ASSERT_EQ(shown.size(), 1u);
+    auto *first = qobject_cast<production::TfGamApysk *>(shown[0]);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->windowTitle(), "Gamybinė apyskaita - 2024.03.15");
+    EXPECT_EQ(first->LabelAsmuo->text(), "Atskaitingas asmuo:15  Jonas");
+    EXPECT_TRUE(first->LabelAsmuoS->text().isEmpty());
+    const auto text = [](production::TfGamApysk *s, int row, int column) {
+        return s->grid()->model()->index(row, column).data().toString();
+    };
+    // 15 (33.00) held, 8 (16.90) issued, 7 (16.10) left at 2.20; the product is
+    // not 15's.
+    ASSERT_EQ(first->grid()->model()->rowCount(), 2);
+    EXPECT_EQ(text(first, 0, 0), "11");
+    EXPECT_EQ(text(first, 0, 3), "2.20");
+    EXPECT_EQ(text(first, 0, 4), "15.00");
+    EXPECT_EQ(text(first, 0, 8), "8.00");
+    EXPECT_EQ(text(first, 0, 9), "16.9");
+    EXPECT_EQ(text(first, 0, 11), "16.1");
+    EXPECT_EQ(text(first, 1, 1), "     Iš viso:");
+    // A second statement, of the receiving person, beside the first.
+    w->EditAsmuo->setText("6");
+    press(core::ActionGerai);
+    ASSERT_EQ(shown.size(), 2u);
+    auto *second = qobject_cast<production::TfGamApysk *>(shown[1]);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->grid()->model()->rowCount(), 3);
+    EXPECT_EQ(text(second, 1, 0), "100");
+    EXPECT_EQ(text(second, 1, 3), "1.69");
+    EXPECT_EQ(text(second, 2, 10), "25.00");
+    EXPECT_EQ(first->rows().size(), 2u);
+    // Each window's Excel sheet is its own.
+    core::companySettings().XLS_AUTOSAVE = 1;
+    QTest::mouseClick(first->sbXLS, Qt::LeftButton);
+    core::companySettings().XLS_AUTOSAVE = 0;
+    const QFileInfoList files = QDir(dataFolder()).entryInfoList({L("GamApysk*.xlsx")});
+    ASSERT_EQ(files.size(), 1) << prompter_.texts().join(u'\n').toStdString();
+    {
+        const testsupport::XlsxFile x(files[0].absoluteFilePath());
+        ASSERT_TRUE(x.ok()) << x.error().toStdString();
+        EXPECT_EQ(x.sheet(0).name, "Gamybine apyskaita");
+        EXPECT_EQ(x.sheet(0).cell(L("B2")).text, "Gamybinė apyskaita - 2024.03.15");
+        EXPECT_EQ(x.sheet(0).cell(L("A5")).text, "11");
+        EXPECT_EQ(x.sheet(0).cell(L("B6")).text, "     Iš viso:");
+        EXPECT_TRUE(x.sheet(0).cell(L("A7")).text.isEmpty());
+    }
+    for (QWidget *s : shown) delete s;
+    // Only "Gerai" is the query window's; it stays open until closed.
+    EXPECT_TRUE(openWindow<production::TfGamApyskUzkl>());
+    EXPECT_FALSE(toolbar->button(core::ActionNutraukti)->isEnabled());
 }
 
 }  // namespace production_windows_test

@@ -134,6 +134,9 @@ TEST_F(SalesReturnsWindows, QueryByKeysOpensTheReportWithItsOutputs) {
     EXPECT_EQ(m->index(1, 5).data().toString(), "100.00");
     EXPECT_EQ(m->index(1, 6).data().toString(), "21.00");
     EXPECT_EQ(m->index(4, 1).data().toString(), "Iš viso: ");
+    // The grid's widths hold once the filled model has its columns.
+    EXPECT_EQ(report->Grid->columnWidth(1), 260);
+    EXPECT_EQ(report->Grid->columnWidth(6), 75);
     report->resize(760, 320);
     report->show();
     EXPECT_TRUE(report->grab().save(QDir(work_.path()).filePath("graz.png")));

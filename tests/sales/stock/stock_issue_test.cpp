@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+
+#include <functional>
+
 namespace {
 
 using salestest::goodsLine;
@@ -334,6 +338,102 @@ TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
               QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
     EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+}
+
+// Every lot row as field name (lower case) to its text, by document number.
+QMap<int, QMap<QString, QString>> lotRows(const QString &folder) {
+    QMap<int, QMap<QString, QString>> out;
+    db::Table t(folder, QString::fromLatin1(ddf::PrekJud::table_));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) {
+        QMap<QString, QString> row;
+        for (int i = 0; i < t.fieldCount(); ++i)
+            row.insert(t.fieldByPos(i).name().toLower(), t.fieldByPos(i).asString());
+        out.insert(int(t.field(ddf::PrekJud::Dnum).asInteger()), row);
+    }
+    return out;
+}
+
+// Answers the lock wait's question once the other user let go.
+class ReleasingPrompter : public core::ScriptedPrompter {
+public:
+    std::function<void()> onAsk;
+    core::Answer askWith(const QString &caption, const QString &text, bool withCancel,
+                         const core::PromptOptions &options) override {
+        if (onAsk)
+            onAsk();
+        return ScriptedPrompter::askWith(caption, text, withCancel, options);
+    }
+};
+
+// A sale of three lines over lots never issued from (blank issued fields),
+// one held by another user until the question: each lot row changes only in
+// what the issue writes, every other field (blanks too) as it was.
+TEST_F(StockIssueTest, TheIssueWritesOnlyTheIssuedFieldsOfEachLotAfterWaitingForAHeldOne) {
+    using namespace ddf;
+    const auto lot = [&](int department, int goods, const char *date, int document, double quantity, double price,
+                         double sum, const testsupport::FieldValues &more) {
+        testsupport::FieldValues v{{PrekJud::Pkodas, department}, {PrekJud::PrKodas, goods},
+                                   {PrekJud::Data, QString::fromLatin1(date)}, {PrekJud::Dtipas, 1},
+                                   {PrekJud::Dnum, document}, {PrekJud::Eilnr, 1},
+                                   {PrekJud::Kiekis, quantity}, {PrekJud::Kaina, price},
+                                   {PrekJud::Suma, sum}};
+        putRow(dataFolder(), PrekJud::table_, v + more);
+    };
+    lot(1, 10, "2024.03.01", 1, 5, 2.00, 10.00, {{PrekJud::PardKaina, 3.10}});
+    lot(1, 10, "2024.03.03", 2, 10, 2.40, 24.00,
+        {{PrekJud::PardKie, 1}, {PrekJud::PardSum, 2.40}, {PrekJud::PardPoz, false}, {PrekJud::TekstoNr, 7}});
+    lot(1, 10, "2024.03.07", 3, 4, 2.50, 10.00, {});  // after the sale
+    lot(1, 11, "2024.03.02", 4, 3, 1.3333, 4.00, {});
+    lot(2, 10, "2024.03.01", 5, 6, 1.00, 6.00, {});  // another department
+    QMap<int, QMap<QString, QString>> expected = lotRows(dataFolder());
+    // 5 x 2.00 whole; 3 x 2.40 = 7.20 and later 2 x 2.40 = 4.80 from the
+    // second lot; 1 x 1.3333 = 1.33.
+    expected[1]["pardkie"] = "5";
+    expected[1]["pardsum"] = "10";
+    expected[1]["pardpoz"] = "True";
+    expected[2]["pardkie"] = "6";
+    expected[2]["pardsum"] = "14.4";
+    expected[4]["pardkie"] = "1";
+    expected[4]["pardsum"] = "1.33";
+
+    db::Table other(dataFolder(), QString::fromLatin1(PrekJud::table_));
+    other.open();
+    ASSERT_TRUE(other.locate({QString::fromLatin1(PrekJud::Dnum)}, {2}));
+    other.edit();  // another user holds the second lot
+    ReleasingPrompter prompter;
+    prompter.answers = {core::Answer::Yes};
+    prompter.onAsk = [&] { other.cancel(); };
+    core::ScopedPrompter scoped(&prompter);
+    QList<sales::LineRow> lines{goodsLine(10, 8, 3.00), goodsLine(11, 1, 2.00), goodsLine(10, 2, 3.00)};
+    EXPECT_DOUBLE_EQ(issueCommitted(lines), 23.33);
+
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
+    const QMap<int, QMap<QString, QString>> stored = lotRows(dataFolder());
+    ASSERT_EQ(stored.keys(), expected.keys());
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(stored[it.key()], it.value()) << "lot " << it.key();
+    EXPECT_EQ(links(dataFolder(), 100),
+              (QList<LinkRow>{{1, 10, 1, 5, 10.00}, {2, 10, 3, 5, 12.00}, {4, 11, 2, 1, 1.33}}));
+    EXPECT_DOUBLE_EQ(lines[0].SvkSuma, 17.20);
+    EXPECT_DOUBLE_EQ(lines[1].SvkSuma, 1.33);
+    EXPECT_DOUBLE_EQ(lines[2].SvkSuma, 4.80);
+
+    // Given back, a lot that had blanks keeps the zeros and the flag written.
+    {
+        db::Transaction tx;
+        sales::GiveBackStock(dataFolder(), 100, 2);
+        tx.commit();
+    }
+    for (const int document : {1, 4}) {
+        expected[document]["pardkie"] = "0";
+        expected[document]["pardsum"] = "0";
+        expected[document]["pardpoz"] = "False";
+    }
+    expected[2]["pardkie"] = "1";
+    expected[2]["pardsum"] = "2.4";
+    EXPECT_EQ(lotRows(dataFolder()), expected);
 }
 
 TEST_F(StockIssueTest, GivingBackThenIssuingAgainLeavesLotsAndLinksAsTheyWere) {

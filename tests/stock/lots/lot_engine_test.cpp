@@ -271,6 +271,45 @@ TEST_F(LotEngineTest, GivingBackWhatAnIssueTookRestoresEveryLotExactly) {
     tx.commit();
 }
 
+// An issue writes a lot from what its walk read; a lot written by someone
+// else in between (here the portion's receiver) is read again first, and
+// the sale price reaches the portion either way.
+TEST_F(LotEngineTest, ALotChangedAfterTheWalkReadItIsReadAgainBeforeItIsWritten) {
+    put({"A", 1, "2024.03.01", 5, 2.00, 10.00});
+    put({"B", 1, "2024.03.03", 10, 2.40, 24.00, 0, 0, 0});
+    for (const char *lot : {"A", "B"}) {
+        db::Table t(dataFolder(), stock::LotTable());
+        t.open();
+        ASSERT_TRUE(t.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {docOf(lot)}));
+        db::EditGuard e(t);
+        t.field(ddf::PrekJud::PardKaina).setAsFloat(lot[0] == 'A' ? 3.10 : 3.50);
+        e.post();
+    }
+    db::Transaction tx;
+    QList<double> salePrices;
+    {
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        const stock::IssueResult r =
+            lots.issue({IssueKind::Sale, 1, kGoods, 8, QStringLiteral("2024.03.05"), 0}, [&](const stock::Portion &p) {
+                salePrices.append(p.salePrice);
+                if (p.lot.document != docOf("A"))
+                    return;
+                db::Table other(dataFolder(), stock::LotTable());
+                other.open();
+                ASSERT_TRUE(other.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {docOf("B")}));
+                db::EditGuard e(other);
+                other.field(ddf::PrekJud::PardKie).setAsFloat(4);
+                other.field(ddf::PrekJud::PardSum).setAsFloat(9.60);
+                e.post();
+            });
+        EXPECT_NEAR(r.cost, 10.00 + 7.20, 1e-9);
+    }
+    EXPECT_EQ(state("A"), (State{5, 10.00, true}));
+    EXPECT_EQ(state("B"), (State{7, 16.80, false}));
+    EXPECT_EQ(salePrices, (QList<double>{3.10, 3.50}));
+    tx.commit();
+}
+
 TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
     core::companySettings().company.Pr_Kiek = 3;
     db::Transaction tx;
