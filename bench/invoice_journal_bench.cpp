@@ -8,6 +8,14 @@
 // the journals the windows build; "mem <run>" one of them in this process
 // and prints its peak memory (getrusage). Without a command: make when
 // missing, then each run in a process of its own.
+// The trade registers and lists read more of the same company: each book
+// document's purchase invoice (pirkim1, PKnyga; 4 % returns) with 10 lines
+// (pirkim2) and two additional expenses (pirkim6), quantities and the
+// returned invoice on the lines of the sales returns, one waybill per sales
+// invoice (50 drivers), 100,000 shortage rows, 10,000 consignment movements
+// with 100,000 lines (from July 2023, so a start balance exists). Each of
+// those runs ("trade:") times a raw SQLite aggregate of the report's totals
+// beside the report, prints the ratio and checks the totals to the cent.
 #include "bench/bench_database.h"
 #include "bench/report_bench_main.h"
 
@@ -18,14 +26,22 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "reports/trade/acquired_goods.h"
+#include "reports/trade/acquired_goods_register.h"
+#include "reports/trade/additional_expenses.h"
+#include "reports/trade/consignment.h"
 #include "reports/trade/group_journal.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_output.h"
+#include "reports/trade/sales_returns.h"
+#include "reports/trade/shortages.h"
+#include "reports/trade/waybill_journal.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -34,6 +50,7 @@ namespace {
 
 constexpr int kClients = 2000, kProjects = 50, kDepartments = 10;
 constexpr int kSales = 100000, kLinesPerSale = 3, kPurchases = 50000;
+constexpr int kGoods = 200, kDrivers = 50, kShortages = 100000, kMovements = 10000;
 
 QString ijb(const QString &folder, const char *table) { return db::Folder::sqlName(folder, QString::fromLatin1(table)); }
 
@@ -212,6 +229,89 @@ void makePurchases(Generator &g) {
     tx.commit();
 }
 
+
+// The trade documents, written by statements over the rows already made.
+void makeTradeDocuments(Generator &g) {
+    db::Transaction tx;
+    db::Query q(g.folder);
+    const auto t = [&g](const char *name) { return ijb(g.folder, name); };
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    q.exec(QStringLiteral("INSERT INTO %1 (PrKodas, PrPav, Vienet, LNr, PVMKodas) SELECT i, 'Prekė ' || i, 'vnt', "
+                          "1 + i % 20, 1 FROM n")
+               .arg(t(ddf::prekes::table_))
+               .prepend(numbers.arg(kGoods)));
+    q.exec(QStringLiteral("INSERT INTO %1 (Kodas, Turinys) SELECT 'I' || substr('0' || i, -2), 'Išlaida ' || i FROM n")
+               .arg(t(ddf::Islaidos::table_))
+               .prepend(numbers.arg(20)));
+    q.exec(QStringLiteral("INSERT INTO %1 (Kodas, Pavarde) SELECT i, 'Vairuotojas ' || i FROM n")
+               .arg(t(ddf::Vairuotojai::table_))
+               .prepend(numbers.arg(kDrivers)));
+    q.exec(QStringLiteral("INSERT INTO %1 (TpKodas, PadalKodas, Pavadinimas, Adresas1, Miestas) SELECT 1 + i / 3, "
+                          "1 + i % 3, 'Skyrius ' || i, 'Gatvė ' || i, 'Vilnius' FROM n")
+               .arg(t(ddf::tiekpadal::table_))
+               .prepend(numbers.arg(1500)));
+    // Purchase invoices behind the book documents, every 25th a return.
+    // In the base currency the currency amount is the amount itself.
+    q.exec(QStringLiteral("UPDATE %1 SET MTerm = CASE WHEN FaktNr % 25 = 0 THEN 'G' ELSE 'N' END, Vsuma = Suma")
+               .arg(t(ddf::pirknyg1::table_)));
+    q.exec(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, KData, TpKodas, TPav, MTerm, TFaktNr, PKodas, Suma, PVMsu, "
+                          "Vsuma, TPoz, PKnyga) SELECT FaktNr, FaktD, FaktD, TpKodas, TPav, MTerm, TFaktNr, PKodas, "
+                          "Suma, PVMSu, Suma, 'T', FaktNr FROM %2")
+               .arg(t(ddf::pirkim1::table_), t(ddf::pirknyg1::table_)));
+    // Ten lines sharing the net (a whole number, so tenths) and the VAT to the cent.
+    q.exec(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, FaktD, TPoz, PrKaina, PrKiekis, PrSuma, PVM, "
+                          "PVMsuma, Vsuma) SELECT h.FaktNr, n.i, 1 + (h.FaktNr * 10 + n.i) % %3, h.FaktD, 'T', "
+                          "round((h.Suma - h.PVMsu) / 10 / n.i, 4), n.i, round((h.Suma - h.PVMsu) / 10, 2), 1, "
+                          "CASE WHEN n.i = 10 THEN round(h.PVMsu - 9 * round(h.PVMsu / 10, 2), 2) "
+                          "ELSE round(h.PVMsu / 10, 2) END, round((h.Suma - h.PVMsu) / 10, 2) FROM %2 h, n")
+               .arg(t(ddf::pirkim2::table_), t(ddf::pirkim1::table_))
+               .arg(kGoods)
+               .prepend(numbers.arg(10)));
+    q.exec(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, IslKod, Tpkodas, Tfaktnr, Suma, PVMsuma) SELECT h.FaktNr, "
+                          "n.i, 'I' || substr('0' || (1 + (h.FaktNr + n.i) % 20), -2), 1 + (h.FaktNr * 7 + n.i) % %3, "
+                          "'T-' || h.FaktNr, round(5 + (h.FaktNr * n.i) % 500 * 0.25, 2), "
+                          "round((5 + (h.FaktNr * n.i) % 500 * 0.25) * 0.21, 2) FROM %2 h, n")
+               .arg(t(ddf::pirkim6::table_), t(ddf::pirkim1::table_))
+               .arg(kClients)
+               .prepend(numbers.arg(2)));
+    // The sales returns name the invoice before them; their lines get quantities.
+    q.exec(QStringLiteral("UPDATE %1 SET PrKiekis = EilNr, GrazFaktura = FaktNr - 1, "
+                          "PKodas = 1 + FaktNr % %2 WHERE FaktNr % 20 = 0")
+               .arg(t(ddf::pard2::table_))
+               .arg(kDepartments));
+    q.exec(QStringLiteral("UPDATE %1 SET PrKiekis = 1 WHERE PrKiekis IS NULL").arg(t(ddf::pard2::table_)));
+    // One waybill per sales invoice.
+    q.exec(QStringLiteral("INSERT INTO %1 (Nr, VaztarNr, Data, TpKodas, Pavad, Dtipas, DokumentNr, Vairuotojas, Tekstas, "
+                          "Svoris, Suma, Tpoz) SELECT FaktNr, 'VZ' || FaktNr, FaktD, TpKodas, TPav, 0, FaktNr, "
+                          "1 + FaktNr % %3, 'Krovinys', round(FaktNr % 997 * 0.13, 2), Suma, TPoz FROM %2")
+               .arg(t(ddf::Vaztar1::table_), t(ddf::pard1::table_))
+               .arg(kDrivers));
+    q.exec(QStringLiteral("INSERT INTO %1 (FaktNr, Preke, Pkodas, Kiekis, Kaina, Suma, Tpkodas) SELECT 1 + (i * 7) % %2, "
+                          "1 + i % %3, 1 + i % %4, 1 + i % 9, round(1 + i % 400 * 0.05, 2), "
+                          "round((1 + i % 9) * round(1 + i % 400 * 0.05, 2), 2), 1 + i % %5 FROM n")
+               .arg(t(ddf::PrekTrukumai::table_))
+               .arg(kSales)
+               .arg(kGoods)
+               .arg(kDepartments)
+               .arg(kClients)
+               .prepend(numbers.arg(kShortages)));
+    // Consignment movements from July 2023 to the end of 2024, 2.5 % unconfirmed.
+    q.exec(QStringLiteral("INSERT INTO %1 (Nr, Data, Tpoz, Gavejas, Siuntejas, Tpkodas, Kdata) SELECT i, "
+                          "replace(date('2023-07-01', '+' || ((i * 37) % 549) || ' days'), '-', '.'), "
+                          "CASE WHEN i % 40 = 0 THEN NULL ELSE 'T' END, 1 + i % %2, 1 + (i + 1) % %2, "
+                          "CAST(1 + i % 50 AS TEXT), replace(date('2023-07-01', '+' || ((i * 37) % 549) || ' days'), "
+                          "'-', '.') FROM n")
+               .arg(t(ddf::Pvid1::table_))
+               .arg(kDepartments)
+               .prepend(numbers.arg(kMovements)));
+    q.exec(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Data, Prkiekis, PardavimoKaina, PardavimoSuma, Tpoz) "
+                          "SELECT h.Nr, n.i, 1 + (h.Nr * 10 + n.i) % 100, h.Data, n.i, 7.77 + n.i % 3, "
+                          "round(n.i * (7.77 + n.i % 3), 2), h.Tpoz FROM %2 h, n")
+               .arg(t(ddf::pvid2::table_), t(ddf::Pvid1::table_))
+               .prepend(numbers.arg(10)));
+    tx.commit();
+}
+
 int make(const QString &root) {
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
@@ -222,9 +322,11 @@ int make(const QString &root) {
     makeReferenceData(g);
     makeSales(g);
     makePurchases(g);
+    makeTradeDocuments(g);
     std::printf("company made in %.1f s: %d clients, %d sales invoices with %d lines each in pard2 and pard3, "
-                "%d purchase-book documents\n",
-                clock.nsecsElapsed() / 1e9, kClients, kSales, kLinesPerSale, kPurchases);
+                "%d purchase-book documents with their invoices (10 lines, 2 expenses), %d waybills, %d shortages, "
+                "%d consignment movements (10 lines)\n",
+                clock.nsecsElapsed() / 1e9, kClients, kSales, kLinesPerSale, kPurchases, kSales, kShortages, kMovements);
     return 0;
 }
 
@@ -276,10 +378,179 @@ const Run kRuns[] = {
      }},
 };
 
+
+// The raw aggregate's values and seconds.
+struct Raw {
+    std::vector<double> values;
+    double seconds = 0;
+};
+
+Raw rawAggregate(const QString &d, const QString &sql) {
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(d);
+    q.prepare(sql);
+    q.bind(QStringLiteral("nuo"), QStringLiteral("2024.01.01"));
+    q.bind(QStringLiteral("iki"), QStringLiteral("2024.12.31"));
+    q.exec();
+    Raw r;
+    for (int i = 0; i < q.fieldCount(); ++i) r.values.push_back(q.real(i));
+    r.seconds = clock.nsecsElapsed() / 1e9;
+    return r;
+}
+
+QString tradeTable(const QString &d, const char *name) { return ijb(d, name); }
+
+// Prints the report's and the raw aggregate's seconds, their ratio and whether the totals agree to the cent.
+void compare(double reportSeconds, const std::vector<double> &report, const Raw &raw) {
+    bool agree = report.size() == raw.values.size();
+    QStringList shown;
+    for (size_t i = 0; i < report.size(); ++i) {
+        const double r = i < raw.values.size() ? raw.values[i] : 0;
+        if (std::llround(report[i] * 100) != std::llround(r * 100)) agree = false;
+        shown << QStringLiteral("%1/%2").arg(report[i], 0, 'f', 2).arg(r, 0, 'f', 2);
+    }
+    std::printf("  report %.3f s; raw aggregate %.3f s; ratio %.1f; totals (report/raw) %s: %s\n", reportSeconds,
+                raw.seconds, raw.seconds > 0 ? reportSeconds / raw.seconds : 0.0, qPrintable(shown.join(QLatin1Char(' '))),
+                agree ? "agree" : "DIFFER");
+}
+
+template <typename F>
+double timed(F &&f) {
+    QElapsedTimer clock;
+    clock.start();
+    f();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+void registerRun(const QString &d, const QString &w, int form) {
+    trade::AcquiredGoodsParams p;
+    p.dataFolder = d;
+    p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+    p.dateFrom = QStringLiteral("2024.01.01");
+    p.dateTo = QStringLiteral("2024.12.31");
+    p.form = form;
+    p.documents = 2;
+    trade::AcquiredGoodsRegister r(p, w);
+    const double s = timed([&] { r.build(); });
+    const QStringList t = r.totals();
+    std::vector<double> totals;
+    for (const QString &x : t) totals.push_back(x.trimmed().toDouble());
+    std::printf("  %d rows\n", r.rowCount());
+    // The period's confirmed book entries, a return with its sign.
+    compare(s, totals,
+            rawAggregate(d, QStringLiteral("SELECT sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu), "
+                                           "sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu) FROM (SELECT b.*, "
+                                           "CASE WHEN m.Tipas = 'G' THEN -1 ELSE 1 END AS x FROM %1 b "
+                                           "LEFT JOIN %2 c ON c.Tpkodas = b.TpKodas LEFT JOIN %3 m ON m.Kodas = b.MTerm "
+                                           "WHERE b.FaktD BETWEEN :nuo AND :iki AND b.TPoz = 'T' "
+                                           "AND (c.Poztp <> 11 OR c.Poztp IS NULL)) b")
+                                .arg(tradeTable(d, ddf::pirknyg1::table_), tradeTable(d, ddf::Pirktiek::table_),
+                                     tradeTable(d, ddf::Mter::table_))));
+}
+
+const Run kTradeRuns[] = {
+    {"trade: acquired goods register, short (goal 2 s)",
+     [](const QString &d, const QString &w) { registerRun(d, w, 0); }},
+    {"trade: acquired goods register, detailed (goal 5 s)",
+     [](const QString &d, const QString &w) { registerRun(d, w, 1); }},
+    {"trade: waybill journal by Klientas (goal 2 s)",
+     [](const QString &d, const QString &) {
+         trade::WaybillJournalParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         p.grouping = QStringLiteral("Klientas");
+         trade::WaybillJournalResult r;
+         const double s = timed([&] { r = trade::BuildWaybillJournal(p); });
+         std::printf("  %zu rows\n", r.rows.size());
+         compare(s, {double(r.count), r.totalWeight, r.totalAmount},
+                 rawAggregate(d, QStringLiteral("SELECT count(*), sum(Svoris), sum(Suma) FROM %1 "
+                                                "WHERE Data BETWEEN :nuo AND :iki AND Tpoz = 'T'")
+                                     .arg(tradeTable(d, ddf::Vaztar1::table_))));
+     }},
+    {"trade: sales returns by Kliento padalinys (goal 2 s)",
+     [](const QString &d, const QString &) {
+         trade::SalesReturnsParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         p.grouping = QStringLiteral("Kliento padalinys");
+         trade::SalesReturnsResult r;
+         const double s = timed([&] { r = trade::BuildSalesReturns(p); });
+         std::printf("  %zu rows\n", r.rows.size());
+         // Every generated line has the rate 21 and a stored VAT, so the net is the amount less it.
+         compare(s, {r.totalQuantity, r.totalAmount, r.totalVat},
+                 rawAggregate(d, QStringLiteral("SELECT sum(l.PrKiekis), sum(l.PrSuma - l.PVMsuma), sum(l.PVMsuma) "
+                                                "FROM %1 rh JOIN %2 l ON l.FaktNr = rh.FaktNr "
+                                                "JOIN %1 h ON h.FaktNr = l.GrazFaktura WHERE rh.FaktD BETWEEN :nuo AND "
+                                                ":iki AND l.FaktD BETWEEN :nuo AND :iki AND l.TPoz = 'T'")
+                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::pard2::table_))));
+     }},
+    {"trade: shortages by Grupė (goal 2 s)",
+     [](const QString &d, const QString &) {
+         trade::ShortagesParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         p.grouping = QStringLiteral("Grupė");
+         trade::ShortagesResult r;
+         const double s = timed([&] { r = trade::BuildShortages(p); });
+         std::printf("  %zu rows\n", r.rows.size());
+         compare(s, {r.total},
+                 rawAggregate(d, QStringLiteral("SELECT sum(s.Suma) FROM %1 h JOIN %2 s ON s.FaktNr = h.FaktNr "
+                                                "WHERE h.FaktD BETWEEN :nuo AND :iki")
+                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::PrekTrukumai::table_))));
+     }},
+    {"trade: consignment, all clients (goal 2 s)",
+     [](const QString &d, const QString &) {
+         trade::ConsignmentParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         trade::ConsignmentResult r;
+         const double s = timed([&] { r = trade::BuildConsignment(p); });
+         std::printf("  %zu rows\n", r.rows.size());
+         const trade::ConsignmentRow total = r.rows.empty() ? trade::ConsignmentRow() : r.rows.back();
+         // No generated sale is at a movement's price: start and handed over are the movements, left their
+         // sum. The total row holds the sums only (goods of different units are not added up).
+         compare(s, {total.plikSuma, total.atidSuma, total.pardSuma, total.grazSuma, total.glikSuma},
+                 rawAggregate(d, QStringLiteral("SELECT sum(CASE WHEN h.Data < :nuo THEN l.PardavimoSuma ELSE 0 END), "
+                                                "sum(CASE WHEN h.Data >= :nuo THEN l.PardavimoSuma ELSE 0 END), 0, 0, "
+                                                "sum(l.PardavimoSuma) FROM %1 h "
+                                                "JOIN %2 l ON l.Nr = h.Nr WHERE h.Data <= :iki AND h.Tpoz = 'T' "
+                                                "AND h.Tpkodas IS NOT NULL")
+                                     .arg(tradeTable(d, ddf::Pvid1::table_), tradeTable(d, ddf::pvid2::table_))));
+     }},
+    {"trade: additional expenses by Išlaida (goal 2 s)",
+     [](const QString &d, const QString &) {
+         trade::AdditionalExpensesParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         p.grouping = QStringLiteral("Išlaida");
+         trade::AdditionalExpensesResult r;
+         const double s = timed([&] { r = trade::BuildAdditionalExpenses(p); });
+         std::printf("  %zu rows\n", r.rows.size());
+         compare(s, {r.total, r.totalVat},
+                 rawAggregate(d, QStringLiteral("SELECT sum(e.Suma), sum(e.PVMsuma) FROM %1 h "
+                                                "JOIN %2 e ON e.FaktNr = h.FaktNr "
+                                                "WHERE h.FaktD BETWEEN :nuo AND :iki AND h.TPoz = 'T'")
+                                     .arg(tradeTable(d, ddf::pirkim1::table_), tradeTable(d, ddf::pirkim6::table_))));
+     }},
+};
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {
+    std::vector<bench::ReportRun> runs(std::begin(kRuns), std::end(kRuns));
+    runs.insert(runs.end(), std::begin(kTradeRuns), std::end(kTradeRuns));
+    return bench::ReportBenchMain(argc, argv, runs, make, [] {
         // The workbook is saved into the data folder, not opened.
         core::companySettings().XLS_AUTOSAVE = 1;
     });
