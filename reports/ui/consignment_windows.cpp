@@ -70,12 +70,7 @@ ConsignmentParams TfPrekesKonsignUzkl::parameters() {
 }
 
 void TfPrekesKonsignUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const ConsignmentParams p = parameters();
-        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
-        core::WaitCursor wait;
-        if (reportOpener) reportOpener(p);
-    });
+    openForPeriod<ConsignmentParams>([this] { return parameters(); }, reportOpener);
 }
 
 // ---------------------------------------------------------------- report window

@@ -85,12 +85,7 @@ AdditionalExpensesParams TfPapildIslUzkl::parameters() {
 }
 
 void TfPapildIslUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const AdditionalExpensesParams p = parameters();
-        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
-        core::WaitCursor wait;
-        if (reportOpener) reportOpener(p);
-    });
+    openForPeriod<AdditionalExpensesParams>([this] { return parameters(); }, reportOpener);
 }
 
 // ---------------------------------------------------------------- report window

@@ -125,12 +125,7 @@ SalesProfitParams TfPardPelnasUzkl::parameters() {
 }
 
 void TfPardPelnasUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const SalesProfitParams p = parameters();
-        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
-        core::WaitCursor wait;
-        if (reportOpener) reportOpener(p);
-    });
+    openForPeriod<SalesProfitParams>([this] { return parameters(); }, reportOpener);
 }
 
 // ---------------------------------------------------------------- report window

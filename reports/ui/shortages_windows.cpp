@@ -83,12 +83,7 @@ ShortagesParams TfPrekTrukUzkl::parameters() {
 }
 
 void TfPrekTrukUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const ShortagesParams p = parameters();
-        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
-        core::WaitCursor wait;
-        if (reportOpener) reportOpener(p);
-    });
+    openForPeriod<ShortagesParams>([this] { return parameters(); }, reportOpener);
 }
 
 // ---------------------------------------------------------------- report window
@@ -109,9 +104,7 @@ TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
     LabelPreke = headLabel(right, "LabelPreke");
     LabelGrupe = headLabel(right, "LabelGrupe");
     sbXLS = excelButton("sbXLS");
-    SpeedButton3 = new QPushButton(QStringLiteral("CSV"), this);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setToolTip(QStringLiteral("Ataskaitą į CSV formatą"));
+    SpeedButton3 = csvButton("SpeedButton3");
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     addOutputButtons(top, {sbXLS, SpeedButton3});

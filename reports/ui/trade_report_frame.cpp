@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/ui/text_list_printer.h"
+#include "core/ui/wait_cursor.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -90,6 +91,11 @@ QVariant ReportRowsModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_)
         return QAbstractTableModel::headerData(section, orientation, role);
     return source_.title(section);
+}
+
+void TradeQueryWindow::underWaitCursor(const std::function<void()> &run) {
+    core::WaitCursor wait;
+    run();
 }
 
 core::PageDescription printReportText(const QString &pdfStem, const QString &pdfPath,

@@ -39,6 +39,19 @@ protected:
                             std::initializer_list<QueryEdit> edits, QVBoxLayout **column);
     // The "Grupavimas" combo with its label in the grid's next row.
     QComboBox *groupingCombo(QGridLayout *grid, const QStringList &items);
+    // "Gerai": the parameters read (a refused period opens nothing), then the
+    // report handed to its opener under the wait cursor.
+    template <class Params>
+    void openForPeriod(const std::function<Params()> &read, const std::function<void(const Params &)> &opener) {
+        runKeepingToolbar([&] {
+            const Params p = read();
+            if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
+            if (opener) underWaitCursor([&] { opener(p); });
+        });
+    }
+
+private:
+    static void underWaitCursor(const std::function<void()> &run);
 };
 
 class TradeResultWindow : public core::ReportResultWindow {

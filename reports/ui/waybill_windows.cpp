@@ -100,12 +100,7 @@ WaybillJournalParams TfVaztarZurnalUzkl::parameters() {
 }
 
 void TfVaztarZurnalUzkl::recordOk() {
-    runKeepingToolbar([this] {
-        const WaybillJournalParams p = parameters();
-        if (p.dateFrom.isEmpty() || p.dateTo.isEmpty()) return;
-        core::WaitCursor wait;
-        if (reportOpener) reportOpener(p);
-    });
+    openForPeriod<WaybillJournalParams>([this] { return parameters(); }, reportOpener);
 }
 
 // ---------------------------------------------------------------- journal window
