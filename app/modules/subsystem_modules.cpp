@@ -1,5 +1,6 @@
 #include "app/modules/subsystem_modules.h"
 
+#include "budget/ui/budget_module.h"
 #include "contracts/contracts_module.h"
 #include "contracts/ui/contract_windows_module.h"
 #include "core/app_module.h"
@@ -40,6 +41,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<purchases::PurchaseWindowsModule>());
     core::registerModule(std::make_unique<refdata::RefdataModule>());
     core::registerModule(std::make_unique<rent::RentModule>());
+    core::registerModule(std::make_unique<budget::BudgetModule>());
     core::registerModule(std::make_unique<ledger::LedgerModule>());
     core::registerModule(std::make_unique<sales::SalesModule>());
     core::registerModule(std::make_unique<payments::PaymentsModule>());

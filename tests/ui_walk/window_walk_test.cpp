@@ -430,6 +430,7 @@ const WindowWalkRow kWalks[] = {
     {"TfAtask", Walk::None, "a user report's result: opened by its query"},
     {"TfAtVart", Walk::None, kNotBuilt},
     {"TfrmItFinRod", Walk::Keys, kReport},
+    {"TfPSDFapyskaitosAp", Walk::Keys, kOwnTests},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
     {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
     {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
