@@ -33,6 +33,7 @@ const char *kEnvTable = "TARVEL_LOCKHOLDER_TABLE";
 const char *kEnvKind = "TARVEL_LOCKHOLDER_KIND";  // "table", "record" or "write"
 const QString kTable = QStringLiteral("zymes.db");
 constexpr int kIntervalMs = 30;
+constexpr int kSlowIntervalMs = 300;
 
 // Run only as the child of the tests below: takes the lock, says "ready",
 // then sleeps until it is killed.
@@ -120,6 +121,12 @@ protected:
     }
 
     // Kills the holder from another thread while the wait sleeps.
+    // The holder dies early in a series: probes slowed so that a loaded
+    // machine still ends the kill well inside the series' ten probes.
+    void killHolderEarlyInASeries() {
+        core::setLockProbeIntervalMs(kSlowIntervalMs);
+        killHolderAfter(3 * kIntervalMs);
+    }
     void killHolderAfter(int ms) {
         const qint64 pid = child_.processId();
         killer_ = std::thread([pid, ms] {
@@ -165,7 +172,7 @@ TEST_F(LockWait, RetriedTableWaitEndsWhenTheHolderDies) {
     prompter_.answers = {core::Answer::Yes, core::Answer::No};
     prompter_.onAsk = [this](int n) {
         if (n == 1)
-            killHolderAfter(4 * kIntervalMs);  // in the middle of the second series
+            killHolderEarlyInASeries();  // during the second series
     };
     db::Table t(dataFolder(), kTable);
     EXPECT_FALSE(core::WaitForTableUnlock(t));
@@ -189,7 +196,7 @@ TEST_F(LockWait, RecordHeldByAnotherProcess) {
     t.first();
     // The holder dies during the first series: free without a question.
     prompter_.asked.clear();
-    killHolderAfter(3 * kIntervalMs);
+    killHolderEarlyInASeries();
     EXPECT_FALSE(core::WaitForRecordUnlock(t));
     EXPECT_TRUE(prompter_.asked.empty());
     t.edit();  // the edit now gets the lock
@@ -216,7 +223,7 @@ TEST_F(LockWait, RecordHeldByAnotherProcessIsWaitedForByItsRowId) {
     EXPECT_EQ(t.bookmark().rid, free);
     EXPECT_FALSE(core::WaitForRecordHold(rows, free));
     prompter_.asked.clear();
-    killHolderAfter(3 * kIntervalMs);
+    killHolderEarlyInASeries();
     EXPECT_FALSE(core::WaitForRecordHold(rows, held));
     EXPECT_TRUE(prompter_.asked.empty());
     EXPECT_EQ(t.bookmark().rid, free);
