@@ -14,7 +14,9 @@
 // the ratio): the contract list grouped by client category, the income
 // report of twelve month columns and a formula, the employee and the
 // curators' reports and the order fulfilment "Detali" over 2024 (each
-// invoice has a line naming its contract; 50 employees initiate and curate).
+// invoice has a line naming its contract; 50 employees initiate and curate),
+// the execution summary "Detali" over all clients and the settlements
+// "Trumpa" over 2024 (each receipt line has its confirmed header).
 #include "bench_database.h"
 #include "contracts/contract_forming.h"
 #include "contracts/contract_model.h"
@@ -25,8 +27,10 @@
 #include "contracts/reports/contract_list_report.h"
 #include "contracts/reports/curator_summary.h"
 #include "contracts/reports/employee_report.h"
+#include "contracts/reports/execution_summary.h"
 #include "contracts/reports/income_report.h"
 #include "contracts/reports/order_fulfilment.h"
+#include "contracts/reports/settlements_report.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -155,10 +159,13 @@ int make(const QString &root) {
     for (int from = 1; from <= kReceiptLines; from += 25000) {
         db::Transaction tx;
         auto lines = OpenTable(folder, ddf::ipl2::table_);
+        auto heads = OpenTable(folder, ddf::ipl1::table_);
         for (int r = from; r < from + 25000 && r <= kReceiptLines; ++r) {
             // Every invoice paid in part 40 days after its date, half of them again later.
             const int i = r <= kInvoices ? r : 2 * (r - kInvoices);
             const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
+            AppendRow(*heads, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Tpkodas", clientOf(contract)},
+                               {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"}, {"Suma", sums[size_t(i)] / 2}});
             AppendRow(*lines, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", clientOf(contract)}, {"FaktNr", i},
                             {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"},
                             {"Suma", sums[size_t(i)] / 2}});
@@ -281,6 +288,53 @@ const std::vector<bench::ReportRun> kRuns = {
                                         l.where(QStringLiteral("PirkPard"), QStringLiteral("="), s.field(QStringLiteral("PirkPard"))),
                                         l.where(QStringLiteral("Numeris"), QStringLiteral("="), s.field(QStringLiteral("Numeris"))),
                                         l.where(QStringLiteral("Pakeitimas"), QStringLiteral("="), s.field(QStringLiteral("Pakeitimas"))))));
+     }},
+    {"the execution summary \"Detali\" over all clients",
+     [](const QString &d, const QString &) {
+         contracts::ExecutionSummaryParams p;
+         p.form = 2;
+         contracts::ExecutionSummary report;
+         const double seconds = timed([&] { report = contracts::BuildExecutionSummary(d, p); });
+         const contracts::ExecutionSummaryRow *total = report.rows.isEmpty() ? nullptr : &report.rows.last();
+         std::printf("  %d rows, worth %.2f, invoiced %.2f, paid %.2f\n", int(report.rows.size()),
+                     total && total->Suma ? *total->Suma : 0.0, total && total->Israsyta ? *total->Israsyta : 0.0,
+                     total && total->Apmoketa ? *total->Apmoketa : 0.0);
+         // The raw rows: the contracts' versions, the invoices' lines, the receipt lines with their headers.
+         const db::SqlTable l(d, QString::fromLatin1(ddf::ipl2::table_), QStringLiteral("l"));
+         const db::SqlTable h(d, QString::fromLatin1(ddf::ipl1::table_), QStringLiteral("h"));
+         const db::SqlTable i(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("i"));
+         const db::SqlTable j(d, QString::fromLatin1(ddf::pard2::table_), QStringLiteral("j"));
+         printRatio(seconds,
+                    rawRead(d, rawContracts(d, false)) +
+                        rawRead(d, QStringLiteral("SELECT i.FaktNr, j.Sutartis, sum(j.PrSuma) FROM %1 JOIN %2 ON %3 "
+                                                  "WHERE i.TPoz = 'T' GROUP BY i.FaktNr, j.Sutartis")
+                                       .arg(i.from(), j.from(),
+                                            j.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))))) +
+                        rawRead(d, QStringLiteral("SELECT l.FaktNr, l.Suma, h.Mdata FROM %1 JOIN %2 ON %3 WHERE h.Tpoz = 'T'")
+                                       .arg(h.from(), l.from(),
+                                            l.where(QStringLiteral("Mnum"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))))));
+     }},
+    {"the settlements \"Trumpa\" over 2024",
+     [](const QString &d, const QString &) {
+         contracts::SettlementsParams p;
+         p.from = QStringLiteral("2024.01.01");
+         p.to = QStringLiteral("2024.12.31");
+         contracts::SettlementsReport report;
+         const double seconds = timed([&] { report = contracts::BuildSettlementsReport(d, p); });
+         const contracts::SettlementsRow *total = report.rows.isEmpty() ? nullptr : &report.rows.last();
+         std::printf("  %d rows, sales %.2f, receipts %.2f\n", int(report.rows.size()),
+                     total && total->PardSuma ? *total->PardSuma : 0.0, total && total->IplSuma ? *total->IplSuma : 0.0);
+         const db::SqlTable l(d, QString::fromLatin1(ddf::ipl2::table_), QStringLiteral("l"));
+         const db::SqlTable i(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("i"));
+         const QString period = i.between(QStringLiteral("FaktD"), QStringLiteral("'2024.01.01'"), QStringLiteral("'2024.12.31'"));
+         printRatio(seconds,
+                    rawRead(d, QStringLiteral("SELECT i.TpKodas, i.Sutartis, i.Suma FROM %1 WHERE %2 AND i.TPoz = 'T'")
+                                   .arg(i.from(), period)) +
+                        rawRead(d, QStringLiteral("SELECT i.FaktNr, l.Suma FROM %1 JOIN %2 ON %3 WHERE %4 AND i.TPoz = 'T' AND "
+                                                  "l.Mdata BETWEEN '2024.01.01' AND '2024.12.31'")
+                                       .arg(i.from(), l.from(),
+                                            l.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))),
+                                            period)));
      }},
     {"one month's proposals for all contracts",
      [](const QString &d, const QString &w) {

@@ -19,14 +19,10 @@ namespace {
 
 QString csName(const char *n) { return QString::fromLatin1(n); }
 
-struct CsRange {
-    bool on = false;
-    qint64 low = 0, high = 0;
-};
+}  // namespace
 
-// One value fills both ends; an end that is no number is 0 below and `top` above.
-CsRange csRange(const QString &typed, qint64 top) {
-    CsRange r;
+CodeRange ParseCodeRange(const QString &typed, qint64 top) {
+    CodeRange r;
     QString range = typed.trimmed(), from, to;
     if (range.isEmpty()) return r;
     r.on = true;
@@ -39,14 +35,12 @@ CsRange csRange(const QString &typed, qint64 top) {
     return r;
 }
 
-}  // namespace
-
 QHash<qint64, double> ContractIncome(const QString &folder, const ContractIncomeParams &p) {
     const db::SqlTable i(folder, csName(ddf::pard1::table_), QStringLiteral("i"));
     const db::SqlTable j(folder, csName(ddf::pard2::table_), QStringLiteral("j"));
     const db::SqlTable m(folder, csName(ddf::Mter::table_), QStringLiteral("m"));
-    const CsRange departments = csRange(p.departments, 32760);
-    const CsRange goods = csRange(p.goods, 2147483640);
+    const CodeRange departments = ParseCodeRange(p.departments, 32760);
+    const CodeRange goods = ParseCodeRange(p.goods, 2147483640);
     const QString contract = j.field(csName(ddf::pard2::Sutartis));
     const QString client = i.field(csName(ddf::pard1::TpKodas));
     const QString date = csName(ddf::pard1::FaktD);

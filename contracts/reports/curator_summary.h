@@ -17,6 +17,14 @@ class Sheet;
 
 namespace contracts {
 
+// A typed code or range "a-b" as two whole numbers: one value fills both
+// ends; an end that is no number is 0 below and `top` above. Off when empty.
+struct CodeRange {
+    bool on = false;
+    qint64 low = 0, high = 0;
+};
+CodeRange ParseCodeRange(const QString &typed, qint64 top);
+
 struct ContractIncomeParams {
     QString from, to;  // "yyyy.mm.dd"
     // A code or a range "a-b" narrowing the invoice lines; empty: every one.

@@ -264,9 +264,120 @@ protected:
     }
 };
 
+class TSutSuvContainer : public printforms::Container {
+public:
+    TSutSuvContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const ExecutionSummaryPrintSource *>(source);
+        if (!s || !s->summary) return;
+        setSlot(28, s->client);
+        setSlot(29, s->category);
+        setSlot(30, s->side);
+        setSlot(31, s->kind);
+        setSlot(32, s->form);
+        setSlot(33, s->person);
+        for (const ExecutionSummaryRow &r : s->summary->rows) {
+            printforms::TEilute &row = rows().AddRow();
+            row.AddValue(40, r.Klientas);
+            int slot = 41;
+            for (const std::optional<double> &v : {r.Suma, r.Israsyta, r.Apmoketa, r.Nesumoketa, r.Skola}) {
+                if (v) row.AddValue(slot, lcMoney(*v));
+                ++slot;
+            }
+        }
+    }
+};
+
+class TGrSkoluContainer : public printforms::Container {
+public:
+    TGrSkoluContainer() : Container(Kind::Detail) {}
+
+protected:
+    void Kopijuoti(const printforms::PrintSource *source) override {
+        printforms::SetCompanyVariables(*this);
+        const auto *s = dynamic_cast<const SettlementsPrintSource *>(source);
+        if (!s || !s->report) return;
+        const QString period = s->from + QStringLiteral(" - ") + s->to;
+        setSlot(60, s->caption);
+        setSlot(61, period);
+        setSlot(62, s->client);
+        setSlot(63, s->kind);
+        setSlot(64, s->city);
+        printforms::VariableFillers fill(core::session().dataFolder);
+        fill.OpenClientVariablesTable();
+        const auto amount = [](printforms::TEilute &row, int slot, const std::optional<double> &v) {
+            if (v) row.AddValue(slot, lcMoney(*v));
+        };
+        // The common debt of a row, on the side it falls.
+        const auto common = [](const SettlementsRow &r) { return r.PardSkola.value_or(0) - r.PirkSkola.value_or(0); };
+        double negative = 0, positive = 0;
+        for (const SettlementsRow &r : s->report->rows) {
+            const double d = common(r);
+            if (r.Pozymis != 9 && std::abs(d) > 0.009) (d > 0 ? positive : negative) += d;
+        }
+        const qsizetype last = s->report->rows.size() - 1;
+        for (qsizetype k = 0; k <= last; ++k) {
+            const SettlementsRow &r = s->report->rows.at(k);
+            printforms::TEilute &row = rows().AddRow();
+            if (r.Kodas) row.AddValue(71, QString::number(*r.Kodas));
+            if (r.Kodas && r.Pozymis == 1) {
+                fill.AddClientValues(row, int(*r.Kodas));
+                row.AddValue(86, period);
+            }
+            row.AddValue(72, r.Pavad);
+            amount(row, 73, r.PirkSuma);
+            amount(row, 74, r.PardSuma);
+            amount(row, 75, r.TarpDengSuma);
+            if (r.MokSuma) row.AddValue(76, lcMoney(*r.MokSuma - r.PVMSuma.value_or(0)));
+            amount(row, 81, r.IplSuma);
+            amount(row, 78, r.PirkSkola);
+            amount(row, 79, r.PardSkola);
+            amount(row, 85, r.PVMSuma);
+            const double d = common(r);
+            if (std::abs(d) > 0.009) {
+                row.AddValue(82, lcMoney(d));
+                row.AddValue(d > 0 ? 84 : 83, lcMoney(d));
+            }
+            if (k == last) {
+                // The grand total also carries the sums of the debts of either sign.
+                row.AddValue(83, lcMoney(negative));
+                row.AddValue(84, lcMoney(positive));
+                row.AddValue(86, period);
+            }
+        }
+        fill.CloseClientVariablesTable();
+    }
+};
+
 }  // namespace
 
 void registerContractListPrinting() {
+    printforms::RegisterContainer(kSettlementsDocumentType, [] { return std::make_unique<TGrSkoluContainer>(); });
+    printforms::VariablesMenus settlements;
+    settlements.header = {lcItem("Ataskaitos pavadinimas", 60), lcItem("Laikotarpis", 61), lcItem("Klientas", 62),
+                          lcItem("Sutarties rūšis", 63), lcItem("Miestas", 64)};
+    printforms::InsertSharedGroup(settlements.header, 0, printforms::SharedGroup::Company);
+    settlements.rows = {lcItem("Kodas", 71),          lcItem("Pavadinimas", 72),       lcItem("Pirkimų suma", 73),
+                        lcItem("Pardavimų suma", 74), lcItem("Padengta suma", 75),     lcItem("Mokėjimų suma", 76),
+                        lcItem("Iplaukų suma", 81),   lcItem("Įmonės skola", 78),      lcItem("Skola įmonei", 79),
+                        lcItem("Bendra skola", 82),   lcItem("Bendra teigiama skola", 84),
+                        lcItem("Bendra neigiama skola", 83), lcItem("Užskaitytas PVM", 85),
+                        lcItem("Atsiskaitymo laikotarpis", 86)};
+    printforms::InsertSharedGroup(settlements.rows, 1, printforms::SharedGroup::Buyer);
+    printforms::RegisterVariablesMenus(kSettlementsDocumentType, settlements);
+
+    printforms::RegisterContainer(kExecutionSummaryDocumentType, [] { return std::make_unique<TSutSuvContainer>(); });
+    printforms::VariablesMenus execution;
+    execution.header = {lcItem("Klientas", 28),       lcItem("Klientų kategorija", 29), lcItem("Sutarčių tipas", 30),
+                        lcItem("Sutarties rūšis", 31), lcItem("Forma", 32),              lcItem("Asmuo", 33)};
+    printforms::InsertSharedGroup(execution.header, 0, printforms::SharedGroup::Company);
+    execution.rows = {lcItem("Klientas", 40),  lcItem("Suma", 41),      lcItem("Išrašyta", 42),
+                      lcItem("Apmokėta", 43), lcItem("Skirtumas", 44), lcItem("Įsiskolinimas", 45)};
+    printforms::RegisterVariablesMenus(kExecutionSummaryDocumentType, execution);
+
     printforms::RegisterContainer(kEmployeeReportDocumentType, [] { return std::make_unique<TSutDarbContainer>(); });
     printforms::VariablesMenus employee;
     employee.header = {lcItem("Ataskaitos pavadinimas", 60), lcItem("Laikotarpis", 61), lcItem("Darbuotojas", 62),

@@ -3,15 +3,19 @@
 // and initiators summary (type 75, TSutKuratContainer) and of the sales
 // orders to suppliers (type 92, TTiekUzsakContainer) and of the income by
 // contracts (type 12, TSutPajContainer) and of the employee report (type
-// 74, TSutDarbContainer), each filled
+// 74, TSutDarbContainer) and of the contract execution summary (type 11,
+// TSutSuvContainer) and of the settlements under contracts (type 73,
+// TGrSkoluContainer), each filled
 // from the result of the report window whose printing was asked for.
 #pragma once
 
 #include "contracts/reports/contract_list_report.h"
 #include "contracts/reports/curator_summary.h"
 #include "contracts/reports/employee_report.h"
+#include "contracts/reports/execution_summary.h"
 #include "contracts/reports/income_report.h"
 #include "contracts/reports/order_fulfilment.h"
+#include "contracts/reports/settlements_report.h"
 #include "contracts/reports/supplier_orders.h"
 #include "printforms/container.h"
 
@@ -23,6 +27,8 @@ constexpr int kOrderFulfilmentDocumentType = 89;
 constexpr int kCuratorSummaryDocumentType = 75;
 constexpr int kIncomeReportDocumentType = 12;
 constexpr int kEmployeeReportDocumentType = 74;
+constexpr int kExecutionSummaryDocumentType = 11;
+constexpr int kSettlementsDocumentType = 73;
 
 struct ContractListPrintSource : printforms::PrintSource {
     const ContractListReport *report = nullptr;
@@ -55,6 +61,17 @@ struct IncomeReportPrintSource : printforms::PrintSource {
 struct EmployeeReportPrintSource : printforms::PrintSource {
     const EmployeeReport *report = nullptr;
     QString caption, period, employee, department;
+};
+
+struct ExecutionSummaryPrintSource : printforms::PrintSource {
+    const ExecutionSummary *summary = nullptr;
+    // The head labels' values (the single code's name after it).
+    QString client, category, side, kind, form, person;
+};
+
+struct SettlementsPrintSource : printforms::PrintSource {
+    const SettlementsReport *report = nullptr;
+    QString caption, from, to, client, kind, city;
 };
 
 void registerContractListPrinting();

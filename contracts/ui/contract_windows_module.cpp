@@ -10,8 +10,10 @@
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
 #include "contracts/ui/reports/employee_report_windows.h"
+#include "contracts/ui/reports/execution_summary_windows.h"
 #include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
+#include "contracts/ui/reports/settlements_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
 #include "contracts/ui/settings_windows.h"
 
@@ -32,6 +34,8 @@ void ContractWindowsModule::registerWindows(core::FormRegistry &registry) {
     registerCuratorSummaryWindows(registry);
     registerIncomeReportWindows(registry);
     registerEmployeeReportWindows(registry);
+    registerExecutionSummaryWindows(registry);
+    registerSettlementsWindows(registry);
 }
 
 }  // namespace contracts

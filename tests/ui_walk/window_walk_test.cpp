@@ -357,6 +357,8 @@ const WindowWalkRow kWalks[] = {
     {"TfSutartKuratorUzkl", Walk::Keys, kQuery},
     {"TPoFSutartPajamosUzkl", Walk::Keys, kQuery},
     {"TfSutartDarbuotAtaskUzkl", Walk::Keys, kQuery},
+    {"TPoFSutartVykdUzkl", Walk::Keys, kQuery},
+    {"TfGrSkoluUzkl", Walk::Keys, kQuery},
     {"TPoFPasirSutart", Walk::None, "the contract pick list: opened by the contract field of invoices, receipts, payments, acts and movements"},
     // Low-value asset windows walked by their own tests.
     {"TfrmNursar", Walk::Keys, kOwnTests},

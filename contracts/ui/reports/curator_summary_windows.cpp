@@ -80,17 +80,16 @@ TfSutartKuratorAtask::TfSutartKuratorAtask(const CuratorSummaryParams &params, Q
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
     auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QGridLayout;
-    top->addLayout(labels, 1);
-    Label6 = captionedLabel(this, labels, 0, QStringLiteral("Ataskaitinis laikotarpis: "), "Label6");
-    Label5 = captionedLabel(this, labels, 1, QStringLiteral("Prekė (paslauga): "), "Label5");
-    Label7 = captionedLabel(this, labels, 2, QStringLiteral("Padalinys:"), "Label7");
-    labels->setColumnStretch(2, 1);
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = printFormsButton(this, "SpeedButton1");
-    top->addLayout(buttonColumn({sbXLS, SpeedButton1}));
-    v->addLayout(top);
+    const QList<QLabel *> head = reportHead(this, v,
+                                            {{QStringLiteral("Ataskaitinis laikotarpis: "), "Label6"},
+                                             {QStringLiteral("Prekė (paslauga): "), "Label5"},
+                                             {QStringLiteral("Padalinys:"), "Label7"}},
+                                            {sbXLS, SpeedButton1});
+    Label6 = head.at(0);
+    Label5 = head.at(1);
+    Label7 = head.at(2);
     model_ = new QStandardItemModel(0, 5, this);
     model_->setHorizontalHeaderLabels({QStringLiteral("EilNr"), QStringLiteral("Požymis"), QStringLiteral("Kodas"),
                                        QStringLiteral("Darbuotojo pavardė"), QStringLiteral("Priedas")});

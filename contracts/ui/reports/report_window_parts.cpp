@@ -1,10 +1,17 @@
 #include "contracts/ui/reports/report_window_parts.h"
 
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 
+#include "platform/output/output_file.h"
+
 #include <QButtonGroup>
+#include <QDir>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,6 +77,37 @@ QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
         column->addWidget(b);
     }
     return column;
+}
+
+QList<QLabel *> reportHead(QWidget *owner, QVBoxLayout *into,
+                           std::initializer_list<std::pair<QString, const char *>> labels,
+                           std::initializer_list<QPushButton *> buttons) {
+    auto *top = new QHBoxLayout;
+    auto *grid = new QGridLayout;
+    top->addLayout(grid, 1);
+    QList<QLabel *> out;
+    int row = 0;
+    for (const auto &[caption, name] : labels) out << captionedLabel(owner, grid, row++, caption, name);
+    grid->setColumnStretch(2, 1);
+    top->addLayout(buttonColumn(buttons));
+    into->addLayout(top);
+    return out;
+}
+
+QString writeReportCsv(const std::function<QString(const QString &start)> &chooseFolder, const QString &fileName,
+                       const QByteArray &bytes) {
+    const QString start = core::session().workFolder;
+    const QString folder = chooseFolder ? chooseFolder(start) : start;
+    if (folder.isEmpty()) return QString();
+    const QString path = QDir(folder).filePath(fileName);
+    output::OutputFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit()) {
+        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
+                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
+        return QString();
+    }
+    core::ShowErrorByCode(41, path);
+    return path;
 }
 
 void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,

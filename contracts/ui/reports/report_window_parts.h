@@ -4,12 +4,16 @@
 // registration of a query window.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QBoxLayout;
+class QByteArray;
 class QButtonGroup;
 class QGridLayout;
 class QLabel;
@@ -40,6 +44,18 @@ QLineEdit *totalEdit(QWidget *owner, QGridLayout *grid, int row, const QString &
 QPushButton *printFormsButton(QWidget *owner, const char *name);
 // The buttons, out of the focus chain, one below another.
 QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons);
+// The head of a result window added to the layout: the captioned labels
+// (caption, object name) one below another, the buttons in a column on the
+// right. The labels in the order given.
+QList<QLabel *> reportHead(QWidget *owner, QVBoxLayout *into,
+                           std::initializer_list<std::pair<QString, const char *>> labels,
+                           std::initializer_list<QPushButton *> buttons);
+// Writes a report's CSV file under its name into the folder the user
+// chooses (the work folder offered first) and names the full path in
+// message 41; a file that cannot be written is said so. The path written,
+// else empty.
+QString writeReportCsv(const std::function<QString(const QString &start)> &chooseFolder, const QString &fileName,
+                       const QByteArray &bytes);
 // The company and the page number, then the caption in bold, each followed
 // by the lines skipped.
 void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,

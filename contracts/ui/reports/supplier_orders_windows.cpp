@@ -220,21 +220,9 @@ QString TfUzsakymTiek::sbXLSClick() {
 }
 
 QString TfUzsakymTiek::SpeedButton3Click() {
-    // The work folder at first; the user picks where the file goes.
-    const QString start = core::session().workFolder;
-    const QString folder = chooseFolder ? chooseFolder(start) : start;
-    if (folder.isEmpty()) return QString();
-    const QString path = QDir(folder).filePath(QStringLiteral("TiekejuUzsakymai.CSV"));
-    output::OutputFile file(path);
-    const QByteArray bytes = supplierOrdersCsv(report_, core::companyHeadingLine(), core::systemDateText(core::today()),
-                                               windowTitle());
-    if (!file.open() || !file.write(bytes) || !file.commit()) {
-        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
-        return QString();
-    }
-    core::ShowErrorByCode(41, path);
-    return path;
+    return writeReportCsv(chooseFolder, QStringLiteral("TiekejuUzsakymai.CSV"),
+                          supplierOrdersCsv(report_, core::companyHeadingLine(), core::systemDateText(core::today()),
+                                            windowTitle()));
 }
 
 void registerSupplierOrdersWindows(core::FormRegistry &registry) {

@@ -18,6 +18,8 @@
 #include "contracts/ui/reports/contract_list_windows.h"
 #include "contracts/ui/reports/curator_summary_windows.h"
 #include "contracts/ui/reports/employee_report_windows.h"
+#include "contracts/ui/reports/execution_summary_windows.h"
+#include "contracts/ui/reports/settlements_windows.h"
 #include "contracts/ui/reports/income_report_windows.h"
 #include "contracts/ui/reports/order_fulfilment_windows.h"
 #include "contracts/ui/reports/supplier_orders_windows.h"
@@ -65,6 +67,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1231,4 +1234,176 @@ TEST_F(ContractWindows, EmployeeReportAskedByKeysPrintedAndItsForm) {
     EXPECT_EQ(forms.at(0), "74 [//Inicijuotos sutartys://,1./7/UAB Septyni/20.00/242.00,//    Iš viso inicijuota:/20.00/,"
                            "//Kuruotos sutartys://,2./7/UAB Septyni/10.00/242.00,//    Iš viso kuruota:/10.00/] "
                            "4 Petraitis 30.00");
+}
+
+namespace {
+
+// Contract 12 of client 7 in two versions, its four confirmed invoices
+// (the lines name it, the headers too) and the receipts of the first two.
+void addContract12WithInvoices(const std::function<void(const char *, const testsupport::FieldValues &)> &add) {
+    const auto version = [&](int v, double amount, const char *from, const char *billing, bool newest) {
+        add("sutart1.db", {{"PirkPard", 0}, {"Numeris", 12}, {"Pakeitimas", v}, {"Paskutinis", newest}, {"Klientas", 7},
+                           {"Data", "2024.01.01"}, {"SutNumeris", "A12"}, {"Tipas", true}, {"VSuma", amount},
+                           {"Period", 1}, {"KuriMenesi", 1}, {"NuoData", from}, {"SkaicNuoData", billing}});
+    };
+    version(0, 605.00, "2024.01.01", "2024.01.01", false);
+    version(1, 665.50, "2024.03.10", "2024.03.01", true);
+    const struct {
+        int number;
+        const char *date;
+        double net;
+    } invoices[] = {{1001, "2024.01.15", 500.00}, {1002, "2024.02.15", 500.00}, {1003, "2024.03.15", 550.00},
+                    {1004, "2024.04.15", 550.00}};
+    for (const auto &i : invoices) {
+        add("pard1.db", {{"FaktNr", i.number}, {"FaktD", i.date}, {"TpKodas", 7}, {"TPoz", "T"}, {"Suma", i.net * 1.21},
+                         {"Sutartis", 12}});
+        add("pard2.db", {{"FaktNr", i.number}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", i.date}, {"PrSuma", i.net},
+                         {"PVM", 21}, {"Sutartis", 12}, {"TPoz", "T"}});
+    }
+    for (int k = 0; k < 2; ++k) {
+        add("ipl1.db", {{"Mnum", k + 1}, {"Mdata", "2024.03.01"}, {"Tpkodas", 7}, {"Tpoz", "T"}, {"Suma", 605.0}});
+        add("ipl2.db", {{"Mnum", k + 1}, {"FaktNr", 1001 + k}, {"Mdata", "2024.03.01"}, {"Suma", 605.0}});
+    }
+}
+
+}  // namespace
+
+TEST_F(ContractWindows, ExecutionSummaryAskedByKeysWithThePickerAndEachWindowPrintsItsOwnRows) {
+    core::setClock(QDateTime(QDate(2024, 6, 30), QTime(9, 0)));
+    addContract12WithInvoices([this](const char *t, const testsupport::FieldValues &v) { add(t, v); });
+    contract(0, 13, 0, true, 8);
+    auto *query = dynamic_cast<contracts::TPoFSutartVykdUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFSutartVykdUzkl"))));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->windowTitle(), "Sutarčių vykdymo suvestinė");
+    ASSERT_TRUE(query->EditKlientas->hasFocus());
+    QTest::keyClicks(query->EditKlientas, QStringLiteral("7"));
+    for (int i = 0; i < 6; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->EditSutartis->hasFocus());
+    QTest::keyClick(query->EditSutartis, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    contracts::TPoFPasirSutart *picker = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<contracts::TPoFPasirSutart *>(t); p && p->isVisible()) picker = p;
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->grid()->gridModel()->rowCount(), 1);  // client 7's contract only
+    picker->grid()->setFocus();
+    picker->grid()->selectRow(0);
+    QTest::keyClick(picker->grid(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(query->EditSutartis->text(), "12");
+    if (!qEnvironmentVariableIsEmpty("EXECUTION_QUERY_GRAB")) query->grab().save(qEnvironmentVariable("EXECUTION_QUERY_GRAB"));
+    query->EditSutartis->setFocus();
+    QTest::keyClick(query->EditSutartis, Qt::Key_Return);  // runs the report
+    QCoreApplication::processEvents();
+    auto *sums = dynamic_cast<contracts::TPoFSutartVykdAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(sums, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(sums->LabelKlientas->text(), "7 UAB Septyni");
+    EXPECT_EQ(sums->LabelForma->text(), "Bendros sumos");
+    EXPECT_EQ(sums->LabelSutartys->text(), "Pardavimo Nr. 12");
+    const QAbstractItemModel *m = sums->AtaskGrid->model();
+    // 2 x 605.00 + 4 x 665.50; invoiced; paid; difference; debt. One client: no grand total.
+    ASSERT_EQ(m->rowCount(), 1);
+    QStringList row;
+    for (int c = 0; c < 6; ++c) row << m->index(0, c).data().toString();
+    EXPECT_EQ(row, (QStringList{"7 UAB Septyni", "3872.00", "2541.00", "1210.00", "2662.00", "1331.00"}));
+    EXPECT_TRUE(sums->AtaskGrid->isColumnHidden(6));
+
+    // "Detali" from the same query window: a window of its own.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    QTest::mouseClick(query->RadioGroupForma->button(2), Qt::LeftButton);
+    query->EditSutartis->setFocus();
+    QTest::keyClick(query->EditSutartis, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *detail = dynamic_cast<contracts::TPoFSutartVykdAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail, sums);
+    ASSERT_EQ(detail->AtaskGrid->model()->rowCount(), 9);  // heading, contract, 4 invoices, summary, total, blank
+    EXPECT_EQ(detail->AtaskGrid->model()->index(2, 0).data().toString(), "   2024.01.15      Pa. 1001");
+    if (!qEnvironmentVariableIsEmpty("EXECUTION_GRAB")) detail->grab().save(qEnvironmentVariable("EXECUTION_GRAB"));
+
+    // The toolbar's "Spausdinti" fills form 11 from the window it was pressed in.
+    const auto printed = [&](contracts::TPoFSutartVykdAts *w) {
+        return formsShownWhile(
+            [&] {
+                area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+                QTest::mouseClick(host->findChild<QPushButton *>(QStringLiteral("spbtn")), Qt::LeftButton);
+            },
+            {40, 41, 45}, {28, 32});
+    };
+    EXPECT_EQ(printed(sums), QStringList{"11 [7 UAB Septyni/3872.00/1331.00] 7 UAB Septyni Bendros sumos"});
+    const QStringList forms = printed(detail);
+    ASSERT_EQ(forms.size(), 1);
+    EXPECT_TRUE(forms.at(0).startsWith("11 [7 UAB Septyni//,   2024.01.01  12  A12/3872.00/,")) << forms.at(0).toStdString();
+    EXPECT_TRUE(forms.at(0).endsWith("] 7 UAB Septyni Detali")) << forms.at(0).toStdString();
+
+    // The CSV file in the folder chosen, its path named.
+    QTemporaryDir folder;
+    detail->chooseFolder = [&](const QString &) { return folder.path(); };
+    const QString path = detail->SpeedButton3Click();
+    EXPECT_EQ(QFileInfo(path).fileName(), "SutartVykdSuvest.CSV");
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(prompter.texts().last().contains(path)) << prompter.texts().join('|').toStdString();
+}
+
+TEST_F(ContractWindows, SettlementsAskedByKeysAndEachWindowPrintsItsOwnRows) {
+    addContract12WithInvoices([this](const char *t, const testsupport::FieldValues &v) { add(t, v); });
+    add("sutart1.db", {{"PirkPard", 1}, {"Numeris", 40}, {"Pakeitimas", 0}, {"Klientas", 8}});
+    add("pirkim1.db", {{"FaktNr", 501}, {"FaktD", "2024.02.10"}, {"TpKodas", 8}, {"TPoz", "T"}, {"Sutartis", 40},
+                       {"Suma", 200.0}, {"PVMsu", 42.0}, {"PKnyga", 9001}});
+    add("mok2.db", {{"Mnum", 13}, {"FaktNr", 9001}, {"Gkodas", 8}, {"Mdata", "2024.03.01"}, {"Suma", 42.0}, {"Mbud", 4701}});
+    auto *query = dynamic_cast<contracts::TfGrSkoluUzkl *>(open(core::OpenRequest(QStringLiteral("TfGrSkoluUzkl"))));
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(query->EditLaikotarpis->hasFocus());
+    QTest::keyClicks(query->EditLaikotarpis, QStringLiteral("2024.01.01-2024.06.30"));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(query->ComboBoxGrupavimas->hasFocus());
+    if (!qEnvironmentVariableIsEmpty("SETTLEMENTS_QUERY_GRAB")) query->grab().save(qEnvironmentVariable("SETTLEMENTS_QUERY_GRAB"));
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);  // runs the report
+    QCoreApplication::processEvents();
+    auto *all = dynamic_cast<contracts::TfGrSkoluAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(all, nullptr) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(all->windowTitle(), " Atsiskaitymai pagal sutartis");
+    EXPECT_EQ(all->LabelKlientas->text(), "Klientas: Visi;");
+    const QAbstractItemModel *m = all->AtaskGrid->model();
+    // 7: sales 2541.00 once for the two versions, receipts 1210.00; 8: a
+    // purchase of 242.00 paid 42.00 as offset VAT.
+    ASSERT_EQ(m->rowCount(), 4);
+    const auto line = [](const QAbstractItemModel *model, int r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(line(m, 0), "7|UAB Septyni|0.00|2541.00|0.00|0.00|1210.00|0.00|1331.00");
+    EXPECT_EQ(line(m, 1), "8|UAB Aštuoni|242.00|0.00|0.00|42.00|0.00|200.00|0.00");
+    EXPECT_EQ(line(m, 3), "|Iš viso:|242.00|2541.00|0.00|42.00|1210.00|200.00|1331.00");
+    if (!qEnvironmentVariableIsEmpty("SETTLEMENTS_GRAB")) all->grab().save(qEnvironmentVariable("SETTLEMENTS_GRAB"));
+
+    // A second window for client 8 only.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(query->parentWidget()));
+    typeInto(query->EditKlientas, "8");
+    query->ComboBoxGrupavimas->setFocus();
+    QTest::keyClick(query->ComboBoxGrupavimas, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    auto *one = dynamic_cast<contracts::TfGrSkoluAtask *>(area->activeSubWindow()->widget());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(one, all);
+    EXPECT_EQ(one->AtaskGrid->model()->rowCount(), 3);
+
+    // Form 73 from the window printed: payments without the offset VAT, the
+    // common debt on its side, the grand total with the sums of both signs.
+    const auto printed = [&](contracts::TfGrSkoluAtask *w) {
+        return formsShownWhile(
+            [&] {
+                area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+                QTest::mouseClick(host->findChild<QPushButton *>(QStringLiteral("spbtn")), Qt::LeftButton);
+            },
+            {71, 76, 82, 83, 84, 86}, {61, 62});
+    };
+    EXPECT_EQ(printed(all), QStringList{"73 [7/0.00/1331.00//1331.00/2024.01.01 - 2024.06.30,"
+                                        "8/0.00/-200.00/-200.00//2024.01.01 - 2024.06.30,/////,"
+                                        "/0.00/1131.00/-200.00/1131.00/2024.01.01 - 2024.06.30] "
+                                        "2024.01.01 - 2024.06.30 Klientas: Visi;"});
+    EXPECT_EQ(printed(one), QStringList{"73 [8/0.00/-200.00/-200.00//2024.01.01 - 2024.06.30,/////,"
+                                        "/0.00/-200.00/-200.00/0.00/2024.01.01 - 2024.06.30] "
+                                        "2024.01.01 - 2024.06.30 Klientas: 8"});
 }
