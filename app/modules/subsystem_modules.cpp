@@ -4,7 +4,6 @@
 #include "contracts/contracts_module.h"
 #include "contracts/ui/contract_windows_module.h"
 #include "core/app_module.h"
-#include "core/ui/unbuilt_menus.h"
 #include "debts/ui/debts_module.h"
 #include "exchange/ui/exchange_module.h"
 #include "fixedassets/ui/fixedassets_module.h"
@@ -50,7 +49,6 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<production::ProductionModule>());
     core::registerModule(std::make_unique<tax::TaxModule>());
     core::registerModule(std::make_unique<exchange::ExchangeModule>());
-    core::registerModule(std::make_unique<core::UnbuiltSubsystemsModule>());
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "budget/psdf/psdf_definition.h"
 
+#include "budget/budget_names.h"
 #include "core/asks.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/table_changes.h"
@@ -15,8 +16,6 @@ namespace budget {
 namespace {
 
 namespace P = ddf::PSDFapyskap;
-
-QString l1(const char *s) { return QString::fromLatin1(s); }
 
 const QString kKodas = QStringLiteral("Kodas");
 const QString kTekstas = QStringLiteral("Tekstas");

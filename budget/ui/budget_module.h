@@ -1,5 +1,6 @@
-// Budgets as a module of the program: the windows of the budget institution's
-// reports (their menu items stay where the purchases module shows them).
+// Budgets as a module of the program: the budget module's menus and the
+// windows of the budget institution's reports (the PSDF items stay in the
+// purchases menus, which open them by class name).
 #pragma once
 
 #include "core/app_module.h"
@@ -10,6 +11,7 @@ class BudgetModule : public core::AppModule {
 public:
     QString name() const override { return QStringLiteral("budget"); }
     void registerWindows(core::FormRegistry &registry) override;
+    void registerMenus(core::MenuRegistry &menus) override;
 };
 
 }  // namespace budget

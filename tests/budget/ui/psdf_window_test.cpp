@@ -96,8 +96,10 @@ protected:
                        .join(u'|');
         return out;
     }
+    // Each key to the widget that has the focus then: the first opens the
+    // cell's editor, which takes the rest.
     static void typeHere(const QString &text) {
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        for (QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
     }
