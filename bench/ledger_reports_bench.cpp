@@ -50,6 +50,9 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "tax/definitions/definition_lines.h"
+#include "tax/definitions/period_parameters.h"
+#include "tax/userreports/user_report_compute.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -74,7 +77,8 @@
 namespace {
 
 const char *const kReports[] = {"groups",  "groups-dept", "months",  "months-one",  "cash",       "closing",
-                                "closing-dims", "ledger", "balance", "history-one", "history-pdf"};
+                                "closing-dims", "ledger", "balance", "history-one", "history-pdf", "user",
+                                "user-dept"};
 constexpr char kOneAccount[] = "2410";
 constexpr char kCashAccount[] = "2710";
 
@@ -366,6 +370,69 @@ void fillBalanceDefinition(const Book &b) {
     }
 }
 
+// The user report of the book: 60 lines, per summary account four account
+// lines (ranges in both forms, sides, balances at the start, lists, single
+// accounts), a sum line and a caption.
+std::vector<tax::DefinitionLine> userReportLines() {
+    const char *summaries[] = {"12", "20", "22", "24", "27", "30", "44", "50", "60", "90"};
+    std::vector<tax::DefinitionLine> lines;
+    int n = 0;
+    const auto add = [&](const char *tipas, const QStringList &columns) {
+        tax::DefinitionLine l;
+        l.Numeris = ++n;
+        l.EilNr = QString::number(n);
+        l.Tipas = QString::fromLatin1(tipas);
+        l.Tekstas = QStringLiteral("Eilutė %1").arg(n);
+        l.Apval = QStringLiteral("2");
+        l.Saskaita = columns.value(0);
+        for (int k = 0; k < 4; ++k) l.Saskait[size_t(k)] = columns.value(k + 1);
+        lines.push_back(l);
+    };
+    for (const char *summary : summaries) {
+        const QString s = QString::fromLatin1(summary);
+        const auto a = [&s](int k) { return s + QString::number(k); };
+        const int first = n + 1;
+        add("1", {QStringLiteral("suma(%1-%2)").arg(a(10), a(18)), QStringLiteral("[deb]suma(%1-%2)").arg(a(10), a(18)),
+                  QStringLiteral("[kre]suma(%1:%2)").arg(a(10), a(18)), QStringLiteral("[lik]suma(%1)").arg(a(10)),
+                  QStringLiteral("-suma(%1;%2;%3)").arg(a(11), a(12), a(13))});
+        add("1", {QStringLiteral("suma(%1)").arg(a(10)), QStringLiteral("suma(%1)").arg(a(11)),
+                  QStringLiteral("suma(%1)").arg(a(12)), QStringLiteral("suma(%1)").arg(a(13)),
+                  QStringLiteral("suma(%1)").arg(a(14))});
+        add("1", {QStringLiteral("[deb]suma(%1)").arg(a(15)), QStringLiteral("[kre]suma(%1)").arg(a(16)),
+                  QStringLiteral("suma(%1)").arg(a(17)), QStringLiteral("[lik]suma(%1)").arg(a(18)), QStringLiteral("~100")});
+        add("1", {QStringLiteral("suma(%1;%2)").arg(a(14), a(18)), QStringLiteral("[lik]suma(%1)").arg(a(15)),
+                  QStringLiteral("[deb]suma(%1-%2)").arg(a(15), a(18))});
+        add("2", {QStringLiteral("%1+%2+%3").arg(first).arg(first + 1).arg(first + 2)});
+        add("3", {});
+    }
+    return lines;
+}
+
+// Twenty departments for the grouped user report (the book posts to 1 to 4).
+void fillUserDepartments(const Book &b) {
+    db::Table padal(b.data(), QStringLiteral("Padal.db"));
+    padal.open();
+    if (padal.recordCount() >= 20) return;
+    for (int d = 5; d <= 20; ++d) {
+        padal.insert();
+        padal.field("Kodas").setAsInteger(d);
+        padal.field("Pava").setAsString(QStringLiteral("Padalinys %1").arg(d));
+        padal.post();
+    }
+}
+
+qint64 runUserReport(const Book &b, bool byDepartment) {
+    tax::PeriodParameters p;
+    p.periodStart = p.secondStart = QStringLiteral("2024.01.01");
+    p.periodEnd = p.secondEnd = QStringLiteral("2024.12.31");
+    p.periodText = p.periodStart + QLatin1Char('-') + p.periodEnd;
+    p.departments = tax::departmentRange(QString());
+    p.projects = tax::projectRange(QString());
+    p.objects = tax::projectRange(QString());
+    if (byDepartment) p.grouping = QStringLiteral("Padalinys");
+    return tax::userreports::ComputeUserReport(b.data(), p, userReportLines(), {}).size();
+}
+
 // Runs one report; returns the number of rows it made.
 qint64 runReport(const Book &b, const QString &report) {
     if (report == QLatin1String("ledger"))
@@ -384,6 +451,8 @@ qint64 runReport(const Book &b, const QString &report) {
         out.setRecording(false);
         return ledger::printAccountHistory(out, r, QStringLiteral("Sąskaitų istorija"), QDate(2025, 1, 10));
     }
+    if (report == QLatin1String("user") || report == QLatin1String("user-dept"))
+        return runUserReport(b, report == QLatin1String("user-dept"));
     if (report == QLatin1String("groups"))
         return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::None)).rows.size();
     if (report == QLatin1String("groups-dept"))
@@ -439,6 +508,7 @@ qint64 rawCashGroups(const Book &b) {
 int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
     fillBalanceDefinition(b);
+    fillUserDepartments(b);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f, %d runs each\n", load[0], load[1], load[2], runs);
@@ -530,6 +600,7 @@ int monthDigests(const Book &b) {
 int peakMemory(const Book &b, const QString &report) {
     useFolder(b);
     fillBalanceDefinition(b);
+    fillUserDepartments(b);
     const qint64 rows = runReport(b, report);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);

@@ -54,11 +54,7 @@ void FillIndicatorWorkbook(excel::Sheet &sheet, const IndicatorResult &r, const 
             shown.push_back(IndicatorColumn(c));
             titles << (c == ColSuma ? columns.sumaTitle : indicatorColumnTitle(IndicatorColumn(c)));
         }
-    for (int c = 0; c < titles.size(); ++c) sheet.setText(4, c + 1, titles[c]);
-    const excel::Range titleRow(4, 1, 4, int(titles.size()));
-    sheet.setVerticalAlignment(titleRow, excel::VerticalAlignment::Center);
-    sheet.setBorders(titleRow, excel::Outline | excel::InsideVertical);
-    sheet.setRowHeight(4, 25);
+    WriteTitleRow(sheet, 4, titles);
     int row = 6;
     for (const IndicatorRow &ir : r.rows) {
         sheet.setText(row, 1, ir.Kodas);

@@ -12,6 +12,7 @@
 #include "tax/amount_texts.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/period_parameters.h"
+#include "tax/indicators/indicator_outputs.h"
 
 #include <QDate>
 
@@ -313,11 +314,7 @@ void FillAssetIndicatorSheet(excel::Sheet &sheet, const AssetIndicatorResult &r)
     sheet.setText(3, 3, r.periodText);
     const QStringList titles{QStringLiteral("Nr"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
                              QStringLiteral("Mat.turtas"), QStringLiteral("Nemat.turtas")};
-    for (int c = 0; c < titles.size(); ++c) sheet.setText(4, c + 1, titles[c]);
-    const excel::Range titleRow(4, 1, 4, int(titles.size()));
-    sheet.setVerticalAlignment(titleRow, excel::VerticalAlignment::Center);
-    sheet.setBorders(titleRow, excel::Outline | excel::InsideVertical);
-    sheet.setRowHeight(4, 25);
+    WriteTitleRow(sheet, 4, titles);
     int row = 6;
     for (const AssetIndicatorRow &ir : r.rows) {
         sheet.setText(row, 2, ir.Kodas);
@@ -349,14 +346,7 @@ QString ExportAssetIndicatorsToTemplate(const AssetIndicatorResult &r, const QSt
         values.push_back({row, column + 1, amountCell(ir.NSuma)});
         ++row;
     }
-    const QString copy = core::TemplateCopyPath(workFolder, workbook, today);
-    try {
-        excel::FillTemplate(workbook, sheet, values, copy);
-    } catch (const excel::TemplateFillError &err) {
-        *message = QStringLiteral("Excel šablono %1 užpildyti nepavyko: %2").arg(workbook, err.reason());
-        return QString();
-    }
-    return copy;
+    return FillTemplateCopy(workbook, sheet, values, workFolder, today, message);
 }
 
 }  // namespace tax::assets

@@ -112,6 +112,26 @@ std::vector<excel::TemplateValue> IndicatorTemplateValues(const IndicatorResult 
     return out;
 }
 
+void WriteTitleRow(excel::Sheet &sheet, int row, const QStringList &titles) {
+    for (int c = 0; c < titles.size(); ++c) sheet.setText(row, c + 1, titles[c]);
+    const excel::Range range(row, 1, row, int(titles.size()));
+    sheet.setVerticalAlignment(range, excel::VerticalAlignment::Center);
+    sheet.setBorders(range, excel::Outline | excel::InsideVertical);
+    sheet.setRowHeight(row, 25);
+}
+
+QString FillTemplateCopy(const QString &workbook, const QString &sheet, const std::vector<excel::TemplateValue> &values,
+                         const QString &workFolder, const QDate &today, QString *message) {
+    const QString copy = core::TemplateCopyPath(workFolder, workbook, today);
+    try {
+        excel::FillTemplate(workbook, sheet, values, copy);
+    } catch (const excel::TemplateFillError &err) {
+        *message = QStringLiteral("Excel šablono %1 užpildyti nepavyko: %2").arg(workbook, err.reason());
+        return QString();
+    }
+    return copy;
+}
+
 TemplateExport ExportIndicatorsToTemplate(const IndicatorResult &r, const IndicatorColumns &columns, bool secondFirst,
                                           const QString &templatePath, const QString &corner,
                                           const QString &workFolder, const QDate &today) {
@@ -123,15 +143,9 @@ TemplateExport ExportIndicatorsToTemplate(const IndicatorResult &r, const Indica
     }
     int column = 1, row = 1;
     core::TemplateStartCell(corner, &column, &row);
-    const QString copy = core::TemplateCopyPath(workFolder, workbook, today);
-    try {
-        excel::FillTemplate(workbook, sheet, IndicatorTemplateValues(r, columns, secondFirst, column, row), copy);
-    } catch (const excel::TemplateFillError &err) {
-        e.message = QStringLiteral("Excel šablono %1 užpildyti nepavyko: %2").arg(workbook, err.reason());
-        return e;
-    }
-    e.ok = true;
-    e.copy = copy;
+    e.copy = FillTemplateCopy(workbook, sheet, IndicatorTemplateValues(r, columns, secondFirst, column, row),
+                                    workFolder, today, &e.message);
+    e.ok = !e.copy.isEmpty();
     return e;
 }
 

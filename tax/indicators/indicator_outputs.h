@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -45,6 +46,16 @@ struct TemplateExport {
     QString copy;     // the file written
     QString message;  // what the window shows when not ok
 };
+// A report workbook's column titles in the row from column A: centred
+// vertically, framed with lines between them, 25 points high.
+void WriteTitleRow(excel::Sheet &sheet, int row, const QStringList &titles);
+
+// The template's copy in the work folder (core::TemplateCopyPath) written
+// with the values in the sheet; empty, with *message ("Excel šablono <file>
+// užpildyti nepavyko: <why>"), when it cannot be.
+QString FillTemplateCopy(const QString &workbook, const QString &sheet, const std::vector<excel::TemplateValue> &values,
+                         const QString &workFolder, const QDate &today, QString *message);
+
 // The whole export of the template texts given; nothing written on a refusal.
 TemplateExport ExportIndicatorsToTemplate(const IndicatorResult &r, const IndicatorColumns &columns, bool secondFirst,
                                           const QString &templatePath, const QString &corner,

@@ -17,6 +17,7 @@
 #include "tax/indicators/fin_container.h"
 #include "tax/open_requests.h"
 #include "tax/ui/indicator_print.h"
+#include "tax/ui/user_report_window.h"
 #include "core/ui/mdi_area.h"
 
 #include <QCheckBox>
@@ -398,12 +399,7 @@ void registerIndicatorWindows(core::FormRegistry &registry) {
                               w->compute(&progress);
                               return w;
                           });
-    // The user reports are computed by later work.
-    registry.registerForm(QStringLiteral("TfAtVart"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *) -> QWidget * {
-                              core::showNotAvailable(QStringLiteral("TfAtVart"));
-                              return nullptr;
-                          });
+    registerUserReportWindow(registry);
 }
 
 TfrmItFinRod::TfrmItFinRod(const PeriodParameters &params, QWidget *parent) : QWidget(parent), params_(params) {

@@ -1,9 +1,9 @@
 // The way to a computed report: the choice list TfAtVartSar ("@@13"
 // indicators, "@@23" user reports) opens the period form TAp2Forma for the
 // chosen definition, which starts a new computation window: TAFinrod for the
-// indicators, TfrmItFinRod for those of the fixed-asset register (TfAtVart
-// belongs to later work). Both show the computed rows and export them into a
-// new workbook or the definition's workbook template.
+// indicators, TfrmItFinRod for those of the fixed-asset register, TfAtVart
+// (user_report_window.h) for the user reports. Each shows the computed rows
+// and exports them into a new workbook or the definition's workbook template.
 #pragma once
 
 #include "core/open_request.h"

@@ -9,11 +9,13 @@
 #include "tax/ui/form0471_window.h"
 #include "tax/ui/indicator_windows.h"
 #include "tax/ui/vat_register_window.h"
+#include "tax/userreports/user_report_container.h"
 
 namespace tax {
 
 void TaxModule::registerWindows(core::FormRegistry &registry) {
     registerFinContainer();
+    userreports::registerVartContainer();
     registry.registerForm(QStringLiteral("TFinRod"), core::FormKind::F,
                           [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
                               auto *w = new TFinRod(r);

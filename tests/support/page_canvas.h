@@ -44,4 +44,12 @@ private:
     bool printer_;
 };
 
+// The texts where they are drawn, fonts left out (a screen's canvas).
+class TextPageCanvas : public PageCanvas {
+public:
+    explicit TextPageCanvas(core::PageDescription &pages, int lineHeight = 12) : PageCanvas(pages, lineHeight, false) {}
+    void setFont(const printforms::ElementFont &, int) override {}
+    void drawText(int x, int y, const QString &text) override { pages_.add(textItem(x, y, text)); }
+};
+
 }  // namespace testsupport

@@ -430,7 +430,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmUsers", Walk::None, kLogin},
     {"TFFinList", Walk::None, "the ratio definitions: opened by the financial ratios"},
     {"TfAtask", Walk::None, "a user report's result: opened by its query"},
-    {"TfAtVart", Walk::None, kNotBuilt},
+    {"TfAtVart", Walk::Keys, kReport},
     {"TfrmItFinRod", Walk::Keys, kReport},
     {"TfPSDFapyskaitosAp", Walk::Keys, kOwnTests},
     {"TfSamatosKaupimas", Walk::Keys, kOwnTests},
