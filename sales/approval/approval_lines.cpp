@@ -20,6 +20,7 @@ ApprovalLinesResult ApprovalLines(const ApprovalAccounts &a, const QList<Approva
         d = a.defaultDebtors;
         if (!exists(d)) {
             out.missingAccount = d;
+            out.missing = true;
             return out;
         }
     }
@@ -35,6 +36,7 @@ ApprovalLinesResult ApprovalLines(const ApprovalAccounts &a, const QList<Approva
             s = a.defaultSales;
             if (!exists(s)) {
                 out.missingAccount = s;
+                out.missing = true;
                 out.lines.clear();
                 return out;
             }
@@ -53,6 +55,7 @@ ApprovalLinesResult ApprovalLines(const ApprovalAccounts &a, const QList<Approva
                 t = exists(rate->payable) ? rate->payable : a.defaultVat;
                 if (!exists(t)) {
                     out.missingAccount = t;
+                    out.missing = true;
                     out.lines.clear();
                     return out;
                 }

@@ -57,7 +57,8 @@ struct ApprovalLine {
 
 struct ApprovalLinesResult {
     QString debit;            // the invoice's debit account (pard1.BSask)
-    QString missingAccount;   // set when a required default is not in the chart: nothing to post
+    QString missingAccount;   // the required default that is not in the chart
+    bool missing = false;     // a required account is missing: nothing to post
     QList<ApprovalLine> lines;  // in posting order: VAT, sales, debit of each line
 };
 

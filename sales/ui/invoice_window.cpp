@@ -5,6 +5,7 @@
 #include "sales/open_requests.h"
 #include "sales/invoice/advance_offsets.h"
 #include "sales/invoice/line_grid_model.h"
+#include "sales/ui/invoice_imports_panel.h"
 #include "sales/ui/line_grids.h"
 #include "sales/ui/invoice_print.h"
 
@@ -333,6 +334,7 @@ void TPardavimas::FormCreate() {
     of->addRow(QStringLiteral("Bankas"), BankCombo);
     of->addRow(QStringLiteral("Egzemp.sk."), CopiesSpin);
     if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), iwEdit(other, "EditSkolPadal", 60));
+    AddInvoiceImportControls(*this, of);
     iwPage(TabbedNote, QStringLiteral("Kita"), other);
     auto *waybill = new QWidget;
     auto *wf = new QFormLayout(waybill);

@@ -12,6 +12,7 @@
 #include "sales/container/fakt_container.h"
 #include "sales/open_requests.h"
 #include "sales/email/ui/batch_email.h"
+#include "sales/ui/approval_window.h"
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
@@ -62,6 +63,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoiceWindow(registry);
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
+    registerApprovalWindow(registry);
     registerInvoiceList(registry);
     registerReturnWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).

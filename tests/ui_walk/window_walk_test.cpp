@@ -269,6 +269,7 @@ const WindowWalkRow kWalks[] = {
     {"TfKorespSaskUzkl", Walk::Keys, kQuery},
     {"TfKLientSkolVal", Walk::Keys, kQuery},
     {"TfFakturuSpausd", Walk::Keys, kQuery},
+    {"TfPardTvirt", Walk::Keys, kOwnTests},
     {"TfIplSpausd", Walk::Keys, kQuery},
     {"TfPardFaktPertvirt", Walk::Keys, kQuery},
     {"TfForma0564", Walk::Keys, kQuery},

@@ -1,0 +1,166 @@
+#include "sales/invoicefiles/line_imports.h"
+
+#include "core/rounding.h"
+#include "platform/dbf/dbf_table.h"
+#include "platform/text/cp1257.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace sales {
+
+namespace {
+
+// A dBase date as the reader gives it ("yyyymmdd") in the program's form.
+QString liDate(const QString &raw) {
+    const QString t = raw.trimmed();
+    if (t.size() == 8 && t.at(4).isDigit())
+        return t.left(4) + u'.' + t.mid(4, 2) + u'.' + t.mid(6, 2);
+    return t;
+}
+
+QString liField(const QString &s, int from, int length) { return s.mid(from - 1, length).trimmed(); }
+
+}  // namespace
+
+RKeeperRead ReadRKeeperSales(const QString &path, const QString &from, const QString &to) {
+    RKeeperRead out;
+    dbf::Table t;
+    if (!t.open(path)) {
+        out.error = t.error();
+        return out;
+    }
+    const int code = t.fieldIndex(QStringLiteral("Code"));
+    const int count = t.fieldIndex(QStringLiteral("Count"));
+    const int paid = t.fieldIndex(QStringLiteral("PaySumma"));
+    const int start = t.fieldIndex(QStringLiteral("StartDate"));
+    const int finish = t.fieldIndex(QStringLiteral("FinishDate"));
+    const int modify = t.fieldIndex(QStringLiteral("modify"));
+    const std::pair<int, const char *> needed[] = {{code, "Code"},         {count, "Count"},
+                                                   {paid, "PaySumma"},     {start, "StartDate"},
+                                                   {finish, "FinishDate"}, {modify, "modify"}};
+    for (const auto &[index, name] : needed)
+        if (index < 0) {
+            out.error = QStringLiteral("Faile %1 nėra lauko %2.").arg(QFileInfo(path).fileName(), QLatin1String(name));
+            return out;
+        }
+    for (int r = 0; r < t.recordCount(); ++r) {
+        if (t.isDeleted(r)) continue;
+        // A blank mark ("?" or nothing) is no false one.
+        const QString mark = t.text(r, modify);
+        if (mark.isEmpty() || mark == QLatin1String("?") || t.logical(r, modify)) continue;
+        const QString s = liDate(t.text(r, start)), f = liDate(t.text(r, finish));
+        if (s < from || f > to) continue;
+        const QString c = t.text(r, code);
+        if (c.isEmpty()) continue;
+        RKeeperSale sale;
+        sale.code = c.toInt();
+        sale.count = t.number(r, count);
+        sale.paid = t.number(r, paid);
+        sale.finishDate = f;
+        if (f > out.lastDate) out.lastDate = f;
+        out.rows.append(sale);
+    }
+    return out;
+}
+
+double CollectorQuantity(const QString &text) {
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumber) {
+    CollectorRead out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("Nepavyko atidaryti failo %1: %2").arg(path, f.errorString());
+        return out;
+    }
+    const QString wanted = documentNumber.trimmed();
+    int number = 0;
+    while (!f.atEnd()) {
+        QByteArray bytes = f.readLine();
+        if (f.error() != QFileDevice::NoError) {
+            out.rows.clear();
+            out.error = QStringLiteral("Nepavyko perskaityti failo %1: %2").arg(path, f.errorString());
+            return out;
+        }
+        ++number;
+        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+        const QString line = text::fromCp1257(bytes.left(255));
+        CollectorRow row;
+        row.line = number;
+        row.document = liField(line, 1, 14);
+        if (!wanted.isEmpty() && row.document != wanted) continue;
+        row.code = liField(line, 16, 13);
+        row.quantity = CollectorQuantity(liField(line, 30, 14));
+        if (std::abs(row.quantity) < 0.00001) continue;
+        out.rows.append(row);
+    }
+    return out;
+}
+
+LineRow ImportedLine(int code, const std::optional<core::CurrentGoodsRecord> &item, double quantity, double price,
+                     double sum, const ImportLineContext &c) {
+    LineRow l;
+    l.Kodas = code;
+    if (item) {
+        l.Pavadinimas = item->PrPav;
+        l.Vnt = item->Vienet;
+        l.Pvm = item->PVMKodas;
+        l.NurMetodas = item->Stocked ? item->NurasMetodas : 0;
+        l.SasD = item->PardSvk;
+        l.SasK = item->PirkSa;
+        l.SasP = item->PardSa;
+        l.Artikulas = item->Artikulas;
+        if (c.costFromCard) l.Savikaina = item->Kaina;
+    }
+    l.Pkodas = c.department;
+    l.Kaina = core::RoundToDecimals(c.priceDecimals, price);
+    l.Suma = core::RoundToDecimals(2, sum);
+    l.Kiekis = quantity;
+    return l;
+}
+
+QList<LineRow> RKeeperLines(const QList<RKeeperSale> &rows, const ImportLineContext &c) {
+    QList<LineRow> out;
+    out.reserve(rows.size());
+    for (const RKeeperSale &s : rows) {
+        const double price = std::abs(s.count) < 0.0001 ? 0 : core::RoundToDecimals(c.priceDecimals, s.paid / s.count);
+        out.append(ImportedLine(s.code, c.goods ? c.goods(s.code) : std::nullopt, s.count, price, s.paid, c));
+    }
+    return out;
+}
+
+QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineContext &c) {
+    QList<LineRow> out;
+    out.reserve(rows.size());
+    for (const CollectorRow &r : rows) {
+        int code = 0;
+        if (c.byArticle) {
+            code = c.codeOfArticle ? c.codeOfArticle(r.code) : 0;
+        } else {
+            bool ok = false;
+            code = r.code.toInt(&ok);
+            if (!ok) code = 0;
+        }
+        const std::optional<core::CurrentGoodsRecord> item =
+            code != 0 && c.goods ? c.goods(code) : std::optional<core::CurrentGoodsRecord>();
+        if (!item) code = 0;
+        double price = 0;
+        if (item) {
+            price = c.pricesWithVat ? item->KainaSuPVM : item->RKaina;
+            if (c.listPrice && c.priceList != 0)
+                if (const auto p = c.listPrice(code, c.priceList)) price = c.pricesWithVat ? p->second : p->first;
+        }
+        out.append(ImportedLine(code, item, r.quantity, price, core::RoundToDecimals(2, r.quantity * price), c));
+    }
+    return out;
+}
+
+}  // namespace sales

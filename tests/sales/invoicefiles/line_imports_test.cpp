@@ -1,0 +1,192 @@
+// The R-Keeper sales file and the data-collector file read into invoice
+// lines. Figures by hand: a count of 3 paid 10.00 is a price of 3.33 (10 / 3
+// to 2 decimals) and a sum of 10.00; a collector quantity of 2,5 at a price
+// of 1.23 is 3.075, a sum of 3.08 (cents half away from zero).
+#include "sales/invoicefiles/line_imports.h"
+
+#include "platform/text/cp1257.h"
+#include "support/dbf_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sales::CollectorLines;
+using sales::ImportLineContext;
+using sales::LineRow;
+using testsupport::DbfField;
+using testsupport::DbfRecord;
+
+core::CurrentGoodsRecord item(int code, const QString &name, double rKaina, double withVat, const QString &article) {
+    core::CurrentGoodsRecord g;
+    g.PrKodas = code;
+    g.PrPav = name;
+    g.Vienet = QStringLiteral("vnt");
+    g.RKaina = rKaina;
+    g.KainaSuPVM = withVat;
+    g.Kaina = 0.8;
+    g.PVMKodas = 1;
+    g.Artikulas = article;
+    g.PardSa = QStringLiteral("5000");
+    g.PardSvk = QStringLiteral("6000");
+    g.PirkSa = QStringLiteral("2040");
+    g.Stocked = true;
+    g.NurasMetodas = 1;
+    return g;
+}
+
+ImportLineContext context() {
+    ImportLineContext c;
+    c.goods = [](int code) -> std::optional<core::CurrentGoodsRecord> {
+        if (code == 10) return item(10, QStringLiteral("Kava"), 1.23, 1.49, QStringLiteral("00123"));
+        if (code == 11) return item(11, QStringLiteral("Arbata"), 2.00, 2.42, QStringLiteral("A11"));
+        return std::nullopt;
+    };
+    c.codeOfArticle = [](const QString &a) { return a == QLatin1String("00123") ? 10 : a == QLatin1String("A11") ? 11 : 0; };
+    c.listPrice = [](int goods, int list) -> std::optional<std::pair<double, double>> {
+        if (goods == 11 && list == 4) return std::make_pair(1.80, 2.18);
+        return std::nullopt;
+    };
+    c.department = 3;
+    return c;
+}
+
+class LineImportsTest : public ::testing::Test {
+protected:
+    QString write(const QString &name, const QByteArray &bytes) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    QString itemsa(const QList<DbfRecord> &records) {
+        const QString path = QDir(dir_.path()).filePath(QStringLiteral("Itemsa.dbf"));
+        EXPECT_TRUE(testsupport::WriteDbf(path,
+                                          {{"Code", 'C', 10}, {"Count", 'N', 12, 3}, {"PaySumma", 'N', 12, 2},
+                                           {"StartDate", 'C', 8}, {"FinishDate", 'C', 8}, {"modify", 'L', 1}},
+                                          records));
+        return path;
+    }
+    // Collector columns: document 1-14, code 16-28, quantity 30-43.
+    static QByteArray collectorLine(const QString &doc, const QString &code, const QString &quantity) {
+        return text::toCp1257(doc.leftJustified(14) + u' ' + code.leftJustified(13) + u' ' + quantity.rightJustified(14)) +
+               "\r\n";
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(LineImportsTest, RKeeperTakesThePeriodsUnmodifiedSales) {
+    const QString path = itemsa({
+        {{"10", 3.0, 10.00, "20240301", "20240301", false}},
+        {{"11", 2.0, 5.00, "20240302", "20240303", false}},
+        {{"10", 1.0, 4.00, "20240302", "20240302", true}},     // modified
+        {{"10", 1.0, 4.00, "20240302", "20240302", QVariant()}},  // blank mark: not false
+        {{"10", 1.0, 4.00, "20240228", "20240301", false}},    // started before
+        {{"10", 1.0, 4.00, "20240305", "20240401", false}},    // finished after
+        {{"", 1.0, 4.00, "20240302", "20240302", false}},      // no code
+        {{"10", 1.0, 4.00, "20240302", "20240302", false}, true},  // deleted
+        {{"12", 0.0, 1.00, "20240304", "20240304", false}},    // no count, unknown goods
+    });
+    const sales::RKeeperRead read = sales::ReadRKeeperSales(path, "2024.03.01", "2024.03.31");
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.rows.size(), 3);
+    EXPECT_EQ(read.lastDate, "2024.03.04");
+    const QList<LineRow> lines = sales::RKeeperLines(read.rows, context());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].Kodas, 10);
+    EXPECT_EQ(lines[0].Pavadinimas, "Kava");
+    EXPECT_DOUBLE_EQ(lines[0].Kiekis, 3);
+    EXPECT_DOUBLE_EQ(lines[0].Kaina, 3.33);
+    EXPECT_DOUBLE_EQ(lines[0].Suma, 10.00);
+    EXPECT_EQ(lines[0].SasP, "5000");
+    EXPECT_EQ(lines[0].SasD, "6000");
+    EXPECT_EQ(lines[0].SasK, "2040");
+    EXPECT_EQ(lines[0].Pkodas, 3);
+    EXPECT_EQ(lines[0].NurMetodas, 1);
+    EXPECT_DOUBLE_EQ(lines[0].Savikaina, 0);
+    EXPECT_DOUBLE_EQ(lines[1].Kaina, 2.50);
+    EXPECT_EQ(lines[2].Kodas, 12);
+    EXPECT_TRUE(lines[2].Pavadinimas.isEmpty());
+    EXPECT_DOUBLE_EQ(lines[2].Kaina, 0);
+    EXPECT_DOUBLE_EQ(lines[2].Suma, 1.00);
+}
+
+TEST_F(LineImportsTest, RKeeperRefusesAFileWithoutItsFields) {
+    const QString path = QDir(dir_.path()).filePath(QStringLiteral("Itemsa.dbf"));
+    ASSERT_TRUE(testsupport::WriteDbf(path, {{"Code", 'C', 10}, {"Kiekis", 'N', 12, 3}}, {{{"10", 1.0}}}));
+    const sales::RKeeperRead read = sales::ReadRKeeperSales(path, "2024.03.01", "2024.03.31");
+    EXPECT_EQ(read.error, "Faile Itemsa.dbf nėra lauko Count.");
+    EXPECT_TRUE(read.rows.isEmpty());
+    const QString notDbf = write("Kitas.dbf", "ne dBase failas");
+    EXPECT_FALSE(sales::ReadRKeeperSales(notDbf, "2024.03.01", "2024.03.31").error.isEmpty());
+}
+
+TEST_F(LineImportsTest, TheCollectorFileByItsColumns) {
+    const QString path = write("kaup.dat", collectorLine("D1", "10", "2,5") + collectorLine("D2", "11", "1") +
+                                               collectorLine("D1", "99", "1") + collectorLine("D1", "11", "0") +
+                                               collectorLine("D1", "10", "12,5x") + QByteArray(300, 'x') + "\n");
+    const sales::CollectorRead all = sales::ReadCollectorFile(path, QString());
+    ASSERT_TRUE(all.error.isEmpty());
+    ASSERT_EQ(all.rows.size(), 3);  // the zero, the unreadable quantity and the long line left out
+    const sales::CollectorRead d1 = sales::ReadCollectorFile(path, "D1");
+    ASSERT_EQ(d1.rows.size(), 2);
+    EXPECT_EQ(d1.rows[1].line, 3);
+    const QList<LineRow> lines = CollectorLines(d1.rows, context());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].Kodas, 10);
+    EXPECT_DOUBLE_EQ(lines[0].Kiekis, 2.5);
+    EXPECT_DOUBLE_EQ(lines[0].Kaina, 1.23);
+    EXPECT_DOUBLE_EQ(lines[0].Suma, 3.08);
+    EXPECT_EQ(lines[1].Kodas, 0);  // goods 99 unknown
+    EXPECT_DOUBLE_EQ(lines[1].Suma, 0);
+}
+
+TEST_F(LineImportsTest, CollectorPricesAsATable) {
+    struct Case {
+        const char *what;
+        bool byArticle, withVat;
+        int priceList;
+        const char *code;
+        int wantCode;
+        double price;
+    };
+    const Case cases[] = {
+        {"the sale price", false, false, 0, "11", 11, 2.00},
+        {"the price with VAT", false, true, 0, "11", 11, 2.42},
+        {"the price list's", false, false, 4, "11", 11, 1.80},
+        {"the price list's with VAT", false, true, 4, "11", 11, 2.18},
+        {"no price in the list", false, false, 4, "10", 10, 1.23},
+        {"an article", true, false, 0, "00123", 10, 1.23},
+        {"an unknown article", true, false, 0, "00999", 0, 0},
+        {"a code that is no number", false, false, 0, "1x", 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ImportLineContext ctx = context();
+        ctx.byArticle = c.byArticle;
+        ctx.pricesWithVat = c.withVat;
+        ctx.priceList = c.priceList;
+        const QList<LineRow> lines = CollectorLines({{1, "D", c.code, 2}}, ctx);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].Kodas, c.wantCode);
+        EXPECT_DOUBLE_EQ(lines[0].Kaina, c.price);
+        EXPECT_DOUBLE_EQ(lines[0].Suma, 2 * c.price);
+    }
+}
+
+TEST_F(LineImportsTest, TheCostFromTheCardAndAMissingFile) {
+    ImportLineContext ctx = context();
+    ctx.costFromCard = true;
+    const QList<LineRow> lines = sales::RKeeperLines({{10, 1, 2.0, "2024.03.01"}}, ctx);
+    EXPECT_DOUBLE_EQ(lines[0].Savikaina, 0.8);
+    const sales::CollectorRead missing = sales::ReadCollectorFile(QDir(dir_.path()).filePath("nera.dat"), QString());
+    EXPECT_FALSE(missing.error.isEmpty());
+    EXPECT_TRUE(missing.rows.isEmpty());
+}
+
+}  // namespace

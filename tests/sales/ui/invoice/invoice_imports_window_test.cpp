@@ -1,0 +1,61 @@
+// The collector import of page "Kita" as a person uses it: the file and
+// the document number typed, a click on "Importuoti", the line in the grid
+// and the end told.
+#include "sales/invoice_fixture.h"
+
+#include "core/open_request.h"
+#include "sales/invoice/line_grid_model.h"
+#include "sales/ui/invoice_window.h"
+#include "sales/ui/line_grids.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest/QTest>
+
+namespace {
+
+class InvoiceImportsWindow : public salestest::InvoiceFixture {};
+
+TEST_F(InvoiceImportsWindow, TheCollectorFileTypedAndImported) {
+    addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}, {"RKaina", 0.5}});
+    addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Vienas"}});
+    const QString file = QDir(work_.path()).filePath("kaup.dat");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Document in columns 1-14, code 16-28, quantity 30-43.
+        f.write(QByteArray("D1").leftJustified(14) + ' ' + QByteArray("10").leftJustified(13) + ' ' +
+                QByteArray("4").rightJustified(14) + "\r\n");
+    }
+    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+    r.DocumentToOpen = 1;
+    r.ListIndexFields = "FaktNr";
+    auto w = std::make_unique<sales::TPardavimas>(r);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+    for (int i = 0; i < w->TabbedNote->count(); ++i)
+        if (w->TabbedNote->tabText(i) == "Kita") w->TabbedNote->setCurrentIndex(i);
+    auto *path = w->findChild<QLineEdit *>("EditKaupiklis");
+    auto *document = w->findChild<QLineEdit *>("EditKaupDokNr");
+    auto *button = w->findChild<QPushButton *>("BitBtn1");
+    ASSERT_TRUE(path && document && button);
+    ASSERT_NE(w->findChild<QPushButton *>("btnImportuoti"), nullptr);
+    path->setFocus();
+    QTest::keyClicks(path, file);
+    document->setFocus();
+    QTest::keyClicks(document, "D1");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->LinesGrid[0]->model()->rowCount(), 1);
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, sales::LineField::Pavadinimas), "Varžtas");
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, sales::LineField::Suma), "2.00");
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_EQ(prompter_.texts().last(), "Duomenų importas įvykdytas.");
+    EXPECT_EQ(w->EditDokNr->text(), "D1");
+    w->close();
+}
+
+}  // namespace
