@@ -209,3 +209,35 @@ TEST_F(UserReportWindow, PrintHandsTheWindowsRowsToTheFormsOfType7) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each window keeps its own rows: the second computation of the same
+// report is not touched by the first window's thousands, and each prints
+// its own.
+TEST_F(UserReportWindow, TwoWindowsOfOneReportKeepTheirOwnRows) {
+    tax::TfAtVart *first = openReport();
+    ASSERT_TRUE(first);
+    QTest::mouseClick(first->CheckBox1, Qt::LeftButton, {}, QPoint(6, first->CheckBox1->height() / 2));
+    tax::TfAtVart *second = openReport();
+    ASSERT_TRUE(second);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(column(first->grid(), 3), QStringList({"1.3", "1.5", "2.8", "0.7"}));
+    EXPECT_EQ(column(second->grid(), 3), QStringList({"1300.00", "1500.00", "2800.00", "700.00"}));
+    EXPECT_TRUE(second->CheckBox1->isEnabled());
+    QStringList printed;
+    printforms::PrintingWindows windows;
+    windows.showFormList = [&](int t, int, const printforms::PrintSource *source) {
+        std::unique_ptr<printforms::Container> c = printforms::CreateContainer(t);
+        c->prepare(1, source);
+        printed << c->rows().at(2).GetValue(22);
+    };
+    printforms::SetPrintingWindows(windows);
+    activate(first);
+    press(core::ActionSpausdinti);
+    activate(second);
+    press(core::ActionSpausdinti);
+    EXPECT_EQ(printed, QStringList({"2.8", "2800.00"}));
+}
+
+}  // namespace
