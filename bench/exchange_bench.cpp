@@ -16,7 +16,16 @@
 //     the same tables read;
 //   4 its load into a copy of the company, then every table compared row
 //     for row with the original; raw: each table emptied and filled from
-//     the original by one INSERT ... SELECT in one transaction.
+//     the original by one INSERT ... SELECT in one transaction;
+//   5 the estimate import of 100,000 lines (as many operations of type 1);
+//     raw: 100,000 rows into a copy of pirkim2.db;
+//   6 the Velkora newer form of 100,000 entries (10,000 documents of 10);
+//     raw: the same;
+//   7 the sales invoice CSV export over 100,000 invoices of 3 lines
+//     (selection and file); raw: the invoices' lines joined to their
+//     headers and read whole by one statement;
+//   8 the XML invoice packet of the same invoices (selection and both
+//     files); raw: the headers joined to their clients, read whole.
 // Without a command: make when missing, then each run in a process of its own.
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
@@ -24,9 +33,13 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
+#include "exchange/exports/invoice_packet.h"
+#include "exchange/exports/sales_csv_export.h"
+#include "exchange/imports/asset_operations.h"
 #include "exchange/imports/csv_documents.h"
 #include "exchange/imports/dvt_documents.h"
 #include "exchange/imports/dvt_records.h"
+#include "exchange/imports/estimate_text.h"
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
 #include "exchange/system_data.h"
@@ -426,6 +439,175 @@ Timed loadRun(const QString &root, const QString &data) {
     return t;
 }
 
+// ---------------------------------------------------------------- ledger imports
+
+void ledgerCompany(const QString &data) {
+    emptyTables(data, {"Padal.db", "projekt.db", "objekt.db", "Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"});
+    accounts(data, {"SAM", "6012", "6110", "1240"});
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    add(data, "projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Statyba"}});
+}
+
+// Each line an object of its own: 100,000 operations "SAM" to "6012".
+QStringList estimateFile() {
+    QStringList lines;
+    for (int i = 1; i <= kLines; ++i) lines << QStringLiteral("%1;Stat;;;;1.2;1;Objektas %1;;1,5").arg(i);
+    return lines;
+}
+
+Timed estimateRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    exchange::EstimateImportOptions o;
+    o.accountPrefix = QStringLiteral("60");
+    o.date = QStringLiteral("2024.01.31");
+    o.decimalSeparator = QLatin1Char(',');
+    QElapsedTimer c;
+    c.start();
+    const exchange::EstimateImportResult r = exchange::ImportEstimateText(data, file, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 operations written, %2 refused %3").arg(r.written).arg(r.report.refusedCount()).arg(r.fileError + r.error);
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+// The newer form: a heading, then documents of 10 entries.
+QStringList velkoraFile() {
+    QStringList lines{QStringLiteral("Nr;Dok;Data;DPk;DSask;KPk;KSask;X;Suma")};
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("%1;D%2;2024.03.31;1;6110;1;1240;;10,00").arg(i + 1).arg(i / 10 + 1);
+    return lines;
+}
+
+Timed velkoraRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    QElapsedTimer c;
+    c.start();
+    const exchange::AssetOperationsResult r =
+        exchange::ImportAssetOperations(data, file, exchange::AssetOperationsForm::Newer, QLatin1Char(','));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 operations written %2").arg(r.operations).arg(r.fileError + r.error);
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+// ---------------------------------------------------------------- exports
+
+constexpr int kExportInvoices = 100000, kExportLines = 3;
+
+// 100,000 confirmed sales invoices of 3 lines in March 2024 over 100 clients
+// and 100 goods, written by prepared statements in one transaction.
+void salesExportCompany(const QString &data) {
+    emptyTables(data, {"pard1.db", "pard2.db", "prekes.db", "Pirktiek.db"});
+    db::Transaction tx;
+    {
+        db::Table g(data, QStringLiteral("prekes.db"));
+        g.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Prekė %1").arg(i)},
+                                 {"Artikulas", QStringLiteral("A-%1").arg(i)}, {"Svoris", 0.5}});
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(c, {{"Tpkodas", i}, {"TPav", QStringLiteral("UAB \"A&B\" %1").arg(i)},
+                                 {"Ikodas", QString::number(100000000 + i)}});
+    }
+    db::Query h(data), l(data);
+    h.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, DokumentoNr, FaktD, TpKodas, TPoz, Suma) VALUES (?, ?, ?, ?, 'T', ?)")
+                  .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db"))));
+    l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, Kaina, PrKiekis, Proc, PrSuma) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                  .arg(db::Folder::sqlName(data, QStringLiteral("pard2.db"))));
+    for (int i = 1; i <= kExportInvoices; ++i) {
+        h.bindInteger(1, i);
+        h.bindText(2, QStringLiteral("SF%1").arg(i));
+        h.bindText(3, QDate(2024, 3, 1).addDays(i % 31).toString(QStringLiteral("yyyy.MM.dd")));
+        h.bindInteger(4, 1 + i % 100);
+        h.bindReal(5, 30);
+        h.exec();
+        for (int e = 1; e <= kExportLines; ++e) {
+            l.bindInteger(1, i);
+            l.bindInteger(2, e);
+            l.bindInteger(3, 1 + (i + e) % 100);
+            l.bindReal(4, 5);
+            l.bindReal(5, 2);
+            l.bindReal(6, 10);
+            l.bindReal(7, 10);
+            l.exec();
+        }
+    }
+    tx.commit();
+}
+
+// The raw statement beside an export: the rows joined and read whole.
+double rawRead(const QString &data, const QString &sql) {
+    QElapsedTimer c;
+    c.start();
+    db::Query q(data);
+    q.exec(sql);
+    qint64 n = 0;
+    for (; !q.eof(); q.next())
+        for (int i = 0; i < 6; ++i) n += q.value(i).toString().size();
+    return c.nsecsElapsed() / 1e9 + (n < 0 ? 1 : 0);
+}
+
+Timed salesCsvRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const QList<exchange::SalesExportInvoice> invoices =
+        exchange::SelectSalesCsvInvoices(data, QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
+    exchange::SalesCsvFormat format;
+    format.provider = QStringLiteral("UAB Bandymas");
+    const exchange::SalesCsvExportResult r =
+        exchange::ExportSalesCsv(data, out.path(), QStringLiteral("2024.03.01-2024.03.31"), QStringLiteral("2024.03.01"),
+                                 QStringLiteral("2024.03.31"), invoices, format);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 invoices, %2 lines, %3 MB %4")
+                 .arg(invoices.size())
+                 .arg(r.lines)
+                 .arg(QFileInfo(r.file).size() / 1e6, 0, 'f', 1)
+                 .arg(r.error);
+    t.raw = rawRead(data, QStringLiteral("SELECT p.DokumentoNr, p.FaktD, l.PrKodas, l.Kaina, l.PrKiekis, l.PrSuma FROM %1 p "
+                                         "JOIN %2 l ON l.FaktNr = p.FaktNr WHERE p.FaktD BETWEEN '2024.03.01' AND '2024.03.31'")
+                              .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db")),
+                                   db::Folder::sqlName(data, QStringLiteral("pard2.db"))));
+    return t;
+}
+
+Timed packetRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const QList<exchange::InvoicePacketRow> rows =
+        exchange::SelectPacketInvoices(data, QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"), QString());
+    exchange::InvoicePacketHeader header;
+    header.sender = QStringLiteral("123");
+    header.packetNumber = QStringLiteral("1237");
+    header.sendDate = header.deliveryDate = QStringLiteral("2024.04.01");
+    const exchange::InvoicePacketFiles files = exchange::WriteInvoicePacket(out.path(), QString(), header, rows);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 invoices, %2 MB %3")
+                 .arg(rows.size())
+                 .arg(QFileInfo(files.xmlFile).size() / 1e6, 0, 'f', 1)
+                 .arg(files.written ? QString() : files.message);
+    t.raw = rawRead(data, QStringLiteral("SELECT p.DokumentoNr, p.FaktD, p.Suma, c.Ikodas, c.TPav, c.Tpkodas FROM %1 p "
+                                         "JOIN %2 c ON c.Tpkodas = p.TpKodas WHERE p.FaktD BETWEEN '2024.03.01' AND '2024.03.31'")
+                              .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db")),
+                                   db::Folder::sqlName(data, QStringLiteral("Pirktiek.db"))));
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 struct Run {
@@ -480,6 +662,44 @@ const Run kRuns[] = {
      [](const QString &root, int) { return dumpRun(root, bench::ReportDataFolder(root)); }},
     {"load of that dump, compared row for row (goal 120 s)",
      [](const QString &root, int) { return loadRun(root, bench::ReportDataFolder(root)); }},
+    {"estimate import from text, 100,000 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             ledgerCompany(g_company->data);
+             g_input = g_files->filePath(QStringLiteral("samata.txt"));
+             writeFile(g_input, estimateFile());
+         }
+         return estimateRun(*g_company, g_input);
+     }},
+    {"Velkora fixed-asset operations, newer form, 100,000 entries (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             ledgerCompany(g_company->data);
+             g_input = g_files->filePath(QStringLiteral("velkora.csv"));
+             writeFile(g_input, velkoraFile());
+         }
+         return velkoraRun(*g_company, g_input);
+     }},
+    {"sales invoice CSV export, 100,000 invoices of 3 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             salesExportCompany(g_company->data);
+             core::companySettings().company.Pard_Kain = 2;
+             core::companySettings().company.Pr_Kiek = 2;
+         }
+         return salesCsvRun(*g_company);
+     }},
+    {"XML invoice packet, 100,000 invoices (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             salesExportCompany(g_company->data);
+         }
+         return packetRun(*g_company);
+     }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
 
@@ -488,7 +708,7 @@ int runOne(const QString &root, int index) {
     g_files = &files;
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
-    if (index < 3) std::printf("  %d lines, records or rows this time\n", kLines);
+    if (index < 3 || index == 5 || index == 6) std::printf("  %d lines, records or rows this time\n", kLines);
     std::vector<Timed> times;
     for (int i = 0; i < kRepeats; ++i) {
         const Timed t = r.run(root, i);

@@ -5,6 +5,7 @@
 #include "exchange/outside_folder.h"
 #include "platform/ini/ini_file.h"
 #include "sales/open_requests.h"
+#include "stock/open_requests.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -118,12 +119,16 @@ core::OpenRequest hubItemRequest(const HubItem &item, const QString &otherFolder
         sales::SalesXmlExportRequest p;
         p.NorfaExportFlag = item.mode;
         r.carry(p);
+    } else if (item.className == QLatin1String(stock::kAsteraExportClass)) {
+        stock::GoodsExportRequest p;
+        p.source = item.mode;
+        r.carry(p);
     } else if (item.action == HubAction::OtherDatabase) {
         OtherDatabaseRequest p;
         p.dataFolder = otherFolder;
         r.carry(p);
     }
-    // The other windows' modes (TfImportMokTLK, TfrmAsteraSamatos) travel as
+    // The other windows' modes (TfImportMokTLK) travel as
     // the mode text until their owners declare a payload.
     if (item.mode != 0) r.OpenModeText = QString::number(item.mode);
     return r;

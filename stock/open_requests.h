@@ -4,9 +4,11 @@
 
 #include "core/open_request.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace stock {
 
@@ -40,5 +42,39 @@ struct StocktakingActRequest : core::OpenPayload {
     std::shared_ptr<const StocktakingHandover> handover;
 };
 inline constexpr char kStocktakingActClass[] = "TfAtsargInventAktas";
+
+// The goods-list exports TfrmEmpirijaDOS and TfrmAsteraSamatos read the rows
+// of an open stock balance report window: the balances at a date (source 1,
+// TfrmAtsrgLik) or at detailed prices (source 2, TfrmAtsrgLkD). The window
+// offers its goods rows in its own order, each with its raw quantity and its
+// quantity and price in the texts the export writes, and its department range.
+struct GoodsExportRow {
+    int PrKodas = 0;
+    double Kiekis = 0;
+    QString KiekisText, KainaText;
+};
+struct GoodsExportRows {
+    int source = 1;
+    QString dataFolder;
+    int departmentFrom = -1, departmentTo = 32600;
+    std::vector<GoodsExportRow> rows;
+};
+// A report window that offers its rows (the exports call it when the list is
+// built, so a report closed meanwhile is no longer read).
+class GoodsExportSource {
+public:
+    virtual ~GoodsExportSource() = default;
+    virtual int goodsExportSource() const = 0;
+    virtual GoodsExportRows goodsExportRows() const = 0;
+};
+// Opened from a report window's export list with that window; from the
+// exchange hub without one (the export then takes the last active report
+// window of its source). The mode text "1"/"2" gives the hub's source.
+struct GoodsExportRequest : core::OpenPayload {
+    int source = 1;
+    QPointer<QObject> report;
+};
+inline constexpr char kEmpirijaExportClass[] = "TfrmEmpirijaDOS";
+inline constexpr char kAsteraExportClass[] = "TfrmAsteraSamatos";
 
 }  // namespace stock

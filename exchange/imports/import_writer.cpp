@@ -4,11 +4,36 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
 #include <algorithm>
 
 namespace exchange {
+
+void rowsByKeys(const QString &folder, const QString &table, const QString &key, const QStringList &columns,
+                const QVariantList &keys, const std::function<void(const db::Query &)> &visit, const QString &groupBy) {
+    constexpr qsizetype kKeysPerStatement = 500;
+    db::Query q(folder);
+    const db::SqlTable t(folder, table, QStringLiteral("t"));
+    QStringList select;
+    for (const QString &c : columns)
+        select << (c.startsWith(QLatin1String("MAX:")) ? QStringLiteral("MAX(%1)").arg(t.field(c.mid(4))) : t.field(c));
+    for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
+        const QVariantList part = keys.mid(start, kKeysPerStatement);
+        // Numbered marks: the key's index column and the field itself take the same values.
+        QStringList marks;
+        for (qsizetype i = 0; i < part.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+        QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                          .arg(select.join(QStringLiteral(", ")), t.from(), t.in(key, marks.join(QLatin1Char(','))));
+        if (!groupBy.isEmpty()) sql += QStringLiteral(" GROUP BY ") + t.field(groupBy);
+        q.prepare(sql);
+        for (qsizetype i = 0; i < part.size(); ++i) q.bind(int(i) + 1, part.at(i));
+        q.exec();
+        for (; !q.eof(); q.next()) visit(q);
+    }
+}
 
 int appendClient(const QString &dataFolder, const NewClient &c) {
     namespace F = ddf::Pirktiek;

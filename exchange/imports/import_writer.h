@@ -4,9 +4,11 @@
 
 #include <QList>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -14,6 +16,7 @@ namespace core {
 struct OperationLine;
 }
 namespace db {
+class Query;
 class Table;
 }
 namespace documents {
@@ -21,6 +24,14 @@ struct NumberSeries;
 }
 
 namespace exchange {
+
+// The rows of the table whose key field holds one of the keys, read a few
+// hundred keys per statement on the key's index; `visit` reads each row's
+// columns in the order given ("MAX:Field" for the field's highest value,
+// with groupBy the field to group by).
+void rowsByKeys(const QString &folder, const QString &table, const QString &key, const QStringList &columns,
+                const QVariantList &keys, const std::function<void(const db::Query &)> &visit,
+                const QString &groupBy = QString());
 
 // A client new to the company, from the fields of an import file.
 struct NewClient {

@@ -1,6 +1,7 @@
 #include "exchange/imports/text_records.h"
 
 #include "core/dates.h"
+#include "core/text_helpers.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
 
@@ -11,7 +12,7 @@ namespace exchange {
 
 qint64 maxImportFileBytes() { return excel::kMaxWorkbookPartBytes; }
 
-TextFile readImportText(const QString &path, qint64 maxBytes) {
+TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding encoding) {
     TextFile out;
     if (maxBytes < 0) maxBytes = maxImportFileBytes();
     const QFileInfo fi(path);
@@ -35,7 +36,8 @@ TextFile readImportText(const QString &path, qint64 maxBytes) {
         out.error = QStringLiteral("Failas nėra tekstinis: %1").arg(path);
         return out;
     }
-    const QString text = text::decodeUtf8OrCp1257(bytes);
+    const QString text = encoding == ImportTextEncoding::DosLithuanian ? core::fromDosLt(bytes)
+                                                                      : text::decodeUtf8OrCp1257(bytes);
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {

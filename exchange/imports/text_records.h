@@ -21,7 +21,11 @@ struct TextFile {
     QString error;
     int errorCode = 0;  // 22 for a missing file
 };
-TextFile readImportText(const QString &path, qint64 maxBytes = -1);
+// How the bytes become text: UTF-8 when valid, else Windows-1257; or the
+// Lithuanian letters of the old DOS programs (core::fromDosLt).
+enum class ImportTextEncoding { Utf8OrCp1257, DosLithuanian };
+TextFile readImportText(const QString &path, qint64 maxBytes = -1,
+                        ImportTextEncoding encoding = ImportTextEncoding::Utf8OrCp1257);
 
 // The fields of a line cut at every separator; a separator at the end gives
 // no empty field after it.

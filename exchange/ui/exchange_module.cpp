@@ -3,6 +3,7 @@
 #include "core/menu_entries.h"
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
+#include "exchange/ui/dos_assets_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
 #include "exchange/ui/inventory_copy_window.h"
@@ -10,11 +11,13 @@
 #include "exchange/ui/ledger_workbook_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
+#include "exchange/ui/goods_list_export_windows.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
+#include "exchange/ui/uvs_import_window.h"
 
 namespace exchange {
 
@@ -33,6 +36,9 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerInventoryCopyWindow(registry);
     registerInvoicePacketWindow(registry);
     registerPeriodExportWindows(registry);
+    registerGoodsListExportWindows(registry);
+    registerDosAssetsWindow(registry);
+    registerUvsImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

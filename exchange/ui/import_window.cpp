@@ -1,6 +1,7 @@
 #include "exchange/ui/import_window.h"
 
 #include "core/dates.h"
+#include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
 #include "printforms/printing.h"
@@ -262,12 +263,7 @@ TfrmAtsrgLik::TfrmAtsrgLik(const BalanceParams &params, QWidget *parent)
     connect(sbXLS, &QPushButton::clicked, this, [this] { ExportToExcel(false); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { ExportToExcel(true); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { PrintDocuments(); });
-    connect(cbKA, &QComboBox::activated, this, [](int index) {
-        if (index == 1)
-            core::showNotAvailable(QStringLiteral("Prekių eksportas į \"Empirija IMIbank (DOS)\" programą"));
-        else if (index == 2)
-            core::showNotAvailable(QStringLiteral("Prekių eksportas į UAB \"Astera\" SĄMATOS programą"));
-    });
+    connect(cbKA, &QComboBox::activated, this, [this](int index) { openGoodsExport(index); });
     resize(800, 560);
     build();
 }
@@ -299,6 +295,40 @@ QString TfrmAtsrgLik::ExportToExcel(bool salePrices) {
         core::HandleApplicationError(e);
         return QString();
     }
+}
+
+GoodsExportRows TfrmAtsrgLik::goodsExportRows() const {
+    GoodsExportRows out;
+    out.source = 1;
+    out.dataFolder = report_->params().dataFolder;
+    out.departmentFrom = int(report_->params().departments.from);
+    out.departmentTo = int(report_->params().departments.to);
+    const BalanceFormats f = BalanceFormats::of(report_->params());
+    // Only the goods rows: department and group rows carry no goods, and the
+    // detailed forms' operation and document rows repeat a goods code with a
+    // part of its quantity.
+    for (const At600Row &row : report_->rows()) {
+        if (!row.isItem())
+            continue;
+        GoodsExportRow r;
+        r.PrKodas = row.PrKodas;
+        r.Kiekis = row.Kiekis.value_or(0);
+        r.KiekisText = balanceCell(row, BcKiekis, BalanceTarget::Grid, f).text.trimmed();
+        r.KainaText = balanceCell(row, BcKaina, BalanceTarget::Grid, f).text.trimmed();
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
+QWidget *TfrmAtsrgLik::openGoodsExport(int index) {
+    if (index != 1 && index != 2)
+        return nullptr;
+    GoodsExportRequest payload;
+    payload.source = 1;
+    payload.report = this;
+    core::OpenRequest r(QString::fromLatin1(index == 1 ? kEmpirijaExportClass : kAsteraExportClass));
+    r.carry(payload);
+    return core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 }  // namespace stock

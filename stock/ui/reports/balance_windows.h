@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "stock/open_requests.h"
 #include "stock/reports/balance_report.h"
 
 #include <functional>
@@ -52,7 +53,7 @@ private:
     QString documentsFrom_;
 };
 
-class TfrmAtsrgLik : public core::ReportResultWindow {
+class TfrmAtsrgLik : public core::ReportResultWindow, public GoodsExportSource {
     Q_OBJECT
 public:
     explicit TfrmAtsrgLik(const BalanceParams &params, QWidget *parent = nullptr);
@@ -71,6 +72,11 @@ public:
     void PrintDocuments();
     // The workbook at cost or at sale price; the file written, empty when none.
     QString ExportToExcel(bool salePrices);
+    // The goods rows for the goods-list exports, quantity and price in the grid's formats.
+    GoodsExportRows goodsExportRows() const override;
+    int goodsExportSource() const override { return 1; }
+    // The export list's choice: 1 the Empirija list, 2 the Astera list.
+    QWidget *openGoodsExport(int index);
 
 private:
     void build();

@@ -3,6 +3,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/mdi_area.h"
 #include "printforms/printing.h"
 #include "stock/ui/reports/report_window_parts.h"
 
@@ -93,11 +94,7 @@ TfrmAtsrgLkD::TfrmAtsrgLkD(const PurchasePriceParams &params, QWidget *parent)
     v->addLayout(bottom);
     connect(sbXLS, &QPushButton::clicked, this, [this] { ExportToExcel(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { recordPrint(); });
-    connect(cbKA, &QComboBox::activated, this, [](int index) {
-        // The estimating program's export window is not built yet.
-        if (index == 1)
-            core::showNotAvailable(QStringLiteral("Prekių eksportas į UAB \"Astera\" SĄMATOS programą"));
-    });
+    connect(cbKA, &QComboBox::activated, this, [this](int index) { openGoodsExport(index); });
     resize(820, 560);
     calculate();
 }
@@ -139,6 +136,34 @@ QString TfrmAtsrgLkD::ExportToExcel() {
         core::HandleApplicationError(e);
         return QString();
     }
+}
+
+GoodsExportRows TfrmAtsrgLkD::goodsExportRows() const {
+    GoodsExportRows out;
+    out.source = 2;
+    out.dataFolder = report_->params().dataFolder;
+    out.departmentFrom = out.departmentTo = report_->params().department;
+    const ReportDecimals &d = report_->params().decimals;
+    for (const At600aRow &row : report_->rows()) {
+        GoodsExportRow r;
+        r.PrKodas = row.PrKodas;
+        r.Kiekis = row.Kiekis;
+        r.KiekisText = fixedText(row.Kiekis, d.quantity);
+        r.KainaText = fixedText(row.Kaina, d.purchasePrice);
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
+QWidget *TfrmAtsrgLkD::openGoodsExport(int index) {
+    if (index != 1)
+        return nullptr;
+    GoodsExportRequest payload;
+    payload.source = 2;
+    payload.report = this;
+    core::OpenRequest r(QString::fromLatin1(kAsteraExportClass));
+    r.carry(payload);
+    return core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
 }  // namespace stock

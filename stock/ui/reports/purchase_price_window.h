@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "stock/open_requests.h"
 #include "stock/reports/purchase_price_balance.h"
 
 #include <QAbstractTableModel>
@@ -28,7 +29,7 @@ private:
     int rows_ = 0;
 };
 
-class TfrmAtsrgLkD : public core::ReportResultWindow {
+class TfrmAtsrgLkD : public core::ReportResultWindow, public GoodsExportSource {
     Q_OBJECT
 public:
     explicit TfrmAtsrgLkD(const PurchasePriceParams &params, QWidget *parent = nullptr);
@@ -48,6 +49,12 @@ public:
     void recordOk() override;  // CalculateBalances again
     void recordPrint() override;
     QString ExportToExcel();
+    // Every result row (the export leaves out the group rows, code 0), the
+    // quantity and price in the company's quantity and purchase-price decimals.
+    GoodsExportRows goodsExportRows() const override;
+    int goodsExportSource() const override { return 2; }
+    // The export list's choice 1: the Astera list of these rows.
+    QWidget *openGoodsExport(int index);
 
 private:
     void calculate();

@@ -56,8 +56,8 @@ TEST_F(HubWindowTest, EnterOpensTheChosenItemsWindow) {
     // The hub stays open behind the window it opened.
     EXPECT_FALSE(w.isNull());
 
-    // A window not built yet: "not ready", nothing opened.
-    hub->list()->setCurrentRow(2);
+    // A window not built yet (item 9): "not ready", nothing opened.
+    hub->list()->setCurrentRow(8);
     QTest::keyClick(hub->list(), Qt::Key_Enter);
     EXPECT_EQ(prompter_.texts().size(), 1);
     EXPECT_EQ(opened.size(), 1);

@@ -285,6 +285,50 @@ TEST_F(StockReportWindows, TwoBalanceWindowsKeepTheirOwnReports) {
     }
 }
 
+TEST_F(StockReportWindows, TheExportListsOpenTheGoodsListsWithTheirReport) {
+    workedExample();
+    // The goods-list windows belong to the exchange module; here their
+    // requests are caught.
+    std::vector<core::OpenRequest> opened;
+    for (const char *cls : {stock::kEmpirijaExportClass, stock::kAsteraExportClass})
+        core::FormRegistry::instance().registerForm(QString::fromLatin1(cls), core::FormKind::F,
+                                                    [&opened](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                                                        opened.push_back(r);
+                                                        return nullptr;
+                                                    });
+    stock::BalanceParams p = balanceParams();
+    p.detail = 2;
+    stock::TfrmAtsrgLik w(p);
+    ASSERT_EQ(w.model()->rowCount(), 5);
+    // The goods row only (the operation rows repeat its code): 11 in, 4 sold,
+    // 1 written off, the move between departments nets out: 6 at 12.60 / 6.
+    const stock::GoodsExportRows rows = w.goodsExportRows();
+    EXPECT_EQ(rows.source, 1);
+    EXPECT_EQ(rows.departmentFrom, -1);
+    EXPECT_EQ(rows.departmentTo, 32600);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0].PrKodas, 10);
+    EXPECT_DOUBLE_EQ(rows.rows[0].Kiekis, 6);
+    EXPECT_EQ(rows.rows[0].KiekisText, QStringLiteral("6.00"));
+    EXPECT_EQ(rows.rows[0].KainaText, QStringLiteral("2.10"));
+
+    w.cbKA->setCurrentIndex(1);
+    emit w.cbKA->activated(1);
+    w.cbKA->setCurrentIndex(2);
+    emit w.cbKA->activated(2);
+    w.cbKA->setCurrentIndex(0);
+    emit w.cbKA->activated(0);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].className, QStringLiteral("TfrmEmpirijaDOS"));
+    EXPECT_EQ(opened[1].className, QStringLiteral("TfrmAsteraSamatos"));
+    for (const core::OpenRequest &r : opened) {
+        const auto *payload = r.payloadAs<stock::GoodsExportRequest>();
+        ASSERT_TRUE(payload);
+        EXPECT_EQ(payload->source, 1);
+        EXPECT_EQ(payload->report.data(), &w);
+    }
+}
+
 // ---------------------------------------------------------------- stock movement
 
 TEST_F(StockReportWindows, TheMovementQueryByKeysIsOneWindow) {
