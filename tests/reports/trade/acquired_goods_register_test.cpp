@@ -13,6 +13,7 @@
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/trade/acquired_goods_register.h"
+#include "reports/trade/journal_rows.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -181,10 +182,10 @@ TEST_F(AcquiredGoodsRegisterTest, TableAsWrittenRowByRow) {
         ASSERT_EQ(reg.rowCount(), int(old.rows.size())) << form;
         EXPECT_EQ(reg.rowCount(), form == 0 ? 6 : 455);
         EXPECT_EQ(storedRows(work_.path(), reg.tableName()), storedRows(work_.path(), rowByRow.name())) << form;
-        EXPECT_EQ(reg.totals(), QStringList({core::PadNumberLeft(fixedNumber(old.vSuma, 2), 12),
-                                             core::PadNumberLeft(fixedNumber(old.pvmVSuma, 2), 12),
-                                             core::PadNumberLeft(fixedNumber(old.suma, 2), 12),
-                                             core::PadNumberLeft(fixedNumber(old.pvmSuma, 2), 12)}));
+        EXPECT_EQ(reg.totals(), QStringList({core::PadNumberLeft(trade::fixedNumber(old.vSuma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.pvmVSuma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.suma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.pvmSuma, 2), 12)}));
         for (int row = 0; row < reg.rowCount(); ++row)
             for (int c = 0; c < trade::agcColumns; ++c)
                 ASSERT_EQ(reg.cell(row, c), trade::AcquiredGoodsRegister::cellOf(old.rows[size_t(row)], c))
