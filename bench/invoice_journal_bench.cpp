@@ -21,6 +21,7 @@
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
+#include "documents/work_table.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
@@ -449,11 +450,37 @@ void registerRun(const QString &d, const QString &w, int form) {
                                      tradeTable(d, ddf::Mter::table_))));
 }
 
+// The detailed register the way it was written before: every row kept, then
+// copied into value lists and written one by one through the engine.
+void registerRowByRowRun(const QString &d, const QString &w) {
+    trade::AcquiredGoodsParams p;
+    p.dataFolder = d;
+    p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+    p.dateFrom = QStringLiteral("2024.01.01");
+    p.dateTo = QStringLiteral("2024.12.31");
+    p.form = 1;
+    p.documents = 2;
+    trade::AcquiredGoodsRegister shape(p, w);
+    documents::WorkTable table(w, QStringLiteral("FakturosES"), db::Folder::tableDef(w, shape.tableName()));
+    const double s = timed([&] {
+        const trade::AcquiredGoodsResult r = trade::BuildAcquiredGoodsRegister(p);
+        QList<QVariantList> values;
+        values.reserve(qsizetype(r.rows.size()));
+        for (const trade::AcquiredGoodsRow &x : r.rows)
+            values << QVariantList{QVariant(), x.faktNr, x.faktD,   x.tpKodas,  x.tPav,    x.vSuma,
+                                   x.pvmVSuma, x.suma,   x.pvmSuma, QVariant(), x.valiuta, x.tekstas};
+        table.replace(values);
+        std::printf("  %zu rows; totals %.2f %.2f %.2f %.2f\n", r.rows.size(), r.vSuma, r.pvmVSuma, r.suma, r.pvmSuma);
+    });
+    std::printf("  report %.3f s\n", s);
+}
+
 const Run kTradeRuns[] = {
     {"trade: acquired goods register, short (goal 2 s)",
      [](const QString &d, const QString &w) { registerRun(d, w, 0); }},
     {"trade: acquired goods register, detailed (goal 5 s)",
      [](const QString &d, const QString &w) { registerRun(d, w, 1); }},
+    {"trade: acquired goods register, detailed, rows written one by one (former way)", registerRowByRowRun},
     {"trade: waybill journal by Klientas (goal 2 s)",
      [](const QString &d, const QString &) {
          trade::WaybillJournalParams p;

@@ -6,6 +6,8 @@
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
 
+#include <QSet>
+
 #include <optional>
 
 namespace trade {
@@ -30,6 +32,16 @@ double acquiredGoodsCurrencyVat(double vat, int currencyCode, double rate, int u
 }
 
 AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p, core::WorkProgress *progress) {
+    std::vector<AcquiredGoodsRow> rows;
+    AcquiredGoodsResult r =
+        BuildAcquiredGoodsRegister(p, [&](AcquiredGoodsRow &&row) { rows.push_back(std::move(row)); }, progress);
+    r.rows = std::move(rows);
+    return r;
+}
+
+AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
+                                               const std::function<void(AcquiredGoodsRow &&)> &sink,
+                                               core::WorkProgress *progress) {
     using namespace ddf;
     AcquiredGoodsResult r;
     const QString folder = p.dataFolder;
@@ -117,6 +129,13 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p, cor
                               .value_or(QStringLiteral("Klaida"));
         return *base;
     };
+    // The texts of the row before: a document's lines repeat its head, and the
+    // detailed form's goods names repeat across documents.
+    AcquiredGoodsRow prev;
+    QSet<QString> goodsNames;
+    const auto shared = [](QString &s, const QString &before) {
+        if (s.isNull() == before.isNull() && s == before) s = before;
+    };
     qint64 step = 0;
     for (; !q.eof(); q.next()) {
         if (scope.stepAndCancelled(++step)) {
@@ -139,7 +158,9 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p, cor
             row.valiuta = q.value(agCurrencyKnown).isNull() ? QStringLiteral("Klaida") : text(agSymbol).trimmed();
         const bool hasLine = detailed && !q.value(agLineInvoice).isNull();
         if (hasLine) {
-            row.tekstas = text(agGoodsName).trimmed();
+            const QString name = text(agGoodsName).trimmed();
+            const auto known = goodsNames.constFind(name);
+            row.tekstas = known != goodsNames.constEnd() ? *known : *goodsNames.insert(name);
             row.suma = q.value(agLineSuma).toDouble();
             row.vSuma = q.value(agLineVSuma).toDouble();
             row.pvmSuma = q.value(agLineVat).toDouble();
@@ -159,7 +180,14 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p, cor
         row.pvmSuma *= sign;
         row.pvmVSuma *= sign;
         add(row);
-        r.rows.push_back(std::move(row));
+        shared(row.faktNr, prev.faktNr);
+        shared(row.faktD, prev.faktD);
+        shared(row.tpKodas, prev.tpKodas);
+        shared(row.tPav, prev.tPav);
+        shared(row.valiuta, prev.valiuta);
+        shared(row.tekstas, prev.tekstas);
+        prev = row;
+        sink(std::move(row));
     }
     return r;
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace trade {
@@ -43,5 +44,11 @@ QString acquiredGoodsIdentification(const QString &vatPayerCode, const QString &
 double acquiredGoodsCurrencyVat(double vat, int currencyCode, double rate, int units);
 
 AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p, core::WorkProgress *progress = nullptr);
+// The same rows handed to sink one by one as they are read, none kept: the
+// result carries the totals and the cancel mark only. A document's texts are
+// shared by its lines (one copy in memory however many lines it has).
+AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
+                                               const std::function<void(AcquiredGoodsRow &&)> &sink,
+                                               core::WorkProgress *progress = nullptr);
 
 }  // namespace trade

@@ -5,12 +5,19 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/work_table.h"
+#include "platform/db/date_text.h"
 #include "platform/db/db_types.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "reports/trade/journal_rows.h"
+
+#include <cmath>
 
 namespace trade {
 
@@ -37,6 +44,101 @@ QVariantList agValues(int nr, const AcquiredGoodsRow &r) {
     return {documents::rowNumber(nr), r.faktNr, r.faktD, r.tpKodas, r.tPav, r.vSuma, r.pvmVSuma, r.suma, r.pvmSuma,
             QVariant(), r.valiuta, r.tekstas};
 }
+
+// Fills the register's table, emptied first, with rows numbered from 1, in
+// one transaction: rows go in many to a statement, in the values the engine
+// stores (blank text as NULL, texts cut to their field's size). A row whose
+// date is not in the stored form, or whose amount is no finite number, goes
+// through the engine, which converts or refuses it as for any write; so does
+// the last row, which leaves the table's next row number where writing row by
+// row would.
+class AgTableWriter {
+public:
+    explicit AgTableWriter(documents::WorkTable &table) : folder_(table.folder()), name_(table.name()), q_(folder_) {
+        sqlName_ = db::Folder::sqlName(folder_, name_);
+    }
+    void write(const std::deque<AcquiredGoodsRow> &rows) {
+        db::Transaction tr{db::Transaction::Deferred{}};
+        q_.exec(QStringLiteral("DELETE FROM ") + sqlName_);
+        const int last = int(rows.size()) - 1;
+        int first = 0;  // of the rows not yet written
+        for (int i = 0; i < last; ++i) {
+            const AcquiredGoodsRow &r = rows[size_t(i)];
+            if (!plain(r)) {
+                flush(rows, first, i);
+                throughEngine(i + 1, r);
+                first = i + 1;
+            } else if (i + 1 - first == kBatch) {
+                flush(rows, first, i + 1);
+                first = i + 1;
+            }
+        }
+        if (last >= 0) {
+            flush(rows, first, last);
+            throughEngine(last + 1, rows[size_t(last)]);
+        }
+        tr.commit();
+    }
+
+private:
+    static constexpr int kBatch = 200;
+    static constexpr int kFields = agfTekstas + 1;
+
+    static bool plain(const AcquiredGoodsRow &r) {
+        return (r.faktD.isEmpty() || db::textToDate(r.faktD).isValid()) && std::isfinite(r.vSuma) &&
+               std::isfinite(r.pvmVSuma) && std::isfinite(r.suma) && std::isfinite(r.pvmSuma);
+    }
+    void text(int pos, const QString &s, int size) {
+        if (s.isEmpty()) q_.bindNull(pos);
+        else q_.bindText(pos, QStringView(s).left(size));
+    }
+    void prepare(int rows) {
+        QStringList names, tuples;
+        for (const db::FieldDef &f : agTableDef().fields) names << QLatin1Char('"') + f.name + QLatin1Char('"');
+        for (int r = 0; r < rows; ++r) {
+            QStringList marks;
+            for (int c = 0; c < kFields; ++c) marks << QStringLiteral("?%1").arg(r * kFields + c + 1);
+            tuples << QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        q_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(sqlName_, names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", "))));
+        prepared_ = rows;
+    }
+    // Rows [from, to), numbered from + 1 on.
+    void flush(const std::deque<AcquiredGoodsRow> &rows, int from, int to) {
+        if (to <= from) return;
+        if (prepared_ != to - from) prepare(to - from);
+        for (int i = from; i < to; ++i) {
+            const int at = (i - from) * kFields + 1;
+            const AcquiredGoodsRow &r = rows[size_t(i)];
+            q_.bindInteger(at + agfNr, i + 1);
+            text(at + agfFaktnr, r.faktNr, 20);
+            text(at + agfFaktd, r.faktD, 10);
+            text(at + agfTpKodas, r.tpKodas, 15);
+            text(at + agfTPav, r.tPav, 40);
+            q_.bindReal(at + agfVSuma, r.vSuma);
+            q_.bindReal(at + agfPVMVSuma, r.pvmVSuma);
+            q_.bindReal(at + agfSuma, r.suma);
+            q_.bindReal(at + agfPVMSuma, r.pvmSuma);
+            q_.bindNull(at + agfVkodas);
+            text(at + agfValiuta, r.valiuta, 5);
+            text(at + agfTekstas, r.tekstas, 100);
+        }
+        q_.exec();
+    }
+    void throughEngine(int nr, const AcquiredGoodsRow &r) {
+        if (!table_) {
+            table_ = std::make_unique<db::Table>(folder_, name_);
+            table_->open();
+        }
+        table_->appendRecord(agValues(nr, r));
+    }
+
+    QString folder_, name_, sqlName_;
+    db::Query q_;
+    std::unique_ptr<db::Table> table_;
+    int prepared_ = 0;
+};
 
 // A number as its plain text (the CSV's and the workbook's).
 QString agPlain(double v) { return QString::number(v, 'g', 15); }
@@ -76,18 +178,19 @@ void AcquiredGoodsRegister::build(core::WorkProgress *progress) {
     };
     categoryText_ = withName(params_.category, ddf::pirktiekkat::table_, "Pavadinimas");
     clientText_ = withName(params_.client, ddf::Pirktiek::table_, "TPav");
-    AcquiredGoodsResult r = BuildAcquiredGoodsRegister(params_, progress);
+    rows_.clear();
+    AcquiredGoodsResult r;
+    try {
+        r = BuildAcquiredGoodsRegister(
+            params_, [&](AcquiredGoodsRow &&row) { rows_.push_back(std::move(row)); }, progress);
+        AgTableWriter(*table_).write(rows_);
+    } catch (...) {
+        // Nothing was written: the window shows no rows.
+        rows_.clear();
+        throw;
+    }
     cancelled_ = r.cancelled;
-    rows_ = std::move(r.rows);
-    r.rows.clear();
     totals_ = std::move(r);
-    QList<QVariantList> values;
-    values.reserve(qsizetype(rows_.size()));
-    for (const AcquiredGoodsRow &row : rows_) values << agValues(0, row);
-    table_->replace(values);
-    // The table numbers its rows from 1 in the order written.
-    numbers_.resize(rows_.size());
-    for (size_t i = 0; i < rows_.size(); ++i) numbers_[i] = int(i) + 1;
 }
 
 QStringList AcquiredGoodsRegister::titles() const {
@@ -111,7 +214,10 @@ QStringList AcquiredGoodsRegister::totals() const {
 
 QString AcquiredGoodsRegister::cell(int row, int column) const {
     if (row < 0 || row >= rowCount()) return QString();
-    const AcquiredGoodsRow &r = rows_[size_t(row)];
+    return cellOf(rows_[size_t(row)], column);
+}
+
+QString AcquiredGoodsRegister::cellOf(const AcquiredGoodsRow &r, int column) {
     switch (column) {
     case agcFaktd: return r.faktD;
     case agcFaktnr: return r.faktNr;
@@ -157,7 +263,8 @@ bool AcquiredGoodsRegister::setCell(int row, int column, const QString &text) {
     case agcTekstas: r.tekstas = text.left(100); break;
     default: return false;
     }
-    if (!table_->update(numbers_[size_t(row)], agValues(numbers_[size_t(row)], r))) return false;
+    // The table numbers its rows from 1 in the order written.
+    if (!table_->update(row + 1, agValues(row + 1, r))) return false;
     rows_[size_t(row)] = std::move(r);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <deque>
 #include <memory>
 
 namespace documents {
@@ -62,6 +63,7 @@ public:
     int rowCount() const { return int(rows_.size()); }
     // A cell as the grid shows it (amounts "0.00").
     QString cell(int row, int column) const;
+    static QString cellOf(const AcquiredGoodsRow &r, int column);
     static bool editable(int column);
     // Writes an edit into the table: amounts must be numbers, texts are cut to
     // their field's size. False (nothing written) when the text is no number.
@@ -77,8 +79,9 @@ public:
 private:
     AcquiredGoodsParams params_;
     std::unique_ptr<documents::WorkTable> table_;
-    std::vector<AcquiredGoodsRow> rows_;
-    std::vector<int> numbers_;  // the table's row numbers
+    // What the grid shows, row i being the table's row number i + 1; a deque
+    // grows without copying what it holds.
+    std::deque<AcquiredGoodsRow> rows_;
     AcquiredGoodsResult totals_;
     bool cancelled_ = false;
     QString categoryText_, clientText_, baseSymbol_;

@@ -6,13 +6,17 @@
 
 #include "core/company_settings.h"
 #include "core/text_helpers.h"
+#include "documents/work_table.h"
 #include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/trade/acquired_goods_register.h"
+#include "reports/trade/journal_rows.h"
 
 #include <QFileInfo>
+#include <QVariant>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +122,75 @@ TEST_F(AcquiredGoodsRegisterTest, TableEditsAndOutputs) {
     EXPECT_EQ(c.rows().at(1).GetValue(25), "52.50");
     EXPECT_EQ(c.rows().at(2).GetValue(27), "-50.00");
     EXPECT_EQ(c.rows().at(2).GetValue(20), "2024.03.15");
+}
+
+// Each field of each row as stored, null apart from empty, and the number the
+// table gives the next row.
+QStringList storedRows(const QString &folder, const QString &table) {
+    QStringList out;
+    db::Table t(folder, table);
+    t.open();
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList fields;
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const QVariant v = t.fieldByPos(i).value();
+            fields << (v.isNull() ? QStringLiteral("<null>")
+                                  : QString::fromLatin1(v.typeName()) + u':' +
+                                        (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                                         : v.toString()));
+        }
+        out << fields.join(u'|');
+    }
+    t.appendRecord({QVariant()});
+    t.last();
+    out << QStringLiteral("next %1").arg(t.fieldByPos(0).asInteger());
+    return out;
+}
+
+// The table filled in batches holds what writing its rows one by one through
+// the engine stores: blanks, texts longer than their fields, hundreds of
+// lines of one document, a missing name and currency, both forms.
+TEST_F(AcquiredGoodsRegisterTest, TableAsWrittenRowByRow) {
+    put("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}});
+    put("prekes.db", {{"PrKodas", 11}, {"PrPav", "  "}});
+    put("prekes.db", {{"PrKodas", 12}, {"PrPav", QString(130, u'ž')}});
+    client(103, "", {{"IKodas", "1234567890123456789"}});
+    client(104, "Labai ilgas tiekėjo pavadinimas, kuris netelpa į keturiasdešimt ženklų");
+    put("valiuta.db", {{"Kodas", 5}, {"Zenklas", "ABCDEFGH"}});
+    put("pirknyg1.db", {{"FaktNr", 20}, {"FaktD", "2024.03.20"}, {"TpKodas", 103}, {"Suma", 10.0}, {"TPoz", "T"}});
+    purchase(21, "2024.03.21", 104, 1.0 / 3.0, 0.07, "ILGAS-NUMERIS-KURIS-NETELPA", {{"VKodas", 5}, {"Vkursas", 3.3},
+                                                                                     {"Vkiekis", 7}});
+    purchase(22, "2024.03.22", 999, 0.0, 0.0, "");
+    put("pirkim1.db", {{"FaktNr", 520}, {"PKnyga", 21}, {"Tekstas", QString(120, u'a')}});
+    for (int i = 1; i <= 450; ++i)
+        put("pirkim2.db", {{"FaktNr", 520}, {"EilNr", i}, {"PrKodas", 9 + i % 5}, {"PrSuma", i * 0.37},
+                           {"VSuma", i * 0.41}, {"PVMsuma", i % 7 == 0 ? QVariant() : QVariant(i * 0.011)}});
+    for (int form : {0, 1}) {
+        trade::AcquiredGoodsParams p = params();
+        p.form = form;
+        const trade::AcquiredGoodsResult old = trade::BuildAcquiredGoodsRegister(p);
+        trade::AcquiredGoodsRegister reg(p, work_.path());
+        documents::WorkTable rowByRow(work_.path(), QStringLiteral("EilePoEile"),
+                                      db::Folder::tableDef(work_.path(), reg.tableName()));
+        QList<QVariantList> values;
+        for (const trade::AcquiredGoodsRow &r : old.rows)
+            values << QVariantList{QVariant(), r.faktNr, r.faktD,   r.tpKodas,  r.tPav,    r.vSuma,
+                                   r.pvmVSuma, r.suma,   r.pvmSuma, QVariant(), r.valiuta, r.tekstas};
+        rowByRow.replace(values);
+
+        reg.build();
+        ASSERT_EQ(reg.rowCount(), int(old.rows.size())) << form;
+        EXPECT_EQ(reg.rowCount(), form == 0 ? 6 : 455);
+        EXPECT_EQ(storedRows(work_.path(), reg.tableName()), storedRows(work_.path(), rowByRow.name())) << form;
+        EXPECT_EQ(reg.totals(), QStringList({core::PadNumberLeft(trade::fixedNumber(old.vSuma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.pvmVSuma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.suma, 2), 12),
+                                             core::PadNumberLeft(trade::fixedNumber(old.pvmSuma, 2), 12)}));
+        for (int row = 0; row < reg.rowCount(); ++row)
+            for (int c = 0; c < trade::agcColumns; ++c)
+                ASSERT_EQ(reg.cell(row, c), trade::AcquiredGoodsRegister::cellOf(old.rows[size_t(row)], c))
+                    << form << ' ' << row << ' ' << c;
+    }
 }
 
 TEST_F(AcquiredGoodsRegisterTest, LabelsListsAndTwoRegistersApart) {
