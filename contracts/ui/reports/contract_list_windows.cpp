@@ -8,8 +8,15 @@
 #include "core/session_state.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/data_controls.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
+#include "documents/work_table.h"
+#include "platform/db/db_types.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "printforms/printing.h"
 
@@ -23,7 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QStandardItemModel>
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,6 +44,45 @@ constexpr int kClPickClient = 10, kClPickEmployee = 1, kClPickDepartment = 16, k
 // The dictionaries a single code of a head label is named from.
 constexpr int kClNone = -1, kClNameEmployee = 0, kClNameClient = 1, kClNameOrderKind = 3, kClNameContractKind = 4,
               kClNameCategory = 7, kClNameDepartment = 8, kClNameDriver = 11;
+
+bool clNumberColumn(const QString &field) {
+    return field == QLatin1String("Numeris") || field == QLatin1String("Pakeitimas");
+}
+
+// The table of the rows shown: a field per column, numbers as numbers so
+// that a filter compares them as such, texts (and dates, "yyyy.mm.dd") as
+// shown.
+db::TableDef clWorkLayout(const QList<ContractListColumn> &columns) {
+    db::TableDef def;
+    def.fields = {documents::WorkField("Nr", db::FieldType::AutoInc)};
+    for (const ContractListColumn &c : columns) {
+        const QByteArray name = c.field.toLatin1();
+        if (clNumberColumn(c.field))
+            def.fields.push_back(documents::WorkField(name.constData(), db::FieldType::Integer));
+        else if (c.field == QLatin1String("VSuma"))
+            def.fields.push_back(documents::WorkField(name.constData(), db::FieldType::Number));
+        else
+            def.fields.push_back(documents::WorkField(name.constData(), db::FieldType::Alpha, 80));
+    }
+    def.indexes = {documents::WorkKey()};
+    return def;
+}
+
+QVariantList clWorkRow(const ContractListRow &row, const QList<ContractListColumn> &columns) {
+    QVariantList values{QVariant()};
+    for (const ContractListColumn &c : columns) {
+        const QString cell = contractListCell(row, c.field);
+        if (cell.isEmpty())
+            values << QVariant();
+        else if (clNumberColumn(c.field))
+            values << cell.toInt();
+        else if (c.field == QLatin1String("VSuma"))
+            values << row.VSuma;
+        else
+            values << cell;
+    }
+    return values;
+}
 
 QString clChecked(const QButtonGroup *g) {
     const QAbstractButton *b = g->checkedButton();
@@ -335,12 +381,23 @@ TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *
     top->addWidget(sbXLS, 0, Qt::AlignTop);
 
     columns_ = contractListColumns(request.contractsMode);
-    model_ = new QStandardItemModel(0, int(columns_.size()), this);
-    QStringList titles;
-    for (const ContractListColumn &c : std::as_const(columns_)) titles << c.title;
-    model_->setHorizontalHeaderLabels(titles);
-    AtaskGrid = reportGrid(model_, 2, true);
+    FilterButton1 = new core::TFilterButton(this);
+    FilterButton1->setObjectName(QStringLiteral("FilterButton1"));
+    FilterButton1->setText(QStringLiteral("Filtras"));
+    FindButton1 = new core::TFindButton(this);
+    FindButton1->setObjectName(QStringLiteral("FindButton1"));
+    FindButton1->setText(QStringLiteral("Paieška"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(FilterButton1);
+    buttons->addWidget(FindButton1);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    AtaskGrid = new core::TDBSortGrid(this);
     AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    AtaskGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    AtaskGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    AtaskGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AtaskGrid->verticalHeader()->hide();
     v->addWidget(AtaskGrid, 1);
     LabelIrasu = headLabel(v, "LabelIrasu");
     LabelIrasu->setText(QStringLiteral("Sutarčių skaičius: 0"));
@@ -351,17 +408,36 @@ TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *
     // A conversion error (a date that is none) stops here, before any query.
     const ContractListRequest copy = request_;
     buildWithProgress([&](core::WorkProgress &progress) { report_ = BuildContractList(dataFolder, copy, &progress); });
-    for (const ContractListRow &row : std::as_const(report_.rows)) {
-        QList<QStandardItem *> items;
-        for (const ContractListColumn &c : std::as_const(columns_)) {
-            auto *item = new QStandardItem(contractListCell(row, c.field));
-            if (c.field == QLatin1String("VSuma") || c.field == QLatin1String("Numeris") ||
-                c.field == QLatin1String("Pakeitimas") || c.field == QLatin1String("Klientas"))
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            items << item;
-        }
-        model_->appendRow(items);
+    // The rows go into the window's own table, which the grid, the filter
+    // and the search read.
+    rows_ = std::make_unique<documents::WorkTable>(core::session().workFolder, QStringLiteral("SutartSar"),
+                                                   clWorkLayout(columns_));
+    QList<QVariantList> rows;
+    for (const ContractListRow &row : std::as_const(report_.rows)) rows << clWorkRow(row, columns_);
+    rows_->replace(rows);
+    table_ = std::make_unique<db::Table>(rows_->folder(), rows_->name());
+    table_->open(db::OpenMode::ReadOnly);
+    table_->first();
+    source_ = new core::TDataSource(this);
+    source_->setTable(table_.get());
+    QList<core::GridColumn> gridColumns;
+    QList<core::FilterField> fields;
+    for (const ContractListColumn &c : std::as_const(columns_)) {
+        gridColumns << core::GridColumn{c.field, c.title, c.field == QLatin1String("VSuma") ? QStringLiteral("0.00") : QString()};
+        core::FilterField f;
+        f.name = c.field;
+        f.label = c.title;
+        fields << f;
     }
+    AtaskGrid->setDataSource(source_, gridColumns);
+    fields = core::CheckedFields(*table_, fields);
+    FilterButton1->SetDBDataSet(table_.get(), fields);
+    FindButton1->SetDBDataSet(table_.get(), fields);
+    connect(FilterButton1, &core::TFilterButton::filterChanged, this, [this] {
+        table_->first();
+        source_->notifyDataSetChanged();
+    });
+    connect(FindButton1, &core::TFindButton::recordFound, this, [this] { AtaskGrid->syncToCursor(); });
     for (int i = 0; i < columns_.size(); ++i) {
         const QString &f = columns_.at(i).field;
         int w = 80;
@@ -375,6 +451,11 @@ TPoFSutartSarAts::TPoFSutartSarAts(const ContractListRequest &request, QWidget *
     LabelIrasu->setText(QStringLiteral("Įrašų skaičius: ") + QString::number(report_.recordCount));
     print_.report = &report_;
     AtaskGrid->setFocus();
+}
+
+TPoFSutartSarAts::~TPoFSutartSarAts() {
+    AtaskGrid->setDataSource(nullptr);
+    if (source_) source_->setTable(nullptr);
 }
 
 QString TPoFSutartSarAts::sbXLSClick() {

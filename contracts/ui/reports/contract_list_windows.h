@@ -8,9 +8,23 @@
 #include "contracts/reports/list_containers.h"
 #include "core/ui/report_windows.h"
 
+#include <memory>
+
 class QButtonGroup;
 class QComboBox;
-class QStandardItemModel;
+
+namespace core {
+class TDataSource;
+class TDBSortGrid;
+class TFilterButton;
+class TFindButton;
+}  // namespace core
+namespace db {
+class Table;
+}
+namespace documents {
+class WorkTable;
+}
 
 namespace contracts {
 
@@ -60,12 +74,16 @@ class TPoFSutartSarAts : public core::ReportResultWindow {
     Q_OBJECT
 public:
     explicit TPoFSutartSarAts(const ContractListRequest &request, QWidget *parent = nullptr);
+    ~TPoFSutartSarAts() override;
 
     QLabel *LabelKlientuKat, *LabelKlientas, *LabelRusis, *LabelAsmuo, *LabelSutartys, *LabelBaigiasi,
         *LabelPrasideda, *LabelPasirasytos, *LabelForma, *LabelPozymis, *LabelPadalinys, *LabelVairuotojas,
         *LabelIniciatorius, *LabelKuratorius, *LabelIrasu;
     QPushButton *sbXLS;
-    QTableView *AtaskGrid;
+    // "Filtras" and "Paieška" over the window's own table of the rows shown.
+    core::TFilterButton *FilterButton1;
+    core::TFindButton *FindButton1;
+    core::TDBSortGrid *AtaskGrid;
     const ContractListReport &report() const { return report_; }
     const ContractListRequest &request() const { return request_; }
 
@@ -80,7 +98,9 @@ private:
     ContractListRequest request_;
     ContractListReport report_;
     QList<ContractListColumn> columns_;
-    QStandardItemModel *model_;
+    std::unique_ptr<documents::WorkTable> rows_;
+    std::unique_ptr<db::Table> table_;
+    core::TDataSource *source_ = nullptr;
 };
 
 void registerContractListWindows(core::FormRegistry &registry);

@@ -33,6 +33,8 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/record_toolbar.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
@@ -1406,4 +1408,57 @@ TEST_F(ContractWindows, SettlementsAskedByKeysAndEachWindowPrintsItsOwnRows) {
     EXPECT_EQ(printed(one), QStringList{"73 [8/0.00/-200.00/-200.00//2024.01.01 - 2024.06.30,/////,"
                                         "/0.00/-200.00/-200.00/0.00/2024.01.01 - 2024.06.30] "
                                         "2024.01.01 - 2024.06.30 Klientas: 8"});
+}
+
+TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
+    contract(0, 1, 0, true, 7);
+    contract(0, 2, 0, true, 8);
+    contract(0, 4, 0, true, 8);
+    contract(0, 5, 0, true, 7);
+    auto *query = dynamic_cast<contracts::TPoFSutartSarUzkl *>(open(core::OpenRequest(QStringLiteral("TPoFSutartSarUzkl"))));
+    ASSERT_NE(query, nullptr);
+    query->EditValiuta->setFocus();
+    QTest::keyClick(query->EditValiuta, Qt::Key_Return);  // "Gerai"
+    QCoreApplication::processEvents();
+    auto *list = dynamic_cast<contracts::TPoFSutartSarAts *>(area->activeSubWindow()->widget());
+    ASSERT_NE(list, nullptr) << prompter.texts().join('|').toStdString();
+    const auto numbers = [list] {
+        QStringList out;
+        const QAbstractItemModel *m = list->AtaskGrid->model();
+        for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
+        return out;
+    };
+    ASSERT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
+
+    // "Filtras": client 8 only, the field offered by its title.
+    QTest::mouseClick(list->FilterButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFilterForm *filter = list->FilterButton1->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().at(0);
+    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
+    row->valueEdit()->setFocus();
+    QTest::keyClicks(row->valueEdit(), "8");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(numbers(), (QStringList{"2", "4"}));
+    // A right click gives every row back.
+    QTest::mouseClick(list->FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
+
+    // "Paieška" by number moves the grid to the row found.
+    QTest::mouseClick(list->FindButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFindForm *find = list->FindButton1->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *findRow = find->findBox()->rows().at(0);
+    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
+    findRow->valueEdit()->setFocus();
+    QTest::keyClicks(findRow->valueEdit(), "4");
+    find->fromStartBox()->setChecked(true);
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(list->AtaskGrid->currentIndex().row(), 2);
 }
