@@ -1,12 +1,19 @@
-// The production document over a long lot history:
+// Production over a year of documents on a long lot history:
 //   bench_production_bench [documents]   (default 1,000)
 // One company: 2,000 materials of 50 lots each in department 1 (100,000
 // lots, all but the last ten of each used up, stock enough for every
-// document), 200 products of 20 materials each (the documents make the
-// first 50). Times one preview (the lot
-// plan), `documents` confirmed documents saved one after another (mean and
-// slowest), and the needs calculation of 200 products by material; prints
-// the peak memory.
+// document), 200 products of 20 materials and two cost accounts each (the
+// documents make the first 50). Times one preview (the lot plan),
+// `documents` confirmed documents spread over 2030 saved one after another
+// (mean and slowest), and the needs calculation of 200 products by material.
+// Then, with 10,000 purchases and 2,000 internal movements of the year added:
+// the production statement of the issuing person on the year's last day, the
+// detailed produced goods and written-off materials lists of the year and
+// the costs report by product, each three times (median and best) beside a
+// raw SQLite statement over the same rows (their ratio); 500 confirmed saves
+// of documents that write no materials off (mean, median, slowest); the scan
+// of a 100,000-row register sales file beside a plain read of it. Prints the
+// load average before and after, and the peak memory.
 #include "bench/bench_company.h"
 #include "bench/bench_database.h"
 
@@ -17,10 +24,20 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/db/sql_keys.h"
 #include "production/needs.h"
+#include "production/produced_goods_list.h"
+#include "production/production_costs.h"
 #include "production/production_document.h"
+#include "production/production_receipt.h"
+#include "production/production_statement.h"
+#include "production/register_sales.h"
+#include "production/written_off_list.h"
+#include "tests/support/dbf_writer.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +45,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -50,7 +69,7 @@ void fillReferenceData(const QString &folder) {
                           "(2, 'Produkcija', '2040', 'S')")
                .arg(sq(folder, ddf::Lentyna::table_)));
     q.exec(QStringLiteral("INSERT INTO %1 (BSASK, SAPAV) VALUES ('2010', 'Zaliavos'), ('2040', 'Produkcija'), "
-                          "('6900', 'Apvalinimas'), ('5900', 'Apvalinimas')")
+                          "('6900', 'Apvalinimas'), ('5900', 'Apvalinimas'), ('6110', 'Darbas'), ('6200', 'Energija')")
                .arg(sq(folder, ddf::SASK::table_)));
     q.exec(QStringLiteral("UPDATE %1 SET Sask = '6900', SaskK = '5900', Tiek = 900").arg(sq(folder, ddf::Gamparam::table_)));
     q.prepare(QStringLiteral("INSERT INTO %1 (PrKodas, PrPav, Vienet, LNr) VALUES (:g, :n, 'kg', :l)")
@@ -71,7 +90,102 @@ void fillReferenceData(const QString &folder) {
             q.bind(QStringLiteral("m"), ((p - 1) * kRecipeLines) % kMaterials + i);
             q.exec();
         }
+    // Two cost accounts a batch.
+    q.prepare(QStringLiteral("INSERT INTO %1 (GamPrKod, Sask, Suma) VALUES (:p, '6110', 1.5), (:p, '6200', 0.8)")
+                  .arg(sq(folder, ddf::RecpSask::table_)));
+    for (int p = 1; p <= kProducts; ++p) {
+        q.bind(QStringLiteral("p"), kProductBase + p);
+        q.exec();
+    }
     tx.commit();
+}
+
+// Day n of `of` spread over 2030.
+QString yearDay(int n, int of) { return db::dateToText(QDate(2030, 1, 1).addDays(qint64(n - 1) * 364 / std::max(of, 1))); }
+
+// 10,000 confirmed purchases of two material lines each (persons 5 and 7 in
+// turn) and 2,000 confirmed movements of two lines, over the year.
+void fillPurchasesAndMovements(const QString &folder) {
+    db::Transaction tx;
+    db::Query h(folder), l(folder);
+    h.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, TPoz, Gpoz, Matats, PKodas, TpKodas, TFaktNr) "
+                             "VALUES (:n, :d, 'T', '', :p, 1, 7, :t)")
+                  .arg(sq(folder, ddf::pirkim1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, FaktD, PrKodas, PrKiekis, PrKaina, PrSuma, Pkodas) "
+                             "VALUES (:n, :e, :d, :g, 5, 1.25, 6.25, 1)")
+                  .arg(sq(folder, ddf::pirkim2::table_)));
+    for (int i = 1; i <= 10000; ++i) {
+        const QString date = yearDay(i, 10000);
+        h.bind(QStringLiteral("n"), 100000 + i);
+        h.bind(QStringLiteral("d"), date);
+        h.bind(QStringLiteral("p"), i % 2 ? 5 : 7);
+        h.bind(QStringLiteral("t"), QStringLiteral("S-%1").arg(i));
+        h.exec();
+        for (int e = 1; e <= 2; ++e) {
+            l.bind(QStringLiteral("n"), 100000 + i);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("d"), date);
+            l.bind(QStringLiteral("g"), (i * (e == 1 ? 7 : 13)) % kMaterials + 1);
+            l.exec();
+        }
+    }
+    h.prepare(QStringLiteral("INSERT INTO %1 (Nr, Data, Tpoz, Gavejas, IsKur) VALUES (:n, :d, 'T', 1, :p)")
+                  .arg(sq(folder, ddf::Pvid1::table_)));
+    l.prepare(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Kaina, Prkiekis, Prsuma) VALUES (:n, :e, :g, 1.25, 2, 2.5)")
+                  .arg(sq(folder, ddf::pvid2::table_)));
+    for (int i = 1; i <= 2000; ++i) {
+        h.bind(QStringLiteral("n"), i);
+        h.bind(QStringLiteral("d"), yearDay(i, 2000));
+        h.bind(QStringLiteral("p"), i % 2 ? QStringLiteral("5") : QStringLiteral("6"));
+        h.exec();
+        for (int e = 1; e <= 2; ++e) {
+            l.bind(QStringLiteral("n"), i);
+            l.bind(QStringLiteral("e"), e);
+            l.bind(QStringLiteral("g"), (i * (e == 1 ? 3 : 11)) % kMaterials + 1);
+            l.exec();
+        }
+    }
+    tx.commit();
+}
+
+struct Timing {
+    double median = 0, best = 0;
+};
+
+// Three runs: the median and the best, in seconds.
+Timing threeRuns(const std::function<void()> &run) {
+    std::vector<double> s;
+    for (int k = 0; k < 3; ++k) {
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        s.push_back(clock.nsecsElapsed() / 1e9);
+    }
+    std::sort(s.begin(), s.end());
+    return {s[1], s[0]};
+}
+
+// Raw statements read to their end, three times: the median.
+double rawMedian(const QString &folder, const QStringList &statements) {
+    return threeRuns([&] {
+               for (const QString &sql : statements) {
+                   db::Query q(folder);
+                   q.prepare(sql);
+                   for (q.exec(); !q.eof(); q.next()) {
+                   }
+               }
+           })
+        .median;
+}
+
+void printRun(const char *name, const Timing &t, double goal, double raw, int rows) {
+    std::printf("%s: median %.3f s, best %.3f s of 3 (goal %.1f s), %d rows; raw statement %.3f s, ratio %.1f\n", name,
+                t.median, t.best, goal, rows, raw, raw > 0 ? t.median / raw : 0.0);
+}
+
+void printLoad(const char *when) {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
 }
 
 long peakMemoryKb() {
@@ -84,10 +198,10 @@ long peakMemoryKb() {
 
 double ms(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e6; }
 
-std::unique_ptr<production::ProductionDocument> document(const QString &folder, int number) {
+std::unique_ptr<production::ProductionDocument> document(const QString &folder, int number, int of) {
     auto d = std::make_unique<production::ProductionDocument>(folder, QString());
     d->header.numberText = QString::number(number);
-    d->header.date = QStringLiteral("2030.01.01");
+    d->header.date = yearDay(number, of);
     d->header.issuingDepartment = 1;
     d->header.receivingDepartment = 2;
     d->header.issuingPerson = 5;
@@ -115,6 +229,7 @@ int main(int argc, char **argv) {
     cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;
     core::setPrompter(&company.prompter);
 
+    printLoad("at start");
     QElapsedTimer clock;
     clock.start();
     fillReferenceData(folder);
@@ -122,7 +237,7 @@ int main(int argc, char **argv) {
     std::printf("%d lots written in %.2f s\n", kMaterials * 50, clock.nsecsElapsed() / 1e9);
 
     {
-        auto d = document(folder, 1);
+        auto d = document(folder, 1, documents);
         clock.restart();
         const production::LotPlan plan = d->Preview();
         std::printf("preview of a 20-material document: %.1f ms (goal 30 ms)%s\n", ms(clock), plan.ok ? "" : " SHORT");
@@ -131,7 +246,7 @@ int main(int argc, char **argv) {
     double total = 0, slowest = 0;
     int saved = 0;
     for (int n = 1; n <= documents; ++n) {
-        auto d = document(folder, n);
+        auto d = document(folder, n, documents);
         clock.restart();
         const bool ok = d->Save() == production::ProductionDocument::SaveResult::Saved;
         const double t = ms(clock);
@@ -156,6 +271,146 @@ int main(int argc, char **argv) {
         std::printf("needs of %d products by material: %.1f ms (goal 1 s), %d rows\n", kProducts, ms(clock),
                     int(needs.needs().size()));
     }
+
+    clock.restart();
+    fillPurchasesAndMovements(folder);
+    std::printf("10,000 purchases and 2,000 movements written in %.2f s\n", clock.nsecsElapsed() / 1e9);
+    printLoad("before the reports");
+    const QString from = QStringLiteral("2030.01.01"), to = QStringLiteral("2030.12.31");
+    const auto table = [&](const char *name, const char *alias) {
+        return db::SqlTable(folder, QString::fromLatin1(name), QString::fromLatin1(alias));
+    };
+    const db::SqlTable p1 = table(ddf::pirkim1::table_, "h"), p2 = table(ddf::pirkim2::table_, "d");
+    const db::SqlTable a1 = table(ddf::Atsnur1::table_, "h"), a2 = table(ddf::atsnur2::table_, "d");
+    const db::SqlTable v1 = table(ddf::Pvid1::table_, "h"), v2 = table(ddf::pvid2::table_, "d");
+    const db::SqlTable gr = table(ddf::Gamrecis::table_, "r");
+    const QString purchaseLines = QStringLiteral("FROM %1 JOIN %2 ON %3 ")
+                                      .arg(p1.from(), p2.from(),
+                                           p2.where(QStringLiteral("FaktNr"), QStringLiteral("="), p1.field(QStringLiteral("FaktNr"))));
+    const QString writeOffLines = QStringLiteral("FROM %1 JOIN %2 ON %3 ")
+                                      .arg(a1.from(), a2.from(),
+                                           a2.where(QStringLiteral("Nr"), QStringLiteral("="), a1.field(QStringLiteral("Nr"))));
+    {
+        production::ProductionStatementQuery q;
+        q.date = to;
+        q.turnoverPerson = 5;
+        int rows = 0;
+        const Timing t = threeRuns([&] { rows = int(production::BuildProductionStatement(folder, q).size()); });
+        // Every confirmed line up to the day by goods and price, of the three sources.
+        const QString until = QStringLiteral("'2030.12.31'");
+        const double raw = rawMedian(
+            folder,
+            {QStringLiteral("SELECT d.PrKodas, d.PrKaina, sum(d.PrKiekis), sum(d.PrSuma) %1WHERE %2 AND h.TPoz = 'T' "
+                            "GROUP BY d.PrKodas, d.PrKaina")
+                 .arg(purchaseLines, p1.where(QStringLiteral("FaktD"), QStringLiteral("<="), until)),
+             QStringLiteral("SELECT d.Prkodas, d.PrKaina, sum(d.Prkiekis), sum(d.PrSuma) %1WHERE %2 AND h.Tpoz = 'T' "
+                            "GROUP BY d.Prkodas, d.PrKaina")
+                 .arg(writeOffLines, a1.where(QStringLiteral("Data"), QStringLiteral("<="), until)),
+             QStringLiteral("SELECT d.Prkodas, d.Kaina, sum(d.Prkiekis), sum(d.Prsuma) FROM %1 JOIN %2 ON %3 WHERE %4 AND "
+                            "h.Tpoz = 'T' GROUP BY d.Prkodas, d.Kaina")
+                 .arg(v1.from(), v2.from(), v2.where(QStringLiteral("Nr"), QStringLiteral("="), v1.field(QStringLiteral("Nr"))),
+                      v1.where(QStringLiteral("Data"), QStringLiteral("<="), until))});
+        printRun("production statement of person 5 on 2030.12.31", t, 2, raw, rows);
+    }
+    const QString year = QStringLiteral("'2030.01.01'"), yearEnd = QStringLiteral("'2030.12.31'");
+    {
+        production::ProducedGoodsQuery q;
+        q.from = from;
+        q.to = to;
+        q.detailed = true;
+        int rows = 0;
+        const Timing t = threeRuns([&] { rows = int(production::BuildProducedGoodsList(folder, q).rows.size()); });
+        const double raw = rawMedian(
+            folder, {QStringLiteral("SELECT d.FaktNr, d.PrKodas, d.PrKiekis, d.PrSuma %1WHERE %2 AND h.TPoz = 'T' AND "
+                                    "h.Gpoz = 'G' ORDER BY d.FaktNr, d.EilNr")
+                         .arg(purchaseLines, p1.between(QStringLiteral("FaktD"), year, yearEnd))});
+        printRun("produced goods list of the year, detailed", t, 2, raw, rows);
+    }
+    {
+        production::WrittenOffQuery q;
+        q.from = from;
+        q.to = to;
+        q.detailed = true;
+        int rows = 0;
+        const Timing t = threeRuns([&] { rows = int(production::BuildWrittenOffList(folder, q).rows.size()); });
+        const double raw = rawMedian(
+            folder, {QStringLiteral("SELECT d.Nr, d.Prkodas, d.Prkiekis, d.PrSuma %1WHERE %2 AND h.Tpoz = 'T' AND h.Npoz = 3 "
+                                    "ORDER BY d.Prkodas")
+                         .arg(writeOffLines, a1.between(QStringLiteral("Data"), year, yearEnd))});
+        printRun("written-off materials list of the year, detailed (lots traced)", t, 2, raw, rows);
+    }
+    {
+        production::ProductionCostsQuery q;
+        q.from = from;
+        q.to = to;
+        q.grouping = production::CostsGrouping::Product;
+        int rows = 0;
+        const Timing t = threeRuns([&] { rows = int(production::BuildProductionCosts(folder, q).rows.size()); });
+        // The cost lines of the year's receipts with their produced quantity, by product and account.
+        const double raw = rawMedian(
+            folder, {QStringLiteral("SELECT r.GamPrKod, r.Sask, sum(r.MedzKiek * d.PrKiekis / r.Kiekis) FROM %1 JOIN %2 ON %3 "
+                                    "AND %4 JOIN %5 ON %6 AND %7 WHERE %8 AND h.TPoz = 'T' AND h.Gpoz = 'G' AND r.Poz = 1 "
+                                    "GROUP BY r.GamPrKod, r.Sask")
+                         .arg(p1.from(), gr.from(),
+                              gr.where(QStringLiteral("FaktNr"), QStringLiteral("="), QStringLiteral("CAST(h.TFaktNr AS INTEGER)")),
+                              gr.where(QStringLiteral("FaktD"), QStringLiteral("="), p1.field(QStringLiteral("FaktD"))), p2.from(),
+                              p2.where(QStringLiteral("FaktNr"), QStringLiteral("="), p1.field(QStringLiteral("FaktNr"))),
+                              p2.where(QStringLiteral("PrKodas"), QStringLiteral("="), gr.field(QStringLiteral("GamPrKod"))),
+                              p1.between(QStringLiteral("FaktD"), year, yearEnd))});
+        printRun("costs report of the year by product", t, 2, raw, rows);
+    }
+
+    {
+        std::vector<double> saves;
+        int savedReceipts = 0;
+        for (int n = 1; n <= 500; ++n) {
+            production::ProductionReceipt r(folder, QString());
+            r.StartNewProductionReceipt();
+            r.header.numberText = QString::number(50000 + n);
+            r.header.date = yearDay(n, 500);
+            r.header.issuingDepartment = 1;
+            r.header.receivingDepartment = 2;
+            r.header.issuingPerson = 5;
+            r.header.receivingPerson = 6;
+            r.header.confirm = true;
+            r.setProductCode(0, QString::number(kProductBase + 100 + n % 100));
+            r.setProductQuantity(0, QStringLiteral("3"));
+            r.setProductCode(1, QString::number(kProductBase + 1 + n % 50));
+            r.setProductQuantity(1, QStringLiteral("2"));
+            clock.restart();
+            savedReceipts += r.Save() == production::ProductionReceipt::SaveResult::Saved ? 1 : 0;
+            saves.push_back(ms(clock));
+        }
+        double sum = 0;
+        for (double t : saves) sum += t;
+        std::sort(saves.begin(), saves.end());
+        std::printf("500 confirmed saves without write-off (%d saved): mean %.1f ms, median %.1f ms, slowest %.1f ms "
+                    "(goal 50 ms each)\n",
+                    savedReceipts, sum / 500, saves[250], saves.back());
+    }
+    {
+        QList<testsupport::DbfRecord> records;
+        records.reserve(100000);
+        for (int i = 0; i < 100000; ++i)
+            records.push_back({{i % 10 ? kProductBase + 1 + i % 200 : 1 + i % kMaterials, 1 + i % 3,
+                                QStringLiteral("Preke %1").arg(i % 200)}});
+        const QString path = QDir(work.path()).filePath(QStringLiteral("kasa.dbf"));
+        testsupport::WriteDbf(path, {{"Code", 'N', 10}, {"Quantity", 'N', 12, 3}, {"Name", 'C', 40}}, records);
+        int products = 0;
+        const Timing t = threeRuns([&] { products = int(production::ScanRegisterFile(folder, path).products.size()); });
+        // The plain read of every record's three fields.
+        const double raw = threeRuns([&] {
+                               DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+                               double sum = 0;
+                               for (int r = 0; r < DBFGetRecordCount(h); ++r)
+                                   sum += DBFReadIntegerAttribute(h, r, 0) + DBFReadDoubleAttribute(h, r, 1) +
+                                          double(qstrlen(DBFReadStringAttribute(h, r, 2)));
+                               DBFClose(h);
+                               if (sum < 0) std::printf("-");
+                           }).median;
+        printRun("scan of a 100,000-row register sales file", t, 2, raw, products);
+    }
+    printLoad("at the end");
     std::printf("peak memory: %ld kB\n", peakMemoryKb());
     db::shutdown();
     return 0;

@@ -43,18 +43,6 @@ namespace production {
 
 namespace {
 
-QString moneyText(double v) { return QString::number(v, 'f', 2); }
-
-QTableWidget *makeGrid(QWidget *parent, const QStringList &captions, const char *name) {
-    auto *g = new QTableWidget(0, int(captions.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(captions);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 const QString kCaption = QStringLiteral("Gamyba.Dokumentas");
 
 // A field of the list's snapshot.
@@ -263,35 +251,14 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     setWindowTitle(kCaption);
     model_.answers = core::promptAnswers();
     auto *layout = new QVBoxLayout(this);
-    for (int i = 1; i <= 9; ++i) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("Edit%1").arg(i));
-        e->installEventFilter(this);
-        edits_.push_back(e);
-    }
-    for (int i : {7, 8, 9}) {
-        edit(i)->setReadOnly(true);
-        edit(i)->setFocusPolicy(Qt::NoFocus);
-        edit(i)->setAlignment(Qt::AlignRight);
-    }
-    for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(n));
-        l->setMinimumWidth(160);
-        names_.push_back(l);
-    }
-    purchaseNumber_ = new QLabel(this);
-    purchaseNumber_->setObjectName(QStringLiteral("Label17"));
+    head_ = makeEditorHeader(this, 9);
     writeOffNumber_ = new QLabel(this);
     writeOffNumber_->setObjectName(QStringLiteral("Label18"));
-    confirm_ = new QCheckBox(QStringLiteral("Patvirtinti"), this);
-    confirm_->setObjectName(QStringLiteral("CheckBox1"));
-    confirm_->installEventFilter(this);
     recalculate_ = new QLabel(QStringLiteral("Perskaičiuokite likučius"), this);
     recalculate_->setObjectName(QStringLiteral("Label14"));
     recalculate_->hide();
 
-    auto *head = addHeaderRows(this, edits_, names_, confirm_, purchaseNumber_);
+    auto *head = addHeaderRows(this, head_.edits, head_.names, head_.confirm, head_.purchaseNumber);
     head->addWidget(new QLabel(QStringLiteral("Nuraš.Nr."), this), 0, 7);
     head->addWidget(writeOffNumber_, 0, 8);
     layout->addLayout(head);
@@ -308,29 +275,20 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
-    products_ = makeGrid(this,
-                         {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"),
-                          QStringLiteral("Vnt"), QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask"),
-                          QStringLiteral("Data")},
-                         "DBGrid1");
+    products_ = makeProductGrid(
+        this,
+        {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
+         QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask"), QStringLiteral("Data")},
+        showing_, closing_, [this](int row, int column, const QString &text) { productCellEdited(row, column, text); },
+        [this] { stepInProducts(); });
     products_->setColumnWidth(1, 240);
-    products_->installEventFilter(this);
-    connect(products_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!showing_) productCellEdited(item->row(), item->column(), item->text());
-    });
-    // Enter that ends a cell's edit steps on as Enter on the cell does.
-    connect(products_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
-                QTimer::singleShot(0, this, [this] { stepInProducts(); });
-            });
-    materials_ = makeGrid(this,
+    materials_ = editorGrid(this,
                           {QStringLiteral("Pagam.pr."), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
                            QStringLiteral("Kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
                            QStringLiteral("Sąskaita")},
                           "DBGrid3");
     materials_->setColumnWidth(2, 220);
-    accounts_ = makeGrid(this,
+    accounts_ = editorGrid(this,
                          {QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"), QStringLiteral("Debetas"),
                           QStringLiteral("Kreditas")},
                          "DBGrid4");
@@ -344,7 +302,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
         auto *poz = new QLabel(QStringLiteral("0- medžiagos, 1-sąskaitos"), recipePage);
         poz->setObjectName(QStringLiteral("Label20"));
         v->addWidget(poz);
-        recipe_ = makeGrid(recipePage,
+        recipe_ = editorGrid(recipePage,
                            {QStringLiteral("Poz"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
                             QStringLiteral("Mat"), QStringLiteral("Kiekis"), QStringLiteral("Recept.kiekis")},
                            "DBGrid2");
@@ -386,7 +344,7 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     auto *shortagePage = new QWidget(this);
     {
         auto *v = new QVBoxLayout(shortagePage);
-        shortages_ = makeGrid(shortagePage,
+        shortages_ = editorGrid(shortagePage,
                               {QStringLiteral("Gaminys"), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
                                QStringLiteral("Trūksta")},
                               "StringGrid1");
@@ -441,8 +399,8 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     foot->addWidget(edit(7));
     layout->addLayout(foot);
 
-    wireHeaderEdits(this, edits_, confirm_, pages_, model_.header, [this] { touched(); });
-    connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
+    wireHeaderEdits(this, head_.edits, head_.confirm, pages_, model_.header, [this] { touched(); });
+    connect(head_.confirm, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
         model_.header.confirm = on;
         // Confirming takes each product's recipe date from its base recipe.
@@ -496,17 +454,12 @@ bool TGamDok4Form::OpenProductionDocumentCopy(int purchaseNumber) {
 void TGamDok4Form::showDocument() {
     showing_ = true;
     const ProductionHeader &h = model_.header;
-    edit(1)->setText(h.numberText);
-    edit(2)->setText(h.date);
-    showHeaderCodes(h, edits_, names_, headerNames());
-    for (QLineEdit *e : edits_) e->setModified(false);
-    confirm_->setChecked(h.confirm);
+    showEditorHeader(head_, h, model_.purchaseNumber(), headerNames());
     (h.recipeChoice == 1 ? baseRecipe_ : documentRecipe_)->setChecked(true);
     recipeKind_->setText(h.recipeChoice == 1 ? QStringLiteral("bazinę receptūrą")
                                              : QStringLiteral("receptūrą nurodytą dokumente"));
-    purchaseNumber_->setText(model_.purchaseNumber() ? QString::number(model_.purchaseNumber()) : QString());
     writeOffNumber_->setText(model_.writeOffNumber() ? QString::number(model_.writeOffNumber()) : QString());
-    edit(7)->setText(moneyText(model_.valueTotal()));
+    edit(7)->setText(editorMoneyText(model_.valueTotal()));
     recalculate_->hide();
     // A confirmed document shows what it wrote off and posted.
     showTakes(model_.writeOffLines());
@@ -524,33 +477,25 @@ void TGamDok4Form::showDocument() {
 
 void TGamDok4Form::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
-    for (int i = 1; i <= 6; ++i) edit(i)->setReadOnly(readOnly);
-    confirm_->setEnabled(!readOnly);
+    setEditorReadOnly(head_, products_, delBtn_, pages_->currentIndex(), readOnly);
     documentRecipe_->setEnabled(!readOnly);
     baseRecipe_->setEnabled(!readOnly);
-    products_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                              QAbstractItemView::EditKeyPressed);
-    delBtn_->setEnabled(!readOnly && pages_->currentIndex() == 0);
 }
 
 void TGamDok4Form::showLines() {
     showing_ = true;
     const auto &lines = model_.lines;
-    const int rows = int(lines.size()) + (typingRow_ || lines.empty() ? 1 : 0);
-    products_->setRowCount(readOnly_ ? int(lines.size()) : rows);
-    for (int i = 0; i < products_->rowCount(); ++i) {
-        const bool line = i < int(lines.size());
-        const ProductionLine l = line ? lines[size_t(i)] : ProductionLine();
-        products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
-        products_->setItem(i, 1, cell(l.Pavadinimas, false));
-        products_->setItem(i, 2, cell(line && l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(), true, true));
-        products_->setItem(i, 3, cell(l.Vnt, false));
-        products_->setItem(i, 4, cell(line ? moneyText(l.Suma) : QString(), false, true));
-        products_->setItem(i, 5, cell(line ? moneyText(l.Kaina) : QString(), false, true));
-        products_->setItem(i, 6, cell(l.Sask, false));
-        products_->setItem(i, 7, cell(l.GamData, false));
-    }
+    showProductRows(products_, int(lines.size()), typingRow_, readOnly_, [&lines](int i) {
+        const ProductionLine &l = lines[size_t(i)];
+        return QStringList{QString::number(l.PrKodas),
+                           l.Pavadinimas,
+                           l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(),
+                           l.Vnt,
+                           editorMoneyText(l.Suma),
+                           editorMoneyText(l.Kaina),
+                           l.Sask,
+                           l.GamData};
+    });
     edit(8)->setText(quantityText(model_.quantityTotal()));
     showing_ = false;
     updateToolbar();
@@ -720,7 +665,7 @@ void TGamDok4Form::showTakes(const std::vector<PlanTake> &takes) {
     for (int i = 0; i < int(takes.size()); ++i) {
         const PlanTake &t = takes[size_t(i)];
         const QString texts[] = {QString::number(t.GamPrKod), QString::number(t.PrKodas), t.PrPavad,
-                                 moneyText(t.PrKaina), quantityText(t.PrKiekis), moneyText(t.PrSuma), t.PrSask};
+                                 editorMoneyText(t.PrKaina), quantityText(t.PrKiekis), editorMoneyText(t.PrSuma), t.PrSask};
         for (int c = 0; c < 7; ++c) {
             QTableWidgetItem *item = cell(texts[c], false, c >= 3 && c <= 5);
             // A take of no value stands out.
@@ -744,8 +689,8 @@ void TGamDok4Form::showAccountLines(const std::vector<PlanAccountLine> &lines) {
         const PlanAccountLine &a = lines[size_t(i)];
         accounts_->setItem(i, 0, cell(a.GSask, false));
         accounts_->setItem(i, 1, cell(a.SasPav, false));
-        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? moneyText(a.SumaD) : QString(), false, true));
-        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? moneyText(a.SumaK) : QString(), false, true));
+        accounts_->setItem(i, 2, cell(a.SumaD != 0 ? editorMoneyText(a.SumaD) : QString(), false, true));
+        accounts_->setItem(i, 3, cell(a.SumaK != 0 ? editorMoneyText(a.SumaK) : QString(), false, true));
     }
 }
 
@@ -766,7 +711,7 @@ void TGamDok4Form::showPreview() {
     const LotPlan plan = model_.Preview();
     showTakes(plan.takes);
     showAccountLines(plan.accountLines);
-    edit(7)->setText(moneyText(plan.total));
+    edit(7)->setText(editorMoneyText(plan.total));
     showShortages();
     showLines();
     if (plan.total != 0) {
@@ -786,10 +731,7 @@ void TGamDok4Form::productCellEdited(int row, int column, const QString &text) {
             if (row < int(model_.lines.size())) model_.setProductQuantity(size_t(row), QString());
         } else if (!model_.setProductCode(size_t(row), code.toInt())) {
             // The line's edit is cancelled: the code column again.
-            QTimer::singleShot(0, this, [this, row] {
-                showLines();
-                products_->setCurrentCell(qMin(row, products_->rowCount() - 1), 0);
-            });
+            reshowProductCell(this, products_, row, 0, [this] { showLines(); });
             return;
         }
         if (row >= int(model_.lines.size()) - 1) typingRow_ = false;
@@ -798,10 +740,7 @@ void TGamDok4Form::productCellEdited(int row, int column, const QString &text) {
     }
     recalculate_->show();
     // The rows are shown again once the cell's edit has ended.
-    QTimer::singleShot(0, this, [this, row, column] {
-        showLines();
-        if (products_->rowCount() > 0) products_->setCurrentCell(qMin(row, products_->rowCount() - 1), column);
-    });
+    reshowProductCell(this, products_, row, column, [this] { showLines(); });
 }
 
 void TGamDok4Form::stepInProducts() {
@@ -824,9 +763,9 @@ bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
         }
         return true;
     }
-    const int index = int(std::find(edits_.begin(), edits_.end(), e) - edits_.begin()) - 2;  // 0 ... 3
+    const int index = int(std::find(head_.edits.begin(), head_.edits.end(), e) - head_.edits.begin()) - 2;  // 0 ... 3
     if (index < 0 || index > 3) return true;
-    const bool found = takeHeaderCode(index, e, names_[size_t(index)], model_.header, headerNames(), model_.answers);
+    const bool found = takeHeaderCode(index, e, head_.names[size_t(index)], model_.header, headerNames(), model_.answers);
     touched();
     if (!model_.isNew()) recalculate_->show();
     if (!found) return false;
@@ -838,9 +777,7 @@ bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
 }
 
 bool TGamDok4Form::leaveFocusedControl() {
-    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && std::count(edits_.begin(), edits_.end(), e))
-        return leaveHeaderEdit(e);
-    return true;
+    return leaveFocusedHeaderEdit(this, head_, [this](QLineEdit *line) { return leaveHeaderEdit(line); });
 }
 
 bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
@@ -858,29 +795,11 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
             }
         }
         if (o == products_) {
-            if (isEnter(k) && products_->hasFocus()) {
-                stepInProducts();
+            if (productGridKey(products_, k, edit(1), readOnly_, [this] { stepInProducts(); },
+                               [this] { transferProducts(); }))
                 return true;
-            }
-            if (k->key() == Qt::Key_Escape) {
-                edit(1)->setFocus();
-                return true;
-            }
-            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
-                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
-                return true;
-            }
-            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly_) {
-                transferProducts();
-                return true;
-            }
-        } else if (headerKey(
-                       o, k, edit(6), [this](QLineEdit *line) { return leaveHeaderEdit(line); },
-                       [this] {
-                           pages_->setCurrentIndex(0);
-                           products_->setFocus();
-                           products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
-                       },
+        } else if (editorHeaderKey(
+                       o, k, head_, pages_, products_, [this](QLineEdit *line) { return leaveHeaderEdit(line); },
                        [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
             return true;
         }
@@ -913,7 +832,7 @@ void TGamDok4Form::Uzrasyti() {
         pages_->setCurrentIndex(5);
         return;
     }
-    fieldWidget(model_.failedField(), edits_, products_)->setFocus();
+    fieldWidget(model_.failedField(), head_.edits, products_)->setFocus();
     updateToolbar();
 }
 
@@ -942,9 +861,7 @@ void TGamDok4Form::DelBtnClick() {
     }
     const int row = products_->currentRow();
     if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
-    const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
-                             QString::number(model_.lines[size_t(row)].PrKodas) + u'?';
-    if (model_.answers.answer(core::Ask::question(0, question)) != core::Answer::Yes) return;
+    if (!confirmLineRemoval(model_.answers, QString::number(model_.lines[size_t(row)].PrKodas))) return;
     model_.setProductQuantity(size_t(row), QStringLiteral("0"));
     recalculate_->show();
     showLines();
@@ -993,17 +910,9 @@ void TGamDok4Form::recordDelete() {
 }
 
 ProductionPrintValues TGamDok4Form::printValues() const {
-    const ProductionHeader &h = model_.header;
-    ProductionPrintValues v;
-    v.number = edit(1)->text();
-    v.date = edit(2)->text();
-    v.purchaseNumber = purchaseNumber_->text();
+    ProductionPrintValues v = headerPrintValues(head_, model_.header);
     v.writeOffNumber = writeOffNumber_->text();
-    v.confirmed = confirm_->isChecked();
-    v.issuingDepartment = h.issuingDepartment;
-    v.issuingPerson = h.issuingPerson;
-    v.receivingDepartment = h.receivingDepartment;
-    v.receivingPerson = h.receivingPerson;
+    v.confirmed = head_.confirm->isChecked();
     return v;
 }
 
@@ -1047,18 +956,9 @@ void TGamDok4Form::closeEvent(QCloseEvent *e) {
     QWidget::closeEvent(e);
 }
 
-std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionSpausdinti, core::ActionNutraukti});
-}
+std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const { return editorOfferedActions(); }
 
-core::ToolbarState TGamDok4Form::toolbarState() const {
-    if (model_.modified())
-        return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionSpausdinti, core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
-                                core::ActionNutraukti});
-}
+core::ToolbarState TGamDok4Form::toolbarState() const { return editorToolbarState(model_.modified()); }
 
 void registerProductionDocumentWindows(core::FormRegistry &registry) {
     core::registerShownForm(registry, QStringLiteral("TGamSar4Form"), core::FormKind::F,

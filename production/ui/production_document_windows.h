@@ -101,7 +101,7 @@ class TGamDok4Form : public QWidget, public core::RecordWindow, public core::Reo
 public:
     TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ProductionDocument &model() { return model_; }
-    QLineEdit *edit(int n) const { return edits_[size_t(n - 1)]; }  // Edit1 ... Edit9
+    QLineEdit *edit(int n) const { return head_.edits[size_t(n - 1)]; }  // Edit1 ... Edit9
     QTableWidget *productGrid() const { return products_; }
     QTableWidget *materialGrid() const { return materials_; }
     QTableWidget *shortageGrid() const { return shortages_; }
@@ -163,14 +163,11 @@ private:
 
     ProductionDocument model_;
     QString folder_;
-    std::vector<QLineEdit *> edits_;
-    std::vector<QLabel *> names_;  // beside Edit3 ... Edit6
-    QLabel *purchaseNumber_ = nullptr;
+    EditorHeader head_;  // Edit1 ... Edit9, the names, "Pirkimo Nr.", "Patvirtinti"
     QLabel *writeOffNumber_ = nullptr;
     QLabel *recalculate_ = nullptr;  // Label14
     QLabel *recipeKind_ = nullptr;   // Label23
     QLabel *recipeHeading_ = nullptr;  // Label19
-    QCheckBox *confirm_ = nullptr;
     QRadioButton *documentRecipe_ = nullptr;
     QRadioButton *baseRecipe_ = nullptr;
     QTabWidget *pages_ = nullptr;

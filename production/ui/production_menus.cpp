@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "production/production_parameters.h"
 #include "production/production_statement.h"
+#include "production/ui/costs_windows.h"
 #include "production/ui/needs_window.h"
 #include "production/ui/parameters_window.h"
 #include "production/ui/pickers.h"
@@ -39,6 +40,7 @@ void ProductionModule::registerWindows(core::FormRegistry &registry) {
     registerProducedGoodsWindows(registry);
     registerStatementPrinting();
     registerStatementWindows(registry);
+    registerCostsWindows(registry);
 }
 
 void ProductionModule::databaseOpened() { LoadProductionParameters(); }

@@ -34,18 +34,6 @@ namespace production {
 
 namespace {
 
-QString receiptMoneyText(double v) { return QString::number(v, 'f', 2); }
-
-QTableWidget *receiptGrid(QWidget *parent, const QStringList &captions, const char *name) {
-    auto *g = new QTableWidget(0, int(captions.size()), parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(captions);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    return g;
-}
-
 const QString kReceiptCaption = QStringLiteral("Gamyba.Dokumentas.");
 
 }  // namespace
@@ -56,30 +44,9 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
     setWindowTitle(kReceiptCaption);
     model_.answers = core::promptAnswers();
     auto *layout = new QVBoxLayout(this);
-    for (int i = 1; i <= 8; ++i) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("Edit%1").arg(i));
-        e->installEventFilter(this);
-        edits_.push_back(e);
-    }
-    for (int i : {7, 8}) {
-        edit(i)->setReadOnly(true);
-        edit(i)->setFocusPolicy(Qt::NoFocus);
-        edit(i)->setAlignment(Qt::AlignRight);
-    }
-    for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(n));
-        l->setMinimumWidth(160);
-        names_.push_back(l);
-    }
-    purchaseNumber_ = new QLabel(this);
-    purchaseNumber_->setObjectName(QStringLiteral("Label17"));
-    confirm_ = new QCheckBox(QStringLiteral("Patvirtinti"), this);
-    confirm_->setObjectName(QStringLiteral("CheckBox1"));
-    confirm_->installEventFilter(this);
+    head_ = makeEditorHeader(this, 8);
 
-    auto *head = addHeaderRows(this, edits_, names_, confirm_, purchaseNumber_);
+    auto *head = addHeaderRows(this, head_.edits, head_.names, head_.confirm, head_.purchaseNumber);
     layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
@@ -95,23 +62,15 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
 
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
-    products_ = receiptGrid(this,
-                            {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"),
-                             QStringLiteral("Vnt"), QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")},
-                            "DBGrid1");
+    products_ = makeProductGrid(
+        this,
+        {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
+         QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")},
+        showing_, closing_, [this](int row, int column, const QString &text) { productCellEdited(row, column, text); },
+        [this] { stepInProducts(); });
     products_->setColumnWidth(1, 200);
     for (int c : {2, 4, 5}) products_->setColumnWidth(c, 80);
-    products_->installEventFilter(this);
-    connect(products_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!showing_) productCellEdited(item->row(), item->column(), item->text());
-    });
-    // Enter that ends a cell's edit steps on as Enter on the cell does.
-    connect(products_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (closing_ || hint != QAbstractItemDelegate::SubmitModelCache) return;
-                QTimer::singleShot(0, this, [this] { stepInProducts(); });
-            });
-    materials_ = receiptGrid(this,
+    materials_ = editorGrid(this,
                              {QStringLiteral("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
                               QStringLiteral("Pl.kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
                               QStringLiteral("Sąskaita")},
@@ -129,7 +88,7 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
         top->addStretch(1);
         top->addWidget(recipeBase_);
         v->addLayout(top);
-        recipe_ = receiptGrid(recipePage,
+        recipe_ = editorGrid(recipePage,
                               {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Mat"),
                                QStringLiteral("Kiekis"), QStringLiteral("Recept.kiekis")},
                               "DBGrid2");
@@ -155,8 +114,8 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
     foot->addWidget(edit(7));
     layout->addLayout(foot);
 
-    wireHeaderEdits(this, edits_, confirm_, pages_, model_.header, [this] { touched(); });
-    connect(confirm_, &QCheckBox::toggled, this, [this](bool on) {
+    wireHeaderEdits(this, head_.edits, head_.confirm, pages_, model_.header, [this] { touched(); });
+    connect(head_.confirm, &QCheckBox::toggled, this, [this](bool on) {
         if (showing_) return;
         model_.header.confirm = on;
         touched();
@@ -199,13 +158,7 @@ bool TGamDok2F::StartProductionReceiptCopy(int purchaseNumber) {
 
 void TGamDok2F::showDocument() {
     showing_ = true;
-    const ProductionHeader &h = model_.header;
-    edit(1)->setText(h.numberText);
-    edit(2)->setText(h.date);
-    showHeaderCodes(h, edits_, names_, headerNames());
-    for (QLineEdit *e : edits_) e->setModified(false);
-    confirm_->setChecked(h.confirm);
-    purchaseNumber_->setText(model_.purchaseNumber() ? QString::number(model_.purchaseNumber()) : QString());
+    showEditorHeader(head_, model_.header, model_.purchaseNumber(), headerNames());
     typingRow_ = false;
     showing_ = false;
     setReadOnly(model_.confirmed());
@@ -217,31 +170,23 @@ void TGamDok2F::showDocument() {
 
 void TGamDok2F::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
-    for (int i = 1; i <= 6; ++i) edit(i)->setReadOnly(readOnly);
-    confirm_->setEnabled(!readOnly);
-    products_->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                                              QAbstractItemView::EditKeyPressed);
-    delBtn_->setEnabled(!readOnly && pages_->currentIndex() == 0);
+    setEditorReadOnly(head_, products_, delBtn_, pages_->currentIndex(), readOnly);
 }
 
 void TGamDok2F::showLines() {
     showing_ = true;
     const auto &lines = model_.lines;
-    const int rows = int(lines.size()) + (typingRow_ || lines.empty() ? 1 : 0);
-    products_->setRowCount(readOnly_ ? int(lines.size()) : rows);
-    for (int i = 0; i < products_->rowCount(); ++i) {
-        const bool line = i < int(lines.size());
-        const ReceiptLine l = line ? lines[size_t(i)] : ReceiptLine();
-        products_->setItem(i, 0, cell(line ? QString::number(l.PrKodas) : QString(), true));
-        products_->setItem(i, 1, cell(l.PrPavad, false));
-        products_->setItem(i, 2, cell(line && l.PrKiekis != 0 ? quantityText(l.PrKiekis) : QString(), true, true));
-        products_->setItem(i, 3, cell(l.PrVnt, false));
-        products_->setItem(i, 4, cell(line ? receiptMoneyText(l.Suma) : QString(), false, true));
-        products_->setItem(i, 5, cell(line ? receiptMoneyText(l.Kaina) : QString(), false, true));
-        products_->setItem(i, 6, cell(l.Sask, false));
-    }
-    edit(7)->setText(receiptMoneyText(model_.valueTotal()));
+    showProductRows(products_, int(lines.size()), typingRow_, readOnly_, [&lines](int i) {
+        const ReceiptLine &l = lines[size_t(i)];
+        return QStringList{QString::number(l.PrKodas),
+                           l.PrPavad,
+                           l.PrKiekis != 0 ? quantityText(l.PrKiekis) : QString(),
+                           l.PrVnt,
+                           editorMoneyText(l.Suma),
+                           editorMoneyText(l.Kaina),
+                           l.Sask};
+    });
+    edit(7)->setText(editorMoneyText(model_.valueTotal()));
     edit(8)->setText(quantityText(model_.quantityTotal()));
     showing_ = false;
     updateToolbar();
@@ -254,7 +199,7 @@ void TGamDok2F::ShowMaterials() {
     for (int i = 0; i < int(planned.size()); ++i) {
         const PlannedMaterial &m = planned[size_t(i)];
         const QString texts[] = {QString::number(m.GamPrKod), QString::number(m.PrKodas), m.PrPavad,
-                                 receiptMoneyText(m.PrKaina), quantityText(m.PrKiekis), receiptMoneyText(m.PrSuma),
+                                 editorMoneyText(m.PrKaina), quantityText(m.PrKiekis), editorMoneyText(m.PrSuma),
                                  m.PrSask};
         for (int c = 0; c < 7; ++c) materials_->setItem(i, c, cell(texts[c], false, c >= 3 && c <= 5));
     }
@@ -290,10 +235,7 @@ void TGamDok2F::productCellEdited(int row, int column, const QString &text) {
     if (column == 0) {
         if (!model_.setProductCode(size_t(row), text)) {
             // The code is not taken: the code column again.
-            QTimer::singleShot(0, this, [this, row] {
-                showLines();
-                products_->setCurrentCell(qMin(row, products_->rowCount() - 1), 0);
-            });
+            reshowProductCell(this, products_, row, 0, [this] { showLines(); });
             return;
         }
         if (row >= int(model_.lines.size()) - 1) typingRow_ = false;
@@ -301,10 +243,7 @@ void TGamDok2F::productCellEdited(int row, int column, const QString &text) {
         model_.setProductQuantity(size_t(row), text);
     }
     // The rows are shown again once the cell's edit has ended.
-    QTimer::singleShot(0, this, [this, row, column] {
-        showLines();
-        if (products_->rowCount() > 0) products_->setCurrentCell(qMin(row, products_->rowCount() - 1), column);
-    });
+    reshowProductCell(this, products_, row, column, [this] { showLines(); });
 }
 
 void TGamDok2F::stepInProducts() {
@@ -349,53 +288,34 @@ bool TGamDok2F::leaveHeaderEdit(QLineEdit *e) {
         touched();
         return true;
     }
-    const int index = int(std::find(edits_.begin(), edits_.end(), e) - edits_.begin()) - 2;  // 0 ... 3
+    const int index = int(std::find(head_.edits.begin(), head_.edits.end(), e) - head_.edits.begin()) - 2;  // 0 ... 3
     if (index < 0 || index > 3) return true;
-    const bool found = takeHeaderCode(index, e, names_[size_t(index)], model_.header, headerNames(), model_.answers);
+    const bool found = takeHeaderCode(index, e, head_.names[size_t(index)], model_.header, headerNames(), model_.answers);
     touched();
     return found;
 }
 
 bool TGamDok2F::leaveFocusedControl() {
-    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && std::count(edits_.begin(), edits_.end(), e))
-        return leaveHeaderEdit(e);
-    return true;
+    return leaveFocusedHeaderEdit(this, head_, [this](QLineEdit *line) { return leaveHeaderEdit(line); });
 }
 
 bool TGamDok2F::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == products_) {
-            if (isEnter(k) && products_->hasFocus()) {
-                stepInProducts();
-                return true;
-            }
-            if (k->key() == Qt::Key_Escape) {
-                edit(1)->setFocus();
-                return true;
-            }
-            if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
-                products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
-                return true;
-            }
-            if (k->text() == QLatin1String("+") && !readOnly_ && products_->currentColumn() == 0) {
-                pickProduct();
-                return true;
-            }
-            if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly_) {
+            const auto transfer = [this] {
                 openProductTransfer(this, products_, [this](const std::vector<TransferredProduct> &products) {
                     model_.AddTransferredProducts(products);
                     showLines();
                 });
+            };
+            if (productGridKey(products_, k, edit(1), readOnly_, [this] { stepInProducts(); }, transfer)) return true;
+            if (k->text() == QLatin1String("+") && !readOnly_ && products_->currentColumn() == 0) {
+                pickProduct();
                 return true;
             }
-        } else if (headerKey(
-                       o, k, edit(6), [this](QLineEdit *line) { return leaveHeaderEdit(line); },
-                       [this] {
-                           pages_->setCurrentIndex(0);
-                           products_->setFocus();
-                           products_->setCurrentCell(qMax(products_->currentRow(), 0), 0);
-                       },
+        } else if (editorHeaderKey(
+                       o, k, head_, pages_, products_, [this](QLineEdit *line) { return leaveHeaderEdit(line); },
                        [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
             return true;
         } else if (auto *line = qobject_cast<QLineEdit *>(o);
@@ -423,7 +343,7 @@ void TGamDok2F::Uzrasyti() {
         edit(1)->setFocus();
         return;
     }
-    fieldWidget(model_.failedField(), edits_, products_)->setFocus();
+    fieldWidget(model_.failedField(), head_.edits, products_)->setFocus();
     updateToolbar();
 }
 
@@ -439,9 +359,7 @@ bool TGamDok2F::AskSaveChanges() {
 void TGamDok2F::DelBtnClick() {
     const int row = products_->currentRow();
     if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
-    const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' +
-                             QString::number(model_.lines[size_t(row)].PrKodas) + u'?';
-    if (model_.answers.answer(core::Ask::question(0, question)) != core::Answer::Yes) return;
+    if (!confirmLineRemoval(model_.answers, QString::number(model_.lines[size_t(row)].PrKodas))) return;
     model_.setProductQuantity(size_t(row), QStringLiteral("0"));
     showLines();
 }
@@ -492,31 +410,14 @@ void TGamDok2F::closeEvent(QCloseEvent *e) {
     QWidget::closeEvent(e);
 }
 
-std::array<bool, core::RecordActionCount> TGamDok2F::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                              core::ActionSpausdinti, core::ActionNutraukti});
-}
+std::array<bool, core::RecordActionCount> TGamDok2F::offeredActions() const { return editorOfferedActions(); }
 
-core::ToolbarState TGamDok2F::toolbarState() const {
-    if (model_.modified())
-        return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
-                                    core::ActionSpausdinti, core::ActionNutraukti});
-    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
-                                core::ActionNutraukti});
-}
+core::ToolbarState TGamDok2F::toolbarState() const { return editorToolbarState(model_.modified()); }
 
 ProductionPrintValues TGamDok2F::printValues() const {
-    const ProductionHeader &h = model_.header;
-    ProductionPrintValues v;
-    v.number = edit(1)->text();
-    v.date = edit(2)->text();
-    v.purchaseNumber = purchaseNumber_->text();
+    ProductionPrintValues v = headerPrintValues(head_, model_.header);
     // Confirmed: "Patvirtinti" can no longer be changed.
-    v.confirmed = !confirm_->isEnabled();
-    v.issuingDepartment = h.issuingDepartment;
-    v.issuingPerson = h.issuingPerson;
-    v.receivingDepartment = h.receivingDepartment;
-    v.receivingPerson = h.receivingPerson;
+    v.confirmed = !head_.confirm->isEnabled();
     return v;
 }
 

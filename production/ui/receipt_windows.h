@@ -38,12 +38,12 @@ class TGamDok2F : public QWidget, public core::RecordWindow {
 public:
     TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ProductionReceipt &model() { return model_; }
-    QLineEdit *edit(int n) const { return edits_[size_t(n - 1)]; }  // Edit1 ... Edit8
+    QLineEdit *edit(int n) const { return head_.edits[size_t(n - 1)]; }  // Edit1 ... Edit8
     QTableWidget *productGrid() const { return products_; }
     QTableWidget *materialGrid() const { return materials_; }
     QTableWidget *recipeGrid() const { return recipe_; }
     QTabWidget *pages() const { return pages_; }
-    QCheckBox *confirmBox() const { return confirm_; }
+    QCheckBox *confirmBox() const { return head_.confirm; }
 
     void StartNewProductionReceipt();
     bool LoadProductionReceipt(int purchaseNumber);
@@ -87,12 +87,9 @@ private:
 
     ProductionReceipt model_;
     QString folder_;
-    std::vector<QLineEdit *> edits_;
-    std::vector<QLabel *> names_;  // beside Edit3 ... Edit6
-    QLabel *purchaseNumber_ = nullptr;  // Label17
+    EditorHeader head_;  // Edit1 ... Edit8, the names, "Pirkimo Nr.", "Patvirtinti"
     QLabel *recipeHeading_ = nullptr;
     QLabel *recipeBase_ = nullptr;
-    QCheckBox *confirm_ = nullptr;
     QTabWidget *pages_ = nullptr;
     QTableWidget *products_ = nullptr;
     QTableWidget *materials_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/window_parts.h"
+#include "production/document_printouts.h"
 #include "production/open_requests.h"
 #include "core/asks.h"
 #include "production/production_document.h"
@@ -9,8 +11,12 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QAbstractItemDelegate>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +25,8 @@
 #include <QPointer>
 #include <QTableWidgetItem>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace production {
 
@@ -66,6 +74,168 @@ RecordButtons addRecordButtons(QWidget *window, QBoxLayout *row, const std::func
     }
     b.del = addRowButton(window, row, "DelBtn", deleteHint, deleteHint, del);
     return b;
+}
+
+QString editorMoneyText(double v) { return QString::number(v, 'f', 2); }
+
+QTableWidget *editorGrid(QWidget *parent, const QStringList &captions, const char *name) {
+    auto *g = new QTableWidget(0, int(captions.size()), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setHorizontalHeaderLabels(captions);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    return g;
+}
+
+EditorHeader makeEditorHeader(QWidget *window, int editCount) {
+    EditorHeader c;
+    for (int i = 1; i <= editCount; ++i) {
+        auto *e = new QLineEdit(window);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i));
+        e->installEventFilter(window);
+        if (i >= 7) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+            e->setAlignment(Qt::AlignRight);
+        }
+        c.edits.push_back(e);
+    }
+    for (const char *n : {"Label5", "Label6", "Label10", "Label12"}) {
+        auto *l = new QLabel(window);
+        l->setObjectName(QString::fromLatin1(n));
+        l->setMinimumWidth(160);
+        c.names.push_back(l);
+    }
+    c.purchaseNumber = new QLabel(window);
+    c.purchaseNumber->setObjectName(QStringLiteral("Label17"));
+    c.confirm = new QCheckBox(QStringLiteral("Patvirtinti"), window);
+    c.confirm->setObjectName(QStringLiteral("CheckBox1"));
+    c.confirm->installEventFilter(window);
+    return c;
+}
+
+void showEditorHeader(const EditorHeader &c, const ProductionHeader &h, int purchaseNumber,
+                      const HeaderNameLookup &names) {
+    c.edits[0]->setText(h.numberText);
+    c.edits[1]->setText(h.date);
+    showHeaderCodes(h, c.edits, c.names, names);
+    for (QLineEdit *e : c.edits) e->setModified(false);
+    c.confirm->setChecked(h.confirm);
+    c.purchaseNumber->setText(purchaseNumber ? QString::number(purchaseNumber) : QString());
+}
+
+void setEditorReadOnly(const EditorHeader &c, QTableWidget *products, QToolButton *del, int page, bool readOnly) {
+    for (int i = 0; i < 6; ++i) c.edits[size_t(i)]->setReadOnly(readOnly);
+    c.confirm->setEnabled(!readOnly);
+    products->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                             QAbstractItemView::EditKeyPressed);
+    del->setEnabled(!readOnly && page == 0);
+}
+
+ProductionPrintValues headerPrintValues(const EditorHeader &c, const ProductionHeader &h) {
+    ProductionPrintValues v;
+    v.number = c.edits[0]->text();
+    v.date = c.edits[1]->text();
+    v.purchaseNumber = c.purchaseNumber->text();
+    v.issuingDepartment = h.issuingDepartment;
+    v.issuingPerson = h.issuingPerson;
+    v.receivingDepartment = h.receivingDepartment;
+    v.receivingPerson = h.receivingPerson;
+    return v;
+}
+
+QTableWidget *makeProductGrid(QWidget *window, const QStringList &captions, const bool &showing, const bool &closing,
+                              const std::function<void(int row, int column, const QString &text)> &edited,
+                              const std::function<void()> &step) {
+    QTableWidget *g = editorGrid(window, captions, "DBGrid1");
+    g->installEventFilter(window);
+    QObject::connect(g, &QTableWidget::itemChanged, window, [&showing, edited](QTableWidgetItem *item) {
+        if (!showing) edited(item->row(), item->column(), item->text());
+    });
+    QObject::connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, window,
+                     [window, &closing, step](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                         if (closing || hint != QAbstractItemDelegate::SubmitModelCache) return;
+                         QTimer::singleShot(0, window, step);
+                     });
+    return g;
+}
+
+void showProductRows(QTableWidget *grid, int lineCount, bool typingRow, bool readOnly,
+                     const std::function<QStringList(int line)> &texts) {
+    const int rows = lineCount + (typingRow || lineCount == 0 ? 1 : 0);
+    grid->setRowCount(readOnly ? lineCount : rows);
+    const int columns = grid->columnCount();
+    for (int i = 0; i < grid->rowCount(); ++i) {
+        const QStringList t = i < lineCount ? texts(i) : QStringList();
+        for (int c = 0; c < columns; ++c) grid->setItem(i, c, cell(t.value(c), c == 0 || c == 2, c == 2 || c == 4 || c == 5));
+    }
+}
+
+void reshowProductCell(QWidget *window, QTableWidget *grid, int row, int column, const std::function<void()> &showLines) {
+    QTimer::singleShot(0, window, [grid, row, column, showLines] {
+        showLines();
+        if (grid->rowCount() > 0) grid->setCurrentCell(qMin(row, grid->rowCount() - 1), column);
+    });
+}
+
+bool productGridKey(QTableWidget *grid, const QKeyEvent *k, QLineEdit *first, bool readOnly,
+                    const std::function<void()> &step, const std::function<void()> &transfer) {
+    if (isEnter(k) && grid->hasFocus()) {
+        step();
+        return true;
+    }
+    if (k->key() == Qt::Key_Escape) {
+        first->setFocus();
+        return true;
+    }
+    if (k->key() == Qt::Key_Plus && (k->modifiers() & Qt::KeypadModifier)) {
+        grid->setCurrentCell(qMax(grid->currentRow(), 0), 0);
+        return true;
+    }
+    if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && !readOnly) {
+        transfer();
+        return true;
+    }
+    return false;
+}
+
+bool editorHeaderKey(QObject *control, const QKeyEvent *k, const EditorHeader &c, QTabWidget *pages,
+                     QTableWidget *products, const std::function<bool(QLineEdit *)> &leave,
+                     const std::function<void(bool next)> &move) {
+    return headerKey(
+        control, k, c.edits[5], leave,
+        [pages, products] {
+            pages->setCurrentIndex(0);
+            products->setFocus();
+            products->setCurrentCell(qMax(products->currentRow(), 0), 0);
+        },
+        move);
+}
+
+bool leaveFocusedHeaderEdit(QWidget *window, const EditorHeader &c, const std::function<bool(QLineEdit *)> &leave) {
+    if (auto *e = qobject_cast<QLineEdit *>(window->focusWidget()); e && std::count(c.edits.begin(), c.edits.end(), e))
+        return leave(e);
+    return true;
+}
+
+bool confirmLineRemoval(const core::Answers &answers, const QString &code) {
+    const QString question = QStringLiteral("Ar tikrai norite išmesti eilutę") + u' ' + code + u'?';
+    return answers.answer(core::Ask::question(0, question)) == core::Answer::Yes;
+}
+
+std::array<bool, core::RecordActionCount> editorOfferedActions() {
+    return core::offeredOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                              core::ActionSpausdinti, core::ActionNutraukti});
+}
+
+core::ToolbarState editorToolbarState(bool modified) {
+    if (modified)
+        return core::availableOnly({core::ActionGerai, core::ActionNaujas, core::ActionKopija, core::ActionPasalinti,
+                                    core::ActionSpausdinti, core::ActionNutraukti});
+    return core::availableOnly({core::ActionNaujas, core::ActionKopija, core::ActionPasalinti, core::ActionSpausdinti,
+                                core::ActionNutraukti});
 }
 
 void showHeaderCodes(const ProductionHeader &h, const std::vector<QLineEdit *> &edits,

@@ -185,6 +185,7 @@ const WindowWalkRow kWalks[] = {
     {"TGamAt2", Walk::Keys, kQuery},
     {"TGamAt5F", Walk::Keys, kQuery},
     {"TfGamApyskUzkl", Walk::Keys, kQuery},
+    {"TfGamybosIslUzkl", Walk::Keys, kQuery},
     {"TfPasirinkGrazFaktura", Walk::Keys, kPicker},
     {"TfPasDok", Walk::Keys, kPicker},
     {"TfSkolValiutPersk", Walk::Keys, "the currency debts to revalue: a choice of rows"},

@@ -3,6 +3,7 @@
 #include "core/page_description.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/window_parts.h"
@@ -27,6 +28,8 @@
 #include "production/ui/production_module.h"
 #include "production/ui/receipt_windows.h"
 #include "production/ui/statement_windows.h"
+#include "production/ui/costs_windows.h"
+#include "production/production_costs.h"
 #include "production/production_statement.h"
 #include "core/widgets/date_edit.h"
 #include "production/ui/recipe_windows.h"
@@ -38,6 +41,9 @@
 #include "../printed_texts.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QTableView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -1581,6 +1587,108 @@ TEST_F(ProductionWindows, TheStatementIsAskedForByKeysAndEachWindowKeepsItsRows)
     // Only "Gerai" is the query window's; it stays open until closed.
     EXPECT_TRUE(openWindow<production::TfGamApyskUzkl>());
     EXPECT_FALSE(toolbar->button(core::ActionNutraukti)->isEnabled());
+}
+
+TEST_F(ProductionWindows, CostsReportByKeysGroupedByProductDetailedPrintedAndSheet) {
+    const QString f = dataFolder();
+    InsertRow(f, L(ddf::SASK::table_), {{"BSASK", "6110"}, {"SAPAV", QString::fromUtf8("Darbo užmokestis")}});
+    // Document 7 made 10 of 100; purchase 22 of the same day is no production
+    // though its supplier number is 7.
+    for (const auto &[nr, g, qty, sum] : {std::tuple{21, "G", 10.0, 16.9}, std::tuple{22, "", 20.0, 30.0}}) {
+        InsertRow(f, L(ddf::pirkim1::table_),
+                  {{"FaktNr", nr}, {"TFaktNr", "7"}, {"FaktD", "2024.03.10"}, {"Gpoz", g}, {"TPoz", "T"},
+                   {"Matats", 5}, {"PKodas", 2}, {"IsKur", 1}});
+        InsertRow(f, L(ddf::pirkim2::table_),
+                  {{"FaktNr", nr}, {"EilNr", 1}, {"FaktD", "2024.03.10"}, {"PrKodas", 100}, {"PrKiekis", qty},
+                   {"PrSuma", sum}});
+    }
+    // 1.50 of account 6110 for a batch of 5.
+    InsertRow(f, L(ddf::Gamrecis::table_),
+              {{"FaktNr", 7}, {"FaktD", "2024.03.10"}, {"GamPrKod", 100}, {"Poz", 1}, {"Sask", "6110"},
+               {"MedzKiek", 1.5}, {"Kiekis", 5}});
+    auto *w = open<production::TfGamybosIslUzkl>(core::OpenRequest(L("TfGamybosIslUzkl")));
+    ASSERT_TRUE(w);
+    std::vector<QWidget *> shown;
+    w->reportShown = [&](QWidget *report) { shown.push_back(report); };
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Gamybos išlaidos"));
+    EXPECT_EQ(w->ComboBoxGrupavimas->currentText(), "");
+    EXPECT_EQ(w->RadioGroupForma->checkedId(), 0);
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    EXPECT_FALSE(toolbar->action(core::ActionSpausdinti)->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->EditLaikotarpis);
+    type(w->EditLaikotarpis, "2024.03.01-2024.03.31");
+    QTest::mouseClick(w->RadioGroupForma->button(1), Qt::LeftButton);  // "Detali"
+    EXPECT_EQ(w->EditLaikotarpis->text(), "2024.03.01-2024.03.31");
+    for (QLineEdit *e : {w->EditPadal, w->EditPadalinys, w->EditPreke, w->EditAsmuo}) {
+        EXPECT_EQ(QApplication::focusWidget(), e);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w->ComboBoxGrupavimas);
+    QTest::keyClick(w->ComboBoxGrupavimas, Qt::Key_Down);
+    QTest::keyClick(w->ComboBoxGrupavimas, Qt::Key_Down);
+    EXPECT_EQ(w->ComboBoxGrupavimas->currentText(), "Gaminys");
+    QTest::keyClick(w->ComboBoxGrupavimas, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->EditGrupe);
+    QTest::keyClick(w->EditGrupe, Qt::Key_Return);  // Enter in "Grupė" runs the report
+    ASSERT_EQ(shown.size(), 1u);
+    auto *report = qobject_cast<production::TfGamybosIslAtask *>(shown[0]);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->windowTitle(), QString::fromUtf8("Gamybos išlaidos"));
+    EXPECT_EQ(report->Label1->text(), "Ataskaitinis laikotarpis:2024.03.01-2024.03.31");
+    EXPECT_TRUE(report->Label2->text().isEmpty());
+    EXPECT_TRUE(report->LabelAsmuo->text().isEmpty());
+    const QAbstractItemModel *m = report->grid()->model();
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Kodas");
+    QStringList rows;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 4; ++c) cells << m->index(r, c).data().toString();
+        rows << cells.join(u'|');
+    }
+    // The product's purchase lines of the period (10 + 20, 16.90 + 30.00); 1.50
+    // x 10 / 5 = 3.00 from the production receipt only.
+    EXPECT_THAT(rows, testing::ElementsAre("100|Pyragas|30.00|46.90", "2024.03.10|7||3.00",
+                                           QString::fromUtf8("6110|Darbo užmokestis||3.00"), "|||3.00",
+                                           QString::fromUtf8("|Iš viso:||3.00")));
+
+    const core::PageDescription printed = report->Spausdinti(QDir(work_.path()).filePath(L("costs.pdf")));
+    ASSERT_EQ(printed.pageCount(), 1);
+    QStringList texts;
+    for (const core::PageItem &i : printed.page(0))
+        if (i.kind == core::PageItem::Kind::Text) texts << (i.bold ? QStringLiteral("*") : QString()) + i.text;
+    // Figures padded on the left to nine characters.
+    const auto pad = [](const char *figure) { return core::PadNumberLeft(L(figure), 9); };
+    EXPECT_TRUE(production_test::inOrder(
+        texts, {L("Lapas 1"), QString::fromUtf8("*Gamybos išlaidos"), L("Ataskaitinis laikotarpis:2024.03.01-2024.03.31"),
+                L("Kodas"), L("Pavadinimas"), L("Kiekis"), L("Suma"), L("100"), L("Pyragas"), pad("30.00"),
+                pad("46.90"), L("2024.03.10"), L("7"), pad("3.00"), L("6110"), QString::fromUtf8("Darbo užmokestis"),
+                pad("3.00"), pad("3.00"), QString::fromUtf8("Iš viso:"), pad("3.00")}))
+        << texts.join(u'\n').toStdString();
+
+    core::companySettings().XLS_AUTOSAVE = 1;
+    QTest::mouseClick(report->sbXLS, Qt::LeftButton);
+    core::companySettings().XLS_AUTOSAVE = 0;
+    const QFileInfoList files = QDir(dataFolder()).entryInfoList({L("GAMYBISL*.xlsx")});
+    ASSERT_EQ(files.size(), 1) << prompter_.texts().join(u'\n').toStdString();
+    {
+        const testsupport::XlsxFile x(files[0].absoluteFilePath());
+        ASSERT_TRUE(x.ok()) << x.error().toStdString();
+        EXPECT_EQ(x.sheet(0).name, "Gamybos islaidos");
+        EXPECT_EQ(x.sheet(0).cell(L("B1")).text, QString::fromUtf8("Gamybos išlaidos"));
+        EXPECT_EQ(x.sheet(0).cell(L("A2")).text, "Ataskaitinis laikotarpis:2024.03.01-2024.03.31");
+        EXPECT_EQ(x.sheet(0).cell(L("C4")).text, "Kiekis");
+        EXPECT_EQ(x.sheet(0).cell(L("A5")).text, "100");
+        EXPECT_EQ(x.sheet(0).cell(L("A6")).text, "2024.03.10");
+        EXPECT_EQ(x.sheet(0).cell(L("B9")).text, QString::fromUtf8("Iš viso:"));
+        EXPECT_TRUE(x.sheet(0).cell(L("A10")).text.isEmpty());
+    }
+    if (!qEnvironmentVariableIsEmpty("COSTS_GRAB")) {
+        w->grab().save(qEnvironmentVariable("COSTS_GRAB") + L("-query.png"));
+        report->resize(660, 300);
+        report->grab().save(qEnvironmentVariable("COSTS_GRAB") + L("-report.png"));
+    }
+    for (QWidget *s : shown) delete s;
+    EXPECT_TRUE(openWindow<production::TfGamybosIslUzkl>());
 }
 
 }  // namespace production_windows_test
