@@ -444,14 +444,16 @@ Timed loadRun(const QString &root, const QString &data) {
 void ledgerCompany(const QString &data) {
     emptyTables(data, {"Padal.db", "projekt.db", "objekt.db", "Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"});
     accounts(data, {"SAM", "6012", "6110", "1240"});
-    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    for (int d = 1; d <= 4; ++d) add(data, "Padal.db", {{"Kodas", d}, {"Pava", QStringLiteral("Padalinys %1").arg(d)}});
     add(data, "projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Statyba"}});
 }
 
-// Each line an object of its own: 100,000 operations "SAM" to "6012".
+// Each line an operation of its own (object codes are small numbers: 25,000
+// objects in each of 4 departments): 100,000 operations "SAM" to "6012".
 QStringList estimateFile() {
     QStringList lines;
-    for (int i = 1; i <= kLines; ++i) lines << QStringLiteral("%1;Stat;;;;1.2;1;Objektas %1;;1,5").arg(i);
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("%1;Stat;;;;1.2;%2;Objektas %1;;1,5").arg(1 + i % 25000).arg(1 + i / 25000 % 4);
     return lines;
 }
 
