@@ -25,8 +25,14 @@
 // lines (4,000 approved), 2,000 acts and a 6-column analysis definition.
 // Its runs: the analysis of both sides, short and detailed, the overdue and
 // creditor debts, the act list, both proposals, the client balance totals
-// and the debts by services of 2024, and the write of the sales side's
-// advance proposals; raw SQLite statements of the same reads beside.
+// and the debts by services of 2024, the invoice payments by expense items,
+// the receipts journal (detailed, by client), the journal by groups (three
+// levels, cash mode 3), the receipts forecast by client, the accountable
+// persons summary (by accounts), the client summary by departments,
+// projects and objects (with common sums), the reminder files of every
+// debtor, and the write of the sales side's advance proposals; raw SQLite
+// statements of the same reads beside. The clients have mail addresses,
+// the 100 persons their names.
 #include "bench_database.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
@@ -39,6 +45,13 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "debts/acts/act_list.h"
+#include "debts/budget/dimension_summary.h"
+#include "debts/budget/persons_summary.h"
+#include "debts/journals/debt_reminders.h"
+#include "debts/journals/group_journal.h"
+#include "debts/journals/payment_forecast.h"
+#include "debts/journals/payment_journal.h"
+#include "debts/summary/invoice_payments.h"
 #include "debts/analysis/analysis_definitions.h"
 #include "debts/analysis/debt_analysis.h"
 #include "debts/summary/balance_totals.h"
@@ -363,7 +376,11 @@ int makeSecond(const QString &root) {
         auto clients = table(folder, ddf::Pirktiek::table_);
         for (int c = 1; c <= k2Clients; ++c)
             append(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}, {"Poztp", 1},
+                              {"Epastas", QStringLiteral("k%1@imone.lt").arg(c)},
                               {"PTKat", 1 + c % 10}});
+        auto persons = table(folder, ddf::asmenys::table_);
+        for (int a = 1; a <= k2Persons; ++a)
+            append(*persons, {{"Kodas", a}, {"Pava", QStringLiteral("Asmuo %1").arg(a)}});
         auto terms = table(folder, ddf::Mter::table_);
         append(*terms, {{"Kodas", "30"}, {"Tipas", "N"}, {"Dienos", 30}});
         auto methods = table(folder, ddf::mokejim::table_);
@@ -692,6 +709,86 @@ double rawCoveringWrite(const QString &d, const QList<payments::AdvanceProposal>
     return clock.nsecsElapsed() / 1e9;
 }
 
+// The raw references of the journals, the forecast and the summaries: one
+// aggregate over the rows each report reads.
+double rawPurchaseItems(const QString &d) {
+    const db::SqlTable h(d, QString::fromLatin1(ddf::pirknyg1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(ddf::pirknyg2::table_), QStringLiteral("l"));
+    return rawRead(d, QStringLiteral("SELECT h.TpKodas, l.Istraipsnis, sum(l.Suma) FROM %1 JOIN %2 ON l.Faktnr = h.FaktNr "
+                                     "WHERE h.TPoz = 'T' AND h.FaktD <= '2024.12.31' GROUP BY 1, 2")
+                          .arg(h.from(), l.from()));
+}
+
+double rawSettlingLines(const QString &d, bool receipts) {
+    const db::SqlTable h(d, QString::fromLatin1(receipts ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(receipts ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+    return rawRead(d, QStringLiteral("SELECT h.Tpkodas, h.Mnum, sum(l.Suma) FROM %1 JOIN %2 ON l.Mnum = h.Mnum WHERE "
+                                     "h.Tpoz = 'T' AND h.Mdata >= '2024.01.01' AND h.Mdata <= '2024.12.31' GROUP BY 1, 2")
+                          .arg(h.from(), l.from()));
+}
+
+debts::PaymentForecastParams forecastRun(const QString &d) {
+    debts::PaymentForecastParams p;
+    p.dataFolder = d;
+    p.mode = 1;
+    p.untilDate = QStringLiteral("2024.12.31");
+    p.grouping = QStringLiteral("Klientas");
+    return p;
+}
+
+double rawForecast(const QString &d) {
+    const db::SqlTable h(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("h"));
+    return rawRead(d, QStringLiteral("SELECT h.TpKodas, count(*), sum(h.Suma - coalesce(h.ASuma, 0)) FROM %1 WHERE "
+                                     "h.TPoz = 'T' AND h.FaktD <= '2024.12.31' AND h.Suma - coalesce(h.ASuma, 0) > 0.009 "
+                                     "GROUP BY 1")
+                          .arg(h.from()));
+}
+
+double rawPersons(const QString &d) {
+    double t = 0;
+    for (const char *table : {ddf::mok1::table_, ddf::ipl1::table_}) {
+        const db::SqlTable h(d, QString::fromLatin1(table), QStringLiteral("h"));
+        t += rawRead(d, QStringLiteral("SELECT h.MatAts, sum(h.Suma) FROM %1 WHERE h.MatAts IS NOT NULL AND h.Tpoz = 'T' "
+                                       "AND h.Mdata <= '2024.12.31' GROUP BY 1")
+                            .arg(h.from()));
+    }
+    const db::SqlTable p(d, QString::fromLatin1(ddf::pirkim1::table_), QStringLiteral("h"));
+    t += rawRead(d, QStringLiteral("SELECT h.Matats, sum(h.Suma) FROM %1 WHERE h.Matats IS NOT NULL AND h.TPoz = 'T' AND "
+                                   "h.FaktD <= '2024.12.31' GROUP BY 1")
+                        .arg(p.from()));
+    const db::SqlTable a(d, QString::fromLatin1(ddf::AvansAp1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(ddf::AvansAp2::table_), QStringLiteral("l"));
+    t += rawRead(d, QStringLiteral("SELECT h.matats, l.Bsask, sum(l.Suma) FROM %1 JOIN %2 ON l.Nr = h.Nr WHERE h.patvirt = 1 "
+                                   "AND h.DataIki <= '2024.12.31' GROUP BY 1, 2")
+                        .arg(a.from(), l.from()));
+    return t;
+}
+
+double rawDimensions(const QString &d) {
+    const db::SqlTable h(d, QString::fromLatin1(ddf::pirknyg1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(ddf::pirknyg2::table_), QStringLiteral("l"));
+    double t = rawRead(d, QStringLiteral("SELECT h.TpKodas, h.PKodas, l.Projekt, l.Objekt, l.Istraipsnis, "
+                                         "sum(l.Suma), sum(h.PVMSu) FROM %1 JOIN %2 ON l.Faktnr = h.FaktNr WHERE "
+                                         "h.TPoz = 'T' AND h.Matats IS NULL AND h.OData <= '2024.12.31' "
+                                         "GROUP BY 1, 2, 3, 4, 5")
+                              .arg(h.from(), l.from()));
+    const db::SqlTable s(d, QString::fromLatin1(ddf::pard1::table_), QStringLiteral("h"));
+    const db::SqlTable sl(d, QString::fromLatin1(ddf::pard3::table_), QStringLiteral("l"));
+    t += rawRead(d, QStringLiteral("SELECT h.TpKodas, l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis, sum(l.Suma) FROM %1 "
+                                   "JOIN %2 ON l.FaktNr = h.FaktNr WHERE h.TPoz = 'T' AND h.MatAts IS NULL AND "
+                                   "h.FaktD <= '2024.12.31' AND l.Sapoz <> 2 GROUP BY 1, 2, 3, 4, 5")
+                        .arg(s.from(), sl.from()));
+    for (const auto &[head, lines] : {std::pair{ddf::mok1::table_, ddf::mok2::table_}, {ddf::ipl1::table_, ddf::ipl2::table_}}) {
+        const db::SqlTable mh(d, QString::fromLatin1(head), QStringLiteral("h"));
+        const db::SqlTable ml(d, QString::fromLatin1(lines), QStringLiteral("l"));
+        t += rawRead(d, QStringLiteral("SELECT h.Tpkodas, l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis, sum(l.Suma) FROM "
+                                       "%1 JOIN %2 ON l.Mnum = h.Mnum WHERE h.Tpoz = 'T' AND h.Tpkodas IS NOT NULL AND "
+                                       "h.Mdata <= '2024.12.31' GROUP BY 1, 2, 3, 4, 5")
+                            .arg(mh.from(), ml.from()));
+    }
+    return t;
+}
+
 std::vector<bench::ReportRun> secondRuns() {
     std::vector<bench::ReportRun> runs = {
         {"debt analysis, 6 columns, all clients, both sides, short",
@@ -737,6 +834,102 @@ std::vector<bench::ReportRun> secondRuns() {
                         s.FillReport();
                         std::printf("  %zu rows\n", s.rows().size());
                         rawSummary(d, clock.nsecsElapsed() / 1e9);
+                    }});
+    // The journals, the forecast, the persons' and the dimension summaries of
+    // 2024 with raw aggregates of the rows they read beside.
+    runs.push_back({"invoice payments by expense items, 2024", [](const QString &d, const QString &) {
+                        debts::InvoicePaymentsParams p;
+                        p.dataFolder = d;
+                        p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+                        p.dateFrom = QStringLiteral("2024.01.01");
+                        p.dateTo = QStringLiteral("2024.12.31");
+                        QElapsedTimer clock;
+                        clock.start();
+                        debts::InvoicePaymentsByItems r(p);
+                        r.FillReport();
+                        std::printf("  %zu rows\n", r.result().rows.size());
+                        printRatio(clock.nsecsElapsed() / 1e9, rawPurchaseItems(d) + rawSettlingLines(d, false));
+                    }});
+    runs.push_back({"payment journal, receipts, detailed, by client, 2024", [](const QString &d, const QString &) {
+                        debts::PaymentJournalParams p;
+                        p.dataFolder = d;
+                        p.mode = 1;
+                        p.form = 1;
+                        p.grouping = QStringLiteral("Klientas");
+                        p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+                        p.dateFrom = QStringLiteral("2024.01.01");
+                        p.dateTo = QStringLiteral("2024.12.31");
+                        QElapsedTimer clock;
+                        clock.start();
+                        const debts::PaymentJournalResult r = debts::BuildPaymentJournal(p);
+                        std::printf("  %zu rows\n", r.rows.size());
+                        printRatio(clock.nsecsElapsed() / 1e9, rawSettlingLines(d, true));
+                    }});
+    runs.push_back({"journal by groups, three levels, cash mode 3, 2024", [](const QString &d, const QString &) {
+                        debts::GroupJournalParams p;
+                        p.dataFolder = d;
+                        p.mode = 3;
+                        p.levels = debts::groupJournalFields().mid(0, 3);
+                        p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+                        p.dateFrom = QStringLiteral("2024.01.01");
+                        p.dateTo = QStringLiteral("2024.12.31");
+                        QElapsedTimer clock;
+                        clock.start();
+                        const debts::PaymentJournalResult r = debts::BuildPaymentJournalByGroups(p);
+                        std::printf("  levels %s; %zu rows\n", qPrintable(p.levels.join(u',')), r.rows.size());
+                        printRatio(clock.nsecsElapsed() / 1e9, rawSettlingLines(d, true) + rawSettlingLines(d, false));
+                    }});
+    runs.push_back({"receipts forecast by client, until 2024.12.31", [](const QString &d, const QString &) {
+                        QElapsedTimer clock;
+                        clock.start();
+                        const debts::PaymentForecastResult r = debts::BuildPaymentForecast(forecastRun(d));
+                        std::printf("  %zu rows, %d invoices\n", r.rows.size(), r.count);
+                        printRatio(clock.nsecsElapsed() / 1e9, rawForecast(d));
+                    }});
+    runs.push_back({"accountable persons summary, by accounts, 2024", [](const QString &d, const QString &) {
+                        debts::PersonsSummaryParams p;
+                        p.dataFolder = d;
+                        p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+                        p.periodFrom = QStringLiteral("2024.01.01");
+                        p.periodTo = QStringLiteral("2024.12.31");
+                        p.layout = 0;
+                        QElapsedTimer clock;
+                        clock.start();
+                        debts::AccountablePersonsSummary s(p);
+                        s.FillReport();
+                        std::printf("  %zu rows\n", s.rows().size());
+                        printRatio(clock.nsecsElapsed() / 1e9, rawPersons(d));
+                    }});
+    runs.push_back({"client summary by departments, projects and objects, with common sums, 2024",
+                    [](const QString &d, const QString &) {
+                        debts::DimensionSummaryParams p;
+                        p.dataFolder = d;
+                        p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+                        p.periodFrom = QStringLiteral("2024.01.01");
+                        p.periodTo = QStringLiteral("2024.12.31");
+                        p.layout = 1;
+                        QElapsedTimer clock;
+                        clock.start();
+                        debts::DimensionSummary s(p);
+                        s.FillReport();
+                        std::printf("  %zu rows, %zu common; debit %.2f credit %.2f\n", s.rows().size(),
+                                    s.commonRows().size(), s.totals().debit, s.totals().credit);
+                        printRatio(clock.nsecsElapsed() / 1e9, rawDimensions(d));
+                    }});
+    runs.push_back({"reminder files of all debtors (forecast by client, short)", [](const QString &d, const QString &w) {
+                        QElapsedTimer clock;
+                        clock.start();
+                        debts::PaymentForecastParams p = forecastRun(d);
+                        p.numberChoice = true;
+                        const debts::PaymentForecastResult r = debts::BuildPaymentForecast(p);
+                        const debts::ReminderPlan plan = debts::PlanReminders(r);
+                        debts::ReminderTexts texts;
+                        texts.subject = QStringLiteral("Skolos");
+                        QString error;
+                        const QString folder = debts::WriteReminderFiles(plan, texts, w, &error);
+                        std::printf("  %zu letters, %lld without an address, folder %s\n", plan.letters.size(),
+                                    qint64(plan.withoutAddress.size()), qPrintable(folder.isEmpty() ? error : folder));
+                        printRatio(clock.nsecsElapsed() / 1e9, rawForecast(d));
                     }});
     runs.push_back({"write of the sales side's advance proposals (no ledger operations)",
                     [](const QString &d, const QString &) {

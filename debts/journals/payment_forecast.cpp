@@ -448,13 +448,18 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p,
     }
     double grand = 0;
     if (!totalsOnly) {
-        for (const ForecastRow &r : rows)
-            if (!r.Adata.isEmpty()) grand += r.Suma1.value_or(0);
+        for (ForecastRow &r : rows)
+            if (!r.Adata.isEmpty()) {
+                grand += r.Suma1.value_or(0);
+                r.inTotal = true;
+            }
     } else if (grouped) {
         // The header rows: a contract's subtotal is in its client's total.
-        for (const ForecastRow &r : rows)
-            if (!r.Pavad.startsWith(QStringLiteral("Iš viso pagal sutartį")))
+        for (ForecastRow &r : rows)
+            if (!r.Pavad.startsWith(QStringLiteral("Iš viso pagal sutartį"))) {
                 grand += r.Suma1.value_or(0);
+                r.inTotal = true;
+            }
     } else {
         grand = allListed;
     }
@@ -474,6 +479,22 @@ PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p,
     }
     res.labelVisoSk = QStringLiteral("Iš viso  %1  faktūrų.").arg(res.count);
     return res;
+}
+
+void RecalculateForecastTotal(PaymentForecastResult &r, const std::vector<bool> &shown) {
+    double running = 0;
+    int count = 0;
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        ForecastRow &row = r.rows[i];
+        if (i < shown.size() && !shown[i]) continue;
+        if (!row.inTotal) continue;
+        running += row.Suma1.value_or(0);
+        row.Suma2 = running;
+        ++count;
+    }
+    r.total = running;
+    r.count = count;
+    r.labelVisoSk = QStringLiteral("Iš viso  %1  faktūrų.").arg(count);
 }
 
 }  // namespace debts

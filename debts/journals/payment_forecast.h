@@ -44,6 +44,9 @@ struct ForecastRow {
     QString Pavad;
     std::optional<double> Suma1, Suma2;
     QString Bsask, Faktd, SutartisNr;
+    // The row adds to the grand total (an invoice; a group's sum in the
+    // totals-only form).
+    bool inTotal = false;
 };
 
 struct PaymentForecastResult : printforms::PrintSource {
@@ -64,6 +67,13 @@ QString paymentForecastCaption(int mode);
 
 PaymentForecastResult BuildPaymentForecast(const PaymentForecastParams &p,
                                            core::WorkProgress *progress = nullptr);
+
+// "Perskaičiuoti bendrą sumą": the running total restarts at 0 and walks the
+// rows shown (shown[i] false: hidden by the grid's filter; missing: shown)
+// in index order; each row the grand total adds gets the running total in
+// Suma2 and is counted; the total and the count label follow. Headers,
+// subtotals and the closing total neither add nor count.
+void RecalculateForecastTotal(PaymentForecastResult &r, const std::vector<bool> &shown);
 
 // Writes MokPrognoze.CSV into the folder (cp1257, CR LF, ';' after every
 // field): the heading lines, the titles and a line a row. The file's full

@@ -11,6 +11,7 @@
 #include "debts/ui/analysis_windows.h"
 #include "debts/ui/balance_totals_window.h"
 #include "debts/ui/creditor_windows.h"
+#include "debts/ui/dimension_summary_windows.h"
 #include "debts/ui/forecast_windows.h"
 #include "debts/ui/invoice_payments_windows.h"
 #include "debts/ui/journal_windows.h"
@@ -41,6 +42,7 @@ void DebtsModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePaymentsWindows(registry);
     registerForecastWindows(registry);
     registerPersonsSummaryWindows(registry);
+    registerDimensionSummaryWindows(registry);
     registerPaymentForecastContainer();
 }
 

@@ -29,6 +29,7 @@
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
 #include "debts/journals/forecast_container.h"
+#include "debts/ui/grid_filter.h"
 #include "debts/ui/query_controls.h"
 #include "debts/ui/reminder_window.h"
 #include "platform/ini/ini_file.h"
@@ -225,6 +226,27 @@ TfMokPrognozAtask::TfMokPrognozAtask(const PaymentForecastParams &params, QWidge
     LabelVisoSk = new QLabel(result_.labelVisoSk, this);
     LabelVisoSk->setObjectName(QStringLiteral("LabelVisoSk"));
     v->addWidget(LabelVisoSk);
+    SBLygu = new QPushButton(QStringLiteral("Perskaičiuoti bendrą sumą"), this);
+    SBLygu->setObjectName(QStringLiteral("SBLygu"));
+    SBLygu->setFocusPolicy(Qt::NoFocus);
+    connect(SBLygu, &QPushButton::clicked, this, [this] { SBLyguClick(); });
+    FilterButton1 = new GridFilterButton(grid(), this);
+    if (auto *bar = qobject_cast<QHBoxLayout *>(v->itemAt(0)->layout())) {
+        // Before the stretch, beside the other buttons.
+        int at = 0;
+        while (at < bar->count() && !bar->itemAt(at)->spacerItem()) ++at;
+        bar->insertWidget(at, FilterButton1);
+        bar->insertWidget(at + 1, SBLygu);
+    }
+}
+
+void TfMokPrognozAtask::SBLyguClick() {
+    std::vector<bool> shown(result_.rows.size(), true);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i] = !grid()->isRowHidden(int(i));
+    RecalculateForecastTotal(result_, shown);
+    for (size_t i = 0; i < result_.rows.size(); ++i)
+        if (QStandardItem *item = model_->item(int(i), 5)) item->setText(forecastAmount(result_.rows[i].Suma2));
+    LabelVisoSk->setText(result_.labelVisoSk);
 }
 
 TfMokPrognozAtask::~TfMokPrognozAtask() = default;

@@ -21,6 +21,8 @@ class FormRegistry;
 
 namespace debts {
 
+class GridFilterButton;
+
 inline constexpr char kForecastQueryClass[] = "TfMokPrognozUzkl";
 inline constexpr char kForecastReportClass[] = "TfMokPrognozAtask";
 
@@ -67,9 +69,13 @@ public:
     void SpeedButton1Click();
     // "Siųsti pranešimą skolininkams": the reminders of the debtors listed.
     void SpeedButton2Click();
+    // "Perskaičiuoti bendrą sumą": the running total and the count over the
+    // rows the filter shows.
+    void SBLyguClick();
 
     QLabel *LabelKlientas, *Label2, *Label1, *LabelVisoSk;
-    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr;
+    QPushButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SBLygu = nullptr;
+    GridFilterButton *FilterButton1 = nullptr;
     // Asks for the CSV's folder from the one given; empty: cancelled (tests
     // replace it).
     std::function<QString(const QString &start)> folderChooser;

@@ -247,6 +247,7 @@ const WindowWalkRow kWalks[] = {
     {"TfFakturosMokUzkl", Walk::Keys, kQuery},
     {"TfMokPrognozUzkl", Walk::Keys, kQuery},
     {"TfAtsakAsmUzkl", Walk::Keys, kQuery},
+    {"TfKlientPagalProjUzkl", Walk::Keys, kQuery},
     {"TPoFSuderSarUzkl", Walk::Keys, kQuery},
     {"TfSkolosPagalStrUzkl", Walk::Keys, kQuery},
     {"TPoFSkolAnalizUzkl", Walk::Keys, kQuery},

@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
 #include "debts/ui/forecast_windows.h"
+#include "debts/ui/grid_filter.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -141,6 +143,72 @@ TEST_F(ForecastWindowsTest, TheReceiptsForecastByKeys) {
         report->grab().save(qEnvironmentVariable("TARVEL_KEEP_GRABS") + QStringLiteral("/forecast.png"));
         w->grab().save(qEnvironmentVariable("TARVEL_KEEP_GRABS") + QStringLiteral("/forecast_query.png"));
     }
+}
+
+// The filter hides the rows that do not match; "Perskaičiuoti bendrą sumą"
+// then sums the invoices shown: client 102's 30.00 alone, one invoice. A
+// right click on the filter shows every row again: 60.00 and 90.00, two.
+TEST_F(ForecastWindowsTest, TheFilterAndTheRecalculatedTotal) {
+    TfMokPrognozUzkl w(1, area.get());
+    w.reportShown = [this](QWidget *report) { reports.emplace_back(report); };
+    w.EditLaikotarpis->setText(QStringLiteral("2024.06.30"));
+    w.recordOk();
+    ASSERT_EQ(reports.size(), 1u);
+    auto *report = dynamic_cast<TfMokPrognozAtask *>(reports[0].get());
+    ASSERT_NE(report, nullptr);
+    report->show();
+    QTableView *grid = report->grid();
+    const auto cell = [&](int r, int c) { return grid->model()->index(r, c).data().toString(); };
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(cell(1, 5), "90.00");
+    ASSERT_NE(report->FilterButton1, nullptr);
+    ASSERT_NE(report->SBLygu, nullptr);
+    EXPECT_EQ(report->SBLygu->text(), "Perskaičiuoti bendrą sumą");
+    report->FilterButton1->windowShown = [](debts::GridFilterWindow &f) {
+        // "Klientas" "Lygu" 102, typed; "Filtruoti" clicked.
+        const debts::GridFilterWindow::RowControls &row = f.controls().at(0);
+        row.column->setCurrentIndex(2);
+        QTest::keyClicks(row.value, QStringLiteral("102"));
+        QTest::mouseClick(f.findChild<QPushButton *>(QStringLiteral("SBFilter")), Qt::LeftButton);
+    };
+    QTest::mouseClick(report->FilterButton1, Qt::LeftButton);
+    EXPECT_TRUE(report->FilterButton1->isChecked());
+    EXPECT_TRUE(grid->isRowHidden(0));
+    EXPECT_FALSE(grid->isRowHidden(1));
+    QTest::mouseClick(report->SBLygu, Qt::LeftButton);
+    EXPECT_EQ(cell(1, 5), "30.00");
+    EXPECT_EQ(report->LabelVisoSk->text(), "Iš viso  1  faktūrų.");
+    QTest::mouseClick(report->FilterButton1, Qt::RightButton);
+    EXPECT_FALSE(report->FilterButton1->isChecked());
+    EXPECT_FALSE(grid->isRowHidden(0));
+    QTest::mouseClick(report->SBLygu, Qt::LeftButton);
+    EXPECT_EQ(cell(0, 5), "60.00");
+    EXPECT_EQ(cell(1, 5), "90.00");
+    EXPECT_EQ(report->LabelVisoSk->text(), "Iš viso  2  faktūrų.");
+}
+
+// The filter's conditions: numbers as numbers, texts without case, "IR"
+// before "ARBA".
+TEST(GridFilterTest, ConditionsAndConnectives) {
+    using debts::gridCellMatches;
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("  100.00"), 0, QStringLiteral("100")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("100.00"), 2, QStringLiteral("99,5")));
+    EXPECT_FALSE(gridCellMatches(QStringLiteral("9.00"), 2, QStringLiteral("10")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("UAB Pirkėjas"), 6, QStringLiteral("uab")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("UAB Pirkėjas"), 7, QStringLiteral("JAS")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("UAB Pirkėjas"), 8, QStringLiteral("pirk")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("abc"), 1, QStringLiteral("abd")));
+    EXPECT_TRUE(gridCellMatches(QStringLiteral("2024.05.31"), 5, QStringLiteral("2024.06.01")));
+    const QStringList cells{QStringLiteral("a"), QStringLiteral("5"), QStringLiteral("x")};
+    // a = "b" IR 5 = 5 ARBA x = "x": false and true, or true.
+    QList<debts::GridFilterRow> rows{{0, 0, QStringLiteral("b"), 0}, {1, 0, QStringLiteral("5"), 1},
+                                     {2, 0, QStringLiteral("x"), 0}};
+    EXPECT_TRUE(debts::gridRowPasses(cells, rows));
+    rows[2].value = QStringLiteral("y");
+    EXPECT_FALSE(debts::gridRowPasses(cells, rows));
+    rows[0].value = QStringLiteral("a");
+    EXPECT_TRUE(debts::gridRowPasses(cells, rows));
+    EXPECT_TRUE(debts::gridRowPasses(cells, {{0, 0, QString(), 0}}));
 }
 
 }  // namespace
