@@ -1,4 +1,5 @@
 #include "budget/ui/accumulation_window.h"
+#include "budget/estimate/client_summary_totals.h"
 
 #include "core/clock.h"
 #include "core/error_messages.h"
@@ -23,6 +24,7 @@ TfSamatosKaupimas::TfSamatosKaupimas(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfSamatosKaupimas"));
     setWindowTitle(QStringLiteral("Duomenų kaupimas"));
     setAttribute(Qt::WA_DeleteOnClose);
+    creditorTotals = ClientSummaryCreditorTotals(core::session().dataFolder);
     auto *grid = new QGridLayout(this);
     auto *label = new QLabel(QStringLiteral("Data (metai,mėnuo: yyyy.mm)"), this);
     label->setObjectName(QStringLiteral("Label1"));

@@ -139,7 +139,7 @@ TEST_F(AccumulationWindow, AMonthGatheredByKeysAndMouse) {
     EXPECT_EQ(stored(), QStringList{"3|2211|2024.04|1|120"});
 }
 
-TEST_F(AccumulationWindow, AWrongMonthAndTheCreditorModeWithoutTheSummary) {
+TEST_F(AccumulationWindow, AWrongMonthAndTheCreditorModeOverTheClientSummary) {
     budget::TfSamatosKaupimas *w = open();
     ASSERT_TRUE(w);
     type(w->Edit1, QStringLiteral("2024.13"));
@@ -148,8 +148,9 @@ TEST_F(AccumulationWindow, AWrongMonthAndTheCreditorModeWithoutTheSummary) {
     EXPECT_EQ(w->Edit1->text(), "2024.13");
 
     type(w->Edit1, QStringLiteral("2024.04"));
-    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);  // the creditor mode
-    EXPECT_EQ(prompter.texts().last(), "Klientų suvestinė pagal padalinius,projektus,objektus nepasiekiama.");
+    // The creditor mode runs the client summary: no purchase book, no debts.
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(prompter.texts().last(), "Duomenų kaupimas įvykdytas.");
     EXPECT_TRUE(stored().isEmpty());
 }
 
