@@ -8,7 +8,12 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "core/widgets/period_keys.h"
+#include "documents/work_table.h"
+#include "platform/db/db_types.h"
+#include "platform/db/table.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +33,19 @@ namespace {
 QString dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy.MM.dd")); }
 
 enum Column { ColNumeris, ColData, ColKlientas, ColPavadinimas, ColSuma, ColFormuoti, ColumnCount };
+
+// The listed orders as the filter and the search read them: the shown
+// fields, and "Eil" the forming's row (the tick stays the forming's own).
+db::TableDef listLayout() {
+    using T = db::FieldType;
+    db::TableDef def;
+    def.fields = {documents::WorkField("Nr", T::AutoInc),       documents::WorkField("Eil", T::Integer),
+                  documents::WorkField("Numeris", T::Integer),  documents::WorkField("Data", T::Date),
+                  documents::WorkField("TpKodas", T::Integer),  documents::WorkField("TPav", T::Alpha, 40),
+                  documents::WorkField("Suma", T::Number)};
+    def.indexes = {documents::WorkKey()};
+    return def;
+}
 
 }  // namespace
 
@@ -76,6 +95,32 @@ TfUzsakFakturuFormav::TfUzsakFakturuFormav(QWidget *parent)
     grid_->horizontalHeader()->setSectionResizeMode(ColPavadinimas, QHeaderView::Stretch);
     connect(grid_, &QTableWidget::itemChanged, this, &TfUzsakFakturuFormav::itemChanged);
 
+    // "Filtras" and "Paieška" offer the shown fields by their titles.
+    list_ = std::make_unique<documents::WorkTable>(core::session().workFolder, QStringLiteral("PardUzsak"), listLayout());
+    view_ = std::make_unique<db::Table>(list_->folder(), list_->name());
+    view_->open(db::OpenMode::ReadOnly);
+    FilterButton1 = new core::TFilterButton(this);
+    FilterButton1->setObjectName(QStringLiteral("FilterButton1"));
+    FilterButton1->setText(QStringLiteral("Filtras"));
+    FindButton1 = new core::TFindButton(this);
+    FindButton1->setObjectName(QStringLiteral("FindButton1"));
+    FindButton1->setText(QStringLiteral("Paieška"));
+    QList<core::FilterField> fields;
+    for (const auto &[name, title] : {std::pair{"Numeris", "Numeris"}, {"Data", "Data"}, {"TpKodas", "Klientas"},
+                                      {"TPav", "Pavadinimas"}, {"Suma", "Suma"}}) {
+        core::FilterField f;
+        f.name = QString::fromLatin1(name);
+        f.label = QString::fromLatin1(title);
+        fields << f;
+    }
+    fields = core::CheckedFields(*view_, fields);
+    FilterButton1->SetDBDataSet(view_.get(), fields);
+    FindButton1->SetDBDataSet(view_.get(), fields);
+    connect(FilterButton1, &core::TFilterButton::filterChanged, this, &TfUzsakFakturuFormav::showRows);
+    connect(FindButton1, &core::TFindButton::recordFound, this, &TfUzsakFakturuFormav::showFound);
+    buttons->insertWidget(2, FilterButton1);
+    buttons->insertWidget(3, FindButton1);
+
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(new QLabel(QStringLiteral("Iš viso faktūrų sk. :"), this));
@@ -97,7 +142,12 @@ TfUzsakFakturuFormav::TfUzsakFakturuFormav(QWidget *parent)
     resize(760, 520);
 }
 
-TfUzsakFakturuFormav::~TfUzsakFakturuFormav() = default;
+TfUzsakFakturuFormav::~TfUzsakFakturuFormav() {
+    // The buttons' cursor goes before the table it reads is dropped.
+    FilterButton1->SetDBDataSet(nullptr, {});
+    FindButton1->SetDBDataSet(nullptr, {});
+    view_.reset();
+}
 
 QLineEdit *TfUzsakFakturuFormav::edit(const char *name) const {
     return findChild<QLineEdit *>(QString::fromLatin1(name));
@@ -113,15 +163,45 @@ void TfUzsakFakturuFormav::Button1Click() {
     normalizePeriod();
     core::ProgressWindowProgress progress;
     forming_->Atrinkti(from_, to_, &progress);
+    fillList();
     showRows();
+}
+
+void TfUzsakFakturuFormav::fillList() {
+    // Written under no open cursor; a filter set stays for the new rows.
+    const db::Condition filter = view_->filter();
+    view_->close();
+    QList<QVariantList> rows;
+    const QList<OrderToInvoice> &orders = forming_->rows();
+    for (int i = 0; i < orders.size(); ++i) {
+        const OrderToInvoice &o = orders[i];
+        rows << QVariantList{QVariant(), i, o.Numeris, o.Data, o.TpKodas == 0 ? QVariant() : QVariant(o.TpKodas),
+                             o.TPav, o.Suma};
+    }
+    list_->replace(rows);
+    view_->open(db::OpenMode::ReadOnly);
+    if (!filter.isEmpty()) view_->setFilter(filter);
+    view_->first();
 }
 
 void TfUzsakFakturuFormav::showRows() {
     filling_ = true;
     const QList<OrderToInvoice> &rows = forming_->rows();
-    grid_->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const OrderToInvoice &o = rows[i];
+    // With a filter only the rows it keeps, read in one go.
+    shown_.clear();
+    if (!view_->filter().isEmpty()) {
+        QSet<int> kept;
+        const int eil = view_->fieldPos(QStringLiteral("Eil"));
+        const db::Table::Rows r = view_->rowsAt(0, int(view_->recordCount()), {eil});
+        for (const QVariantList &v : r.values) kept.insert(v.value(0).toInt());
+        for (int i = 0; i < rows.size(); ++i)
+            if (kept.contains(i)) shown_ << i;
+    } else {
+        for (int i = 0; i < rows.size(); ++i) shown_ << i;
+    }
+    grid_->setRowCount(int(shown_.size()));
+    for (int i = 0; i < shown_.size(); ++i) {
+        const OrderToInvoice &o = rows[shown_[i]];
         const auto cell = [&](int column, const QString &text, bool right) {
             auto *item = new QTableWidgetItem(text);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -140,12 +220,21 @@ void TfUzsakFakturuFormav::showRows() {
     }
     filling_ = false;
     count_->setText(QString::number(forming_->tickedCount()).rightJustified(8));
-    if (!rows.isEmpty()) grid_->setCurrentCell(0, ColFormuoti);
+    if (!shown_.isEmpty()) grid_->setCurrentCell(0, ColFormuoti);
+}
+
+void TfUzsakFakturuFormav::showFound() {
+    if (!view_->isOpen() || view_->eof()) return;
+    const int row = int(shown_.indexOf(int(view_->field(QStringLiteral("Eil")).asInteger())));
+    if (row < 0) return;
+    grid_->setCurrentCell(row, std::max(0, grid_->currentColumn()));
+    grid_->setFocus();
 }
 
 void TfUzsakFakturuFormav::itemChanged(QTableWidgetItem *item) {
     if (filling_ || item->column() != ColFormuoti) return;
-    forming_->setTicked(item->row(), item->checkState() == Qt::Checked);
+    if (item->row() >= shown_.size()) return;
+    forming_->setTicked(shown_[item->row()], item->checkState() == Qt::Checked);
     count_->setText(QString::number(forming_->tickedCount()).rightJustified(8));
 }
 

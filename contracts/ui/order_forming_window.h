@@ -1,7 +1,9 @@
 // TfUzsakFakturuFormav "Pardavimo faktūrų formavimas iš užsakymų": the sales
 // orders of a period listed with a tick each ("Atrinkti") and the ticked
 // ones formed into unapproved sales invoices ("Formuoti") over
-// contracts::OrderInvoiceForming.
+// contracts::OrderInvoiceForming. The listed rows are also written into a
+// table of the window's own, which "Filtras" and "Paieška" read; the grid
+// shows the rows that table's filter keeps.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +17,14 @@ class QTableWidgetItem;
 
 namespace core {
 class FormRegistry;
+class TFilterButton;
+class TFindButton;
+}  // namespace core
+namespace db {
+class Table;
+}
+namespace documents {
+class WorkTable;
 }
 
 namespace contracts {
@@ -32,6 +42,8 @@ public:
     QTableWidget *grid() const { return grid_; }
     QPushButton *selectButton() const { return select_; }
     QPushButton *formButton() const { return form_; }
+    core::TFilterButton *FilterButton1;
+    core::TFindButton *FindButton1;
 
     void Button1Click();  // "Atrinkti"
     void Button2Click();  // "Formuoti"
@@ -41,6 +53,8 @@ protected:
 
 private:
     void showRows();
+    void fillList();
+    void showFound();
     void itemChanged(QTableWidgetItem *item);
     void normalizePeriod();
 
@@ -48,6 +62,9 @@ private:
     QLineEdit *period_, *date_, *start_, *document_, *count_;
     QPushButton *select_, *form_;
     QTableWidget *grid_;
+    std::unique_ptr<documents::WorkTable> list_;
+    std::unique_ptr<db::Table> view_;
+    QList<int> shown_;  // the forming's row of each grid row
     QString from_, to_;
     bool filling_ = false;
 };

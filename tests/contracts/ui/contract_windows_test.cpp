@@ -1462,3 +1462,76 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     QApplication::processEvents();
     EXPECT_EQ(list->AtaskGrid->currentIndex().row(), 2);
 }
+
+TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
+    for (const auto &[n, client] : {std::pair{1, 7}, {2, 8}, {3, 8}, {4, 7}})
+        add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Data", "2024.03.04"}, {"Klientas", client}, {"SusumuotaViso", 12.1}});
+    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QPointer<contracts::TfUzsakFakturuFormav> alive(w);
+    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto numbers = [w] {
+        QStringList out;
+        for (int r = 0; r < w->grid()->rowCount(); ++r) out << w->grid()->item(r, 0)->text();
+        return out;
+    };
+    ASSERT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "4");
+
+    // "Filtras": client 8 only, the field offered by its title.
+    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().at(0);
+    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
+    row->valueEdit()->setFocus();
+    QTest::keyClicks(row->valueEdit(), "8");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
+    // Order 3 unticked by the space bar on its tick in the filtered list.
+    w->grid()->setFocus();
+    w->grid()->setCurrentCell(1, 5);
+    QTest::keyClick(w->grid(), Qt::Key_Space);
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "3");
+    // A right click gives every row back, order 3 still unticked.
+    QTest::mouseClick(w->FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    ASSERT_EQ(numbers(), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_EQ(w->grid()->item(2, 5)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->grid()->item(1, 5)->checkState(), Qt::Checked);
+
+    // "Paieška" by number moves the grid to the row found.
+    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFindForm *find = w->FindButton1->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *findRow = find->findBox()->rows().at(0);
+    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
+    findRow->valueEdit()->setFocus();
+    QTest::keyClicks(findRow->valueEdit(), "4");
+    find->fromStartBox()->setChecked(true);
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->currentRow(), 3);
+
+    // The ticked orders 1, 2 and 4 become invoices 1, 2 and 3.
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    db::Table t(dataFolder(), "pard1.db");
+    t.open(db::OpenMode::ReadOnly);
+    QStringList formed;
+    for (t.first(); !t.eof(); t.next())
+        formed << QStringLiteral("%1:%2").arg(t.field("FaktNr").asInteger()).arg(t.field("Uzsakymas").asInteger());
+    EXPECT_EQ(formed, (QStringList{"1:1", "2:2", "3:4"}));
+}
