@@ -1,4 +1,5 @@
 #include "tax/ui/indicator_windows.h"
+#include "tax/ui/computing_window_parts.h"
 
 #include "core/clock.h"
 #include "core/dates.h"
@@ -407,31 +408,15 @@ TfrmItFinRod::TfrmItFinRod(const PeriodParameters &params, QWidget *parent) : QW
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(params.title);
     auto *layout = new QVBoxLayout(this);
-    for (int i = 0; i < 3; ++i) {
-        labels_[i] = new QLabel(this);
-        labels_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        layout->addWidget(labels_[i]);
-    }
+    AddCaptionLabels(this, layout, labels_, 3);
     auto *buttons = new QHBoxLayout;
-    sbXLS = new QPushButton(QStringLiteral("EXCEL"), this);
-    sbXLS->setObjectName(QStringLiteral("sbXLS"));
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    SpeedButton1 = new QPushButton(QStringLiteral("Šablonas"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
-    CheckBox1 = new QCheckBox(QStringLiteral(" Suapvalinti iki tūkstančių"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    buttons->addWidget(sbXLS);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(CheckBox1);
+    sbXLS = AddExportButton(this, buttons, QStringLiteral("EXCEL"), "sbXLS", QStringLiteral("Ataskaitą į EXCEL"));
+    SpeedButton1 = AddExportButton(this, buttons, QStringLiteral("Šablonas"), "SpeedButton1",
+                                   QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
+    CheckBox1 = AddThousandsBox(this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->verticalHeader()->hide();
-    layout->addWidget(grid_);
+    grid_ = AddReportGrid(this, layout);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { ExportToTemplate(); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {

@@ -1,4 +1,5 @@
 #include "tax/ui/user_report_window.h"
+#include "tax/ui/computing_window_parts.h"
 
 #include "core/clock.h"
 #include "core/excel_handover.h"
@@ -33,26 +34,13 @@ TfAtVart::TfAtVart(const PeriodParameters &params, QWidget *parent)
     report_.params = params;
     report_.caption = params.title;
     auto *layout = new QVBoxLayout(this);
-    for (int i = 0; i < 5; ++i) {
-        labels_[i] = new QLabel(this);
-        labels_[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        layout->addWidget(labels_[i]);
-    }
+    AddCaptionLabels(this, layout, labels_, 5);
     auto *buttons = new QHBoxLayout;
-    sbXLS = new QPushButton(QStringLiteral("EXCEL"), this);
-    sbXLS->setObjectName(QStringLiteral("sbXLS"));
-    sbXLS->setToolTip(QStringLiteral("Ataskaitą į EXCEL"));
-    SpeedButton1 = new QPushButton(QStringLiteral("Šablonas"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
-    BitBtn1 = new QPushButton(QStringLiteral("Exl"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    buttons->addWidget(sbXLS);
-    buttons->addWidget(SpeedButton1);
-    buttons->addWidget(BitBtn1);
-    CheckBox1 = new QCheckBox(QStringLiteral(" Suapvalinti iki tūkstančių"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    buttons->addWidget(CheckBox1);
+    sbXLS = AddExportButton(this, buttons, QStringLiteral("EXCEL"), "sbXLS", QStringLiteral("Ataskaitą į EXCEL"));
+    SpeedButton1 = AddExportButton(this, buttons, QStringLiteral("Šablonas"), "SpeedButton1",
+                                   QStringLiteral("Ataskaitą į EXCEL (pagal FM \"šabloną\")"));
+    BitBtn1 = AddExportButton(this, buttons, QStringLiteral("Exl"), "BitBtn1");
+    CheckBox1 = AddThousandsBox(this, buttons);
     buttons->addStretch();
     layout->addLayout(buttons);
     auto *form = new QFormLayout;
@@ -68,12 +56,7 @@ TfAtVart::TfAtVart(const PeriodParameters &params, QWidget *parent)
     CheckBox2 = new QCheckBox(QStringLiteral(" Keliant į Excel-io šabloną, į tuščias grafas įrašyti nulius"), this);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     layout->addWidget(CheckBox2);
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->verticalHeader()->hide();
-    layout->addWidget(grid_, 1);
+    grid_ = AddReportGrid(this, layout, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { ExportToTemplate(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -1,0 +1,25 @@
+// What the computing windows of the report definitions share: the caption
+// labels over the report, the export buttons' row and the read-only grid.
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace tax {
+
+// Label1 .. Label<count>, one under the other.
+void AddCaptionLabels(QWidget *owner, QBoxLayout *into, QLabel **labels, int count);
+QPushButton *AddExportButton(QWidget *owner, QBoxLayout *into, const QString &text, const char *name,
+                             const QString &tip = QString());
+// " Suapvalinti iki tūkstančių" (CheckBox1).
+QCheckBox *AddThousandsBox(QWidget *owner, QBoxLayout *into);
+// DBGrid1: rows read only, picked whole.
+QTableWidget *AddReportGrid(QWidget *owner, QBoxLayout *into, int stretch = 0);
+
+}  // namespace tax
