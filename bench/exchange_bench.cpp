@@ -25,7 +25,18 @@
 //     (selection and file); raw: the invoices' lines joined to their
 //     headers and read whole by one statement;
 //   8 the XML invoice packet of the same invoices (selection and both
-//     files); raw: the headers joined to their clients, read whole.
+//     files); raw: the headers joined to their clients, read whole;
+//   9 the ledger operations of a workbook of 12 sheets, 9 dates and 200
+//     rows (108 operations of 200 debit lines); raw: as many rows as the
+//     run wrote into a copy of pirkim2.db;
+//  10 the inventory accounting's year from another database (20,000
+//     purchases, 50,000 sales of 3 lines, 10,000 operations of types 8 and
+//     9); raw: as many rows as the run wrote;
+//  11-13 the period CSV exports over 100,000 documents of 3 lines: stock
+//     write-offs of one department, payments and receipts, cash and actual
+//     expenses; raw: the export's rows read whole by one statement;
+//  14 the Velkora older form of 100,000 entries (one operation of 800
+//     grouped entries); raw: 100,000 rows into a copy of pirkim2.db.
 // Without a command: make when missing, then each run in a process of its own.
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
@@ -33,13 +44,18 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
+#include "exchange/exports/expenses_csv_export.h"
 #include "exchange/exports/invoice_packet.h"
+#include "exchange/exports/payments_csv_export.h"
+#include "exchange/exports/writeoffs_csv_export.h"
 #include "exchange/exports/sales_csv_export.h"
 #include "exchange/imports/asset_operations.h"
 #include "exchange/imports/csv_documents.h"
 #include "exchange/imports/dvt_documents.h"
 #include "exchange/imports/dvt_records.h"
 #include "exchange/imports/estimate_text.h"
+#include "exchange/imports/inventory_copy.h"
+#include "exchange/imports/ledger_workbook.h"
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
 #include "exchange/system_data.h"
@@ -48,6 +64,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "tests/support/paradox_writer.h"
 
@@ -500,6 +517,261 @@ Timed velkoraRun(const ImportCompany &company, const QString &file) {
     return t;
 }
 
+
+// ---------------------------------------------------------------- more ledger imports
+
+// Rows of the tables in the folder, added up.
+qint64 rowCount(const QString &folder, std::initializer_list<const char *> tables) {
+    db::Query q(folder);
+    qint64 n = 0;
+    for (const char *t : tables) {
+        q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(folder, QString::fromLatin1(t))));
+        n += q.value(0).toLongLong();
+    }
+    return n;
+}
+
+constexpr int kWorkbookSheets = 12, kWorkbookRows = 200;
+
+// 200 debit accounts 6000..6199, the credit 4490, objects 1..12.
+void workbookCompany(const QString &data) {
+    ledgerCompany(data);
+    db::Transaction tx;
+    {
+        db::Table a(data, QStringLiteral("SASK.DB"));
+        a.open();
+        for (int i = 0; i < kWorkbookRows; ++i)
+            if (!a.findKey({QString::number(6000 + i)}))
+                bench::AppendRow(a, {{"BSASK", QString::number(6000 + i)}, {"SAPAV", QStringLiteral("Sąnaudos")}});
+        if (!a.findKey({QStringLiteral("4490")})) bench::AppendRow(a, {{"BSASK", "4490"}, {"SAPAV", "Kreditas"}});
+        db::Table o(data, QStringLiteral("objekt.db"));
+        o.open();
+        for (int i = 1; i <= kWorkbookSheets; ++i)
+            bench::AppendRow(o, {{"Kodas", i}, {"Pavadinimas", QStringLiteral("Objektas %1").arg(i)}});
+    }
+    tx.commit();
+}
+
+// Each sheet: department, project 3 and its object in A1:A3, the dates of
+// 2024 month ends in B1:J1, the accounts in A5:A204 and amounts in thousands.
+void writeWorkbook(const QString &path) {
+    excel::Workbook book;
+    for (int s = 0; s < kWorkbookSheets; ++s) {
+        excel::Sheet &sheet = book.addSheet(QStringLiteral("Lapas %1").arg(s + 1));
+        sheet.setText(1, 1, QString::number(1 + s % 4));
+        sheet.setText(2, 1, QStringLiteral("3"));
+        sheet.setText(3, 1, QString::number(s + 1));
+        for (int d = 0; d < exchange::kWorkbookMaxDates; ++d)
+            sheet.setText(1, 2 + d, QDate(2024, d + 1, 1).addMonths(1).addDays(-1).toString(QStringLiteral("yyyy.MM.dd")));
+        for (int r = 0; r < kWorkbookRows; ++r) {
+            sheet.setText(5 + r, 1, QString::number(6000 + r));
+            for (int d = 0; d < exchange::kWorkbookMaxDates; ++d) sheet.setNumber(5 + r, 2 + d, 0.25 + (r + d) % 8 * 0.125);
+        }
+    }
+    book.save(path);
+}
+
+Timed workbookRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    exchange::WorkbookOperationsOptions o;
+    o.creditAccount = QStringLiteral("4490");
+    o.corner = QStringLiteral("B5");
+    o.rows = kWorkbookRows;
+    QElapsedTimer c;
+    c.start();
+    const exchange::WorkbookOperationsResult r = exchange::ImportWorkbookOperations(data, file, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    const qint64 rows = rowCount(data, {"Buh1.db", "buh2.db"});
+    db::Query q(data);
+    q.exec(QStringLiteral("SELECT sum(Suma) FROM %1 WHERE Sapoz = 1").arg(db::Folder::sqlName(data, QStringLiteral("buh2.db"))));
+    t.note = QStringLiteral("%1 operations written, %2 errors, %3 ledger rows, debit %4 %5%6")
+                 .arg(r.written)
+                 .arg(r.errors.size())
+                 .arg(rows)
+                 .arg(q.value(0).toDouble(), 0, 'f', 2)
+                 .arg(r.stopMessage, r.error);
+    q.close();
+    t.raw = rawLineInserts(data, work.path(), int(rows));
+    return t;
+}
+
+// The tables the copy reads in the other database and writes in the own.
+const char *const kInventoryTables[] = {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db", "pard1.db",
+                                        "pard2.db",   "pard3.db",   "Buh1.db",    "buh2.db",     "dkapm.db",   "bh1.db",
+                                        "bh2.db"};
+
+// Prepared inserts of `rows` rows into the table, `bind` setting each row's values.
+void insertRows(const QString &folder, const char *table, const char *columns, int values, int rows,
+                const std::function<void(db::Query &, int)> &bind) {
+    db::Query q(folder);
+    QStringList marks;
+    for (int i = 0; i < values; ++i) marks << QStringLiteral("?");
+    q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(db::Folder::sqlName(folder, QString::fromLatin1(table)), QString::fromLatin1(columns), marks.join(u',')));
+    for (int i = 0; i < rows; ++i) {
+        bind(q, i);
+        q.exec();
+    }
+}
+
+constexpr int kYearPurchases = 20000, kYearSales = 50000, kYearOperations = 10000;
+
+QString yearDate(int i) { return QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("yyyy.MM.dd")); }
+
+// The other company's year: purchases of 3 lines with their book entry,
+// sales of 3 lines with their type-2 operation, operations 8 and 9.
+void inventoryOther(const QString &data, const QString &other) {
+    for (const char *t : kInventoryTables)
+        db::Folder::createTable(other, QLatin1String(t), db::Folder::tableDef(data, QLatin1String(t)));
+    db::Transaction tx;
+    insertRows(other, "pirkim1.db", "FaktNr, FaktD, TpKodas, TPav, TFaktNr, PKnyg, PKnyga, Suma, PVMsu, TPoz", 10,
+               kYearPurchases, [](db::Query &q, int i) {
+                   q.bindInteger(1, i + 1);
+                   q.bindText(2, yearDate(i));
+                   q.bindInteger(3, 501 + i % 100);
+                   q.bindText(4, QStringLiteral("Tiekėjas %1").arg(i % 100));
+                   q.bindText(5, QStringLiteral("T-%1").arg(i + 1));
+                   q.bindText(6, QStringLiteral("T"));
+                   q.bindInteger(7, i + 1);
+                   q.bindReal(8, 100);
+                   q.bindReal(9, 21);
+                   q.bindText(10, QStringLiteral("T"));
+               });
+    const char *purchaseLine[] = {"2040", "2441", "4430"};
+    const double purchaseSum[] = {100, 21, 121};
+    insertRows(other, "pirkim3.db", "Faktnr, Bsask, Sapoz, Suma", 4, 3 * kYearPurchases, [&](db::Query &q, int i) {
+        q.bindInteger(1, i / 3 + 1);
+        q.bindText(2, QString::fromLatin1(purchaseLine[i % 3]));
+        q.bindInteger(3, i % 3 == 2 ? 2 : 1);
+        q.bindReal(4, purchaseSum[i % 3]);
+    });
+    insertRows(other, "pirknyg1.db", "FaktNr, FaktD, TpKodas, TFaktNr, BSask, Suma, PVMSu", 7, kYearPurchases,
+               [](db::Query &q, int i) {
+                   q.bindInteger(1, i + 1);
+                   q.bindText(2, yearDate(i));
+                   q.bindInteger(3, 501 + i % 100);
+                   q.bindText(4, QStringLiteral("T-%1").arg(i + 1));
+                   q.bindText(5, QStringLiteral("4430"));
+                   q.bindReal(6, 100);
+                   q.bindReal(7, 21);
+               });
+    insertRows(other, "pirknyg2.db", "Faktnr, Bsask, Sapoz, Suma", 4, kYearPurchases, [](db::Query &q, int i) {
+        q.bindInteger(1, i + 1);
+        q.bindText(2, QStringLiteral("2040"));
+        q.bindInteger(3, 1);
+        q.bindReal(4, 100);
+    });
+    insertRows(other, "pard1.db", "FaktNr, FaktD, TpKodas, TPav, Suma, PVMSu, TPoz", 7, kYearSales, [](db::Query &q, int i) {
+        q.bindInteger(1, i + 1);
+        q.bindText(2, yearDate(i));
+        q.bindInteger(3, 700 + i % 100);
+        q.bindText(4, QStringLiteral("Pirkėjas %1").arg(i % 100));
+        q.bindReal(5, 242);
+        q.bindReal(6, 42);
+        q.bindText(7, QStringLiteral("T"));
+    });
+    const char *saleLine[] = {"2410", "5000", "4492"};
+    const double saleSum[] = {242, 200, 42};
+    insertRows(other, "pard3.db", "Faktnr, Bsask, Sapoz, Suma", 4, 3 * kYearSales, [&](db::Query &q, int i) {
+        q.bindInteger(1, i / 3 + 1);
+        q.bindText(2, QString::fromLatin1(saleLine[i % 3]));
+        q.bindInteger(3, i % 3 == 0 ? 1 : 2);
+        q.bindReal(4, saleSum[i % 3]);
+    });
+    // The sales' type-2 operations, then operations 8 and 9 (half each).
+    const int operations = kYearSales + kYearOperations;
+    const auto type = [](int i) { return i < kYearSales ? 2 : (i - kYearSales) % 2 ? 9 : 8; };
+    const auto number = [](int i) { return i < kYearSales ? i + 1 : (i - kYearSales) / 2 + 1; };
+    insertRows(other, "Buh1.db", "Dtip, Dnum, Odata, Rdata, Koment, Dokumentas", 6, operations, [&](db::Query &q, int i) {
+        q.bindInteger(1, type(i));
+        q.bindInteger(2, number(i));
+        q.bindText(3, yearDate(i));
+        q.bindText(4, yearDate(i));
+        q.bindText(5, i < kYearSales ? QStringLiteral("Pardavimas") : QStringLiteral("Perkėlimas"));
+        q.bindText(6, QString());
+    });
+    insertRows(other, "buh2.db", "Dtip, Dnum, Bsask, Sapoz, Suma, Rdata, Tekstas", 7, 3 * kYearSales + 2 * kYearOperations,
+               [&](db::Query &q, int j) {
+                   const bool sale = j < 3 * kYearSales;
+                   const int i = sale ? j / 3 : kYearSales + (j - 3 * kYearSales) / 2;
+                   const int line = sale ? j % 3 : (j - 3 * kYearSales) % 2;
+                   q.bindInteger(1, type(i));
+                   q.bindInteger(2, number(i));
+                   q.bindText(3, sale ? QString::fromLatin1(saleLine[line]) : QString::fromLatin1(line ? "2010" : "2040"));
+                   q.bindInteger(4, sale ? (line == 0 ? 1 : 2) : line + 1);
+                   q.bindReal(5, sale ? saleSum[line] : 30);
+                   q.bindText(6, yearDate(i));
+                   q.bindText(7, QStringLiteral("Pardavimas"));
+               });
+    tx.commit();
+}
+
+Timed inventoryRun(const ImportCompany &company, const QString &other) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::companySettings().company.Uzdata.clear();
+    exchange::InventoryCopyOptions o;
+    o.from = QStringLiteral("2024.01.01");
+    o.to = QStringLiteral("2024.12.31");
+    o.goodsCode = 9001;
+    o.vatCode = 9002;
+    const std::initializer_list<const char *> written{"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db",
+                                                      "pirknyg2.db", "pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db"};
+    const qint64 before = rowCount(data, written);
+    QElapsedTimer c;
+    c.start();
+    const exchange::InventoryCopyResult r = exchange::ImportInventoryAccounting(data, other, o);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    const qint64 rows = rowCount(data, written) - before;
+    t.note = QStringLiteral("%1 purchases, %2 sales, %3 operations, %4 refused, %5 rows written %6%7")
+                 .arg(r.purchases)
+                 .arg(r.sales)
+                 .arg(r.operations)
+                 .arg(r.refused.size())
+                 .arg(rows)
+                 .arg(r.stopText, r.error);
+    t.raw = rawLineInserts(data, work.path(), int(rows));
+    return t;
+}
+
+// The older form: one heading, 100,000 entries over 4 departments and 200 debit accounts.
+QStringList velkoraOlderFile() {
+    QStringList lines{QStringLiteral("2024.03.31|Nusidėvėjimas kovo|IT-3")};
+    for (int i = 0; i < kLines; ++i)
+        lines << QStringLiteral("%1|1240|%2|1,25").arg(1 + i % 4).arg(6000 + i / 4 % kWorkbookRows);
+    return lines;
+}
+
+Timed velkoraOlderRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    QElapsedTimer c;
+    c.start();
+    const exchange::AssetOperationsResult r =
+        exchange::ImportAssetOperations(data, file, exchange::AssetOperationsForm::Older, QLatin1Char(','));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    db::Query q(data);
+    q.exec(QStringLiteral("SELECT count(*), sum(Suma) FROM %1 WHERE Sapoz = 1").arg(db::Folder::sqlName(data, QStringLiteral("buh2.db"))));
+    t.note = QStringLiteral("%1 operations written, %2 debit lines, debit %3 %4")
+                 .arg(r.operations)
+                 .arg(q.value(0).toLongLong())
+                 .arg(q.value(1).toDouble(), 0, 'f', 2)
+                 .arg(r.fileError + r.error);
+    q.close();
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
 // ---------------------------------------------------------------- exports
 
 constexpr int kExportInvoices = 100000, kExportLines = 3;
@@ -610,6 +882,176 @@ Timed packetRun(const ImportCompany &company) {
     return t;
 }
 
+
+// 100,000 confirmed write-offs of department 1, payments and receipts
+// (50,000 each) of 3 paid documents with expense items, and 300,000 ledger
+// lines of expense accounts, all in March 2024.
+void periodExportCompany(const QString &data) {
+    emptyTables(data, {"Atsnur1.db", "atsnur2.db", "mok1.db", "mok2.db", "ipl1.db", "ipl2.db", "buh2.db", "prekes.db",
+                       "Lentyna.db", "projekt.db", "objekt.db", "Padal.db", "Pirktiek.db", "valiuta.db", "SASK.DB"});
+    db::Transaction tx;
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    add(data, "Padal.db", {{"Kodas", 2}, {"Pava", "Filialas"}, {"PagrPadalinys", 1}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Medžiagos"}});
+    add(data, "projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Statyba"}});
+    add(data, "objekt.db", {{"Kodas", 5}, {"Pavadinimas", "Remontas"}});
+    add(data, "valiuta.db", {{"Kodas", 0}, {"Zenklas", "EUR"}, {"Kursas", 1}});
+    {
+        db::Table g(data, QStringLiteral("prekes.db"));
+        g.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Prekė %1").arg(i)}, {"LNr", 4}, {"Vienet", "vnt"}});
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(c, {{"Tpkodas", i}, {"TPav", QStringLiteral("UAB Klientas %1").arg(i)},
+                                 {"Ikodas", QString::number(100000000 + i)}});
+        db::Table a(data, QStringLiteral("SASK.DB"));
+        a.open();
+        for (int i = 0; i < 20; ++i) bench::AppendRow(a, {{"BSASK", QString::number(6000 + i)}, {"SATIP", 4}});
+    }
+    const auto date = [](int i) { return QDate(2024, 3, 1).addDays(i % 31).toString(QStringLiteral("yyyy.MM.dd")); };
+    insertRows(data, "Atsnur1.db", "Nr, Data, Tpoz, Pkodas", 4, kExportInvoices, [&](db::Query &q, int i) {
+        q.bindInteger(1, i + 1);
+        q.bindText(2, date(i));
+        q.bindText(3, QStringLiteral("T"));
+        q.bindInteger(4, 1);
+    });
+    insertRows(data, "atsnur2.db", "Nr, EilNr, Prkodas, Prkiekis, PrKaina, PrSuma, Projekt, Objekt, Priezastis, Bsask", 10,
+               kExportLines * kExportInvoices, [](db::Query &q, int i) {
+                   q.bindInteger(1, i / kExportLines + 1);
+                   q.bindInteger(2, i % kExportLines + 1);
+                   q.bindInteger(3, 1 + i % 100);
+                   q.bindReal(4, 2);
+                   q.bindReal(5, 5);
+                   q.bindReal(6, 10);
+                   q.bindInteger(7, 3);
+                   q.bindInteger(8, 5);
+                   q.bindText(9, QStringLiteral("Gamybai"));
+                   q.bindText(10, QStringLiteral("6000"));
+               });
+    for (const char *kind : {"mok", "ipl"}) {
+        const int count = kExportInvoices / 2;
+        insertRows(data, qPrintable(QString::fromLatin1(kind) + QStringLiteral("1.db")),
+                   "Mnum, Mbud, Tpkodas, Mdata, Pnum, Tekstas, Vkodas, Vkursas, Vkiekis, Suma, Tpoz", 11, count,
+                   [&](db::Query &q, int i) {
+                       q.bindInteger(1, i + 1);
+                       q.bindInteger(2, 1);
+                       q.bindInteger(3, 1 + i % 100);
+                       q.bindText(4, date(i));
+                       q.bindText(5, QStringLiteral("P-%1").arg(i + 1));
+                       q.bindText(6, QStringLiteral("Apmokėjimas"));
+                       q.bindInteger(7, 0);
+                       q.bindReal(8, 1);
+                       q.bindInteger(9, 1);
+                       q.bindReal(10, 30);
+                       q.bindText(11, QStringLiteral("T"));
+                   });
+        insertRows(data, qPrintable(QString::fromLatin1(kind) + QStringLiteral("2.db")),
+                   "Mnum, TfaktNr, Faktd, Mdata, Tpoz, Suma, VSuma, Istraipsnis, Pkodas, Projekt, Objekt", 11,
+                   kExportLines * count, [&](db::Query &q, int i) {
+                       q.bindInteger(1, i / kExportLines + 1);
+                       q.bindText(2, QStringLiteral("SF%1").arg(i + 1));
+                       q.bindText(3, date(i / kExportLines));
+                       q.bindText(4, date(i / kExportLines));
+                       q.bindText(5, QStringLiteral("T"));
+                       q.bindReal(6, 10);
+                       q.bindReal(7, 10);
+                       q.bindText(8, QString::number(6000 + i % 20));
+                       q.bindInteger(9, 1 + i % 2);
+                       q.bindInteger(10, 3);
+                       q.bindInteger(11, i % 7);
+                   });
+    }
+    insertRows(data, "buh2.db", "Dtip, Dnum, Bsask, Sapoz, Suma, Rdata, Pkodas, Projekt, Objekt", 9,
+               kExportLines * kExportInvoices, [&](db::Query &q, int i) {
+                   q.bindInteger(1, 1);
+                   q.bindInteger(2, i / kExportLines + 1);
+                   q.bindText(3, QString::number(6000 + i % 20));
+                   q.bindInteger(4, 1 + i % 2);
+                   q.bindReal(5, 10 + i % 3);
+                   q.bindText(6, date(i / kExportLines));
+                   q.bindInteger(7, 1 + i % 2);
+                   q.bindText(8, QStringLiteral("3"));
+                   q.bindText(9, QString::number(i % 7));
+               });
+    tx.commit();
+}
+
+QString periodSql(const QString &data, const char *sql, std::initializer_list<const char *> tables) {
+    QString out = QString::fromLatin1(sql);
+    for (const char *t : tables) out = out.arg(db::Folder::sqlName(data, QString::fromLatin1(t)));
+    return out;
+}
+
+Timed writeOffsCsvRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const exchange::WriteOffsCsvExportResult r =
+        exchange::ExportWriteOffsCsv(data, out.path(), QStringLiteral("1"), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 lines, %2 MB %3%4")
+                 .arg(r.lines)
+                 .arg(QFileInfo(r.file).size() / 1e6, 0, 'f', 1)
+                 .arg(r.errorText, r.error);
+    t.raw = rawRead(data, periodSql(data,
+                                    "SELECT h.Nr, h.Data, l.Prkodas, g.PrPav, l.PrSuma, p.Pavadinimas FROM %1 h JOIN %2 l ON l.Nr = h.Nr "
+                                    "LEFT JOIN %3 g ON g.PrKodas = l.Prkodas LEFT JOIN %4 p ON p.Kodas = l.Projekt "
+                                    "WHERE h.Data BETWEEN '2024.03.01' AND '2024.03.31' AND h.Tpoz = 'T' AND h.Pkodas = 1",
+                                    {"Atsnur1.db", "atsnur2.db", "prekes.db", "projekt.db"}));
+    return t;
+}
+
+Timed paymentsCsvRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const exchange::PaymentsCsvExportResult r =
+        exchange::ExportPaymentsCsv(data, out.path(), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 lines, %2 MB %3").arg(r.lines).arg(QFileInfo(r.file).size() / 1e6, 0, 'f', 1).arg(r.error);
+    double raw = 0;
+    for (const char *pair : {"mok", "ipl"}) {
+        const QString h = QString::fromLatin1(pair) + QStringLiteral("1.db"), l = QString::fromLatin1(pair) + QStringLiteral("2.db");
+        raw += rawRead(data, QStringLiteral("SELECT h.Mnum, h.Mdata, c.Ikodas, l.Suma, l.TfaktNr, l.Faktd FROM %1 h JOIN %2 l ON l.Mnum = h.Mnum "
+                                            "LEFT JOIN %3 c ON c.Tpkodas = h.Tpkodas "
+                                            "WHERE h.Mdata BETWEEN '2024.03.01' AND '2024.03.31' AND h.Tpoz = 'T'")
+                                 .arg(db::Folder::sqlName(data, h), db::Folder::sqlName(data, l),
+                                      db::Folder::sqlName(data, QStringLiteral("Pirktiek.db"))));
+    }
+    t.raw = raw;
+    return t;
+}
+
+Timed expensesCsvRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const exchange::ExpensesCsvExportResult r = exchange::ExportExpensesCsv(
+        data, out.path(), QStringLiteral("2024.03"), QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 lines %2").arg(r.lines).arg(r.error);
+    double raw = rawRead(data, periodSql(data,
+                                         "SELECT l.Bsask, l.Projekt, l.Objekt, l.Pkodas, l.Sapoz, SUM(l.Suma) FROM %1 s "
+                                         "JOIN %2 l ON l.Bsask = s.BSASK AND l.Rdata BETWEEN '2024.03.01' AND '2024.03.31' "
+                                         "WHERE s.SATIP = 4 GROUP BY 1, 2, 3, 4, 5",
+                                         {"SASK.DB", "buh2.db"}));
+    for (const char *l : {"mok2.db", "ipl2.db"})
+        raw += rawRead(data, periodSql(data,
+                                       "SELECT Istraipsnis, Pkodas, Projekt, Objekt, SUM(Suma), 0 FROM %1 "
+                                       "WHERE Mdata BETWEEN '2024.03.01' AND '2024.03.31' AND Tpoz = 'T' GROUP BY 1, 2, 3, 4",
+                                       {l}));
+    t.raw = raw;
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 struct Run {
@@ -702,6 +1144,61 @@ const Run kRuns[] = {
          }
          return packetRun(*g_company);
      }},
+    {"ledger operations from a workbook, 12 sheets x 9 dates x 200 rows (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             workbookCompany(g_company->data);
+             g_input = g_files->filePath(QStringLiteral("samata.xlsx"));
+             writeWorkbook(g_input);
+         }
+         return workbookRun(*g_company, g_input);
+     }},
+    {"inventory accounting year from another database (goal 60 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             g_input = g_files->filePath(QStringLiteral("other"));
+             QDir().mkpath(g_input);
+             for (const char *t : kInventoryTables) db::Folder::emptyTable(g_company->data, QLatin1String(t));
+             inventoryOther(g_company->data, g_input);
+         }
+         return inventoryRun(*g_company, g_input);
+     }},
+    {"stock write-offs CSV export, 100,000 write-offs of 3 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             periodExportCompany(g_company->data);
+         }
+         return writeOffsCsvRun(*g_company);
+     }},
+    {"payments and receipts CSV export, 100,000 documents of 3 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             periodExportCompany(g_company->data);
+         }
+         return paymentsCsvRun(*g_company);
+     }},
+    {"cash and actual expenses CSV export, 300,000 payment and 300,000 ledger lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             periodExportCompany(g_company->data);
+         }
+         return expensesCsvRun(*g_company);
+     }},
+    {"Velkora fixed-asset operations, older form, 100,000 entries (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             workbookCompany(g_company->data);
+             g_input = g_files->filePath(QStringLiteral("velkora.txt"));
+             writeFile(g_input, velkoraOlderFile());
+         }
+         return velkoraOlderRun(*g_company, g_input);
+     }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
 
@@ -710,7 +1207,7 @@ int runOne(const QString &root, int index) {
     g_files = &files;
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
-    if (index < 3 || index == 5 || index == 6) std::printf("  %d lines, records or rows this time\n", kLines);
+    if (index < 3 || index == 5 || index == 6 || index == 14) std::printf("  %d lines, records or rows this time\n", kLines);
     std::vector<Timed> times;
     for (int i = 0; i < kRepeats; ++i) {
         const Timed t = r.run(root, i);
