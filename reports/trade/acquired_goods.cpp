@@ -108,8 +108,13 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
     st.addCondition(QStringLiteral("pirknyg1.TpKodas"), p.client, QString());
     st.addCondition(QStringLiteral("pirknyg1.VKodas"), p.currency, QString());
     st.addCondition(QStringLiteral("pirktiek.PTKat"), p.category, QString());
-    st.order = QStringLiteral("pirknyg1.FaktD, pirknyg1.FaktNr");
-    if (detailed) st.order += QStringLiteral(", pirkim1.FaktNr, pirkim2.EilNr, pirkim2.PrKodas");
+    // On the key columns, which order as the fields here (the date is never
+    // blank; a document without invoice or lines has one row): the date index
+    // then gives the first part and only a day's rows are sorted, not all.
+    QStringList order = {b.key(QStringLiteral("FaktD")), b.key(QStringLiteral("FaktNr"))};
+    if (detailed)
+        order << h.key(QStringLiteral("FaktNr")) << l.key(QStringLiteral("EilNr")) << l.key(QStringLiteral("PrKodas"));
+    st.order = order.join(QStringLiteral(", "));
 
     db::Query q(folder);
     const qint64 count = st.count(q);

@@ -123,8 +123,12 @@ ConsignmentResult BuildConsignment(const ConsignmentParams &p, core::WorkProgres
     journalsql::Statement sv;
     sv.select = QStringLiteral("pard2.PrKodas, pard1.FaktD, mter.Tipas, pard2.PrKiekis, pard2.Kaina, pard2.PrSuma, "
                                "pard2.PVMsuma, pvm.PVMPr1");
-    sv.from = sh.from() + QStringLiteral(" JOIN ") + sl.from() + QStringLiteral(" ON ") +
-              sl.where(QStringLiteral("FaktNr"), QStringLiteral("="), sh.field(QStringLiteral("FaktNr"))) +
+    // The lines lead (CROSS JOIN keeps them first), found goods item by goods
+    // item on their goods index, each finding its invoice by number: walking
+    // the invoices by date and sorting every line afterwards reads the lines'
+    // table out of order and costs twice the time.
+    sv.from = sl.from() + QStringLiteral(" CROSS JOIN ") + sh.from() + QStringLiteral(" ON ") +
+              sh.where(QStringLiteral("FaktNr"), QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))) +
               QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
               m.where(QStringLiteral("Kodas"), QStringLiteral("="), sh.field(QStringLiteral("MTerm"))) +
               QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
@@ -152,9 +156,11 @@ ConsignmentResult BuildConsignment(const ConsignmentParams &p, core::WorkProgres
                    g.where(QStringLiteral("PrKodas"), QStringLiteral("="), sl.field(QStringLiteral("PrKodas")));
         sv.where += QStringLiteral(" AND prekes.Lnr >= :l1 AND prekes.Lnr <= :l2");
     }
-    // Only the sales of goods handed over can count: the goods of the movements, on the lines' goods index.
+    // Only the sales of goods handed over can count: the goods of the movements, looked up on the lines' goods
+    // index. The list's "+" takes the number column's affinity off its values (the same values), without which
+    // SQLite would not probe that index with them.
     sv.where += QStringLiteral(" AND ") +
-                sl.in(QStringLiteral("PrKodas"), QStringLiteral("SELECT DISTINCT pvid2.Prkodas FROM ") + mv.from +
+                sl.in(QStringLiteral("PrKodas"), QStringLiteral("SELECT DISTINCT +pvid2.Prkodas FROM ") + mv.from +
                                                      QStringLiteral(" WHERE ") + mv.where);
     for (journalsql::Statement *st : {&mv, &sv}) {
         if (client.set) {
@@ -175,7 +181,9 @@ ConsignmentResult BuildConsignment(const ConsignmentParams &p, core::WorkProgres
         }
     }
     mv.order = QStringLiteral("pvid2.Prkodas, pvid2.PardavimoKaina");
-    sv.order = QStringLiteral("pard2.PrKodas, pard1.FaktNr");
+    // The key columns order as the fields for the goods that can count (never
+    // blank), so only the invoices within one goods item are sorted.
+    sv.order = sl.key(QStringLiteral("PrKodas")) + QStringLiteral(", ") + sh.key(QStringLiteral("FaktNr"));
 
     db::Query sales(folder), moves(folder);
     sv.open(sales);

@@ -182,3 +182,35 @@ TEST_F(Consignment, Workbook) {
 }
 
 }  // namespace
+
+TEST_F(Consignment, SalesLinesWithBlanksOfTwoGoodsItems) {
+    // Goods 11 handed over at 3.63 with VAT; its sales at 3.00 + 21 % (two lines of one invoice, one without a
+    // term), one line without a VAT code at 3.63 as it is; not counted: a line without goods code, a line whose
+    // invoice has no header, an unconfirmed invoice's line, a line after the period.
+    movement(8, "2024.03.09", 1, 3, 11, 10, 3.63);
+    const auto line = [this](int nr, int eil, QVariant goods, double quantity, double price, double sum, double vat,
+                             QVariant rate) {
+        put("pard2.db", {{"FaktNr", nr}, {"EilNr", eil}, {"PrKodas", goods}, {"PKodas", 3}, {"PrKiekis", quantity},
+                         {"Kaina", price}, {"PrSuma", sum}, {"PVMsuma", vat}, {"PVM", rate}});
+    };
+    sale(105, "2024.03.10", 50, 9.00, 1.89);
+    line(105, 1, 11, 1, 3.00, 3.00, 0.63, 1);
+    line(105, 2, QVariant(), 7, 3.00, 21.00, 4.41, 1);
+    line(105, 3, 11, 2, 3.00, 6.00, 1.26, 1);
+    sale(106, "2024.03.11", 50, 3.63, 0);
+    line(106, 1, 11, 1, 3.63, 3.63, 0, QVariant());
+    sale(108, "2024.03.12", 50, 3.00, 0.63, true, "");
+    line(108, 1, 11, 1, 3.00, 3.00, 0.63, 1);
+    line(109, 1, 11, 50, 3.00, 150.00, 31.50, 1);
+    sale(110, "2024.03.13", 50, 3.00, 0.63, false);
+    line(110, 1, 11, 40, 3.00, 120.00, 25.20, 1);
+    sale(111, "2024.04.01", 50, 3.00, 0.63);
+    line(111, 1, 11, 30, 3.00, 90.00, 18.90, 1);
+
+    trade::ConsignmentParams p = params();
+    p.goods.clear();
+    // Goods 10 as before; goods 11: handed over 10 / 36.30, sold 1 + 2 + 1 + 1 = 5 / 3.63 + 7.26 + 3.63 + 3.63.
+    EXPECT_EQ(rows(build(p)), "10|Varžtas|vnt|6.05|6.00|36.30|5.00|30.25|2.00|12.10|2.00|12.10|7.00|42.35\n"
+                              "11|Veržlė|vnt|3.63|0.00|0.00|10.00|36.30|5.00|18.15|0.00|0.00|5.00|18.15\n"
+                              "|Iš viso:||||36.30||66.55||30.25||12.10||60.50");
+}
