@@ -375,9 +375,25 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
-    sbXLS = button("sbXLS", QStringLiteral("Faktūrą į EXCEL p.prekės kodą"), QStringLiteral("XLS"));
-    sbXLSArtikulas =
-        button("sbXLSArtikulas", QStringLiteral("Faktūrą į EXCEL p.prekės artikulą"), QStringLiteral("XLS art."));
+    // The two Excel buttons stand at the right of the page tabs: the totals
+    // row has no width left on an 800-pixel screen.
+    {
+        auto *corner = new QWidget(TabbedNote);
+        auto *cl = new QHBoxLayout(corner);
+        cl->setContentsMargins(0, 0, 0, 0);
+        auto excelButton = [&](const char *name, const QString &hint, const QString &text) {
+            auto *b = new QPushButton(text, corner);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(hint);
+            b->setFocusPolicy(Qt::NoFocus);
+            cl->addWidget(b);
+            return b;
+        };
+        sbXLS = excelButton("sbXLS", QStringLiteral("Faktūrą į EXCEL p.prekės kodą"), QStringLiteral("XLS"));
+        sbXLSArtikulas = excelButton("sbXLSArtikulas", QStringLiteral("Faktūrą į EXCEL p.prekės artikulą"),
+                                     QStringLiteral("XLS art."));
+        TabbedNote->setCornerWidget(corner, Qt::TopRightCorner);
+    }
     totals->addWidget(PardKainaSuPVM);
     totals->addStretch(1);
     PaidLabel = new QLabel(this);
