@@ -7,12 +7,13 @@
 
 namespace documents {
 
-void WriteDocumentSheetHead(excel::Sheet &sheet, const DocumentSheetHead &h) {
+int WriteDocumentSheetHead(excel::Sheet &sheet, const DocumentSheetHead &h) {
     const core::CompanyRecord &c = core::companySettings().company;
     const int bank = qBound(0, h.bank, 4);
     sheet.setColumnWidth(excel::Range(QStringLiteral("A:H")), 10);
     sheet.setColumnWidth(excel::Range(QStringLiteral("B:B")), 30);
     sheet.setValue(1, 2, h.dateText + QStringLiteral("  Nr.") + h.numberText);
+    if (!h.documentNumberText.isEmpty()) sheet.setValue(1, 3, QStringLiteral("Dokumento nr.") + h.documentNumberText);
     sheet.setValue(2, 1, h.companyRole + c.IMPAV);
     sheet.setValue(3, 1, QStringLiteral("PVM mokėtojo kodas: ") + c.Pvmkodas + QStringLiteral("    Įmonės kodas: ") +
                              c.Imkod);
@@ -22,13 +23,16 @@ void WriteDocumentSheetHead(excel::Sheet &sheet, const DocumentSheetHead &h) {
     sheet.setValue(7, 1, h.partnerRole + h.partnerName + QStringLiteral("    Įmonės kodas: ") + h.partnerCode);
     sheet.setValue(8, 1, QStringLiteral("Adresas:  ") + h.partnerStreet + QStringLiteral("  ") + h.partnerAddress);
     sheet.setValue(9, 1, h.comment);
-    for (int i = 0; i < h.titles.size() && i < 8; ++i) sheet.setValue(10, i + 1, h.titles.at(i));
-    const excel::Range titles(QStringLiteral("A10:H10"));
+    int row = 10;
+    if (!h.dueLine.isEmpty()) sheet.setValue(row++, 1, h.dueLine);
+    for (int i = 0; i < h.titles.size() && i < 8; ++i) sheet.setValue(row, i + 1, h.titles.at(i));
+    const excel::Range titles(row, 1, row, 8);
     sheet.select(titles);
     sheet.setVerticalAlignment(titles, excel::VerticalAlignment::Center);
     sheet.setBorders(titles, excel::Outline, excel::BorderStyle::Thin);
-    sheet.setRowHeight(10, 25);
-    sheet.setBold(excel::Range(QStringLiteral("A1:H10")));
+    sheet.setRowHeight(row, 25);
+    sheet.setBold(excel::Range(1, 1, row, 8));
+    return row;
 }
 
 QString SheetNumber(double value, const QString &mask) {

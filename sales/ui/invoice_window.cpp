@@ -5,6 +5,7 @@
 #include "sales/open_requests.h"
 #include "sales/invoice/advance_offsets.h"
 #include "sales/invoice/line_grid_model.h"
+#include "sales/invoicefiles/invoice_sheet.h"
 #include "sales/ui/invoice_imports_panel.h"
 #include "sales/ui/line_grids.h"
 #include "sales/ui/invoice_print.h"
@@ -374,6 +375,25 @@ void TPardavimas::FormCreate() {
     SBtn5->setVisible(false);
     ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
     ReceiptButton->setVisible(false);
+    // The two Excel buttons stand at the right of the page tabs: the totals
+    // row has no width left on an 800-pixel screen.
+    {
+        auto *corner = new QWidget(TabbedNote);
+        auto *cl = new QHBoxLayout(corner);
+        cl->setContentsMargins(0, 0, 0, 0);
+        auto excelButton = [&](const char *name, const QString &hint, const QString &text) {
+            auto *b = new QPushButton(text, corner);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(hint);
+            b->setFocusPolicy(Qt::NoFocus);
+            cl->addWidget(b);
+            return b;
+        };
+        sbXLS = excelButton("sbXLS", QStringLiteral("Faktūrą į EXCEL p.prekės kodą"), QStringLiteral("XLS"));
+        sbXLSArtikulas = excelButton("sbXLSArtikulas", QStringLiteral("Faktūrą į EXCEL p.prekės artikulą"),
+                                     QStringLiteral("XLS art."));
+        TabbedNote->setCornerWidget(corner, Qt::TopRightCorner);
+    }
     totals->addWidget(PardKainaSuPVM);
     totals->addStretch(1);
     PaidLabel = new QLabel(this);
@@ -392,6 +412,8 @@ void TPardavimas::FormCreate() {
     connect(SBtn4, &QPushButton::clicked, this, &TPardavimas::SBtn4Click);
     connect(SBtn5, &QPushButton::clicked, this, &TPardavimas::Uzrasyti);
     connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::notReady);
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(false); });
+    connect(sbXLSArtikulas, &QPushButton::clicked, this, [this] { sbXLSClick(true); });
     connect(TabbedNote, &QTabWidget::currentChanged, this, &TPardavimas::TabbedNoteClick);
 
     for (QLineEdit *e : findChildren<QLineEdit *>()) {
@@ -710,6 +732,12 @@ InvoicePrintWindowValues TPardavimas::printValues() {
     w.onlyConfirmed = settings_.SpausdintiTikPatvirtinta;
     w.startLine = settings_.printStartLine;
     return w;
+}
+
+void TPardavimas::sbXLSClick(bool byArticle) {
+    // The invoice as the window shows it, saved or not.
+    const InvoicePrintWindowValues w = printValues();
+    lastWorkbook = ExportSalesInvoice(model_, w, byArticle ? InvoiceSheetGoods::ByArticle : InvoiceSheetGoods::ByCode);
 }
 
 void TPardavimas::recordPrint() {

@@ -90,6 +90,10 @@ public:
     QLabel *PaidLabel = nullptr;
     QPushButton *SBtn1 = nullptr, *SBtn2 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
     QPushButton *ReceiptButton = nullptr;
+    // "Faktūrą į EXCEL" with the goods by code and by article; the file
+    // the last of them wrote.
+    QPushButton *sbXLS = nullptr, *sbXLSArtikulas = nullptr;
+    QString lastWorkbook;
 
     // Record commands.
     void Uzrasyti();
@@ -190,6 +194,7 @@ private:
     void updateToolbar();
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
+    void sbXLSClick(bool byArticle);
     // Header fields (invoice_window_header.cpp).
     void buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom);
     void connectHeaderControls();
