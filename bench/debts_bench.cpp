@@ -30,10 +30,17 @@
 // levels, cash mode 3), the receipts forecast by client, the accountable
 // persons summary (by accounts), the client summary by departments,
 // projects and objects (with common sums), the reminder files of every
-// debtor, and the write of the sales side's advance proposals; raw SQLite
+// debtor, the write of the sales side's advance proposals, the PSDF report
+// of 2024 by expense items (20 items, the method's column 1) and the budget
+// accumulation's creditor debts of December 2024; raw SQLite
 // statements of the same reads beside. The clients have mail addresses,
 // the 100 persons their names.
 #include "bench_database.h"
+#include "budget/estimate/budget_accumulation.h"
+#include "budget/estimate/client_summary_totals.h"
+#include "budget/psdf/psdf_report.h"
+#include "tax/definitions/definition_lines.h"
+#include "tax/definitions/definition_store.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -789,6 +796,42 @@ double rawDimensions(const QString &d) {
     return t;
 }
 
+// The PSDF definition of the company: its 20 expense items and the one
+// payment method in column 1; made once.
+void fillPsdfDefinition(const QString &d) {
+    if (table(d, ddf::PSDFapyskap::table_)->recordCount() == 23) return;
+    db::Folder::emptyTable(d, QString::fromLatin1(ddf::PSDFapyskap::table_));
+    auto t = table(d, ddf::PSDFapyskap::table_);
+    int nr = 0;
+    for (int item = 1; item <= 20; ++item)
+        append(*t, {{"Nr", ++nr}, {"Pozymis", 1}, {"Kodas", QStringLiteral("S%1").arg(item)},
+                    {"Turinys", QStringLiteral("Straipsnis %1").arg(item)}, {"StulpNr", QString::number(item)}});
+    append(*t, {{"Nr", ++nr}, {"Pozymis", 1}, {"Kodas", "4430"}, {"Turinys", "Tiekėjai"}, {"StulpNr", "21"}});
+    append(*t, {{"Nr", ++nr}, {"Pozymis", 2}, {"Kodas", "1"}, {"StulpNr", "1"}});
+    // The debt account's whole code is its item.
+    append(*t, {{"Nr", ++nr}, {"Pozymis", 3}, {"Kodas", "1"}, {"StulpNr", "4"}});
+}
+
+// The rows the PSDF report reads: the purchase-book lines by item up to the
+// year's end, the payments and set-offs of them by item and method, the
+// advance payments by client.
+double rawPsdf(const QString &d) {
+    const db::SqlTable h(d, QString::fromLatin1(ddf::pirknyg1::table_), QStringLiteral("h"));
+    const db::SqlTable l(d, QString::fromLatin1(ddf::pirknyg2::table_), QStringLiteral("l"));
+    const db::SqlTable mh(d, QString::fromLatin1(ddf::mok1::table_), QStringLiteral("mh"));
+    const db::SqlTable ml(d, QString::fromLatin1(ddf::mok2::table_), QStringLiteral("ml"));
+    double t = rawRead(d, QStringLiteral("SELECT l.Istraipsnis, sum(l.Suma), sum(h.PVMSu) FROM %1 JOIN %2 ON l.Faktnr = "
+                                         "h.FaktNr WHERE h.TPoz = 'T' AND h.FaktD <= '2024.12.31' GROUP BY 1")
+                              .arg(h.from(), l.from()));
+    t += rawRead(d, QStringLiteral("SELECT ml.Istraipsnis, mh.Mbud, sum(ml.Suma) FROM %1 JOIN %2 ON ml.Mnum = mh.Mnum "
+                                   "WHERE mh.Tpoz = 'T' AND mh.Mdata <= '2024.12.31' GROUP BY 1, 2")
+                        .arg(mh.from(), ml.from()));
+    t += rawRead(d, QStringLiteral("SELECT mh.Tpkodas, sum(mh.Suma) FROM %1 WHERE mh.Avans = 1 AND mh.Mdata <= "
+                                   "'2024.12.31' GROUP BY 1")
+                        .arg(mh.from()));
+    return t;
+}
+
 std::vector<bench::ReportRun> secondRuns() {
     std::vector<bench::ReportRun> runs = {
         {"debt analysis, 6 columns, all clients, both sides, short",
@@ -943,6 +986,87 @@ std::vector<bench::ReportRun> secondRuns() {
                         std::printf("  %lld proposals, %d written, %lld skipped\n", qint64(proposals.size()),
                                     r.written, qint64(r.skipped.size()));
                         printRatio(clock.nsecsElapsed() / 1e9, raw);
+                    },
+                    true});
+    for (bool byItems : {true, false})
+    runs.push_back({byItems ? "PSDF report by expense items, 2024" : "PSDF report by debt accounts, 2024",
+                    [byItems](const QString &d, const QString &) {
+                        fillPsdfDefinition(d);
+                        budget::PsdfParams p;
+                        p.dataFolder = d;
+                        p.from = QStringLiteral("2024.01.01");
+                        p.to = QStringLiteral("2024.12.31");
+                        p.byItems = byItems;
+                        QElapsedTimer clock;
+                        clock.start();
+                        const budget::PsdfResult r = budget::BuildPsdfReport(p);
+                        const auto &total = r.rows.back().amounts;
+                        std::printf("  %zu rows; invoices %.2f, paid %.2f, column 1 %.2f\n", r.rows.size(),
+                                    total[budget::FakturuSuma].value_or(0), total[budget::MokejimuSuma].value_or(0),
+                                    total[budget::MokejimuSuma1].value_or(0));
+                        printRatio(clock.nsecsElapsed() / 1e9, rawPsdf(d));
+                    }});
+    runs.push_back({"budget accumulation, creditor debts of 2024.12 by expense items",
+                    [](const QString &d, const QString &) {
+                        // A definition of one line per expense item (its column 4), the items in the
+                        // chart where the column's ranges are looked up.
+                        tax::DefinitionStore(tax::DefinitionFamily::UserReports).ensureLineTable(u'1');
+                        {
+                            db::Transaction tx;
+                            auto chart = table(d, ddf::SASK::table_);
+                            tax::DefinitionLines lines(tax::DefinitionFamily::UserReports, u'1');
+                            for (int item = 1; item <= 20; ++item) {
+                                const QString code = QStringLiteral("S%1").arg(item);
+                                append(*chart, {{"BSASK", code}, {"SAPAV", code}, {"SATIP", 4}});
+                                tax::DefinitionLine l;
+                                l.Numeris = item;
+                                l.Tipas = QStringLiteral("1");
+                                l.Kodas = QStringLiteral("22%1").arg(item, 2, 10, QLatin1Char('0'));
+                                l.Saskait[3] = QStringLiteral("suma(%1)").arg(code);
+                                lines.save(l, std::nullopt);
+                            }
+                            // The company keeps departments on the purchase lines only; the summary
+                            // takes an invoice's from its header and a payment's from its line.
+                            const db::SqlTable h(d, QString::fromLatin1(ddf::pirknyg1::table_), QStringLiteral("h"));
+                            const db::SqlTable m(d, QString::fromLatin1(ddf::mok2::table_), QStringLiteral("m"));
+                            db::Query q(d);
+                            q.exec(QStringLiteral("UPDATE %1 SET %2 = 1 + %3 % 10")
+                                       .arg(db::Folder::sqlName(d, QString::fromLatin1(ddf::pirknyg1::table_)),
+                                            h.field(QStringLiteral("PKodas")).section(u'.', -1),
+                                            h.field(QStringLiteral("FaktNr")).section(u'.', -1)));
+                            q.exec(QStringLiteral("UPDATE %1 SET %2 = 1 + coalesce(%3, %4) % 10")
+                                       .arg(db::Folder::sqlName(d, QString::fromLatin1(ddf::mok2::table_)),
+                                            m.field(QStringLiteral("Pkodas")).section(u'.', -1),
+                                            m.field(QStringLiteral("FaktNr")).section(u'.', -1),
+                                            m.field(QStringLiteral("Mnum")).section(u'.', -1)));
+                            tx.commit();
+                        }
+                        budget::BudgetSettings settings;
+                        settings.definitions = {QStringLiteral("Atask1")};
+                        settings.creditorAccount = QStringLiteral("4430");
+                        core::Answers yes;
+                        yes.ask = [](const core::Ask &) { return core::Answer::Yes; };
+                        QElapsedTimer clock;
+                        clock.start();
+                        budget::BudgetAccumulation a(d, settings);
+                        const auto r = a.Accumulate(budget::AccumulationMode::Creditors,
+                                                    *budget::MonthOf(QStringLiteral("2024.12")), yes, nullptr,
+                                                    budget::ClientSummaryCreditorTotals(d));
+                        const double seconds = clock.nsecsElapsed() / 1e9;
+                        const auto totals = budget::ClientSummaryCreditorTotals(d)(
+                            QStringLiteral("2024.12.01"), QStringLiteral("2024.12.31"), settings.creditorAccount, nullptr);
+                        qint64 kept = 0;
+                        for (const budget::CreditorTotals &t : totals ? *totals : std::vector<budget::CreditorTotals>{})
+                            kept += t.Padalinys != 0 && !t.IStraipsnis.trimmed().isEmpty();
+                        std::printf("  the summary gives %zu rows, %lld with a department and an item\n",
+                                    totals ? totals->size() : size_t(0), kept);
+                        qint64 rows = 0;
+                        rawRead(d, QStringLiteral("SELECT * FROM %1")
+                                       .arg(db::SqlTable(d, QStringLiteral("BiudzetSamata.db"), QStringLiteral("b")).from()),
+                                &rows);
+                        std::printf("  %s; %lld rows written\n",
+                                    r == budget::BudgetAccumulation::Result::Done ? "done" : "not done", rows);
+                        printRatio(seconds, rawDimensions(d));
                     },
                     true});
     return runs;

@@ -29,7 +29,9 @@
 // starting with 5 as income, with 6 as expense, the rest as assets. Lines
 // that do not parse are counted and left out.
 #include "bench/ledger_book.h"
+#include "budget/estimate/budget_accumulation.h"
 #include "core/app_paths.h"
+#include "core/session_state.h"
 #include "core/password_hash.h"
 #include "core/prompter.h"
 #include "core/ui/text_list_printer.h"
@@ -51,6 +53,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "tax/definitions/definition_lines.h"
+#include "tax/definitions/definition_store.h"
 #include "tax/definitions/period_parameters.h"
 #include "tax/userreports/user_report_compute.h"
 
@@ -78,7 +81,8 @@ namespace {
 
 const char *const kReports[] = {"groups",  "groups-dept", "months",  "months-one",  "cash",       "closing",
                                 "closing-dims", "ledger", "balance", "history-one", "history-pdf", "user",
-                                "user-dept"};
+                                "user-dept",
+                                "accumulation"};
 constexpr char kOneAccount[] = "2410";
 constexpr char kCashAccount[] = "2710";
 
@@ -421,6 +425,66 @@ void fillUserDepartments(const Book &b) {
     }
 }
 
+// Five budget definitions "Atask1".."Atask5" of 12 lines each over the
+// book's accounts: an expense account, an income side, a range and a minus
+// line per item.
+void fillAccumulationDefinitions(const Book &b) {
+    core::session().dataFolder = b.data();
+    const tax::DefinitionStore store(tax::DefinitionFamily::UserReports);
+    for (int d = 1; d <= 5; ++d) {
+        const QChar code = QChar(u'0' + d);
+        store.ensureLineTable(code);
+        tax::DefinitionLines lines(tax::DefinitionFamily::UserReports, code);
+        if (!lines.read().empty()) continue;
+        for (int n = 1; n <= 12; ++n) {
+            tax::DefinitionLine l;
+            l.Numeris = n;
+            l.Tipas = QStringLiteral("1");
+            l.Kodas = QStringLiteral("%1%2").arg(d).arg(n, 2, 10, QLatin1Char('0'));
+            const QString sub = QString::number(10 + (d + n) % 9);
+            l.Saskait[0] = QStringLiteral("suma(60%1)").arg(sub);
+            l.Saskait[1] = QStringLiteral("[kre]suma(50%1)").arg(sub);
+            l.Saskait[2] = QStringLiteral("[deb]suma(6010-6018)");
+            l.Saskait[3] = QStringLiteral("-suma(44%1;24%1)").arg(sub);
+            lines.save(l, std::nullopt);
+        }
+    }
+}
+
+qint64 runAccumulation(const Book &b) {
+    core::session().dataFolder = b.data();
+    budget::BudgetSettings settings;
+    for (int d = 1; d <= 5; ++d) settings.definitions << QStringLiteral("Atask%1").arg(d);
+    settings.payments = false;  // the book has no payments
+    core::Answers yes;
+    yes.ask = [](const core::Ask &) { return core::Answer::Yes; };
+    budget::BudgetAccumulation a(b.data(), settings);
+    const auto r = a.Accumulate(budget::AccumulationMode::UserReports, *budget::MonthOf(QStringLiteral("2024.06")), yes,
+                                nullptr);
+    if (r != budget::BudgetAccumulation::Result::Done) return -1;
+    db::Query q(b.data());
+    q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(b.data(), QStringLiteral("BiudzetSamata.db"))));
+    return q.value(0).toLongLong();
+}
+
+// The month's lines summed per account, side, department and project.
+qint64 rawAccumulation(const Book &b) {
+    const auto column = [&b](const char *name) {
+        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(name));
+    };
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("SELECT %2, %3, %4, %5, sum(%6) FROM %1 WHERE %7 BETWEEN :first AND :last "
+                             "GROUP BY 1, 2, 3, 4")
+                  .arg(db::Folder::sqlName(b.data(), QStringLiteral("buh2.db")), column("Bsask"), column("Sapoz"),
+                       column("Pkodas"), column("Projekt"), column("Suma"), column("Rdata")));
+    q.bind(QStringLiteral(":first"), QStringLiteral("2024.06.01"));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.06.30"));
+    q.exec();
+    qint64 n = 0;
+    for (; !q.eof(); q.next()) ++n;
+    return n;
+}
+
 qint64 runUserReport(const Book &b, bool byDepartment) {
     tax::PeriodParameters p;
     p.periodStart = p.secondStart = QStringLiteral("2024.01.01");
@@ -453,6 +517,8 @@ qint64 runReport(const Book &b, const QString &report) {
     }
     if (report == QLatin1String("user") || report == QLatin1String("user-dept"))
         return runUserReport(b, report == QLatin1String("user-dept"));
+    if (report == QLatin1String("accumulation"))
+        return runAccumulation(b);
     if (report == QLatin1String("groups"))
         return ledger::BuildGroupTurnover(groupParams(b, ledger::TurnoverGrouping::None)).rows.size();
     if (report == QLatin1String("groups-dept"))
@@ -509,6 +575,7 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
     fillBalanceDefinition(b);
     fillUserDepartments(b);
+    fillAccumulationDefinitions(b);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f, %d runs each\n", load[0], load[1], load[2], runs);
@@ -526,20 +593,21 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
         }
         std::sort(times.begin(), times.end());
         std::printf("%-12s %10lld %10.3f %10.3f\n", report, rows, times.front(), times[times.size() / 2]);
-        if (report == std::string_view("cash")) {
-            // The raw reference: a plain GROUP BY over the cash account's lines, on its index.
+        const bool accumulation = report == std::string_view("accumulation");
+        if (report == std::string_view("cash") || accumulation) {
+            // The raw reference: a plain GROUP BY over the lines read, on an index.
             std::vector<double> raw;
             qint64 groups = 0;
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer t;
                 t.start();
-                groups = rawCashGroups(b);
+                groups = accumulation ? rawAccumulation(b) : rawCashGroups(b);
                 raw.push_back(seconds(t));
             }
             std::sort(raw.begin(), raw.end());
             const double median = raw[raw.size() / 2];
-            std::printf("%-12s %10lld %10.3f %10.3f   (cash %.2fx raw)\n", "cash-raw", groups, raw.front(), median,
-                        times[times.size() / 2] / median);
+            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n", accumulation ? "accum-raw" : "cash-raw", groups,
+                        raw.front(), median, report, times[times.size() / 2] / median);
         }
         std::fflush(stdout);
     }
@@ -601,6 +669,7 @@ int peakMemory(const Book &b, const QString &report) {
     useFolder(b);
     fillBalanceDefinition(b);
     fillUserDepartments(b);
+    fillAccumulationDefinitions(b);
     const qint64 rows = runReport(b, report);
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
