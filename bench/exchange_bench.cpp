@@ -31,7 +31,7 @@
 //     run wrote into a copy of pirkim2.db;
 //  10 the inventory accounting's year from another database (20,000
 //     purchases, 50,000 sales of 3 lines, 10,000 operations of types 8 and
-//     9); raw: as many rows as the run wrote;
+//     9; "run 10 <lines>" a part of it); raw: as many rows as the run wrote;
 //  11-13 the period CSV exports over 100,000 documents of 3 lines: stock
 //     write-offs of one department, payments and receipts, cash and actual
 //     expenses; raw: the export's rows read whole by one statement;
@@ -618,7 +618,15 @@ void insertRows(const QString &folder, const char *table, const char *columns, i
     }
 }
 
-constexpr int kYearPurchases = 20000, kYearSales = 50000, kYearOperations = 10000;
+// The year's documents; "run 10 <lines>" scales them by lines / 100,000 (each
+// document is a durable commit of its own, so the whole year takes long).
+int kYearPurchases = 20000, kYearSales = 50000, kYearOperations = 10000;
+
+void scaleYear() {
+    kYearPurchases = std::max(2, int(20000LL * kLines / 100000));
+    kYearSales = std::max(2, int(50000LL * kLines / 100000));
+    kYearOperations = std::max(2, int(10000LL * kLines / 100000) / 2 * 2);
+}
 
 QString yearDate(int i) { return QDate(2024, 1, 1).addDays(i % 366).toString(QStringLiteral("yyyy.MM.dd")); }
 
@@ -1158,6 +1166,7 @@ const Run kRuns[] = {
      [](const QString &, int repeat) {
          if (repeat == 0) {
              g_company = std::make_unique<ImportCompany>();
+             scaleYear();
              g_input = g_files->filePath(QStringLiteral("other"));
              QDir().mkpath(g_input);
              for (const char *t : kInventoryTables) db::Folder::emptyTable(g_company->data, QLatin1String(t));
@@ -1207,7 +1216,7 @@ int runOne(const QString &root, int index) {
     g_files = &files;
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
-    if (index < 3 || index == 5 || index == 6 || index == 14) std::printf("  %d lines, records or rows this time\n", kLines);
+    if (index < 3 || index == 5 || index == 6 || index == 10 || index == 14) std::printf("  %d lines, records or rows this time\n", kLines);
     std::vector<Timed> times;
     for (int i = 0; i < kRepeats; ++i) {
         const Timed t = r.run(root, i);
