@@ -3,6 +3,10 @@
 #include "budget/budget_names.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "debts/budget/dimension_summary.h"
+#include "debts/budget/persons_summary.h"
+#include "debts/summary/debt_summary.h"
+#include "platform/db/transaction.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
@@ -82,6 +86,84 @@ void putAmounts(BudgetLedgerRow *r, const Six &s) {
 }
 
 }  // namespace
+
+bool SplitSettlementBalances(const SettlementSplitParams &p, core::WorkProgress *progress, QString *message) {
+    namespace K = ddf::DKSkoluSask;
+    const QString period = p.dateFrom + QLatin1Char('-') + p.dateTo;
+    const std::vector<ledger::ChartAccount> chart =
+        ledger::AccountBalances(p.dataFolder).AccountsInRange(QString(), QString(QChar(0xFFFF)));
+    const QString stopped = QStringLiteral("Skolų suvestinė nutraukta: skolų sąskaitų likučiai nepakeisti.");
+    db::Transaction tx;
+    {
+        db::Query q(p.dataFolder);
+        const db::SqlTable t(p.dataFolder, l1(K::table_), QStringLiteral("t"));
+        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ? OR %2 = ?").arg(t.sqlName(), QLatin1String(K::Data)));
+        q.bind(1, p.dateFrom);
+        q.bind(2, p.dateTo);
+        q.exec();
+    }
+    for (const ledger::ChartAccount &a : chart) {
+        if (a.type == 6 && (!p.projectText.trimmed().isEmpty() || !p.objectText.trimmed().isEmpty())) {
+            debts::DimensionSummaryParams d;
+            d.dataFolder = p.dataFolder;
+            d.periodText = period;
+            d.periodFrom = p.dateFrom;
+            d.periodTo = p.dateTo;
+            d.projectRange = p.projectText;
+            d.objectRange = p.objectText;
+            d.accountRange = a.code;
+            d.layout = 2;
+            d.noItems = true;
+            d.noDepartments = true;
+            debts::DimensionSummary s(d);
+            if (!s.FillReport(progress)) {
+                *message = stopped;
+                return false;
+            }
+            const auto &g = s.totals();
+            debts::WriteDebtAccountBalances(p.dataFolder, a.code, p.dateFrom, p.dateTo,
+                                            {g.openingDebit, g.openingCredit, g.debit, g.credit, g.closingDebit,
+                                             g.closingCredit});
+        } else if (a.type == 6) {
+            // The purchases side with the sales shown too.
+            debts::DebtSummaryParams d;
+            d.dataFolder = p.dataFolder;
+            d.workFolder = p.workFolder;
+            d.buyers = false;
+            d.bothSides = true;
+            d.report = debts::SummaryReport::TotalsOnly;
+            d.splitBalances = true;
+            d.periodText = period;
+            d.periodFrom = p.dateFrom;
+            d.periodTo = p.dateTo;
+            d.accountRange = a.code;
+            d.departmentRange = p.departmentText;
+            d.ledgerHandOff = true;
+            debts::DebtSummary s(d);
+            if (!s.build(progress)) {
+                *message = stopped;
+                return false;
+            }
+        } else if (a.type == 7) {
+            debts::PersonsSummaryParams d;
+            d.dataFolder = p.dataFolder;
+            d.periodText = period;
+            d.periodFrom = p.dateFrom;
+            d.periodTo = p.dateTo;
+            d.accountRange = a.code;
+            d.departmentRange = p.departmentText;
+            d.splitBalances = true;
+            d.ledgerHandOff = true;
+            debts::AccountablePersonsSummary s(d);
+            if (!s.FillReport(progress)) {
+                *message = stopped;
+                return false;
+            }
+        }
+    }
+    tx.commit();
+    return true;
+}
 
 BudgetLedgerResult ComputeBudgetLedger(const BudgetLedgerParams &p, core::WorkProgress *progress) {
     BudgetLedgerResult r;

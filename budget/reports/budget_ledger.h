@@ -47,6 +47,22 @@ struct BudgetLedgerResult {
     bool cancelled = false;  // the rows so far, no re-sum and no totals
 };
 
+// What the settlement summaries get from the report's parameters.
+struct SettlementSplitParams {
+    QString dataFolder, workFolder;
+    QString dateFrom, dateTo;  // yyyy.mm.dd
+    // The texts as typed in the parameter window; empty: all.
+    QString departmentText, projectText, objectText;
+};
+
+// Rewrites the DKSkoluSask.db rows of the period's two ends: those of every
+// account are removed, then each client account (type 6) gets its client
+// summary's totals (by projects and objects when either is given) and each
+// accountable-person account (type 7) its persons summary's, the whole chart
+// whatever the report's range. One transaction: a summary that fails or is
+// cancelled leaves the table as it was and the message tells why.
+bool SplitSettlementBalances(const SettlementSplitParams &p, core::WorkProgress *progress, QString *message);
+
 // The rows of the range from the settlement figures stored for the period's
 // two ends and the ledger's balances of every other account.
 BudgetLedgerResult ComputeBudgetLedger(const BudgetLedgerParams &p, core::WorkProgress *progress = nullptr);
