@@ -37,7 +37,7 @@ ur::UserReportRow row(const char *eiNr, const char *kodas, const char *text, con
 }
 
 // The January report: sales 1300.00, debit 1500.00 / credit −200.00 /
-// negated −1300.00, a hidden line, the bold sum line 2800.00.
+// negated −1300.00, a hidden row, the bold sum row 2800.00.
 ur::UserReport january() {
     ur::UserReport r;
     r.caption = QStringLiteral("Pajamos");
