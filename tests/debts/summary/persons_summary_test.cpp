@@ -60,7 +60,7 @@ protected:
         add("AvansAp1.db", {{"Nr", number}, {"DataIki", date}, {"matats", person}, {"bsask", account},
                             {"patvirt", approved}});
         for (const auto &[item, suma] : lines)
-            add("AvansAp2.db", {{"Nr", number}, {"IslKodas", "K1"}, {"Bsask", item}, {"Suma", suma}, {"Vsuma", suma}});
+            add("AvansAp2.db", {{"Nr", number}, {"IslKodas", "1"}, {"Bsask", item}, {"Suma", suma}, {"Vsuma", suma}});
     }
     void personPurchase(int number, const QString &date, int person, double suma, double vat,
                         const FieldValues &more = {}) {
@@ -237,7 +237,7 @@ TEST_F(PersonsSummaryTest, EdgeCases) {
 // "Pavardė" orders the persons by name; a person range keeps the others out;
 // the expenses list sums the advance reports by item.
 TEST_F(PersonsSummaryTest, OrderRangeAndExpenses) {
-    add("avansisl.db", {{"Kodas", "K1"}, {"Tekstas", "Kuras"}});
+    add("avansisl.db", {{"Kodas", 1}, {"Tekstas", "Kuras"}});
     advanceReport(1, "2024.03.15", 5, "2440", {{"6110", 120}, {"6120", 30}});
     advanceReport(2, "2024.03.16", 6, "2440", {{"6110", 10}});
     advanceReport(3, "2024.03.17", 6, "2440", {{"6110", 99}}, false);
@@ -248,7 +248,7 @@ TEST_F(PersonsSummaryTest, OrderRangeAndExpenses) {
                                              "5|Petraitis Jonas||0.00|0.00|150.00|-150.00",
                                              "|     Iš viso:||0.00|0.00|160.00|-160.00", "||||||",
                                              "6110|Kelionės||||130.00|", "6120|||||30.00|", "||||||",
-                                             "K1|Kuras||||160.00|"));
+                                             "1|Kuras||||160.00|"));
     p.personRange = QStringLiteral("5");
     p.byExpenses = false;
     EXPECT_THAT(run(p), testing::ElementsAre("5|Petraitis Jonas||0.00|0.00|150.00|-150.00",
