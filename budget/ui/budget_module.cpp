@@ -2,6 +2,7 @@
 
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
 #include "budget/ui/psdf_report_windows.h"
@@ -15,6 +16,8 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfReportWindows(registry);
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
+    registerBudgetLedgerWindow(registry);
+    registerBudgetLedgerContainer();
 }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {

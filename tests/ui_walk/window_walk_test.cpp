@@ -438,6 +438,7 @@ const WindowWalkRow kWalks[] = {
     {"TFFinList", Walk::None, "the ratio definitions: opened by the financial ratios"},
     {"TfAtask", Walk::None, "a user report's result: opened by its query"},
     {"TfAtVart", Walk::Keys, kReport},
+    {"TfDKnygaBiudzet", Walk::Keys, kReport},
     {"TfrmItFinRod", Walk::Keys, kReport},
     {"TfPSDFapyskaitosAp", Walk::Keys, kOwnTests},
     {"TfSamatosKaupimas", Walk::Keys, kOwnTests},
