@@ -733,6 +733,8 @@ Timed inventoryRun(const ImportCompany &company, const QString &other) {
     o.to = QStringLiteral("2024.12.31");
     o.goodsCode = 9001;
     o.vatCode = 9002;
+    // INVENTORY_BATCH=1 times one transaction per document, for comparison.
+    if (qEnvironmentVariableIsSet("INVENTORY_BATCH")) o.batchDocuments = qEnvironmentVariableIntValue("INVENTORY_BATCH");
     const std::initializer_list<const char *> written{"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db",
                                                       "pirknyg2.db", "pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db"};
     const qint64 before = rowCount(data, written);
