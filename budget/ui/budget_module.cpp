@@ -3,6 +3,7 @@
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
 #include "budget/ui/expenses_windows.h"
+#include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
 #include "budget/ui/psdf_report_windows.h"
 #include "core/menu_entries.h"
@@ -15,6 +16,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfReportWindows(registry);
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
+    registerPeriodExpensesWindows(registry);
 }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {
