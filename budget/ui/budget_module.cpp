@@ -4,6 +4,7 @@
 #include "budget/ui/accumulation_window.h"
 #include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/expenses_windows.h"
+#include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
 #include "budget/ui/psdf_report_windows.h"
 #include "core/menu_entries.h"
@@ -18,6 +19,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerBudgetExpensesWindows(registry);
     registerBudgetLedgerWindow(registry);
     registerBudgetLedgerContainer();
+    registerPeriodExpensesWindows(registry);
 }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {

@@ -444,6 +444,7 @@ const WindowWalkRow kWalks[] = {
     {"TfSamatosKaupimas", Walk::Keys, kOwnTests},
     {"TfPSDFapyskaitaUzkl", Walk::Keys, kQuery},
     {"TfSamatosIslaiduUzkl", Walk::Keys, kQuery},
+    {"TfPardPajamUzkl", Walk::Keys, kQuery},
     {"TfAtVartMokBudai", Walk::None, "the user reports' payment methods: opened by their window"},
     {"TfrmTTKortel", Walk::None, "a low-value card: opened by the card list for its card"},
     {"TfrmTTpirDok", Walk::None, "forms cards from one purchase: opened by the purchase list"},
