@@ -167,13 +167,14 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
     cols[agText] = QStringLiteral("pirkim1.Tekstas");
     st.select = cols.join(QStringLiteral(", "));
     // The purchase invoice behind a book document is the one that names it (its PKnyga).
-    st.from = b.from() + QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
-              c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), b.field(QStringLiteral("TpKodas"))) +
-              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("MTerm"))) +
-              QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
-              v.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("VKodas"))) +
-              QStringLiteral(" LEFT JOIN ") + h.from() + QStringLiteral(" ON ") +
+    const QString documentsFrom =
+        b.from() + QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
+        c.where(QStringLiteral("Tpkodas"), QStringLiteral("="), b.field(QStringLiteral("TpKodas"))) +
+        QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+        m.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("MTerm"))) +
+        QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
+        v.where(QStringLiteral("Kodas"), QStringLiteral("="), b.field(QStringLiteral("VKodas")));
+    st.from = documentsFrom + QStringLiteral(" LEFT JOIN ") + h.from() + QStringLiteral(" ON ") +
               h.where(QStringLiteral("PKnyga"), QStringLiteral("="), b.field(QStringLiteral("FaktNr")));
     st.where = b.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
                QStringLiteral(" AND (pirktiek.Poztp <> 11 OR pirktiek.Poztp IS NULL) AND pirknyg1.TPoz = 'T'");
@@ -191,7 +192,11 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
                    .join(QStringLiteral(", "));
 
     db::Query q(folder);
-    const qint64 count = st.count(q);
+    // The progress goes by documents, counted without their invoices (the
+    // conditions are all on the documents and their dictionaries).
+    journalsql::Statement documents = st;
+    documents.from = documentsFrom;
+    const qint64 count = documents.count(q);
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), count);
     st.open(q);
     // The detailed form's goods lines of these documents, read while the
@@ -235,12 +240,15 @@ AcquiredGoodsResult BuildAcquiredGoodsRegister(const AcquiredGoodsParams &p,
         prev = row;
         sink(std::move(row));
     };
-    qint64 step = 0;
+    qint64 step = 0, document = 0;
     for (; !q.eof(); q.next()) {
-        if (scope.stepAndCancelled(++step)) {
+        // A document of two invoices has a row for each.
+        const qint64 nr = q.integer(agBookNr);
+        if ((step == 0 || nr != document) && scope.stepAndCancelled(++step)) {
             r.cancelled = true;
             return r;
         }
+        document = nr;
         const int currency = q.value(agCurrency).toInt();
         const double rate = q.value(agRate).toDouble();
         const int units = q.value(agUnits).toInt();
