@@ -1,4 +1,5 @@
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/register_windows.h"
 
 #include "contracts/late_interest_adapters.h"
 #include "contracts/open_requests.h"
@@ -411,7 +412,7 @@ void TPardavimas::FormCreate() {
     connect(SBtn3, &QPushButton::clicked, this, &TPardavimas::Kitas);
     connect(SBtn4, &QPushButton::clicked, this, &TPardavimas::SBtn4Click);
     connect(SBtn5, &QPushButton::clicked, this, &TPardavimas::Uzrasyti);
-    connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::notReady);
+    connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::bbKasosCekisClick);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(false); });
     connect(sbXLSArtikulas, &QPushButton::clicked, this, [this] { sbXLSClick(true); });
     connect(TabbedNote, &QTabWidget::currentChanged, this, &TPardavimas::TabbedNoteClick);
@@ -677,6 +678,19 @@ void TPardavimas::notReady() {
                              QStringLiteral("Ši funkcija dar neprieinama."));
 }
 
+// The receipt of the kind the company settings name.
+void TPardavimas::bbKasosCekisClick() {
+    switch (settings_.KasosAparatas) {
+    case 1:
+        TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
+        break;
+    case 4:  // "Vilkasa POS": no receipt, no message
+        break;
+    default:
+        notReady();
+    }
+}
+
 void TPardavimas::Uzrasyti() {
     if (model_.isNew) model_.numberText = Edit1->text();
     if (Box1->isEnabled()) model_.confirmed = Box1->isChecked();
@@ -773,7 +787,7 @@ void TPardavimas::SBtn4Click() {
 
 bool TPardavimas::FormKeyDown(QKeyEvent *k) {
     if ((k->modifiers() & Qt::AltModifier) && k->key() == Qt::Key_K) {
-        notReady();
+        bbKasosCekisClick();
         return true;
     }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {

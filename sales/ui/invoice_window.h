@@ -194,6 +194,7 @@ private:
     void updateToolbar();
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
+    void bbKasosCekisClick();
     void sbXLSClick(bool byArticle);
     // Header fields (invoice_window_header.cpp).
     void buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom);
