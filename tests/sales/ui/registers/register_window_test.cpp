@@ -6,6 +6,11 @@
 #include "sales/registers/sa97_receipt.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/register_windows.h"
+#include "platform/ini/ini_file.h"
+#include "support/dbf_writer.h"
+
+#include <QDir>
+#include <QTabWidget>
 
 #include <QApplication>
 #include <QLabel>
@@ -168,6 +173,51 @@ TEST_F(RegisterWindows, TheVilkasaKindDoesNothing) {
     QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);
     EXPECT_TRUE(sim_.calls.isEmpty());
     EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
+    addRow("prekes.db", {{"PrKodas", 1}, {"PrPav", "Šokoladas"}, {"Vienet", "vnt"}, {"PVMKodas", 21},
+                         {"Artikulas", "1001"}});
+    addRow("KasosAp.db", {{"KasosNr", 2}, {"KasosID", "000123"}});
+    QTemporaryDir folder;
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "DATECS_CEKIAI_DIR", folder.path());
+    ASSERT_TRUE(testsupport::WriteDbf(QDir(folder.path()).filePath("export.dbf"),
+                                      {{"ecr", 'N', 4}, {"ecrid", 'N', 8}, {"date", 'C', 8}, {"Bon", 'N', 8},
+                                       {"TOTAL", 'N', 12, 2}, {"QTY", 'N', 12, 3}, {"PLU", 'C', 13}},
+                                      {{{2, 123, "20240315", 5, 12.10, 1, "1001"}},
+                                       {{2, 123, "20240315", 6, 24.20, 2, "1001"}}}));
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.show();
+    inv.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+    for (int i = 0; i < inv.TabbedNote->count(); ++i)
+        if (inv.TabbedNote->tabText(i) == "Kita") inv.TabbedNote->setCurrentIndex(i);
+    // A register not in the dictionary is refused and keeps the focus.
+    inv.EditKasosNr->setFocus();
+    QTest::keyClicks(inv.EditKasosNr, "9");
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Toks Kasos aparatas neužregistruotas !!!"});
+    EXPECT_EQ(QApplication::focusWidget(), inv.EditKasosNr);
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Backspace);
+    QTest::keyClicks(inv.EditKasosNr, "2");
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+    EXPECT_EQ(inv.LabelKasosID->text(), "000123");
+    inv.EditCekisNr->setFocus();
+    QTest::keyClicks(inv.EditCekisNr, "z");
+    inv.EditCekisData->setFocus();
+    QTest::keyClicks(inv.EditCekisData, "2024.03.15");
+    QTest::keyClick(inv.EditCekisData, Qt::Key_Tab);
+    prompter_.asked.clear();
+    QTest::mouseClick(inv.bbSukurtiCeki, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Kasos čekio (-ių) perkėlimas baigtas."});
+    EXPECT_EQ(inv.model().lines().size(), 2);
+    EXPECT_EQ(inv.EditCekisNr->text(), "0");
+    EXPECT_EQ(inv.EditKomentaras->text(), "Kasa: 2 [000123], Z-ataskaita  2024.03.15");
+    EXPECT_EQ(inv.model().registerReceipts.headers.size(), 2);
+    if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
 }
 
 }  // namespace
