@@ -10,9 +10,12 @@
 
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/progress_window.h"
 #include "core/ui/text_list_printer.h"
 #include "ledger/reports/book_fixture.h"
 #include "ledger/reports/report_params.h"
+#include "debts/summary/debt_summary.h"
+#include "platform/db/query.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "platform/process/launcher.h"
 #include "printforms/registry.h"
@@ -29,6 +32,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -240,6 +244,43 @@ TEST_F(BudgetLedgerWindow, MovementsCountedWithoutTheBoxAndOneDepartmentNamed) {
     std::unique_ptr<printforms::Container> c = printforms::CreateContainer(budget::kBudgetLedgerDocumentType);
     c->prepare(1, &report->report());
     EXPECT_EQ(c->slot(63), "Padalinys: 5  Centras");
+}
+
+// "Nutraukti" while the client account's summary runs: its message, no
+// window, and the settlement figures stored for the period left as they
+// were (nothing shown as zero).
+TEST_F(BudgetLedgerWindow, ACancelledSummaryOpensNothingAndKeepsTheStoredFigures) {
+    book();
+    debts::WriteDebtAccountBalances(dataFolder(), "2410", "2024.01.01", "2024.01.31", {1, 2, 3, 4, 5, 6});
+    ledger::TApForma form(QString::fromUtf8(ledger::kBudgetLedgerReport), nullptr);
+    int opened = 0;
+    std::unique_ptr<QWidget> shown;
+    form.openReportWindow = [&](const core::OpenRequest &r) {
+        ++opened;
+        shown.reset(core::FormRegistry::instance().create(r, nullptr));
+        return shown.get();
+    };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, "2024.01.01-2024.01.31");
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QTimer::singleShot(0, [] {
+        if (core::TfrmProcess *w = core::progressWindow()) QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    });
+    form.recordOk();  // "Gerai"
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown.get(), nullptr);
+    EXPECT_EQ(core::progressWindow(), nullptr);
+    EXPECT_TRUE(prompter_.texts().contains(
+        QStringLiteral("Skolų suvestinė nutraukta: skolų sąskaitų likučiai nepakeisti.")))
+        << prompter_.texts().join(" | ").toStdString();
+    db::Query q(dataFolder());
+    q.exec(QStringLiteral("SELECT count(*), sum(DebLikutis) FROM %1")
+               .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("DKSkoluSask.db"))));
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 1 + 5);
 }
 
 }  // namespace
