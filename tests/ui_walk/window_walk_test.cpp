@@ -276,6 +276,8 @@ const WindowWalkRow kWalks[] = {
     {"TfKLientSkolVal", Walk::Keys, kQuery},
     {"TfFakturuSpausd", Walk::Keys, kQuery},
     {"TfPardTvirt", Walk::Keys, kOwnTests},
+    {"TfKainKeitimSar", Walk::Keys, kList},
+    {"TfKainKeitimas", Walk::Keys, kNoRow},
     {"TfIplSpausd", Walk::Keys, kQuery},
     {"TfPardFaktPertvirt", Walk::Keys, kQuery},
     {"TfForma0564", Walk::Keys, kQuery},
