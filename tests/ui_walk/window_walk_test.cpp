@@ -278,6 +278,8 @@ const WindowWalkRow kWalks[] = {
     {"TfPardTvirt", Walk::Keys, kOwnTests},
     {"TfKainKeitimSar", Walk::Keys, kList},
     {"TfKainKeitimas", Walk::Keys, kNoRow},
+    {"TfVaztarSar", Walk::Keys, kList},
+    {"TfVaztarastis", Walk::Keys, kNoRow},
     {"TfIplSpausd", Walk::Keys, kQuery},
     {"TfPardFaktPertvirt", Walk::Keys, kQuery},
     {"TfForma0564", Walk::Keys, kQuery},
