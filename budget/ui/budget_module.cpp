@@ -1,7 +1,10 @@
 #include "budget/ui/budget_module.h"
 
+#include "budget/advance/advance_undo.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/advance_journal_windows.h"
+#include "budget/ui/advance_windows.h"
 #include "budget/ui/expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
 #include "budget/ui/psdf_report_windows.h"
@@ -15,7 +18,11 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfReportWindows(registry);
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
+    registerAdvanceWindows(registry);
+    registerAdvanceJournalWindows(registry);
 }
+
+void BudgetModule::registerUndoSteps() { registerAdvanceUndoSteps(); }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {
     using namespace core::menu;
