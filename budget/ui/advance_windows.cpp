@@ -239,9 +239,13 @@ TfAvansoApyskaita::TfAvansoApyskaita(const core::OpenRequest &request, QWidget *
     mainLayout()->addWidget(PageControl1, 1);
     resize(980, 620);
 
-    if (request.NewRecordRequested || request.DocumentToOpen <= 0) {
+    // Without a report named (opened by class name alone) the last one is
+    // shown, a new one when there is none.
+    int nr = request.DocumentToOpen;
+    if (!request.NewRecordRequested && nr <= 0) nr = r.LastReportNumber(nullptr);
+    if (request.NewRecordRequested || nr <= 0) {
         r.NewReport();
-    } else if (!r.ShowReport(request.DocumentToOpen)) {
+    } else if (!r.ShowReport(nr)) {
         discard_ = true;
         QTimer::singleShot(0, this, [this] { core::closeWithFrame(this); });
     }

@@ -441,7 +441,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmItFinRod", Walk::Keys, kReport},
     {"TfPSDFapyskaitosAp", Walk::Keys, kOwnTests},
     {"TfSamatosKaupimas", Walk::Keys, kOwnTests},
-    {"TfAvansoApyskaita", Walk::Keys, kDocument},
+    {"TfAvansoApyskaita", Walk::Keys, kOwnTests},
     {"TfAvansSar", Walk::Keys, kList},
     {"TfAvansIsl", Walk::Keys, kOwnTests},
     {"TfAvApyskZurnalUzkl", Walk::Keys, kQuery},
