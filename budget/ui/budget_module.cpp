@@ -1,5 +1,6 @@
 #include "budget/ui/budget_module.h"
 
+#include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
 #include "budget/ui/expenses_windows.h"
@@ -17,6 +18,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
     registerPeriodExpensesWindows(registry);
+    registerAdvancePrinting();
 }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {
