@@ -1,11 +1,12 @@
 #include "budget/ui/budget_module.h"
 
 #include "budget/advance/advance_undo.h"
+#include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
-#include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
+#include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/expenses_windows.h"
 #include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
@@ -25,6 +26,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPeriodExpensesWindows(registry);
     registerAdvanceWindows(registry);
     registerAdvanceJournalWindows(registry);
+    registerAdvancePrinting();
 }
 
 void BudgetModule::registerUndoSteps() { registerAdvanceUndoSteps(); }
