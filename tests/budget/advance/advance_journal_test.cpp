@@ -3,22 +3,13 @@
 // find nothing), and the statement's plan.
 #include "budget/advance/advance_journal.h"
 
+#include "budget/budget_test_print.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-namespace {
-
-}  // namespace
-
-// Readable failures (once in a unity batch).
-#ifndef ADVANCE_TESTS_PRINT_QSTRING
-#define ADVANCE_TESTS_PRINT_QSTRING
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-#endif
 
 namespace {
 
