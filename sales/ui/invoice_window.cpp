@@ -1,6 +1,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/register_windows.h"
 #include "sales/registers/receipt_takeover.h"
+#include "sales/registers/kvitas_receipt.h"
 #include "core/ui/work_progress_window.h"
 #include "core/dates.h"
 
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -701,6 +703,13 @@ void TPardavimas::notReady() {
 // The receipt of the kind the company settings name.
 void TPardavimas::bbKasosCekisClick() {
     switch (settings_.KasosAparatas) {
+    case 0: {
+        const registers::TakeOverSettings t = registers::ReadTakeOverSettings(core::session().pdbPath);
+        registers::PrintReceiptThroughKvitasFile(
+            model_.lines(), model_.dataFolder(),
+            {QDir::fromNativeSeparators(t.folder), registers::WaitProcessingEvents});
+        break;
+    }
     case 1:
         TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
         break;

@@ -175,6 +175,21 @@ TEST_F(RegisterWindows, TheVilkasaKindDoesNothing) {
     EXPECT_TRUE(prompter_.asked.empty());
 }
 
+TEST_F(RegisterWindows, AltKOfTheCommandFileKindAsksTheRegisterFirst) {
+    core::companySettings().KasosAparatas = 0;
+    QTemporaryDir folder;
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "DATECS_CEKIAI_DIR", folder.path());
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.model().setLines(kWorkedLines);
+    QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);  // the register prompt cancelled
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked.front().caption, "Nurodykite !");
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
     addRow("prekes.db", {{"PrKodas", 1}, {"PrPav", "Šokoladas"}, {"Vienet", "vnt"}, {"PVMKodas", 21},
                          {"Artikulas", "1001"}});
