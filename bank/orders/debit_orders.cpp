@@ -2,6 +2,7 @@
 
 #include "bank/work_tables.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
@@ -135,6 +136,27 @@ void DebitList::setTicked(int line, bool ticked) {
     db::EditGuard e(t);
     t.field(QStringLiteral("Tvirtinti")).setAsBoolean(ticked);
     e.post();
+}
+
+QList<QStringList> DebitListLines(const QList<DebitRow> &rows) {
+    const auto amount = [](double v) { return core::PadNumberLeft(QString::number(v, 'f', 2), 13); };
+    QList<QStringList> out;
+    double grand = 0;
+    for (qsizetype i = 0; i < rows.size();) {
+        const qint64 buyer = rows.at(i).TpKodas;
+        double total = 0;
+        int count = 0;
+        for (; i < rows.size() && rows.at(i).TpKodas == buyer; ++i, ++count) {
+            const DebitRow &r = rows.at(i);
+            out << QStringList{core::PadNumberLeft(QString::number(r.TpKodas), 10), r.TPav,
+                               core::PadNumberLeft(QString::number(r.Faktnr), 10), r.Faktd, amount(r.Suma)};
+            total = doMoney(total + r.Suma);
+        }
+        if (count >= 2) out << QStringList{QString(), QString(), QString(), QStringLiteral("Iš viso:"), amount(total)};
+        grand = doMoney(grand + total);
+    }
+    out << QStringList() << QStringList{QString(), QString(), QString(), QStringLiteral("Bendra suma:"), amount(grand)};
+    return out;
 }
 
 DebitOutcome FormDebitReceipts(const QString &dataFolder, const DebitList &list, const QString &methodText,

@@ -69,6 +69,11 @@ struct DebitOutcome {
     qint64 lastNumber = 0;  // the last order number used
 };
 
+// The printed list's lines in its columns (code, name, invoice, date,
+// amount): every row, ticked or not, "Iš viso:" after a buyer of two
+// invoices or more, and "Bendra suma:" after an empty line at the end.
+QList<QStringList> DebitListLines(const QList<DebitRow> &rows);
+
 // Forms the receipts. again: asked before the transaction when a ticked
 // invoice has an unconfirmed receipt line already ("Ne" forms nothing).
 DebitOutcome FormDebitReceipts(const QString &dataFolder, const DebitList &list, const QString &methodText,

@@ -5,6 +5,7 @@
 #include "bank/ui/debit_orders_window.h"
 #include "bank/ui/el_pav_window.h"
 #include "bank/ui/import_window.h"
+#include "bank/ui/itella_window.h"
 #include "bank/ui/statement_window.h"
 #include "bank/ui/supplier_payment_windows.h"
 
@@ -17,6 +18,7 @@ void BankModule::registerWindows(core::FormRegistry &registry) {
     registerBatchPrintWindow(registry);
     registerSupplierPaymentWindows(registry);
     registerDebitOrdersWindow(registry);
+    registerItellaWindow(registry);
     registerOrderListPrinting();
 }
 

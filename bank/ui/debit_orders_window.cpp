@@ -169,8 +169,42 @@ DebitOutcome TfIplFormav::FormDebitReceipts() {
     return out;
 }
 
-std::array<bool, core::RecordActionCount> TfIplFormav::offeredActions() const { return {}; }
-core::ToolbarState TfIplFormav::toolbarState() const { return core::ToolbarState{}; }
+core::PageDescription TfIplFormav::PrintList(const QString &pdfPath) {
+    core::TextListLayout layout;
+    layout.title = windowTitle() + QStringLiteral(" : ") + period_->text();
+    layout.titleX = 40;
+    layout.leftMarginMm = 15;
+    layout.frameWidthMm = 180;
+    layout.rules = {25, 105, 130, 150};
+    layout.headLines = {core::systemDateText(core::today())};
+    layout.columns = {{2, QStringLiteral("Kodas"), 7},
+                      {25, QStringLiteral("Pavadinimas"), 53},
+                      {107, QStringLiteral("Faktūros Nr.")},
+                      {130, QStringLiteral("Data"), 137},
+                      {154, QStringLiteral("Suma"), 160}};
+    const QList<QStringList> lines = DebitListLines(model_->rows());
+    int next = 0;
+    return core::PrintTextList(
+        layout,
+        [&lines, &next](QStringList *texts) {
+            if (next >= lines.size()) return false;
+            *texts = lines.at(next++);
+            return true;
+        },
+        pdfPath);
+}
+
+std::array<bool, core::RecordActionCount> TfIplFormav::offeredActions() const {
+    std::array<bool, core::RecordActionCount> a{};
+    a[core::ActionSpausdinti] = true;
+    return a;
+}
+
+core::ToolbarState TfIplFormav::toolbarState() const {
+    core::ToolbarState s{};
+    s[core::ActionSpausdinti] = model_->rowCount() > 0 ? 1 : 0;
+    return s;
+}
 
 bool TfIplFormav::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress) {

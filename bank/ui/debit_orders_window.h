@@ -4,6 +4,7 @@
 
 #include "bank/orders/debit_orders.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
 
 #include <QAbstractTableModel>
@@ -62,6 +63,9 @@ public:
     void ListOpenInvoices();
     // "Suformuoti mokėjimus": the window closes after a forming.
     DebitOutcome FormDebitReceipts();
+    // "Spausdinti": the list, ticked rows or not; pdfPath forces a PDF there.
+    core::PageDescription PrintList(const QString &pdfPath = QString());
+    void recordPrint() override { PrintList(); }
 
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;

@@ -137,6 +137,7 @@ const WindowWalkRow kWalks[] = {
     {"TfTiekSkolos", Walk::Keys, "a calculation: \"Gerai\" stores the debts and closes the window (its own tests)"},
     {"TfEkstraMokejim", Walk::Keys, kOwnTests},
     {"TfIplFormav", Walk::Keys, kOwnTests},
+    {"TfImportItela", Walk::Keys, "an ITELLA receipts import: a file chosen first"},
     {"TfEkstraParam", Walk::Keys, "settings whose first field is a date: \"97\" is no date and is refused (its own tests)"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},

@@ -112,6 +112,22 @@ TEST_F(DebitOrdersTest, WrongMethodNumberOrCancelWriteNothing) {
     EXPECT_EQ(count("ipl2.db"), 0);
 }
 
+TEST_F(DebitOrdersTest, PrintedListWithBuyerTotals) {
+    bank::DebitList l(work_.path());
+    l.ListOpenInvoices(dataFolder(), QStringLiteral("2024.06.01"), QStringLiteral("2024.06.30"));
+    l.setTicked(l.rows().last().line, false);  // printed all the same
+    const QList<QStringList> lines = bank::DebitListLines(l.rows());
+    QStringList shown;
+    for (const QStringList &line : lines) {
+        QStringList fields;
+        for (const QString &f : line) fields << f.trimmed();
+        shown << fields.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(shown, (QStringList{"7|Pirkėjas 7|601|2024.06.05|100.00", "7|Pirkėjas 7|602|2024.06.10|30.00",
+                                  "7|Pirkėjas 7|604|2024.06.11|0.01", "|||Iš viso:|130.01",
+                                  "10|Pirkėjas 10|607|2024.06.12|40.00", "", "|||Bendra suma:|170.01"}));
+}
+
 TEST_F(DebitOrdersTest, SettingsKeepTheLastNumber) {
     ASSERT_TRUE(bank::SaveDebitSettings(pdbPath(), {QStringLiteral("2024.06.01-2024.06.30"), QStringLiteral("1"), 101}));
     const bank::DebitSettings s = bank::ReadDebitSettings(pdbPath());

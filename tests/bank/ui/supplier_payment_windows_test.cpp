@@ -160,6 +160,12 @@ TEST_F(SupplierPaymentWindowsTest, DebitOrdersListedTickedAndFormed) {
     QTest::keyClick(w->periodEdit(), Qt::Key_Return);  // left: the list made
     ASSERT_EQ(w->model()->rowCount(), 2);
     w->grab().save(QStringLiteral("/tmp/bank72_TfIplFormav.png"));
+    EXPECT_EQ(w->toolbarState()[core::ActionSpausdinti], 1);
+    const core::PageDescription pages = w->PrintList(work_.filePath(QStringLiteral("debetas.pdf")));
+    const std::string dump = pages.dump().toStdString();
+    EXPECT_NE(dump.find("Debeto mokėjimo pavedimai  : 2024.06.01-2024.06.30"), std::string::npos);
+    EXPECT_NE(dump.find("Iš viso:"), std::string::npos);
+    EXPECT_NE(dump.find("150.00"), std::string::npos);
     // The second invoice unticked with the mouse.
     const QRect cell = w->grid()->visualRect(w->model()->index(1, bank::DebitRowsModel::ColTicked));
     QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, cell.center());
