@@ -39,13 +39,11 @@ void copyRecordByName(db::Table &from, db::Table &to) {
     }
 }
 
-bool ivFree(const QString &folder, const char *table, qint64 number) {
-    return !documents::numberTaken({folder, ivName(table), QString(), {}, ivName("FaktNr")}, number);
-}
-
-qint64 ivFreeNumber(const QString &folder, const char *table, qint64 wanted) {
-    if (wanted > 0 && ivFree(folder, table, wanted)) return wanted;
-    return documents::lastNumber({folder, ivName(table), QString(), {}, ivName("FaktNr")}) + 1;
+// The wanted number when free in the table (a cursor of the run on its
+// primary index, FaktNr), else the highest + 1.
+qint64 ivFreeNumber(db::Table &t, qint64 wanted) {
+    if (wanted > 0 && !t.findKey({wanted})) return wanted;
+    return documents::lastNumber(t, {}, ivName("FaktNr")) + 1;
 }
 
 // The amount line and, with VAT, the VAT line of a copied invoice.
@@ -216,8 +214,8 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
             const qint64 oldNumber = in.field(QStringLiteral("FaktNr")).asInteger();
             const qint64 oldBook = in.field(QStringLiteral("PKnyga")).asInteger();
             batch.write(DocumentBatch::Purchase, [&] {
-                const qint64 number = ivFreeNumber(dataFolder, ddf::pirkim1::table_, oldNumber);
-                const qint64 book = ivFreeNumber(dataFolder, ddf::pirknyg1::table_, oldBook);
+                const qint64 number = ivFreeNumber(own.pirkim1, oldNumber);
+                const qint64 book = ivFreeNumber(own.pirknyg1, oldBook);
                 copyRecordByName(in, own.pirkim1);
                 ivSet(own.pirkim1, "FaktNr", number);
                 ivSet(own.pirkim1, "PKnyga", book);
@@ -294,7 +292,9 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
             for (own1.first(); !own1.eof(); own1.next())
                 references.insert(own1.field(QStringLiteral("Dokumentas")).asString().toLower());
         }
-        const documents::NumberSeries type6{dataFolder, ivName(ddf::Buh1::table_), QString(), {6}, QStringLiteral("Dnum")};
+        // Numbered on the run's own cursor (an open per document cost more than the document).
+        db::Table type6(dataFolder, ivName(ddf::Buh1::table_));
+        type6.open(db::OpenMode::ReadOnly);
         other.buh1.setIndex(QStringLiteral("DtipRdata"));
         for (const int type : {8, 9}) {
             other.buh1.setRange({type, o.from}, {type, o.to});
@@ -306,7 +306,7 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
                 if (references.contains(reference.toLower())) continue;
                 const QString rdata = h.field(QStringLiteral("Rdata")).asString();
                 batch.write(DocumentBatch::Operation, [&] {
-                    const int number = int(documents::lastNumber(type6) + 1);
+                    const int number = int(documents::lastNumber(type6, {6}, QStringLiteral("Dnum")) + 1);
                     posting.WriteOperationHeader(6, number, rdata, rdata, h.field(QStringLiteral("Koment")).asString(),
                                                  reference);
                     other.buh2.setRange({type, oldNumber}, {type, oldNumber});
