@@ -1,8 +1,11 @@
 #include "budget/ui/budget_module.h"
 
+#include "budget/advance/advance_undo.h"
 #include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/advance_journal_windows.h"
+#include "budget/ui/advance_windows.h"
 #include "budget/ui/expenses_windows.h"
 #include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
@@ -19,7 +22,11 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerBudgetExpensesWindows(registry);
     registerPeriodExpensesWindows(registry);
     registerAdvancePrinting();
+    registerAdvanceWindows(registry);
+    registerAdvanceJournalWindows(registry);
 }
+
+void BudgetModule::registerUndoSteps() { registerAdvanceUndoSteps(); }
 
 void BudgetModule::registerMenus(core::MenuRegistry &menus) {
     using namespace core::menu;
