@@ -4,6 +4,7 @@
 #include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/advance_outputs.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
 #include "budget/ui/expenses_windows.h"
@@ -22,6 +23,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerBudgetExpensesWindows(registry);
     registerPeriodExpensesWindows(registry);
     registerAdvancePrinting();
+    registerAdvanceOutputs();
     registerAdvanceWindows(registry);
     registerAdvanceJournalWindows(registry);
 }
