@@ -1,5 +1,6 @@
 #include "budget/advance/printouts.h"
 
+#include "budget/advance/advance_report.h"
 #include "budget/budget_names.h"
 #include "core/amount_words.h"
 #include "core/company_settings.h"
@@ -104,15 +105,58 @@ std::vector<AdvancePrintRow> AdvancePrintRows(const AdvancePrintout &p) {
     return out;
 }
 
+AdvancePrintout AdvancePrintoutOf(const AdvanceReport &r) {
+    AdvancePrintout p;
+    p.dataFolder = r.dataFolder();
+    p.number = r.header.ApyskNr;
+    p.dateFrom = r.header.DataNuo;
+    p.dateTo = r.header.DataIki;
+    p.comment = r.header.Komentaras;
+    p.account = r.header.Bsask;
+    p.person = r.header.MatAts;
+    p.personName = r.header.Pavarde;
+    p.personalCode = r.personalCode;
+    p.opening = AdvanceReport::totalText(r.balance.opening);
+    p.received = AdvanceReport::totalText(r.balance.received);
+    p.spent = AdvanceReport::totalText(r.spent());
+    p.closing = AdvanceReport::totalText(r.closing());
+    p.documentsSpent = r.balance.spent;
+    p.payments = r.balance.payments;
+    p.documents = r.balance.purchases;
+    for (const AdvanceReportLine &l : r.lines)
+        p.lines.push_back(AdvancePrintLine{l.Data, l.Tekstas, l.Bsask, l.Suma, l.Vsuma, l.Pkodas, l.Projekt, l.Objekt});
+    if (!p.dataFolder.isEmpty() && p.person != 0) {
+        db::Query q(p.dataFolder);
+        const db::SqlTable e(p.dataFolder, l1(ddf::asmenys::table_), QStringLiteral("e"));
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
+                      .arg(e.field(l1(ddf::asmenys::Bankas)), e.field(l1(ddf::asmenys::Asask)), e.from(),
+                           e.where(l1(ddf::asmenys::Kodas), QStringLiteral("="), QStringLiteral(":p"))));
+        q.bind(QStringLiteral(":p"), p.person);
+        q.exec();
+        if (!q.eof()) {
+            p.bankCode = q.value(0).toString().trimmed();
+            p.bankAccount = q.value(1).toString().trimmed();
+        }
+    }
+    return p;
+}
+
 // ---------------------------------------------------------------- container
 
 TAvApyskContainer::TAvApyskContainer() : Container(Kind::Detail) {}
 
 void TAvApyskContainer::Kopijuoti(const printforms::PrintSource *source) {
     printforms::SetCompanyVariables(*this);
-    const auto *s = dynamic_cast<const AdvancePrintSource *>(source);
-    if (!s) return;
-    const AdvancePrintout &p = s->report;
+    AdvancePrintout fromReport;
+    const AdvancePrintout *ps = nullptr;
+    if (const auto *s = dynamic_cast<const AdvancePrintSource *>(source)) {
+        ps = &s->report;
+    } else if (const auto *r = dynamic_cast<const AdvanceReport *>(source)) {
+        fromReport = AdvancePrintoutOf(*r);
+        ps = &fromReport;
+    }
+    if (!ps) return;
+    const AdvancePrintout &p = *ps;
     setSlot(1, p.number);
     setSlot(30, p.dateTo);
     setSlot(31, apDateWords(p.dateTo));

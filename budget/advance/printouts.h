@@ -1,8 +1,8 @@
 // The advance report put out: its rows numbered as every output numbers
 // them (the payments from 1, the documents from 1 again, the report's own
 // lines after the documents), the workbook "AvansAp" and the printed forms
-// of type 84 (TAvApyskContainer, variables TfDok_AvApysk). The values come
-// from the report as its window holds it, handed over in an AdvancePrintout.
+// of type 84 (TAvApyskContainer, variables TfDok_AvApysk; its source the
+// AdvanceReport itself or an AdvancePrintSource).
 #pragma once
 
 #include "budget/advance/advance_balance.h"
@@ -63,6 +63,12 @@ std::vector<AdvancePrintRow> AdvancePrintRows(const AdvancePrintout &p);
 
 // "yyyy-mm-dd" of a "yyyy.mm.dd" text.
 QString advanceIsoDate(const QString &date);
+
+class AdvanceReport;
+
+// The outputs' values of the report as its window holds it (the employee's
+// bank code and account read from asmenys.db).
+AdvancePrintout AdvancePrintoutOf(const AdvanceReport &report);
 
 class AdvancePrintSource : public printforms::PrintSource {
 public:

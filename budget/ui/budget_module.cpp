@@ -4,6 +4,7 @@
 #include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/advance_outputs.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
 #include "budget/ui/budget_ledger_window.h"
@@ -24,9 +25,10 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerBudgetLedgerWindow(registry);
     registerBudgetLedgerContainer();
     registerPeriodExpensesWindows(registry);
+    registerAdvancePrinting();
+    registerAdvanceOutputs();
     registerAdvanceWindows(registry);
     registerAdvanceJournalWindows(registry);
-    registerAdvancePrinting();
 }
 
 void BudgetModule::registerUndoSteps() { registerAdvanceUndoSteps(); }

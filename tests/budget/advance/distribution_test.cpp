@@ -8,7 +8,6 @@
 // were; the statements' plans.
 #include "budget/advance/distribution.h"
 
-#include "budget/budget_test_print.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "platform/db/folder.h"

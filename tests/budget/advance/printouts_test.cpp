@@ -5,7 +5,6 @@
 // "AvansoAp" with every line whole; the fixed printout's pages.
 #include "budget/advance/printouts.h"
 
-#include "budget/budget_test_print.h"
 #include "core/company_settings.h"
 #include "core/page_description.h"
 #include "platform/excel/workbook.h"
