@@ -37,7 +37,7 @@ struct KvitasExchange {
 };
 
 // The whole receipt: asks the register number and the paid amount through
-// the prompter (a cancelled or empty answer stops), shows the Part's
+// the prompter (a cancelled or empty answer stops), shows the exchange's
 // messages; true when both exchanges were acknowledged.
 bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &dataFolder,
                                    const KvitasExchange &exchange);
