@@ -2,6 +2,7 @@
 
 #include "bank/orders/order_lists.h"
 #include "bank/ui/batch_print_window.h"
+#include "bank/ui/client_accounts_window.h"
 #include "bank/ui/debit_orders_window.h"
 #include "bank/ui/el_pav_window.h"
 #include "bank/ui/import_window.h"
@@ -19,6 +20,7 @@ void BankModule::registerWindows(core::FormRegistry &registry) {
     registerSupplierPaymentWindows(registry);
     registerDebitOrdersWindow(registry);
     registerItellaWindow(registry);
+    registerClientAccountsWindow(registry);
     registerOrderListPrinting();
 }
 

@@ -138,6 +138,7 @@ const WindowWalkRow kWalks[] = {
     {"TfEkstraMokejim", Walk::Keys, kOwnTests},
     {"TfIplFormav", Walk::Keys, kOwnTests},
     {"TfImportItela", Walk::Keys, "an ITELLA receipts import: a file chosen first"},
+    {"TfImportKlientAsask", Walk::Keys, "an accounts import: a workbook chosen first"},
     {"TfEkstraParam", Walk::Keys, "settings whose first field is a date: \"97\" is no date and is refused (its own tests)"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
