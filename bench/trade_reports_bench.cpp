@@ -326,18 +326,28 @@ trade::SalesProfitParams profitParams(const QString &data, const QString &work, 
     return p;
 }
 
+// The process's processor seconds (user and system): on a machine busy with
+// other work the wall time says more about the others than about the report.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void profitRun(const QString &d, const QString &w, int form, const QString &grouping) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = cpuSeconds();
     const trade::SalesProfitResult r = trade::BuildSalesProfit(profitParams(d, w, form, grouping));
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
     double sales = 0, cost = 0;
     for (const trade::ProfitRow &row : r.rows)
         if (row.kind == trade::ProfitRow::GrandTotal) {
             sales = row.sales.value_or(0);
             cost = row.cost.value_or(0);
         }
-    std::printf("  %zu rows, %lld error lines\n", r.rows.size(), static_cast<long long>(r.errors.size()));
+    std::printf("  %zu rows, %lld error lines; processor %.3f s\n", r.rows.size(),
+                static_cast<long long>(r.errors.size()), processor);
     compare(d, seconds, "sales", sales,
             tables(d, QStringLiteral("SELECT sum(%1 * l.PrSuma) FROM {pard1} h JOIN {pard2} l ON l.FaktNr = h.FaktNr "
                                      "WHERE %2 AND h.TPoz = 'T'")

@@ -24,6 +24,7 @@
 #include <map>
 #include <tuple>
 #include <memory>
+#include <optional>
 
 namespace trade {
 
@@ -117,6 +118,10 @@ enum SaleCol {
     sPvmPr2, sDocumentNr, sBuyer, sGoodsName, sPoz, sGroup, sLine, sCount
 };
 
+// The merged read's columns: the invoice heads, then the lines.
+enum HeadCol { phFaktNr, phFaktD, phTermType, phInvoiceType, phDocumentNr, phBuyer, phGroup, phCount };
+enum LineCol { plFaktNr, plGoods, plKaina, plProc, plQuantity, plAmount, plVat, plSavik, plPvm, plLine, plCount };
+
 // A lot link of an invoice's goods item, with what its lot document says.
 struct Link {
     int goods = 0, faktNr = 0;
@@ -159,6 +164,12 @@ class SaleRows {
 public:
     // Cancelled while reading, it holds no lines.
     SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected);
+    // The same lines from two walks in invoice number order, merged here: the
+    // invoices passing the conditions (heads: ph* columns) and every line of
+    // the number range in its key order, without a look-up per line; VAT
+    // rates and goods items are read once each.
+    SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
+             bool grouped, qint64 expected);
     bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
     qint64 position() const { return qint64(pos_) + 1; }
@@ -186,6 +197,7 @@ private:
         double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
     };
     void fetch();
+    void arrange(bool grouped, const std::map<OrderKey, int> &groupIndex);
 
     std::vector<Invoice> invoices_;
     std::vector<Goods> goods_;
@@ -262,6 +274,10 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
         l.pvmPr2 = q.real(sPvmPr2);
         lines_.push_back(l);
     }
+    arrange(grouped, groupIndex);
+}
+
+void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) {
     // The ranks of the group values and of the invoices in the report's order.
     std::vector<int> groupRank(groups_.size()), invoiceRank(invoices_.size());
     {
@@ -296,6 +312,125 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
         return x.line < y.line;
     });
     fetch();
+}
+
+SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
+                   bool grouped, qint64 expected) {
+    using namespace ddf;
+    TextPool pool;
+    std::map<OrderKey, int> groupIndex;
+    std::vector<int> headGroup;
+    for (qint64 n = 1; !heads.eof(); heads.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(qint64(invoices_.size()))) {
+            cancelled_ = true;
+            return;
+        }
+        if (heads.kind(phFaktNr) == db::Query::Kind::Null) continue;  // joins no line
+        Invoice inv;
+        inv.faktNr = cellInt(heads, phFaktNr);
+        inv.dateNull = heads.kind(phFaktD) == db::Query::Kind::Null;
+        inv.faktD = cellText(heads, phFaktD, pool);
+        inv.termType = cellText(heads, phTermType, pool);
+        inv.invoiceType = cellText(heads, phInvoiceType, pool);
+        inv.documentNr = cellText(heads, phDocumentNr, pool);
+        inv.buyer = cellText(heads, phBuyer, pool);
+        invoices_.push_back(std::move(inv));
+        int group = 0;
+        if (grouped) {
+            OrderKey key = OrderKey::of(heads, phGroup);
+            auto it = groupIndex.find(key);
+            if (it == groupIndex.end()) {
+                it = groupIndex.emplace(std::move(key), int(groups_.size())).first;
+                groups_.push_back(cellText(heads, phGroup, pool));
+            }
+            group = it->second;
+        }
+        headGroup.push_back(group);
+    }
+    // The second rates of the VAT codes: a line without code or with one
+    // missing reads 0, as the join gave it.
+    QHash<int, double> rates;
+    {
+        const db::SqlTable v(folder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
+        db::Query q(folder);
+        q.prepare(QStringLiteral("SELECT pvm.PVMKod, pvm.PVMPr2 FROM %1").arg(v.from()));
+        q.exec();
+        for (; !q.eof(); q.next())
+            if (q.kind(0) != db::Query::Kind::Null && !rates.contains(cellInt(q, 0))) rates.insert(cellInt(q, 0), q.real(1));
+    }
+    lines_.reserve(size_t(expected));
+    QHash<int, int> goodsIndex;
+    int noGoods = -1, lowGoods = 0, highGoods = -1;
+    size_t head = 0;
+    for (qint64 n = 1; !lines.eof(); lines.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(qint64(head))) {
+            cancelled_ = true;
+            lines_.clear();
+            return;
+        }
+        // Both walks go up the invoice numbers: a line whose invoice did not
+        // pass is left out.
+        const int faktNr = cellInt(lines, plFaktNr);
+        while (head < invoices_.size() && invoices_[head].faktNr < faktNr) ++head;
+        if (head >= invoices_.size() || invoices_[head].faktNr != faktNr) continue;
+        Line l;
+        l.invoice = int(head);
+        l.group = headGroup[head];
+        l.goodsNull = lines.kind(plGoods) == db::Query::Kind::Null;
+        l.goods = cellInt(lines, plGoods);
+        if (l.goodsNull) {
+            // Without a code no goods item is found.
+            if (noGoods < 0) {
+                noGoods = int(goods_.size());
+                goods_.emplace_back();
+            }
+            l.goodsInfo = noGoods;
+        } else {
+            const auto known = goodsIndex.constFind(l.goods);
+            if (known != goodsIndex.constEnd()) {
+                l.goodsInfo = *known;
+            } else {
+                l.goodsInfo = int(goods_.size());
+                goods_.emplace_back();
+                goodsIndex.insert(l.goods, l.goodsInfo);
+                if (lowGoods > highGoods) lowGoods = highGoods = l.goods;
+                lowGoods = std::min(lowGoods, l.goods);
+                highGoods = std::max(highGoods, l.goods);
+            }
+        }
+        l.lineNull = lines.kind(plLine) == db::Query::Kind::Null;
+        l.line = lines.integer(plLine);
+        l.kaina = lines.real(plKaina);
+        l.proc = lines.real(plProc);
+        l.quantity = lines.real(plQuantity);
+        l.amount = lines.real(plAmount);
+        l.vatAmount = lines.real(plVat);
+        l.savik = lines.real(plSavik);
+        if (lines.kind(plPvm) != db::Query::Kind::Null) l.pvmPr2 = rates.value(cellInt(lines, plPvm), 0.0);
+        lines_.push_back(l);
+    }
+    // The goods items named, over the range of their codes, with their shelf.
+    if (lowGoods <= highGoods) {
+        const db::SqlTable g(folder, QLatin1String(prekes::table_), QStringLiteral("prekes"));
+        const db::SqlTable s(folder, QLatin1String(Lentyna::table_), QStringLiteral("lentyna"));
+        db::Query q(folder);
+        q.prepare(QStringLiteral("SELECT prekes.PrKodas, prekes.PrPav, lentyna.Poz FROM %1 LEFT JOIN %2 ON %3 WHERE %4")
+                      .arg(g.from(), s.from(),
+                           s.where(QStringLiteral("Lnr"), QStringLiteral("="), g.field(QStringLiteral("LNr"))),
+                           g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))));
+        q.bind(QStringLiteral("c1"), lowGoods);
+        q.bind(QStringLiteral("c2"), highGoods);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(0) == db::Query::Kind::Null) continue;
+            const auto known = goodsIndex.constFind(cellInt(q, 0));
+            if (known == goodsIndex.constEnd()) continue;
+            Goods &g = goods_[size_t(*known)];
+            if (q.kind(1) != db::Query::Kind::Null) g.name = cellText(q, 1, pool).trimmed();
+            g.stocked = cellText(q, 2, pool).trimmed() == QLatin1String("S");
+        }
+    }
+    arrange(grouped, groupIndex);
 }
 
 void SaleRows::fetch() {
@@ -335,8 +470,8 @@ struct Sums {
 
 class ProfitBuild {
 public:
-    ProfitBuild(const SalesProfitParams &p, SalesProfitResult &r, core::WorkProgress *progress)
-        : p_(p), r_(r), progress_(progress), folder_(p.dataFolder) {}
+    ProfitBuild(const SalesProfitParams &p, SalesProfitResult &r, core::WorkProgress *progress, bool joined)
+        : p_(p), r_(r), progress_(progress), folder_(p.dataFolder), joined_(joined) {}
     void run();
 
 private:
@@ -345,6 +480,8 @@ private:
     void readLinks();
     void byNumber(journalsql::Statement &st, const db::SqlTable &h) const;
     std::pair<qint64, qint64> numbers_{0, -1};
+    // Every condition and the grouping are on the invoice or its client.
+    bool headsOnly(const QString &groupField) const;
     bool plain(core::WorkProgressScope &progress, SaleRows &rows);
     bool grouped(core::WorkProgressScope &progress, SaleRows &rows);
     void addLotCosts(int goods, int faktNr, int sign, bool details);
@@ -367,6 +504,7 @@ private:
     SalesProfitResult &r_;
     core::WorkProgress *progress_;
     QString folder_;
+    bool joined_ = false;
     size_t cur_ = 0;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
     std::vector<Link> links_;
@@ -449,6 +587,15 @@ void ProfitBuild::conditions(journalsql::Statement &st, const db::SqlTable &h, c
     range(QStringLiteral("prekes.Tiekejas"), p_.supplier, kCodeUpper);
     if (p_.goodsKind == 1) st.where += QStringLiteral(" AND lentyna.Poz = 'S'");
     if (p_.goodsKind == 2) st.where += QStringLiteral(" AND (lentyna.Poz <> 'S' OR lentyna.Poz IS NULL)");
+}
+
+bool ProfitBuild::headsOnly(const QString &groupField) const {
+    if (!groupField.isEmpty() && !groupField.startsWith(QLatin1String("pard1.")) &&
+        !groupField.startsWith(QLatin1String("pirktiek.")))
+        return false;
+    return p_.department.trimmed().isEmpty() && !parseIntRange(p_.goods, kCodeUpper).set &&
+           !parseIntRange(p_.group, kSmallUpper).set && p_.article.trimmed().isEmpty() &&
+           !parseIntRange(p_.supplier, kCodeUpper).set && p_.goodsKind != 1 && p_.goodsKind != 2;
 }
 
 // The period's invoices walked in number order, on the range of their
@@ -881,10 +1028,51 @@ void ProfitBuild::run() {
         core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), total);
         readLinks();
         byNumber(st, h);
-        st.open(q);
-        SaleRows rows(q, progress, groupedReport_,
-                      engineorder::keyRowCount(folder_, QLatin1String(pard2::table_), QStringLiteral("FaktNr"),
-                                               numbers_.first, numbers_.second));
+        const qint64 expected = engineorder::keyRowCount(folder_, QLatin1String(pard2::table_),
+                                                         QStringLiteral("FaktNr"), numbers_.first, numbers_.second);
+        std::optional<SaleRows> read;
+        if (joined_ || !headsOnly(groupField)) {
+            st.open(q);
+            read.emplace(q, progress, groupedReport_, expected);
+        } else {
+            // No condition or grouping on the lines or goods: the invoices and
+            // the lines walked apart, each in number order, merged in memory.
+            journalsql::Statement hs;
+            QStringList heads(phCount);
+            heads[phFaktNr] = cols[sFaktNr];
+            heads[phFaktD] = cols[sFaktD];
+            heads[phTermType] = cols[sTermType];
+            heads[phInvoiceType] = cols[sInvoiceType];
+            heads[phDocumentNr] = cols[sDocumentNr];
+            heads[phBuyer] = cols[sBuyer];
+            heads[phGroup] = cols[sGroup];
+            hs.select = heads.join(QStringLiteral(", "));
+            hs.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+                      m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+                      QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
+                      k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+            hs.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
+                       QStringLiteral(" AND pard1.TPoz = 'T'");
+            hs.bind(QStringLiteral("datap"), p_.dateFrom);
+            hs.bind(QStringLiteral("datag"), p_.dateTo);
+            conditions(hs, h, k, true);
+            if (p_.salesKind == 1) hs.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR pard1.MTerm IS NULL)");
+            if (p_.salesKind == 2) hs.where += QStringLiteral(" AND mter.Tipas = 'G'");
+            byNumber(hs, h);
+            hs.open(q);
+            db::Query lq(folder_);
+            lq.prepare(QStringLiteral("SELECT l.FaktNr, l.PrKodas, l.Kaina, l.Proc, l.PrKiekis, l.PrSuma, l.PVMsuma, "
+                                      "l.Savik, l.PVM, l.EilNr FROM %1 WHERE %2 ORDER BY %3, %4, %5")
+                           .arg(l.from(),
+                                l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                                l.key(QStringLiteral("FaktNr")), l.key(QStringLiteral("EilNr")),
+                                l.key(QStringLiteral("PrKodas"))));
+            lq.bind(QStringLiteral("n1"), numbers_.first);
+            lq.bind(QStringLiteral("n2"), numbers_.second);
+            lq.exec();
+            read.emplace(q, lq, folder_, progress, groupedReport_, expected);
+        }
+        SaleRows &rows = *read;
         q.close();
         if (!rows.cancelled()) {
             WalkProgress walk(progress.progress(), total);
@@ -918,7 +1106,13 @@ void ProfitBuild::run() {
 
 SalesProfitResult BuildSalesProfit(const SalesProfitParams &p, core::WorkProgress *progress) {
     SalesProfitResult r;
-    ProfitBuild(p, r, progress).run();
+    ProfitBuild(p, r, progress, false).run();
+    return r;
+}
+
+SalesProfitResult BuildSalesProfitJoined(const SalesProfitParams &p, core::WorkProgress *progress) {
+    SalesProfitResult r;
+    ProfitBuild(p, r, progress, true).run();
     return r;
 }
 

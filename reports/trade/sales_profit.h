@@ -89,6 +89,9 @@ double profitPercent(double sales, double cost);
 
 // Builds the report. Cancelled, it keeps the rows so far without the total.
 SalesProfitResult BuildSalesProfit(const SalesProfitParams &p, core::WorkProgress *progress = nullptr);
+// The same report with the lines read in one join with their invoices and
+// goods items (the read used under line or goods conditions), for comparison.
+SalesProfitResult BuildSalesProfitJoined(const SalesProfitParams &p, core::WorkProgress *progress = nullptr);
 
 class SalesProfitModel : public QAbstractTableModel {
 public:

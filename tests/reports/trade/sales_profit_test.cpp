@@ -74,6 +74,42 @@ protected:
         sale(2, "2024.03.20", 5, 6.00, 0, true, "G");
         line(2, 1, 10, 3.00, 2, 6.00, 1, {{"Savik", 2.40}});
     }
+    // A month with blanks (no payment term, type, document number, client
+    // row, goods row, lot kind, department or article), goods sold on
+    // several dates and lines, lots of every kind and lots whose document is
+    // gone.
+    void blanks() {
+        put("prekes.db", {{"PrKodas", 30}, {"PrPav", "Alyva"}, {"LNr", 1}, {"Artikulas", "B-1"}});
+        put("prekes.db", {{"PrKodas", 5}, {"PrPav", "Tepalas"}, {"LNr", 1}, {"Artikulas", "A-9"}, {"Tiekejas", 300}});
+        put("Padal.db", {{"Kodas", 1}, {"Pava", "Parduotuvė"}});
+        put("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}});
+        put("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
+        put("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Su kategorija"}, {"PTKat", 3}});
+        put("Pvid1.db", {{"Nr", 12}, {"Data", "2024.02.28"}, {"Gavejas", 2}});
+        receipt(9, 2, 30, "2024.02.10", 1.10);
+        saleAndReturn();
+        // Invoice 3 (no term, type or document number) sells goods 30 twice and goods 10 once.
+        sale(3, "2024.03.05", 7, 20.00, 0, true, "N", {{"MTerm", QVariant()}, {"DokumentoNr", QVariant()}});
+        line(3, 1, 30, 2.00, 3, 6.00, 1, {{"PKodas", 2}});
+        line(3, 2, 10, 3.10, 2, 6.20, 2, {{"PVMsuma", 1.08}});
+        line(3, 3, 30, 2.10, 1, 2.10, 1, {{"PKodas", 1}});
+        link(3, 9, 2, 30, 4, 4.40);
+        link(3, 12, 1, 10, 1, 2.30, 2);
+        link(3, 8, 1, 10, 1, 2.40);
+        // Invoice 4 the same day, a client without a row, an item without a goods row,
+        // a link of no kind and a link whose lot is gone.
+        sale(4, "2024.03.05", 99, 9.00, 0, true, "N", {{"TPav", QVariant()}});
+        line(4, 1, 77, 4.50, 2, 9.00);
+        put("pard2.db", {{"FaktNr", 4}, {"EilNr", 2}, {"PrKodas", 5}, {"PrKiekis", 1}, {"PrSuma", 1.00}, {"PVM", 1}});
+        link(4, 12, 2, 77, 2, 5.00, 0);
+        link(4, 55, 1, 5, 1, 0.70);
+        // Invoice 6 of a later date sells goods 5 below its cost; one without a date is outside.
+        sale(6, "2024.03.28", 6, 4.00, 0, true, "N", {{"Agentas", 4}});
+        line(6, 1, 5, 2.00, 2, 4.00, 1, {{"PKodas", 2}});
+        link(6, 9, 2, 5, 2, 5.00);
+        sale(8, "", 6, 4.00, 0);
+        line(8, 1, 5, 2.00, 2, 4.00);
+    }
     SalesProfitResult build(const SalesProfitParams &p) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm", "Lentyna"});
         SalesProfitResult r = trade::BuildSalesProfit(p);
@@ -305,36 +341,7 @@ TEST_F(SalesProfit, CancelKeepsTheRowsWithoutTheTotal) {
 // document is gone: the rows are those the statements ordered by the engine
 // gave before the lines and links were ordered in memory.
 TEST_F(SalesProfit, EveryFormAndGroupingOverBlanksKeepsItsRows) {
-    put("prekes.db", {{"PrKodas", 30}, {"PrPav", "Alyva"}, {"LNr", 1}, {"Artikulas", "B-1"}});
-    put("prekes.db", {{"PrKodas", 5}, {"PrPav", "Tepalas"}, {"LNr", 1}, {"Artikulas", "A-9"}, {"Tiekejas", 300}});
-    put("Padal.db", {{"Kodas", 1}, {"Pava", "Parduotuvė"}});
-    put("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}});
-    put("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
-    put("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Su kategorija"}, {"PTKat", 3}});
-    put("Pvid1.db", {{"Nr", 12}, {"Data", "2024.02.28"}, {"Gavejas", 2}});
-    receipt(9, 2, 30, "2024.02.10", 1.10);
-    saleAndReturn();
-    // Invoice 3 (no term, type or document number) sells goods 30 twice and goods 10 once.
-    sale(3, "2024.03.05", 7, 20.00, 0, true, "N", {{"MTerm", QVariant()}, {"DokumentoNr", QVariant()}});
-    line(3, 1, 30, 2.00, 3, 6.00, 1, {{"PKodas", 2}});
-    line(3, 2, 10, 3.10, 2, 6.20, 2, {{"PVMsuma", 1.08}});
-    line(3, 3, 30, 2.10, 1, 2.10, 1, {{"PKodas", 1}});
-    link(3, 9, 2, 30, 4, 4.40);
-    link(3, 12, 1, 10, 1, 2.30, 2);
-    link(3, 8, 1, 10, 1, 2.40);
-    // Invoice 4 the same day, a client without a row, an item without a goods row,
-    // a link of no kind and a link whose lot is gone.
-    sale(4, "2024.03.05", 99, 9.00, 0, true, "N", {{"TPav", QVariant()}});
-    line(4, 1, 77, 4.50, 2, 9.00);
-    put("pard2.db", {{"FaktNr", 4}, {"EilNr", 2}, {"PrKodas", 5}, {"PrKiekis", 1}, {"PrSuma", 1.00}, {"PVM", 1}});
-    link(4, 12, 2, 77, 2, 5.00, 0);
-    link(4, 55, 1, 5, 1, 0.70);
-    // Invoice 6 of a later date sells goods 5 below its cost; one without a date is outside.
-    sale(6, "2024.03.28", 6, 4.00, 0, true, "N", {{"Agentas", 4}});
-    line(6, 1, 5, 2.00, 2, 4.00, 1, {{"PKodas", 2}});
-    link(6, 9, 2, 5, 2, 5.00);
-    sale(8, "", 6, 4.00, 0);
-    line(8, 1, 5, 2.00, 2, 4.00);
+    blanks();
     QString text;
     for (int form = 0; form <= 2; ++form)
         for (const QString &grouping : trade::salesProfitGroupings()) {
@@ -344,6 +351,74 @@ TEST_F(SalesProfit, EveryFormAndGroupingOverBlanksKeepsItsRows) {
             text += QString::fromStdString(rows(build(p))) + u'\n';
         }
     testsupport::expectMatchesGolden(text, QStringLiteral("reports/sales_profit_blanks.txt"));
+}
+
+// The invoices and the lines walked apart and merged give every row, field,
+// error line and total the one join of lines, invoices and goods gives: every
+// form, grouping and kind of sale, with a client filter, over blanks and
+// invoice numbers running against the dates.
+TEST_F(SalesProfit, MergedWalkGivesTheRowsOfTheJoin) {
+    blanks();
+    // Invoice 11 is older than 3 and 4; its lines have no goods code, no line
+    // number, no VAT code and a VAT code missing from pvm.
+    sale(11, "2024.03.02", 6, 12.00, 0, true, "N", {{"Agentas", 2}});
+    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 1}, {"PrKiekis", 1}, {"PrSuma", 2.00}, {"PVM", 1}});
+    put("pard2.db", {{"FaktNr", 11}, {"PrKodas", 30}, {"PrKiekis", 2}, {"PrSuma", 4.00}, {"PVM", 2}});
+    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 3}, {"PrKodas", 10}, {"Kaina", 3.0}, {"Proc", -10}, {"PrKiekis", 1},
+                     {"PrSuma", 2.70}});
+    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 4}, {"PrKodas", 20}, {"PrKiekis", 1}, {"PrSuma", 6.05}, {"PVM", 9}});
+    link(11, 9, 2, 30, 2, 2.20);
+    // A return of client 7 on its own "G" type, an unconfirmed invoice, lines
+    // of an invoice without its head and of one after the period.
+    sale(10, "2024.03.30", 7, -3.00, 0, true, "N", {{"Tipas", "G"}});
+    line(10, 1, 30, 1.50, 2, 3.00, 1, {{"Savik", 1.10}});
+    sale(12, "2024.03.06", 5, 3.00, 0, false);
+    line(12, 1, 10, 3.00, 1, 3.00);
+    line(13, 1, 10, 3.00, 1, 3.00);
+    sale(14, "2024.04.01", 5, 3.00, 0);
+    line(14, 1, 10, 3.00, 1, 3.00);
+    link(14, 8, 1, 10, 1, 2.40);
+    const auto same = [](const SalesProfitResult &a, const SalesProfitResult &b, const std::string &where) {
+        ASSERT_EQ(a.rows.size(), b.rows.size()) << where;
+        for (size_t i = 0; i < a.rows.size(); ++i) {
+            const trade::ProfitRow &x = a.rows[i], &y = b.rows[i];
+            const std::string at = where + ", row " + std::to_string(i);
+            EXPECT_EQ(x.kind, y.kind) << at;
+            EXPECT_EQ(x.code, y.code) << at;
+            EXPECT_EQ(x.code.isNull(), y.code.isNull()) << at;
+            EXPECT_EQ(x.text, y.text) << at;
+            EXPECT_EQ(x.buyer, y.buyer) << at;
+            EXPECT_EQ(x.goodsCode, y.goodsCode) << at;
+            for (const auto field : {&trade::ProfitRow::quantity, &trade::ProfitRow::price, &trade::ProfitRow::sales,
+                                     &trade::ProfitRow::unitCost, &trade::ProfitRow::cost, &trade::ProfitRow::profit,
+                                     &trade::ProfitRow::percent})
+                EXPECT_EQ(x.*field, y.*field) << at;
+        }
+        EXPECT_EQ(a.errors, b.errors) << where;
+        EXPECT_EQ(a.cancelled, b.cancelled) << where;
+    };
+    int grandTotals = 0, nonEmpty = 0;
+    for (int form = 0; form <= 2; ++form)
+        for (const QString &grouping : trade::salesProfitGroupings())
+            for (int kind = 0; kind <= 2; ++kind)
+                for (const char *clients : {"", "5-7"}) {
+                    SalesProfitParams p = params(form);
+                    p.grouping = grouping;
+                    p.salesKind = kind;
+                    p.client = QString::fromLatin1(clients);
+                    const std::string where = "form " + std::to_string(form) + ", grouping " +
+                                              grouping.toStdString() + ", kind " + std::to_string(kind) +
+                                              ", clients " + clients;
+                    const SalesProfitResult merged = build(p), joined = trade::BuildSalesProfitJoined(p);
+                    same(merged, joined, where);
+                    for (const trade::ProfitRow &row : merged.rows)
+                        if (row.kind == trade::ProfitRow::GrandTotal) {
+                            ++grandTotals;
+                            if (row.sales.value_or(0) != 0) ++nonEmpty;
+                        }
+                }
+    EXPECT_EQ(grandTotals, 3 * 9 * 3 * 2);
+    EXPECT_EQ(nonEmpty, 3 * 9 * 3 * 2);
 }
 
 TEST_F(SalesProfit, CsvFileInWindows1257) {
