@@ -35,7 +35,7 @@ protected:
         CompanyFixture::TearDown();
     }
     // Two payments of 100.00 and 20.00, an invoice of 121.00 with its
-    // account line 6110, the report's lines 80.00 (project 3) and 92.59.
+    // account row 6110, the report's lines 80.00 (project 3) and 92.59.
     AdvancePrintout report() const {
         AdvancePrintout p;
         p.dataFolder = dataFolder();
