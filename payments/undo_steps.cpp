@@ -214,23 +214,10 @@ bool UndoPaymentDocument(core::UndoContext &ctx) {
 namespace {
 
 constexpr int kCashOrder = 7;
-constexpr int kAdvanceReport = 16;
 constexpr int kPaymentRequest = 20;
 
 bool undoCashOrder(core::UndoContext &c) {
     core::clearHeaderMark(c.dataFolder, c.Dnum, ddf::KASA::table_, ddf::KASA::NR, ddf::KASA::Tpoz);
-    return true;
-}
-
-bool undoAdvanceReport(core::UndoContext &c) {
-    db::Table t(c.dataFolder, QString::fromLatin1(ddf::AvansAp1::table_));
-    t.open();
-    if (t.findKey({c.Dnum})) {
-        core::holdSourceRecord(t);
-        db::EditGuard e(t);
-        t.field(QString::fromLatin1(ddf::AvansAp1::patvirt)).setAsBoolean(false);
-        e.post();
-    }
     return true;
 }
 
@@ -245,7 +232,6 @@ void registerPaymentUndoSteps() {
     core::registerUndoStep(kReceipt, UndoPaymentDocument);
     core::registerUndoStep(kPayment, UndoPaymentDocument);
     core::registerUndoStep(kCashOrder, undoCashOrder);
-    core::registerUndoStep(kAdvanceReport, undoAdvanceReport);
     core::registerUndoStep(kPaymentRequest, undoPaymentRequest);
 }
 

@@ -2,8 +2,8 @@
 // receipt from a buyer (3) or a payment to a supplier (5) is unconfirmed and
 // what it paid is taken off the documents it paid; a settlement document
 // made by a currency revaluation is deleted with the revaluation rows naming
-// it. A cash order (7), an advance report (16) and a payment request (20)
-// only lose their confirmation.
+// it. A cash order (7) and a payment request (20) only lose their
+// confirmation (the advance report's step, type 16, is the budget's).
 #pragma once
 
 #include "core/ledger/undo_steps.h"
@@ -13,7 +13,7 @@ namespace payments {
 // The undo step of receipts (type 3) and payments (type 5).
 bool UndoPaymentDocument(core::UndoContext &ctx);
 
-// Registers the steps of types 3, 5, 7, 16 and 20.
+// Registers the steps of types 3, 5, 7 and 20.
 void registerPaymentUndoSteps();
 
 }  // namespace payments

@@ -12,6 +12,7 @@ public:
     QString name() const override { return QStringLiteral("budget"); }
     void registerWindows(core::FormRegistry &registry) override;
     void registerMenus(core::MenuRegistry &menus) override;
+    void registerUndoSteps() override;
 };
 
 }  // namespace budget

@@ -1,5 +1,6 @@
 #include "ledger/card_fixture.h"
 
+#include "budget/advance/advance_undo.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lock_wait.h"
 #include "ledger/operation_card.h"
@@ -33,6 +34,7 @@ protected:
         debts::registerDebtUndoSteps();
         lowvalue::registerAssetUndoSteps();
         sales::registerSalesUndoSteps();
+        budget::registerAdvanceUndoSteps();
     }
     void TearDown() override {
         core::setLockProbeIntervalMs(500);

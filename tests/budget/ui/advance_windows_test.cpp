@@ -1,0 +1,352 @@
+// The advance-report windows as a person uses them: the list's "Naujas", the
+// person typed with Enter, the lines typed cell by cell (an item fills text
+// and account, '+' opens the items' pick list, Enter goes to the next
+// editable cell), approval ticked by mouse, "Gerai" by its shortcut, the
+// report closed and opened again from the refreshed list; the expense items'
+// grid.
+#include "budget/advance/advance_report.h"
+#include "budget/ui/advance_journal_windows.h"
+#include "budget/ui/advance_windows.h"
+#include "budget/ui/budget_module.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dictionary/grid_edit_model.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/grid_dictionary_window.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/ui/record_toolbar.h"
+#include "core/widgets/document_lists.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
+#include "platform/db/table.h"
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using budget::TfAvansoApyskaita;
+
+class AdvanceWindows : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::resetCompanySettings();
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+        core::companySettings().currencySign = QStringLiteral("EUR");
+        core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        budget::BudgetModule().registerWindows(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // as the menu holds them
+        host->resize(1200, 800);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        add("asmenys.db", {{"Kodas", 12}, {"Pava", "Jonaitis Jonas"}, {"AKodas", "38001010000"}, {"Bsask", "2440"}});
+        add("avansisl.db", {{"Kodas", 1}, {"Tekstas", "Kelionės"}, {"Bsask", "6110"}});
+        add("avansisl.db", {{"Kodas", 2}, {"Tekstas", "Nakvynė"}, {"Bsask", "6120"}});
+        for (const char *a : {"2440", "6110", "6120"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+    }
+    void TearDown() override {
+        area->closeAllSubWindows();
+        QApplication::processEvents();
+        host.reset();
+        core::destroyPickListWindow();
+        core::FormRegistry::instance().clearFactories();
+        scoped_.reset();
+        core::setClock(QDateTime());
+        core::resetSession();
+        core::resetCompanySettings();
+        CompanyFixture::TearDown();
+    }
+    void add(const char *table, const testsupport::FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
+    }
+    template <class W>
+    W *open(const char *className) {
+        QWidget *w = core::FormRegistry::instance().open(core::OpenRequest(QString::fromLatin1(className)), area);
+        QApplication::processEvents();
+        if (w)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) area->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        return dynamic_cast<W *>(w);
+    }
+    template <class W>
+    W *newest() {
+        W *found = nullptr;
+        for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder))
+            if (auto *w = dynamic_cast<W *>(s->widget())) found = w;
+        return found;
+    }
+    void press(core::RecordAction a) {
+        toolbar->action(a)->trigger();
+        QApplication::processEvents();
+    }
+    bool enabled(core::RecordAction a) { return toolbar->action(a)->isEnabled(); }
+    static void typeKeys(QWidget *w, const QString &text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(w, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
+    }
+    static void typeAndEnter(QLineEdit *e, const QString &text) {
+        e->setFocus();
+        e->selectAll();
+        typeKeys(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Types into the current cell (the first key opens the editor) and Enter.
+    static void typeCell(QAbstractItemView *view, const QString &text) {
+        view->setFocus();
+        typeKeys(view, text.left(1));
+        QWidget *editor = QApplication::focusWidget();
+        if (!editor)
+            for (QLineEdit *e : view->findChildren<QLineEdit *>())
+                if (e->isVisible()) editor = e;
+        if (!editor) editor = view;
+        if (text.size() > 1) typeKeys(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    int column(QAbstractItemView *view, const QString &title) {
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (view->model()->headerData(c, Qt::Horizontal).toString() == title) return c;
+        return -1;
+    }
+    QStringList stored(const char *table, const QStringList &fields) {
+        QStringList out;
+        db::Table t(dataFolder(), QString::fromLatin1(table));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList cells;
+            for (const QString &f : fields) cells << t.field(f).asString();
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    void grab(QWidget *w, const char *name) {
+        const QString dir = qEnvironmentVariable("TARVEL_PNG_DIR");
+        if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+    }
+
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(AdvanceWindows, AReportTypedByKeysIsApprovedAndOpenedAgainFromTheList) {
+    auto *list = open<core::DocumentListWindow>("TfAvansSar");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("Avanso apyskaitos"));
+    EXPECT_FALSE(enabled(core::ActionGerai));
+    ASSERT_TRUE(enabled(core::ActionNaujas));
+    press(core::ActionNaujas);
+    TfAvansoApyskaita *w = newest<TfAvansoApyskaita>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Avanso apyskaita - nauja"));
+    EXPECT_EQ(w->DBEdit1->text(), "1");
+    EXPECT_EQ(w->DBEditApyskNr->text(), "1");
+    EXPECT_EQ(w->DBEditDataIki->text(), "2024.03.31");
+
+    typeAndEnter(w->DBEditDataNuo, "2024.03.01");
+    EXPECT_TRUE(w->DBEditDataIki->hasFocus());
+    // "12" and Enter: the name, personal code and account.
+    typeAndEnter(w->DBEditMatats, "12");
+    EXPECT_EQ(w->DBTextAsmuo->text(), "Jonaitis Jonas");
+    EXPECT_EQ(w->Label13->text(), "38001010000");
+    EXPECT_EQ(w->DBEditBsask->text(), "2440");
+    EXPECT_EQ(w->EditLikutisP->text(), "      0.00");
+
+    // The lines: Enter in the empty grid starts the first one.
+    core::RowsGridView *grid = w->linesGrid();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->report().lines.size(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Kodas"));
+    // '+' in the item column opens pick list 31 over the items.
+    QTest::keyClick(grid, '+');
+    QApplication::processEvents();
+    core::TPoFPasirink &pick = core::pickListWindow();
+    EXPECT_TRUE(pick.isVisible());
+    EXPECT_EQ(pick.windowTitle(), QStringLiteral("Pasirinkti avanso apyskaitos kodą"));
+    pick.close();
+    QApplication::processEvents();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    grid->setFocus();
+    // An item code fills the text and the account; Enter goes on to "Data".
+    typeCell(grid, "1");
+    EXPECT_EQ(w->report().lines[0].Tekstas, "Kelionės");
+    EXPECT_EQ(w->report().lines[0].Bsask, "6110");
+    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Data"));
+    grid->setCurrentIndex(grid->model()->index(0, column(grid, "Suma")));
+    typeCell(grid, "50");
+    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Bsask"));
+    // Past the last editable cell a second line starts.
+    grid->setCurrentIndex(grid->model()->index(0, column(grid, "Objekt")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(w->report().lines.size(), 2);
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    typeCell(grid, "2");
+    grid->setCurrentIndex(grid->model()->index(1, column(grid, "Suma")));
+    typeCell(grid, "30,5");
+    EXPECT_EQ(w->EditIsleista->text(), "     80.50");
+    EXPECT_EQ(w->EditLikutisG->text(), "    -80.50");
+    EXPECT_TRUE(w->SBtn5->isVisible());
+
+    QTest::mouseClick(w->CheckBox1, Qt::LeftButton, {}, QPoint(6, w->CheckBox1->height() / 2));
+    EXPECT_TRUE(w->report().approveBox);
+    grab(w, "TfAvansoApyskaita.png");
+    ASSERT_TRUE(enabled(core::ActionGerai));
+    // "Gerai" by its shortcut.
+    QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->report().changed) << prompter.texts().join('\n').toStdString();
+    EXPECT_EQ(stored("AvansAp1.db", {"Nr", "ApyskNr", "matats", "bsask", "Suma", "patvirt"}),
+              QStringList{"1|1|12|2440|80.5|True"});
+    EXPECT_EQ(stored("Buh1.db", {"Dtip", "Dnum", "Koment"}), QStringList{"16|1|12  Jonaitis Jonas"});
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Avanso apyskaita"));
+    EXPECT_FALSE(w->CheckBox1->isEnabled());
+    EXPECT_TRUE(w->DBEditMatats->isReadOnly());
+    EXPECT_FALSE(w->SBtn5->isVisible());
+
+    // Closed and opened again from the list, which shows it approved.
+    press(core::ActionNutraukti);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // as the event loop does
+    EXPECT_FALSE(newest<TfAvansoApyskaita>());
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 2)).toString(), "T");
+    // Enter in the list's grid opens it again.
+    list->grid()->setFocus();
+    QTest::keyClick(list->grid(), Qt::Key_Return);
+    QApplication::processEvents();
+    w = newest<TfAvansoApyskaita>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->DBEdit1->text(), "1");
+    EXPECT_EQ(w->report().lines.size(), 2);
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    EXPECT_EQ(w->EditIsleista->text(), "     80.50");
+}
+
+TEST_F(AdvanceWindows, ClosingAChangedReportAsksAndAtsisakytiKeepsIt) {
+    add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "1"}, {"matats", 12}, {"bsask", "2440"},
+                        {"DataNuo", "2024.03.01"}, {"DataIki", "2024.03.31"}});
+    core::OpenRequest r(QStringLiteral("TfAvansoApyskaita"));
+    r.DocumentToOpen = 1;
+    auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(r, area));
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->report().changed);
+    typeAndEnter(w->DBEditKomentaras, "Komandiruotė");
+    EXPECT_TRUE(w->report().changed);
+    prompter.answers = {core::Answer::Cancel};
+    qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+    QApplication::processEvents();
+    ASSERT_EQ(newest<TfAvansoApyskaita>(), w);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti?"));
+    EXPECT_EQ(w->DBEditKomentaras->text(), QStringLiteral("Komandiruotė"));
+    prompter.answers = {core::Answer::Yes};
+    qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(newest<TfAvansoApyskaita>());
+    EXPECT_EQ(stored("AvansAp1.db", {"Komentaras"}), QStringList{QStringLiteral("Komandiruotė")});
+}
+
+TEST_F(AdvanceWindows, ExpenseItemsTypedInTheirGrid) {
+    auto *w = open<core::GridDictionaryWindow>("TfAvansIsl");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Avanso apyskaitų išlaidos"));
+    core::GridEditView *grid = w->view();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    press(core::ActionNaujas);
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    typeCell(grid, "3");
+    EXPECT_EQ(grid->currentIndex().column(), 1);  // Enter goes on as Tab does
+    typeCell(grid, "Taksi");
+    typeCell(grid, "6130");
+    grab(w, "TfAvansIsl.png");
+    ASSERT_TRUE(enabled(core::ActionGerai));
+    press(core::ActionGerai);
+    EXPECT_EQ(stored("avansisl.db", {"Kodas", "Tekstas", "Bsask"}),
+              (QStringList{"1|Kelionės|6110", "2|Nakvynė|6120", "3|Taksi|6130"}));
+    // A repeated code: message 32, the edit kept.
+    grid->setCurrentIndex(grid->model()->index(2, 0));
+    typeCell(grid, "1");
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."));
+    EXPECT_EQ(grid->model()->data(grid->model()->index(2, 0)).toString(), "1");
+    EXPECT_EQ(stored("avansisl.db", {"Kodas"}), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(AdvanceWindows, TheJournalAskedByKeys) {
+    add("asmenys.db", {{"Kodas", 14}, {"Pava", "Petraitė Ona"}});
+    add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "1"}, {"DataIki", "2024.03.31"}, {"matats", 12},
+                        {"Pavarde", "Jonaitis Jonas"}, {"bsask", "2440"}, {"Suma", 172.59}});
+    add("AvansAp1.db", {{"Nr", 2}, {"ApyskNr", "2"}, {"DataIki", "2024.03.15"}, {"matats", 14},
+                        {"Pavarde", "Petraitė Ona"}, {"bsask", "2440"}, {"Suma", 60.0}});
+    add("AvansAp1.db", {{"Nr", 3}, {"ApyskNr", "3"}, {"DataIki", "2024.02.28"}, {"matats", 12},
+                        {"Pavarde", "Jonaitis Jonas"}, {"bsask", "2440"}, {"Suma", 200.0}});
+    auto *q = open<budget::TfAvApyskZurnalUzkl>("TfAvApyskZurnalUzkl");
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->windowTitle(), QStringLiteral("Avanso apyskaitų žurnalas"));
+    q->Edit1->setFocus();
+    QTest::keyClicks(q->Edit1, "2024.03.01-2024.03.31");
+    QTest::keyClick(q->Edit1, Qt::Key_Return);
+    QApplication::processEvents();
+    q->ComboBoxGrupavimas->setCurrentIndex(1);
+    grab(q, "TfAvApyskZurnalUzkl.png");
+    press(core::ActionGerai);
+    auto *j = newest<budget::TfAvApyskZurnal>();
+    ASSERT_TRUE(j);
+    EXPECT_EQ(j->windowTitle(), QStringLiteral("Avanso apyskaitų registravimo žurnalas"));
+    EXPECT_EQ(j->LabelLaikotarpis->text(), "2024.03.01-2024.03.31");
+    EXPECT_EQ(j->Edit1->text().trimmed(), "232.59");
+    EXPECT_EQ(j->LabelVisoSk->text(), QStringLiteral("Avanso apyskaitų iš viso: 2"));
+    EXPECT_EQ(j->Grid->model()->rowCount(), 7);
+    const payments::AdvanceJournalValues v = j->values();
+    EXPECT_DOUBLE_EQ(v.total, 232.59);
+    ASSERT_EQ(v.AvansApAtask.size(), 7);
+    EXPECT_EQ(v.AvansApAtask[1].Suma, "172.59");
+    grab(j, "TfAvApyskZurnal.png");
+}
+
+}  // namespace
