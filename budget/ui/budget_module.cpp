@@ -1,11 +1,14 @@
 #include "budget/ui/budget_module.h"
 
 #include "budget/advance/advance_undo.h"
+#include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
+#include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/expenses_windows.h"
+#include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
 #include "budget/ui/psdf_report_windows.h"
 #include "core/menu_entries.h"
@@ -18,8 +21,12 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfReportWindows(registry);
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
+    registerBudgetLedgerWindow(registry);
+    registerBudgetLedgerContainer();
+    registerPeriodExpensesWindows(registry);
     registerAdvanceWindows(registry);
     registerAdvanceJournalWindows(registry);
+    registerAdvancePrinting();
 }
 
 void BudgetModule::registerUndoSteps() { registerAdvanceUndoSteps(); }

@@ -3,6 +3,7 @@
 // find nothing), and the statement's plan.
 #include "budget/advance/advance_journal.h"
 
+#include "budget/budget_test_print.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
@@ -10,16 +11,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-namespace {
-
-}  // namespace
-
-// Readable failures (once in a unity batch).
-#ifndef ADVANCE_TESTS_PRINT_QSTRING
-#define ADVANCE_TESTS_PRINT_QSTRING
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-#endif
 
 namespace {
 
