@@ -1,7 +1,10 @@
 #include "budget/ui/advance_journal_windows.h"
 
 #include "budget/ui/budget_window_parts.h"
+#include "core/clock.h"
+#include "core/dates.h"
 #include "core/session_state.h"
+#include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "core/work_progress.h"
 #include "printforms/printing.h"
@@ -115,7 +118,7 @@ void TfAvApyskZurnalUzkl::recordOk() {
 // ---------------------------------------------------------------- journal
 
 TfAvApyskZurnal::TfAvApyskZurnal(const AdvanceJournalParams &params, QWidget *parent)
-    : ReportResultWindow(false, parent), params_(params), model_(new AdvanceJournalModel(result_, this)) {
+    : ReportResultWindow(true, parent), params_(params), model_(new AdvanceJournalModel(result_, this)) {
     setObjectName(QStringLiteral("TfAvApyskZurnal"));
     setWindowTitle(QStringLiteral("Avanso apyskaitų registravimo žurnalas"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -193,6 +196,57 @@ void TfAvApyskZurnal::SpeedButton1Click() { printforms::ShowPrintFormList(kJourn
 QString TfAvApyskZurnal::sbXLSClick() {
     return ExportAdvanceJournalToExcel(result_, AdvanceJournalHeading{windowTitle(), LabelLaikotarpis->text(),
                                                                       Label1->text(), Label2->text()});
+}
+
+void TfAvApyskZurnal::recordPrint() { Spausdinti(); }
+
+core::PageDescription TfAvApyskZurnal::Spausdinti(const QString &pdfPath) {
+    const QString heading = core::companyHeadingLine();
+    const QString today = core::systemDateText(core::today());
+    return core::PrintTextOutput(QStringLiteral("AvApyskZurnal"), pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            t.text(0, heading);
+            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+            t.skipLines(2);
+            t.text(60, windowTitle(), true);
+            t.skipLines(2);
+            t.text(0, LabelLaikotarpis->text());
+            t.skipLines(1);
+            if (!Label1->text().isEmpty()) {
+                t.text(0, QStringLiteral("Atskaitingas asmuo: ") + Label1->text());
+                t.skipLines(1);
+            }
+            if (!Label2->text().isEmpty()) {
+                t.text(0, QStringLiteral("Sąskaita: ") + Label2->text());
+                t.skipLines(1);
+            }
+            t.text(0, today);
+            t.skipLines(1);
+            t.frame(200, 3, {20, 40, 60, 100, 155, 180});
+            t.skipLines(1);
+            const std::pair<double, const char *> titles[] = {{3, "Numeris"},    {28, "Data"},     {45, "Kodas"},
+                                                              {65, "Vardas,pavardė"}, {115, "Komentaras"},
+                                                              {162, "Suma"},     {183, "Sąskaita"}};
+            for (const auto &[x, title] : titles) t.text(x, QString::fromUtf8(title));
+            t.skipLines(2);
+        };
+        if (!p.begin(5)) return;
+        for (const AdvanceJournalLine &l : result_.rows) {
+            p.ensureRoom(5);
+            p.text(0, l.Numeris.rightJustified(8, QLatin1Char(' ')));
+            p.text(20, l.Data);
+            p.text(40, l.Kodas.rightJustified(8, QLatin1Char(' ')));
+            p.text(60, l.Pavarde, false, 9);
+            p.text(100, l.Komentaras, false, 9);
+            if (!l.Suma.trimmed().isEmpty()) p.text(158, core::TextListPrinter::amount(l.Suma.toDouble(), 11));
+            p.text(182, l.Bsask);
+            p.skipLines(1);
+        }
+        p.skipLines(1);
+        p.text(100, QStringLiteral("Iš viso:"));
+        p.text(158, core::TextListPrinter::amount(result_.total, 11));
+        p.end();
+    });
 }
 
 void registerAdvanceJournalWindows(core::FormRegistry &registry) {

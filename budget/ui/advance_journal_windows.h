@@ -5,6 +5,7 @@
 #pragma once
 
 #include "budget/advance/advance_journal.h"
+#include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "payments/container/payment_containers.h"
 
@@ -52,6 +53,9 @@ public:
     void SpeedButton1Click();
     // The workbook "AvApysk"; its path.
     QString sbXLSClick();
+    void recordPrint() override;
+    // The journal on the printer (or the PDF given); what was drawn.
+    core::PageDescription Spausdinti(const QString &pdfPath = QString());
 
 private:
     AdvanceJournalParams params_;

@@ -13,6 +13,7 @@
 #include "core/ui/window_parts.h"
 #include "core/widgets/document_lists.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -216,6 +217,7 @@ TfAvansoApyskaita::TfAvansoApyskaita(const core::OpenRequest &request, QWidget *
         showModel();
     });
     linesLayout->addWidget(PrekesDelBtn, 0, Qt::AlignLeft);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this] { refreshLineDeleteButton(); });
     PageControl1->addTab(linesPage, awU("Išlaidos"));
     // "Pirkimai" and "Mokėjimai": the balance's rows.
     purchasesModel_ = balanceModel(this, &r.balance.purchases, advancePurchaseTitles(sign));
@@ -252,7 +254,10 @@ TfAvansoApyskaita::TfAvansoApyskaita(const core::OpenRequest &request, QWidget *
     showModel();
 }
 
-TfAvansoApyskaita::~TfAvansoApyskaita() = default;
+TfAvansoApyskaita::~TfAvansoApyskaita() {
+    // The children go after the model: no focus change may reach them half gone.
+    disconnect(focusWatch_);
+}
 
 void TfAvansoApyskaita::refreshBalance() {
     if (!report_->balanceStale) return;
@@ -270,6 +275,12 @@ void TfAvansoApyskaita::tabChosen(int index) {
         refreshBalance();
         showModel();
     }
+}
+
+void TfAvansoApyskaita::refreshLineDeleteButton() {
+    const QWidget *focus = QApplication::focusWidget();
+    const bool inGrid = focus && (focus == DBGridIslaidos || DBGridIslaidos->isAncestorOf(focus));
+    PrekesDelBtn->setEnabled(inGrid && report_ && !report_->readOnly());
 }
 
 void TfAvansoApyskaita::showModel() {
@@ -296,7 +307,7 @@ void TfAvansoApyskaita::showModel() {
     core::setEditText(EditIsleista, blank && r.lines.isEmpty() ? QString() : AdvanceReport::totalText(r.spent()));
     core::setEditText(EditLikutisG, blank && r.lines.isEmpty() ? QString() : AdvanceReport::totalText(r.closing()));
     SBtn5->setVisible(r.changed && r.editable);
-    PrekesDelBtn->setEnabled(!ro);
+    refreshLineDeleteButton();
     linesModel_->reload();
     purchasesModel_->reload();
     paymentsModel_->reload();

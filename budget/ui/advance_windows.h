@@ -77,12 +77,15 @@ private:
     void moveTo(int move);
     void tabChosen(int index);
     void refreshBalance();
+    // "Pašalinti eilutę" works only while the lines grid (or its cell editor) has the focus.
+    void refreshLineDeleteButton();
     std::unique_ptr<AdvanceReport> report_;
     core::RowsGridModel *linesModel_ = nullptr;
     core::RowsGridModel *purchasesModel_ = nullptr;
     core::RowsGridModel *paymentsModel_ = nullptr;
     QString caption_;
     bool discard_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 // The report ("F"), the list TfAvansSar and the expense items TfAvansIsl.

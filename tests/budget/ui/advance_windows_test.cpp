@@ -290,6 +290,78 @@ TEST_F(AdvanceWindows, ClosingAChangedReportAsksAndAtsisakytiKeepsIt) {
     EXPECT_EQ(stored("AvansAp1.db", {"Komentaras"}), QStringList{QStringLiteral("Komandiruotė")});
 }
 
+TEST_F(AdvanceWindows, TheGridIgnoresTheEnterThatBroughtTheFocusAndDeletesLinesOnlyWhileFocused) {
+    add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "1"}, {"matats", 12}, {"bsask", "2440"},
+                        {"DataNuo", "2024.03.01"}, {"DataIki", "2024.03.31"}});
+    add("AvansAp2.db", {{"Nr", 1}, {"IslKodas", "1"}, {"Data", "2024.03.10"}, {"Tekstas", "Kelionės"}, {"Vkodas", 0},
+                        {"Vsuma", 80.0}, {"Vkursas", 1.0}, {"Vkiekis", 1}, {"Suma", 80.0}, {"Bsask", "6110"}});
+    add("AvansAp2.db", {{"Nr", 1}, {"IslKodas", "2"}, {"Data", "2024.03.11"}, {"Tekstas", "Nakvynė"}, {"Vkodas", 0},
+                        {"Vsuma", 92.59}, {"Vkursas", 1.0}, {"Vkiekis", 1}, {"Suma", 92.59}, {"Bsask", "6120"}});
+    core::OpenRequest r(QStringLiteral("TfAvansoApyskaita"));
+    r.DocumentToOpen = 1;
+    auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(r, area));
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    ASSERT_EQ(w->report().lines.size(), 2);
+    core::RowsGridView *grid = w->linesGrid();
+
+    QTest::mouseClick(w->DBEditKomentaras, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->PrekesDelBtn->isEnabled());
+    // The Enter that takes the focus into the lines: its release, arriving at
+    // the grid, moves nothing.
+    // Enter walks the header (the comment, then the approval box) into the lines.
+    for (int i = 0; i < 4 && !grid->hasFocus(); ++i) {
+        QTest::sendKeyEvent(QTest::Press, QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+        QApplication::processEvents();
+        if (!grid->hasFocus())
+            QTest::sendKeyEvent(QTest::Release, QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    }
+    ASSERT_TRUE(grid->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    const QModelIndex entered = grid->currentIndex();
+    QTest::sendKeyEvent(QTest::Release, grid, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex(), entered);
+    EXPECT_EQ(w->report().lines.size(), 2);
+    EXPECT_TRUE(w->PrekesDelBtn->isEnabled());
+    // The next Enter does move on.
+    grid->setCurrentIndex(grid->model()->index(1, column(grid, "Kodas")));
+    QTest::keyClick(grid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Data"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+
+    // The button deletes the current line after question 7, the grid keeping the focus.
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->PrekesDelBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(w->report().lines.size(), 1);
+    EXPECT_EQ(w->report().lines[0].Tekstas, QStringLiteral("Kelionės"));
+    EXPECT_EQ(prompter.texts().last(), QStringLiteral("Ar tikrai pašalinti šį įrašą ?"));
+    EXPECT_EQ(w->EditIsleista->text(), "     80.00");
+    EXPECT_TRUE(w->SBtn5->isVisible());
+    EXPECT_TRUE(grid->hasFocus());
+    EXPECT_TRUE(w->PrekesDelBtn->isEnabled());
+
+    // Back in a header edit by a click the button is off and a click on it deletes nothing.
+    QTest::mouseClick(w->DBEditKomentaras, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->PrekesDelBtn->isEnabled());
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(w->PrekesDelBtn, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->report().lines.size(), 1);
+    // A cell editor open in the grid still counts as the grid.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, column(grid, "Tekstas")));
+    QTest::keyClick(grid, 'K');
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(w->PrekesDelBtn->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
 TEST_F(AdvanceWindows, ExpenseItemsTypedInTheirGrid) {
     auto *w = open<core::GridDictionaryWindow>("TfAvansIsl");
     ASSERT_TRUE(w);
@@ -347,6 +419,90 @@ TEST_F(AdvanceWindows, TheJournalAskedByKeys) {
     ASSERT_EQ(v.AvansApAtask.size(), 7);
     EXPECT_EQ(v.AvansApAtask[1].Suma, "172.59");
     grab(j, "TfAvApyskZurnal.png");
+    EXPECT_TRUE(enabled(core::ActionSpausdinti));
+}
+
+// x of the first text that reads so (blanks aside), in mm from the left
+// margin, measured against the period at 0 and "Lapas" at 170.
+static double mmOf(const QList<core::PageItem> &page, const QString &text) {
+    int x0 = -1, x170 = -1, x = -1;
+    for (const core::PageItem &i : page) {
+        if (i.kind != core::PageItem::Kind::Text) continue;
+        if (i.text == QStringLiteral("2024.03.01-2024.03.31")) x0 = i.rect.x();
+        if (i.text.startsWith(QStringLiteral("Lapas "))) x170 = i.rect.x();
+        if (i.text.trimmed() == text && x < 0) x = i.rect.x();
+    }
+    if (x < 0 || x0 < 0 || x170 <= x0) return -1;
+    return double(x - x0) * 170.0 / double(x170 - x0);
+}
+
+TEST_F(AdvanceWindows, TheJournalPrintedWithItsHeadRowsAndTotal) {
+    add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "1"}, {"DataIki", "2024.03.31"}, {"matats", 12},
+                        {"Pavarde", "Jonaitis Jonas"}, {"Komentaras", "Kelionė"}, {"bsask", "2440"}, {"Suma", 172.59}});
+    add("AvansAp1.db", {{"Nr", 2}, {"ApyskNr", "2"}, {"DataIki", "2024.03.15"}, {"matats", 12},
+                        {"Pavarde", "Jonaitis Jonas"}, {"bsask", "2440"}, {"Suma", 60.0}});
+    auto *q = open<budget::TfAvApyskZurnalUzkl>("TfAvApyskZurnalUzkl");
+    ASSERT_TRUE(q);
+    typeAndEnter(q->Edit1, QStringLiteral("2024.03.01-2024.03.31"));
+    typeAndEnter(q->Edit2, QStringLiteral("12"));
+    press(core::ActionGerai);
+    auto *j = newest<budget::TfAvApyskZurnal>();
+    ASSERT_TRUE(j);
+    ASSERT_FALSE(j->Label1->text().isEmpty());
+    const core::PageDescription d = j->Spausdinti(QDir(work_.path()).filePath(QStringLiteral("z.pdf")));
+    ASSERT_EQ(d.pageCount(), 1);
+    const QList<core::PageItem> &page = d.page(0);
+    QStringList texts;
+    bool captionBold = false;
+    for (const core::PageItem &i : page) {
+        if (i.kind != core::PageItem::Kind::Text) continue;
+        texts << i.text.trimmed();
+        if (i.text == j->windowTitle()) captionBold = i.bold;
+    }
+    EXPECT_TRUE(captionBold);
+    for (const QString &want : {QStringLiteral("Lapas 1"), QStringLiteral("2024.03.01-2024.03.31"),
+                                QStringLiteral("Atskaitingas asmuo: ") + j->Label1->text(), QStringLiteral("2024.03.31"),
+                                QStringLiteral("Numeris"), QStringLiteral("Vardas,pavardė"), QStringLiteral("Kelionė"),
+                                QStringLiteral("Iš viso:"), QStringLiteral("172.59"), QStringLiteral("60.00"),
+                                QStringLiteral("232.59"), QStringLiteral("1"), QStringLiteral("12")})
+        EXPECT_TRUE(texts.contains(want)) << want.toStdString() << "\n" << d.dump().toStdString();
+    // No accounts asked: no account line in the head.
+    for (const QString &t : texts) EXPECT_FALSE(t.startsWith(QStringLiteral("Sąskaita: "))) << t.toStdString();
+    EXPECT_NEAR(mmOf(page, QStringLiteral("172.59")), 158, 0.5);
+    EXPECT_NEAR(mmOf(page, QStringLiteral("232.59")), 158, 0.5);
+    EXPECT_NEAR(mmOf(page, QStringLiteral("Jonaitis Jonas")), 60, 0.5);
+    EXPECT_NEAR(mmOf(page, QStringLiteral("Sąskaita")), 183, 0.5);
+    EXPECT_NEAR(mmOf(page, QStringLiteral("Iš viso:")), 100, 0.5);
+    EXPECT_NEAR(mmOf(page, QStringLiteral("Komentaras")), 115, 0.5);
+    int frames = 0;
+    for (const core::PageItem &i : page) frames += i.kind == core::PageItem::Kind::Rect ? 1 : 0;
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(AdvanceWindows, ALongJournalGoesOnToNewPagesEachWithItsHead) {
+    for (int n = 1; n <= 120; ++n)
+        add("AvansAp1.db", {{"Nr", n}, {"ApyskNr", QString::number(n)}, {"DataIki", "2024.03.20"}, {"matats", 12},
+                            {"Pavarde", "Jonaitis Jonas"}, {"bsask", "2440"}, {"Suma", 1.0}});
+    budget::AdvanceJournalParams p;
+    p.dataFolder = dataFolder();
+    p.dateFrom = QStringLiteral("2024.03.01");
+    p.dateTo = QStringLiteral("2024.03.31");
+    budget::TfAvApyskZurnal j(p);
+    const core::PageDescription d = j.Spausdinti(QDir(work_.path()).filePath(QStringLiteral("long.pdf")));
+    ASSERT_GE(d.pageCount(), 2);
+    int rows = 0;
+    QString last;
+    for (int pg = 0; pg < d.pageCount(); ++pg) {
+        QStringList t;
+        for (const core::PageItem &i : d.page(pg))
+            if (i.kind == core::PageItem::Kind::Text) t << i.text.trimmed();
+        EXPECT_TRUE(t.contains(QStringLiteral("Lapas %1").arg(pg + 1))) << pg;
+        EXPECT_TRUE(t.contains(QStringLiteral("Numeris"))) << pg;
+        rows += int(t.count(QStringLiteral("1.00")));
+        last = t.join(u'|');
+    }
+    EXPECT_EQ(rows, 120);
+    EXPECT_TRUE(last.contains(QStringLiteral("Iš viso:|120.00")));
 }
 
 }  // namespace
