@@ -32,13 +32,15 @@
 // projects and objects (with common sums), the reminder files of every
 // debtor, the write of the sales side's advance proposals, the PSDF report
 // of 2024 by expense items (20 items, the method's column 1) and the budget
-// accumulation's creditor debts of December 2024; raw SQLite
+// accumulation's creditor debts of December 2024, the budget institution's
+// general ledger of 2024 with five settlement accounts; raw SQLite
 // statements of the same reads beside. The clients have mail addresses,
 // the 100 persons their names.
 #include "bench_database.h"
 #include "budget/estimate/budget_accumulation.h"
 #include "budget/estimate/client_summary_totals.h"
 #include "budget/psdf/psdf_report.h"
+#include "budget/reports/budget_ledger.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "platform/db/date_text.h"
@@ -1067,6 +1069,53 @@ std::vector<bench::ReportRun> secondRuns() {
                         std::printf("  %s; %lld rows written\n",
                                     r == budget::BudgetAccumulation::Result::Done ? "done" : "not done", rows);
                         printRatio(seconds, rawDimensions(d));
+                    },
+                    true});
+    runs.push_back({"budget institution's general ledger, 2024, five settlement accounts",
+                    [](const QString &d, const QString &w) {
+                        // Client accounts 2410, 4410, 4430, 4431 and the persons' 2450; no
+                        // other account of the chart is one.
+                        {
+                            db::Transaction tx;
+                            db::Query q(d);
+                            const db::SqlTable s(d, QString::fromLatin1(ddf::SASK::table_), QStringLiteral("s"));
+                            const QString name = db::Folder::sqlName(d, QString::fromLatin1(ddf::SASK::table_));
+                            const QString type = s.field(QStringLiteral("SATIP")).section(u'.', -1);
+                            const QString code = s.field(QStringLiteral("BSASK")).section(u'.', -1);
+                            q.exec(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %2 IN (6, 7)").arg(name, type));
+                            auto chart = table(d, ddf::SASK::table_);
+                            for (const auto &[account, t] : {std::pair{"2410", 6}, {"4410", 6}, {"4430", 6},
+                                                             {"4431", 6}, {"2450", 7}}) {
+                                q.prepare(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(name, type, code));
+                                q.bind(1, t);
+                                q.bind(2, QString::fromLatin1(account));
+                                if (q.exec() == 0)
+                                    append(*chart, {{"BSASK", account}, {"SAPAV", account}, {"SATIP", t}});
+                            }
+                            tx.commit();
+                        }
+                        budget::SettlementSplitParams split;
+                        split.dataFolder = d;
+                        split.workFolder = w;
+                        split.dateFrom = QStringLiteral("2024.01.01");
+                        split.dateTo = QStringLiteral("2024.12.31");
+                        budget::BudgetLedgerParams p;
+                        p.dataFolder = d;
+                        p.dateFrom = split.dateFrom;
+                        p.dateTo = split.dateTo;
+                        p.codeTo = QStringLiteral("zzzzzzzzzzz");
+                        QElapsedTimer clock;
+                        clock.start();
+                        QString message;
+                        const bool written = budget::SplitSettlementBalances(split, nullptr, &message);
+                        const double splitSeconds = clock.nsecsElapsed() / 1e9;
+                        const budget::BudgetLedgerResult r = budget::ComputeBudgetLedger(p);
+                        const double seconds = clock.nsecsElapsed() / 1e9;
+                        const budget::BudgetLedgerRow &t = r.rows.back();
+                        std::printf("  summaries %s in %.3f s; %zu rows; closing %.2f debit, %.2f credit\n",
+                                    written ? "written" : qPrintable(message), splitSeconds, r.rows.size(), t.LikGDeb,
+                                    t.LikGKre);
+                        printRatio(seconds, rawDimensions(d) + rawPersons(d));
                     },
                     true});
     return runs;

@@ -1,5 +1,5 @@
 // The imports and the system data dump and load:
-//   bench_exchange_bench <folder> [make | run <n> [lines] | time]
+//   bench_exchange_bench <folder> [make | run <n> [lines] | plans 10 [lines] | time]
 // "make" generates in the folder the company of the closing benchmark
 // (stock_company.h: 100,000 documents, 1,000,000 document lines) and lists
 // every table of its data folder but the users' in Dbaze.db, group "s".
@@ -59,8 +59,10 @@
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
 #include "exchange/system_data.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/query_plan.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -75,6 +77,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -82,13 +85,15 @@
 #include <cstdlib>
 #include <vector>
 #include <functional>
+#include <utility>
 #include <iterator>
 
 namespace {
 
 // Document lines, records or rows of an import run ("run <n> <lines>" sets another).
 int kLines = 100000;
-constexpr int kRepeats = 3;
+int kRepeats = 3;
+bool g_plans = false;
 
 void add(const QString &folder, const char *table, std::initializer_list<std::pair<const char *, QVariant>> values) {
     db::Table t(folder, QString::fromLatin1(table));
@@ -618,8 +623,7 @@ void insertRows(const QString &folder, const char *table, const char *columns, i
     }
 }
 
-// The year's documents; "run 10 <lines>" scales them by lines / 100,000 (each
-// document is a durable commit of its own, so the whole year takes long).
+// The year's documents; "run 10 <lines>" scales them by lines / 100,000.
 int kYearPurchases = 20000, kYearSales = 50000, kYearOperations = 10000;
 
 void scaleYear() {
@@ -729,14 +733,66 @@ Timed inventoryRun(const ImportCompany &company, const QString &other) {
     o.to = QStringLiteral("2024.12.31");
     o.goodsCode = 9001;
     o.vatCode = 9002;
+    // INVENTORY_BATCH=1 times one transaction per document, for comparison.
+    if (qEnvironmentVariableIsSet("INVENTORY_BATCH")) o.batchDocuments = qEnvironmentVariableIntValue("INVENTORY_BATCH");
     const std::initializer_list<const char *> written{"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db",
                                                       "pirknyg2.db", "pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db"};
     const qint64 before = rowCount(data, written);
     QElapsedTimer c;
+    // When each document was written: its cost must not grow with the tables.
+    std::vector<qint64> written_at;
+    written_at.reserve(size_t(kYearPurchases + kYearSales + kYearOperations));
+    // "plans 10": every statement the copy runs, planned once it has run;
+    // those that walk a whole indexed table or build an index are listed.
+    QSet<QString> seen;
+    QStringList pending, walks;
+    bool planning = false;
+    std::pair<QSet<QString> *, QStringList *> traced(&seen, &pending);
+    if (g_plans)
+        sqlite3_trace_v2(
+            db::detail::Session::get().db(), SQLITE_TRACE_STMT,
+            [](unsigned, void *ctx, void *stmt, void *) -> int {
+                auto *p = static_cast<std::pair<QSet<QString> *, QStringList *> *>(ctx);
+                const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt)));
+                if (!p->first->contains(sql)) {
+                    p->first->insert(sql);
+                    p->second->append(sql);
+                }
+                return 0;
+            },
+            &traced);
+    o.beforeCommit = [&] {
+        written_at.push_back(c.nsecsElapsed());
+        if (!g_plans || planning) return;
+        planning = true;
+        const QStringList now = std::exchange(pending, {});
+        for (const QString &sql : now) {
+            if (!sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+                !sql.startsWith(QLatin1String("UPDATE"), Qt::CaseInsensitive) &&
+                !sql.startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive))
+                continue;
+            for (const db::TableRead &t : db::tableReads(sql))
+                if (t.automaticIndex || (t.whole && t.hasIndex)) walks << t.table + QStringLiteral(": ") + t.detail + QStringLiteral(" in ") + sql;
+        }
+        planning = false;
+    };
     c.start();
     const exchange::InventoryCopyResult r = exchange::ImportInventoryAccounting(data, other, o);
     Timed t;
     t.seconds = c.nsecsElapsed() / 1e9;
+    QStringList tenths;
+    const size_t n = written_at.size();
+    for (size_t k = 0; k < 10 && n >= 10; ++k) {
+        const size_t from = n * k / 10, to = n * (k + 1) / 10 - 1;
+        const qint64 start = from == 0 ? 0 : written_at[from - 1];
+        tenths << QString::number((written_at[to] - start) / 1e6 / double(to - from + 1), 'f', 3);
+    }
+    if (g_plans) {
+        sqlite3_trace_v2(db::detail::Session::get().db(), 0, nullptr, nullptr);
+        std::printf("  %lld statements planned; walks of a whole indexed table or temporary indexes: %lld\n",
+                    (long long)seen.size(), (long long)walks.size());
+        for (const QString &w : walks) std::printf("    %s\n", qPrintable(w.simplified()));
+    }
     const qint64 rows = rowCount(data, written) - before;
     t.note = QStringLiteral("%1 purchases, %2 sales, %3 operations, %4 refused, %5 rows written %6%7")
                  .arg(r.purchases)
@@ -744,7 +800,8 @@ Timed inventoryRun(const ImportCompany &company, const QString &other) {
                  .arg(r.operations)
                  .arg(r.refused.size())
                  .arg(rows)
-                 .arg(r.stopText, r.error);
+                 .arg(r.stopText, r.error) +
+             QStringLiteral("; ms per document by tenths: ") + tenths.join(u' ');
     t.raw = rawLineInserts(data, work.path(), int(rows));
     return t;
 }
@@ -1273,6 +1330,12 @@ int main(int argc, char **argv) {
         return rc;
     }
     if (command == QLatin1String("run")) {
+        if (args.size() > 4) kLines = args.value(4).toInt();
+        return runOne(root, args.value(3).toInt());
+    }
+    if (command == QLatin1String("plans")) {
+        g_plans = true;
+        kRepeats = 1;
         if (args.size() > 4) kLines = args.value(4).toInt();
         return runOne(root, args.value(3).toInt());
     }

@@ -47,6 +47,8 @@
 #include <functional>
 #include <random>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int kClients = 2000, kProjects = 50, kDepartments = 10;
@@ -416,6 +418,14 @@ void compare(double reportSeconds, const std::vector<double> &report, const Raw 
                 agree ? "agree" : "DIFFER");
 }
 
+// The process's processor seconds (user and system): on a machine busy with
+// other work the wall time says more about the others than about the report.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 template <typename F>
 double timed(F &&f) {
     QElapsedTimer clock;
@@ -433,11 +443,12 @@ void registerRun(const QString &d, const QString &w, int form) {
     p.form = form;
     p.documents = 2;
     trade::AcquiredGoodsRegister r(p, w);
+    const double cpu = cpuSeconds();
     const double s = timed([&] { r.build(); });
     const QStringList t = r.totals();
     std::vector<double> totals;
     for (const QString &x : t) totals.push_back(x.trimmed().toDouble());
-    std::printf("  %d rows\n", r.rowCount());
+    std::printf("  %d rows; processor %.3f s\n", r.rowCount(), cpuSeconds() - cpu);
     // The period's confirmed book entries, a return with its sign.
     compare(s, totals,
             rawAggregate(d, QStringLiteral("SELECT sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu), "

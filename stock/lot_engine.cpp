@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -401,6 +402,28 @@ bool LotEngine::takePlanned(const Lot &planned, double q, double issuedCost) {
     if (d->quantity(lot.Kiekis - issued) == 0) t.field(PrekJud::PardPoz).setAsBoolean(true);
     e.post();
     return true;
+}
+
+QList<LotKey> LotEngine::setOpenLotsSalePrice(int goods, double salePrice) {
+    requireTransaction("A sale price write");
+    db::Table &w = d->walk;
+    RangeGoodsLots(w, goods, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    QList<Lot> open;
+    for (w.first(); !w.eof(); w.next()) {
+        if (!w.field(PrekJud::PardPoz).asBoolean()) open.append(LotAt(w));
+    }
+    const double price = core::RoundToDecimals(d->f.salePriceDecimals, salePrice);
+    QList<LotKey> out;
+    for (const Lot &lot : open) {
+        if (!d->at(lot.rid)) continue;
+        db::Table &t = d->edit;
+        core::holdSourceRecord(t);
+        db::EditGuard e(t);
+        t.field(PrekJud::PardKaina).setAsFloat(price);
+        e.post();
+        out.append(lot.key());
+    }
+    return out;
 }
 
 // ------------------------------------------------------------ issue

@@ -221,6 +221,11 @@ public:
     // nothing when there is none.
     std::optional<int> takeOverIssue(const LotKey &named, double quantity, double cost);
 
+    // A sales price change: every lot of the goods not flagged used up (all
+    // departments) takes the sale price (PardKaina, sale-price format). The
+    // keys of the lots written, in index order.
+    QList<LotKey> setOpenLotsSalePrice(int goods, double salePrice);
+
     // Every write waits for a lot another station edits; still held after
     // the wait it throws db::DbError(RecordLocked, "Įrašas užblokuotas"),
     // except the issue, which ends with lockedOut.

@@ -5,10 +5,13 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace stock {
@@ -111,6 +114,31 @@ void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, 
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {
     lots.setIndexFields(QStringLiteral("Prkodas;Pkodas"));
     lots.setRange({goods, departmentFrom}, {goods, departmentTo});
+}
+
+QHash<int, double> OnHandByGoods(const QString &dataFolder) {
+    db::Query q(dataFolder);
+    const db::SqlTable j(dataFolder, LotTable(), QStringLiteral("j"));
+    const QString used = j.field(QString::fromLatin1(PrekJud::PardPoz));
+    const QString goods = j.field(QString::fromLatin1(PrekJud::PrKodas));
+    q.prepare(QStringLiteral("SELECT %1, total(%2) - total(%3) FROM %4 WHERE (%5 IS NULL OR %5 = 0) GROUP BY %1")
+                  .arg(goods, j.field(QString::fromLatin1(PrekJud::Kiekis)),
+                       j.field(QString::fromLatin1(PrekJud::PardKie)), j.from(), used));
+    q.exec();
+    QHash<int, double> out;
+    for (; !q.eof(); q.next()) out.insert(q.value(0).toInt(), q.value(1).toDouble());
+    q.close();
+    return out;
+}
+
+double OnHandOfGoods(db::Table &lots, int goods) {
+    RangeGoodsLots(lots, goods, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    double sum = 0;
+    for (lots.first(); !lots.eof(); lots.next()) {
+        if (!lots.field(PrekJud::PardPoz).asBoolean())
+            sum += lots.field(PrekJud::Kiekis).asFloat() - lots.field(PrekJud::PardKie).asFloat();
+    }
+    return sum;
 }
 
 void RangeLotsOfKey(db::Table &lots, const LotKey &key) {

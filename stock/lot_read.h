@@ -53,6 +53,13 @@ QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, 
 // ties in the order of writing). Reads through the index on the used-up flag.
 QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department);
 
+// The quantity on hand of every goods item, all departments together: what
+// its lots not flagged used up received less what they issued. One grouped
+// read.
+QHash<int, double> OnHandByGoods(const QString &dataFolder);
+// The same for one goods item, over its lots (an open lot cursor).
+double OnHandOfGoods(db::Table &lots, int goods);
+
 // The lot a link (kind, document, line, goods) names: of several lots with
 // that key the one of the department, else the first. Null when none. The
 // cursor is left on that index and range.

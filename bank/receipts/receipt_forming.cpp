@@ -64,7 +64,7 @@ public:
         : folder_(folder), options_(options), method_(method), moneyAccount_(moneyAccount), posting_(folder),
           headers_(folder, tableOf(ddf::ipl1::table_)), paidRows_(folder, tableOf(ddf::ipl2::table_)),
           accountRows_(folder, tableOf(ddf::ipl3::table_)), clients_(folder, tableOf(ddf::Pirktiek::table_)),
-          invoices_(folder), paidAmounts_(folder) {}
+          invoices_(folder), documents_(folder), paidAmounts_(folder) {}
 
     // The tables of the run, opened once inside its transaction.
     void open() {
@@ -207,8 +207,55 @@ private:
         return settings;
     }
 
+    // The client's confirmed invoices of the row's document number, in the
+    // document number's order; every kind of invoice takes part.
+    QList<OpenInvoice> documentInvoices() {
+        db::Query &q = documents_;
+        const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
+        if (!documentsPrepared_)
+            q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 AND %8 AND %9 = 'T' ORDER BY %10, %11")
+                          .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
+                               p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.from(),
+                               p.where(QStringLiteral("DokumentoNr"), QStringLiteral("="), QStringLiteral(":d")),
+                               p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                               p.field(QStringLiteral("Tpoz")))
+                          .arg(p.key(QStringLiteral("DokumentoNr")), p.key(QStringLiteral("FaktNr"))));
+        documentsPrepared_ = true;
+        q.bind(QStringLiteral(":d"), row_->Paskirtis.trimmed());
+        q.bind(QStringLiteral(":c"), row_->TpKodas);
+        QList<OpenInvoice> out;
+        for (q.exec(); !q.eof(); q.next())
+            out << OpenInvoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toDouble() - q.value(4).toDouble()};
+        return out;
+    }
+
+    void formByDocument() {
+        const StagedPayment &r = *row_;
+        double rest = r.Suma;
+        std::optional<OpenInvoice> paying;
+        for (const OpenInvoice &inv : documentInvoices()) {
+            if (isZero(inv.open)) continue;
+            paying = inv;
+            const double placed = rest > inv.open ? inv.open : rest;
+            rest -= placed;
+            // A line of nothing pays nothing: none is written.
+            if (!isZero(placed)) addPaidInvoiceRow(inv.FaktNr, inv.FaktD, inv.Bsask, placed);
+        }
+        if (!paying) {
+            header_.Avans = 1;
+            addPaidInvoiceRow(0, r.MData, advanceAccount(), r.Suma, true);
+        } else if (!isZero(rest)) {
+            addPaidInvoiceRow(paying->FaktNr, paying->FaktD, paying->Bsask, rest);
+        }
+    }
+
     void formMatched() {
         const StagedPayment &r = *row_;
+        if (options_.style == FormingStyle::Document) {
+            formByDocument();
+            return;
+        }
         if (r.invoice != -1 || !r.invoiceDate.isEmpty() || !r.invoiceAccount.isEmpty()) {
             addPaidInvoiceRow(int(r.invoice), r.invoiceDate, r.invoiceAccount, r.Suma);
             return;
@@ -364,8 +411,10 @@ private:
     db::Table accountRows_;
     db::Table clients_;
     db::Query invoices_;
+    db::Query documents_;
     payments::PaidAmounts paidAmounts_;
     bool invoicesPrepared_ = false;
+    bool documentsPrepared_ = false;
     QHash<QString, bool> accounts_;
     QSet<ReceiptKey> existing_;
     const StagedPayment *row_ = nullptr;

@@ -55,8 +55,10 @@ struct StagedPayment {
 // How the receipts are written: as the statement window writes them, or as
 // the receipt import's sheet mode does (the method's currency: invoices of
 // that currency matched on VSuma - VApsuma, no bank account, no document
-// number on the header).
-enum class FormingStyle { Statement, Sheet };
+// number on the header), or as the statement window but paying the client's
+// invoices whose document number (DokumentoNr) the row's Paskirtis holds,
+// the excess on the last one paid (ITELLA).
+enum class FormingStyle { Statement, Sheet, Document };
 
 struct FormingOptions {
     FormingStyle style = FormingStyle::Statement;

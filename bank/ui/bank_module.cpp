@@ -2,9 +2,12 @@
 
 #include "bank/orders/order_lists.h"
 #include "bank/ui/batch_print_window.h"
+#include "bank/ui/debit_orders_window.h"
 #include "bank/ui/el_pav_window.h"
 #include "bank/ui/import_window.h"
+#include "bank/ui/itella_window.h"
 #include "bank/ui/statement_window.h"
+#include "bank/ui/supplier_payment_windows.h"
 
 namespace bank {
 
@@ -13,6 +16,9 @@ void BankModule::registerWindows(core::FormRegistry &registry) {
     registerStatementWindow(registry);
     registerImportWindow(registry);
     registerBatchPrintWindow(registry);
+    registerSupplierPaymentWindows(registry);
+    registerDebitOrdersWindow(registry);
+    registerItellaWindow(registry);
     registerOrderListPrinting();
 }
 

@@ -7,10 +7,11 @@ namespace bank {
 namespace {
 
 enum StagedColumn { SPavedNr, SData, SKlientas, SPavadinimas, SAsask, SValiuta, SSkola, SSuma, SFormuoti, STvirtinti, SPaskirtis,
-              SPkodas, SMokKodas, SMokBudas, SIstraipsnis, SColumnCount };
+              SPkodas, SMokKodas, SMokBudas, SIstraipsnis, SDokumentNr, SColumnCount };
 const char *const kStagedTitles[SColumnCount] = {"Paved.Nr.", "Data",     "Klientas",  "Pavadinimas", "Atsisk. sąskaita",
                                           "Valiuta",   "Skola",    "Suma",      "Formuoti",    "Tvirtinti",
-                                          "Paskirtis", "Pkodas",   "MokKodas",  "MokBudas",  "Istraipsnis"};
+                                          "Paskirtis", "Pkodas",   "MokKodas",  "MokBudas",  "Istraipsnis",
+                                          "Dokumento Nr"};
 
 }  // namespace
 
@@ -29,6 +30,9 @@ StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> curr
         break;
     case Layout::ImportSheet:
         columns_ = {SData, SKlientas, SPavadinimas, SAsask, SValiuta, SSuma, SFormuoti, SPaskirtis};
+        break;
+    case Layout::Itella:
+        columns_ = {SPavedNr, SData, SKlientas, SPavadinimas, SDokumentNr, SSuma, SFormuoti};
         break;
     }
 }
@@ -68,7 +72,8 @@ QVariant StagedRowsModel::data(const QModelIndex &index, int role) const {
     case SValiuta: return signs_.value(r.Vkodas);
     case SSkola: return QString::number(r.Skola, 'f', 2);
     case SSuma: return QString::number(r.Suma, 'f', 2);
-    case SPaskirtis: return r.Paskirtis;
+    case SPaskirtis:
+    case SDokumentNr: return r.Paskirtis;
     case SPkodas: return r.Pkodas != 0 ? QVariant(r.Pkodas) : QVariant();
     case SMokKodas: return r.MokKodas;
     case SMokBudas: return r.MokBudas != 0 ? QVariant(r.MokBudas) : QVariant();

@@ -18,7 +18,8 @@ public:
     StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, QObject *parent = nullptr);
     // The receipt import's columns: with the document number and the income
     // account in bank mode, without them in sheet mode.
-    enum class Layout { Statement, ImportBank, ImportSheet };
+    // The ITELLA import's: the invoice's document number (kept in Paskirtis).
+    enum class Layout { Statement, ImportBank, ImportSheet, Itella };
     StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, Layout layout, QObject *parent = nullptr);
     // The view column of the "Formuoti" and "Istraipsnis" columns (-1 none).
     int formColumn() const;

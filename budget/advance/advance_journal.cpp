@@ -1,11 +1,13 @@
 #include "budget/advance/advance_journal.h"
 
 #include "budget/budget_names.h"
+#include "core/excel_handover.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "platform/excel/workbook.h"
 
 namespace budget {
 
@@ -120,6 +122,44 @@ AdvanceJournalResult BuildJournal(const AdvanceJournalParams &p, const std::func
     endGroup(true);
     // A group left open by a cancel is closed as the last one.
     return r;
+}
+
+void WriteAdvanceJournalSheet(excel::Sheet &sheet, const AdvanceJournalResult &r, const AdvanceJournalHeading &h) {
+    sheet.setText(1, 2, h.caption);
+    sheet.setText(2, 1, h.period);
+    sheet.setText(3, 1, QStringLiteral("Atskaitingas asmuo: ") + h.persons);
+    sheet.setText(3, 5, QStringLiteral("Sąskaita: ") + h.accounts);
+    const QStringList titles{QStringLiteral("Numeris"),    QStringLiteral("Data"), QStringLiteral("Kodas"),
+                             QStringLiteral("Vardas, pavardė"), QStringLiteral("Komentaras"),
+                             QStringLiteral("Suma"),       QStringLiteral("Bsask")};
+    for (int c = 0; c < titles.size(); ++c) sheet.setText(4, c + 1, titles.at(c));
+    sheet.setVerticalAlignment(excel::Range(4, 1, 4, 7), excel::VerticalAlignment::Center);
+    sheet.setRowHeight(4, 25);
+    sheet.setBorders(excel::Range(4, 1, 4, 7), excel::Outline | excel::InsideVertical);
+    sheet.setBold(excel::Range(1, 1, 4, 7));
+    int row = 5;
+    for (const AdvanceJournalLine &l : r.rows) {
+        sheet.setText(row, 1, l.Numeris);
+        sheet.setText(row, 2, l.Data);
+        sheet.setText(row, 3, l.Kodas);
+        sheet.setText(row, 4, l.Pavarde);
+        sheet.setText(row, 5, l.Komentaras);
+        if (!l.Suma.trimmed().isEmpty()) {
+            sheet.setNumber(row, 6, l.Suma.toDouble());
+            sheet.setNumberFormat(excel::Range(row, 6), QStringLiteral("0.00"));
+        }
+        sheet.setText(row, 7, l.Bsask);
+        ++row;
+    }
+    sheet.setColumnWidth(excel::Range(1, 1, 1, 3), 10);
+    sheet.setColumnWidth(excel::Range(1, 4, 1, 5), 40);
+    sheet.setColumnWidth(excel::Range(1, 6, 1, 7), 10);
+}
+
+QString ExportAdvanceJournalToExcel(const AdvanceJournalResult &r, const AdvanceJournalHeading &h) {
+    excel::Workbook wb = core::StartExcel(QStringLiteral("Avanso apyskaitos"));
+    WriteAdvanceJournalSheet(wb.activeSheet(), r, h);
+    return core::FinishExcel(wb, QStringLiteral("AvApysk"));
 }
 
 }  // namespace budget

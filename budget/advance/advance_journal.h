@@ -11,6 +11,10 @@
 
 #include <functional>
 
+namespace excel {
+class Sheet;
+}
+
 namespace budget {
 
 struct AdvanceJournalParams {
@@ -36,6 +40,17 @@ struct AdvanceJournalResult {
 
 // cancelled: asked before each report; true stops with the rows so far.
 AdvanceJournalResult BuildJournal(const AdvanceJournalParams &p, const std::function<bool()> &cancelled = {});
+
+// The journal's sheet: the caption in B1, the period in A2, the persons'
+// and accounts' selections in A3 and E3, the grid's titles in row 4, then
+// one row per journal row, the amounts as numbers "0.00".
+struct AdvanceJournalHeading {
+    QString caption, period, persons, accounts;
+};
+void WriteAdvanceJournalSheet(excel::Sheet &sheet, const AdvanceJournalResult &r, const AdvanceJournalHeading &h);
+// The workbook "AvApysk" (sheet "Avanso apyskaitos") handed to the desktop;
+// its path.
+QString ExportAdvanceJournalToExcel(const AdvanceJournalResult &r, const AdvanceJournalHeading &h);
 
 inline const QString kGroupByPerson = QStringLiteral("Atskaitingas asmuo");
 inline const QString kGroupByAccount = QStringLiteral("Sąskaita");

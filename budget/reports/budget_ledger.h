@@ -24,7 +24,9 @@ struct BudgetLedgerParams {
     QString dateFrom, dateTo;  // yyyy.mm.dd
     QString codeFrom, codeTo;  // the account range
     // Plain ranges: no parent departments; projects and objects leave the
-    // opening-balance rows out, as the ledger's filter does.
+    // opening-balance rows out, as the ledger's filter does. Its
+    // withoutInternalMovements leaves the internal stock movements out of
+    // the accounts other than the settlement ones.
     ledger::LedgerRowFilter filter;
     bool balanceSheetOnly = false;  // leave out accounts of type 5
     bool summaryMode = false;       // summary accounts over their sub-accounts

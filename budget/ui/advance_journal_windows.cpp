@@ -136,6 +136,8 @@ TfAvApyskZurnal::TfAvApyskZurnal(const AdvanceJournalParams &params, QWidget *pa
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("Spausdinti formą"));
     head->addWidget(SpeedButton1, 0, 2);
+    sbXLS = excelButton("sbXLS");
+    head->addWidget(sbXLS, 0, 3);
     v->addLayout(head);
     Grid = reportGrid(model_, 4, true);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -151,6 +153,7 @@ TfAvApyskZurnal::TfAvApyskZurnal(const AdvanceJournalParams &params, QWidget *pa
     bottom->addWidget(Edit1);
     v->addLayout(bottom);
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
 
     core::OpenCaptionQuery();
     core::ShowCodeWithName(kPersonsCaption, params.persons, Label1);
@@ -186,6 +189,11 @@ payments::AdvanceJournalValues TfAvApyskZurnal::values() const {
 }
 
 void TfAvApyskZurnal::SpeedButton1Click() { printforms::ShowPrintFormList(kJournalDocumentType, 1, this); }
+
+QString TfAvApyskZurnal::sbXLSClick() {
+    return ExportAdvanceJournalToExcel(result_, AdvanceJournalHeading{windowTitle(), LabelLaikotarpis->text(),
+                                                                      Label1->text(), Label2->text()});
+}
 
 void registerAdvanceJournalWindows(core::FormRegistry &registry) {
     core::registerQueryWindow(registry, QStringLiteral("TfAvApyskZurnalUzkl"),

@@ -47,9 +47,11 @@ public:
     QLabel *LabelLaikotarpis, *LabelAsmuo, *LabelSaskaita, *Label1, *Label2, *LabelVisoSk;
     QLineEdit *Edit1;
     QTableView *Grid;
-    QPushButton *SpeedButton1;
+    QPushButton *SpeedButton1, *sbXLS;
 
     void SpeedButton1Click();
+    // The workbook "AvApysk"; its path.
+    QString sbXLSClick();
 
 private:
     AdvanceJournalParams params_;

@@ -7,6 +7,7 @@
 #include "budget/ui/advance_outputs.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
+#include "budget/ui/budget_ledger_window.h"
 #include "budget/ui/expenses_windows.h"
 #include "budget/ui/period_expenses_windows.h"
 #include "budget/ui/psdf_definition_window.h"
@@ -21,6 +22,8 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPsdfReportWindows(registry);
     registerPsdfPrinting();
     registerBudgetExpensesWindows(registry);
+    registerBudgetLedgerWindow(registry);
+    registerBudgetLedgerContainer();
     registerPeriodExpensesWindows(registry);
     registerAdvancePrinting();
     registerAdvanceOutputs();

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "platform/db/db_types.h"
@@ -10,11 +11,13 @@
 #include "platform/db/transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace exchange {
 
@@ -36,13 +39,11 @@ void copyRecordByName(db::Table &from, db::Table &to) {
     }
 }
 
-bool ivFree(const QString &folder, const char *table, qint64 number) {
-    return !documents::numberTaken({folder, ivName(table), QString(), {}, ivName("FaktNr")}, number);
-}
-
-qint64 ivFreeNumber(const QString &folder, const char *table, qint64 wanted) {
-    if (wanted > 0 && ivFree(folder, table, wanted)) return wanted;
-    return documents::lastNumber({folder, ivName(table), QString(), {}, ivName("FaktNr")}) + 1;
+// The wanted number when free in the table (a cursor of the run on its
+// primary index, FaktNr), else the highest + 1.
+qint64 ivFreeNumber(db::Table &t, qint64 wanted) {
+    if (wanted > 0 && !t.findKey({wanted})) return wanted;
+    return documents::lastNumber(t, {}, ivName("FaktNr")) + 1;
 }
 
 // The amount line and, with VAT, the VAT line of a copied invoice.
@@ -107,6 +108,58 @@ struct OwnTables {
     db::Table pirkim1, pirkim2, pirkim3, pirknyg1, pirknyg2, pard1, pard2, pard3;
 };
 
+// The documents of a run in write transactions of up to `most` documents or
+// about a second, each document in a savepoint of its own. A document counts
+// only when its batch is committed.
+class DocumentBatch {
+public:
+    enum Kind { Purchase, Sale, Operation };
+    DocumentBatch(InventoryCopyResult &out, const InventoryCopyOptions &o)
+        : out_(out), most_(std::max(1, o.batchDocuments)), beforeCommit_(o.beforeCommit) {}
+
+    // Writes one document; an exception leaves it rolled back and the batch open.
+    void write(Kind kind, const std::function<void()> &document) {
+        if (!tx_) {
+            tx_.emplace();
+            started_.start();
+        }
+        {
+            db::Transaction savepoint;
+            document();
+            if (beforeCommit_) beforeCommit_();
+            savepoint.commit();
+        }
+        ++pending_[kind];
+        if (pending_[Purchase] + pending_[Sale] + pending_[Operation] >= most_ || started_.elapsed() >= 1000) commit();
+    }
+
+    void commit() {
+        if (!tx_) return;
+        const int pending[] = {pending_[Purchase], pending_[Sale], pending_[Operation]};
+        pending_[Purchase] = pending_[Sale] = pending_[Operation] = 0;
+        try {
+            tx_->commit();
+        } catch (...) {
+            tx_.reset();
+            throw;
+        }
+        tx_.reset();
+        out_.purchases += pending[Purchase];
+        out_.sales += pending[Sale];
+        out_.operations += pending[Operation];
+    }
+
+private:
+    InventoryCopyResult &out_;
+    const int most_;
+    const std::function<void()> &beforeCommit_;
+    std::optional<db::Transaction> tx_;
+    QElapsedTimer started_;
+    int pending_[3] = {0, 0, 0};
+};
+
+struct Cancelled {};
+
 }  // namespace
 
 InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const QString &otherFolder,
@@ -132,11 +185,11 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
     db::Table bySupplier(dataFolder, ivName(ddf::pirkim1::table_));
     bySupplier.open(db::OpenMode::ReadOnly);
     core::LedgerPosting posting(dataFolder);
-    const auto unit = [&](const std::function<void()> &write) {
-        db::Transaction tx;
-        write();
-        if (o.beforeCommit) o.beforeCommit();
-        tx.commit();
+    DocumentBatch batch(out, o);
+    core::WorkProgressScope progress(o.progress, QStringLiteral("Atsargų buhalterijos importas"), 0);
+    qint64 read = 0;
+    const auto next = [&] {
+        if (progress.stepAndCancelled(++read)) throw Cancelled{};
     };
 
     try {
@@ -146,6 +199,7 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
         other.pirkim1.setRange({o.from}, {o.to});
         for (other.pirkim1.first(); !other.pirkim1.eof(); other.pirkim1.next()) {
             db::Table &in = other.pirkim1;
+            next();
             if (in.field(QStringLiteral("PKnyg")).asString() != u"T") continue;
             const QVariant supplier = ivValue(in, "TpKodas");
             const QVariant supplierNumber = ivValue(in, "TFaktNr");
@@ -159,9 +213,9 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
             const double vat = in.field(QStringLiteral("PVMsu")).asFloat();
             const qint64 oldNumber = in.field(QStringLiteral("FaktNr")).asInteger();
             const qint64 oldBook = in.field(QStringLiteral("PKnyga")).asInteger();
-            unit([&] {
-                const qint64 number = ivFreeNumber(dataFolder, ddf::pirkim1::table_, oldNumber);
-                const qint64 book = ivFreeNumber(dataFolder, ddf::pirknyg1::table_, oldBook);
+            batch.write(DocumentBatch::Purchase, [&] {
+                const qint64 number = ivFreeNumber(own.pirkim1, oldNumber);
+                const qint64 book = ivFreeNumber(own.pirknyg1, oldBook);
                 copyRecordByName(in, own.pirkim1);
                 ivSet(own.pirkim1, "FaktNr", number);
                 ivSet(own.pirkim1, "PKnyga", book);
@@ -190,7 +244,6 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
                     }
                 }
             });
-            ++out.purchases;
         }
 
         // 2. Sales invoices under their own numbers.
@@ -198,6 +251,7 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
         other.pard1.setRange({o.from}, {o.to});
         for (other.pard1.first(); !other.pard1.eof(); other.pard1.next()) {
             db::Table &in = other.pard1;
+            next();
             const qint64 number = in.field(QStringLiteral("FaktNr")).asInteger();
             const QString date = in.field(QStringLiteral("FaktD")).asString();
             if (own.pard1.findKey({number})) {
@@ -209,7 +263,7 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
             }
             const double vat = in.field(QStringLiteral("PVMSu")).asFloat();
             const double net = std::round((in.field(QStringLiteral("Suma")).asFloat() - vat) * 100) / 100;
-            unit([&] {
+            batch.write(DocumentBatch::Sale, [&] {
                 copyRecordByName(in, own.pard1);
                 ivSet(own.pard1, "PVMSu", 0);
                 own.pard1.post();
@@ -225,7 +279,6 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
                 for (other.buh2.first(); !other.buh2.eof(); other.buh2.next())
                     postCurrentLine(posting, 2, int(number), other.buh2, date, true);
             });
-            ++out.sales;
         }
 
         // 3-4. Operations of types 8 and 9 as type 6, numbered on from the
@@ -239,18 +292,21 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
             for (own1.first(); !own1.eof(); own1.next())
                 references.insert(own1.field(QStringLiteral("Dokumentas")).asString().toLower());
         }
-        const documents::NumberSeries type6{dataFolder, ivName(ddf::Buh1::table_), QString(), {6}, QStringLiteral("Dnum")};
+        // Numbered on the run's own cursor (an open per document cost more than the document).
+        db::Table type6(dataFolder, ivName(ddf::Buh1::table_));
+        type6.open(db::OpenMode::ReadOnly);
         other.buh1.setIndex(QStringLiteral("DtipRdata"));
         for (const int type : {8, 9}) {
             other.buh1.setRange({type, o.from}, {type, o.to});
             for (other.buh1.first(); !other.buh1.eof(); other.buh1.next()) {
                 db::Table &h = other.buh1;
+                next();
                 const qint64 oldNumber = h.field(QStringLiteral("Dnum")).asInteger();
                 const QString reference = (type == 8 ? QStringLiteral("Pps.") : QStringLiteral("Pv.")) + QString::number(oldNumber);
                 if (references.contains(reference.toLower())) continue;
                 const QString rdata = h.field(QStringLiteral("Rdata")).asString();
-                unit([&] {
-                    const int number = int(documents::lastNumber(type6) + 1);
+                batch.write(DocumentBatch::Operation, [&] {
+                    const int number = int(documents::lastNumber(type6, {6}, QStringLiteral("Dnum")) + 1);
                     posting.WriteOperationHeader(6, number, rdata, rdata, h.field(QStringLiteral("Koment")).asString(),
                                                  reference);
                     other.buh2.setRange({type, oldNumber}, {type, oldNumber});
@@ -258,11 +314,21 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
                         postCurrentLine(posting, 6, number, other.buh2, rdata, true);
                 });
                 references.insert(reference.toLower());
-                ++out.operations;
             }
         }
+        batch.commit();
     } catch (const db::DbError &e) {
         out.error = e.message();
+    } catch (const Cancelled &) {
+        out.cancelled = true;
+    }
+    // A document that failed is rolled back alone: the finished ones of its batch stay.
+    if (!out.error.isEmpty() || out.cancelled) {
+        try {
+            batch.commit();
+        } catch (const db::DbError &e) {
+            out.error += (out.error.isEmpty() ? QString() : QStringLiteral("\n")) + e.message();
+        }
     }
     if (out.purchases + out.sales + out.operations > 0) {
         for (const char *t : {ddf::pirkim1::table_, ddf::pirkim2::table_, ddf::pirkim3::table_, ddf::pirknyg1::table_,

@@ -3,14 +3,21 @@
 // carried into the open one. Its purchase and sales invoices become invoices
 // here reduced to an amount line and a VAT line, with their ledger
 // operations; its ledger operations of types 8 and 9 become type 6. Each
-// document is one transaction, its numbers taken inside it; documents copied
-// before are recognised and not copied again.
+// document is written whole or not at all, its numbers taken inside it;
+// documents copied before are recognised and not copied again. Documents are
+// committed in batches (a year is tens of thousands of them): each in a
+// savepoint of its own, so one that fails rolls back alone and the finished
+// ones of its batch are committed before the run stops.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+namespace core {
+class WorkProgress;
+}
 
 namespace exchange {
 
@@ -21,8 +28,12 @@ struct InventoryCopyOptions {
     QString from, to;  // "yyyy.mm.dd"
     int goodsCode = kInventoryCodeNotSet;  // PrekesKodas: the amount line's goods
     int vatCode = kInventoryCodeNotSet;    // PVMKodas: the VAT line's goods
-    // Runs inside each document's transaction just before its commit.
+    // Runs inside each document's savepoint just before it is released.
     std::function<void()> beforeCommit;
+    // A batch is committed after this many documents or about a second.
+    int batchDocuments = 500;
+    // Stepped per document read; a cancel commits the finished documents and stops.
+    core::WorkProgress *progress = nullptr;
 };
 
 struct InventoryCopyResult {
@@ -32,7 +43,8 @@ struct InventoryCopyResult {
     QString stopText;
     QStringList refused;  // documents not copied, with the reason
     QString error;        // an engine error: the document it stopped in rolled back
-    int purchases = 0, sales = 0, operations = 0;
+    bool cancelled = false;
+    int purchases = 0, sales = 0, operations = 0;  // documents committed
     bool stopped() const { return stopCode != 0 || !stopText.isEmpty(); }
 };
 

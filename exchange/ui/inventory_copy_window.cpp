@@ -4,6 +4,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/wait_cursor.h"
+#include "core/ui/work_progress_window.h"
 #include "exchange/imports/inventory_copy.h"
 #include "exchange/open_requests.h"
 #include "platform/ini/ini_file.h"
@@ -105,6 +106,8 @@ void TfAtsarguBuhImport::ButtonImpClick() {
     InventoryCopyResult r;
     {
         core::WaitCursor wait;
+        core::ProgressWindowProgress progress;
+        o.progress = &progress;
         r = ImportInventoryAccounting(dataFolder_, otherFolder_, o);
     }
     if (r.stopped()) {

@@ -256,11 +256,12 @@ void AccountBalances::readTurnovers(const QString &account, AccountMode mode, co
 }
 
 // Lines dated lo..hi (no lower end when lo is empty): before periodFrom to
-// the opening, periodFrom..periodTo to the period. summaryOnlySubtracted
-// takes the lines of the summary operations alone and subtracts them.
+// the opening, periodFrom..periodTo to the period. The subtracting picks
+// take the lines of the summary operations or of the internal movements
+// alone and subtract them.
 void AccountBalances::readLines(const QString &account, AccountMode mode, const QString &lo, const QString &hi,
                                 const QString &periodFrom, const QString &periodTo, const LedgerRowFilter &filter,
-                                bool summaryOnlySubtracted, AccountTotals *t) {
+                                LinePick pick, AccountTotals *t) {
     db::Query q(folder_);
     const db::SqlTable l(folder_, QLatin1String(ddf::buh2::table_), QStringLiteral("l"));
     const db::SqlTable h(folder_, QLatin1String(ddf::Buh1::table_), QStringLiteral("h"));
@@ -279,8 +280,10 @@ void AccountBalances::readLines(const QString &account, AccountMode mode, const 
     const QString period = QStringLiteral("%1 >= :pf AND %1 <= :pt").arg(date);
     const QString debit = QStringLiteral("%1 = 1").arg(side);
     const QString credit = QStringLiteral("coalesce(%1, 0) <> 1").arg(side);
-    if (summaryOnlySubtracted) where += QStringLiteral(" AND ") + summaryLinesWhere(l, h);
-    const double k = summaryOnlySubtracted ? -1 : 1;
+    if (pick == LinePick::SummaryOperationsSubtracted) where += QStringLiteral(" AND ") + summaryLinesWhere(l, h);
+    if (pick == LinePick::InternalMovementsSubtracted)
+        where += QStringLiteral(" AND ") + l.where(QLatin1String(ddf::buh2::Dtip), QStringLiteral("="), QStringLiteral("9"));
+    const double k = pick == LinePick::All ? 1 : -1;
     for (const Grouped &g : groupedSums(q, l, ddf::buh2::Bsask, ddf::buh2::Pkodas, amount, amount, debit, credit,
                                         opening, period, where, b))
         addGroup(filter, g.department, g.own, mode, {k * g.od, k * g.oc, k * g.pd, k * g.pc}, t);
@@ -297,6 +300,8 @@ QString AccountBalances::lastEntry(const QString &account, AccountMode mode, con
     QString where = accountWhere(l, ddf::buh2::Bsask, mode, account) + QStringLiteral(" AND ") +
                     l.between(rdata, QStringLiteral(":f"), QStringLiteral(":t")) +
                     dimensionsWhere(l, ddf::buh2::Projekt, ddf::buh2::Objekt, filter);
+    if (filter.withoutInternalMovements)
+        where += QStringLiteral(" AND coalesce(%1, 0) <> 9").arg(l.field(QLatin1String(ddf::buh2::Dtip)));
     Binds b = accountBinds(account);
     b << std::pair{QStringLiteral("f"), QVariant(from)} << std::pair{QStringLiteral("t"), QVariant(to)};
     b << dimensionBinds(filter);
@@ -337,7 +342,7 @@ AccountTotals AccountBalances::MonthSplitTotals(const QString &account, AccountM
     const bool dated = isDate(from) && isDate(to);
     if (source_ == BalanceSource::Lines || !dated) {
         // Every line before the period is opening, the period's lines its turnover.
-        readLines(account, mode, QString(), periodTo, from, to, filter, false, &t);
+        readLines(account, mode, QString(), periodTo, from, to, filter, LinePick::All, &t);
     } else {
         const QString M = from.left(7), TM = to.left(7);
         const QString M01 = M + QStringLiteral(".01");
@@ -347,11 +352,17 @@ AccountTotals AccountBalances::MonthSplitTotals(const QString &account, AccountM
         readTurnovers(account, mode, M, backwards ? QString() : pm1, pm2, filter, &t);
         if (!firstDayOfMonth(from)) {
             const QString monthEnd = M + QStringLiteral(".31");
-            readLines(account, mode, M01, backwards ? from : qMin(to, monthEnd), from, to, filter, false, &t);
+            readLines(account, mode, M01, backwards ? from : qMin(to, monthEnd), from, to, filter, LinePick::All,
+                      &t);
         }
         if (!backwards && !lastDayOfMonth(to) && !(TM == M && !firstDayOfMonth(from)))
-            readLines(account, mode, TM + QStringLiteral(".01"), to, from, to, filter, false, &t);
+            readLines(account, mode, TM + QStringLiteral(".01"), to, from, to, filter, LinePick::All, &t);
     }
+    // The sums took the internal movements from the monthly turnovers and the
+    // lines alike: those dated from the month's first day on are subtracted.
+    if (filter.withoutInternalMovements)
+        readLines(account, mode, from.left(7) + QStringLiteral(".01"), periodTo, from, to, filter,
+                  LinePick::InternalMovementsSubtracted, &t);
     if (!(to < from)) t.LastEntryDate = lastEntry(account, mode, from, to, filter, false);
     return t;
 }
@@ -366,19 +377,21 @@ SideSums AccountBalances::PeriodTurnover(const QString &account, const QString &
     // Balances dated from..to: everything before `from` lands in the opening sums, left aside.
     readBalances(account, AccountMode::Exact, from, to, false, filter, &t);
     if (source_ == BalanceSource::Lines || !isDate(from) || !isDate(to)) {
-        readLines(account, AccountMode::Exact, from, to, from, to, filter, false, &t);
+        readLines(account, AccountMode::Exact, from, to, from, to, filter, LinePick::All, &t);
     } else {
         const QString M = from.left(7), TM = to.left(7);
         const QString pm1 = firstDayOfMonth(from) ? M : nextMonth(M);
         const QString pm2 = lastDayOfMonth(to) ? TM : previousMonth(TM);
         readTurnovers(account, AccountMode::Exact, QString(), pm1, pm2, filter, &t);
         if (!firstDayOfMonth(from))
-            readLines(account, AccountMode::Exact, from, qMin(to, M + QStringLiteral(".31")), from, to, filter, false, &t);
+            readLines(account, AccountMode::Exact, from, qMin(to, M + QStringLiteral(".31")), from, to, filter,
+                      LinePick::All, &t);
         if (!lastDayOfMonth(to) && !(TM == M && !firstDayOfMonth(from)))
-            readLines(account, AccountMode::Exact, TM + QStringLiteral(".01"), to, from, to, filter, false, &t);
+            readLines(account, AccountMode::Exact, TM + QStringLiteral(".01"), to, from, to, filter, LinePick::All, &t);
     }
     // The sums took the summary operations' lines too: the few are subtracted.
-    if (skipSummaryOperations) readLines(account, AccountMode::Exact, from, to, from, to, filter, true, &t);
+    if (skipSummaryOperations)
+        readLines(account, AccountMode::Exact, from, to, from, to, filter, LinePick::SummaryOperationsSubtracted, &t);
     s.Debit = t.PeriodDebit;
     s.Credit = t.PeriodCredit;
     s.LastEntryDate = lastEntry(account, AccountMode::Exact, from, to, filter, skipSummaryOperations);
@@ -395,7 +408,7 @@ SideSums AccountBalances::BalanceUpToDate(const QString &account, const QString 
     // The lines: the opening sums of a period starting at the date (or the day after).
     const QString end = inclusive ? date + QChar(0xFFFF) : date;
     if (source_ == BalanceSource::Lines || !isDate(date)) {
-        readLines(account, AccountMode::Exact, QString(), date, end, end, filter, false, &t);
+        readLines(account, AccountMode::Exact, QString(), date, end, end, filter, LinePick::All, &t);
     } else {
         const QString DM = date.left(7);
         const bool wholeMonth = inclusive && lastDayOfMonth(date);
@@ -405,9 +418,11 @@ SideSums AccountBalances::BalanceUpToDate(const QString &account, const QString 
         t.OpeningDebit += months.OpeningDebit;
         t.OpeningCredit += months.OpeningCredit;
         if (!wholeMonth && !(firstDayOfMonth(date) && !inclusive))
-            readLines(account, AccountMode::Exact, DM + QStringLiteral(".01"), date, end, end, filter, false, &t);
+            readLines(account, AccountMode::Exact, DM + QStringLiteral(".01"), date, end, end, filter, LinePick::All, &t);
     }
-    if (skipSummaryOperations) readLines(account, AccountMode::Exact, QString(), date, end, end, filter, true, &t);
+    if (skipSummaryOperations)
+        readLines(account, AccountMode::Exact, QString(), date, end, end, filter,
+                  LinePick::SummaryOperationsSubtracted, &t);
     s.Debit = t.OpeningDebit;
     s.Credit = t.OpeningCredit;
     return s;

@@ -33,6 +33,11 @@ struct LedgerRowFilter {
     bool withParentDepartments = false;  // only with a department range
     std::optional<NumberSpan> projects;
     std::optional<NumberSpan> objects;
+    // MonthSplitTotals only: the entry lines of internal stock movements
+    // (operation type 9) dated from the first day of the period's month on
+    // are left out; the monthly turnovers of earlier months and the
+    // opening-balance rows count in full.
+    bool withoutInternalMovements = false;
 };
 
 struct AccountTotals {
@@ -98,9 +103,11 @@ private:
     void readTurnovers(const QString &account, AccountMode mode, const QString &openingBefore,
                        const QString &periodFrom, const QString &periodTo, const LedgerRowFilter &filter,
                        AccountTotals *t);
+    // Which lines readLines adds, or takes alone and subtracts.
+    enum class LinePick { All, SummaryOperationsSubtracted, InternalMovementsSubtracted };
     void readLines(const QString &account, AccountMode mode, const QString &lo, const QString &hi,
-                   const QString &periodFrom, const QString &periodTo, const LedgerRowFilter &filter,
-                   bool summaryOnlySubtracted, AccountTotals *t);
+                   const QString &periodFrom, const QString &periodTo, const LedgerRowFilter &filter, LinePick pick,
+                   AccountTotals *t);
     QString lastEntry(const QString &account, AccountMode mode, const QString &from, const QString &to,
                       const LedgerRowFilter &filter, bool skipSummaryOperations);
     void addGroup(const LedgerRowFilter &filter, int department, bool own, AccountMode mode, const Sums &s,

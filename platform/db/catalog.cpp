@@ -843,9 +843,13 @@ void Folder::appendRecordsByName(const QString &fromFolder, const QString &fromT
     ins += ')';
     Stmt rd("SELECT " + columnList(from.def) + " FROM " + src.qualify(srcKey) + " ORDER BY _rid");
     Stmt wr(ins);
+    // A counter field the old table did not have numbers the rows in their
+    // stored order, as a restructure would, so no row is left without one.
+    qint64 nextCounter = autoIncOf(src, srcKey);
     qint64 row = 0;
     while (rd.step()) {
         ++row;
+        bool counted = false;
         auto report = [&](int field, const QString &oldText, bool cut) {
             if (!onLoss)
                 return;
@@ -862,7 +866,10 @@ void Folder::appendRecordsByName(const QString &fromFolder, const QString &fromT
         };
         for (int i = 0; i < to.def.fields.size(); ++i) {
             QVariant v;
-            if (pos[i] >= 0) {
+            if (pos[i] < 0 && to.def.fields[i].type == FieldType::AutoInc) {
+                v = QVariant(nextCounter);
+                counted = true;
+            } else if (pos[i] >= 0) {
                 const FieldDef &of = from.def.fields[pos[i]];
                 const FieldDef &nf = to.def.fields[i];
                 const QVariant old = rd.value(pos[i] + 1);
@@ -883,12 +890,13 @@ void Folder::appendRecordsByName(const QString &fromFolder, const QString &fromT
         }
         wr.run();
         wr.reset();
+        if (counted) ++nextCounter;
     }
     {
         Stmt st("UPDATE " + meta(dst, "_tv_tables") +
                 " SET autoinc_next=max(autoinc_next, ?2) WHERE name_lc=?1");
         st.bindText(1, dstKey);
-        st.bindInt(2, autoIncOf(src, srcKey));
+        st.bindInt(2, std::max(autoIncOf(src, srcKey), nextCounter));
         st.run();
     }
     tx.commit();

@@ -57,7 +57,7 @@ public:
     explicit AgTableWriter(documents::WorkTable &table) : folder_(table.folder()), name_(table.name()), q_(folder_) {
         sqlName_ = db::Folder::sqlName(folder_, name_);
     }
-    void write(const std::deque<AcquiredGoodsRow> &rows) {
+    void write(const AcquiredGoodsRegister::Rows &rows) {
         db::Transaction tr{db::Transaction::Deferred{}};
         q_.exec(QStringLiteral("DELETE FROM ") + sqlName_);
         const int last = int(rows.size()) - 1;
@@ -105,7 +105,7 @@ private:
         prepared_ = rows;
     }
     // Rows [from, to), numbered from + 1 on.
-    void flush(const std::deque<AcquiredGoodsRow> &rows, int from, int to) {
+    void flush(const AcquiredGoodsRegister::Rows &rows, int from, int to) {
         if (to <= from) return;
         if (prepared_ != to - from) prepare(to - from);
         for (int i = from; i < to; ++i) {

@@ -13,8 +13,8 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <deque>
 #include <memory>
+#include <vector>
 
 namespace documents {
 class WorkTable;
@@ -76,12 +76,34 @@ public:
     // StartExcel "PirkimES", FinishExcel "PirkimES"; the file written, empty when none.
     QString exportToExcel(const QString &companyHeading) const;
 
+    // Rows kept in blocks of a fixed size: no copy when they grow and one
+    // allocation a block, not one for every two rows as a deque's.
+    class Rows {
+    public:
+        void clear() {
+            blocks_.clear();
+            size_ = 0;
+        }
+        size_t size() const { return size_; }
+        void push_back(AcquiredGoodsRow &&row) {
+            if (size_ % kBlock == 0) blocks_.emplace_back().reserve(kBlock);
+            blocks_.back().push_back(std::move(row));
+            ++size_;
+        }
+        AcquiredGoodsRow &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+        const AcquiredGoodsRow &operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+
+    private:
+        static constexpr size_t kBlock = 4096;
+        std::vector<std::vector<AcquiredGoodsRow>> blocks_;
+        size_t size_ = 0;
+    };
+
 private:
     AcquiredGoodsParams params_;
     std::unique_ptr<documents::WorkTable> table_;
-    // What the grid shows, row i being the table's row number i + 1; a deque
-    // grows without copying what it holds.
-    std::deque<AcquiredGoodsRow> rows_;
+    // What the grid shows, row i being the table's row number i + 1.
+    Rows rows_;
     AcquiredGoodsResult totals_;
     bool cancelled_ = false;
     QString categoryText_, clientText_, baseSymbol_;

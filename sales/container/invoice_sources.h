@@ -182,6 +182,8 @@ struct WaybillLine {
     double Netto1 = 0, Netto2 = 0, Brutto1 = 0, Brutto2 = 0;
     QString GaliojaIki, Pastaba, AkcizoKodas;
     double AkcizoTarifas = 0, AkcizoSuma = 0;
+    double Proc = 0;    // mark-up or discount per cent (sales invoice lines)
+    bool Tara = false;  // packaging
 };
 
 struct WaybillValues {
@@ -196,6 +198,8 @@ struct WaybillValues {
     int carrierItem = 0;  // 0 the company, 1 the client, 2 "Kitas"
     QString carrierText;
     int buyerDepartment = 0;  // of the invoice the waybill was made from; 0 none
+    QString receiverName;     // Pavad: the receiver as the source names it
+    double AkcizuSuma = 0;
     QList<WaybillLine> lines;
 };
 

@@ -418,6 +418,7 @@ void InvoiceModel::resetState() {
     dueDate.clear();
     paidLabel.clear();
     paymentsAtSale = {};
+    registerReceipts.clear();
     vatCorrected = false;
     buyerDepartmentOnly = false;
 }

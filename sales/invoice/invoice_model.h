@@ -9,6 +9,7 @@
 #include "printforms/container.h"
 #include "sales/invoice/invoice_rows.h"
 #include "sales/open_requests.h"
+#include "sales/registers/receipt_rows.h"
 
 #include <QList>
 #include <QString>
@@ -213,6 +214,8 @@ public:
     bool prepaymentLinkPending = false;
     // Payments at the sale (method, amount), up to three.
     std::array<std::pair<int, double>, 3> paymentsAtSale{};
+    // Register receipts taken over into this invoice, written by its save.
+    registers::PendingReceipts registerReceipts;
 
     bool readOnly() const { return posted || locked; }
     bool numberEditable() const;

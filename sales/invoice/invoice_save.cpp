@@ -1,4 +1,5 @@
 #include "sales/invoice/invoice_save.h"
+#include "sales/registers/receipt_rows.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -812,6 +813,9 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
                 if (std::fabs(amount) > 0.009) PayAtSale(folder, h, method, amount);
         if (m.prepaymentLinkPending && m.prepaymentNumber != 0)
             svLinkPrepayment(folder, m.prepaymentNumber, h.FaktNr);
+        // The register receipts taken over, under the number the save took:
+        // an error here rolls the whole save back.
+        registers::WritePendingReceipts(folder, m.registerReceipts, h.FaktNr);
 
         save.commit(beforeCommit);
     } catch (const SvNumberTaken &) {

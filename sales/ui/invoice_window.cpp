@@ -1,4 +1,9 @@
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/register_windows.h"
+#include "sales/registers/receipt_takeover.h"
+#include "sales/registers/kvitas_receipt.h"
+#include "core/ui/work_progress_window.h"
+#include "core/dates.h"
 
 #include "contracts/late_interest_adapters.h"
 #include "contracts/open_requests.h"
@@ -23,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -332,6 +338,17 @@ void TPardavimas::FormCreate() {
     BankCombo->setMaximumWidth(320);
     of->addRow(QStringLiteral("Kasos Nr."), EditKasosNr);
     of->addRow(QStringLiteral("Čekio Nr."), EditCekisNr);
+    LabelKasosID = new QLabel(other);
+    LabelKasosID->setObjectName(QStringLiteral("LabelKasosID"));
+    EditCekisData = iwEdit(other, "EditCekisData", 120);
+    bbSukurtiCeki = new QPushButton(QStringLiteral("Sukurti"), other);
+    bbSukurtiCeki->setObjectName(QStringLiteral("bbSukurtiCeki"));
+    bbSukurtiCeki->setToolTip(QStringLiteral("Sukurti faktūrą iš kasos čekių"));
+    bbSukurtiCeki->setMaximumWidth(120);
+    EditCekisNr->setToolTip(QStringLiteral("\"z\", \"Z\", 0 (nulis)- Z-ataskaita"));
+    of->addRow(QStringLiteral("Kasos ID"), LabelKasosID);
+    of->addRow(QStringLiteral("Čekio data"), EditCekisData);
+    of->addRow(QString(), bbSukurtiCeki);
     of->addRow(QStringLiteral("Bankas"), BankCombo);
     of->addRow(QStringLiteral("Egzemp.sk."), CopiesSpin);
     if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), iwEdit(other, "EditSkolPadal", 60));
@@ -411,7 +428,11 @@ void TPardavimas::FormCreate() {
     connect(SBtn3, &QPushButton::clicked, this, &TPardavimas::Kitas);
     connect(SBtn4, &QPushButton::clicked, this, &TPardavimas::SBtn4Click);
     connect(SBtn5, &QPushButton::clicked, this, &TPardavimas::Uzrasyti);
-    connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::notReady);
+    connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::bbKasosCekisClick);
+    connect(EditKasosNr, &QLineEdit::editingFinished, this, &TPardavimas::EditKasosNrExit);
+    connect(EditCekisData, &QLineEdit::editingFinished, this,
+            [this] { EditCekisData->setText(core::NormalizeDateText(EditCekisData->text())); });
+    connect(bbSukurtiCeki, &QPushButton::clicked, this, &TPardavimas::bbSukurtiCekiClick);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(false); });
     connect(sbXLSArtikulas, &QPushButton::clicked, this, [this] { sbXLSClick(true); });
     connect(TabbedNote, &QTabWidget::currentChanged, this, &TPardavimas::TabbedNoteClick);
@@ -589,6 +610,8 @@ void TPardavimas::showModel() {
     EditUzsakymas->setText(h.Uzsakymas ? QString::number(h.Uzsakymas) : QString());
     EditKasosNr->setText(h.KasosNr ? QString::number(h.KasosNr) : QString());
     EditCekisNr->setText(h.CekisNr ? QString::number(h.CekisNr) : QString());
+    LabelKasosID->setText(h.KasosID);
+    EditCekisData->setText(h.CekisData);
     Box1->setChecked(model_.confirmed);
     Box4->setChecked(model_.paidInAdvance);
     const bool ro = model_.readOnly();
@@ -675,6 +698,51 @@ core::ToolbarState TPardavimas::toolbarState() const {
 void TPardavimas::notReady() {
     core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
                              QStringLiteral("Ši funkcija dar neprieinama."));
+}
+
+// The receipt of the kind the company settings name.
+void TPardavimas::bbKasosCekisClick() {
+    switch (settings_.KasosAparatas) {
+    case 0: {
+        const registers::TakeOverSettings t = registers::ReadTakeOverSettings(core::session().pdbPath);
+        registers::PrintReceiptThroughKvitasFile(
+            model_.lines(), model_.dataFolder(),
+            {QDir::fromNativeSeparators(t.folder), registers::WaitProcessingEvents});
+        break;
+    }
+    case 1:
+        TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
+        break;
+    case 4:  // "Vilkasa POS": no receipt, no message
+        break;
+    default:
+        notReady();
+    }
+}
+
+// A register typed on a new invoice must be registered; its identity shows.
+void TPardavimas::EditKasosNrExit() {
+    if (!model_.isNew || EditKasosNr->text().trimmed().isEmpty() || inKasosNrExit_) return;
+    inKasosNrExit_ = true;
+    QString identity;
+    if (registers::EditKasosNrExit(model_.dataFolder(), EditKasosNr->text(), identity))
+        LabelKasosID->setText(identity);
+    else
+        EditKasosNr->setFocus();
+    inKasosNrExit_ = false;
+}
+
+// The register's receipts of the day (or one of them) into this invoice.
+void TPardavimas::bbSukurtiCekiClick() {
+    registers::TakeOverRequest r{EditKasosNr->text(), LabelKasosID->text(), EditCekisNr->text(),
+                                 EditCekisData->text()};
+    core::ProgressWindowProgress progress;
+    const registers::TakeOverResult result = registers::bbSukurtiCekiClick(
+        model_, r, registers::ReadTakeOverSettings(core::session().pdbPath), &progress);
+    showModel();
+    EditCekisData->setText(r.dateText);
+    EditCekisNr->setText(r.receiptText);
+    if (result != registers::TakeOverResult::Stopped) updateToolbar();
 }
 
 void TPardavimas::Uzrasyti() {
@@ -773,7 +841,7 @@ void TPardavimas::SBtn4Click() {
 
 bool TPardavimas::FormKeyDown(QKeyEvent *k) {
     if ((k->modifiers() & Qt::AltModifier) && k->key() == Qt::Key_K) {
-        notReady();
+        bbKasosCekisClick();
         return true;
     }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {

@@ -83,6 +83,9 @@ public:
     QTableView *AdvancesGrid = nullptr;
     QLineEdit *EditKasosNr = nullptr;
     QLineEdit *EditCekisNr = nullptr;
+    QLabel *LabelKasosID = nullptr;
+    QLineEdit *EditCekisData = nullptr;
+    QPushButton *bbSukurtiCeki = nullptr;
     QComboBox *BankCombo = nullptr;
     QSpinBox *CopiesSpin = nullptr;
     QComboBox *CarrierCombo = nullptr;
@@ -194,6 +197,9 @@ private:
     void updateToolbar();
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
+    void bbKasosCekisClick();
+    void EditKasosNrExit();
+    void bbSukurtiCekiClick();
     void sbXLSClick(bool byArticle);
     // Header fields (invoice_window_header.cpp).
     void buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom);
@@ -212,6 +218,7 @@ private:
     int lookedUpInvoice_ = -1;  // the invoice whose header labels are shown
     bool lookedUpNew_ = false;
     InvoiceWindowSettings settings_;
+    bool inKasosNrExit_ = false;
     void showTotals();
     // The grids' window values from the settings and the model.
     void pushGridState();

@@ -16,7 +16,9 @@
 #include "sales/ui/invoice_batch_window.h"
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/price_change_windows.h"
 #include "sales/ui/return_windows.h"
+#include "sales/ui/waybill_windows.h"
 #include "sales/undo_steps.h"
 
 #include <QTabWidget>
@@ -64,6 +66,8 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerInvoicePrinting();
     registerInvoiceBatchWindow(registry);
     registerApprovalWindow(registry);
+    registerPriceChangeWindows(registry);
+    registerWaybillWindows(registry);
     registerInvoiceList(registry);
     registerReturnWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).

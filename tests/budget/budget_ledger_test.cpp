@@ -117,4 +117,46 @@ TEST_F(BudgetLedger, SummaryRowsKeepEachSide) {
         << "without the summary mode the summary account has no figures of its own";
 }
 
+// January 2024 without the internal stock movements (operation type 9):
+// the December movement 2040 D / 2041 K 80.00 still counts through the
+// monthly turnovers; the January one (25.00) changes neither turnover.
+// 2040: 80.00 / 0, 100.00 / 0, 180.00 / 0; 2041: 0 / 80.00, 0 / 0,
+// 0 / 80.00; 4430: 0 / 0, 0 / 100.00, 0 / 100.00. With the movement:
+// 2040 125.00 and 205.00, 2041 25.00 and 105.00 credit. The client account
+// 2410 keeps what its summary stored either way.
+TEST_F(BudgetLedger, InternalMovementsLeftOutOnRequest) {
+    account("2040", "Atsargos sandėlyje");
+    account("2041", "Atsargos skyriuje");
+    account("2410", "Pirkėjai", 6);
+    account("4430", "Tiekėjai");
+    operation(9, 1, "2023.12.10", {{"2040", 1, 80}, {"2041", 2, 80}});
+    operation(9, 2, "2024.01.15", {{"2040", 1, 25}, {"2041", 2, 25}});
+    operation(1, 1, "2024.01.20", {{"2040", 1, 100}, {"4430", 2, 100}});
+    turnoversAgree();
+    debts::WriteDebtAccountBalances(dataFolder(), "2410", "2024.01.01", "2024.01.31", {0, 0, 25, 0, 25, 0});
+
+    budget::BudgetLedgerParams p = params();
+    p.filter.withoutInternalMovements = true;
+    EXPECT_EQ(dump(budget::ComputeBudgetLedger(p)),
+              (QStringList{
+                  "2040|1|Atsargos sandėlyje 80.00 0.00 100.00 0.00 180.00 0.00",
+                  "2041|1|Atsargos skyriuje 0.00 80.00 0.00 0.00 0.00 80.00",
+                  "2410|1|Pirkėjai 0.00 0.00 25.00 0.00 25.00 0.00",
+                  "4430|1|Tiekėjai 0.00 0.00 0.00 100.00 0.00 100.00",
+                  "||",
+                  "|| 80.00 80.00 125.00 100.00 205.00 180.00",
+              }));
+
+    p.filter.withoutInternalMovements = false;
+    EXPECT_EQ(dump(budget::ComputeBudgetLedger(p)),
+              (QStringList{
+                  "2040|1|Atsargos sandėlyje 80.00 0.00 125.00 0.00 205.00 0.00",
+                  "2041|1|Atsargos skyriuje 0.00 80.00 0.00 25.00 0.00 105.00",
+                  "2410|1|Pirkėjai 0.00 0.00 25.00 0.00 25.00 0.00",
+                  "4430|1|Tiekėjai 0.00 0.00 0.00 100.00 0.00 100.00",
+                  "||",
+                  "|| 80.00 80.00 150.00 125.00 230.00 205.00",
+              }));
+}
+
 }  // namespace

@@ -5,7 +5,8 @@
 // their number, one held by another invoice refused and listed; operations of
 // types 8 and 9 as type 6 from the highest type-6 number. A second run copies
 // nothing; the other database is never written; a failure before a commit
-// rolls back that document only.
+// rolls back that document only; documents committed in batches leave the
+// same rows as one transaction each, and a cancel keeps the finished ones.
 #include "exchange/imports/inventory_copy.h"
 
 #include "core/company_settings.h"
@@ -16,8 +17,10 @@
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "core/work_progress.h"
 #include "support/table_rows.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,14 +116,17 @@ protected:
         core::LedgerPosting(folder).ReplaceOperation(h, lines, core::HeaderFields::Posting);
         tx.commit();
     }
-    exchange::InventoryCopyResult run(std::function<void()> beforeCommit = {}, int goods = 9001) {
+    exchange::InventoryCopyResult run(std::function<void()> beforeCommit = {}, int goods = 9001, int batch = 500,
+                                      core::WorkProgress *progress = nullptr, const QString &folder = QString()) {
         exchange::InventoryCopyOptions o;
+        o.batchDocuments = batch;
+        o.progress = progress;
         o.from = QStringLiteral("2024.03.01");
         o.to = QStringLiteral("2024.03.31");
         o.goodsCode = goods;
         o.vatCode = 9002;
         o.beforeCommit = std::move(beforeCommit);
-        return exchange::ImportInventoryAccounting(dataFolder(), other(), o);
+        return exchange::ImportInventoryAccounting(folder.isEmpty() ? dataFolder() : folder, other(), o);
     }
     QStringList rows(const char *table, const QStringList &fields, const QString &folder = QString()) {
         QStringList out;
@@ -227,6 +233,77 @@ TEST_F(InventoryCopyTest, AFailureBeforeACommitRollsBackThatDocumentOnly) {
     EXPECT_EQ(rows("pirkim2.db", {"FaktNr"}), (QStringList{"16", "16"}));
     EXPECT_EQ(rows("pirknyg1.db", {"FaktNr"}), (QStringList{"20", "25", "26"}));
     EXPECT_EQ(rows("Buh1.db", {"Dtip", "Dnum"}), (QStringList{"4 26", "6 40"}));
+}
+
+TEST_F(InventoryCopyTest, BatchesLeaveTheRowsOfOneTransactionPerDocument) {
+    // Twins of the own database before the run: one document per
+    // transaction, batches of two (commits between documents of one kind
+    // and across kinds) and one batch.
+    QTemporaryDir twoDir, wholeDir;
+    for (const char *t : kTables) {
+        db::Folder::copyTable(dataFolder(), QLatin1String(t), twoDir.path(), QLatin1String(t));
+        db::Folder::copyTable(dataFolder(), QLatin1String(t), wholeDir.path(), QLatin1String(t));
+    }
+    const exchange::InventoryCopyResult single = run({}, 9001, 1);
+    const exchange::InventoryCopyResult two = run({}, 9001, 2, nullptr, twoDir.path());
+    const exchange::InventoryCopyResult whole = run({}, 9001, 500, nullptr, wholeDir.path());
+    for (const exchange::InventoryCopyResult *r : {&single, &two, &whole}) {
+        EXPECT_TRUE(r->error.isEmpty()) << r->error.toStdString();
+        EXPECT_EQ(r->purchases, 2);
+        EXPECT_EQ(r->sales, 1);
+        EXPECT_EQ(r->operations, 2);
+        EXPECT_EQ(r->refused, QStringList{QStringLiteral("Pardavimo faktūros numeris užimtas: 301")});
+    }
+    const QStringList rows = snapshot(dataFolder());
+    // Folder names aside, the rows are the same row for row (blank fields included).
+    EXPECT_EQ(snapshot(twoDir.path()), rows);
+    EXPECT_EQ(snapshot(wholeDir.path()), rows);
+    EXPECT_EQ(rows.filter(QRegularExpression(QStringLiteral("^pirkim1\\.db\\|16\\|"))).size(), 1);
+}
+
+TEST_F(InventoryCopyTest, AFailureInsideABatchKeepsTheFinishedDocumentsOfIt) {
+    // Purchases 10 (as 16) and 11, then sale 300 fails: one batch, two documents kept.
+    int calls = 0;
+    const exchange::InventoryCopyResult r = run([&] {
+        if (++calls == 3) throw db::DbError(db::ErrorCode::KeyViolation, QStringLiteral("bandymas"));
+    });
+    EXPECT_EQ(r.error, QStringLiteral("bandymas"));
+    EXPECT_EQ(r.purchases, 2);
+    EXPECT_EQ(r.sales, 0);
+    EXPECT_EQ(r.operations, 0);
+    EXPECT_EQ(rows("pirkim1.db", {"FaktNr"}), (QStringList{"10", "11", "15", "16"}));
+    EXPECT_EQ(rows("pard1.db", {"FaktNr"}), QStringList{"301"});
+    EXPECT_TRUE(rows("pard2.db", {"FaktNr"}).isEmpty());
+    EXPECT_TRUE(rows("pard3.db", {"FaktNr"}).isEmpty());
+    EXPECT_EQ(rows("Buh1.db", {"Dtip", "Dnum"}), (QStringList{"4 21", "4 26", "6 40"}));
+    // The turnovers hold the two purchases only: 2040 D 100, 2441 D 21, 6000 D 50, 4430 K 171, and 6/40.
+    EXPECT_EQ(rows("dkapm.db", {"Bsask", "Data", "Dsuma", "Ksuma"}),
+              (QStringList{"2010 2024.02 0 5", "2040 2024.02 5 0", "2040 2024.03 100 0", "2441 2024.03 21 0",
+                           "4430 2024.03 0 171", "6000 2024.03 50 0"}));
+}
+
+// Cancels when the given document is read.
+class CancelAt : public core::WorkProgress {
+public:
+    explicit CancelAt(qint64 at) : at_(at) {}
+    void step(qint64 done) override { done_ = done; }
+    bool cancelRequested() override { return done_ >= at_; }
+
+private:
+    qint64 at_, done_ = 0;
+};
+
+TEST_F(InventoryCopyTest, ACancelCommitsTheFinishedDocumentsAndStops) {
+    // Read in order: purchases 10, 11, 12 (not in the book), then sale 300.
+    CancelAt cancel(4);
+    const exchange::InventoryCopyResult r = run({}, 9001, 500, &cancel);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.purchases, 2);
+    EXPECT_EQ(r.sales + r.operations, 0);
+    EXPECT_EQ(rows("pirkim1.db", {"FaktNr"}), (QStringList{"10", "11", "15", "16"}));
+    EXPECT_EQ(rows("pard1.db", {"FaktNr"}), QStringList{"301"});
+    EXPECT_EQ(rows("Buh1.db", {"Dtip", "Dnum"}), (QStringList{"4 21", "4 26", "6 40"}));
 }
 
 }  // namespace

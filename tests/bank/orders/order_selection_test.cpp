@@ -2,6 +2,7 @@
 // receipts become rows, their bank data and purpose, and the work table.
 #include "bank/orders/order_selection.h"
 
+#include "payments/payments_fixture.h"  // PrintTo of QString, shared with the other tests of the folder
 #include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -12,8 +13,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 

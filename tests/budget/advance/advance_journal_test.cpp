@@ -3,22 +3,14 @@
 // find nothing), and the statement's plan.
 #include "budget/advance/advance_journal.h"
 
+#include "budget/budget_test_print.h"
+#include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-namespace {
-
-}  // namespace
-
-// Readable failures (once in a unity batch).
-#ifndef ADVANCE_TESTS_PRINT_QSTRING
-#define ADVANCE_TESTS_PRINT_QSTRING
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-#endif
 
 namespace {
 
@@ -117,6 +109,27 @@ TEST_F(AdvanceJournalTest, CancelKeepsTheRowsSoFar) {
     const auto r = budget::BuildJournal(march(QString(), 0), [&asked] { return ++asked > 1; });
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.rows.size(), 1);
+}
+
+TEST_F(AdvanceJournalTest, TheSheetHoldsAmountsAsNumbers) {
+    const auto r = budget::BuildJournal(march(budget::kGroupByPerson, 0));
+    excel::Workbook wb;
+    budget::WriteAdvanceJournalSheet(wb.activeSheet(), r,
+                                     {QStringLiteral("Avanso apyskaitų registravimo žurnalas"),
+                                      QStringLiteral("2024.03.01-2024.03.31"), QString(), QStringLiteral("2440")});
+    const excel::Sheet &s = wb.activeSheet();
+    EXPECT_EQ(s.cell(1, 2).text, QStringLiteral("Avanso apyskaitų registravimo žurnalas"));
+    EXPECT_EQ(s.cell(2, 1).text, "2024.03.01-2024.03.31");
+    EXPECT_EQ(s.cell(3, 1).text, "Atskaitingas asmuo: ");
+    EXPECT_EQ(s.cell(3, 5).text, QStringLiteral("Sąskaita: 2440"));
+    EXPECT_EQ(s.cell(4, 4).text, QStringLiteral("Vardas, pavardė"));
+    EXPECT_EQ(s.cell(5, 3).text, "12");
+    EXPECT_EQ(s.cell(5, 6).kind, excel::CellKind::Empty);
+    EXPECT_EQ(s.cell(6, 1).text, "1");
+    EXPECT_DOUBLE_EQ(s.cell(6, 6).number, 172.59);
+    EXPECT_EQ(s.format(6, 6).numberFormat, "0.00");
+    EXPECT_DOUBLE_EQ(s.cell(11, 6).number, 60.0);
+    EXPECT_TRUE(s.format(4, 1).bold);
 }
 
 TEST_F(AdvanceJournalTest, ThePeriodIsReadOnTheDateIndex) {

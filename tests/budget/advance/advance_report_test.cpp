@@ -10,6 +10,7 @@
 #include "core/ledger/turnover_check.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "budget/budget_test_print.h"
 #include "support/company_fixture.h"
 #include "support/scripted_answers.h"
 #include "support/table_rows.h"
@@ -18,15 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-}  // namespace
-
-// Readable failures (once in a unity batch).
-#ifndef ADVANCE_TESTS_PRINT_QSTRING
-#define ADVANCE_TESTS_PRINT_QSTRING
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-#endif
 
 namespace {
 

@@ -121,4 +121,36 @@ TEST(AppendRecordsByName, CopiesByNameAndReportsWhatIsLost) {
     db::shutdown();
 }
 
+// Lines that gain a counter field keep a number each, in their stored order,
+// and the next line written goes on from there.
+TEST(AppendRecordsByName, NumbersRowsForANewCounterField) {
+    QTemporaryDir from, to;
+    db::TableDef old;
+    old.fields = {fieldDef("Nr", T::Integer), fieldDef("Kodas", T::Alpha, 10)};
+    db::Folder::createTable(from.path(), "l.db", old);
+    {
+        db::Table t(from.path(), "l.db");
+        t.open();
+        t.appendRecord({7, "K1"});
+        t.appendRecord({7, "K2"});
+        t.appendRecord({3, "K3"});
+    }
+    db::TableDef now;
+    now.fields = {fieldDef("Nr", T::Integer), fieldDef("ID", T::AutoInc), fieldDef("Kodas", T::Alpha, 15)};
+    now.indexes = {dbtest::primaryIndex({"Nr", "ID"})};
+    db::Folder::createTable(to.path(), "l.db", now);
+    db::Folder::appendRecordsByName(from.path(), "l.db", to.path(), "l.db", {});
+    {
+        db::Table t(to.path(), "l.db");
+        t.open();
+        t.appendRecord({3, QVariant(), "K4"});
+    }
+    db::Query q(to.path());
+    q.exec("SELECT Kodas, ID FROM l ORDER BY ID");
+    QStringList got;
+    for (; !q.eof(); q.next()) got << q.value(0).toString() + "=" + q.value(1).toString();
+    EXPECT_EQ(got, QStringList({"K1=1", "K2=2", "K3=3", "K4=4"}));
+    db::shutdown();
+}
+
 }  // namespace

@@ -4,7 +4,12 @@
 // identification and the filters, worked out by hand.
 #include "reports/trade/journal_fixture.h"
 
+#include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "reports/trade/acquired_goods.h"
+#include "reports/trade/journal_rows.h"
+#include "reports/trade/journal_sql.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +78,110 @@ protected:
     }
 };
 
+
+// The register's rows as one statement joining every document to its
+// invoices, their lines and the goods gives them: the reference the
+// computation's rows are compared with.
+trade::AcquiredGoodsResult joinedRegister(const trade::AcquiredGoodsParams &p) {
+    using namespace ddf;
+    enum { cDate, cTFaktNr, cSuma, cVat, cVSuma, cRate, cUnits, cCurrency, cIsKur, cVatPayer, cCompanyCode, cName,
+           cTerm, cClient, cSymbol, cCurrencyKnown, cText, cLineInvoice, cLineSuma, cLineVSuma, cLineVat, cGoodsName };
+    const QString f = p.dataFolder;
+    const db::SqlTable b(f, QLatin1String(pirknyg1::table_), QStringLiteral("pirknyg1"));
+    const db::SqlTable c(f, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
+    const db::SqlTable m(f, QLatin1String(Mter::table_), QStringLiteral("mter"));
+    const db::SqlTable v(f, QLatin1String(valiuta::table_), QStringLiteral("valiuta"));
+    const db::SqlTable h(f, QLatin1String(pirkim1::table_), QStringLiteral("pirkim1"));
+    const db::SqlTable l(f, QLatin1String(pirkim2::table_), QStringLiteral("pirkim2"));
+    const db::SqlTable g(f, QLatin1String(prekes::table_), QStringLiteral("prekes"));
+    const bool detailed = p.form == 1;
+    trade::journalsql::Statement st;
+    st.select = QStringLiteral(
+        "pirknyg1.FaktD, pirknyg1.TFaktNr, pirknyg1.Suma, pirknyg1.PVMSu, pirknyg1.VSuma, pirknyg1.Vkursas, "
+        "pirknyg1.Vkiekis, pirknyg1.VKodas, pirknyg1.IsKur, pirktiek.PVMMokKodas, pirktiek.IKodas, pirktiek.TPav, "
+        "mter.Tipas, pirknyg1.TpKodas, valiuta.Zenklas, valiuta.Kodas, pirkim1.Tekstas, ");
+    st.select += detailed ? QStringLiteral("pirkim2.FaktNr, pirkim2.PrSuma, pirkim2.VSuma, pirkim2.PVMsuma, prekes.PrPav")
+                          : QStringLiteral("NULL, NULL, NULL, NULL, NULL");
+    const auto join = [](const db::SqlTable &t, const QString &field, const QString &to) {
+        return QStringLiteral(" LEFT JOIN ") + t.from() + QStringLiteral(" ON ") + t.where(field, QStringLiteral("="), to);
+    };
+    st.from = b.from() + join(c, QStringLiteral("Tpkodas"), b.field(QStringLiteral("TpKodas"))) +
+              join(m, QStringLiteral("Kodas"), b.field(QStringLiteral("MTerm"))) +
+              join(v, QStringLiteral("Kodas"), b.field(QStringLiteral("VKodas"))) +
+              join(h, QStringLiteral("PKnyga"), b.field(QStringLiteral("FaktNr")));
+    if (detailed)
+        st.from += join(l, QStringLiteral("FaktNr"), h.field(QStringLiteral("FaktNr"))) +
+                   join(g, QStringLiteral("PrKodas"), l.field(QStringLiteral("PrKodas")));
+    st.where = b.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
+               QStringLiteral(" AND (pirktiek.Poztp <> 11 OR pirktiek.Poztp IS NULL) AND pirknyg1.TPoz = 'T'");
+    if (p.documents == 0) st.where += QStringLiteral(" AND (mter.Tipas <> 'G' OR mter.Tipas IS NULL)");
+    else if (p.documents == 1) st.where += QStringLiteral(" AND mter.Tipas = 'G'");
+    st.bind(QStringLiteral("datap"), p.dateFrom);
+    st.bind(QStringLiteral("datag"), p.dateTo);
+    st.addCondition(QStringLiteral("pirknyg1.TpKodas"), p.client, QString());
+    st.addCondition(QStringLiteral("pirknyg1.VKodas"), p.currency, QString());
+    st.addCondition(QStringLiteral("pirktiek.PTKat"), p.category, QString());
+    st.order = QStringLiteral("pirknyg1.FaktD, pirknyg1.FaktNr, pirkim1.FaktNr");
+    if (detailed) st.order += QStringLiteral(", pirkim2.EilNr, pirkim2.PrKodas");
+    db::Query q(f);
+    st.open(q);
+    const auto text = [&](int col) { return q.value(col).isNull() ? QString() : q.value(col).toString(); };
+    trade::AcquiredGoodsResult r;
+    for (; !q.eof(); q.next()) {
+        const int currency = q.value(cCurrency).toInt();
+        const double rate = q.value(cRate).toDouble();
+        const int units = q.value(cUnits).toInt();
+        const double sign = text(cTerm).trimmed() == QLatin1String("G") ? -1.0 : 1.0;
+        trade::AcquiredGoodsRow row;
+        row.faktNr = text(cTFaktNr).trimmed();
+        row.faktD = text(cDate);
+        row.tpKodas = trade::acquiredGoodsIdentification(text(cVatPayer), text(cCompanyCode), text(cClient));
+        row.tPav = text(cName).trimmed();
+        if (q.value(cCurrency).isNull())
+            row.valiuta = trade::KeyedNames(f, QLatin1String(valiuta::table_), QStringLiteral("Zenklas"))
+                              .find({QVariant(0)})
+                              .value_or(QStringLiteral("Klaida"));
+        else
+            row.valiuta = q.value(cCurrencyKnown).isNull() ? QStringLiteral("Klaida") : text(cSymbol).trimmed();
+        if (detailed && !q.value(cLineInvoice).isNull()) {
+            row.tekstas = text(cGoodsName).trimmed();
+            row.suma = q.value(cLineSuma).toDouble();
+            row.vSuma = q.value(cLineVSuma).toDouble();
+            row.pvmSuma = q.value(cLineVat).toDouble();
+            row.pvmVSuma = trade::acquiredGoodsCurrencyVat(row.pvmSuma, currency, rate, units);
+        } else {
+            if (!detailed) row.tekstas = text(cText).trimmed();
+            const double vat = q.value(cVat).toDouble();
+            const double currencyVat = trade::acquiredGoodsCurrencyVat(vat, currency, rate, units);
+            const bool net = q.value(cIsKur).toInt() == 1;
+            row.suma = q.value(cSuma).toDouble() - (net ? 0 : vat);
+            row.vSuma = q.value(cVSuma).toDouble() - (net ? 0 : currencyVat);
+            row.pvmSuma = vat;
+            row.pvmVSuma = currencyVat;
+        }
+        row.suma *= sign;
+        row.vSuma *= sign;
+        row.pvmSuma *= sign;
+        row.pvmVSuma *= sign;
+        r.vSuma += row.vSuma;
+        r.pvmVSuma += row.pvmVSuma;
+        r.suma += row.suma;
+        r.pvmSuma += row.pvmSuma;
+        r.rows.push_back(row);
+    }
+    return r;
+}
+
+// Every field of a row, a blank text apart from an empty one, the amounts to the last bit.
+std::string exactRow(const trade::AcquiredGoodsRow &row) {
+    const auto t = [](const QString &s) { return s.isNull() ? QStringLiteral("<null>") : u'[' + s + u']'; };
+    const auto n = [](double v) { return QString::number(v, 'g', 17); };
+    return QStringList{t(row.faktD),  t(row.faktNr),    t(row.tpKodas), t(row.tPav),   n(row.vSuma),  n(row.pvmVSuma),
+                       t(row.valiuta), n(row.suma), n(row.pvmSuma), t(row.tekstas)}
+        .join(u'|')
+        .toStdString();
+}
+
 TEST(AcquiredGoodsRules, IdentificationAndCurrencyVat) {
     EXPECT_EQ(trade::acquiredGoodsIdentification(" LT1 ", "300", "5"), "LT1");
     EXPECT_EQ(trade::acquiredGoodsIdentification("", "300", "5"), "300");
@@ -130,6 +239,97 @@ TEST_F(AcquiredGoods, FormsDocumentsAndFilters) {
         EXPECT_EQ(rows(r), c.expected) << c.name;
         EXPECT_FALSE(r.cancelled);
     }
+}
+
+// The rows read as documents, then their invoices' lines walked in their own
+// order and put back under each document, are the rows one join gives: the
+// invoice numbers run against the dates, a day holds several documents, a
+// document two invoices, lines with blanks and goods missing or nameless,
+// documents left out by state, client, period or filter, both forms.
+TEST_F(AcquiredGoods, RowsAsOneJoinGivesThem) {
+    put("prekes.db", {{"PrKodas", 12}, {"PrPav", "  "}});
+    put("prekes.db", {{"PrKodas", 13}, {"PrPav", " Veržlė "}});
+    // Three documents of 2024.03.12, their invoices numbered against their order.
+    purchase(9, "2024.03.12", 100, 50.00, 8.00, "D9", {{"VSuma", 50.00}});
+    put("pirkim1.db", {{"FaktNr", 530}, {"PKnyga", 9}, {"Tekstas", "Antra"}});
+    put("pirkim1.db", {{"FaktNr", 400}, {"PKnyga", 9}, {"Tekstas", "Pirma"}});
+    put("pirkim2.db", {{"FaktNr", 530}, {"EilNr", 3}, {"PrKodas", 10}, {"PrSuma", 5.5}, {"VSuma", 5.25},
+                       {"PVMsuma", 1.155}});
+    put("pirkim2.db", {{"FaktNr", 530}, {"EilNr", 1}, {"PrSuma", 1.0}, {"VSuma", 1.0}, {"PVMsuma", 0.21}});
+    put("pirkim2.db", {{"FaktNr", 530}, {"EilNr", 2}, {"PrKodas", 99}, {"PrSuma", 2.0}});
+    put("pirkim2.db", {{"FaktNr", 530}, {"EilNr", 2}, {"PrKodas", 12}, {"VSuma", 3.0}, {"PVMsuma", 0.63}});
+    put("pirkim2.db", {{"FaktNr", 400}, {"EilNr", 1}, {"PrKodas", 13}, {"PrSuma", 7.0}, {"VSuma", 7.0},
+                       {"PVMsuma", 1.47}});
+    put("pirkim2.db", {{"FaktNr", 400}, {"EilNr", 2}, {"PrKodas", 13}, {"PrSuma", 1.0 / 3.0}, {"VSuma", 0.1},
+                       {"PVMsuma", 0.07}});
+    purchase(10, "2024.03.12", 101, 30.00, 5.00, "D10", {{"VSuma", 36.00}, {"VKodas", 1}, {"Vkursas", 0.8},
+                                                        {"Vkiekis", 1}});
+    put("pirkim1.db", {{"FaktNr", 300}, {"PKnyga", 10}});
+    put("pirkim2.db", {{"FaktNr", 300}, {"EilNr", 1}, {"PrKodas", 10}, {"PrSuma", 30.0}, {"VSuma", 36.0},
+                       {"PVMsuma", 5.0}});
+    purchase(5, "2024.03.12", 102, 20.00, 4.00, "D5");
+    put("pirkim1.db", {{"FaktNr", 600}, {"PKnyga", 5}, {"Tekstas", "Be eilučių"}});
+    // A return in a foreign currency with lines; one at a rate of 0.
+    put("pirknyg1.db", {{"FaktNr", 11}, {"FaktD", "2024.03.14"}, {"TpKodas", 101}, {"TFaktNr", "G11"}, {"MTerm", "G"},
+                        {"Suma", 24.20}, {"PVMSu", 4.20}, {"VSuma", 30.25}, {"VKodas", 1}, {"Vkursas", 0.8},
+                        {"Vkiekis", 1}, {"TPoz", "T"}});
+    put("pirkim1.db", {{"FaktNr", 200}, {"PKnyga", 11}});
+    for (int i = 1; i <= 2; ++i)
+        put("pirkim2.db", {{"FaktNr", 200}, {"EilNr", i}, {"PrKodas", 10}, {"PrSuma", 10.0 * i}, {"VSuma", 12.5 * i},
+                           {"PVMsuma", 2.1 * i}});
+    put("pirkim1.db", {{"FaktNr", 210}, {"PKnyga", 7}});
+    put("pirkim2.db", {{"FaktNr", 210}, {"EilNr", 1}, {"PrKodas", 13}, {"PrSuma", 10.0}, {"VSuma", 20.0},
+                       {"PVMsuma", 2.1}});
+    // Lines of invoices whose documents are left out: unconfirmed, the company's own, after the period, none.
+    put("pirknyg1.db", {{"FaktNr", 13}, {"FaktD", "2024.03.13"}, {"TpKodas", 100}, {"TFaktNr", "N13"},
+                        {"Suma", 10.00}, {"TPoz", "N"}});
+    put("pirkim1.db", {{"FaktNr", 220}, {"PKnyga", 13}});
+    put("pirkim1.db", {{"FaktNr", 230}, {"PKnyga", 4}});
+    put("pirkim1.db", {{"FaktNr", 240}, {"PKnyga", 6}});
+    put("pirkim1.db", {{"FaktNr", 250}, {"PKnyga", 999}});
+    for (int invoice : {220, 230, 240, 250, 260})
+        put("pirkim2.db", {{"FaktNr", invoice}, {"EilNr", 1}, {"PrKodas", 10}, {"PrSuma", 1000.0}, {"VSuma", 1000.0},
+                           {"PVMsuma", 210.0}});
+    const std::function<void(trade::AcquiredGoodsParams &)> filters[] = {
+        [](trade::AcquiredGoodsParams &) {},
+        [](trade::AcquiredGoodsParams &p) { p.client = QStringLiteral("100;102"); },
+        [](trade::AcquiredGoodsParams &p) { p.currency = QStringLiteral("1"); },
+        [](trade::AcquiredGoodsParams &p) { p.category = QStringLiteral("4"); },
+        [](trade::AcquiredGoodsParams &p) { p.dateFrom = QStringLiteral("2024.03.12"); p.dateTo = p.dateFrom; },
+    };
+    int lineRows = 0;
+    for (int form : {0, 1})
+        for (int documents : {0, 1, 2})
+            for (size_t f = 0; f < std::size(filters); ++f) {
+                trade::AcquiredGoodsParams p = params(documents, form);
+                filters[f](p);
+                const trade::AcquiredGoodsResult want = joinedRegister(p);
+                const trade::AcquiredGoodsResult got = build(p);
+                const std::string where = "form " + std::to_string(form) + ", documents " +
+                                          std::to_string(documents) + ", filter " + std::to_string(f);
+                ASSERT_EQ(got.rows.size(), want.rows.size()) << where;
+                for (size_t i = 0; i < got.rows.size(); ++i)
+                    EXPECT_EQ(exactRow(got.rows[i]), exactRow(want.rows[i])) << where << ", row " << i;
+                EXPECT_EQ(QString::number(got.vSuma, 'g', 17), QString::number(want.vSuma, 'g', 17)) << where;
+                EXPECT_EQ(QString::number(got.pvmVSuma, 'g', 17), QString::number(want.pvmVSuma, 'g', 17)) << where;
+                EXPECT_EQ(QString::number(got.suma, 'g', 17), QString::number(want.suma, 'g', 17)) << where;
+                EXPECT_EQ(QString::number(got.pvmSuma, 'g', 17), QString::number(want.pvmSuma, 'g', 17)) << where;
+                if (form == 1 && documents == 2 && f == 0) lineRows = int(got.rows.size());
+            }
+    // 501: 2 lines; 2: none; 400, 530: 2 + 4; 300: 1; 600 and 5: one row; the return 3: one; 200: 2; 210: 1; 8: one.
+    EXPECT_EQ(lineRows, 2 + 1 + 6 + 1 + 1 + 1 + 2 + 1 + 1);
+
+    // A cancel in the detailed form keeps the rows so far: those of the first two documents.
+    struct CancelAtThird : core::WorkProgress {
+        int steps = 0;
+        void step(qint64) override { ++steps; }
+        bool cancelRequested() override { return steps >= 3; }
+    } progress;
+    const trade::AcquiredGoodsResult cut = build(params(2, 1), &progress);
+    EXPECT_TRUE(cut.cancelled);
+    const trade::AcquiredGoodsResult whole = joinedRegister(params(2, 1));
+    ASSERT_EQ(cut.rows.size(), 3u);
+    for (size_t i = 0; i < cut.rows.size(); ++i) EXPECT_EQ(exactRow(cut.rows[i]), exactRow(whole.rows[i])) << i;
 }
 
 TEST_F(AcquiredGoods, ACancelKeepsTheRowsSoFar) {

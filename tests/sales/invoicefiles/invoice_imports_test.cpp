@@ -6,9 +6,12 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoicefiles/invoice_imports.h"
 #include "support/dbf_writer.h"
+#include "support/query_plan_check.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -63,6 +66,20 @@ TEST_F(InvoiceImportsTest, APeriodImportedAlreadyIsToldAndMoved) {
         EXPECT_EQ(r.appended, 0);
     }
     EXPECT_EQ(m.lineCount(), 0);
+}
+
+// The last register date imported is looked up on the index KasosID;CekisData,
+// not by walking every invoice.
+TEST_F(InvoiceImportsTest, TheImportedAlreadyLookUpReadsItsIndex) {
+    for (int n = 1; n <= 30; ++n)
+        addInvoice(n, {{"KasosID", n % 3 ? "Kita" : "RKeeper"}, {"CekisData", QString("2024.02.%1").arg(n % 28 + 1, 2, 10, QChar('0'))}});
+    InvoiceModel m(dataFolder(), work_.path(), pdbPath());
+    m.NewInvoice();
+    testsupport::QueryPlanCheck plans(dataFolder());
+    const sales::InvoiceImportResult r = sales::ImportRKeeper(m, path_, "2024.03.01", "2024.03.31", 2);
+    EXPECT_FALSE(r.message.has_value());
+    EXPECT_GT(plans.statements(), 0);
+    EXPECT_THAT(plans.violations().filter("pard1", Qt::CaseInsensitive), testing::IsEmpty());
 }
 
 TEST_F(InvoiceImportsTest, RKeeperRefusals) {

@@ -112,6 +112,62 @@ TEST_F(AccountBalancesTest, EdgeCasesOfTheMonthSplit) {
     }
 }
 
+// Internal stock movements (operation type 9) left out over 2024.01.10 -
+// 2024.03.15: opening 1000.00 (balance) + 40.00 (a December movement, in
+// the monthly turnovers) + 7.00 (a movement of January 5) + 100.00 (an
+// ordinary line of January 5) = 1147.00; period 500.00 + 11.00 (a March
+// movement) debit, 30.00 (a February movement, a whole month) credit.
+// Without the movements: opening 1140.00, period 500.00 / 0.00, the last
+// counted entry 2024.02.12, not the movement of 2024.03.10. A movement
+// after the period (99.00) counts in neither. Other callers, whose filter
+// leaves the switch off, keep every figure; the summary account 60 in
+// prefix mode alike, with nothing of its own.
+TEST_F(AccountBalancesTest, InternalMovementsLeftOutFromThePeriodsMonthOn) {
+    account("60", "Suminė", 1, 1);
+    account("6000", "Atsargos");
+    account("6010", "Kitos atsargos");
+    balance("6000", "2024.01.01", 0, 1000, 0);
+    operation(9, 1, "2023.12.05", {{"6000", 1, 40}, {"6010", 2, 40}});
+    operation(9, 2, "2024.01.05", {{"6000", 1, 7}, {"6010", 2, 7}});
+    operation(1, 1, "2024.01.05", {{"6000", 1, 100}});
+    operation(9, 3, "2024.02.10", {{"6000", 2, 30}, {"6010", 1, 30}});
+    operation(1, 2, "2024.02.12", {{"6000", 1, 500}});
+    operation(9, 4, "2024.03.10", {{"6000", 1, 11}, {"6010", 2, 11}});
+    operation(9, 5, "2024.03.20", {{"6000", 1, 99}, {"6010", 2, 99}});
+    turnoversAgree();
+    LedgerRowFilter counted, without;
+    without.withoutInternalMovements = true;
+    const struct {
+        const char *account;
+        AccountMode mode;
+        const LedgerRowFilter *filter;
+        const char *expected;
+    } cases[] = {
+        {"6000", AccountMode::Exact, &counted, "1147.00/0.00 511.00/30.00 own 0.00/0.00 0.00/0.00 last 2024.03.10"},
+        {"6000", AccountMode::Exact, &without, "1140.00/0.00 500.00/0.00 own 0.00/0.00 0.00/0.00 last 2024.02.12"},
+        {"60", AccountMode::Prefix, &counted, "1147.00/47.00 541.00/41.00 own 0.00/0.00 0.00/0.00 last 2024.03.10"},
+        {"60", AccountMode::Prefix, &without, "1140.00/40.00 500.00/0.00 own 0.00/0.00 0.00/0.00 last 2024.02.12"},
+        {"6010", AccountMode::Exact, &without, "0.00/40.00 0.00/0.00 own 0.00/0.00 0.00/0.00 last "},
+    };
+    testsupport::QueryPlanCheck plans(dataFolder(), {"Padal"});
+    for (const BalanceSource source : {BalanceSource::Turnovers, BalanceSource::Lines}) {
+        AccountBalances b(dataFolder(), source);
+        for (const auto &c : cases)
+            EXPECT_EQ(dump(b.MonthSplitTotals(QString::fromLatin1(c.account), c.mode, "2024.01.10", "2024.03.15",
+                                              *c.filter)),
+                      c.expected)
+                << c.account << (c.filter == &without ? " without movements" : "")
+                << (source == BalanceSource::Lines ? " (lines)" : "");
+        // A period from the month's first day reads its whole months from
+        // the monthly turnovers alone: the movements come off them too.
+        EXPECT_EQ(dump(b.MonthSplitTotals("6000", AccountMode::Exact, "2024.02.01", "2024.02.29", without)),
+                  "1147.00/0.00 500.00/0.00 own 0.00/0.00 0.00/0.00 last 2024.02.12");
+        EXPECT_EQ(dump(b.MonthSplitTotals("6000", AccountMode::Exact, "2024.02.01", "2024.02.29", counted)),
+                  "1147.00/0.00 500.00/30.00 own 0.00/0.00 0.00/0.00 last 2024.02.12");
+    }
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+}
+
 TEST_F(AccountBalancesTest, PeriodWindowAndCumulativeRulesSkipTheSummaryOperationsWhenAsked) {
     account("5000", "Pajamos", 3);
     account("3410", "Pelnas", 2);

@@ -1,0 +1,69 @@
+#include "platform/devices/simulator.h"
+
+#include <QFile>
+
+namespace devices {
+namespace {
+
+QString argumentText(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return u'"' + v.toString() + u'"';
+    case QMetaType::Double:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+class SimulatedSa97 : public Sa97 {
+public:
+    explicit SimulatedSa97(Simulator &s) : s_(s) {}
+    int Init(const QString &port, int baud, int mode) override {
+        s_.record(QStringLiteral("Init"), {port, baud, mode});
+        return s_.sa97InitResult;
+    }
+    void Display(const QString &text) override { s_.record(QStringLiteral("Display"), {text}); }
+    void FBegin() override { s_.record(QStringLiteral("FBegin"), {}); }
+    void FOperation(const QString &name, const QString &quantity, double price, int department) override {
+        s_.record(QStringLiteral("FOperation"), {name, quantity, price, department});
+    }
+    void Ffinish(double tendered, int kind, const QString &paymentName, int reserved) override {
+        s_.record(QStringLiteral("Ffinish"), {tendered, kind, paymentName, reserved});
+    }
+    void FCancel() override { s_.record(QStringLiteral("FCancel"), {}); }
+    void Close() override { s_.record(QStringLiteral("Close"), {}); }
+
+private:
+    Simulator &s_;
+};
+
+}  // namespace
+
+QString Simulator::Call::text() const {
+    QStringList a;
+    for (const QVariant &v : arguments) a << argumentText(v);
+    return method + u'(' + a.join(QStringLiteral(", ")) + u')';
+}
+
+std::unique_ptr<Sa97> Simulator::createSa97() {
+    if (!sa97Registered) return nullptr;
+    return std::make_unique<SimulatedSa97>(*this);
+}
+
+QStringList Simulator::journal() const {
+    QStringList out;
+    for (const Call &c : calls) out << c.text();
+    return out;
+}
+
+void Simulator::record(const QString &method, const QVariantList &arguments) {
+    calls.append({method, arguments});
+    if (!journalPath.isEmpty()) {
+        QFile f(journalPath);
+        if (f.open(QIODevice::Append | QIODevice::Text)) f.write((calls.last().text() + u'\n').toUtf8());
+    }
+    if (disconnectAt > 0 && calls.size() >= disconnectAt) throw DeviceError(disconnectText);
+}
+
+}  // namespace devices

@@ -1,0 +1,186 @@
+#include "sales/registers/kvitas_receipt.h"
+
+#include "core/lookups/reference_lookups.h"
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "core/rounding.h"
+#include "platform/output/output_file.h"
+#include "platform/text/cp1257.h"
+#include "sales/registers/register_common.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <cmath>
+
+namespace sales::registers {
+
+namespace {
+
+const QString kHead = QStringLiteral(",______,_,__;");
+
+void showError(const QString &text) { core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text); }
+
+QString twoDecimals(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
+
+bool writeCommands(const QString &path, const QStringList &lines) {
+    output::OutputFile out(path);
+    if (!out.open() || !out.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ||
+        !out.commit()) {
+        showError(out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Waits w, then for the answer (bounded), then w again; the answer's lines,
+// or nothing when it never came.
+std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w) {
+    const QString out = QDir(x.folder).filePath(QStringLiteral("kvitas.out"));
+    x.wait(w);
+    int waited = 0;
+    while (!QFile::exists(out)) {
+        if (waited >= x.answerTimeoutMs) return std::nullopt;
+        x.wait(100);
+        waited += 100;
+    }
+    x.wait(w);
+    QFile f(out);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QStringList lines = text::fromCp1257(f.readAll()).split(QLatin1Char('\n'));
+    for (QString &l : lines) l = l.trimmed();
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool acknowledges(const QString &line) {
+    const QString u = line.toUpper();
+    return u.contains(QLatin1String(",OK;")) || u.contains(QLatin1String(",SD;"));
+}
+
+void removeExchangeFiles(const QString &folder) {
+    QFile::remove(QDir(folder).filePath(QStringLiteral("kvitas.inp")));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("kvitas.out")));
+}
+
+}  // namespace
+
+QString KvitasName(const QString &name) {
+    QString s = name.left(22).toUpper();
+    for (QChar &c : s)
+        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    static const std::pair<char16_t, char16_t> signs[] = {{u'Ą', u'$'}, {u'Č', u'['}, {u'Ę', u'('},
+                                                          {u'Ė', u'\\'}, {u'Į', u')'}, {u'Š', u']'},
+                                                          {u'Ų', u'U'}, {u'Ū', u'^'}, {u'Ž', u'_'}};
+    for (const auto &[from, to] : signs) s.replace(QChar(from), QChar(to));
+    return s;
+}
+
+QStringList KvitasReceiptLines(const QList<LineRow> &lines, const QHash<int, int> &goodsGroups,
+                               const QString &registerNumber, int *n) {
+    QStringList out;
+    int count = 0;
+    for (const LineRow &l : lines) {
+        QString taxGroup = QString::number(l.Pvm);
+        QString price;
+        switch (l.Pvm) {
+        case 1: case 18: case 21:
+            taxGroup = QStringLiteral("1");
+            price = twoDecimals(l.Kaina + l.Kaina * 0.21);
+            break;
+        case 0: case 2:
+            taxGroup = QStringLiteral("2");
+            price = twoDecimals(l.Kaina);
+            break;
+        case 3: case 15:
+            taxGroup = QStringLiteral("1");  // the register program's group for these
+            price = twoDecimals(l.Kaina);
+            break;
+        default:
+            break;  // no price: the register program decides
+        }
+        out << QStringLiteral("S,") + registerNumber + kHead + KvitasName(l.Pavadinimas) + u';' + price + u';' +
+                   QString::number(l.Kiekis, 'f', 3) + QStringLiteral(";1;") +
+                   QString::number(goodsGroups.value(l.Kodas)) + u';' + taxGroup + QStringLiteral(";0;0;");
+        ++count;
+        if (std::fabs(l.Proc) > 0.01) {
+            out << QStringLiteral("C,1") + kHead + (l.Proc > 0 ? QStringLiteral("0;") : QStringLiteral("1;")) +
+                       twoDecimals(std::fabs(l.Proc)) + QStringLiteral(";;;;");
+            ++count;
+        }
+    }
+    out << QStringLiteral("T,") + registerNumber + kHead + QStringLiteral("4;;;;;");
+    if (n) *n = count;
+    return out;
+}
+
+int KvitasAcknowledged(const QStringList &answer) {
+    int n = 0;
+    for (const QString &l : answer)
+        if (acknowledges(l)) ++n;
+    return n;
+}
+
+bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &dataFolder, const KvitasExchange &x) {
+    QString reg = QStringLiteral("1");
+    if (!core::prompter().input(QStringLiteral("Nurodykite !"), QStringLiteral("Čekį spausdinsime Kasos aprate Nr."),
+                                &reg) ||
+        reg.trimmed().isEmpty())
+        return false;
+    reg = reg.trimmed();
+    removeExchangeFiles(x.folder);
+
+    QHash<int, int> groups;
+    {
+        core::ReferenceLookups look(dataFolder);
+        for (const LineRow &l : lines)
+            if (!groups.contains(l.Kodas))
+                if (const auto g = look.findGoodsItem(l.Kodas)) groups.insert(l.Kodas, g->LNr);
+        look.CloseLookupTables();
+    }
+    int n = 0;
+    const QStringList commands = KvitasReceiptLines(lines, groups, reg, &n);
+    const QString inp = QDir(x.folder).filePath(QStringLiteral("kvitas.inp"));
+    if (!writeCommands(inp, commands)) return false;
+    const int w = 2200 + 200 * n;
+    const auto answer = awaitAnswer(x, w);
+    if (!answer || KvitasAcknowledged(*answer) != n + 1) {
+        showError(QStringLiteral("Nesėkmingas čekio formavimas!"));
+        return false;
+    }
+
+    removeExchangeFiles(x.folder);
+    QString paid = QStringLiteral("0.00");
+    if (!core::prompter().input(QStringLiteral("Nurodykite !"), QStringLiteral("Mokama pinigų suma, Lt"), &paid) ||
+        paid.trimmed().isEmpty())
+        return false;
+    // Only a number goes into the command: a ";" would add fields to it.
+    const auto amount = TenderedAmount(paid);
+    if (!amount) {
+        showError(QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! "));
+        return false;
+    }
+    if (!writeCommands(inp, {QStringLiteral("T,") + reg + kHead + QStringLiteral("0;") + twoDecimals(*amount) +
+                                 QStringLiteral(";;;;"),
+                             QStringLiteral("F,") + reg + kHead}))
+        return false;
+    const auto paidAnswer = awaitAnswer(x, w);
+    if (!paidAnswer || paidAnswer->isEmpty() || !acknowledges(paidAnswer->first())) {
+        showError(QStringLiteral("Nesėkmingas mokėtinos sumos perdavimas!"));
+        return false;
+    }
+    return true;
+}
+
+void WaitProcessingEvents(int ms) {
+    QDeadlineTimer until(ms);
+    while (!until.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+}  // namespace sales::registers

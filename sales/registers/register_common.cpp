@@ -1,0 +1,88 @@
+#include "sales/registers/register_common.h"
+
+#include "core/rounding.h"
+#include "ddf/names.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+
+#include <cmath>
+
+namespace sales::registers {
+
+namespace {
+QString rcL(const char *s) { return QString::fromLatin1(s); }
+}  // namespace
+
+VatRows VatRows::load(const QString &dataFolder) {
+    VatRows out;
+    if (!db::Folder::tableExists(dataFolder, rcL(ddf::pvm::table_))) return out;
+    db::Table v(dataFolder, rcL(ddf::pvm::table_));
+    v.open(db::OpenMode::ReadOnly);
+    for (v.first(); !v.eof(); v.next())
+        out.insert(int(v.field(rcL(ddf::pvm::PVMKod)).asInteger()),
+                   {v.field(rcL(ddf::pvm::PVMPr1)).asFloat(), v.field(rcL(ddf::pvm::PVMPr2)).asFloat()});
+    return out;
+}
+
+const VatRow *VatRows::find(int code) const {
+    const auto it = rows_.constFind(code);
+    return it == rows_.constEnd() ? nullptr : &it.value();
+}
+
+double RegisterUnitPrice(const LineRow &line, const VatRows &vat, int decimals, bool applyProc) {
+    double price = line.Kaina;
+    const VatRow *v = vat.find(line.Pvm);
+    if (v && v->PVMPr1 != 0) price = line.Kaina + core::RoundToDecimals(decimals, line.Kaina * v->PVMPr1 * 0.01);
+    if (applyProc && line.Proc != 0) price += core::RoundToDecimals(decimals, price * line.Proc * 0.01);
+    return price;
+}
+
+double ReceiptTotal(const QList<LineRow> &lines, const VatRows &vat) {
+    double total = 0;
+    for (const LineRow &l : lines) {
+        const VatRow *v = vat.find(l.Pvm);
+        total += (v && v->PVMPr1 != 0) ? l.Suma + l.PVMSuma : l.Suma;
+    }
+    return total;
+}
+
+QString RegisterAmountText(double amount, const QString &currencySign) {
+    const QString number = QString::number(core::RoundToDecimals(2, amount), 'f', 2);
+    return currencySign == QLatin1String("LTL") ? number + QStringLiteral(" Lt") : number + u' ' + currencySign;
+}
+
+std::optional<double> TenderedAmount(const QString &text) {
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+bool ChangeRefused(RegisterKind kind, double change) {
+    switch (kind) {
+    case RegisterKind::Euro2000T:
+        return core::RoundToDecimals(2, change) < 0;
+    case RegisterKind::Datecs:
+        return change < 0;
+    default:  // SA-97, FP-550
+        return change < -0.009;
+    }
+}
+
+QString ExtractDelimitedField(const QString &text, int n, QChar separator) {
+    if (n < 1) return QString();
+    int start = 0;
+    for (int i = 1; i < n; ++i) {
+        const int p = text.indexOf(separator, start);
+        if (p < 0) return QString();
+        start = p + 1;
+    }
+    const int end = text.indexOf(separator, start);
+    if (end < 0) return QString();
+    return text.mid(start, end - start);
+}
+
+}  // namespace sales::registers

@@ -1,0 +1,70 @@
+// What the receipt drivers of every register kind share: the VAT rows they
+// price by, the unit price and the receipt total sent to a register, the
+// amount texts of their windows, the tendered amount and the change, and
+// the field of a register's answer.
+#pragma once
+
+#include "sales/invoice/invoice_rows.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace sales::registers {
+
+// The register kinds of the company settings (FAKTURA_NUO KasosAparatas).
+enum class RegisterKind {
+    CommandFile = 0,  // kvitas.inp for the DATECS MP-500T program
+    Sa97 = 1,
+    Euro2000T = 2,
+    Datecs = 3,
+    None = 4,
+    DatecsFp550 = 5,
+};
+
+struct VatRow {
+    double PVMPr1 = 0;  // on top of the net amount
+    double PVMPr2 = 0;  // contained in the amount
+};
+
+// pvm.db of a data folder, read once.
+class VatRows {
+public:
+    VatRows() = default;
+    static VatRows load(const QString &dataFolder);
+    void insert(int code, const VatRow &row) { rows_.insert(code, row); }
+    // Null for an unknown code.
+    const VatRow *find(int code) const;
+
+private:
+    QHash<int, VatRow> rows_;
+};
+
+// The unit price a register is sent: the price with the VAT on top rounded
+// to the sale-price decimals, and with the line's surcharge or discount when
+// applyProc (SA-97 and DATECS) rounded again.
+double RegisterUnitPrice(const LineRow &line, const VatRows &vat, int decimals, bool applyProc);
+
+// The receipt's total: each line's amount, with its VAT when its code adds
+// VAT on top. A code not in the VAT table adds none: it must not take the
+// rate of the line before.
+double ReceiptTotal(const QList<LineRow> &lines, const VatRows &vat);
+
+// "12.50 Lt" when the base currency's sign is "LTL", else "12.50 EUR".
+QString RegisterAmountText(double amount, const QString &currencySign);
+
+// The tendered amount as typed ("," read as "."); nothing for an empty text
+// or one that is no number: the payment then stays refused.
+std::optional<double> TenderedAmount(const QString &text);
+
+// Whether a change (tendered less total) refuses the payment at the kind's
+// threshold.
+bool ChangeRefused(RegisterKind kind, double change);
+
+// Field n (1-based) of a register's answer: the text between the (n-1)-th
+// and the n-th separator; empty when the answer has fewer separators.
+QString ExtractDelimitedField(const QString &text, int n, QChar separator = QLatin1Char(';'));
+
+}  // namespace sales::registers

@@ -1,0 +1,238 @@
+#include "sales/invoice_fixture.h"
+
+#include "core/open_request.h"
+#include "platform/devices/simulator.h"
+#include "sales/open_requests.h"
+#include "sales/registers/sa97_receipt.h"
+#include "sales/ui/invoice_window.h"
+#include "sales/ui/register_windows.h"
+#include "platform/ini/ini_file.h"
+#include "support/dbf_writer.h"
+
+#include <QDir>
+#include <QTabWidget>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace {
+
+using sales::LineRow;
+using sales::registers::Sa97Receipt;
+
+LineRow line(const QString &name, int code, int vat, double price, double qty, double proc, double sum,
+             double vatSum) {
+    LineRow l;
+    l.Kodas = code;
+    l.Pavadinimas = name;
+    l.Pvm = vat;
+    l.Kaina = price;
+    l.Kiekis = qty;
+    l.Proc = proc;
+    l.Suma = sum;
+    l.PVMSuma = vatSum;
+    return l;
+}
+
+const QList<LineRow> kWorkedLines{line(QStringLiteral("Šokoladas Karūna"), 1, 21, 10.00, 2, 0, 20.00, 4.20),
+                                  line(QStringLiteral("Duona"), 2, 0, 1.50, 4, 0, 6.00, 0),
+                                  line(QStringLiteral("Žurnalas"), 3, 15, 5.00, 1, -10, 4.50, 0.59)};
+
+const QStringList kReceiptCalls{
+    R"(Init("COM1", 9600, 4))",
+    R"(Display("     Pasiruosta       spausdinti  ceki"))",
+    "FBegin()",
+    R"(FOperation("Šokoladas Karūna", "2", 12.1, 0))",
+    R"(FOperation("Duona", "4", 1.5, 0))",
+    R"(FOperation("Žurnalas", "1", 4.5, 0))",
+    R"(Display("  SUMA APMOKEJIMUI        34.70 EUR"))",
+};
+
+class RegisterWindows : public salestest::InvoiceFixture {
+protected:
+    void SetUp() override {
+        InvoiceFixture::SetUp();
+        setVat(21, 21, 0);
+        setVat(0, 0, 0);
+        setVat(15, 0, 15);
+        core::companySettings().currencySign = "EUR";
+        core::companySettings().PossaCom = "COM1";
+        core::companySettings().company.Pard_Kain = 2;
+    }
+    void setVat(int code, double pr1, double pr2) {
+        db::Table t(dataFolder(), "pvm.db");
+        t.open();
+        if (t.findKey({code}))
+            t.edit();
+        else
+            t.insert();
+        t.field("PVMKod").setValue(code);
+        t.field("PVMPr1").setValue(pr1);
+        t.field("PVMPr2").setValue(pr2);
+        t.post();
+    }
+    std::unique_ptr<sales::TFPOSSA> readyWindow() {
+        auto r = std::make_unique<Sa97Receipt>(sales::registers::Sa97SetupFor(kWorkedLines, dataFolder()));
+        EXPECT_TRUE(r->Start());
+        auto w = std::make_unique<sales::TFPOSSA>(std::move(r));
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditMoketi->isEnabled(); }));
+        return w;
+    }
+
+    devices::Simulator sim_;
+    devices::ScopedFactory factory_{&sim_};
+};
+
+TEST_F(RegisterWindows, TheSa97WindowSendsTheLinesAndTakesTheCashTypedIn) {
+    auto w = readyWindow();
+    EXPECT_EQ(sim_.journal(), kReceiptCalls);
+    EXPECT_EQ(w->LabelSuma->text(), "34.70 EUR");
+    EXPECT_EQ(w->ProgressBar1->value(), 3);
+    EXPECT_TRUE(w->BitBtnAnuliuoti->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), w->EditMoketi);
+    EXPECT_FALSE(w->BitBtnMoketi->isEnabled());  // nothing typed yet
+    QTest::keyClicks(w->EditMoketi, "5x0");      // the letter is refused
+    EXPECT_EQ(w->EditMoketi->text(), "50");
+    EXPECT_EQ(w->LabelGraza->text(), "15.30 EUR");
+    EXPECT_TRUE(w->BitBtnMoketi->isEnabled());
+    QTest::keyClick(w->EditMoketi, Qt::Key_Backspace);
+    QTest::keyClick(w->EditMoketi, Qt::Key_Backspace);
+    EXPECT_FALSE(w->BitBtnMoketi->isEnabled());  // an empty edit cannot pay
+    QTest::keyClicks(w->EditMoketi, "34,7");
+    EXPECT_EQ(w->EditMoketi->text(), "34.7");
+    EXPECT_EQ(w->LabelGraza->text(), "0.00 EUR");
+    QTest::keyClicks(w->EditMoketi, "0");
+    QTest::keyClick(w->EditMoketi, Qt::Key_Backspace);
+    QTest::keyClick(w->EditMoketi, Qt::Key_Backspace);
+    EXPECT_EQ(w->LabelGraza->text(), "GRĄŽA");  // 34 is too little
+    EXPECT_FALSE(w->BitBtnMoketi->isEnabled());
+    QTest::keyClick(w->EditMoketi, Qt::Key_Return);  // refused: nothing sent
+    EXPECT_EQ(sim_.journal(), kReceiptCalls);
+    QTest::keyClick(w->EditMoketi, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->EditMoketi, "3450");
+    QTest::keyClick(w->EditMoketi, Qt::Key_Return);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(sim_.journal(), (kReceiptCalls + QStringList{R"(Ffinish(3450, 0, "Grynais", 0))", "Close()"}));
+}
+
+TEST_F(RegisterWindows, TheSa97WindowClosedByEscapeCancelsTheReceipt) {
+    auto w = readyWindow();
+    QTest::keyClick(w->EditMoketi, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(sim_.journal(), (kReceiptCalls + QStringList{"FCancel()", "Close()"}));
+}
+
+TEST_F(RegisterWindows, TheSa97WindowPaysByMouse) {
+    auto w = readyWindow();
+    if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TFPOSSA.png");
+    QTest::keyClicks(w->EditMoketi, "40");
+    QTest::mouseClick(w->BitBtnMoketi, Qt::LeftButton);
+    EXPECT_EQ(sim_.journal().mid(7), (QStringList{R"(Ffinish(40, 0, "Grynais", 0))", "Close()"}));
+}
+
+TEST_F(RegisterWindows, AltKInTheInvoiceRingsUpItsLinesOnTheSa97) {
+    core::companySettings().KasosAparatas = 1;
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.model().setLines(kWorkedLines);
+    inv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inv));
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = dynamic_cast<sales::TFPOSSA *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->EditMoketi->isEnabled(); }));
+        QTest::keyClicks(dlg->EditMoketi, "50");
+        EXPECT_EQ(dlg->LabelGraza->text(), "15.30 EUR");
+        QTest::keyClick(dlg->EditMoketi, Qt::Key_Return);
+        answered = true;
+    });
+    QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(sim_.journal(), (kReceiptCalls + QStringList{R"(Ffinish(50, 0, "Grynais", 0))", "Close()"}));
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(RegisterWindows, TheVilkasaKindDoesNothing) {
+    core::companySettings().KasosAparatas = 4;
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.model().setLines(kWorkedLines);
+    QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(sim_.calls.isEmpty());
+    EXPECT_TRUE(prompter_.asked.empty());
+}
+
+TEST_F(RegisterWindows, AltKOfTheCommandFileKindAsksTheRegisterFirst) {
+    core::companySettings().KasosAparatas = 0;
+    QTemporaryDir folder;
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "DATECS_CEKIAI_DIR", folder.path());
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.model().setLines(kWorkedLines);
+    QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);  // the register prompt cancelled
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked.front().caption, "Nurodykite !");
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
+    addRow("prekes.db", {{"PrKodas", 1}, {"PrPav", "Šokoladas"}, {"Vienet", "vnt"}, {"PVMKodas", 21},
+                         {"Artikulas", "1001"}});
+    addRow("KasosAp.db", {{"KasosNr", 2}, {"KasosID", "000123"}});
+    QTemporaryDir folder;
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "DATECS_CEKIAI_DIR", folder.path());
+    ASSERT_TRUE(testsupport::WriteDbf(QDir(folder.path()).filePath("export.dbf"),
+                                      {{"ecr", 'N', 4}, {"ecrid", 'N', 8}, {"date", 'C', 8}, {"Bon", 'N', 8},
+                                       {"TOTAL", 'N', 12, 2}, {"QTY", 'N', 12, 3}, {"PLU", 'C', 13}},
+                                      {{{2, 123, "20240315", 5, 12.10, 1, "1001"}},
+                                       {{2, 123, "20240315", 6, 24.20, 2, "1001"}}}));
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.show();
+    inv.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+    for (int i = 0; i < inv.TabbedNote->count(); ++i)
+        if (inv.TabbedNote->tabText(i) == "Kita") inv.TabbedNote->setCurrentIndex(i);
+    // A register not in the dictionary is refused and keeps the focus.
+    inv.EditKasosNr->setFocus();
+    QTest::keyClicks(inv.EditKasosNr, "9");
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Toks Kasos aparatas neužregistruotas !!!"});
+    EXPECT_EQ(QApplication::focusWidget(), inv.EditKasosNr);
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Backspace);
+    QTest::keyClicks(inv.EditKasosNr, "2");
+    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+    EXPECT_EQ(inv.LabelKasosID->text(), "000123");
+    inv.EditCekisNr->setFocus();
+    QTest::keyClicks(inv.EditCekisNr, "z");
+    inv.EditCekisData->setFocus();
+    QTest::keyClicks(inv.EditCekisData, "2024.03.15");
+    QTest::keyClick(inv.EditCekisData, Qt::Key_Tab);
+    prompter_.asked.clear();
+    QTest::mouseClick(inv.bbSukurtiCeki, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Kasos čekio (-ių) perkėlimas baigtas."});
+    EXPECT_EQ(inv.model().lines().size(), 2);
+    EXPECT_EQ(inv.EditCekisNr->text(), "0");
+    EXPECT_EQ(inv.EditKomentaras->text(), "Kasa: 2 [000123], Z-ataskaita  2024.03.15");
+    EXPECT_EQ(inv.model().registerReceipts.headers.size(), 2);
+    if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
+}
+
+}  // namespace
