@@ -4,6 +4,7 @@
 #include "budget/advance/printouts.h"
 #include "budget/psdf/psdf_container.h"
 #include "budget/ui/accumulation_window.h"
+#include "budget/ui/advance_distribution_page.h"
 #include "budget/ui/advance_outputs.h"
 #include "budget/ui/advance_journal_windows.h"
 #include "budget/ui/advance_windows.h"
@@ -27,6 +28,7 @@ void BudgetModule::registerWindows(core::FormRegistry &registry) {
     registerPeriodExpensesWindows(registry);
     registerAdvancePrinting();
     registerAdvanceOutputs();
+    registerAdvanceDistributionPage();
     registerAdvanceWindows(registry);
     registerAdvanceJournalWindows(registry);
 }

@@ -1,0 +1,351 @@
+// The advance report window's distribution page and its output buttons as a
+// person uses them: the page chosen by mouse, amounts typed into "Mok.suma",
+// too much refused, "Sulyginti", "Paskirstyti mokėjimus" answered yes and the
+// payment's stored lines and operation compared with figures worked out by
+// hand; "Spausdinti", the printed forms and "Excel" clicked on the window.
+#include "budget/advance/advance_report.h"
+#include "budget/advance/distribution.h"
+#include "budget/ui/advance_distribution_page.h"
+#include "budget/ui/advance_windows.h"
+#include "budget/ui/budget_module.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/prompter.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
+#include "core/ui/record_toolbar.h"
+#include "core/widgets/pick_list.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "printforms/container.h"
+#include "printforms/printing.h"
+#include "printforms/registry.h"
+#include "printforms/ui/print_entries.h"
+#include "support/company_fixture.h"
+#include "support/table_rows.h"
+#include "support/xlsx_reader.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using budget::AdvanceDistributionPage;
+using budget::TfAvansoApyskaita;
+using testsupport::FieldValues;
+
+class AdvanceDistributionWindow : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        core::resetSession();
+        core::resetCompanySettings();
+        core::session().dataFolder = dataFolder();
+        core::session().workFolder = work_.path();
+        core::session().pdbPath = pdbPath();
+        core::companySettings().currencySign = QStringLiteral("EUR");
+        core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
+        core::registerStandardFormNames();
+        core::FormRegistry::instance().clearFactories();
+        budget::BudgetModule().registerWindows(core::FormRegistry::instance());
+        host = std::make_unique<QMainWindow>();
+        area = new QMdiArea(host.get());
+        host->setCentralWidget(area);
+        toolbar = new core::RecordToolbar(host.get(), area);
+        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);
+        host->resize(1200, 800);
+        host->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        add("asmenys.db", {{"Kodas", 12}, {"Pava", "Jonaitis Jonas"}, {"AKodas", "38001010000"}, {"Bsask", "2440"}});
+        for (const char *a : {"2440", "2710", "6110", "6120"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
+        add("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}});
+        add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "A-1"}, {"matats", 12}, {"Pavarde", "Jonaitis Jonas"},
+                            {"bsask", "2440"}, {"DataNuo", "2024.03.01"}, {"DataIki", "2024.03.31"}});
+    }
+    void TearDown() override {
+        area->closeAllSubWindows();
+        QApplication::processEvents();
+        host.reset();
+        core::destroyPickListWindow();
+        core::FormRegistry::instance().clearFactories();
+        scoped_.reset();
+        core::setClock(QDateTime());
+        core::resetSession();
+        core::resetCompanySettings();
+        CompanyFixture::TearDown();
+    }
+    void add(const char *table, const FieldValues &values) {
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
+    }
+    // Payment 7 of 100.00 to person 12 on 2440 without an item, posted.
+    void payment() {
+        add("mok1.db", {{"Mnum", 7}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpoz", "T"}, {"MatAts", 12},
+                        {"Pnum", "P7"}});
+        add("mok2.db", {{"Mnum", 7}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpoz", "T"}, {"Bsask", "2440"},
+                        {"Pnum", "1"}, {"FaktNr", 1}, {"Suma", 100}, {"VSuma", 100}, {"SumDokVal", 100}});
+        core::OperationHeader h;
+        h.Dtip = 5;
+        h.Dnum = 7;
+        h.Odata = QStringLiteral("2024.03.05");
+        h.Rdata = QStringLiteral("2024.03.05");
+        h.Koment = QStringLiteral("12  Jonaitis Jonas");
+        db::Transaction tx;
+        core::LedgerPosting(dataFolder()).ReplaceOperation(
+            h,
+            {core::OperationLine{QStringLiteral("2440"), QStringLiteral("2710"), QString(), 1, 100, QString()},
+             core::OperationLine{QStringLiteral("2710"), QString(), QString(), 2, 100, QString()}},
+            core::HeaderFields::Posting);
+        tx.commit();
+    }
+    // Two purchases paid by the person: 6110 project 3 net 60.00 (VAT
+    // recoverable), 6120 project 2 50.00 + 10.50 VAT = 60.50.
+    void purchases() {
+        add("pirkim1.db", {{"FaktNr", 10}, {"FaktD", "2024.03.10"}, {"Matats", 12}, {"BSask", "2440"},
+                           {"TPoz", "T"}, {"IsKur", 1}});
+        add("pirkim2.db", {{"FaktNr", 10}, {"EilNr", 1}, {"PrKodas", 1}, {"PrSuma", 60}, {"PVMsuma", 12.6},
+                           {"Istraipsnis", "6110"}, {"Projekt", 3}});
+        add("pirkim1.db", {{"FaktNr", 11}, {"FaktD", "2024.03.12"}, {"Matats", 12}, {"BSask", "2440"},
+                           {"TPoz", "T"}, {"IsKur", 0}});
+        add("pirkim2.db", {{"FaktNr", 11}, {"EilNr", 1}, {"PrKodas", 1}, {"PrSuma", 50}, {"PVMsuma", 10.5},
+                           {"Istraipsnis", "6120"}, {"Projekt", 2}});
+    }
+    TfAvansoApyskaita *openReport() {
+        core::OpenRequest r(QStringLiteral("TfAvansoApyskaita"));
+        r.DocumentToOpen = 1;
+        auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(r, area));
+        QApplication::processEvents();
+        if (w)
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) area->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        return w;
+    }
+    TfAvansoApyskaita *newest() {
+        TfAvansoApyskaita *found = nullptr;
+        for (QMdiSubWindow *s : area->subWindowList(QMdiArea::CreationOrder))
+            if (auto *w = dynamic_cast<TfAvansoApyskaita *>(s->widget())) found = w;
+        return found;
+    }
+    static void clickTab(QTabWidget *tabs, int index) {
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+        QApplication::processEvents();
+    }
+    // Types into a cell of the grid (the first key opens the editor) and Enter.
+    static void typeCell(QTableWidget *grid, int row, int column, const QString &text) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        QTest::keyClick(grid, text.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != grid);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // mok2's lines of payment 7: item|project|FaktNr|Suma|VSuma|SumDokVal|Tpoz|Bsask.
+    QStringList lines() const {
+        QStringList out;
+        db::Query q(dataFolder());
+        q.exec(QStringLiteral("SELECT Istraipsnis, Projekt, FaktNr, Suma, VSuma, SumDokVal, Tpoz, Bsask FROM %1 "
+                              "WHERE Mnum = 7 ORDER BY Suma DESC")
+                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("mok2.db"))));
+        for (; !q.eof(); q.next()) {
+            QStringList row;
+            for (int i = 0; i < 8; ++i)
+                row << (i >= 3 && i <= 5 ? QString::number(q.real(i), 'f', 2) : q.value(i).toString().trimmed());
+            out << row.join(u'|');
+        }
+        return out;
+    }
+    // Operation 5/7: side|account|project|amount.
+    QStringList ledger() const {
+        QStringList out;
+        db::Query q(dataFolder());
+        q.exec(QStringLiteral("SELECT Sapoz, Bsask, Projekt, Suma FROM %1 WHERE Dtip = 5 AND Dnum = 7 "
+                              "ORDER BY Sapoz, Suma DESC")
+                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("buh2.db"))));
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString(),
+                            QString::number(q.real(3), 'f', 2));
+        return out;
+    }
+    void grab(QWidget *w, const char *name) {
+        const QString dir = qEnvironmentVariable("TARVEL_PNG_DIR");
+        if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+    }
+
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter;
+    std::unique_ptr<core::ScopedPrompter> scoped_;
+    std::unique_ptr<QMainWindow> host;
+    QMdiArea *area = nullptr;
+    core::RecordToolbar *toolbar = nullptr;
+};
+
+TEST_F(AdvanceDistributionWindow, SulygintiAndPaskirstytiRewriteThePaymentByMouseAndKeys) {
+    payment();
+    purchases();
+    TfAvansoApyskaita *w = openReport();
+    ASSERT_TRUE(w);
+    auto *page = dynamic_cast<AdvanceDistributionPage *>(w->distributionContent);
+    ASSERT_TRUE(page);
+    clickTab(w->PageControl1, 3);
+    ASSERT_EQ(w->PageControl1->currentIndex(), 3);
+
+    // 100.00 received without an item; uncovered 6110/3 60.00 and 6120/2 60.50.
+    EXPECT_EQ(page->EditNepaskirstyta->text().trimmed(), "100.00");
+    EXPECT_EQ(page->Edit1->text().trimmed(), "0.00");
+    QTableWidget *grid = page->DBGrid1;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) cells << grid->item(r, c)->text();
+        return cells.join(u'|');
+    };
+    EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), "Dok.suma");
+    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), "Mok.suma");
+    EXPECT_EQ(row(0), "6110|3|0|60.00|0.00");
+    EXPECT_EQ(row(1), "6120|2|0|60.50|0.00");
+    EXPECT_FALSE(grid->item(0, 3)->flags() & Qt::ItemIsEditable);
+
+    // 70.00 + 80.00 typed: 150.00 is more than the 100.00 there is.
+    typeCell(grid, 0, 4, "70");
+    EXPECT_EQ(page->Edit1->text().trimmed(), "70.00");
+    typeCell(grid, 1, 4, "80,5");
+    EXPECT_EQ(row(1), "6120|2|0|60.50|80.50");
+    EXPECT_EQ(page->Edit1->text().trimmed(), "150.50");
+    QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(prompter.texts().isEmpty());
+    EXPECT_EQ(prompter.texts().last(), QString::fromUtf8(budget::kDistributeTooMuch));
+    EXPECT_EQ(lines(), QStringList{"||1|100.00|100.00|100.00|T|2440"});
+
+    // "Sulyginti": 60.00 to 6110/3, the 40.00 left to 6120/2.
+    QTest::mouseClick(page->SBLygu, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(row(0), "6110|3|0|60.00|60.00");
+    EXPECT_EQ(row(1), "6120|2|0|60.50|40.00");
+    EXPECT_EQ(page->Edit1->text().trimmed(), "100.00");
+    grab(w, "TfAvansoApyskaita_paskirstymas.png");
+
+    // Answered no: nothing written, the window stays.
+    prompter.answers = {core::Answer::No};
+    QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.texts().last(), QString::fromUtf8(budget::kDistributeQuestion));
+    EXPECT_EQ(lines(), QStringList{"||1|100.00|100.00|100.00|T|2440"});
+    ASSERT_EQ(newest(), w);
+
+    // Yes: the 100.00 line split to 6110/3 60.00, its rest 40.00 on a new
+    // line without an item, which then goes whole to 6120/2 as a line of no
+    // document (number 0).
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(lines(), (QStringList{"6110|3|1|60.00|60.00|60.00|T|2440", "6120|2|0|40.00|40.00|40.00|T|2440"}));
+    EXPECT_EQ(ledger(), (QStringList{"1|2440|3|60.00", "1|2440|2|40.00", "2|2710|3|60.00", "2|2710|2|40.00"}));
+    EXPECT_FALSE(newest());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+
+    // Opened again: all money is matched; 6120/2 still lacks 20.50.
+    w = openReport();
+    ASSERT_TRUE(w);
+    clickTab(w->PageControl1, 3);
+    page = dynamic_cast<AdvanceDistributionPage *>(w->distributionContent);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->EditNepaskirstyta->text().trimmed(), "0.00");
+    ASSERT_EQ(page->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(page->DBGrid1->item(0, 3)->text(), "20.50");
+}
+
+// A change of the end date builds the page again when it is chosen next.
+TEST_F(AdvanceDistributionWindow, TheDatesChangedBuildThePageAgain) {
+    payment();
+    purchases();
+    TfAvansoApyskaita *w = openReport();
+    ASSERT_TRUE(w);
+    auto *page = dynamic_cast<AdvanceDistributionPage *>(w->distributionContent);
+    ASSERT_TRUE(page);
+    clickTab(w->PageControl1, 3);
+    ASSERT_EQ(page->DBGrid1->rowCount(), 2);
+    clickTab(w->PageControl1, 0);
+    // Up to 11 March: only the first purchase and the payment.
+    w->DBEditDataIki->setFocus();
+    w->DBEditDataIki->selectAll();
+    QTest::keyClicks(w->DBEditDataIki, "2024.03.11");
+    QTest::keyClick(w->DBEditDataIki, Qt::Key_Return);
+    QApplication::processEvents();
+    clickTab(w->PageControl1, 3);
+    ASSERT_EQ(page->DBGrid1->rowCount(), 1);
+    EXPECT_EQ(page->DBGrid1->item(0, 0)->text(), "6110");
+}
+
+TEST_F(AdvanceDistributionWindow, TheThreeOutputButtons) {
+    add("AvansAp2.db", {{"Nr", 1}, {"IslKodas", "1"}, {"Data", "2024.03.20"}, {"Tekstas", "Kelionė"},
+                        {"Suma", 25.5}, {"Bsask", "6110"}});
+    core::companySettings().XLS_AUTOSAVE = 1;
+    printforms::installPrintingWindows();
+    TfAvansoApyskaita *w = openReport();
+    ASSERT_TRUE(w);
+    grab(w, "TfAvansoApyskaita_isvedimas.png");
+
+    // "Spausdinti" from the toolbar: without a printer a PDF in the work folder.
+    toolbar->action(core::ActionSpausdinti)->trigger();
+    QApplication::processEvents();
+    const QStringList pdfs = QDir(work_.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(pdfs.size(), 1) << prompter.texts().join(u'\n').toStdString();
+
+    // The printed forms: the chooser gets type 84 with the report as source.
+    QList<int> types;
+    std::unique_ptr<printforms::Container> container;
+    printforms::PrintingWindows p;
+    p.showFormList = [&](int type, int copies, const printforms::PrintSource *source) {
+        types << type;
+        container = printforms::CreateContainer(type);
+        ASSERT_TRUE(container);
+        container->prepare(copies, source);
+    };
+    printforms::SetPrintingWindows(p);
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(types, QList<int>{84});
+    ASSERT_TRUE(container);
+    EXPECT_EQ(container->slot(1), "A-1");
+    EXPECT_EQ(container->slot(40), "12");
+    EXPECT_EQ(container->slot(41), "Jonaitis Jonas");
+    EXPECT_EQ(container->slot(48), "25.50");
+
+    // "Excel": saved in the data folder as AvansAp + today.
+    QTest::mouseClick(w->sbXLS, Qt::LeftButton);
+    QApplication::processEvents();
+    const QString file = QDir(dataFolder()).filePath(QStringLiteral("AvansAp240331.xlsx"));
+    ASSERT_TRUE(QFileInfo::exists(file)) << prompter.texts().join(u'\n').toStdString();
+    const testsupport::XlsxFile f(file);
+    ASSERT_TRUE(f.ok());
+    EXPECT_EQ(f.sheet(0).name, "AvansoAp");
+    EXPECT_EQ(f.sheet(0).cell("D3").text, "Avanso apyskaita Nr.A-1  2024 m. kovo 31 d.");
+    EXPECT_EQ(f.sheet(0).cell("D7").text, "Kelionė");
+    core::companySettings().XLS_AUTOSAVE = 0;
+}
+
+}  // namespace
