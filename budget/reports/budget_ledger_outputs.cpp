@@ -1,7 +1,7 @@
 #include "budget/reports/budget_ledger_outputs.h"
 
-#include "core/dates.h"
 #include "ddf/names.h"
+#include "ledger/reports/general_ledger.h"
 #include "ledger/reports/report_common.h"
 #include "ledger/reports/report_table.h"
 #include "platform/excel/workbook.h"
@@ -100,24 +100,7 @@ QString budgetLedgerCell(const BudgetLedgerRow &row, int column) {
 }
 
 void fillBudgetLedgerSheet(excel::Sheet &sheet, const BudgetLedgerReport &r, const QDate &today) {
-    const QString *l = r.label;
-    sheet.setText(QStringLiteral("A1"), l[1]);
-    sheet.setText(QStringLiteral("C2"), r.caption);
-    sheet.setHorizontalAlignment(QStringLiteral("C2"), excel::HorizontalAlignment::Right);
-    sheet.setText(QStringLiteral("A3"), l[3]);
-    sheet.setText(QStringLiteral("A4"), l[2]);
-    sheet.setText(QStringLiteral("D4"), l[4]);
-    sheet.setText(QStringLiteral("A5"), l[5]);
-    sheet.setText(QStringLiteral("D5"), l[6]);
-    sheet.setText(QStringLiteral("A6"), core::systemDateText(today));
-    const excel::Range head(QStringLiteral("A7:H7"));
-    sheet.setVerticalAlignment(head, excel::VerticalAlignment::Center);
-    sheet.setBorders(head, excel::Outline | excel::InsideVertical);
-    sheet.setRowHeight(7, 25);
-    sheet.setBold(excel::Range(QStringLiteral("A1:H7")));
-    sheet.setColumnWidth(1, 8);
-    sheet.setColumnWidth(2, 40);
-    sheet.setColumnWidth(excel::Range(QStringLiteral("C:H")), 12);
+    ledger::fillLedgerSheetHead(sheet, r.label, r.caption, today, QStringLiteral("H"));
     const QStringList titles = budgetLedgerTitles();
     for (int c = 0; c < titles.size(); ++c) sheet.setText(7, c + 1, titles.at(c));
     int row = 8;

@@ -172,9 +172,8 @@ QByteArray generalLedgerCsv(const GeneralLedgerResult &res, const QString &capti
     return text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-void fillGeneralLedgerSheet(excel::Sheet &sheet, const GeneralLedgerResult &res, const QString &caption,
-                            const QDate &today) {
-    const QString *l = res.label;
+void fillLedgerSheetHead(excel::Sheet &sheet, const QString *l, const QString &caption, const QDate &today,
+                         const QString &lastColumn) {
     sheet.setText(QStringLiteral("A1"), l[1]);
     sheet.setText(QStringLiteral("C2"), caption);
     sheet.setHorizontalAlignment(QStringLiteral("C2"), excel::HorizontalAlignment::Right);
@@ -184,14 +183,19 @@ void fillGeneralLedgerSheet(excel::Sheet &sheet, const GeneralLedgerResult &res,
     sheet.setText(QStringLiteral("A5"), l[5]);
     sheet.setText(QStringLiteral("D5"), l[6]);
     sheet.setText(QStringLiteral("A6"), core::systemDateText(today));
-    const excel::Range head(QStringLiteral("A7:F7"));
+    const excel::Range head(QStringLiteral("A7:") + lastColumn + u'7');
     sheet.setVerticalAlignment(head, excel::VerticalAlignment::Center);
     sheet.setBorders(head, excel::Outline | excel::InsideVertical);
     sheet.setRowHeight(7, 25);
-    sheet.setBold(excel::Range(QStringLiteral("A1:F7")));
+    sheet.setBold(excel::Range(QStringLiteral("A1:") + lastColumn + u'7'));
     sheet.setColumnWidth(1, 8);
     sheet.setColumnWidth(2, 40);
-    sheet.setColumnWidth(excel::Range(QStringLiteral("C:F")), 12);
+    sheet.setColumnWidth(excel::Range(QStringLiteral("C:%1").arg(lastColumn)), 12);
+}
+
+void fillGeneralLedgerSheet(excel::Sheet &sheet, const GeneralLedgerResult &res, const QString &caption,
+                            const QDate &today) {
+    fillLedgerSheetHead(sheet, res.label, caption, today, QStringLiteral("F"));
     const QStringList titles = generalLedgerTitles();
     for (int c = 0; c < 6; ++c) sheet.setText(7, c + 1, titles.at(c).trimmed());
     int row = 8;

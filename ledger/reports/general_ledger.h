@@ -53,6 +53,10 @@ QByteArray generalLedgerCsv(const GeneralLedgerResult &result, const QString &ca
                             bool withEuro, double euroRate);
 
 inline constexpr char kGeneralLedgerWorkbook[] = "DK";
+// The general ledger sheets' head: the labels of A1..D5, today in A6 and the
+// framed, bold title row 7 over columns A..lastColumn with their widths.
+void fillLedgerSheetHead(excel::Sheet &sheet, const QString *label, const QString &caption, const QDate &today,
+                         const QString &lastColumn);
 void fillGeneralLedgerSheet(excel::Sheet &sheet, const GeneralLedgerResult &result, const QString &caption,
                             const QDate &today);
 
