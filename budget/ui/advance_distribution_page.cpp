@@ -2,19 +2,25 @@
 
 #include "budget/advance/advance_report.h"
 #include "budget/ui/advance_windows.h"
+#include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompts.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/widgets/pick_list.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace budget {
@@ -27,11 +33,145 @@ enum DistributionColumn { ColItem, ColProject, ColObject, ColDocuments, ColAmoun
 
 QString amountCell(double v) { return QString::number(std::round(v * 100) / 100, 'f', 2); }
 
-QTableWidgetItem *readOnlyItem(const QString &text, Qt::Alignment align) {
+constexpr int kItemLength = 10;  // an expense item is a code of up to 10 characters
+
+int pickKindOf(int column) {
+    switch (column) {
+    case ColItem: return 4;
+    case ColProject: return 22;
+    case ColObject: return 23;
+    default: return 0;
+    }
+}
+
+bool pickKey(const QKeyEvent *k) {
+    return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+           (k->text() == QLatin1String("+") || k->text() == QLatin1String("*"));
+}
+
+// The item's editor takes no more characters than the item holds.
+class DistributionDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && index.column() == ColItem)
+            line->setMaxLength(kItemLength);
+        return editor;
+    }
+};
+
+// Enter and Tab go to the next editable cell (acted on when pressed, so the
+// release of the key that brought the focus here moves nothing); '+' or '*'
+// in the item, project or object opens its pick list, whose choice lands in
+// the cell.
+class DistributionGrid : public QTableWidget {
+public:
+    DistributionGrid(int rows, int columns, QWidget *parent) : QTableWidget(rows, columns, parent) {
+        setItemDelegate(new DistributionDelegate(this));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            moveOn(true);
+            return;
+        }
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+            moveOn(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+            return;
+        }
+        if (pickKey(e) && openPicker(e)) return;
+        QTableWidget::keyPressEvent(e);
+    }
+    bool focusNextPrevChild(bool next) override {
+        if (!isVisible() || !isEnabled()) return QTableWidget::focusNextPrevChild(next);
+        moveOn(next);
+        return true;
+    }
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override {
+        // '+' or '*' typed on a key cell opens the list, not an editor.
+        if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress &&
+            pickKey(static_cast<QKeyEvent *>(event)) && pickKindOf(index.column()))
+            return false;
+        const bool opened = QTableWidget::edit(index, trigger, event);
+        // Enter, Tab and the picker keys are the grid's while a cell is typed.
+        if (opened)
+            if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
+        return opened;
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            switch (k->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                core::commitOpenCellEditor(this);
+                moveOn(true);
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                core::commitOpenCellEditor(this);
+                moveOn(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+                return true;
+            default:
+                if (pickKey(k) && pickKindOf(currentColumn())) {
+                    core::commitOpenCellEditor(this);
+                    openPicker(k);
+                    return true;
+                }
+            }
+        }
+        return QTableWidget::eventFilter(o, e);
+    }
+
+private:
+    bool openPicker(const QKeyEvent *k) {
+        const int kind = pickKindOf(currentColumn());
+        if (!kind || currentRow() < 0) return false;
+        QChar c = k->text().at(0);
+        core::PickOnKey(kind, this, c);
+        return true;
+    }
+    void moveOn(bool forward) {
+        if (state() == EditingState) core::commitOpenCellEditor(this);
+        int row = currentRow(), col = currentColumn();
+        if (row < 0 || col < 0) return;
+        for (;;) {
+            col += forward ? 1 : -1;
+            if (col >= columnCount()) { col = 0; ++row; }
+            if (col < 0) { col = columnCount() - 1; --row; }
+            if (row < 0 || row >= rowCount()) return;  // no rows are added here
+            const QTableWidgetItem *it = item(row, col);
+            if (it && (it->flags() & Qt::ItemIsEditable)) {
+                setCurrentCell(row, col);
+                return;
+            }
+        }
+    }
+};
+
+QTableWidgetItem *cellItem(const QString &text, Qt::Alignment align, bool editable) {
     auto *item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setTextAlignment(align | Qt::AlignVCenter);
     return item;
+}
+
+// Written in the cell as the grid shows it, the item kept when there is one.
+void setCell(QTableWidget *grid, int row, int column, const QString &text, Qt::Alignment align, bool editable) {
+    if (QTableWidgetItem *it = grid->item(row, column))
+        it->setText(text);
+    else
+        grid->setItem(row, column, cellItem(text, align, editable));
+}
+
+// The rows in key order, as the grid reads them.
+bool keyLess(const DistributionKey &a, const DistributionKey &b) {
+    const int c = QString::compare(a.item, b.item, Qt::CaseInsensitive);
+    if (c != 0) return c < 0;
+    if (a.project != b.project) return a.project < b.project;
+    return a.object < b.object;
 }
 
 }  // namespace
@@ -69,7 +209,7 @@ AdvanceDistributionPage::AdvanceDistributionPage(AdvanceReport &report, QWidget 
     top->addStretch(1);
     layout->addLayout(top);
 
-    DBGrid1 = new QTableWidget(0, ColCount, this);
+    DBGrid1 = new DistributionGrid(0, ColCount, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("Istraipsnis"), QStringLiteral("Projektas"), QStringLiteral("Objektas"),
@@ -81,7 +221,12 @@ AdvanceDistributionPage::AdvanceDistributionPage(AdvanceReport &report, QWidget 
                              QAbstractItemView::EditKeyPressed);
     layout->addWidget(DBGrid1, 1);
 
-    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { amountEdited(r, c); });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) {
+        if (c == ColAmount)
+            amountEdited(r, c);
+        else
+            keyEdited(r, c);
+    });
     connect(SBLygu, &QPushButton::clicked, this, [this] { equalize(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { distribute(); });
 }
@@ -105,21 +250,20 @@ void AdvanceDistributionPage::rebuild() {
     showToDistribute();
 }
 
-void AdvanceDistributionPage::showRows() {
+void AdvanceDistributionPage::showRows(int currentRow, int currentColumn) {
     showing_ = true;
     DBGrid1->setRowCount(int(d_.rows.size()));
     for (int i = 0; i < int(d_.rows.size()); ++i) {
         const DistributionRow &row = d_.rows[size_t(i)];
-        DBGrid1->setItem(i, ColItem, readOnlyItem(row.key.item, Qt::AlignLeft));
-        DBGrid1->setItem(i, ColProject, readOnlyItem(QString::number(row.key.project), Qt::AlignRight));
-        DBGrid1->setItem(i, ColObject, readOnlyItem(QString::number(row.key.object), Qt::AlignRight));
-        DBGrid1->setItem(i, ColDocuments, readOnlyItem(amountCell(row.documents), Qt::AlignRight));
-        auto *amount = new QTableWidgetItem(amountCell(row.amount));
-        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        DBGrid1->setItem(i, ColAmount, amount);
+        setCell(DBGrid1, i, ColItem, row.key.item, Qt::AlignLeft, true);
+        setCell(DBGrid1, i, ColProject, QString::number(row.key.project), Qt::AlignRight, true);
+        setCell(DBGrid1, i, ColObject, QString::number(row.key.object), Qt::AlignRight, true);
+        setCell(DBGrid1, i, ColDocuments, amountCell(row.documents), Qt::AlignRight, false);
+        setCell(DBGrid1, i, ColAmount, amountCell(row.amount), Qt::AlignRight, true);
     }
     DBGrid1->resizeColumnsToContents();
-    if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, ColAmount);
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(std::clamp(currentRow, 0, DBGrid1->rowCount() - 1), currentColumn);
     showing_ = false;
 }
 
@@ -144,12 +288,53 @@ void AdvanceDistributionPage::amountEdited(int row, int column) {
     showToDistribute();
 }
 
+// A typed or picked item, project or object gives the row its new key: the
+// item at most 10 characters, the project and object whole numbers of a
+// small integer (blank is 0). A refused entry says why and shows the key the
+// row had. The rows keep their key order, the row edited staying current.
+void AdvanceDistributionPage::keyEdited(int row, int column) {
+    if (showing_ || row < 0 || row >= int(d_.rows.size())) return;
+    QTableWidgetItem *item = DBGrid1->item(row, column);
+    if (!item) return;
+    DistributionKey &key = d_.rows[size_t(row)].key;
+    const QString text = item->text().trimmed();
+    if (column == ColItem) {
+        key.item = text.left(kItemLength);
+    } else if (column == ColProject || column == ColObject) {
+        bool ok = true;
+        const int v = text.isEmpty() ? 0 : text.toInt(&ok);
+        if (!ok || v < -32768 || v > 32767) {
+            showing_ = true;
+            item->setText(QString::number(column == ColProject ? key.project : key.object));
+            showing_ = false;
+            core::ShowTranslatedException(
+                core::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()));
+            return;
+        }
+        (column == ColProject ? key.project : key.object) = v;
+    } else {
+        return;
+    }
+    const DistributionRow *at = &d_.rows[size_t(row)];
+    std::vector<size_t> order(d_.rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return keyLess(d_.rows[a].key, d_.rows[b].key); });
+    std::vector<DistributionRow> sorted;
+    int now = row;
+    for (size_t i : order) {
+        if (&d_.rows[i] == at) now = int(sorted.size());
+        sorted.push_back(d_.rows[i]);
+    }
+    d_.rows = std::move(sorted);
+    showRows(now, column);
+}
+
 void AdvanceDistributionPage::equalize() {
     if (!built_ || EditNepaskirstyta->text().trimmed().isEmpty()) return;
     const int current = DBGrid1->currentRow();
     EqualizeDistribution(&d_);
-    showRows();
-    if (current >= 0 && current < DBGrid1->rowCount()) DBGrid1->setCurrentCell(current, ColAmount);
+    showRows(current, ColAmount);
     showToDistribute();
 }
 

@@ -31,9 +31,10 @@ public:
 
 private:
     void rebuild();
-    void showRows();
+    void showRows(int currentRow = 0, int currentColumn = 4);
     void showToDistribute();
     void amountEdited(int row, int column);
+    void keyEdited(int row, int column);
     void equalize();
     void distribute();
 

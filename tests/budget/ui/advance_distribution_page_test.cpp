@@ -17,6 +17,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -298,6 +299,138 @@ TEST_F(AdvanceDistributionWindow, TheDatesChangedBuildThePageAgain) {
     clickTab(w->PageControl1, 3);
     ASSERT_EQ(page->DBGrid1->rowCount(), 1);
     EXPECT_EQ(page->DBGrid1->item(0, 0)->text(), "6110");
+}
+
+// The key cells as a person works them: Enter and Tab walk the editable
+// cells (the release of a key that brought the focus moves nothing), a bad
+// project is refused with the old one kept, '+' opens the accounts, projects
+// and objects and the choice lands in the cell (the rows keep key order), and
+// the payment is distributed to the keys so made.
+TEST_F(AdvanceDistributionWindow, KeysTypedAndPickedAreWhereThePaymentGoes) {
+    payment();
+    purchases();
+    add("SASK.DB", {{"BSASK", "6130"}, {"SAPAV", "6130"}});
+    add("projekt.db", {{"Kodas", 4}, {"Pavadinimas", "Remontas"}});
+    add("objekt.db", {{"Kodas", 5}, {"Pavadinimas", "Sandėlis"}});
+    TfAvansoApyskaita *w = openReport();
+    ASSERT_TRUE(w);
+    auto *page = dynamic_cast<AdvanceDistributionPage *>(w->distributionContent);
+    ASSERT_TRUE(page);
+    clickTab(w->PageControl1, 3);
+    QTableWidget *grid = page->DBGrid1;
+    ASSERT_EQ(grid->rowCount(), 2);
+    const auto row = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) cells << grid->item(r, c)->text();
+        return cells.join(u'|');
+    };
+    const auto at = [&] { return QStringLiteral("%1,%2").arg(grid->currentRow()).arg(grid->currentColumn()); };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+        QApplication::processEvents();
+    };
+    const auto pick = [&](int kind, const QString &code) {
+        core::TPoFPasirink &list = core::pickListWindow();
+        ASSERT_TRUE(list.isVisible());
+        EXPECT_EQ(list.kind(), kind);
+        EXPECT_EQ(list.target(), grid);
+        list.searchFor(code);
+        QTest::keyClick(list.grid(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(list.isVisible());
+        // The window under the list is active again, its grid with the focus.
+        host->activateWindow();
+        grid->setFocus();
+        QApplication::processEvents();
+    };
+    const auto type = [&](const QString &text) {
+        for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        key(Qt::Key_Return);
+    };
+    EXPECT_TRUE(grid->item(0, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->item(0, 2)->flags() & Qt::ItemIsEditable);
+
+    // Into the grid by a click; the release of an Enter pressed elsewhere is no move.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 0)).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasFocus());
+    ASSERT_EQ(at(), "0,0");
+    QTest::keyRelease(grid, Qt::Key_Return);
+    EXPECT_EQ(at(), "0,0");
+    key(Qt::Key_Return);
+    EXPECT_EQ(at(), "0,1");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(at(), "0,2");
+    key(Qt::Key_Return);  // past the read-only "Dok.suma"
+    EXPECT_EQ(at(), "0,4");
+    key(Qt::Key_Return);
+    EXPECT_EQ(at(), "1,0");
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), "0,4");
+
+    // A project that is no whole number, or too large, is refused: the row keeps 2.
+    grid->setCurrentCell(1, 1);
+    const qsizetype shown = prompter.texts().size();
+    type(QStringLiteral("x"));
+    EXPECT_EQ(row(1), "6120|2|0|60.50|0.00");
+    ASSERT_EQ(prompter.texts().size(), shown + 1);
+    EXPECT_EQ(at(), "1,2");
+    grid->setCurrentCell(1, 1);
+    type(QStringLiteral("70000"));
+    EXPECT_EQ(row(1), "6120|2|0|60.50|0.00");
+    EXPECT_EQ(prompter.texts().size(), shown + 2);
+
+    // '+' on the project: project 4 picked.
+    grid->setCurrentCell(1, 1);
+    key(Qt::Key_Plus);
+    pick(22, QStringLiteral("4"));
+    EXPECT_EQ(row(1), "6120|4|0|60.50|0.00");
+    // '+' on the first row's item: 6130 picked, the row goes after 6120.
+    grid->setCurrentCell(0, 0);
+    key(Qt::Key_Plus);
+    pick(4, QStringLiteral("6130"));
+    EXPECT_EQ(row(0), "6120|4|0|60.50|0.00");
+    EXPECT_EQ(row(1), "6130|3|0|60.00|0.00");
+    EXPECT_EQ(at(), "1,0");
+    // '*' on its object while the cell is typed into: object 5.
+    grid->setCurrentCell(1, 2);
+    QTest::keyClick(grid, '9');
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), grid);
+    key(Qt::Key_Asterisk);
+    pick(23, QStringLiteral("5"));
+    EXPECT_EQ(row(1), "6130|3|5|60.00|0.00");
+    EXPECT_EQ(prompter.texts().size(), shown + 2);
+
+    // 30.00 to 6120/4 and 70.00 to 6130/3/5: all 100.00 there is.
+    grid->setFocus();
+    grid->setCurrentCell(0, 4);
+    type(QStringLiteral("30"));
+    EXPECT_EQ(at(), "1,0");
+    grid->setCurrentCell(1, 4);
+    type(QStringLiteral("70"));
+    EXPECT_EQ(page->Edit1->text().trimmed(), "100.00");
+    grab(w, "TfAvansoApyskaita_paskirstymas_raktai.png");
+
+    // The 100.00 line split: 30.00 to 6120/4 (the line keeps its FaktNr 1, its
+    // object stays blank, which is 0),
+    // its rest 70.00 on a new line that then goes whole to 6130/3/5.
+    prompter.answers = {core::Answer::Yes};
+    QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    QStringList stored;
+    db::Query q(dataFolder());
+    q.exec(QStringLiteral("SELECT Istraipsnis, Projekt, Objekt, FaktNr, Suma, VSuma, SumDokVal FROM %1 "
+                          "WHERE Mnum = 7 ORDER BY Suma DESC")
+               .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("mok2.db"))));
+    for (; !q.eof(); q.next())
+        stored << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                      .arg(q.value(0).toString().trimmed(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString(), QString::number(q.real(4), 'f', 2),
+                           QString::number(q.real(5), 'f', 2), QString::number(q.real(6), 'f', 2));
+    EXPECT_EQ(stored, (QStringList{"6130|3|5|0|70.00|70.00|70.00", "6120|4||1|30.00|30.00|30.00"}));
+    EXPECT_EQ(ledger(), (QStringList{"1|2440|3|70.00", "1|2440|4|30.00", "2|2710|3|70.00", "2|2710|4|30.00"}));
+    EXPECT_FALSE(newest());
 }
 
 TEST_F(AdvanceDistributionWindow, TheThreeOutputButtons) {
