@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <stdexcept>
@@ -39,11 +40,24 @@ public:
     virtual void Close() = 0;
 };
 
+// A register's own program that exchanges command and answer files in its
+// folder ("dialow.exe" of the Euro-2000T ALPHA): started there with its
+// arguments and waited for.
+class RegisterProgram {
+public:
+    virtual ~RegisterProgram() = default;
+    // False when the program could not be started.
+    virtual bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder) = 0;
+};
+
 class Factory {
 public:
     virtual ~Factory() = default;
     // Null when the server is not registered on this system.
     virtual std::unique_ptr<Sa97> createSa97() = 0;
+    // By default the real program through the program launcher, window
+    // messages running while it works.
+    virtual std::unique_ptr<RegisterProgram> createRegisterProgram();
 };
 
 // The factory in force: the shipped one unless a test installed another.

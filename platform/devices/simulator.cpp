@@ -1,6 +1,8 @@
 #include "platform/devices/simulator.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace devices {
 namespace {
@@ -38,7 +40,33 @@ private:
     Simulator &s_;
 };
 
+// The program is journalled by its file name, its arguments and whether it
+// lies in its working folder (tests make the folders, so no paths).
+class SimulatedProgram : public RegisterProgram {
+public:
+    explicit SimulatedProgram(Simulator &s) : s_(s) {}
+    bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder) override {
+        const QDir dir(workingFolder);
+        s_.record(QStringLiteral("RunAndWait"),
+                  {QFileInfo(program).fileName(), arguments.join(u' '),
+                   QFileInfo(program).absolutePath() == dir.absolutePath()});
+        if (!s_.programStarts) return false;
+        QFile in(dir.filePath(s_.programCommandFile));
+        s_.programCommands = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        if (s_.programAnswer) {
+            QFile out(dir.filePath(s_.programAnswerFile));
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(*s_.programAnswer);
+        }
+        return true;
+    }
+
+private:
+    Simulator &s_;
+};
+
 }  // namespace
+
+std::unique_ptr<RegisterProgram> Simulator::createRegisterProgram() { return std::make_unique<SimulatedProgram>(*this); }
 
 QString Simulator::Call::text() const {
     QStringList a;

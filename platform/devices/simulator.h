@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace devices {
 
 class Simulator : public Factory {
@@ -25,6 +27,7 @@ public:
     };
 
     std::unique_ptr<Sa97> createSa97() override;
+    std::unique_ptr<RegisterProgram> createRegisterProgram() override;
 
     // ---- script
     bool sa97Registered = true;
@@ -32,6 +35,14 @@ public:
     // 1-based number of the first call that finds no register; 0 never.
     int disconnectAt = 0;
     QString disconnectText = QStringLiteral("Nėra ryšio su kasos aparatu.");
+    // A register program: whether it starts, and the answer it leaves in its
+    // working folder (none when unset).
+    bool programStarts = true;
+    QString programAnswerFile = QStringLiteral("struct.out");
+    std::optional<QByteArray> programAnswer;
+    // The command file as the program found it when started.
+    QString programCommandFile = QStringLiteral("struct.inp");
+    QByteArray programCommands;
     // When set, every call is appended to this file as a line.
     QString journalPath;
 

@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
-#include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "sales/registers/register_common.h"
 
@@ -22,19 +21,8 @@ namespace {
 
 const QString kHead = QStringLiteral(",______,_,__;");
 
-void showError(const QString &text) { core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text); }
 
 QString twoDecimals(double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); }
-
-bool writeCommands(const QString &path, const QStringList &lines) {
-    output::OutputFile out(path);
-    if (!out.open() || !out.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ||
-        !out.commit()) {
-        showError(out.errorString());
-        return false;
-    }
-    return true;
-}
 
 // Waits w, then for the answer (bounded), then w again; the answer's lines,
 // or nothing when it never came.
@@ -144,11 +132,11 @@ bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &d
     int n = 0;
     const QStringList commands = KvitasReceiptLines(lines, groups, reg, &n);
     const QString inp = QDir(x.folder).filePath(QStringLiteral("kvitas.inp"));
-    if (!writeCommands(inp, commands)) return false;
+    if (!WriteRegisterCommandFile(inp, commands)) return false;
     const int w = 2200 + 200 * n;
     const auto answer = awaitAnswer(x, w);
     if (!answer || KvitasAcknowledged(*answer) != n + 1) {
-        showError(QStringLiteral("Nesėkmingas čekio formavimas!"));
+        ShowRegisterError(QStringLiteral("Nesėkmingas čekio formavimas!"));
         return false;
     }
 
@@ -160,16 +148,16 @@ bool PrintReceiptThroughKvitasFile(const QList<LineRow> &lines, const QString &d
     // Only a number goes into the command: a ";" would add fields to it.
     const auto amount = TenderedAmount(paid);
     if (!amount) {
-        showError(QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! "));
+        ShowRegisterError(QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! "));
         return false;
     }
-    if (!writeCommands(inp, {QStringLiteral("T,") + reg + kHead + QStringLiteral("0;") + twoDecimals(*amount) +
+    if (!WriteRegisterCommandFile(inp, {QStringLiteral("T,") + reg + kHead + QStringLiteral("0;") + twoDecimals(*amount) +
                                  QStringLiteral(";;;;"),
                              QStringLiteral("F,") + reg + kHead}))
         return false;
     const auto paidAnswer = awaitAnswer(x, w);
     if (!paidAnswer || paidAnswer->isEmpty() || !acknowledges(paidAnswer->first())) {
-        showError(QStringLiteral("Nesėkmingas mokėtinos sumos perdavimas!"));
+        ShowRegisterError(QStringLiteral("Nesėkmingas mokėtinos sumos perdavimas!"));
         return false;
     }
     return true;

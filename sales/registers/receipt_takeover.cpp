@@ -33,7 +33,6 @@ namespace {
 
 QString toL(const char *s) { return QString::fromLatin1(s); }
 
-void showError(const QString &text) { core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text); }
 
 // A whole number as the register fields need it; the conversion error of the
 // application's handler otherwise.
@@ -109,17 +108,17 @@ std::optional<QList<ExportRow>> readExport(const QString &folder, int registerNu
                                            bool &hasCheques) {
     QString path = dbf::findFileIgnoringCase(folder, QStringLiteral("export.dbf"));
     if (path.isEmpty()) {
-        showError(QStringLiteral("Nerandu failo ") + QDir(folder).filePath(QStringLiteral("export.dbf")));
+        ShowRegisterError(QStringLiteral("Nerandu failo ") + QDir(folder).filePath(QStringLiteral("export.dbf")));
         return std::nullopt;
     }
     dbf::Table t;
     if (!t.open(path)) {
-        showError(t.error());
+        ShowRegisterError(t.error());
         return std::nullopt;
     }
     auto need = [&](const char *name) {
         const int i = t.fieldIndex(toL(name));
-        if (i < 0) showError(QStringLiteral("Faile ") + path + QStringLiteral(" nėra lauko ") + toL(name));
+        if (i < 0) ShowRegisterError(QStringLiteral("Faile ") + path + QStringLiteral(" nėra lauko ") + toL(name));
         return i;
     };
     const int fEcr = need("ecr"), fEcrId = need("ecrid"), fDate = need("date"), fBon = need("Bon"),
@@ -179,7 +178,7 @@ bool EditKasosNrExit(const QString &dataFolder, const QString &registerText, QSt
     db::Table k(dataFolder, toL(ddf::KasosAp::table_));
     k.open(db::OpenMode::ReadOnly);
     if (!k.findKey({*number})) {
-        showError(QStringLiteral("Toks Kasos aparatas neužregistruotas !!!"));
+        ShowRegisterError(QStringLiteral("Toks Kasos aparatas neužregistruotas !!!"));
         return false;
     }
     identityLabel = k.field(toL(ddf::KasosAp::KasosID)).asString();
@@ -223,7 +222,7 @@ TakeOverResult bbSukurtiCekiClick(InvoiceModel &m, TakeOverRequest &r, const Tak
         if (!logBytes.isEmpty() && !logBytes.endsWith('\n')) logBytes += "\r\n";
         logBytes += text::toCp1257(log.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         output::OutputFile out(logPath);
-        if (!out.open() || !out.write(logBytes) || !out.commit()) showError(out.errorString());
+        if (!out.open() || !out.write(logBytes) || !out.commit()) ShowRegisterError(out.errorString());
     }
     return result;
 }
@@ -236,12 +235,12 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
     const QString d = yyyymmdd.mid(0, 4) + u'.' + yyyymmdd.mid(4, 2) + u'.' + yyyymmdd.mid(6, 2);
     ReceiptLookups look(folder);
     if (const int n = look.invoiceOf(registerNumber, identityLabel, receipt, d)) {
-        showError(QStringLiteral("Faktūra jau sukurta: ") + QString::number(n));
+        ShowRegisterError(QStringLiteral("Faktūra jau sukurta: ") + QString::number(n));
         return TakeOverResult::Stopped;
     }
     if (receipt != 0)
         if (const int n = look.invoiceOf(registerNumber, identityLabel, 0, d)) {
-            showError(QStringLiteral("Jau sukurta Z faktūra: ") + QString::number(n));
+            ShowRegisterError(QStringLiteral("Jau sukurta Z faktūra: ") + QString::number(n));
             return TakeOverResult::Stopped;
         }
     bool hasCash = false, hasCard = false, hasCheques = false;
@@ -250,7 +249,7 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
                                  receipt, hasCash, hasCard, hasCheques);
     if (!rows) return TakeOverResult::Stopped;
     if (rows->isEmpty()) {
-        showError(QStringLiteral("Tokio čekio nėra !"));
+        ShowRegisterError(QStringLiteral("Tokio čekio nėra !"));
         return TakeOverResult::Stopped;
     }
 

@@ -1,6 +1,10 @@
 #include "sales/registers/register_common.h"
 
+#include "core/messages.h"
+#include "core/prompter.h"
 #include "core/rounding.h"
+#include "platform/output/output_file.h"
+#include "platform/text/cp1257.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
@@ -70,6 +74,30 @@ bool ChangeRefused(RegisterKind kind, double change) {
     default:  // SA-97, FP-550
         return change < -0.009;
     }
+}
+
+bool PaymentAllowed(RegisterKind kind, double total, const QString &tenderedText) {
+    const auto t = TenderedAmount(tenderedText);
+    return t && !ChangeRefused(kind, *t - total);
+}
+
+QString ChangeText(RegisterKind kind, double total, const QString &tenderedText, const QString &currencySign) {
+    if (!PaymentAllowed(kind, total, tenderedText)) return QStringLiteral("GRĄŽA");
+    return RegisterAmountText(*TenderedAmount(tenderedText) - total, currencySign);
+}
+
+void ShowRegisterError(const QString &text) {
+    core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text);
+}
+
+bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {
+    output::OutputFile out(path);
+    if (!out.open() || !out.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ||
+        !out.commit()) {
+        ShowRegisterError(failureText.isEmpty() ? out.errorString() : failureText);
+        return false;
+    }
+    return true;
 }
 
 QString ExtractDelimitedField(const QString &text, int n, QChar separator) {

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -62,6 +63,19 @@ std::optional<double> TenderedAmount(const QString &text);
 // Whether a change (tendered less total) refuses the payment at the kind's
 // threshold.
 bool ChangeRefused(RegisterKind kind, double change);
+
+// Whether the tendered text pays a receipt of the total at the kind's
+// threshold, and the change shown: "GRĄŽA" while it does not.
+bool PaymentAllowed(RegisterKind kind, double total, const QString &tenderedText);
+QString ChangeText(RegisterKind kind, double total, const QString &tenderedText, const QString &currencySign);
+
+// A driver's error message, captioned as the program's messages are.
+void ShowRegisterError(const QString &text);
+
+// A register's command file written whole (Windows-1257, CR LF); false with
+// a message shown (failureText, else the file's error) when it could not be
+// written.
+bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText = QString());
 
 // Field n (1-based) of a register's answer: the text between the (n-1)-th
 // and the n-th separator; empty when the answer has fewer separators.

@@ -74,13 +74,11 @@ bool Sa97Receipt::SendLines(const std::function<void(int)> &afterLine) {
 QString Sa97Receipt::totalText() const { return RegisterAmountText(total_, setup_.currencySign); }
 
 bool Sa97Receipt::paymentAllowed(const QString &tenderedText) const {
-    const auto t = TenderedAmount(tenderedText);
-    return t && !ChangeRefused(RegisterKind::Sa97, *t - total_);
+    return PaymentAllowed(RegisterKind::Sa97, total_, tenderedText);
 }
 
 QString Sa97Receipt::changeText(const QString &tenderedText) const {
-    if (!paymentAllowed(tenderedText)) return QStringLiteral("GRĄŽA");
-    return RegisterAmountText(*TenderedAmount(tenderedText) - total_, setup_.currencySign);
+    return ChangeText(RegisterKind::Sa97, total_, tenderedText, setup_.currencySign);
 }
 
 bool Sa97Receipt::Pay(const QString &tenderedText) {

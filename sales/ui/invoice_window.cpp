@@ -1,6 +1,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/register_windows.h"
 #include "sales/registers/receipt_takeover.h"
+#include "sales/registers/euro2000t_receipt.h"
 #include "sales/registers/kvitas_receipt.h"
 #include "core/ui/work_progress_window.h"
 #include "core/dates.h"
@@ -700,6 +701,35 @@ void TPardavimas::notReady() {
                              QStringLiteral("Ši funkcija dar neprieinama."));
 }
 
+// The Euro-2000T receipt reads the shown totals and writes the register's
+// answer back into the header (the save stores it) and the page "Kita".
+registers::InvoiceSide TPardavimas::euro2000tSide() {
+    registers::InvoiceSide side;
+    side.totalText = [this] {
+        const ShownTotals &t = model_.totals;
+        return QString::number(t.gross != 0 ? t.gross : t.net + t.vat, 'f', 2);
+    };
+    side.vatText = [this] { return EditPVM->text(); };
+    side.showChange = [this](const QString &text) {
+        findChild<QLabel *>(QStringLiteral("GrazaCaption"))->setVisible(true);
+        GrazaLabel->setVisible(true);
+        GrazaLabel->setText(text);
+    };
+    side.setReceipt = [this](const QString &registerNr, const QString &receiptNr, const QString &date) {
+        model_.header.KasosNr = registerNr.toInt();
+        model_.header.CekisNr = receiptNr.toInt();
+        model_.header.CekisData = date;
+        EditKasosNr->setText(registerNr);
+        EditCekisNr->setText(receiptNr);
+        EditCekisData->setText(date);
+    };
+    side.replaceVat = [this](const QString &vat) {
+        EditPVM->setText(vat);
+        PvmEditExit();
+    };
+    return side;
+}
+
 // The receipt of the kind the company settings name.
 void TPardavimas::bbKasosCekisClick() {
     switch (settings_.KasosAparatas) {
@@ -712,6 +742,9 @@ void TPardavimas::bbKasosCekisClick() {
     }
     case 1:
         TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
+        break;
+    case 2:
+        TFPOSSAX::Run(model_.lines(), model_.dataFolder(), core::session().pdbPath, euro2000tSide(), this);
         break;
     case 4:  // "Vilkasa POS": no receipt, no message
         break;

@@ -26,6 +26,9 @@ class QTabWidget;
 class QTableView;
 
 namespace sales {
+namespace registers {
+struct InvoiceSide;
+}
 
 class AdvanceOffsets;
 class AdvanceGridHandlers;
@@ -198,6 +201,7 @@ private:
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
     void bbKasosCekisClick();
+    registers::InvoiceSide euro2000tSide();
     void EditKasosNrExit();
     void bbSukurtiCekiClick();
     void sbXLSClick(bool byArticle);

@@ -1,8 +1,15 @@
 #include "sales/ui/register_windows.h"
 
+#include "core/messages.h"
+#include "core/prompter.h"
+#include "sales/registers/euro2000t_receipt.h"
 #include "sales/registers/sa97_receipt.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +17,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace sales {
@@ -35,6 +44,56 @@ QGroupBox *group(const QString &caption, QWidget *parent) {
     new QHBoxLayout(g);
     return g;
 }
+
+// A key in a tendered-amount edit: Enter pays, other keys filtered.
+bool tenderedEditKey(QLineEdit *edit, QEvent *e, const std::function<void()> &pay) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        pay();
+        return true;
+    }
+    return FilterTenderedKey(edit, e);
+}
+
+// The price, change and payment groups both cash windows show.
+struct PaymentGroups {
+    QLabel *sum;
+    QLabel *change;
+    QLineEdit *tendered;
+    QPushButton *pay;
+    QGroupBox *payGroup;
+};
+
+PaymentGroups paymentGroups(QDialog *w, QVBoxLayout *root) {
+    PaymentGroups p{};
+    QGroupBox *price = group(QStringLiteral("Prekių kaina:"), w);
+    p.sum = new QLabel(QStringLiteral("SUMA"), price);
+    p.sum->setObjectName(QStringLiteral("LabelSuma"));
+    price->layout()->addWidget(p.sum);
+    QGroupBox *change = group(QStringLiteral("Grąža:"), w);
+    p.change = new QLabel(QStringLiteral("GRĄŽA"), change);
+    p.change->setObjectName(QStringLiteral("LabelGraza"));
+    change->layout()->addWidget(p.change);
+    auto *amounts = new QHBoxLayout;
+    amounts->addWidget(price);
+    amounts->addWidget(change);
+    root->addLayout(amounts);
+
+    p.payGroup = group(QStringLiteral("Mokėjimas už prekes:"), w);
+    p.tendered = new QLineEdit(p.payGroup);
+    p.tendered->setObjectName(QStringLiteral("EditMoketi"));
+    p.tendered->setEnabled(false);
+    p.tendered->installEventFilter(w);
+    p.pay = new QPushButton(QStringLiteral("MOKĖTI"), p.payGroup);
+    p.pay->setObjectName(QStringLiteral("BitBtnMoketi"));
+    p.pay->setEnabled(false);
+    p.pay->setAutoDefault(false);
+    p.payGroup->layout()->addWidget(p.tendered);
+    p.payGroup->layout()->addWidget(p.pay);
+    root->addWidget(p.payGroup);
+    return p;
+}
 }  // namespace
 
 TFPOSSA::TFPOSSA(std::unique_ptr<registers::Sa97Receipt> receipt, QWidget *parent)
@@ -56,31 +115,11 @@ TFPOSSA::TFPOSSA(std::unique_ptr<registers::Sa97Receipt> receipt, QWidget *paren
     progress->layout()->addWidget(BitBtnAnuliuoti);
     root->addWidget(progress);
 
-    QGroupBox *price = group(QStringLiteral("Prekių kaina:"), this);
-    LabelSuma = new QLabel(QStringLiteral("SUMA"), price);
-    LabelSuma->setObjectName(QStringLiteral("LabelSuma"));
-    price->layout()->addWidget(LabelSuma);
-    QGroupBox *change = group(QStringLiteral("Grąža:"), this);
-    LabelGraza = new QLabel(QStringLiteral("GRĄŽA"), change);
-    LabelGraza->setObjectName(QStringLiteral("LabelGraza"));
-    change->layout()->addWidget(LabelGraza);
-    auto *amounts = new QHBoxLayout;
-    amounts->addWidget(price);
-    amounts->addWidget(change);
-    root->addLayout(amounts);
-
-    QGroupBox *pay = group(QStringLiteral("Mokėjimas už prekes:"), this);
-    EditMoketi = new QLineEdit(pay);
-    EditMoketi->setObjectName(QStringLiteral("EditMoketi"));
-    EditMoketi->setEnabled(false);
-    EditMoketi->installEventFilter(this);
-    BitBtnMoketi = new QPushButton(QStringLiteral("MOKĖTI"), pay);
-    BitBtnMoketi->setObjectName(QStringLiteral("BitBtnMoketi"));
-    BitBtnMoketi->setEnabled(false);
-    BitBtnMoketi->setAutoDefault(false);
-    pay->layout()->addWidget(EditMoketi);
-    pay->layout()->addWidget(BitBtnMoketi);
-    root->addWidget(pay);
+    const PaymentGroups p = paymentGroups(this, root);
+    LabelSuma = p.sum;
+    LabelGraza = p.change;
+    EditMoketi = p.tendered;
+    BitBtnMoketi = p.pay;
 
     connect(BitBtnAnuliuoti, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnMoketi, &QPushButton::clicked, this, &TFPOSSA::BitBtnMoketiClick);
@@ -136,14 +175,139 @@ void TFPOSSA::done(int r) {
 }
 
 bool TFPOSSA::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditMoketi && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            BitBtnMoketiClick();
-            return true;
-        }
-        if (FilterTenderedKey(EditMoketi, e)) return true;
+    if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { BitBtnMoketiClick(); })) return true;
+    return QDialog::eventFilter(o, e);
+}
+
+TFPOSSAX::TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const registers::InvoiceSide &side,
+                   QWidget *parent)
+    : QDialog(parent), receipt_(std::move(receipt)), side_(std::make_unique<registers::InvoiceSide>(side)) {
+    setObjectName(QStringLiteral("FPOSSAX"));
+    setWindowTitle(QStringLiteral("Spausdinti čekį per \"Euro-2000T ALPHA\" kasos aparatą"));
+    auto *root = new QVBoxLayout(this);
+
+    SpeedButtonParametrai = new QToolButton(this);
+    SpeedButtonParametrai->setObjectName(QStringLiteral("SpeedButtonParametrai"));
+    SpeedButtonParametrai->setText(QStringLiteral("Parametrai"));
+    root->addWidget(SpeedButtonParametrai, 0, Qt::AlignLeft);
+    GroupBoxParametrai = new QGroupBox(QStringLiteral("Parametrai"), this);
+    GroupBoxParametrai->setObjectName(QStringLiteral("GroupBoxParametrai"));
+    auto *form = new QFormLayout(GroupBoxParametrai);
+    ComboBoxKasa = new QComboBox(GroupBoxParametrai);
+    ComboBoxKasa->setObjectName(QStringLiteral("ComboBoxKasa"));
+    ComboBoxKasa->addItems(receipt_->registers());
+    ComboBoxKasa->setCurrentIndex(receipt_->registerIndex());
+    form->addRow(QStringLiteral("Kasos aparatas"), ComboBoxKasa);
+    form->addRow(QString(), new QLabel(QStringLiteral("Kasos Nr (Kasos Id)"), GroupBoxParametrai));
+    EditPrograma = new QLineEdit(GroupBoxParametrai);
+    EditPrograma->setObjectName(QStringLiteral("EditPrograma"));
+    EditPrograma->setMaxLength(255);
+    EditPrograma->setMinimumWidth(280);
+    ButtonPrograma = new QPushButton(QStringLiteral("..."), GroupBoxParametrai);
+    ButtonPrograma->setObjectName(QStringLiteral("ButtonPrograma"));
+    ButtonPrograma->setAutoDefault(false);
+    ButtonPrograma->setFixedWidth(32);
+    auto *programRow = new QHBoxLayout;
+    programRow->addWidget(EditPrograma);
+    programRow->addWidget(ButtonPrograma);
+    form->addRow(QStringLiteral("Kasos aparato programa"), programRow);
+    root->addWidget(GroupBoxParametrai);
+    const QString program = receipt_->programPath();
+    EditPrograma->setText(program);
+    GroupBoxParametrai->setVisible(program.trimmed().isEmpty());
+
+    const PaymentGroups p = paymentGroups(this, root);
+    LabelSuma = p.sum;
+    LabelGraza = p.change;
+    EditMoketi = p.tendered;
+    BitBtnMoketi = p.pay;
+
+    QGroupBox *kind = group(QStringLiteral("Mokėjimas"), this);
+    RadioGrynais = new QRadioButton(QStringLiteral("Grynais"), kind);
+    RadioGrynais->setObjectName(QStringLiteral("RadioGrynais"));
+    RadioGrynais->setChecked(true);
+    RadioKortele = new QRadioButton(QStringLiteral("Kortele"), kind);
+    RadioKortele->setObjectName(QStringLiteral("RadioKortele"));
+    RadioKreditas = new QRadioButton(QStringLiteral("Kreditas"), kind);
+    RadioKreditas->setObjectName(QStringLiteral("RadioKreditas"));
+    RadioKreditas->setVisible(false);
+    for (QRadioButton *r : {RadioGrynais, RadioKortele, RadioKreditas}) kind->layout()->addWidget(r);
+    root->addWidget(kind);
+
+    BitBtnBaigti = new QPushButton(QStringLiteral("Baigti"), this);
+    BitBtnBaigti->setObjectName(QStringLiteral("BitBtnBaigti"));
+    BitBtnBaigti->setEnabled(false);
+    BitBtnBaigti->setAutoDefault(false);
+    root->addWidget(BitBtnBaigti, 0, Qt::AlignRight);
+
+    connect(SpeedButtonParametrai, &QToolButton::clicked, this,
+            [this] { GroupBoxParametrai->setVisible(!GroupBoxParametrai->isVisible()); });
+    connect(ComboBoxKasa, &QComboBox::activated, this, [this](int i) { receipt_->chooseRegister(i); });
+    connect(EditPrograma, &QLineEdit::editingFinished, this,
+            [this] { receipt_->storeProgramPath(EditPrograma->text()); });
+    connect(ButtonPrograma, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkite duomenų bazę"),
+                                                       EditPrograma->text(),
+                                                       QStringLiteral("Kasos programa (*.exe)"));
+        if (f.isEmpty()) return;
+        EditPrograma->setText(QDir::toNativeSeparators(f));
+        receipt_->storeProgramPath(EditPrograma->text());
+    });
+    connect(BitBtnBaigti, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnMoketi, &QPushButton::clicked, this, &TFPOSSAX::BitBtnMoketiClick);
+    connect(EditMoketi, &QLineEdit::textChanged, this, &TFPOSSAX::EditMoketiChange);
+}
+
+TFPOSSAX::~TFPOSSAX() = default;
+
+bool TFPOSSAX::Run(const QList<LineRow> &lines, const QString &dataFolder, const QString &pdbPath,
+                   const registers::InvoiceSide &side, QWidget *parent) {
+    registers::Euro2000tReceipt::Setup setup = registers::Euro2000tSetupFor(lines, dataFolder, pdbPath);
+    if (setup.registers.isEmpty()) {
+        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
+                                 QStringLiteral("Nėra kasos aparato identifikacijos numerio."));
+        return false;
     }
+    TFPOSSAX w(std::make_unique<registers::Euro2000tReceipt>(std::move(setup)), side, parent);
+    w.exec();
+    return true;
+}
+
+void TFPOSSAX::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (activated_) return;
+    activated_ = true;
+    QTimer::singleShot(0, this, &TFPOSSAX::FormActivate);
+}
+
+void TFPOSSAX::FormActivate() {
+    LabelSuma->setText(receipt_->totalText());
+    EditMoketi->setEnabled(true);
+    BitBtnBaigti->setEnabled(true);
+    EditMoketi->setFocus();
+}
+
+void TFPOSSAX::EditMoketiChange() {
+    const QString t = EditMoketi->text();
+    LabelGraza->setText(receipt_->changeText(t));
+    BitBtnMoketi->setEnabled(receipt_->paymentAllowed(t));
+}
+
+void TFPOSSAX::BitBtnMoketiClick() {
+    if (!BitBtnMoketi->isEnabled()) return;
+    const registers::Euro2000tPayment kind = RadioKortele->isChecked()    ? registers::Euro2000tPayment::Card
+                                             : RadioKreditas->isChecked() ? registers::Euro2000tPayment::Credit
+                                                                          : registers::Euro2000tPayment::Cash;
+    if (receipt_->Pay(EditPrograma->text(), EditMoketi->text(), kind, *side_)) accept();
+}
+
+void TFPOSSAX::done(int r) {
+    receipt_->storeProgramPath(EditPrograma->text());
+    QDialog::done(r);
+}
+
+bool TFPOSSAX::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { BitBtnMoketiClick(); })) return true;
     return QDialog::eventFilter(o, e);
 }
 

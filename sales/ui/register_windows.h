@@ -10,15 +10,20 @@
 
 #include <memory>
 
+class QComboBox;
 class QEvent;
 class QGroupBox;
+class QRadioButton;
+class QToolButton;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace sales::registers {
+class Euro2000tReceipt;
 class Sa97Receipt;
+struct InvoiceSide;
 }
 
 namespace sales {
@@ -54,6 +59,51 @@ protected:
 
 private:
     std::unique_ptr<registers::Sa97Receipt> receipt_;
+    bool activated_ = false;
+};
+
+// "Spausdinti čekį per "Euro-2000T ALPHA" kasos aparatą": the register,
+// its program and the payment kind chosen, the receipt goes to the register
+// program when the user pays; the answer is written back into the invoice
+// side.
+class TFPOSSAX : public QDialog {
+    Q_OBJECT
+public:
+    TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const registers::InvoiceSide &side,
+             QWidget *parent = nullptr);
+    ~TFPOSSAX() override;
+
+    // Shows the window modally for the invoice lines; false when there is no
+    // register to print on (message shown, no window).
+    static bool Run(const QList<LineRow> &lines, const QString &dataFolder, const QString &pdbPath,
+                    const registers::InvoiceSide &side, QWidget *parent);
+
+    QToolButton *SpeedButtonParametrai = nullptr;
+    QGroupBox *GroupBoxParametrai = nullptr;
+    QComboBox *ComboBoxKasa = nullptr;
+    QLineEdit *EditPrograma = nullptr;
+    QPushButton *ButtonPrograma = nullptr;
+    QLabel *LabelSuma = nullptr;
+    QLabel *LabelGraza = nullptr;
+    QPushButton *BitBtnMoketi = nullptr;
+    QLineEdit *EditMoketi = nullptr;
+    QRadioButton *RadioGrynais = nullptr;
+    QRadioButton *RadioKortele = nullptr;
+    QRadioButton *RadioKreditas = nullptr;
+    QPushButton *BitBtnBaigti = nullptr;
+
+    void FormActivate();
+    void BitBtnMoketiClick();
+    void EditMoketiChange();
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    std::unique_ptr<registers::Euro2000tReceipt> receipt_;
+    std::unique_ptr<registers::InvoiceSide> side_;
     bool activated_ = false;
 };
 

@@ -8,9 +8,17 @@
 #include "sales/ui/register_windows.h"
 #include "platform/ini/ini_file.h"
 #include "support/dbf_writer.h"
+#include "platform/text/cp1257.h"
+#include "sales/registers/euro2000t_receipt.h"
 
+#include "core/clock.h"
+
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <QApplication>
 #include <QLabel>
@@ -233,6 +241,117 @@ TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
     EXPECT_EQ(inv.EditKomentaras->text(), "Kasa: 2 [000123], Z-ataskaita  2024.03.15");
     EXPECT_EQ(inv.model().registerReceipts.headers.size(), 2);
     if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
+}
+
+// The Euro-2000T: 10.00 x 2 at 21 % (24.20) and 1.50 x 4 at 0 % (6.00) make
+// 30.20 with 4.20 VAT; the register answers receipt 57 with those totals
+// (3020; 2420 + 600; 420).
+class Euro2000tWindow : public RegisterWindows {
+protected:
+    void SetUp() override {
+        RegisterWindows::SetUp();
+        setVat(21, 21, 21);
+        addRow("KasosAp.db", {{"KasosNr", 1}, {"KasosID", "000123"}});
+        addRow("KasosAp.db", {{"KasosNr", 2}, {"KasosID", "000456"}});
+        ASSERT_TRUE(program_.isValid());
+        programPath_ = QDir(program_.path()).filePath("dialow.exe");
+        QFile f(programPath_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        sim_.programAnswer = QByteArray("fk 0000 00 00 57.1\r\nft 0000 00 00 3020 2420 600 420 0 0 0 0 0 0\r\n");
+        core::companySettings().KasosAparatas = 2;
+    }
+    QString setting(const QString &key) { return ini::IniFile(pdbPath()).readString("FAKTURA_NUO", key); }
+
+    QTemporaryDir program_;
+    QString programPath_;
+    const QList<LineRow> lines_{kWorkedLines.mid(0, 2)};
+};
+
+TEST_F(Euro2000tWindow, AltKPaysByCardAndWritesTheReceiptBack) {
+    ini::IniFile(pdbPath()).writeString("FAKTURA_NUO", "KasosPrograma", programPath_);
+    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+    req.NewRecordRequested = true;
+    sales::TPardavimas inv(req);
+    inv.setAttribute(Qt::WA_DeleteOnClose, false);
+    inv.model().setLines(lines_);
+    inv.model().totals.net = 26.00;
+    inv.model().totals.vat = 4.20;
+    inv.model().totals.gross = 30.20;
+    inv.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inv));
+    inv.EditPVM->setText("4.20");
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = dynamic_cast<sales::TFPOSSAX *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_FALSE(dlg->GroupBoxParametrai->isVisible());  // a program is set
+        EXPECT_EQ(dlg->ComboBoxKasa->currentText(), "1(000123)");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->EditMoketi->isEnabled(); }));
+        EXPECT_EQ(dlg->LabelSuma->text(), "30.20 EUR");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dlg->EditMoketi; }));
+        EXPECT_TRUE(dlg->RadioGrynais->isChecked());
+        EXPECT_FALSE(dlg->RadioKreditas->isVisible());
+        QTest::keyClicks(dlg->EditMoketi, "5x0");
+        EXPECT_EQ(dlg->EditMoketi->text(), "50");
+        EXPECT_EQ(dlg->LabelGraza->text(), "19.80 EUR");
+        QTest::mouseClick(dlg->SpeedButtonParametrai, Qt::LeftButton);
+        EXPECT_TRUE(dlg->GroupBoxParametrai->isVisible());
+        if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
+            dlg->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TFPOSSAX.png");
+        // On its round mark: the button is wider than its caption.
+        QTest::mouseClick(dlg->RadioKortele, Qt::LeftButton, {}, QPoint(8, dlg->RadioKortele->height() / 2));
+        EXPECT_TRUE(dlg->RadioKortele->isChecked());
+        dlg->EditMoketi->setFocus();
+        QTest::keyClick(dlg->EditMoketi, Qt::Key_Return);
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        answered = true;
+    });
+    QTest::keyClick(inv.Edit1, Qt::Key_K, Qt::AltModifier);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(sim_.journal(), QStringList{R"(RunAndWait("dialow.exe", "-f struct.inp -o struct.out", true))"});
+    EXPECT_EQ(sim_.programCommands,
+              QByteArray("nt \" \"\r\nfo \"") + text::toCp1257("Šokoladas Karūna") +
+                  "\" 2 10 0x00\r\nfo \"Duona\" 4 1.5 0x02\r\nfk\r\nft\r\nff \" \" 50 0x01\r\n")
+        << sim_.programCommands.toStdString();
+    const QString today = core::today().toString("yyyy.MM.dd");
+    EXPECT_EQ(inv.EditKasosNr->text(), "1");
+    EXPECT_EQ(inv.EditCekisNr->text(), "57");
+    EXPECT_EQ(inv.EditCekisData->text(), today);
+    EXPECT_EQ(inv.model().header.CekisNr, 57);
+    EXPECT_EQ(inv.model().header.KasosNr, 1);
+    EXPECT_TRUE(inv.GrazaLabel->isVisible());
+    EXPECT_EQ(inv.GrazaLabel->text(), "19.80 EUR");
+    EXPECT_EQ(setting("KasosNr"), "1");
+}
+
+TEST_F(Euro2000tWindow, BaigtiClosesWithoutRunningTheRegisterAndKeepsTheChoices) {
+    auto receipt = std::make_unique<sales::registers::Euro2000tReceipt>(
+        sales::registers::Euro2000tSetupFor(lines_, dataFolder(), pdbPath()));
+    sales::TFPOSSAX w(std::move(receipt), {});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(w.GroupBoxParametrai->isVisible());  // no program yet
+    EXPECT_FALSE(w.BitBtnMoketi->isEnabled());
+    QTest::keyClick(w.EditMoketi, Qt::Key_Return);  // nothing typed: refused
+    EXPECT_TRUE(w.isVisible());
+    w.ComboBoxKasa->setFocus();
+    QTest::keyClick(w.ComboBoxKasa, Qt::Key_Down);
+    EXPECT_EQ(setting("KasosNr"), "2");
+    w.EditPrograma->setFocus();
+    QTest::keyClicks(w.EditPrograma, programPath_);
+    QTest::mouseClick(w.BitBtnBaigti, Qt::LeftButton);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(setting("KasosPrograma"), programPath_);
+    EXPECT_TRUE(sim_.calls.isEmpty());
+}
+
+TEST_F(Euro2000tWindow, NoRegisterInTheDictionaryShowsNoWindow) {
+    db::Table t(dataFolder(), "KasosAp.db");
+    t.open();
+    while (t.first(), !t.eof()) t.remove();
+    EXPECT_FALSE(sales::TFPOSSAX::Run(lines_, dataFolder(), pdbPath(), {}, nullptr));
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nėra kasos aparato identifikacijos numerio."});
 }
 
 }  // namespace
