@@ -4,7 +4,7 @@
 #include "bank/ui/bank_module.h"
 #include "bank/ui/client_accounts_window.h"
 
-#include "payments/payments_fixture.h"
+#include "bank/client_accounts_fixture.h"
 
 #include "core/ui/form_registry.h"
 #include "platform/excel/workbook.h"
@@ -20,41 +20,7 @@
 
 namespace {
 
-class ClientAccountsWindowTest : public paytest::PaymentsFixture {
-protected:
-    void SetUp() override {
-        PaymentsFixture::SetUp();
-        add("Pirktiek.db", {{"Tpkodas", 401}, {"TPav", "Be sąskaitos"}, {"Ikodas", "111"}});
-        add("Pirktiek.db", {{"Tpkodas", 402}, {"TPav", "Su sąskaita"}, {"Ikodas", "222"}, {"Sasknr1", "LT000000000000000222"}});
-        add("Pirktiek.db", {{"Tpkodas", 403}, {"TPav", "Be kodo"}, {"Sasknr1", "LT-SENA"}});
-    }
-    QString workbook() {
-        const QString path = work_.filePath(QStringLiteral("saskaitos.xlsx"));
-        excel::Workbook book;
-        excel::Sheet &s = book.addSheet();
-        const QList<QPair<const char *, const char *>> rows{
-            {"LT127044000000000001", "111"},  // 401: its first account becomes the main one
-            {"LT127044000000000002", "222"},  // 402 has one: a further account
-            {"LT127044000000000002", "222"},  // handled already
-            {"LT000000000000000222", "222"},  // 402's own main account: nothing
-            {"LT127044000000000003", "403"},  // by client code: the main account replaced
-            {"LT127044000000000004", ""},
-            {"LT127044000000000005", "999"},
-            {"LT127044000000000002", "401"},  // handled already, for 402
-            {"", "111"},                       // the end
-            {"LT127044000000000009", "111"},
-        };
-        for (int i = 0; i < rows.size(); ++i) {
-            s.setText(i + 1, 1, QString::fromLatin1(rows.at(i).first));
-            s.setText(i + 1, 2, QString::fromLatin1(rows.at(i).second));
-        }
-        book.save(path);
-        return path;
-    }
-    qint64 furtherAccounts(int client) {
-        return count("tieksask.db", db::Condition::eq(QStringLiteral("Tiekejas"), client));
-    }
-};
+using ClientAccountsWindowTest = banktest::ClientAccountsFixture;
 
 TEST_F(ClientAccountsWindowTest, TheWindowImportsAndListsToAWorkbook) {
     core::session().workFolder = work_.path();

@@ -25,7 +25,7 @@
 #include "printforms/printing.h"
 #include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
-#include "support/company_fixture.h"
+#include "budget/ui/advance_window_fixture.h"
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
@@ -52,50 +52,14 @@ using budget::AdvanceDistributionPage;
 using budget::TfAvansoApyskaita;
 using testsupport::FieldValues;
 
-class AdvanceDistributionWindow : public testsupport::CompanyFixture {
+class AdvanceDistributionWindow : public budgettest::AdvanceWindowHost {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
-        core::companySettings().currencySign = QStringLiteral("EUR");
-        core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
-        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
-        core::registerStandardFormNames();
-        core::FormRegistry::instance().clearFactories();
-        budget::BudgetModule().registerWindows(core::FormRegistry::instance());
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);
-        host->resize(1200, 800);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-        add("asmenys.db", {{"Kodas", 12}, {"Pava", "Jonaitis Jonas"}, {"AKodas", "38001010000"}, {"Bsask", "2440"}});
+        AdvanceWindowHost::SetUp();
         for (const char *a : {"2440", "2710", "6110", "6120"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
         add("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}});
         add("AvansAp1.db", {{"Nr", 1}, {"ApyskNr", "A-1"}, {"matats", 12}, {"Pavarde", "Jonaitis Jonas"},
                             {"bsask", "2440"}, {"DataNuo", "2024.03.01"}, {"DataIki", "2024.03.31"}});
-    }
-    void TearDown() override {
-        area->closeAllSubWindows();
-        QApplication::processEvents();
-        host.reset();
-        core::destroyPickListWindow();
-        core::FormRegistry::instance().clearFactories();
-        scoped_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const FieldValues &values) {
-        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     // Payment 7 of 100.00 to person 12 on 2440 without an item, posted.
     void payment() {
@@ -194,12 +158,6 @@ protected:
         if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
     }
 
-    QTemporaryDir work_;
-    core::ScriptedPrompter prompter;
-    std::unique_ptr<core::ScopedPrompter> scoped_;
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
 };
 
 TEST_F(AdvanceDistributionWindow, SulygintiAndPaskirstytiRewriteThePaymentByMouseAndKeys) {

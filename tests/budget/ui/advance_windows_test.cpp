@@ -22,7 +22,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/table.h"
-#include "support/company_fixture.h"
+#include "budget/ui/advance_window_fixture.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -46,49 +46,13 @@ namespace {
 
 using budget::TfAvansoApyskaita;
 
-class AdvanceWindows : public testsupport::CompanyFixture {
+class AdvanceWindows : public budgettest::AdvanceWindowHost {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::session().dataFolder = dataFolder();
-        core::session().workFolder = work_.path();
-        core::session().pdbPath = pdbPath();
-        core::companySettings().currencySign = QStringLiteral("EUR");
-        core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
-        scoped_ = std::make_unique<core::ScopedPrompter>(&prompter);
-        core::registerStandardFormNames();
-        core::FormRegistry::instance().clearFactories();
-        budget::BudgetModule().registerWindows(core::FormRegistry::instance());
-        host = std::make_unique<QMainWindow>();
-        area = new QMdiArea(host.get());
-        host->setCentralWidget(area);
-        toolbar = new core::RecordToolbar(host.get(), area);
-        for (QAction *a : toolbar->findChildren<QAction *>()) host->addAction(a);  // as the menu holds them
-        host->resize(1200, 800);
-        host->show();
-        host->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-        add("asmenys.db", {{"Kodas", 12}, {"Pava", "Jonaitis Jonas"}, {"AKodas", "38001010000"}, {"Bsask", "2440"}});
+        AdvanceWindowHost::SetUp();
         add("avansisl.db", {{"Kodas", 1}, {"Tekstas", "Kelionės"}, {"Bsask", "6110"}});
         add("avansisl.db", {{"Kodas", 2}, {"Tekstas", "Nakvynė"}, {"Bsask", "6120"}});
         for (const char *a : {"2440", "6110", "6120"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}});
-    }
-    void TearDown() override {
-        area->closeAllSubWindows();
-        QApplication::processEvents();
-        host.reset();
-        core::destroyPickListWindow();
-        core::FormRegistry::instance().clearFactories();
-        scoped_.reset();
-        core::setClock(QDateTime());
-        core::resetSession();
-        core::resetCompanySettings();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const testsupport::FieldValues &values) {
-        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     template <class W>
     W *open(const char *className) {
@@ -162,12 +126,6 @@ protected:
         if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
     }
 
-    QTemporaryDir work_;
-    core::ScriptedPrompter prompter;
-    std::unique_ptr<core::ScopedPrompter> scoped_;
-    std::unique_ptr<QMainWindow> host;
-    QMdiArea *area = nullptr;
-    core::RecordToolbar *toolbar = nullptr;
 };
 
 TEST_F(AdvanceWindows, AReportTypedByKeysIsApprovedAndOpenedAgainFromTheList) {
