@@ -530,7 +530,7 @@ void TPardavimas::linePicker(LineGridView *view, int row, LinePicker picker) {
 }
 
 void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
-    const LineRow l = lineModel_->line(row);
+    const LineRow l = row >= 0 ? lineModel_->line(row) : LineRow();
     core::OpenRequest r;
     switch (key) {
     case LineKey::None: return;
@@ -542,7 +542,11 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
         }
         return;
     case LineKey::DepartmentList: core::ShowPickList(16, view); return;
-    case LineKey::LineTransfer: r = core::OpenRequest(QStringLiteral("TPradInsDlg")); break;
+    case LineKey::LineTransfer:
+        // The dialog works on this window's invoice.
+        r = core::OpenRequest(QStringLiteral("TPradInsDlg"));
+        r.PickTarget = this;
+        break;
     case LineKey::ContractPicker:
         // The buyer's sales contracts; the pick goes to the line's Sutartis.
         {

@@ -18,6 +18,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/price_change_windows.h"
 #include "sales/ui/return_windows.h"
+#include "sales/ui/takeover_windows.h"
 #include "sales/ui/waybill_windows.h"
 #include "sales/undo_steps.h"
 
@@ -68,6 +69,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerApprovalWindow(registry);
     registerPriceChangeWindows(registry);
     registerWaybillWindows(registry);
+    registerTakeOverWindows(registry);
     registerInvoiceList(registry);
     registerReturnWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).

@@ -286,6 +286,8 @@ const WindowWalkRow kWalks[] = {
     {"TfKainKeitimas", Walk::Keys, kNoRow},
     {"TfVaztarSar", Walk::Keys, kList},
     {"TfVaztarastis", Walk::Keys, kNoRow},
+    {"TPradInsDlg", Walk::None, "the sales invoice's line take-over: Ctrl+Insert in its line grid opens it for that invoice (its own window tests)"},
+    {"TGaDok", Walk::None, "the take-over's production documents: opened by its first source for that invoice (its own window tests)"},
     {"TfIplSpausd", Walk::Keys, kQuery},
     {"TfPardFaktPertvirt", Walk::Keys, kQuery},
     {"TfForma0564", Walk::Keys, kQuery},
