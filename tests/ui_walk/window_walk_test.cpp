@@ -139,6 +139,8 @@ const WindowWalkRow kWalks[] = {
     {"TfIplFormav", Walk::Keys, kOwnTests},
     {"TfImportItela", Walk::Keys, "an ITELLA receipts import: a file chosen first"},
     {"TfImportKlientAsask", Walk::Keys, "an accounts import: a workbook chosen first"},
+    {"TfIplKomunal", Walk::Keys, "a communal payments import: a file chosen first (its own tests)"},
+    {"TfImportAiva", Walk::Keys, "an AIVA receipts import: a file chosen first (its own tests)"},
     {"TfEkstraParam", Walk::Keys, "settings whose first field is a date: \"97\" is no date and is refused (its own tests)"},
     {"TPoFElPav", Walk::Keys, "the payment orders to send: a query"},
     {"TMpaved", Walk::Keys, "payment orders: a document, its own window tests"},
