@@ -132,6 +132,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmImportITDOS", Walk::Keys, "the DOS fixed-asset data import: files chosen and a date typed, the run by its own tests"},
     {"TfrmAsteraSamatos", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
     {"TfAtsarguBuhImport", Walk::None, "opened by the hub's item 6 over the chosen database (its own tests)"},
+    {"TImportIsRiviles1", Walk::None, "shows itself modally over the hub, as a dialog: its own tests drive it by keys and mouse"},
     {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TfTiekSkolos", Walk::Keys, "a calculation: \"Gerai\" stores the debts and closes the window (its own tests)"},
