@@ -481,36 +481,43 @@ TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {
     EXPECT_TRUE(b.isOpen());
 }
 
+// Rows K0000..K1099 beside A and B, written before any child starts.
+QString manyKey(int i) { return QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')); }
+
+void addManyRowsTo(const QString &folder) {
+    db::Table t(folder, "pard1");
+    t.open();
+    db::Transaction fill;
+    for (int i = 0; i < 1100; ++i)
+        t.appendRecord({manyKey(i), "k"});
+    fill.commit();
+    t.close();
+    db::shutdown();
+}
+
+void setPav(db::Table &t, const QString &key, const char *pav) {
+    ASSERT_TRUE(t.findKey({key}));
+    t.edit();
+    t.field("Pav").setValue(pav);
+    t.post();
+}
+
 // A transaction editing many records of one table holds the table's whole
 // record range (one kernel lock instead of thousands): another station can
 // lock none of its records until the end, this process's cursors pass.
 TEST_F(LockTest, ManyEditsInATransactionHoldEveryRecordOfTheTableUntilItEnds) {
-    db::Table t(folder, "pard1");
-    t.open();
-    {
-        db::Transaction fill;
-        for (int i = 0; i < 1100; ++i)
-            t.appendRecord({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), "k"});
-        fill.commit();
-    }
-    t.close();
-    db::shutdown();
+    addManyRowsTo(folder);
     startChild("probe:" + folder);
+    db::Table t(folder, "pard1");
     t.open();
     {
         db::Transaction tx;
         for (int i = 0; i < 1023; ++i) {
-            ASSERT_TRUE(t.findKey({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0'))}));
-            t.edit();
-            t.field("Pav").setValue("ours");
-            t.post();
+            setPav(t, manyKey(i), "ours");
         }
         EXPECT_EQ(probe("K1050"), "free");  // single locks so far
         EXPECT_EQ(probe("K0007"), "locked");
-        ASSERT_TRUE(t.findKey({"K1023"}));
-        t.edit();
-        t.field("Pav").setValue("ours");
-        t.post();
+        setPav(t, "K1023", "ours");
         EXPECT_EQ(probe("K1050"), "locked");
         EXPECT_EQ(probe("A"), "locked");
         db::Table own(folder, "pard1");
@@ -534,17 +541,9 @@ TEST_F(LockTest, ManyEditsInATransactionHoldEveryRecordOfTheTableUntilItEnds) {
 // A record another open holds keeps the transaction on single record locks:
 // that edit goes on, and records the transaction never touched stay free.
 TEST_F(LockTest, ARecordHeldElsewhereKeepsTheTransactionOnSingleLocks) {
-    db::Table t(folder, "pard1");
-    t.open();
-    {
-        db::Transaction fill;
-        for (int i = 0; i < 1100; ++i)
-            t.appendRecord({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), "k"});
-        fill.commit();
-    }
-    t.close();
-    db::shutdown();
+    addManyRowsTo(folder);
     startChild("probe:" + folder);
+    db::Table t(folder, "pard1");
     t.open();
     db::Table other(folder, "pard1");
     other.open();
@@ -553,10 +552,7 @@ TEST_F(LockTest, ARecordHeldElsewhereKeepsTheTransactionOnSingleLocks) {
     {
         db::Transaction tx;
         for (int i = 0; i < 1050; ++i) {
-            ASSERT_TRUE(t.findKey({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0'))}));
-            t.edit();
-            t.field("Pav").setValue("ours");
-            t.post();
+            setPav(t, manyKey(i), "ours");
         }
         EXPECT_EQ(probe("K1080"), "free");
         EXPECT_EQ(probe("K1049"), "locked");
