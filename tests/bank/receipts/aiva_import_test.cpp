@@ -6,6 +6,7 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
+#include "core/work_progress.h"
 
 #include <QFile>
 
@@ -33,6 +34,18 @@ QString receipt(const char *date, const char *doc, const char *payer, const char
 }
 
 const char kCard[] = "99~x~UAB Naujas~300100200~Vilnius~Jonas~860000000~~5~~~1~0~AB bankas~Vilniaus g.~LT123~2410~4430~S-1~2024.01.05~2~";
+
+// "Nutraukti" pressed on the second pass (the forming) at its second row.
+class CancelInForming : public core::WorkProgress {
+public:
+    void start(const QString &, qint64) override { ++passes_; }
+    void step(qint64 done) override { done_ = done; }
+    bool cancelRequested() override { return passes_ >= 2 && done_ >= 2; }
+
+private:
+    int passes_ = 0;
+    qint64 done_ = 0;
+};
 
 class AivaImportTest : public paytest::PaymentsFixture {
 protected:
@@ -154,6 +167,23 @@ TEST_F(AivaImportTest, AFailedFormingKeepsNoCardAndAMissingFileStops) {
     EXPECT_FALSE(value("ipl1.db", {out.receipts.first()}, "BuhPoz").toBool());
     EXPECT_EQ(count("Buh1.db"), 0);
     EXPECT_EQ(text("ipl1.db", {out.receipts.first()}, "Pnum"), QStringLiteral("77"));
+}
+
+TEST_F(AivaImportTest, CancelledFormingLeavesNoCardNoMethodNoReceipt) {
+    bank::StatementTable table(work_.path(), QStringLiteral("pavedimai"));
+    CancelInForming cancel;
+    const AivaImport out = bank::ImportAivaFile(
+        dataFolder(),
+        file({kCard, receipt("2024.06.10", "1", "300100200", "2410", "10", "2710", "UAB Naujas", "7", "0"),
+              receipt("2024.06.10", "2", "300100200", "2410", "20", "2710", "UAB Naujas", "7", "0")}),
+        true, table, &cancel);
+    EXPECT_EQ(out.status, AivaImport::Status::Cancelled);
+    EXPECT_TRUE(out.receipts.isEmpty());
+    EXPECT_EQ(value("Pirktiek.db", {300100200}, "TPav").toString(), QStringLiteral("<missing>"));
+    EXPECT_EQ(value("mokejim.db", {7}, "bsask").toString(), QStringLiteral("<missing>"));
+    EXPECT_EQ(count("ipl1.db"), 0);
+    EXPECT_EQ(count("Buh1.db"), 0);
+    EXPECT_TRUE(table.rows().isEmpty());
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // one made from the contract's first goods line for the amount paid and
 // posted (type 2), then the receipt on that invoice.
 #include "bank/receipts/receipt_forming.h"
+#include "bank/receipts/statement_staging.h"
 
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
 #include "support/query_plan_check.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -251,6 +254,45 @@ TEST_F(TuitionReceiptsTest, UnconfirmedReceiptStillMakesAndPostsTheInvoice) {
     EXPECT_EQ(operationLines(2, 1).size(), 3);
     EXPECT_TRUE(operationLines(3, int(out.receipts.first())).isEmpty());
     EXPECT_EQ(text("ipl1.db", {out.receipts.first()}, "Tpoz"), QString());
+    expectBooksBalanced();
+}
+
+// The statement window's road: a tuition statement (layout B) read, staged
+// as kind 1 with the file's name as the document number, formed, read again.
+TEST_F(TuitionReceiptsTest, TuitionStatementReadFormedAndReadAgain) {
+    contract(1);
+    QList<QByteArray> f;
+    for (int n = 1; n <= 20; ++n) f << "\"\"";
+    f[1] = "\"2025.03.10\"";
+    f[3] = "\"0\"";
+    f[10] = "121.00";
+    f[18] = "\"Mokslas\"";
+    f[19] = "\"123456\"";
+    const QString path = work_.filePath(QStringLiteral("S0310.txt"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(f.join('\t') + "\t\r\n");  // each field ends in a TAB
+    }
+    bank::StagingRequest request;
+    request.filePath = path;
+    request.kind = bank::StatementKind::Tuition;
+    bank::StatementTable table(work_.path());
+    const bank::StagingResult staged = bank::StageStatement(dataFolder(), table, request);
+    ASSERT_EQ(staged.staged, 1) << staged.message.toStdString() << staged.errorLines.join('\n').toStdString();
+    EXPECT_EQ(table.rows().at(0).Mnum, QStringLiteral("S0310"));
+    EXPECT_EQ(table.rows().at(0).Pozymis, 1);
+    FormingOutcome out = bank::FormStagedReceipts(dataFolder(), table, options());
+    ASSERT_EQ(out.status, FormingOutcome::Status::Formed) << out.message.toStdString();
+    EXPECT_EQ(out.invoices, QList<int>{1});
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {1}, "ASuma"), 121.00);
+    // The same file read again another day: the receipt is there, nothing doubled.
+    bank::StatementTable next(work_.path());
+    ASSERT_EQ(bank::StageStatement(dataFolder(), next, request).staged, 1);
+    out = bank::FormStagedReceipts(dataFolder(), next, options());
+    EXPECT_EQ(out.duplicateLines.size(), 1);
+    EXPECT_EQ(count("pard1.db"), 1);
+    EXPECT_EQ(count("ipl1.db"), 1);
     expectBooksBalanced();
 }
 
