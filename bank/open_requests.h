@@ -12,4 +12,10 @@ struct ReceiptImportRequest : core::OpenPayload {
     bool sheetMode = false;
 };
 
+// TfImportMokTLK: the import list's item 22 opens it with mode 1, item 35
+// (bank statements only) with mode 2 (TlkImportMode).
+struct HealthFundImportRequest : core::OpenPayload {
+    int mode = 1;
+};
+
 }  // namespace bank

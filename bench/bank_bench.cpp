@@ -1,5 +1,8 @@
 // Bank exchange over a large company:
 //   bench_bank_bench [clients] [invoices] [payments] [statement]
+//   bench_bank_bench fund|ledger|debts   (the imports and supplier payments;
+//   each prints its seconds beside a raw statement's, the load and the peak
+//   memory: run it three times and take the medians)
 //   (default 20000 clients with bank accounts, 200000 open sales invoices,
 //   5000 payments of one method, a statement of 10000 payments; fixed seed)
 // Times the payment-order selection into its work table, the four file
@@ -7,7 +10,11 @@
 // (layout A, payers recognised by code), and forming its receipts confirmed
 // in one transaction with their postings.
 #include "bench_database.h"
+#include "bank/imports/health_fund_import.h"
+#include "bank/imports/statement_ledger.h"
 #include "bank/orders/order_selection.h"
+#include "bank/orders/supplier_debts.h"
+#include "bank/orders/supplier_payments.h"
 #include "bank/orders/order_writers.h"
 #include "bank/receipts/statement_staging.h"
 #include "core/company_settings.h"
@@ -98,15 +105,181 @@ QByteArray fillCompany(const QString &folder, int clients, int invoices, int pay
     return file;
 }
 
+double loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : 0;
+}
+
+long peakKiB() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return l.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The raw engine's pace for the same count of rows: one prepared INSERT of
+// `rows` rows of four fields into a scratch table, one transaction.
+double rawInserts(const QString &work, int rows) {
+    db::TableDef def;
+    def.fields = {{QStringLiteral("A"), db::FieldType::Integer, 0, false}, {QStringLiteral("B"), db::FieldType::Alpha, 10, false},
+                  {QStringLiteral("C"), db::FieldType::Number, 0, false}, {QStringLiteral("D"), db::FieldType::Alpha, 10, false}};
+    db::Folder::dropTable(work, QStringLiteral("Raw.db"));
+    db::Folder::createTable(work, QStringLiteral("Raw.db"), def);
+    QElapsedTimer c;
+    c.start();
+    db::Transaction tx;
+    Insert raw(work, "Raw.db", {"A", "B", "C", "D"});
+    for (int i = 0; i < rows; ++i) raw({i, QStringLiteral("4430"), i * 0.01, QStringLiteral("2030.01.05")});
+    tx.commit();
+    return seconds(c);
+}
+
+void report(const char *what, double s, double raw) {
+    std::printf("%s: %.3f s; raw statement %.3f s, ratio %.1f; load %.2f; peak %ld KiB\n", what, s, raw,
+                raw > 0 ? s / raw : 0.0, loadAverage(), peakKiB());
+}
+
+// Suppliers with company codes, open purchase documents with a goods line
+// of item 6110, the method 3 of account 2710.
+void fillSuppliers(const QString &folder, int suppliers, int documents) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> cents(1000, 99999);
+    db::Transaction tx;
+    Insert sask(folder, ddf::SASK::table_, {"BSASK", "SAPAV", "Poz1"});
+    sask({QStringLiteral("2710"), QStringLiteral("Bankas"), 0});
+    sask({QStringLiteral("4430"), QStringLiteral("Tiekėjai"), 101});
+    sask({QStringLiteral("2440"), QStringLiteral("Avansai"), 105});
+    Insert method(folder, ddf::mokejim::table_, {"mkod", "bsask", "asask", "LastNum"});
+    method({3, QStringLiteral("2710"), QStringLiteral("LT003"), 0});
+    Insert supplier(folder, ddf::Pirktiek::table_, {"Tpkodas", "TPav", "Ikodas", "Sasknr1"});
+    for (int c = 1; c <= suppliers; ++c)
+        supplier({c, QStringLiteral("UAB Tiekėjas %1").arg(c), QStringLiteral("5%1").arg(c, 8, 10, QLatin1Char('0')),
+                  QStringLiteral("LT%1").arg(c, 18, 10, QLatin1Char('0'))});
+    Insert doc(folder, ddf::pirknyg1::table_, {"FaktNr", "FaktD", "TpKodas", "TFaktNr", "BSask", "Suma", "Vsuma", "TPoz"});
+    Insert line(folder, ddf::pirknyg2::table_, {"Faktnr", "Bsask", "Istraipsnis", "Suma", "Otipas"});
+    for (int d = 1; d <= documents; ++d) {
+        const double sum = cents(random) / 100.0;
+        doc({d, QStringLiteral("2029.%1.%2").arg(1 + d % 12, 2, 10, QLatin1Char('0')).arg(1 + d % 28, 2, 10, QLatin1Char('0')),
+             1 + d % suppliers, QStringLiteral("SF%1").arg(d), QStringLiteral("4430"), sum, sum, QStringLiteral("T")});
+        line({d, QStringLiteral("6000"), QStringLiteral("6110"), sum, QStringLiteral("t")});
+    }
+    tx.commit();
+}
+
+QByteArray statementLines(int lines, int suppliers, bool fund) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> cents(1000, 99999);
+    QByteArray file;
+    for (int s = 1; s <= lines; ++s) {
+        const int d = 1 + (s - 1) % 100000;
+        QByteArray l;
+        for (int n = 1; n <= 20; ++n) {
+            QByteArray f = n == 1 ? QByteArray("010") : QByteArray();
+            if (n == 2) f = "MK";
+            if (n == 3) f = "20300105";
+            if (n == 5) f = QByteArray::number(cents(random));
+            if (n == 7) f = "D";
+            if (n == 10) f = QByteArray::number(200000 + s);
+            if (n == 14) f = fund ? QByteArray("SF") + QByteArray::number(d) + ";2030-01-05;" : QByteArray("Mokejimas");
+            if (n == 19)
+                f = fund ? QStringLiteral("5%1").arg(1 + d % suppliers, 8, 10, QLatin1Char('0')).toLatin1()
+                         : QByteArray("UAB Gavejas ") + QByteArray::number(s % 5000);
+            l += f + '\t';
+        }
+        file += l + "\r\n";
+    }
+    return file;
+}
+
+int runMode(const QString &mode) {
+    QTemporaryDir dir;
+    QTemporaryDir work;
+    core::ScriptedPrompter quiet;
+    const bench::Company company = bench::CreateCompany(dir.path(), QStringLiteral("Bankas"), quiet);
+    if (company.folder.isEmpty()) return 1;
+    const QString &folder = company.folder;
+    core::session().dataFolder = folder;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    QElapsedTimer clock;
+    if (mode == QLatin1String("fund")) {
+        fillSuppliers(folder, 20000, 100000);
+        const QString path = work.filePath(QStringLiteral("tlk.acc"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(statementLines(100000, 20000, true));
+        f.close();
+        bank::TlkTable table(work.path());
+        bank::TlkImportRequest r;
+        r.mode = bank::TlkMode::ImportList;
+        r.layout = bank::TlkLayout::Statement;
+        r.path = path;
+        r.methodText = QStringLiteral("3");
+        clock.start();
+        const bank::TlkImportResult in = bank::ImportTlkFile(folder, table, r);
+        const double read = seconds(clock);
+        std::printf("health fund: %d rows staged, %lld error lines\n", in.staged, qint64(in.errors.size()));
+        report("  reading and staging 100,000 statement lines", read, rawInserts(work.path(), in.staged));
+        bank::TlkFormingRequest fr;
+        fr.layout = bank::TlkLayout::Statement;
+        fr.confirm = true;
+        clock.restart();
+        const bank::TlkFormingOutcome out = bank::FormTlkPayments(folder, table, fr);
+        const double formed = seconds(clock);
+        std::printf("  %lld payments formed, %lld refused\n", qint64(out.payments.size()), qint64(out.refused.size()));
+        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * in.staged));
+    } else if (mode == QLatin1String("ledger")) {
+        fillSuppliers(folder, 10, 10);
+        const QString path = work.filePath(QStringLiteral("israsas.acc"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(statementLines(100000, 0, false));
+        f.close();
+        clock.start();
+        const bank::StatementLedgerOutcome out = bank::ImportStatementToLedger(folder, path, QStringLiteral("3"));
+        const double s = seconds(clock);
+        std::printf("statement into the ledger: %lld operations, %lld new accounts\n", qint64(out.operations.size()),
+                    qint64(out.newAccounts.size()));
+        report("  100,000 lines posted, one transaction", s, rawInserts(work.path(), 3 * 100000));
+    } else if (mode == QLatin1String("debts")) {
+        fillSuppliers(folder, 2000, 50000);
+        clock.start();
+        const bank::DebtCalculation c = bank::CalculateDebts(folder, {QStringLiteral("2030.12.31"), {}, {}});
+        const double s = seconds(clock);
+        clock.restart();
+        {
+            db::Query raw(folder);
+            const QString p = db::Folder::sqlName(folder, QString::fromLatin1(ddf::pirknyg1::table_));
+            raw.exec(QStringLiteral("SELECT TpKodas, BSask, sum(Suma - coalesce(ASuma, 0)) FROM %1 WHERE TPoz = 'T' GROUP BY 1, 2").arg(p));
+            while (!raw.eof()) raw.next();
+        }
+        std::printf("supplier debts: %d rows\n", c.rows);
+        report("  debts over 50,000 purchase documents", s, seconds(clock));
+        bank::CopyDebtsToPayAmounts(folder, QString());
+        bank::SetAllConfirm(folder, QString(), true);
+        clock.restart();
+        const bank::SupplierPaymentOutcome out =
+            bank::FormSupplierPayments(folder, QString(), QStringLiteral("3"), QStringLiteral("2030.12.31"));
+        const double formed = seconds(clock);
+        std::printf("  %lld supplier payments formed\n", qint64(out.payments.size()));
+        report("  2,000 supplier payments formed confirmed", formed, rawInserts(work.path(), 4 * 50000));
+    } else {
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc > 1 && !QChar::fromLatin1(argv[1][0]).isDigit()) return runMode(QString::fromLatin1(argv[1]));
     const int clients = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int invoices = argc > 2 ? std::atoi(argv[2]) : 200000;
     const int payments = argc > 3 ? std::atoi(argv[3]) : 5000;
     const int statement = argc > 4 ? std::atoi(argv[4]) : 10000;
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     QTemporaryDir work;
     core::ScriptedPrompter quiet;

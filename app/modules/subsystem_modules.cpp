@@ -11,6 +11,7 @@
 #include "lowvalue/ui/lowvalue_module.h"
 #include "maintenance/ui/maintenance_module.h"
 #include "payments/ui/payments_module.h"
+#include "bank/bank_batch_module.h"
 #include "bank/ui/bank_module.h"
 #include "printforms/printforms_module.h"
 #include "printforms/ui/form_list_module.h"
@@ -45,6 +46,7 @@ void registerSubsystemModules() {
     core::registerModule(std::make_unique<sales::SalesModule>());
     core::registerModule(std::make_unique<payments::PaymentsModule>());
     core::registerModule(std::make_unique<bank::BankModule>());
+    core::registerModule(std::make_unique<bank::BankBatchModule>());
     core::registerModule(std::make_unique<stock::StockModule>());
     core::registerModule(std::make_unique<production::ProductionModule>());
     core::registerModule(std::make_unique<tax::TaxModule>());

@@ -32,21 +32,6 @@ constexpr qint64 kHighestSupplier = 2147483640;
 QString sdTable(const char *name) { return QString::fromLatin1(name); }
 double sdMoney(double v) { return core::RoundToDecimals(2, v); }
 
-db::TableDef debtTableDef() {
-    db::TableDef def;
-    def.fields = {{QStringLiteral("Tpkodas"), db::FieldType::Integer, 0, false},
-                  {QStringLiteral("SkolSask"), db::FieldType::Alpha, 10, false},
-                  {QStringLiteral("Skola"), db::FieldType::Number, 0, false},
-                  {QStringLiteral("MokSuma"), db::FieldType::Number, 0, false},
-                  {QStringLiteral("Pozymis"), db::FieldType::Logical, 0, false}};
-    db::IndexDef primary;
-    primary.name = QStringLiteral("Tpkodas;SkolSask");
-    primary.fields = {QStringLiteral("Tpkodas"), QStringLiteral("SkolSask")};
-    primary.primary = primary.unique = true;
-    def.indexes = {primary};
-    return def;
-}
-
 // A term: its day count, or none when the term is not a normal one.
 struct DueTerm {
     bool normal = true;
@@ -93,15 +78,9 @@ QString termDueDate(const QString &faktD, int days) {
 
 }  // namespace
 
-void EnsureSupplierDebtTable(const QString &folder) {
-    if (!db::Folder::tableExists(folder, sdTable(kSupplierDebtTable)))
-        db::Folder::createTable(folder, sdTable(kSupplierDebtTable), debtTableDef());
-}
-
-DebtCalculation CalculateDebts(const QString &dataFolder, const QString &debtFolder, const DebtQuery &query,
+DebtCalculation CalculateDebts(const QString &dataFolder, const DebtQuery &query,
                                core::WorkProgress *progress) {
     DebtCalculation out;
-    EnsureSupplierDebtTable(debtFolder);
     qint64 from = 0, to = 0;
     splitSupplierRange(query.suppliers, &from, &to);
     const QString account = query.account.trimmed();
@@ -159,7 +138,7 @@ DebtCalculation CalculateDebts(const QString &dataFolder, const QString &debtFol
         sum = sdMoney(sum + debt);
     }
 
-    db::Table t(debtFolder, sdTable(kSupplierDebtTable));
+    db::Table t(dataFolder, sdTable(kSupplierDebtTable));
     t.open();
     if (!account.isEmpty()) t.setFilter(db::Condition::eq(QStringLiteral("SkolSask"), account));
     for (t.first(); !t.eof();) t.remove();
@@ -172,10 +151,9 @@ DebtCalculation CalculateDebts(const QString &dataFolder, const QString &debtFol
     return out;
 }
 
-QList<SupplierDebt> ReadSupplierDebts(const QString &dataFolder, const QString &debtFolder, const QString &account) {
-    EnsureSupplierDebtTable(debtFolder);
+QList<SupplierDebt> ReadSupplierDebts(const QString &dataFolder, const QString &account) {
     QList<SupplierDebt> rows;
-    db::Table t(debtFolder, sdTable(kSupplierDebtTable));
+    db::Table t(dataFolder, sdTable(kSupplierDebtTable));
     t.open(db::OpenMode::ReadOnly);
     if (!account.trimmed().isEmpty()) t.setFilter(db::Condition::eq(QStringLiteral("SkolSask"), account.trimmed()));
     db::Table names(dataFolder, sdTable(ddf::Pirktiek::table_));
@@ -218,7 +196,7 @@ void WriteDebtList(excel::Workbook &book, const QString &companyName, const QLis
     for (int c = 3; c <= 5; ++c) s.setColumnWidth(c, 15);
 }
 
-QString FillDebtTemplate(const QString &debtFolder, const QString &templatePath, const QString &firstCell,
+QString FillDebtTemplate(const QString &dataFolder, const QString &templatePath, const QString &firstCell,
                          const QString &sumText, const QString &copyPath, QString *message) {
     if (!QFile::exists(templatePath)) {
         *message = QStringLiteral("Neteisingai nurodėte Excel adresą.");
@@ -241,7 +219,7 @@ QString FillDebtTemplate(const QString &debtFolder, const QString &templatePath,
         if (!sheet) throw excel::TemplateFillError(excel::TemplateFillError::Kind::NoSheet, QString());
         QHash<QPair<qint64, QString>, double> debts;
         {
-            db::Table t(debtFolder, sdTable(kSupplierDebtTable));
+            db::Table t(dataFolder, sdTable(kSupplierDebtTable));
             t.open(db::OpenMode::ReadOnly);
             for (t.first(); !t.eof(); t.next())
                 debts.insert(qMakePair(t.field(QStringLiteral("Tpkodas")).asInteger(),

@@ -15,12 +15,8 @@ class Workbook;
 
 namespace bank {
 
-// The debt table's name. It lies in the folder the caller passes: the work
-// folder of the station while the company structure has no such table.
+// The debt table of the data folder.
 inline constexpr char kSupplierDebtTable[] = "TiekSkolos.db";
-
-// Creates the debt table in the folder when it is missing.
-void EnsureSupplierDebtTable(const QString &folder);
 
 struct SupplierDebt {
     qint64 Tpkodas = 0;
@@ -45,13 +41,12 @@ struct DebtCalculation {
 // Replaces the rows of the account (all rows without one) with the debts of
 // the confirmed, unpaid base-currency purchase-book entries due by the date.
 // One write transaction: a cancel leaves the table as it was.
-DebtCalculation CalculateDebts(const QString &dataFolder, const QString &debtFolder, const DebtQuery &query,
+DebtCalculation CalculateDebts(const QString &dataFolder, const DebtQuery &query,
                                core::WorkProgress *progress = nullptr);
 
 // The rows in (Tpkodas, SkolSask) order, of one account when one is given,
 // with the suppliers' names.
-QList<SupplierDebt> ReadSupplierDebts(const QString &dataFolder, const QString &debtFolder,
-                                      const QString &account = QString());
+QList<SupplierDebt> ReadSupplierDebts(const QString &dataFolder, const QString &account = QString());
 
 // The list "Tiekeju skolos" on the workbook's active sheet.
 void WriteDebtList(excel::Workbook &book, const QString &companyName, const QList<SupplierDebt> &rows);
@@ -61,7 +56,7 @@ void WriteDebtList(excel::Workbook &book, const QString &companyName, const QLis
 // account (column 3), the walk ending after the first row whose code is
 // empty or 0; with a second sheet, its A1 the total and A2 the sum to
 // distribute. Written as a copy; empty with *message when it cannot be.
-QString FillDebtTemplate(const QString &debtFolder, const QString &templatePath, const QString &firstCell,
+QString FillDebtTemplate(const QString &dataFolder, const QString &templatePath, const QString &firstCell,
                          const QString &sumText, const QString &copyPath, QString *message);
 
 }  // namespace bank

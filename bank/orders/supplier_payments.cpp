@@ -293,19 +293,18 @@ private:
     QList<core::OperationLine> operation_;
 };
 
-QList<PayRow> readPayRows(const QString &dataFolder, const QString &debtFolder, const QString &account) {
+QList<PayRow> readPayRows(const QString &dataFolder, const QString &account) {
     QList<PayRow> rows;
-    for (const SupplierDebt &d : ReadSupplierDebts(dataFolder, debtFolder, account))
+    for (const SupplierDebt &d : ReadSupplierDebts(dataFolder, account))
         rows << PayRow{d.Tpkodas, d.SkolSask, d.MokSuma, d.Pozymis, d.name};
     return rows;
 }
 
 // Edits the rows of the debt table the condition shows, in one transaction.
 template <typename Edit>
-void editDebtRows(const QString &debtFolder, const db::Condition &c, Edit edit) {
-    EnsureSupplierDebtTable(debtFolder);
+void editDebtRows(const QString &dataFolder, const db::Condition &c, Edit edit) {
     db::Transaction tx;
-    db::Table t(debtFolder, spTable(kSupplierDebtTable));
+    db::Table t(dataFolder, spTable(kSupplierDebtTable));
     t.open();
     t.setFilter(c);
     for (t.first(); !t.eof(); t.next()) {
@@ -354,8 +353,7 @@ bool SaveEkstraSettings(const QString &pdbPath, const EkstraSettings &v) {
     return f.update(c) == ini::IniFile::UpdateResult::Done;
 }
 
-SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QString &debtFolder,
-                                            const QString &account, const QString &methodText,
+SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QString &account, const QString &methodText,
                                             const QString &dateText, core::WorkProgress *progress) {
     SupplierPaymentOutcome out;
     bool numeric = false;
@@ -386,10 +384,9 @@ SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QSt
         out.message = QStringLiteral("Klaidinga data! Mokėjimai nebus formuojami.");
         return out;
     }
-    EnsureSupplierDebtTable(debtFolder);
     try {
         db::Transaction tx;
-        const QList<PayRow> rows = readPayRows(dataFolder, debtFolder, account);
+        const QList<PayRow> rows = readPayRows(dataFolder, account);
         {
             // Read again inside the run: another station's run counts.
             db::Table m(dataFolder, spTable(ddf::mokejim::table_));
@@ -399,7 +396,7 @@ SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QSt
         PaymentRun run(dataFolder, method, moneyAccount, date);
         run.open(asask, isuma, lastNum);
         core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - formuoju mokėjimus..."), rows.size());
-        db::Table debts(debtFolder, spTable(kSupplierDebtTable));
+        db::Table debts(dataFolder, spTable(kSupplierDebtTable));
         debts.open();
         qint64 done = 0;
         for (qsizetype i = 0; i < rows.size();) {
@@ -467,28 +464,28 @@ QString PaymentMethodName(const QString &dataFolder, const QString &code) {
     return m.findKey({method}) ? m.field(QStringLiteral("Koment")).asString() : QString();
 }
 
-void CopyDebtsToPayAmounts(const QString &debtFolder, const QString &account) {
-    editDebtRows(debtFolder, debtAccountCondition(account), [](db::Table &t) {
+void CopyDebtsToPayAmounts(const QString &dataFolder, const QString &account) {
+    editDebtRows(dataFolder, debtAccountCondition(account), [](db::Table &t) {
         t.field(QStringLiteral("MokSuma")).setAsFloat(t.field(QStringLiteral("Skola")).asFloat());
     });
 }
 
-void SetPayAmount(const QString &debtFolder, qint64 supplier, const QString &account, double amount) {
-    editDebtRows(debtFolder, debtRowCondition(supplier, account),
+void SetPayAmount(const QString &dataFolder, qint64 supplier, const QString &account, double amount) {
+    editDebtRows(dataFolder, debtRowCondition(supplier, account),
              [amount](db::Table &t) { t.field(QStringLiteral("MokSuma")).setAsFloat(spMoney(amount)); });
 }
 
-void SetConfirm(const QString &debtFolder, qint64 supplier, const QString &account, bool confirm) {
-    editDebtRows(debtFolder, debtRowCondition(supplier, account),
+void SetConfirm(const QString &dataFolder, qint64 supplier, const QString &account, bool confirm) {
+    editDebtRows(dataFolder, debtRowCondition(supplier, account),
              [confirm](db::Table &t) { t.field(QStringLiteral("Pozymis")).setAsBoolean(confirm); });
 }
 
-void SetAllConfirm(const QString &debtFolder, const QString &account, bool confirm) {
-    editDebtRows(debtFolder, debtAccountCondition(account),
+void SetAllConfirm(const QString &dataFolder, const QString &account, bool confirm) {
+    editDebtRows(dataFolder, debtAccountCondition(account),
              [confirm](db::Table &t) { t.field(QStringLiteral("Pozymis")).setAsBoolean(confirm); });
 }
 
-PayAmountsImport ReadPayAmountsFromWorkbook(const QString &debtFolder, const QString &path) {
+PayAmountsImport ReadPayAmountsFromWorkbook(const QString &dataFolder, const QString &path) {
     PayAmountsImport out;
     excel::SheetCells sheet;
     try {
@@ -516,9 +513,8 @@ PayAmountsImport ReadPayAmountsFromWorkbook(const QString &debtFolder, const QSt
         }
         if (!spZero(amount)) amounts << Amount{code, sheet.text(r, 3).trimmed(), amount};
     }
-    EnsureSupplierDebtTable(debtFolder);
     db::Transaction tx;
-    db::Table t(debtFolder, spTable(kSupplierDebtTable));
+    db::Table t(dataFolder, spTable(kSupplierDebtTable));
     t.open();
     for (const Amount &a : amounts) {
         if (!t.findKey({a.supplier, a.account})) continue;

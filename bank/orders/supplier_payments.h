@@ -44,8 +44,7 @@ struct SupplierPaymentOutcome {
 
 // Forms the rows of the debt table (of one account when one is given) whose
 // amount to pay is above 0.009.
-SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QString &debtFolder,
-                                            const QString &account, const QString &methodText,
+SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QString &account, const QString &methodText,
                                             const QString &dateText, core::WorkProgress *progress = nullptr);
 
 // The payment method's name (mokejim Koment) for its code as typed; empty
@@ -53,12 +52,12 @@ SupplierPaymentOutcome FormSupplierPayments(const QString &dataFolder, const QSt
 QString PaymentMethodName(const QString &dataFolder, const QString &code);
 
 // Every row's amount to pay set to its debt (of one account when given).
-void CopyDebtsToPayAmounts(const QString &debtFolder, const QString &account);
+void CopyDebtsToPayAmounts(const QString &dataFolder, const QString &account);
 // One row's amount to pay and confirm tick.
-void SetPayAmount(const QString &debtFolder, qint64 supplier, const QString &account, double amount);
-void SetConfirm(const QString &debtFolder, qint64 supplier, const QString &account, bool confirm);
+void SetPayAmount(const QString &dataFolder, qint64 supplier, const QString &account, double amount);
+void SetConfirm(const QString &dataFolder, qint64 supplier, const QString &account, bool confirm);
 // Every shown row ticked or cleared.
-void SetAllConfirm(const QString &debtFolder, const QString &account, bool confirm);
+void SetAllConfirm(const QString &dataFolder, const QString &account, bool confirm);
 
 // Amounts to pay from the workbook list (row 5 on: code, -, account, -,
 // amount), up to the first row whose code is empty or 0. A row whose amount
@@ -68,6 +67,6 @@ struct PayAmountsImport {
     QString message;
     bool ok = true;
 };
-PayAmountsImport ReadPayAmountsFromWorkbook(const QString &debtFolder, const QString &path);
+PayAmountsImport ReadPayAmountsFromWorkbook(const QString &dataFolder, const QString &path);
 
 }  // namespace bank

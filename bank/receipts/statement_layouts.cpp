@@ -71,6 +71,16 @@ QString ReadFileDate(const QString &typed) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : QString();
 }
 
+bool ReadCommaAmount(const QString &raw, double *value) {
+    const QString text = raw.trimmed();
+    *value = 0;
+    if (text.isEmpty()) return true;
+    const int comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) return core::ReadFileNumber(text, value, core::FileNumberForm::Point);
+    return core::ReadFileNumber(text.left(comma) + QLatin1Char('.') + text.mid(comma + 1, 2), value,
+                                core::FileNumberForm::Point);
+}
+
 StatementFile ReadStatementLayoutA(const QByteArray &bytes, bool creditOnly) {
     StatementFile out;
     int number = 0;

@@ -51,4 +51,10 @@ StatementFile ReadFixedColumnFile(const QByteArray &bytes);
 // . - / between); empty when it is none.
 QString ReadFileDate(const QString &text);
 
+// An amount of the payment programs' files: a number with a decimal point,
+// else the whole part before the first ',' and the two characters after it
+// (12,5 is 12.5, 12,345 is 12.34). An empty text is 0; false (and 0) for a
+// text that is no number.
+bool ReadCommaAmount(const QString &text, double *value);
+
 }  // namespace bank

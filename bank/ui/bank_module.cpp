@@ -7,10 +7,13 @@
 #include "bank/ui/client_accounts_window.h"
 #include "bank/ui/debit_orders_window.h"
 #include "bank/ui/el_pav_window.h"
+#include "bank/ui/health_fund_window.h"
 #include "bank/ui/import_window.h"
 #include "bank/ui/itella_window.h"
+#include "bank/ui/statement_ledger_window.h"
 #include "bank/ui/statement_window.h"
 #include "bank/ui/supplier_payment_windows.h"
+#include "bank/ui/vbam_window.h"
 
 namespace bank {
 
@@ -25,6 +28,9 @@ void BankModule::registerWindows(core::FormRegistry &registry) {
     registerClientAccountsWindow(registry);
     registerCommunalWindow(registry);
     registerAivaWindow(registry);
+    registerHealthFundWindow(registry);
+    registerStatementLedgerWindow(registry);
+    registerVbamWindow(registry);
     registerOrderListPrinting();
 }
 

@@ -70,8 +70,8 @@ QString normalizedDate(QLineEdit *e) {
 
 // ---- TfTiekSkolos
 
-TfTiekSkolos::TfTiekSkolos(const QString &dataFolder, const QString &debtFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), debtFolder_(debtFolder), pdbPath_(pdbPath) {
+TfTiekSkolos::TfTiekSkolos(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
     setObjectName(QStringLiteral("fTiekSkolos"));
     setWindowTitle(QStringLiteral("Tiekėjų skolų paskaičiavimas"));
     setMinimumWidth(420);
@@ -155,17 +155,17 @@ bool TfTiekSkolos::CalculateDebts() {
     std::unique_ptr<core::WorkProgress> p = progress ? progress() : nullptr;
     DebtCalculation c;
     try {
-        c = bank::CalculateDebts(dataFolder_, debtFolder_, q, p.get());
+        c = bank::CalculateDebts(dataFolder_, q, p.get());
     } catch (const db::DbError &e) {
         core::ShowErrorByCode(0, e.message());
         return false;
     }
     if (c.cancelled) return false;
-    if (excel_->isChecked() && writeList) writeList(ReadSupplierDebts(dataFolder_, debtFolder_, q.account));
+    if (excel_->isChecked() && writeList) writeList(ReadSupplierDebts(dataFolder_, q.account));
     if (template_->isChecked()) {
         QString message;
         const QString workbook = templatePath_->text().trimmed();
-        lastCopy_ = FillDebtTemplate(debtFolder_, workbook, corner_->text(), sum_->text(),
+        lastCopy_ = FillDebtTemplate(dataFolder_, workbook, corner_->text(), sum_->text(),
                                      core::TemplateCopyPath(core::session().workFolder, workbook, core::today()),
                                      &message);
         if (lastCopy_.isEmpty()) core::ShowErrorByCode(0, message);
@@ -207,12 +207,12 @@ void TfTiekSkolos::closeEvent(QCloseEvent *e) {
 
 // ---- DebtRowsModel
 
-DebtRowsModel::DebtRowsModel(const QString &dataFolder, const QString &debtFolder, QObject *parent)
-    : QAbstractTableModel(parent), dataFolder_(dataFolder), debtFolder_(debtFolder) {}
+DebtRowsModel::DebtRowsModel(const QString &dataFolder, QObject *parent)
+    : QAbstractTableModel(parent), dataFolder_(dataFolder) {}
 
 void DebtRowsModel::reload(const QString &account) {
     beginResetModel();
-    rows_ = ReadSupplierDebts(dataFolder_, debtFolder_, account);
+    rows_ = ReadSupplierDebts(dataFolder_, account);
     endResetModel();
 }
 
@@ -258,11 +258,11 @@ bool DebtRowsModel::setData(const QModelIndex &index, const QVariant &value, int
             double amount = 0;
             const QString text = value.toString().trimmed();
             if (!text.isEmpty() && !core::ReadFileNumber(text, &amount)) return false;
-            SetPayAmount(debtFolder_, r.Tpkodas, r.SkolSask, amount);
+            SetPayAmount(dataFolder_, r.Tpkodas, r.SkolSask, amount);
             r.MokSuma = amount;
         } else if (index.column() == ColConfirm && role == Qt::CheckStateRole) {
             const bool on = value.toInt() == Qt::Checked;
-            SetConfirm(debtFolder_, r.Tpkodas, r.SkolSask, on);
+            SetConfirm(dataFolder_, r.Tpkodas, r.SkolSask, on);
             r.Pozymis = on;
         } else {
             return false;
@@ -277,9 +277,8 @@ bool DebtRowsModel::setData(const QModelIndex &index, const QVariant &value, int
 
 // ---- TfEkstraMokejim
 
-TfEkstraMokejim::TfEkstraMokejim(const QString &dataFolder, const QString &debtFolder, const QString &pdbPath,
-                                 QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), debtFolder_(debtFolder) {
+TfEkstraMokejim::TfEkstraMokejim(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
+    : QWidget(parent), dataFolder_(dataFolder) {
     setObjectName(QStringLiteral("fEkstraMokejim"));
     setWindowTitle(QStringLiteral("Mokėjimo pavedimų formavimas"));
     const EkstraSettings s = ReadEkstraSettings(pdbPath);
@@ -316,7 +315,7 @@ TfEkstraMokejim::TfEkstraMokejim(const QString &dataFolder, const QString &debtF
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    model_ = new DebtRowsModel(dataFolder_, debtFolder_, this);
+    model_ = new DebtRowsModel(dataFolder_, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(model_);
@@ -338,7 +337,7 @@ TfEkstraMokejim::TfEkstraMokejim(const QString &dataFolder, const QString &debtF
 
     try {
         // Every row starts as "Tvirtinti".
-        SetAllConfirm(debtFolder_, QString(), true);
+        SetAllConfirm(dataFolder_, QString(), true);
     } catch (const db::DbError &e) {
         core::ShowErrorByCode(0, e.message());
     }
@@ -351,7 +350,7 @@ TfEkstraMokejim::TfEkstraMokejim(const QString &dataFolder, const QString &debtF
     connect(form_, &QToolButton::clicked, this, [this] { MokFormavButtonClick(); });
     for (auto [b, on] : {std::pair{all, true}, std::pair{none, false}})
         connect(b, &QToolButton::clicked, this, [this, on = on] {
-            SetAllConfirm(debtFolder_, filter_, on);
+            SetAllConfirm(dataFolder_, filter_, on);
             model_->reload(filter_);
         });
     connect(date_, &QLineEdit::editingFinished, this, [this] {
@@ -393,7 +392,7 @@ void TfEkstraMokejim::showTotals() {
 
 void TfEkstraMokejim::RecalcPayTotal(bool copy) {
     if (copy) {
-        CopyDebtsToPayAmounts(debtFolder_, filter_);
+        CopyDebtsToPayAmounts(dataFolder_, filter_);
         model_->reload(filter_);
     }
     double pay = 0;
@@ -405,7 +404,7 @@ SupplierPaymentOutcome TfEkstraMokejim::MokFormavButtonClick() {
     applyAccountFilter();
     std::unique_ptr<core::WorkProgress> p = progress ? progress() : nullptr;
     const SupplierPaymentOutcome out =
-        FormSupplierPayments(dataFolder_, debtFolder_, filter_, method_->text(), date_->text(), p.get());
+        FormSupplierPayments(dataFolder_, filter_, method_->text(), date_->text(), p.get());
     if (out.status == SupplierPaymentOutcome::Status::Formed)
         core::ShowErrorByCode(0, out.message, core::MessageKind::Information);
     else if (!out.message.isEmpty())
@@ -418,7 +417,7 @@ SupplierPaymentOutcome TfEkstraMokejim::MokFormavButtonClick() {
 void TfEkstraMokejim::sbExcelClick() {
     const QString f = chooseFile ? chooseFile(QString()) : QString();
     if (f.isEmpty() || f.contains(QLatin1Char('*'))) return;
-    const PayAmountsImport r = ReadPayAmountsFromWorkbook(debtFolder_, f);
+    const PayAmountsImport r = ReadPayAmountsFromWorkbook(dataFolder_, f);
     if (r.ok) core::ShowErrorByCode(0, r.message, core::MessageKind::Information);
     else core::ShowErrorByCode(0, r.message);
     model_->reload(filter_);
@@ -546,16 +545,15 @@ bool TfEkstraParam::eventFilter(QObject *o, QEvent *e) {
 }
 
 void registerSupplierPaymentWindows(core::FormRegistry &registry) {
-    const auto debtFolder = [] { return core::session().workFolder; };
     registry.registerForm(QStringLiteral("TfTiekSkolos"), core::FormKind::N,
-                          [debtFolder](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfTiekSkolos(core::session().dataFolder, debtFolder(), core::session().pdbPath);
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfTiekSkolos(core::session().dataFolder, core::session().pdbPath);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
     registry.registerForm(QStringLiteral("TfEkstraMokejim"), core::FormKind::F,
-                          [debtFolder](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              auto *w = new TfEkstraMokejim(core::session().dataFolder, debtFolder(), core::session().pdbPath);
+                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              auto *w = new TfEkstraMokejim(core::session().dataFolder, core::session().pdbPath);
                               core::showWindow(w, area, {}, true);
                               return w;
                           });

@@ -31,7 +31,7 @@ namespace bank {
 class TfTiekSkolos : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
-    TfTiekSkolos(const QString &dataFolder, const QString &debtFolder, const QString &pdbPath, QWidget *parent = nullptr);
+    TfTiekSkolos(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ~TfTiekSkolos() override;
 
     QLineEdit *dateEdit() const { return date_; }
@@ -68,7 +68,6 @@ private:
     void showTemplateControls(bool on);
 
     QString dataFolder_;
-    QString debtFolder_;
     QString pdbPath_;
     QString lastCopy_;
     QLineEdit *date_ = nullptr;
@@ -90,7 +89,7 @@ class DebtRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ColCode, ColName, ColDebt, ColPay, ColAccount, ColConfirm, ColumnCount };
-    DebtRowsModel(const QString &dataFolder, const QString &debtFolder, QObject *parent = nullptr);
+    DebtRowsModel(const QString &dataFolder, QObject *parent = nullptr);
 
     void reload(const QString &account);
     const QList<SupplierDebt> &rows() const { return rows_; }
@@ -104,15 +103,13 @@ public:
 
 private:
     QString dataFolder_;
-    QString debtFolder_;
     QList<SupplierDebt> rows_;
 };
 
 class TfEkstraMokejim : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
-    TfEkstraMokejim(const QString &dataFolder, const QString &debtFolder, const QString &pdbPath,
-                    QWidget *parent = nullptr);
+    TfEkstraMokejim(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
 
     QLineEdit *dateEdit() const { return date_; }
     QLineEdit *methodEdit() const { return method_; }
@@ -147,7 +144,6 @@ private:
     void showTotals();
 
     QString dataFolder_;
-    QString debtFolder_;
     QString filter_;
     QLineEdit *date_ = nullptr;
     QLineEdit *method_ = nullptr;

@@ -37,10 +37,7 @@ protected:
         add("Mter.db", {{"Kodas", "N30"}, {"Dienos", 30}, {"Tipas", "N"}});
         add("Mter.db", {{"Kodas", "N300"}, {"Dienos", 300}, {"Tipas", "N"}});
         add("Mter.db", {{"Kodas", "K"}, {"Dienos", 0}, {"Tipas", "K"}});
-        db::Folder::dropTable(debtFolder(), QString::fromLatin1(bank::kSupplierDebtTable));
-        bank::EnsureSupplierDebtTable(debtFolder());
     }
-    QString debtFolder() const { return work_.path(); }
 
     void entry(int number, int supplier, const char *date, double sum, const testsupport::FieldValues &more = {}) {
         add("pirknyg1.db", testsupport::FieldValues{{"FaktNr", number}, {"FaktD", date}, {"TpKodas", supplier},
@@ -49,22 +46,22 @@ protected:
                                more);
     }
     void debtRow(int supplier, const char *account, double debt, double pay, bool confirm = true) {
-        testsupport::InsertRow(debtFolder(), QString::fromLatin1(bank::kSupplierDebtTable),
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(bank::kSupplierDebtTable),
                                {{"Tpkodas", supplier}, {"SkolSask", account}, {"Skola", debt}, {"MokSuma", pay},
                                 {"Pozymis", confirm}});
     }
     // "supplier account debt pay" of the debt table.
     QStringList debts() {
         QStringList out;
-        for (const bank::SupplierDebt &d : bank::ReadSupplierDebts(dataFolder(), debtFolder()))
+        for (const bank::SupplierDebt &d : bank::ReadSupplierDebts(dataFolder()))
             out << QStringLiteral("%1 %2 %3 %4").arg(d.Tpkodas).arg(d.SkolSask).arg(d.Skola, 0, 'f', 2).arg(d.MokSuma, 0, 'f', 2);
         return out;
     }
     bank::DebtCalculation calculate(const QString &suppliers = QString(), const QString &account = QString()) {
-        return bank::CalculateDebts(dataFolder(), debtFolder(), {QStringLiteral("2024.06.30"), suppliers, account});
+        return bank::CalculateDebts(dataFolder(), {QStringLiteral("2024.06.30"), suppliers, account});
     }
     SupplierPaymentOutcome form(const QString &account = QString()) {
-        return bank::FormSupplierPayments(dataFolder(), debtFolder(), account, QString::number(kMethod),
+        return bank::FormSupplierPayments(dataFolder(), account, QString::number(kMethod),
                                           QStringLiteral("2024.06.10"));
     }
     // "FaktNr Bsask Suma Tpoz" of the payment's paid rows.
@@ -151,7 +148,7 @@ TEST_F(SupplierPaymentsTest, CancelLeavesTheDebtsAsTheyWere) {
         bool cancelRequested() override { return true; }
     } cancel;
     const bank::DebtCalculation c =
-        bank::CalculateDebts(dataFolder(), debtFolder(), {QStringLiteral("2024.06.30"), {}, {}}, &cancel);
+        bank::CalculateDebts(dataFolder(), {QStringLiteral("2024.06.30"), {}, {}}, &cancel);
     EXPECT_TRUE(c.cancelled);
     EXPECT_EQ(debts(), (QStringList{"502 4430 12.00 0.00"}));
 }
@@ -161,8 +158,8 @@ TEST_F(SupplierPaymentsTest, PaymentPaysTheOldestEntriesAndPosts) {
     entry(2, 501, "2024.05.20", 200.00);
     calculate();
     ASSERT_EQ(debts(), (QStringList{"501 4430 500.00 0.00"}));
-    bank::SetPayAmount(debtFolder(), 501, QStringLiteral("4430"), 400.00);
-    bank::SetAllConfirm(debtFolder(), QString(), true);
+    bank::SetPayAmount(dataFolder(), 501, QStringLiteral("4430"), 400.00);
+    bank::SetAllConfirm(dataFolder(), QString(), true);
     debtRow(502, "4430", 100.00, 100.00);
     testsupport::QueryPlanCheck plans(dataFolder());
     const SupplierPaymentOutcome out = form();
@@ -268,17 +265,17 @@ TEST_F(SupplierPaymentsTest, CasesWorkedByHand) {
 TEST_F(SupplierPaymentsTest, WrongMethodOrDateOrCancelWriteNothing) {
     entry(1, 501, "2024.05.02", 300.00);
     debtRow(501, "4430", 300.00, 300.00);
-    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), debtFolder(), {}, QStringLiteral("9"), QStringLiteral("2024.06.10")).message,
+    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), {}, QStringLiteral("9"), QStringLiteral("2024.06.10")).message,
               QStringLiteral("Klaidingas mokėjimo būdas! Mokėjimai nebus formuojami."));
     add("mokejim.db", {{"mkod", 8}});
-    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), debtFolder(), {}, QStringLiteral("8"), QStringLiteral("2024.06.10")).message,
+    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), {}, QStringLiteral("8"), QStringLiteral("2024.06.10")).message,
               QStringLiteral("Klaidinga mokėjimo būdo sąskaita!Mokėjimai nebus formuojami."));
-    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), debtFolder(), {}, QStringLiteral("3"), QStringLiteral("2024.13.10")).message,
+    EXPECT_EQ(bank::FormSupplierPayments(dataFolder(), {}, QStringLiteral("3"), QStringLiteral("2024.13.10")).message,
               QStringLiteral("Klaidinga data! Mokėjimai nebus formuojami."));
     struct Cancel : core::WorkProgress {
         bool cancelRequested() override { return true; }
     } cancel;
-    const SupplierPaymentOutcome out = bank::FormSupplierPayments(dataFolder(), debtFolder(), {}, QStringLiteral("3"),
+    const SupplierPaymentOutcome out = bank::FormSupplierPayments(dataFolder(), {}, QStringLiteral("3"),
                                                                   QStringLiteral("2024.06.10"), &cancel);
     EXPECT_EQ(out.status, SupplierPaymentOutcome::Status::Cancelled);
     EXPECT_EQ(count("mok1.db"), 0);
@@ -317,7 +314,7 @@ TEST_F(SupplierPaymentsTest, AmountsToPayFromTheWorkbookList) {
         s.setNumber(8, 5, 40);
         book.save(path);
     }
-    const bank::PayAmountsImport r = bank::ReadPayAmountsFromWorkbook(debtFolder(), path);
+    const bank::PayAmountsImport r = bank::ReadPayAmountsFromWorkbook(dataFolder(), path);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.set, 1);
     EXPECT_EQ(r.message, QStringLiteral("Tiekėjų skolos perkeltos !"));
@@ -334,11 +331,11 @@ TEST_F(SupplierPaymentsTest, AmountsToPayFromTheWorkbookList) {
         s.setText(6, 5, QStringLiteral("12a4"));
         book.save(path);
     }
-    const bank::PayAmountsImport bad = bank::ReadPayAmountsFromWorkbook(debtFolder(), path);
+    const bank::PayAmountsImport bad = bank::ReadPayAmountsFromWorkbook(dataFolder(), path);
     EXPECT_FALSE(bad.ok);
     EXPECT_EQ(bad.message, QStringLiteral("Eilutė 6, laukas 5: „12a4“ – ne skaičius"));
     EXPECT_EQ(debts(), (QStringList{"501 4430 500.00 250.50", "503 4430 40.00 0.00"}));
-    const bank::PayAmountsImport notBook = bank::ReadPayAmountsFromWorkbook(debtFolder(), work_.filePath("none.xlsx"));
+    const bank::PayAmountsImport notBook = bank::ReadPayAmountsFromWorkbook(dataFolder(), work_.filePath("none.xlsx"));
     EXPECT_FALSE(notBook.ok);
 }
 
@@ -361,7 +358,7 @@ TEST_F(SupplierPaymentsTest, TemplateFilledWithTheDebts) {
         book.save(path);
     }
     QString message;
-    const QString copy = bank::FillDebtTemplate(debtFolder(), path, QStringLiteral("d5"), QStringLiteral("1000,50"),
+    const QString copy = bank::FillDebtTemplate(dataFolder(), path, QStringLiteral("d5"), QStringLiteral("1000,50"),
                                                 work_.filePath(QStringLiteral("copy.xlsx")), &message);
     ASSERT_FALSE(copy.isEmpty()) << message.toStdString();
     const excel::WorkbookCells cells = excel::ReadWorkbook(copy);
@@ -377,7 +374,7 @@ TEST_F(SupplierPaymentsTest, TemplateFilledWithTheDebts) {
     EXPECT_EQ(second->text(1, 1), QStringLiteral("540.5"));
     EXPECT_EQ(second->text(2, 1), QStringLiteral("1000.5"));
 
-    EXPECT_TRUE(bank::FillDebtTemplate(debtFolder(), work_.filePath("nera.xlsx"), "D5", {}, work_.filePath("c2.xlsx"), &message)
+    EXPECT_TRUE(bank::FillDebtTemplate(dataFolder(), work_.filePath("nera.xlsx"), "D5", {}, work_.filePath("c2.xlsx"), &message)
                     .isEmpty());
     EXPECT_EQ(message, QStringLiteral("Neteisingai nurodėte Excel adresą."));
 }

@@ -9,6 +9,7 @@
 
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
+#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>
@@ -29,7 +30,6 @@ protected:
     void SetUp() override {
         PaymentsFixture::SetUp();
         core::session().workFolder = work_.path();
-        db::Folder::dropTable(work_.path(), QString::fromLatin1(bank::kSupplierDebtTable));
         bank::BankModule().registerWindows(core::FormRegistry::instance());
         add("mokejim.db", {{"mkod", 3}, {"Koment", "Bankas 3"}, {"bsask", "2710"}, {"LastNum", 57}});
         add("Pirktiek.db", {{"Tpkodas", 501}, {"TPav", "UAB Tiekėjas"}});
@@ -64,12 +64,17 @@ TEST_F(SupplierPaymentWindowsTest, DebtsCalculatedFromTheDateEdit) {
     EXPECT_EQ(listed.first().Tpkodas, 501);
     EXPECT_DOUBLE_EQ(listed.first().Skola, 500.00);
     EXPECT_EQ(listed.first().name, QStringLiteral("UAB Tiekėjas"));
+    // Stored in the company's data folder, none in the station's work folder.
+    db::Table stored(dataFolder(), QString::fromLatin1(bank::kSupplierDebtTable));
+    stored.open(db::OpenMode::ReadOnly);
+    EXPECT_EQ(stored.recordCount(), 1);
+    EXPECT_FALSE(db::Folder::tableExists(work_.path(), QString::fromLatin1(bank::kSupplierDebtTable)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opened.isNull());  // the window closes when the debts are stored
 }
 
 TEST_F(SupplierPaymentWindowsTest, AmountCopiedWithTheKeypadPlusAndFormed) {
-    bank::CalculateDebts(dataFolder(), work_.path(), {QStringLiteral("2024.06.30"), {}, {}});
+    bank::CalculateDebts(dataFolder(), {QStringLiteral("2024.06.30"), {}, {}});
     auto *w = qobject_cast<bank::TfEkstraMokejim *>(core::FormRegistry::instance().open(QStringLiteral("TfEkstraMokejim"), nullptr));
     ASSERT_NE(w, nullptr);
     std::unique_ptr<QWidget> owner(w);
