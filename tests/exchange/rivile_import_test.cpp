@@ -256,6 +256,34 @@ TEST_F(RivileImportTest, BadInputStopsTheReading) {
     EXPECT_EQ(r.message, QString::fromUtf8(exchange::kRivileNoSettings));
 }
 
+TEST_F(RivileImportTest, TextFilesOfEveryKindKeptAsText) {
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *number;
+        const char *klaida;
+    } cases[] = {
+        // UTF-8 read as UTF-8, Windows-1257 as Windows-1257.
+        {"utf8", QStringLiteral("240305;PF-ė;2;1;123456789;x;EUR;121;0.00;18.00;21;30;P;1;;;\r\n").toUtf8(), "PF-ė", ""},
+        {"cp1257", QByteArray("240305;PF-\xEB;2;1;123456789;x;EUR;121;0.00;18.00;21;30;P;1;;;\r\n"), "PF-ė", ""},
+        // A name that looks like a formula or a path stays text.
+        {"formula", "240305;=cmd|'/c x';2;1;123456789;x;EUR;121;0.00;18.00;21;30;P;1;;;", "=cmd|'/c x'", ""},
+        {"path", "240305;../../x;2;1;123456789;x;EUR;121;0.00;18.00;21;30;P;1;;;", "../../x", ""},
+        // A file cut short: its last line as far as it goes.
+        {"cut", "240305;PF-9;2;1;1234", "PF-9", "Nerastas tiekėjas/pirkėjas.Nevisi laukai užpildyti."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(file1_, c.bytes);
+        exchange::RivileReadResult r;
+        const QList<QStringList> rows = readAll(&r);
+        EXPECT_TRUE(r.complete) << r.message.toStdString();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][exchange::RvDokNr], QString::fromUtf8(c.number));
+        EXPECT_EQ(rows[0][exchange::RvKlaida], QString::fromUtf8(c.klaida));
+    }
+}
+
 TEST_F(RivileImportTest, OnlyTheChosenDepartmentRead) {
     const QString file2 = in_.filePath(QStringLiteral("pad2.txt"));
     setting("2", file2);
