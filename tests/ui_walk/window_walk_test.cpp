@@ -681,7 +681,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // with no declaration lines, a fixed-asset dictionary code that does
         // not exist, a goods card whose group pick list was left, a contract or
         // order without its client, a department or person that does not
-        // exist. Any other text after "Gerai" is a fault.
+        // exist, an import file "97" that is not there, a day import whose
+        // parameters are not set. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -693,7 +694,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
-            QStringLiteral("Neteisingas asmuo!")};
+            QStringLiteral("Neteisingas asmuo!"), QStringLiteral("Duomenų perkėlimas neįmanomas!"),
+            QStringLiteral("Nesutvarkyti importo parametrai.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.
