@@ -35,13 +35,19 @@ void rowsByKeys(const QString &folder, const QString &table, const QString &key,
     }
 }
 
-int appendClient(const QString &dataFolder, const NewClient &c) {
+int appendClient(const QString &dataFolder, const NewClient &client) {
+    NewClientCard card;
+    static_cast<NewClient &>(card) = client;
+    return appendClientCard(dataFolder, card);
+}
+
+int appendClientCard(const QString &dataFolder, const NewClientCard &c) {
     namespace F = ddf::Pirktiek;
     auto n = [](const char *name) { return QString::fromLatin1(name); };
     db::Table t(dataFolder, n(F::table_));
     t.open();
     bool numeric = false;
-    int code = c.companyCode.trimmed().toInt(&numeric);
+    int code = (c.codeText.isEmpty() ? c.companyCode : c.codeText).trimmed().toInt(&numeric);
     if (!numeric || code <= 0 || t.findKey({code})) {
         t.last();
         code = t.eof() && t.bof() ? 1 : int(t.field(n(F::Tpkodas)).asInteger()) + 1;
@@ -56,6 +62,8 @@ int appendClient(const QString &dataFolder, const NewClient &c) {
     t.field(n(F::Telef)).setValue(c.phone);
     t.field(n(F::Fax)).setValue(c.fax);
     t.field(n(F::Epastas)).setValue(c.email);
+    if (!c.buyerAccount.isEmpty()) t.field(n(F::Ksask1)).setValue(c.buyerAccount);
+    if (!c.bankAccount.isEmpty()) t.field(n(F::SaskNr2)).setValue(c.bankAccount);
     t.post();
     return code;
 }
@@ -70,6 +78,17 @@ qint64 freeDocumentNumber(const QString &folder, const documents::NumberSeries &
     }
     if (moved) *moved = number != wanted;
     return number;
+}
+
+int clientForCompanyCode(const QString &dataFolder, const NewClientCard &c) {
+    namespace F = ddf::Pirktiek;
+    if (!c.companyCode.isEmpty()) {
+        db::Table t(dataFolder, QString::fromLatin1(F::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setIndex(QString::fromLatin1(F::Ikodas));
+        if (t.findKey({c.companyCode})) return int(t.field(QString::fromLatin1(F::Tpkodas)).asInteger());
+    }
+    return appendClientCard(dataFolder, c);
 }
 
 AccountRowTables::AccountRowTables(const QString &folder) : folder_(folder) {}

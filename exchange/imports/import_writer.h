@@ -37,10 +37,19 @@ void rowsByKeys(const QString &folder, const QString &table, const QString &key,
 struct NewClient {
     QString companyCode, name, vatPayerCode, street, address, phone, fax, email;
 };
+// The same with the accounts an import gives and the text its code comes from.
+struct NewClientCard : NewClient {
+    QString buyerAccount, bankAccount;  // Ksask1, SaskNr2 when given
+    QString codeText;                   // the code's text when not the company code
+};
 
-// Appends the client: its code is the company code when that is a whole
-// number no client has, else the highest code + 1. Returns the code.
+// Appends the client: its code is the company code (or codeText) when that
+// is a whole number no client has, else the highest code + 1. Returns the code.
 int appendClient(const QString &dataFolder, const NewClient &client);
+int appendClientCard(const QString &dataFolder, const NewClientCard &client);
+// Inside the document's transaction: the client of the new client's company
+// code (made by an earlier document of the run), else the client appended.
+int clientForCompanyCode(const QString &dataFolder, const NewClientCard &client);
 
 // Inside the document's transaction: the wanted number when the header table
 // (and, for a document that posts, the ledger's operations of ledgerType)

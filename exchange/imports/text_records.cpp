@@ -82,10 +82,12 @@ double numberOrZero(const QString &text, QChar decimalSeparator) {
     return readNumber(text, decimalSeparator).value_or(0.0);
 }
 
-int integerOrZero(const QString &text) {
+int integerOrZero(const QString &text) { return integerOr(text, 0); }
+
+int integerOr(const QString &text, int none) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
-    return ok ? v : 0;
+    return ok ? v : none;
 }
 
 std::optional<QString> readDate(const QString &text) {

@@ -41,6 +41,8 @@ std::optional<double> readNumber(const QString &text, QChar decimalSeparator);
 double numberOrZero(const QString &text, QChar decimalSeparator);
 // A whole number; 0 when it is none.
 int integerOrZero(const QString &text);
+// A whole number; `none` when it is none (a code looked up as one no row has).
+int integerOr(const QString &text, int none);
 
 // A date of the file as "yyyy.mm.dd"; none when it is no date ("2024.02.30").
 std::optional<QString> readDate(const QString &text);

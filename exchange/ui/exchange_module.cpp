@@ -1,6 +1,7 @@
 #include "exchange/ui/exchange_module.h"
 
 #include "core/menu_entries.h"
+#include "exchange/ui/auksas_import_window.h"
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dos_assets_window.h"
@@ -9,6 +10,8 @@
 #include "exchange/ui/inventory_copy_window.h"
 #include "exchange/ui/invoice_packet_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
+#include "exchange/ui/lotus_import_window.h"
+#include "exchange/ui/newhotel_import_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/goods_list_export_windows.h"
@@ -41,6 +44,9 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerDosAssetsWindow(registry);
     registerUvsImportWindow(registry);
     registerRivileImportWindow(registry);
+    registerLotusImportWindow(registry);
+    registerAuksasImportWindow(registry);
+    registerNewHotelImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace exchange {
 
@@ -122,6 +124,16 @@ void registerImportWindow(core::FormRegistry &registry, const QString &className
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
+}
+
+QTableView *stagedRowsGrid(const char *name, QWidget *parent) {
+    auto *g = new QTableView(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
+    return g;
 }
 
 }  // namespace exchange

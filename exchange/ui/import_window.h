@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QPushButton;
+class QTableView;
 
 namespace core {
 class FormRegistry;
@@ -78,6 +79,9 @@ private:
 // its two dates.
 bool periodEditKey(QLineEdit *edit, QEvent *e);
 void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
+
+// A read-only grid of rows a run staged (rows selected whole).
+QTableView *stagedRowsGrid(const char *name, QWidget *parent);
 
 // Registers an import window opened by its class name over the session's company.
 void registerImportWindow(core::FormRegistry &registry, const QString &className,

@@ -129,6 +129,9 @@ const WindowWalkRow kWalks[] = {
     {"TfEksportTransport", Walk::Keys, "the write-offs export: a period, a department and a folder, the file written by its own tests"},
     {"TfrmEmpirijaDOS", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
     {"TfrmUVSRemote97Pi", Walk::Keys, "the UVS purchase import: the file chosen imports it, the run by its own tests"},
+    {"TfImportLotus", Walk::Keys, "the Lotus Notes import: a file chosen first, selection and forming by its own tests"},
+    {"TfImportAuksas", Walk::Keys, "the Auksas import: files, a goods code and an account typed, the runs by its own tests"},
+    {"TfImportNewHotel", Walk::Keys, "the NewHotel day import: a day and the parameters typed, the run by its own tests"},
     {"TfrmImportITDOS", Walk::Keys, "the DOS fixed-asset data import: files chosen and a date typed, the run by its own tests"},
     {"TfrmAsteraSamatos", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
     {"TfAtsarguBuhImport", Walk::None, "opened by the hub's item 6 over the chosen database (its own tests)"},
@@ -686,7 +689,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // with no declaration lines, a fixed-asset dictionary code that does
         // not exist, a goods card whose group pick list was left, a contract or
         // order without its client, a department or person that does not
-        // exist. Any other text after "Gerai" is a fault.
+        // exist, an import file "97" that is not there, a day import whose
+        // parameters are not set. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -698,7 +702,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
-            QStringLiteral("Neteisingas asmuo!")};
+            QStringLiteral("Neteisingas asmuo!"), QStringLiteral("Duomenų perkėlimas neįmanomas!"),
+            QStringLiteral("Nesutvarkyti importo parametrai.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.

@@ -1,0 +1,818 @@
+#include "exchange/imports/newhotel_import.h"
+
+#include "core/clock.h"
+#include "core/company_settings.h"
+#include "core/dates.h"
+#include "core/ledger/ledger_posting.h"
+#include "core/table_changes.h"
+#include "ddf/names.h"
+#include "documents/amounts.h"
+#include "documents/document_save.h"
+#include "documents/numbering.h"
+#include "documents/work_table.h"
+#include "exchange/imports/import_writer.h"
+#include "exchange/imports/text_records.h"
+#include "platform/db/db_types.h"
+#include "platform/db/table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+namespace exchange {
+
+// Named, not anonymous: the unity batch holds the other imports' helpers.
+namespace newhotel {
+
+QString nm(const char *name) { return QString::fromLatin1(name); }
+
+db::TableDef invoiceDef() {
+    using T = db::FieldType;
+    using documents::WorkField;
+    db::TableDef d;
+    d.fields = {WorkField("Nr", T::AutoInc),       WorkField("FaktNr", T::Integer),     WorkField("Data", T::Date),
+                WorkField("TpKodas", T::Integer),  WorkField("Pavadinimas", T::Alpha, 35),
+                WorkField("DokumentoNr", T::Alpha, 15), WorkField("Vkodas", T::Short), WorkField("Suma", T::Number),
+                WorkField("Formuoti", T::Logical), WorkField("Bsask", T::Alpha, 10),   WorkField("VKursas", T::Number),
+                WorkField("Vkiekis", T::Integer),  WorkField("PVMSuma", T::Number),    WorkField("Kasa", T::Alpha, 1)};
+    d.indexes = {documents::WorkKey()};
+    return d;
+}
+enum I { iNr, iFaktNr, iData, iTpKodas, iPavadinimas, iDokumentoNr, iVkodas, iSuma, iFormuoti, iBsask, iVKursas,
+         iVkiekis, iPVMSuma, iKasa, iCount };
+
+db::TableDef lineDef() {
+    using T = db::FieldType;
+    using documents::WorkField;
+    db::TableDef d;
+    d.fields = {WorkField("Nr", T::AutoInc),     WorkField("FaktNr", T::Integer), WorkField("PrKodas", T::Integer),
+                WorkField("Pkodas", T::Short),   WorkField("Kaina", T::Number),   WorkField("Kiekis", T::Number),
+                WorkField("Suma", T::Number),    WorkField("PVM", T::Integer),    WorkField("VKaina", T::Number),
+                WorkField("VSuma", T::Number),   WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10),
+                WorkField("PVMsask", T::Alpha, 10), WorkField("DokumentoNr", T::Alpha, 15)};
+    d.indexes = {documents::WorkKey()};
+    return d;
+}
+enum L { lNr, lFaktNr, lPrKodas, lPkodas, lKaina, lKiekis, lSuma, lPVM, lVKaina, lVSuma, lPVMSuma, lBsask, lPVMsask,
+         lDokumentoNr, lCount };
+
+db::TableDef incomeDef() {
+    using T = db::FieldType;
+    using documents::WorkField;
+    db::TableDef d;
+    d.fields = {WorkField("Nr", T::AutoInc),    WorkField("PrKodas", T::Integer), WorkField("Pavad", T::Alpha, 30),
+                WorkField("Pkodas", T::Short),  WorkField("Suma", T::Number),     WorkField("PVM", T::Integer),
+                WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10), WorkField("PVMsask", T::Alpha, 10)};
+    d.indexes = {documents::WorkKey()};
+    return d;
+}
+enum P { pNr, pPrKodas, pPavad, pPkodas, pSuma, pPVM, pPVMSuma, pBsask, pPVMsask, pCount };
+
+db::TableDef receiptDef() {
+    using T = db::FieldType;
+    using documents::WorkField;
+    db::TableDef d;
+    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Mbudas", T::Integer), WorkField("Bsask", T::Alpha, 10),
+                WorkField("Suma", T::Number)};
+    d.indexes = {documents::WorkKey()};
+    return d;
+}
+enum R { rNr, rMbudas, rBsask, rSuma, rCount };
+
+// The goods of a search text, made (with a group of the revenue account)
+// when the company has none and the caller asks so; inside its transaction.
+class Goods {
+public:
+    explicit Goods(const QString &folder)
+        : folder_(folder), goods_(folder, nm(ddf::prekes::table_)), groups_(folder, nm(ddf::Lentyna::table_)),
+          accounts_(folder, nm(ddf::SASK::table_)) {
+        goods_.open();
+        groups_.open();
+        accounts_.open(db::OpenMode::ReadOnly);
+        goods_.setIndex(nm(ddf::prekes::Paieska));
+    }
+    bool account(const QString &a) { return !a.trimmed().isEmpty() && accounts_.findKey({a}); }
+    struct Found {
+        int code = 0;
+        QString name, revenue;
+    };
+    // account: the line's revenue account, the group's when the goods have one.
+    Found find(const QString &search, const QString &name, const QString &lineAccount, bool create) {
+        Found f;
+        f.revenue = lineAccount;
+        if (goods_.findKey({search})) {
+            f.code = int(goods_.field(nm(ddf::prekes::PrKodas)).asInteger());
+            f.name = goods_.field(nm(ddf::prekes::PrPav)).asString();
+            if (groups_.findKey({goods_.field(nm(ddf::prekes::LNr)).asInteger()}))
+                f.revenue = groups_.field(nm(ddf::Lentyna::PardSa)).asString();
+        } else if (create) {
+            int group = 0;
+            if (!lineAccount.isEmpty()) group = groupOf(lineAccount);
+            bool numeric = false;
+            int code = search.trimmed().toInt(&numeric);
+            goods_.setIndex(QString());
+            if (!numeric || code <= 0 || goods_.findKey({code})) {
+                goods_.last();
+                code = goods_.eof() && goods_.bof() ? 1 : int(goods_.field(nm(ddf::prekes::PrKodas)).asInteger()) + 1;
+            }
+            {
+                db::EditGuard e(goods_, db::EditGuard::Start::Insert);
+                goods_.field(nm(ddf::prekes::PrKodas)).setValue(code);
+                goods_.field(nm(ddf::prekes::PrPav)).setValue(name);
+                goods_.field(nm(ddf::prekes::Paieska)).setValue(search);
+                if (group) goods_.field(nm(ddf::prekes::LNr)).setValue(group);
+                e.post();
+            }
+            goods_.setIndex(nm(ddf::prekes::Paieska));
+            f.code = code;
+            f.name = name;
+            made = true;
+        }
+        if (!account(f.revenue)) f.revenue = core::companySettings().salesAccounts[4];
+        return f;
+    }
+    bool made = false;  // goods or a group were made
+
+private:
+    // The first group of the revenue account, else a new one.
+    int groupOf(const QString &account) {
+        for (groups_.first(); !groups_.eof(); groups_.next())
+            if (groups_.field(nm(ddf::Lentyna::PardSa)).asString() == account)
+                return int(groups_.field(nm(ddf::Lentyna::Lnr)).asInteger());
+        groups_.last();
+        const int group = groups_.eof() && groups_.bof() ? 1 : int(groups_.field(nm(ddf::Lentyna::Lnr)).asInteger()) + 1;
+        db::EditGuard e(groups_, db::EditGuard::Start::Insert);
+        groups_.field(nm(ddf::Lentyna::Lnr)).setValue(group);
+        groups_.field(nm(ddf::Lentyna::PardSa)).setValue(account);
+        e.post();
+        return group;
+    }
+    QString folder_;
+    db::Table goods_, groups_, accounts_;
+};
+
+// The VAT rates by their per cent, read once.
+class Rates {
+public:
+    explicit Rates(const QString &folder) {
+        db::Table t(folder, nm(ddf::pvm::table_));
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next())
+            rates_ << Rate{QString::number(t.field(nm(ddf::pvm::PVMPr1)).asFloat(), 'f', 2),
+                           int(t.field(nm(ddf::pvm::PVMKod)).asInteger()), t.field(nm(ddf::pvm::Pvmpard)).asString()};
+        db::Table a(folder, nm(ddf::SASK::table_));
+        a.open(db::OpenMode::ReadOnly);
+        for (Rate &r : rates_)
+            if (r.account.trimmed().isEmpty() || !a.findKey({r.account})) r.account = core::companySettings().salesAccounts[1];
+    }
+    // The first rate of the per cent: (code, account); none: code 0 and the default account.
+    std::pair<int, QString> of(const QString &percent, QChar sep) {
+        const QString p = QString::number(numberOrZero(percent, sep), 'f', 2);
+        for (const Rate &r : rates_)
+            if (r.percent == p) return {r.code, r.account};
+        return {0, core::companySettings().salesAccounts[1]};
+    }
+
+private:
+    struct Rate {
+        QString percent;
+        int code;
+        QString account;
+    };
+    QList<Rate> rates_;
+};
+
+struct Client {
+    int code = 0;
+    QString name;
+};
+
+}  // namespace newhotel
+
+QString newHotelDayFile(const QString &folder, const QString &date, int n) {
+    const QString name = QStringLiteral("NH") + date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2) + QString::number(n) +
+                         QStringLiteral(".txt");
+    QDir dir(folder);
+    const QStringList all = dir.entryList(QDir::Files);
+    for (const QString &f : all)
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    return dir.filePath(name);
+}
+
+QStringList newHotelFields(const QString &line, int count, bool repeatRest) {
+    QStringList out;
+    QString rest = line;
+    bool ended = false;
+    for (int i = 0; i < count; ++i) {
+        if (ended) {
+            out << (repeatRest ? rest : QString());
+            continue;
+        }
+        const qsizetype at = rest.indexOf(QLatin1Char(';'));
+        if (at >= 0) {
+            out << rest.left(at);
+            rest = rest.mid(at + 1);
+        } else {
+            ended = true;
+            out << (repeatRest ? rest : QString());
+        }
+    }
+    return out;
+}
+
+NewHotelImport::NewHotelImport(const QString &dataFolder, const QString &workFolder) : dataFolder_(dataFolder) {
+    invoices_ = std::make_unique<documents::WorkTable>(workFolder, QStringLiteral("ImportNPard1"), newhotel::invoiceDef());
+    lines_ = std::make_unique<documents::WorkTable>(workFolder, QStringLiteral("ImportNPard2"), newhotel::lineDef());
+    income_ = std::make_unique<documents::WorkTable>(workFolder, QStringLiteral("NHpajam"), newhotel::incomeDef());
+    receipts_ = std::make_unique<documents::WorkTable>(workFolder, QStringLiteral("NHiplaukos"), newhotel::receiptDef());
+}
+
+NewHotelImport::~NewHotelImport() = default;
+
+QString NewHotelImport::workFolder() const { return invoices_->folder(); }
+QString NewHotelImport::invoices() const { return invoices_->name(); }
+QString NewHotelImport::income() const { return income_->name(); }
+QString NewHotelImport::receipts() const { return receipts_->name(); }
+
+NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QString &dateText,
+                                              const NewHotelSettings &s, QChar sep,
+                                              const std::function<void(const QString &)> &beforeCommit) {
+    using namespace newhotel;
+    NewHotelRun out;
+    const std::optional<QString> day = dateText.trimmed().isEmpty() ? std::nullopt : readDate(dateText);
+    if (!day) {
+        out.stop = QStringLiteral("Nenurodyta data");
+        return out;
+    }
+    const QString date = *day;
+    for (documents::WorkTable *t : {invoices_.get(), lines_.get(), income_.get(), receipts_.get()}) t->replace({});
+    ImportReport &report = out.report;
+
+    // The parameters, all checked before anything is read.
+    db::Table accounts(dataFolder_, nm(ddf::SASK::table_)), clients(dataFolder_, nm(ddf::Pirktiek::table_)),
+        departments(dataFolder_, nm(ddf::Padal::table_));
+    for (db::Table *t : {&accounts, &clients, &departments}) t->open(db::OpenMode::ReadOnly);
+    auto account = [&](const QString &a) { return !a.trimmed().isEmpty() && accounts.findKey({a}); };
+    auto client = [&](const QString &code) -> std::optional<Client> {
+        if (!clients.findKey({integerOr(code, -999)})) return std::nullopt;
+        return Client{int(clients.field(nm(ddf::Pirktiek::Tpkodas)).asInteger()),
+                      clients.field(nm(ddf::Pirktiek::TPav)).asString()};
+    };
+    if (!account(s.PajamuDeb)) report.refused(0, QStringLiteral("Klaidinga pajamų debeto sąskaita: ") + s.PajamuDeb);
+    if (!account(s.PardavimuDeb1))
+        report.refused(0, QStringLiteral("Klaidinga pardavimų debeto sąskaita 1: ") + s.PardavimuDeb1);
+    if (!account(s.PardavimuDeb2))
+        report.refused(0, QStringLiteral("Klaidinga pardavimų debeto sąskaita 2: ") + s.PardavimuDeb2);
+    const std::optional<Client> incomeClient = client(s.PajamuKlientas);
+    if (!incomeClient) report.refused(0, QStringLiteral("Klaidingas pajamų klientas: ") + s.PajamuKlientas);
+    const std::optional<Client> receiptClient = client(s.IplaukuKlientas);
+    if (!receiptClient) report.refused(0, QStringLiteral("Klaidingas įplaukų klientas: ") + s.IplaukuKlientas);
+    QString standing;
+    {
+        db::Table t(dataFolder_, nm(ddf::pastmok::table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (t.findKey({2, s.IplaukuKodas})) standing = t.field(nm(ddf::pastmok::Bsask)).asString();
+        else report.refused(0, QStringLiteral("Klaidingas įplaukų mok.kodas: ") + s.IplaukuKodas);
+    }
+    if (!s.Padal.isEmpty() && !departments.findKey({integerOr(s.Padal, -999)}))
+        report.refused(0, QStringLiteral("Klaidingas padalinio kodas: ") + s.Padal);
+    if (report.anyRefused()) {
+        out.stop = QStringLiteral("Nesutvarkyti importo parametrai.");
+        return out;
+    }
+    const int department = integerOr(s.Padal, 0);
+    const QString dept = s.Padal.isEmpty() ? QString() : QString::number(department);
+    const QString ref = QStringLiteral("NH") + date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
+    const QString today = core::systemDateText(core::today());
+    QString salesFrom, receiptsFrom;
+    qint64 counter = 0;
+    {
+        db::Table t(dataFolder_, nm(ddf::PARDSASK::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.first();
+        if (!t.eof()) {
+            salesFrom = t.field(nm(ddf::PARDSASK::Fdata)).asString().trimmed();
+            receiptsFrom = t.field(nm(ddf::PARDSASK::Mdata)).asString().trimmed();
+            counter = t.field(nm(ddf::PARDSASK::Faktnr)).asInteger();
+        }
+    }
+    const documents::NumberSeries invoiceSeries{dataFolder_, nm(ddf::pard1::table_), QString(), {}, nm(ddf::pard1::FaktNr)};
+    Rates rates(dataFolder_);
+    QSet<QString> touched;
+    auto readLines = [&](const QString &path) {
+        const TextFile f = readImportText(path);
+        if (!f.error.isEmpty()) throw std::runtime_error(f.error.toStdString());
+        return f.lines;
+    };
+    auto cents = [&](const QString &text) { return documents::round2(numberOrZero(text, sep) * 0.01); };
+    db::Table sales(dataFolder_, nm(ddf::pard1::table_));
+    sales.open(db::OpenMode::ReadOnly);
+    sales.setIndex(nm(ddf::pard1::DokumentoNr));
+
+    // The invoice being formed: its account rows and ledger lines.
+    struct Invoice {
+        int number = 0;
+        QString date;
+        bool posts = false;
+        QList<core::OperationLine> ledger;
+    };
+    AccountRowTables accountRows(dataFolder_);
+    auto accountLine = [&](Invoice &inv, const QString &acc, const QString &text, double amount, int side, int lineDept) {
+        addAccountRow(accountRows, ddf::pard3::table_,
+                      {{nm(ddf::pard3::FaktNr), inv.number}, {nm(ddf::pard3::Bsask), acc}, {nm(ddf::pard3::Sapoz), side},
+                       {nm(ddf::pard3::Pkodas), lineDept}},
+                      {{nm(ddf::pard3::FaktD), inv.date}}, amount, false);
+        // A zero amount carries nothing to the ledger.
+        if (!inv.posts || std::fabs(amount) < 0.005) return;
+        core::OperationLine l;
+        l.Bsask = acc;
+        l.Tekstas = text;
+        l.Pkodas = QString::number(lineDept);
+        l.Sapoz = side;
+        l.Suma = amount;
+        inv.ledger << l;
+    };
+    auto header = [&](const Invoice &inv, const Client &c, const QString &doc, const QString &debit) {
+        namespace S = ddf::pard1;
+        db::Table t(dataFolder_, nm(S::table_));
+        t.open();
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+        set(S::FaktNr, inv.number);
+        set(S::FaktD, inv.date);
+        set(S::TPoz, QStringLiteral("T"));
+        set(S::TpKodas, c.code);
+        set(S::TPav, c.name);
+        set(S::OData, inv.date);
+        set(S::DokumentoNr, doc);
+        set(S::VKodas, 0);
+        if (!s.Padal.isEmpty()) set(S::PKodas, department);
+        set(S::BSask, debit);
+        set(S::KData, today);
+        set(S::Vkursas, 1);
+        set(S::Vkiekis, 1);
+        set(S::BuhPoz, inv.posts);
+        e.post();
+    };
+    auto totals = [&](int number, double net, double vat) {
+        db::Table t(dataFolder_, nm(ddf::pard1::table_));
+        t.open();
+        if (!t.findKey({number})) return;
+        db::EditGuard e(t);
+        t.field(nm(ddf::pard1::Suma)).setValue(documents::round2(net + vat));
+        t.field(nm(ddf::pard1::Vsuma)).setValue(documents::round2(net + vat));
+        t.field(nm(ddf::pard1::PVMSu)).setValue(documents::round2(vat));
+        e.post();
+    };
+    auto line = [&](db::Table &t, const Invoice &inv, int n, int goods, double qty, double price, double sum, double vat,
+                    int vatCode, int lineDept) {
+        namespace L = ddf::pard2;
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+        set(L::FaktNr, inv.number);
+        set(L::EilNr, n);
+        set(L::PrKodas, goods);
+        set(L::FaktD, inv.date);
+        set(L::TPoz, QStringLiteral("T"));
+        set(L::PrKiekis, qty);
+        set(L::Kaina, price);
+        set(L::PrSuma, sum);
+        set(L::Vkaina, price);
+        set(L::Vsuma, sum);
+        set(L::PVMsuma, vat);
+        set(L::PKodas, lineDept);
+        set(L::PVM, vatCode);
+        e.post();
+    };
+    auto operation = [&](const Invoice &inv, int type, const Client &c, const QString &doc) {
+        if (!inv.posts) return;
+        core::OperationHeader oh;
+        oh.Dtip = type;
+        oh.Dnum = inv.number;
+        oh.Odata = oh.Rdata = inv.date;
+        oh.Koment = (QString::number(c.code) + QStringLiteral("  ") + c.name).left(255);
+        oh.Dokumentas = doc;
+        core::LedgerPosting(dataFolder_).ReplaceOperation(oh, inv.ledger, core::HeaderFields::Posting);
+        touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+    };
+
+    // ---- File 1: the day's income, one invoice.
+    int incomeNumber = 0;
+    const QString file1 = newHotelDayFile(s.FailuAdresas, date, 1);
+    if (!QFileInfo::exists(file1)) {
+        report.refused(0, QStringLiteral("Nerastas pajamų failas: ") + file1);
+    } else if (sales.findKey({ref})) {
+        report.refused(0, QStringLiteral("Pajamų faktūra jau yra: ") + ref);
+    } else {
+        QList<QVariantList> income;
+        try {
+            const QStringList fileLines = readLines(file1);
+            documents::DocumentSave save(pdbPath);
+            Goods goods(dataFolder_);
+            QMap<std::pair<int, int>, int> at;  // (goods, department) → row
+            for (const QString &l : fileLines) {
+                if (l.isEmpty()) continue;
+                const QStringList f = newHotelFields(l, 12, false);
+                const Goods::Found g = goods.find(f.at(2), f.at(3), f.at(1), true);
+                const auto [vatCode, vatAccount] = rates.of(f.at(8), sep);
+                const std::pair<int, int> key{g.code, department};
+                if (!at.contains(key)) {
+                    QVariantList r(pCount);
+                    r[pPrKodas] = g.code;
+                    r[pPavad] = g.name.left(30);
+                    r[pPkodas] = department;
+                    r[pBsask] = g.revenue;
+                    r[pPVM] = vatCode;
+                    r[pPVMsask] = vatAccount;
+                    r[pSuma] = r[pPVMSuma] = 0.0;
+                    at.insert(key, int(income.size()));
+                    income << r;
+                }
+                QVariantList &r = income[at.value(key)];
+                r[pSuma] = documents::round2(r[pSuma].toDouble() + cents(f.at(6)));
+                r[pPVMSuma] = documents::round2(r[pPVMSuma].toDouble() + cents(f.at(7)));
+            }
+            if (goods.made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
+            if (!income.isEmpty()) {
+                Invoice inv;
+                inv.date = date;
+                inv.posts = salesFrom <= date;
+                const qint64 wanted = counter != 0 ? counter : documents::lastNumber(invoiceSeries) + 1;
+                inv.number = int(freeDocumentNumber(dataFolder_, invoiceSeries, wanted, inv.posts ? 2 : 0, nullptr));
+                header(inv, *incomeClient, ref, s.PajamuDeb);
+                db::Table p2(dataFolder_, nm(ddf::pard2::table_));
+                p2.open();
+                double net = 0, vat = 0;
+                int n = 0;
+                for (const int row : at) {  // in goods and department order
+                    const QVariantList &r = income.at(row);
+                    const double sum = r[pSuma].toDouble(), v = r[pPVMSuma].toDouble();
+                    line(p2, inv, ++n, r[pPrKodas].toInt(), 1, sum, sum, v, r[pPVM].toInt(), r[pPkodas].toInt());
+                    accountLine(inv, r[pBsask].toString(), s.PajamuDeb, sum, 2, department);
+                    accountLine(inv, s.PajamuDeb, QString(), sum, 1, department);
+                    accountLine(inv, r[pPVMsask].toString(), s.PajamuDeb, v, 2, department);
+                    accountLine(inv, s.PajamuDeb, QString(), v, 1, department);
+                    net += sum;
+                    vat += v;
+                }
+                totals(inv.number, net, vat);
+                operation(inv, 2, *incomeClient, ref);
+                save.commit([&] {
+                    if (beforeCommit) beforeCommit(ref);
+                });
+                incomeNumber = inv.number;
+                ++out.formed;
+                report.imported(0, QStringLiteral("Pajamų faktūra %1 importuota: %2").arg(ref).arg(inv.number));
+                touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_);
+            } else {
+                save.commit();
+            }
+        } catch (const std::exception &e) {
+            report.refused(0, QStringLiteral("Pajamų faktūra ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        income_->replace(income);
+    }
+
+    // ---- File 2: the day's receipts, one per payment method.
+    const QString file2 = newHotelDayFile(s.FailuAdresas, date, 2);
+    if (!QFileInfo::exists(file2)) {
+        report.refused(0, QStringLiteral("Nerastas įplaukų failas: ") + file2);
+    } else {
+        QList<QVariantList> receipts;
+        QMap<int, int> byMethod;                  // method → row, in method order
+        QHash<int, std::pair<QString, QString>> newMethods;  // method not yet in mokejim.db: (account, name)
+        try {
+            db::Table methods(dataFolder_, nm(ddf::mokejim::table_)), present(dataFolder_, nm(ddf::ipl1::table_));
+            methods.open(db::OpenMode::ReadOnly);
+            present.open(db::OpenMode::ReadOnly);
+            present.setIndex(QStringLiteral("MbudPnum"));
+            QHash<QString, int> codes;
+            int highest = 0;
+            for (methods.first(); !methods.eof(); methods.next()) {
+                const QString money = methods.field(nm(ddf::mokejim::bsask)).asString();
+                const int code = int(methods.field(nm(ddf::mokejim::mkod)).asInteger());
+                if (!codes.contains(money)) codes.insert(money, code);
+                highest = std::max(highest, code);
+            }
+            for (const QString &l : readLines(file2)) {
+                if (l.isEmpty()) continue;
+                const QStringList f = newHotelFields(l, 6, false);
+                if (!s.Mbudas.isEmpty() && f.at(1) == s.Mbudas) continue;
+                const double amount = cents(f.at(4));
+                int code = codes.value(f.at(1), 0);
+                if (!codes.contains(f.at(1))) {
+                    code = ++highest;
+                    codes.insert(f.at(1), code);
+                    newMethods.insert(code, {f.at(1), f.at(3)});
+                }
+                if (present.findKey({code, ref})) {
+                    report.refused(0, QStringLiteral("Mokėjimo būdo:  ") + QString::number(code) +
+                                          QStringLiteral("  įplauka jau yra: ") + ref);
+                    continue;
+                }
+                if (!byMethod.contains(code)) {
+                    QVariantList r(rCount);
+                    r[rMbudas] = code;
+                    r[rBsask] = f.at(1);
+                    r[rSuma] = 0.0;
+                    byMethod.insert(code, int(receipts.size()));
+                    receipts << r;
+                }
+                QVariantList &r = receipts[byMethod.value(code)];
+                r[rSuma] = documents::round2(r[rSuma].toDouble() + amount);
+            }
+        } catch (const std::exception &e) {
+            report.refused(0, QStringLiteral("Įplaukos ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            receipts.clear();
+            byMethod.clear();
+        }
+        receipts_->replace(receipts);
+        const documents::NumberSeries receiptSeries{dataFolder_, nm(ddf::ipl1::table_), QString(), {}, nm(ddf::ipl1::Mnum)};
+        for (const int row : std::as_const(byMethod)) {
+            const QVariantList &r = receipts.at(row);
+            const int method = r[rMbudas].toInt();
+            const QString money = r[rBsask].toString();
+            const double amount = r[rSuma].toDouble();
+            try {
+                documents::DocumentSave save(pdbPath);
+                if (newMethods.contains(method)) {
+                    db::Table m(dataFolder_, nm(ddf::mokejim::table_));
+                    m.open();
+                    if (m.findKey({method})) throw std::runtime_error("Mokėjimo būdas jau yra: " + std::to_string(method));
+                    db::EditGuard e(m, db::EditGuard::Start::Insert);
+                    m.field(nm(ddf::mokejim::mkod)).setValue(method);
+                    m.field(nm(ddf::mokejim::Koment)).setValue(newMethods.value(method).second);
+                    m.field(nm(ddf::mokejim::bsask)).setValue(money);
+                    e.post();
+                    touched << nm(ddf::mokejim::table_);
+                }
+                const bool posts = receiptsFrom <= date;
+                const int number =
+                    int(freeDocumentNumber(dataFolder_, receiptSeries, documents::lastNumber(receiptSeries) + 1, posts ? 3 : 0, nullptr));
+                {
+                    namespace H = ddf::ipl1;
+                    db::Table t(dataFolder_, nm(H::table_));
+                    t.open();
+                    db::EditGuard e(t, db::EditGuard::Start::Insert);
+                    auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+                    set(H::Mnum, number);
+                    set(H::Mbud, method);
+                    set(H::Mdata, date);
+                    set(H::Tpoz, QStringLiteral("T"));
+                    set(H::Tpkodas, receiptClient->code);
+                    set(H::Tpav, receiptClient->name);
+                    set(H::Odata, date);
+                    set(H::Pnum, ref);
+                    set(H::Vkodas, 0);
+                    set(H::Kdata, today);
+                    set(H::Vkursas, 1);
+                    set(H::Vkiekis, 1);
+                    set(H::BuhPoz, posts);
+                    set(H::Suma, amount);
+                    set(H::VSuma, amount);
+                    e.post();
+                }
+                {
+                    namespace H = ddf::ipl2;
+                    db::Table t(dataFolder_, nm(H::table_));
+                    t.open();
+                    db::EditGuard e(t, db::EditGuard::Start::Insert);
+                    auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+                    set(H::Mnum, number);
+                    set(H::Mbud, method);
+                    set(H::Mdata, date);
+                    set(H::Tpoz, QStringLiteral("T"));
+                    set(H::Gkodas, receiptClient->code);
+                    set(H::TfaktNr, s.IplaukuKodas);
+                    set(H::Suma, amount);
+                    set(H::VSuma, amount);
+                    set(H::SumDokVal, amount);
+                    set(H::Bsask, standing);
+                    set(H::Mpoz, QStringLiteral("M"));
+                    if (!s.Padal.isEmpty()) set(H::Pkodas, department);
+                    e.post();
+                }
+                for (const auto &[acc, side] : {std::pair{money, 1}, {standing, 2}})
+                    addAccountRow(accountRows, ddf::ipl3::table_,
+                                  {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), acc}, {nm(ddf::ipl3::Sapoz), side}},
+                                  {}, amount, false);
+                if (posts) {
+                    core::OperationHeader oh;
+                    oh.Dtip = 3;
+                    oh.Dnum = number;
+                    oh.Odata = oh.Rdata = date;
+                    oh.Koment = (QString::number(receiptClient->code) + QStringLiteral("  ") + receiptClient->name).left(255);
+                    oh.Dokumentas = ref;
+                    core::LedgerPosting(dataFolder_).ReplaceOperation(
+                        oh, {postingLine(money, 1, amount, QString(), department), postingLine(standing, 2, amount, money, department)},
+                        core::HeaderFields::Posting);
+                    touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+                }
+                save.commit([&] {
+                    if (beforeCommit) beforeCommit(ref + QLatin1Char('/') + QString::number(method));
+                });
+                ++out.formed;
+                report.imported(0, QStringLiteral("Įplauka %1 (mokėjimo būdas %2) importuota: %3").arg(ref).arg(method).arg(number));
+                touched << nm(ddf::ipl1::table_) << nm(ddf::ipl2::table_) << nm(ddf::ipl3::table_);
+            } catch (const std::exception &e) {
+                report.refused(0, QStringLiteral("Įplauka ") + ref + QStringLiteral(" (") + QString::number(method) +
+                                      QStringLiteral("): ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+
+    // ---- Files 3 and 4: the company invoices and their lines.
+    const QString file3 = newHotelDayFile(s.FailuAdresas, date, 3), file4 = newHotelDayFile(s.FailuAdresas, date, 4);
+    QList<QVariantList> invoices;
+    QHash<int, NewClientCard> freshClients;  // staged invoice → its new client
+    if (!QFileInfo::exists(file3)) {
+        report.refused(0, QStringLiteral("Nerastas sąskaitų failas: ") + file3);
+    } else {
+        // Provisional numbers from the income invoice, else the settings' last one.
+        qint64 provisional = incomeNumber ? incomeNumber : counter;
+        db::Table byCompany(dataFolder_, nm(ddf::Pirktiek::table_));
+        byCompany.open(db::OpenMode::ReadOnly);
+        byCompany.setIndex(nm(ddf::Pirktiek::Ikodas));
+        QSet<QString> staged;
+        try {
+            for (const QString &l : readLines(file3)) {
+                if (l.isEmpty()) continue;
+                const QStringList f = newHotelFields(l, 20, true);
+                const QString company = f.at(3), doc = f.at(13);
+                if (company.isEmpty() || doc.isEmpty()) {
+                    if (company.isEmpty()) report.refused(0, QStringLiteral("Nenurodytas kliento įmonės kodas: ") + doc);
+                    if (doc.isEmpty()) report.refused(0, QStringLiteral("Nenurodytas sąskaitos Nr.: ") + doc);
+                    continue;
+                }
+                if (sales.findKey({doc})) {
+                    report.refused(0, QStringLiteral("Pardavimo faktūra jau yra: ") + doc);
+                    continue;
+                }
+                Client c;
+                NewClientCard fresh;
+                if (byCompany.findKey({company})) {
+                    c.code = int(byCompany.field(nm(ddf::Pirktiek::Tpkodas)).asInteger());
+                    c.name = byCompany.field(nm(ddf::Pirktiek::TPav)).asString();
+                } else {
+                    fresh.companyCode = company;
+                    fresh.codeText = company.size() > 11 ? company.mid(1, 11) : company;
+                    fresh.name = c.name = f.at(5);
+                    fresh.vatPayerCode = f.at(4);
+                    fresh.street = f.at(6);
+                    fresh.address = f.at(7);
+                    fresh.phone = f.at(8);
+                }
+                const double total = cents(f.at(14));
+                const double vatTotal = documents::round2(numberOrZero(f.at(18), sep));
+                ++provisional;  // used up also by a repeated number
+                const std::optional<QString> invoiceDate = core::ExpandTypedDate(f.at(0));
+                if (!invoiceDate) {
+                    report.refused(0, QStringLiteral("Klaidinga data: ") + f.at(0) + QStringLiteral(" (") + doc + u')');
+                    continue;
+                }
+                if (staged.contains(doc.left(15))) continue;
+                staged << doc.left(15);
+                QVariantList r(iCount);
+                r[iFaktNr] = provisional;
+                r[iData] = *invoiceDate;
+                r[iTpKodas] = c.code;
+                r[iPavadinimas] = c.name.left(35);
+                r[iDokumentoNr] = doc.left(15);
+                r[iVkodas] = 0;
+                r[iSuma] = total;
+                r[iPVMSuma] = vatTotal;
+                r[iBsask] = f.at(10) == QLatin1String("1") ? s.PardavimuDeb1 : s.PardavimuDeb2;
+                r[iKasa] = f.at(10).left(1);
+                r[iVKursas] = 1.0;
+                r[iVkiekis] = 1;
+                r[iFormuoti] = true;
+                if (!c.code) freshClients.insert(int(invoices.size()), fresh);
+                invoices << r;
+            }
+        } catch (const std::exception &e) {
+            report.refused(0, QStringLiteral("Sąskaitos ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        counter = provisional;
+    }
+    if (!QFileInfo::exists(file4)) {
+        report.refused(0, QStringLiteral("Nerastas sąskaitų failas: ") + file4);
+        invoices_->replace(invoices);
+    } else {
+        // The lines, never merged; their goods are found here and made in
+        // the transaction of their invoice.
+        struct Staged {
+            QVariantList row;
+            QString search, account;
+        };
+        QMultiMap<QString, int> ofInvoice;  // document number → line
+        QList<Staged> lines;
+        try {
+            Goods lookUp(dataFolder_);
+            const core::CompanySettings &cs = core::companySettings();
+            for (const QString &l : readLines(file4)) {
+                if (l.isEmpty()) continue;
+                const QStringList f = newHotelFields(l, 8, true);
+                const Goods::Found g = lookUp.find(f.at(3), QString(), f.at(2), false);
+                const auto [vatCode, vatAccount] = rates.of(f.at(7), sep);
+                const double net = cents(f.at(5)), vat = cents(f.at(6));
+                QVariantList r(lCount);
+                r[lFaktNr] = counter;
+                r[lPrKodas] = g.code;
+                r[lPkodas] = department;
+                r[lPVM] = vatCode;
+                r[lBsask] = g.revenue;
+                r[lPVMsask] = vatAccount;
+                r[lKaina] = r[lVKaina] = std::round(net * std::pow(10.0, cs.company.Pirk_Kain)) / std::pow(10.0, cs.company.Pirk_Kain);
+                r[lKiekis] = 1.0;
+                r[lSuma] = r[lVSuma] = net;
+                r[lPVMSuma] = vat;
+                r[lDokumentoNr] = f.at(1).left(15);
+                ofInvoice.insert(f.at(1).left(15), int(lines.size()));
+                lines << Staged{r, f.at(3), f.at(2)};
+            }
+        } catch (const std::exception &e) {
+            report.refused(0, QStringLiteral("Sąskaitų eilutės ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        // The invoices in the order of their document numbers.
+        QList<int> order(invoices.size());
+        for (int i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return invoices.at(a)[iDokumentoNr].toString().compare(invoices.at(b)[iDokumentoNr].toString(),
+                                                                   Qt::CaseInsensitive) < 0;
+        });
+        for (const int i : std::as_const(order)) {
+            QVariantList &h = invoices[i];
+            const QString doc = h[iDokumentoNr].toString();
+            try {
+                documents::DocumentSave save(pdbPath);
+                Client c{h[iTpKodas].toInt(), h[iPavadinimas].toString()};
+                if (freshClients.contains(i)) {
+                    c.code = clientForCompanyCode(dataFolder_, freshClients.value(i));
+                    touched << nm(ddf::Pirktiek::table_);
+                }
+                Invoice inv;
+                inv.date = h[iData].toString();
+                inv.posts = salesFrom <= inv.date;
+                inv.number = int(freeDocumentNumber(dataFolder_, invoiceSeries, h[iFaktNr].toLongLong(), inv.posts ? 2 : 0, nullptr));
+                const QString debit = h[iBsask].toString();
+                const bool cash = h[iKasa].toString() == QLatin1String("1");
+                header(inv, c, doc, debit);
+                Goods goods(dataFolder_);
+                db::Table p2(dataFolder_, nm(ddf::pard2::table_));
+                p2.open();
+                double net = 0, vat = 0;
+                int n = 0;
+                QList<int> mine = ofInvoice.values(doc);
+                std::reverse(mine.begin(), mine.end());  // QMultiMap gives the last inserted first
+                for (const int li : std::as_const(mine)) {
+                    const Staged &st = lines.at(li);
+                    const QVariantList &r = st.row;
+                    const Goods::Found g = goods.find(st.search, QString(), st.account, true);
+                    const double sum = r[lSuma].toDouble(), v = r[lPVMSuma].toDouble();
+                    const int lineDept = r[lPkodas].toInt();
+                    const QString lineAccount = cash ? debit : s.PajamuDeb;
+                    line(p2, inv, ++n, g.code, r[lKiekis].toDouble(), r[lKaina].toDouble(), sum, v, r[lPVM].toInt(), lineDept);
+                    accountLine(inv, lineAccount, debit, sum, 2, lineDept);
+                    accountLine(inv, debit, QString(), sum, 1, lineDept);
+                    if (std::fabs(v) > 0.009) {
+                        accountLine(inv, lineAccount, debit, v, 2, lineDept);
+                        accountLine(inv, debit, QString(), v, 1, lineDept);
+                    }
+                    net += sum;
+                    vat += v;
+                }
+                if (goods.made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
+                totals(inv.number, net, vat);
+                operation(inv, 2, c, doc);
+                documents::raiseTableCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), inv.number);
+                save.commit([&] {
+                    if (beforeCommit) beforeCommit(doc);
+                });
+                h[iFaktNr] = inv.number;
+                h[iTpKodas] = c.code;
+                h[iFormuoti] = false;
+                ++out.formed;
+                report.imported(0, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(doc).arg(inv.number));
+                touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_)
+                        << nm(ddf::PARDSASK::table_);
+            } catch (const std::exception &e) {
+                report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            }
+        }
+        invoices_->replace(invoices);
+        QList<QVariantList> lineRows;
+        for (const Staged &st : std::as_const(lines)) lineRows << st.row;
+        lines_->replace(lineRows);
+    }
+    for (const QString &t : std::as_const(touched)) core::noteTableWritten(t);
+    return out;
+}
+
+}  // namespace exchange
