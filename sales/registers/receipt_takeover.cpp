@@ -19,6 +19,7 @@
 #include "sales/registers/receipt_rows.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -261,6 +262,7 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
     bool cancelled = false;
     qint64 done = 0;
     QList<LineRow> added;
+    QHash<int, LineRow> filledByCode;
     for (qsizetype i = 0; i < rows->size() && !cancelled;) {
         const int bon = rows->at(i).bon;
         qsizetype end = i;
@@ -307,7 +309,14 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
             receiptTotal += t;
             LineRow l;
             l.Kodas = goods.code(e.plu);
-            if (m.services.fillLineFromItem) m.services.fillLineFromItem(m.header, l);
+            // The goods' own fields depend on the item and the header only: a
+            // day's receipts repeat few items, each filled once.
+            if (const auto f = filledByCode.constFind(l.Kodas); f != filledByCode.constEnd()) {
+                l = f.value();
+            } else {
+                if (m.services.fillLineFromItem) m.services.fillLineFromItem(m.header, l);
+                filledByCode.insert(l.Kodas, l);
+            }
             l.Kiekis = q;
             l.Proc = std::fabs(t) <= 0.009 ? 0 : core::RoundToDecimals(2, e.lineSurcharge / t * 100);
             if (settings.pricesWithVat) {
