@@ -696,7 +696,9 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
-            QStringLiteral("Neteisingas asmuo!")};
+            QStringLiteral("Neteisingas asmuo!"),
+            // The register program's window in a company without the program.
+            QStringLiteral("Nerandu kasos aparato programos.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.
