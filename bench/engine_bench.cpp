@@ -2,7 +2,9 @@
 // statements doing the same work on comparable tables (same columns and
 // indexes) in a file of their own: walk, walk in case-insensitive name
 // order, find, append and posting in one run, then the ratios (CPU time of
-// ours over raw).
+// ours over raw); and scattered edits in one write transaction at three
+// sizes, whose time must grow with the edits only (twice as many, twice the
+// time).
 #include "bench/posting_sides.h"
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/date_text.h"
@@ -531,13 +533,50 @@ void BM_Post_Raw(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * bench::kPostOperations * bench::kPostLinesPerOperation);
 }
 
+// ---------------------------------------------------------------- held edits
+
+// Edits of scattered records in one write transaction: each keeps its record
+// lock until the end, so the cost per edit must not grow with the locks held.
+void BM_HeldEdit_Cursor(benchmark::State &state) {
+    World &w = world();
+    const int n = int(state.range(0));
+    std::vector<Row> keys;
+    for (int j = 0; j < n; ++j)
+        keys.push_back(makeRow(int((qint64(j) * 23719) % kWalkRows), kWalkRows));
+    db::Table t(w.folder, "eilut");
+    t.open();
+    db::Field suma = t.field("Suma");
+    for (auto _ : state) {
+        state.PauseTiming();
+        db::Transaction tx;
+        state.ResumeTiming();
+        int edited = 0;
+        for (const Row &r : keys) {
+            if (!t.findKey({r.dtip, r.dnum, r.eil}))
+                continue;
+            t.edit();
+            suma.setValue(suma.asFloat() + 1);
+            t.post();
+            ++edited;
+        }
+        state.PauseTiming();
+        tx.rollback();
+        if (edited != n)
+            state.SkipWithError("not all edited");
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // The usual table, then each cursor figure over its raw one.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
+        for (const Run &r : runs) {
             cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+            real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -557,6 +596,15 @@ public:
             if (a > 0 && b > 0)
                 std::printf("%-36s %8.2f\n", p.label, a / b);
         }
+        // Linear when twice the edits take about twice the time.
+        for (const char *pair : {"10000", "20000"}) {
+            const std::string a = std::string("BM_HeldEdit_Cursor/") + pair;
+            const std::string b = std::string("BM_HeldEdit_Cursor/") + (pair[0] == '1' ? "20000" : "40000");
+            const auto ia = real_.find(a + "/iterations:3"), ib = real_.find(b + "/iterations:3");
+            if (ia != real_.end() && ib != real_.end() && ia->second > 0)
+                std::printf("held edits %-25s %8.2f\n", (b.substr(19) + " over " + pair).c_str(),
+                            ib->second / ia->second);
+        }
     }
 
 private:
@@ -567,6 +615,7 @@ private:
         return 0;
     }
     std::map<std::string, double> cpu_;
+    std::map<std::string, double> real_;
 };
 
 }  // namespace
@@ -585,6 +634,7 @@ BENCHMARK(BM_NameFind_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameFind_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Post_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Post_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeldEdit_Cursor)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -10,17 +10,24 @@
 //       three, each on a company of its own)
 //   bench_sales_operations_bench waybill         the waybill of a 300-line
 //       movement opened, new and stored (median of three)
+//   bench_sales_operations_bench takeover        a DATECS register file of
+//       10,000 records taken over into a new invoice (median of three)
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "platform/db/sql_keys.h"
 #include "sales/approval/service_approval.h"
+#include "sales/invoice/invoice_model.h"
+#include "sales/takeover/line_takeover.h"
 #include "sales/pricechange/price_change.h"
 #include "sales/waybills/waybill_model.h"
+#include "tests/support/dbf_writer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -494,6 +501,88 @@ int waybillRun() {
     return real ? 0 : 2;
 }
 
+// 20,000 goods (group accounts 5000/6000/2040, VAT code 1 of 21 %) and a
+// DATECS file of 10,000 records: goods 1 + (7 r mod 20,000), quantity 1 + r
+// mod 5, total 3.00 a unit; every 1,000th record names goods 99,999 (not
+// found). By hand: 9,990 lines, each priced 3.00, sum 3.00 x quantity:
+// quantities 1..5 cycle, 10,000 records of them make 30,000 units (2,000
+// cycles of 15); the ten records not found (r = 999, 1,999, ...: r mod 5 = 4)
+// are 5 each, so 29,950 units and the lines total 89,850.00.
+int takeoverRun() {
+    QTemporaryDir dir;
+    core::ScriptedPrompter quiet;
+    const bench::Company company = bench::CreateCompany(dir.path(), QStringLiteral("Perkelimas"), quiet);
+    if (company.folder.isEmpty()) return 1;
+    const QString &folder = company.folder;
+    core::session().dataFolder = folder;
+    core::session().workFolder = dir.path();
+    core::session().pdbPath = company.pdb;
+    constexpr int kRecords = 10000;
+    {
+        db::Transaction tx;
+        db::Query q(folder);
+        q.exec(QStringLiteral("INSERT INTO %1 (Lnr, LPav, PardSa, PardSvk, PirkSa) VALUES (1, 'Prekės', '5000', '6000', '2040')")
+                   .arg(table(folder, ddf::Lentyna::table_)));
+        q.exec(QStringLiteral("INSERT INTO %1 (PVMKod, PVMPr1, PVMPr2) VALUES (1, 21, 0)").arg(table(folder, ddf::pvm::table_)));
+        q.prepare(QStringLiteral("INSERT INTO %1 (PrKodas, PrPav, Vienet, LNr, PVMKodas, RKaina) VALUES (:g, :p, 'vnt', 1, 1, 2.5)")
+                      .arg(table(folder, ddf::prekes::table_)));
+        for (int g = 1; g <= 20000; ++g) {
+            q.bind(QStringLiteral("g"), g);
+            q.bind(QStringLiteral("p"), QStringLiteral("Prekė %1").arg(g));
+            q.exec();
+        }
+        tx.commit();
+    }
+    QList<testsupport::DbfRecord> records;
+    records.reserve(kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+        const int code = r % 1000 == 999 ? 99999 : 1 + (7 * r) % 20000;
+        const double quantity = 1 + r % 5;
+        records.append({{code, quantity, 3.0 * quantity}});
+    }
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("kasa.dbf"));
+    if (!testsupport::WriteDbf(file, {{"Code", 'N', 10}, {"Quantity", 'N', 12, 3}, {"Totalvalue", 'N', 12, 2}}, records))
+        return 1;
+    // Raw: the file read, the goods with their group's accounts in one
+    // statement, the lines priced in memory.
+    std::vector<double> raw, runs;
+    QString shown;
+    bool real = true;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        {
+            const sales::takeover::SourceRead read = sales::takeover::ReadDatecs(file);
+            db::Query q(folder);
+            q.exec(QStringLiteral("SELECT g.PrKodas, g.PrPav, l.PardSa FROM %1 g LEFT JOIN %2 l ON l.Lnr = g.LNr")
+                       .arg(table(folder, ddf::prekes::table_), table(folder, ddf::Lentyna::table_)));
+            QHash<int, QString> names;
+            for (; !q.eof(); q.next()) names.insert(q.value(0).toInt(), q.value(1).toString());
+            q.close();
+            double total = 0;
+            for (const sales::takeover::SourceLine &l : read.lines)
+                if (names.contains(l.code)) total += std::round(l.sum * 100) / 100;
+            if (read.lines.size() != kRecords || std::abs(total - 89850.0) > 0.005) real = false;
+        }
+        raw.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        sales::InvoiceModel m(folder, dir.path(), company.pdb);
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        sales::takeover::ModelHost host(m);
+        const sales::takeover::Outcome o = sales::takeover::TakeOverFile(m, host, sales::takeover::Source::Datecs, file);
+        runs.push_back(clock.nsecsElapsed() / 1e6);
+        double total = 0;
+        for (const sales::LineRow &l : m.lines()) total += l.Suma;
+        shown = QStringLiteral("%1 lines, %2 not found, lines total %3").arg(o.appended).arg(o.unknown.size()).arg(total, 0, 'f', 2);
+        real = real && o.appended == 9990 && o.unknown.size() == 10 && std::abs(total - 89850.0) < 0.005;
+    }
+    std::printf("raw: the file read and its codes looked up: median %.2f ms\n", median(raw));
+    std::printf("DATECS take-over of %d records (%s): median %.2f ms (%.2f / %.2f / %.2f), ratio %.1f\n", kRecords,
+                qPrintable(shown), median(runs), runs[0], runs[1], runs[2], median(runs) / median(raw));
+    std::printf("peak memory %.1f MiB\n", peakMiB());
+    return real ? 0 : 2;
+}
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -503,5 +592,6 @@ int main(int argc, char **argv) {
     if (std::strcmp(mode, "gather") == 0) return gatherRun();
     if (std::strcmp(mode, "confirm") == 0) return confirmRun();
     if (std::strcmp(mode, "waybill") == 0) return waybillRun();
+    if (std::strcmp(mode, "takeover") == 0) return takeoverRun();
     return approvalRun(argc > 1 ? std::atoi(argv[1]) : 10000);
 }

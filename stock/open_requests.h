@@ -36,6 +36,36 @@ struct ChosenValues : core::OpenPayload {
 inline constexpr char kLotChooserClass[] = "TfPasKain";
 inline constexpr char kSalePriceChooserClass[] = "TPoFPasir";
 
+// The consignment waybill card TfVaztarastis is opened for a source document
+// with RequestedWindowKind = its kind (0 sales invoice, 1 internal movement,
+// 2 purchase return, 3 stock write-off) and DocumentToOpen = its number. A
+// document window that is open hands this too: its header and lines as they
+// stand, saved or not, which the card shows instead of the saved ones.
+struct WaybillLineSnapshot {
+    int Kodas = 0;
+    double Kiekis = 0, Kaina = 0, Suma = 0;  // a sales invoice's in the base currency
+    int Pvm = 0;
+    double Proc = 0;
+    // A sales invoice's own weights; otherwise the goods item's are taken.
+    bool weightsGiven = false;
+    double Netto1 = 0, Netto2 = 0, Brutto1 = 0, Brutto2 = 0;
+    QString GaliojaIki, Pastaba, AkcizoKodas;
+    double AkcizoTarifas = 0, AkcizoSuma = 0;
+    bool Tara = false;
+};
+struct WaybillRequest : core::OpenPayload {
+    QString date;
+    int receiver = 0;  // buyer or supplier; a department for kinds 1 and 3
+    QString receiverName;
+    // A sales invoice's page "Važtaraštis" and "Kita".
+    QString driver, cargoText, loading, unloading;
+    double exciseTotal = 0;
+    int buyerDepartment = 0;
+    int carrierItem = 0;  // 0 the company, 1 the receiver, 2 another client
+    std::vector<WaybillLineSnapshot> lines;
+};
+inline constexpr char kWaybillCardClass[] = "TfVaztarastis";
+
 // The stocktaking act TfAtsargInventAktas is opened with the rows and
 // figures of the balances-at-cost window it is formed from.
 struct StocktakingActRequest : core::OpenPayload {

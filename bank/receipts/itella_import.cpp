@@ -3,6 +3,7 @@
 #include "bank/receipts/receipt_forming.h"
 #include "bank/receipts/statement_layouts.h"
 #include "bank/receipts/statement_staging.h"
+#include "bank/receipts/text_lines.h"
 #include "core/messages.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
@@ -63,22 +64,15 @@ bool ParseItellaLine(const QString &raw, int line, ItellaPayment *out, QString *
 
 ItellaRead ReadItellaFile(QIODevice &in, core::WorkProgress *progress) {
     ItellaRead out;
-    core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), in.size());
-    int line = 0;
-    while (!in.atEnd()) {
-        QByteArray bytes = in.readLine();
-        ++line;
-        if (scope.stepAndCancelled(in.pos())) {
-            out.payments.clear();
-            out.errors = QStringList{QStringLiteral("Skaitymas nutrauktas.")};
-            return out;
-        }
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-        if (bytes.trimmed().isEmpty()) continue;
+    const bool read = ReadTextLines(in, progress, [&out](int line, const QString &text) {
         ItellaPayment p;
         QString error;
-        if (ParseItellaLine(::text::decodeUtf8OrCp1257(bytes), line, &p, &error)) out.payments << p;
+        if (ParseItellaLine(text, line, &p, &error)) out.payments << p;
         else out.errors << error;
+    });
+    if (!read) {
+        out.payments.clear();
+        out.errors = QStringList{QStringLiteral("Skaitymas nutrauktas.")};
     }
     return out;
 }

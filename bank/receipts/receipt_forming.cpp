@@ -1,5 +1,7 @@
 #include "bank/receipts/receipt_forming.h"
 
+#include "bank/receipts/tuition_invoices.h"
+
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -40,12 +42,17 @@ bool isZero(double v) { return std::fabs(v) <= 0.009 + 1e-9; }  // 0.009 and les
 struct RowRefused {
     QString message;
 };
+// A row that is not formed for a reason of its own: listed, the run goes on.
+struct RowSkipped {
+    QString message;
+};
 
 struct OpenInvoice {
     int FaktNr = 0;
     QString FaktD;
     QString Bsask;
     double open = 0;
+    int Pkodas = 0;
 };
 
 // The key of a receipt that exists: method, document number, date, client, cents.
@@ -64,7 +71,8 @@ public:
         : folder_(folder), options_(options), method_(method), moneyAccount_(moneyAccount), posting_(folder),
           headers_(folder, tableOf(ddf::ipl1::table_)), paidRows_(folder, tableOf(ddf::ipl2::table_)),
           accountRows_(folder, tableOf(ddf::ipl3::table_)), clients_(folder, tableOf(ddf::Pirktiek::table_)),
-          invoices_(folder), documents_(folder), paidAmounts_(folder) {}
+          invoices_(folder), documents_(folder), paidAmounts_(folder),
+          tuition_(folder, posting_, [this](const QString &a) { return accountExists(a); }) {}
 
     // The tables of the run, opened once inside its transaction.
     void open() {
@@ -77,6 +85,8 @@ public:
     // The receipt counter of the sales settings raised to the last number formed.
     void raiseCounter() {
         if (last_ > 0) documents::raiseTableCounter(folder_, tableOf(ddf::PARDSASK::table_), QStringLiteral("Moknr"), last_);
+        if (tuition_.lastCreated() > 0)
+            documents::raiseTableCounter(folder_, tableOf(ddf::PARDSASK::table_), QStringLiteral("Faktnr"), tuition_.lastCreated());
     }
 
     bool accountExists(const QString &account) {
@@ -108,15 +118,25 @@ public:
                            h.between(QStringLiteral("Mdata"), QStringLiteral(":a"), QStringLiteral(":b"))));
         q.bind(QStringLiteral(":a"), from);
         q.bind(QStringLiteral(":b"), to);
-        for (q.exec(); !q.eof(); q.next())
+        for (q.exec(); !q.eof(); q.next()) {
             existing_.insert(receiptKey(q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
                                         q.value(3).toLongLong(), q.value(4).toDouble()));
+            tuitionFormed_.insert(tuitionKey(q.value(3).toLongLong(), q.value(2).toString(), q.value(1).toString()));
+        }
+    }
+
+    // A tuition payment is formed once per client, date and document number.
+    static QString tuitionKey(qint64 client, const QString &date, const QString &pnum) {
+        return QStringLiteral("%1\x1f%2\x1f%3").arg(client).arg(date, pnum.trimmed());
     }
 
     bool exists(const StagedPayment &r) const {
+        if (r.Pozymis == 1 && tuitionFormed_.contains(tuitionKey(r.TpKodas, r.MData, r.Mnum))) return true;
         const int method = r.Pozymis == 2 ? r.MokBudas : method_;
         return existing_.contains(receiptKey(method, r.Mnum, r.MData, r.TpKodas, r.Suma));
     }
+
+    QList<int> createdInvoices() const { return created_; }
 
     qint64 form(const StagedPayment &row) {
         row_ = &row;
@@ -125,6 +145,16 @@ public:
         lines_.clear();
         operation_.clear();
         missingAccount_ = false;
+        // A tuition payment's invoice first: a row refused here writes nothing.
+        std::optional<OpenInvoice> given;
+        if (row.Pozymis == 1) {
+            const ContractInvoice inv = tuition_.FindOrCreateContractInvoice(row);
+            if (inv.outcome == ContractInvoice::Outcome::MissingAccount)
+                throw RowRefused{QString::fromUtf8(kMissingAccount) + QString::number(row.TpKodas)};
+            if (inv.outcome == ContractInvoice::Outcome::Refused) throw RowSkipped{inv.reason};
+            if (inv.outcome == ContractInvoice::Outcome::Created) created_ << inv.FaktNr;
+            given = OpenInvoice{inv.FaktNr, inv.FaktD, inv.Bsask, 0, 0};
+        }
         // Inside the run's write transaction nobody else numbers receipts: after
         // the first, taken as the receipts take theirs, the next are free.
         number_ = last_ > 0 ? last_ + 1
@@ -139,24 +169,29 @@ public:
         header_.Tpkodas = int(row.TpKodas);
         header_.Tpav = row.TPav;
         const bool sheet = options_.style == FormingStyle::Sheet;
+        const bool communal = options_.style == FormingStyle::Communal;
+        // The communal receipts name the receipt itself on their paid lines.
+        if (communal) pnum_ = QString::number(number_);
         header_.Mbud = row.Pozymis == 2 ? row.MokBudas : method_;
-        if (row.Pozymis != 2 && !sheet) header_.Asask = options_.bankAccount;
+        if (row.Pozymis != 2 && !sheet && !communal) header_.Asask = options_.bankAccount;
         header_.Suma = money(baseAmount(row.Suma));
         header_.VSuma = money(row.Suma);
         // The rate the amounts were computed with, not a rounded one.
         header_.Vkursas = sheet ? row.Vkursas : 1;
         header_.Vkiekis = sheet ? row.Vkiekis : 1;
         header_.Vkodas = sheet ? row.Vkodas : 0;
-        header_.BuhPoz = true;
+        header_.BuhPoz = communal || options_.style == FormingStyle::Accounts ? confirmed_ : true;
+        if (options_.style == FormingStyle::Accounts) header_.Tekstas = row.Paskirtis.left(100);
         header_.Kdata = db::dateToText(core::today());
         if (!sheet) header_.Pnum = row.Mnum;
         if (row.Pozymis == 2 && row.accountMissing) missingAccount_ = true;
         else if (row.Pozymis == 2) formFee();
-        else formMatched();
+        else formMatched(given);
         if (missingAccount_)
             throw RowRefused{QString::fromUtf8(kMissingAccount) + QString::number(row.TpKodas)};
         write();
         last_ = number_;
+        if (row.Pozymis == 1) tuitionFormed_.insert(tuitionKey(row.TpKodas, row.MData, row.Mnum));
         return number_;
     }
 
@@ -177,22 +212,25 @@ private:
     QList<OpenInvoice> openInvoices() {
         db::Query &q = invoices_;
         const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
-        if (!invoicesPrepared_) q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0) FROM %10 WHERE %11 AND %12 = 'T' ORDER BY %13, %14")
+        if (!invoicesPrepared_) q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0), coalesce(%10, 0) FROM %11 WHERE %12 AND %13 = 'T' ORDER BY %14, %15")
                       .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
                            p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.field(QStringLiteral("Tipas")),
                            p.field(QStringLiteral("VSuma")), p.field(QStringLiteral("VApsuma")), p.field(QStringLiteral("VKodas")))
-                      .arg(p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
+                      .arg(p.field(QStringLiteral("PKodas")), p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
                            p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
         invoicesPrepared_ = true;
         q.bind(QStringLiteral(":c"), row_->TpKodas);
         QList<OpenInvoice> out;
         const bool sheet = options_.style == FormingStyle::Sheet;
+        const bool communal = options_.style == FormingStyle::Communal;
         for (q.exec(); !q.eof(); q.next()) {
-            if (q.value(5).toString().trimmed() == QLatin1String("G")) continue;
+            // Communal payments pay every kind of invoice that is open.
+            if (!communal && q.value(5).toString().trimmed() == QLatin1String("G")) continue;
             if (sheet && q.value(8).toInt() != row_->Vkodas) continue;
             const double open = sheet ? q.value(6).toDouble() - q.value(7).toDouble()
                                       : q.value(3).toDouble() - q.value(4).toDouble();
-            out << OpenInvoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), open};
+            out << OpenInvoice{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), open,
+                               q.value(9).toInt()};
         }
         return out;
     }
@@ -250,8 +288,41 @@ private:
         }
     }
 
-    void formMatched() {
+    // Communal payments: the open (positive) confirmed invoices oldest first
+    // with their departments, the walk ending once the money is placed, the
+    // excess on the last one paid; all advances when the window says so.
+    void formCommunal() {
         const StagedPayment &r = *row_;
+        double rest = r.Suma;
+        std::optional<OpenInvoice> paying;
+        if (!options_.allAdvances) {
+            for (const OpenInvoice &inv : openInvoices()) {
+                if (inv.open <= 0.009 + 1e-9) continue;
+                paying = inv;
+                const double placed = rest > inv.open ? inv.open : rest;
+                rest = money(rest - placed);
+                addPaidInvoiceRow(inv.FaktNr, inv.FaktD, inv.Bsask, placed, false, inv.Pkodas);
+                if (std::fabs(rest) < 0.01 - 1e-9) break;
+            }
+        }
+        if (!paying) {
+            header_.Avans = 1;
+            addPaidInvoiceRow(0, QString(), advanceAccount(), r.Suma, true);
+        } else if (!isZero(rest)) {
+            addPaidInvoiceRow(paying->FaktNr, paying->FaktD, paying->Bsask, rest, false, paying->Pkodas);
+        }
+    }
+
+    void formMatched(const std::optional<OpenInvoice> &given) {
+        const StagedPayment &r = *row_;
+        if (given) {
+            addPaidInvoiceRow(given->FaktNr, given->FaktD, given->Bsask, r.Suma);
+            return;
+        }
+        if (options_.style == FormingStyle::Communal) {
+            formCommunal();
+            return;
+        }
         if (options_.style == FormingStyle::Document) {
             formByDocument();
             return;
@@ -284,7 +355,8 @@ private:
         }
     }
 
-    void addPaidInvoiceRow(int faktNr, const QString &faktD, const QString &account, double amount, bool advance = false) {
+    void addPaidInvoiceRow(int faktNr, const QString &faktD, const QString &account, double amount, bool advance = false,
+                           int department = 0) {
         ddf::rows::ipl2 *line = nullptr;
         for (ddf::rows::ipl2 &l : paid_)
             if (l.FaktNr == faktNr) line = &l;
@@ -299,6 +371,7 @@ private:
             l.Mdata = row_->MData;
             l.Tpoz = confirmed_ ? QStringLiteral("T") : QString();
             l.Bsask = account;
+            l.Pkodas = department;
             if (advance) l.Avans = 1;
             else l.TfaktNr = QString::number(faktNr);
             paid_ << l;
@@ -308,8 +381,8 @@ private:
         line->Suma = money(line->Suma + baseAmount(amount));
         line->VSuma = money(line->VSuma + amount);
         line->SumDokVal = money(line->SumDokVal + amount);
-        addAccountLine(moneyAccount_, 1, amount, 0);
-        addAccountLine(account, 2, amount, 0);
+        addAccountLine(moneyAccount_, 1, amount, department);
+        addAccountLine(account, 2, amount, department);
     }
 
     void formFee() {
@@ -319,7 +392,9 @@ private:
         l.Mbud = r.MokBudas;
         l.Pnum = pnum_;
         l.Gkodas = int(r.TpKodas);
-        l.FaktNr = 1;
+        // The file's receipts name no document.
+        const bool accounts = options_.style == FormingStyle::Accounts;
+        l.FaktNr = accounts ? 0 : 1;
         l.Mdata = r.MData;
         l.Tpoz = confirmed_ ? QStringLiteral("T") : QString();
         l.Bsask = r.Ksask;
@@ -330,11 +405,17 @@ private:
         l.Suma = l.VSuma = l.SumDokVal = money(r.Suma);
         paid_ << l;
         advances_ << false;
-        addAccountLine(r.Dsask, 1, r.Suma, r.Pkodas);
-        addAccountLine(r.Ksask, 2, r.Suma, r.Pkodas);
+        if (accounts) {
+            // The credit line carries the debit account as its text.
+            addAccountLine(r.Ksask, 2, r.Suma, r.Pkodas, r.Dsask);
+            addAccountLine(r.Dsask, 1, r.Suma, r.Pkodas);
+        } else {
+            addAccountLine(r.Dsask, 1, r.Suma, r.Pkodas);
+            addAccountLine(r.Ksask, 2, r.Suma, r.Pkodas);
+        }
     }
 
-    void addAccountLine(const QString &account, int side, double amount, int department) {
+    void addAccountLine(const QString &account, int side, double amount, int department, const QString &text = QString()) {
         ddf::rows::ipl3 *line = nullptr;
         for (ddf::rows::ipl3 &l : lines_)
             if (l.Bsask == account && l.Sapoz == side && l.Pkodas == department) line = &l;
@@ -353,6 +434,7 @@ private:
         o.Bsask = account;
         o.Sapoz = side;
         o.Suma = money(amount);
+        o.Tekstas = text;
         o.Pkodas = department != 0 ? QString::number(department) : QString();
         o.Rdata = row_->MData;
         operation_ << o;
@@ -413,6 +495,9 @@ private:
     db::Query invoices_;
     db::Query documents_;
     payments::PaidAmounts paidAmounts_;
+    ContractInvoices tuition_;
+    QSet<QString> tuitionFormed_;
+    QList<int> created_;
     bool invoicesPrepared_ = false;
     bool documentsPrepared_ = false;
     QHash<QString, bool> accounts_;
@@ -452,7 +537,9 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
     bool numeric = false;
     const int method = options.methodText.trimmed().toInt(&numeric);
     QString moneyAccount;
-    {
+    // The file's receipts carry their own methods and accounts.
+    const bool ownAccounts = options.style == FormingStyle::Accounts;
+    if (!ownAccounts) {
         db::Table m(dataFolder, tableOf(ddf::mokejim::table_));
         m.open(db::OpenMode::ReadOnly);
         if (!numeric || !m.findKey({method})) {
@@ -463,7 +550,7 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
         moneyAccount = m.field(QStringLiteral("bsask")).asString().trimmed();
     }
     Forming forming(dataFolder, options, method, moneyAccount);
-    if (!forming.accountExists(moneyAccount)) {
+    if (!ownAccounts && !forming.accountExists(moneyAccount)) {
         out.status = FormingOutcome::Status::Stopped;
         out.message = QStringLiteral("Sąskaitos ") + moneyAccount + QStringLiteral(" nėra žodynuose!");
         return out;
@@ -489,21 +576,23 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
                 return out;  // the transaction rolls back
             }
             if (!r.Formuoti) continue;
-            if (r.Pozymis == 1) {
-                out.notReadyLines << r.line;
-                continue;
-            }
-            if (r.Pozymis != 0 && r.Pozymis != 2) continue;
+            if (r.Pozymis != 0 && r.Pozymis != 1 && r.Pozymis != 2) continue;
             if (forming.exists(r)) {
                 out.duplicateLines << r.line;
                 continue;
             }
             current = &r;
-            out.receipts << forming.form(r);
-            out.formedLines << r.line;
+            try {
+                out.receipts << forming.form(r);
+                out.formedLines << r.line;
+            } catch (const RowSkipped &skipped) {
+                out.refusedLines << r.line;
+                out.refusals << QStringLiteral("Eilutė %1: ").arg(r.line) + skipped.message;
+            }
         }
         forming.raiseCounter();
         tx.commit();
+        out.invoices = forming.createdInvoices();
     } catch (const RowRefused &refused) {
         out = FormingOutcome();
         out.status = FormingOutcome::Status::Failed;
@@ -522,9 +611,8 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
     QStringList notes;
     if (!out.duplicateLines.isEmpty())
         notes << QStringLiteral("Šių eilučių įplaukos jau suformuotos, jos praleistos: ") + linesText(out.duplicateLines);
-    if (!out.notReadyLines.isEmpty())
-        notes << QStringLiteral("Įplaukų už mokslą formavimas dar neparengtas, nesuformuotos eilutės: ") +
-                     linesText(out.notReadyLines);
+    if (!out.refusals.isEmpty())
+        notes << QStringLiteral("Nesuformuotos eilutės:\n") + out.refusals.join(QLatin1Char('\n'));
     out.message = notes.join(QLatin1Char('\n'));
     return out;
 }

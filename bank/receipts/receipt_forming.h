@@ -43,7 +43,7 @@ struct StagedPayment {
     int Vkodas = 0;
     QString ASask;
     QString BankoKodas;
-    QString Paskirtis;
+    QString Paskirtis;           // the Accounts style: the receipt's text
     double Skola = 0;
     bool formed = false;  // its receipt was formed by an earlier run
     // An invoice the import matched already (-1: the client's open invoices).
@@ -57,8 +57,11 @@ struct StagedPayment {
 // that currency matched on VSuma - VApsuma, no bank account, no document
 // number on the header), or as the statement window but paying the client's
 // invoices whose document number (DokumentoNr) the row's Paskirtis holds,
-// the excess on the last one paid (ITELLA).
-enum class FormingStyle { Statement, Sheet, Document };
+// the excess on the last one paid (ITELLA), or as the communal payments
+// window writes them (the invoices' departments on the lines, the walk
+// stopping when the money is placed, no bank account), or with the two
+// accounts the payment file names (fee rows: AIVA).
+enum class FormingStyle { Statement, Sheet, Document, Communal, Accounts };
 
 struct FormingOptions {
     FormingStyle style = FormingStyle::Statement;
@@ -66,6 +69,7 @@ struct FormingOptions {
     QString bankAccount;   // the "A/S" label
     bool confirmAll = false;     // "Formuoti patvirtintas įplaukas" (rows of recognised payers)
     bool confirmMarked = false;  // "Patvirtinti tik pažymėtas  įplaukas" (rows with Tvirtinti)
+    bool allAdvances = false;    // "Visas įplaukas formuoti kaip avansines" (communal)
 };
 
 struct FormingOutcome {
@@ -81,7 +85,9 @@ struct FormingOutcome {
     QList<int> formedLines;    // to be marked formed
     QList<qint64> receipts;    // the receipt numbers, in the order formed
     QList<int> duplicateLines; // refused: their receipt exists already
-    QList<int> notReadyLines;  // tuition rows, not formed
+    QList<int> refusedLines;   // refused for a reason of their own (tuition rows)
+    QStringList refusals;      // "Eilutė 4: ..." for each of them
+    QList<int> invoices;       // the sales invoices made for tuition payments
 };
 
 // The confirmation of one row.

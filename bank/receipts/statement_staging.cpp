@@ -159,7 +159,7 @@ db::TableDef stagingDef() {
                 workField("TpKodas", FieldType::Integer), workField("Vkodas", FieldType::Short),      workField("Suma", FieldType::Number),
                 workField("ASask", FieldType::Alpha, 25), workField("BankoKodas", FieldType::Alpha, 20), workField("Formuoti", FieldType::Logical),
                 workField("Paskirtis", FieldType::Alpha, 180), workField("Pozymis", FieldType::Short), workField("Pkodas", FieldType::Short),
-                workField("MokKodas", FieldType::Alpha, 10), workField("MokBudas", FieldType::Short),  workField("Dsask", FieldType::Alpha, 10),
+                workField("MokKodas", FieldType::Alpha, 20), workField("MokBudas", FieldType::Short),  workField("Dsask", FieldType::Alpha, 10),
                 workField("Ksask", FieldType::Alpha, 10), workField("Pozymis1", FieldType::Short),    workField("Skola", FieldType::Number),
                 workField("Tvirtinti", FieldType::Logical), workField("TPav", FieldType::Alpha, 60),   workField("Suformuota", FieldType::Logical),
                 workField("Istraipsnis", FieldType::Alpha, 10), workField("Vkursas", FieldType::Number), workField("Vkiekis", FieldType::Integer)};

@@ -1,7 +1,9 @@
 #include "bank/ui/bank_module.h"
 
 #include "bank/orders/order_lists.h"
+#include "bank/ui/aiva_window.h"
 #include "bank/ui/batch_print_window.h"
+#include "bank/ui/communal_window.h"
 #include "bank/ui/client_accounts_window.h"
 #include "bank/ui/debit_orders_window.h"
 #include "bank/ui/el_pav_window.h"
@@ -21,6 +23,8 @@ void BankModule::registerWindows(core::FormRegistry &registry) {
     registerDebitOrdersWindow(registry);
     registerItellaWindow(registry);
     registerClientAccountsWindow(registry);
+    registerCommunalWindow(registry);
+    registerAivaWindow(registry);
     registerOrderListPrinting();
 }
 

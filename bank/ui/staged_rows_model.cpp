@@ -7,11 +7,11 @@ namespace bank {
 namespace {
 
 enum StagedColumn { SPavedNr, SData, SKlientas, SPavadinimas, SAsask, SValiuta, SSkola, SSuma, SFormuoti, STvirtinti, SPaskirtis,
-              SPkodas, SMokKodas, SMokBudas, SIstraipsnis, SDokumentNr, SColumnCount };
+              SPkodas, SMokKodas, SMokBudas, SIstraipsnis, SDokumentNr, SImonesKodas, SColumnCount };
 const char *const kStagedTitles[SColumnCount] = {"Paved.Nr.", "Data",     "Klientas",  "Pavadinimas", "Atsisk. sąskaita",
                                           "Valiuta",   "Skola",    "Suma",      "Formuoti",    "Tvirtinti",
                                           "Paskirtis", "Pkodas",   "MokKodas",  "MokBudas",  "Istraipsnis",
-                                          "Dokumento Nr"};
+                                          "Dokumento Nr", "Įmonės kodas"};
 
 }  // namespace
 
@@ -33,6 +33,9 @@ StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> curr
         break;
     case Layout::Itella:
         columns_ = {SPavedNr, SData, SKlientas, SPavadinimas, SDokumentNr, SSuma, SFormuoti};
+        break;
+    case Layout::Communal:
+        columns_ = {SData, SKlientas, SPavadinimas, SImonesKodas, SSuma, SFormuoti};
         break;
     }
 }
@@ -68,7 +71,8 @@ QVariant StagedRowsModel::data(const QModelIndex &index, int role) const {
     case SData: return r.MData;
     case SKlientas: return r.TpKodas;
     case SPavadinimas: return r.TPav;
-    case SAsask: return r.ASask;
+    case SAsask:
+    case SImonesKodas: return r.ASask;
     case SValiuta: return signs_.value(r.Vkodas);
     case SSkola: return QString::number(r.Skola, 'f', 2);
     case SSuma: return QString::number(r.Suma, 'f', 2);

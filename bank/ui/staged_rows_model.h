@@ -19,7 +19,8 @@ public:
     // The receipt import's columns: with the document number and the income
     // account in bank mode, without them in sheet mode.
     // The ITELLA import's: the invoice's document number (kept in Paskirtis).
-    enum class Layout { Statement, ImportBank, ImportSheet, Itella };
+    // The communal payments': the payer code read ("Įmonės kodas").
+    enum class Layout { Statement, ImportBank, ImportSheet, Itella, Communal };
     StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, Layout layout, QObject *parent = nullptr);
     // The view column of the "Formuoti" and "Istraipsnis" columns (-1 none).
     int formColumn() const;

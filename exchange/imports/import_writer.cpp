@@ -93,7 +93,11 @@ void addAccountRow(const QString &folder, const char *table, const QList<QPair<Q
 
 void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPair<QString, QVariant>> &key,
                    const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
-    db::Table &t = tables.table(table);
+    addAccountRow(tables.table(table), key, newValues, amount, round);
+}
+
+void addAccountRow(db::Table &t, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
     // Key fields not given are zero (an empty text), as the other writers store them.
     QVariantList values;
     const QStringList fields = t.indexFields();

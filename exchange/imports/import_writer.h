@@ -72,6 +72,9 @@ private:
 // The same through the run's open tables.
 void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPair<QString, QVariant>> &key,
                    const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
+// The same on a table the caller holds open (and perhaps locked).
+void addAccountRow(db::Table &table, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
 
 // An entry line of a document's operation; a zero department, project or
 // object is left empty.

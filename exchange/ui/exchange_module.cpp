@@ -15,6 +15,7 @@
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
+#include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 #include "exchange/ui/uvs_import_window.h"
@@ -39,6 +40,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerGoodsListExportWindows(registry);
     registerDosAssetsWindow(registry);
     registerUvsImportWindow(registry);
+    registerRivileImportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

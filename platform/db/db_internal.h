@@ -396,12 +396,17 @@ public:
 
     // Non-blocking; false when another open holds a conflicting lock.
     bool lock(qint64 offset, bool exclusive);
+    // Every record offset of one table at once (exclusive); false when
+    // another open holds a lock on any of them.
+    bool lockTableRecords(quint32 tableSlot);
     void unlock(qint64 offset);
     // True when another open holds a lock conflicting with the given one.
     bool conflicts(qint64 offset, bool exclusive) const;
 
     static qint64 tableOffset(const QString &tableKey);
     static qint64 recordOffset(const QString &tableKey, qint64 rid);
+    // The table part of a record offset (-1 for a table offset).
+    static qint64 recordTableSlot(qint64 offset);
 
 private:
     int fd_ = -1;

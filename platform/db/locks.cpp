@@ -24,15 +24,18 @@ quint64 nameHash(const QString &key) {
     return h;
 }
 
-struct flock lockOf(short type, qint64 offset) {
+struct flock lockOf(short type, qint64 offset, qint64 length = 1) {
     struct flock fl;
     std::memset(&fl, 0, sizeof fl);
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = offset;
-    fl.l_len = 1;
+    fl.l_len = length;
     return fl;
 }
+
+constexpr quint64 kRecordBase = 1ull << 61;
+constexpr int kRidBits = 36;
 
 }  // namespace
 
@@ -42,7 +45,13 @@ qint64 LockFile::tableOffset(const QString &tableKey) {
 
 qint64 LockFile::recordOffset(const QString &tableKey, qint64 rid) {
     quint64 t = nameHash(tableKey) & ((1ull << 24) - 1);
-    return qint64((1ull << 61) + (t << 36) + (quint64(rid) & ((1ull << 36) - 1)));
+    return qint64(kRecordBase + (t << kRidBits) + (quint64(rid) & ((1ull << kRidBits) - 1)));
+}
+
+qint64 LockFile::recordTableSlot(qint64 offset) {
+    if (quint64(offset) < kRecordBase)
+        return -1;
+    return qint64((quint64(offset) - kRecordBase) >> kRidBits);
 }
 
 LockFile::~LockFile() { close(); }
@@ -67,6 +76,17 @@ void LockFile::close() {
 
 bool LockFile::lock(qint64 offset, bool exclusive) {
     struct flock fl = lockOf(exclusive ? F_WRLCK : F_RDLCK, offset);
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
+        return true;
+    if (errno == EAGAIN || errno == EACCES)
+        return false;
+    fail(ErrorCode::IoError,
+         QStringLiteral("Lock failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+bool LockFile::lockTableRecords(quint32 tableSlot) {
+    // Our own single record locks inside the range merge into this one.
+    struct flock fl = lockOf(F_WRLCK, qint64(kRecordBase + (quint64(tableSlot) << kRidBits)), qint64(1) << kRidBits);
     if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0)
         return true;
     if (errno == EAGAIN || errno == EACCES)

@@ -258,16 +258,31 @@ Session::~Session() {
         sqlite3_close_v2(db_);
 }
 
+// The kernel keeps one entry per byte range a lock file's opens hold and
+// walks all of them at every lock call, so a transaction locking tens of
+// thousands of scattered records would pay for each lock in proportion to
+// those it holds. Past kWholeTableAfter locks in one table the session takes
+// the table's whole record range instead, which merges its single locks
+// into one entry; when another open holds a record of that table it goes on
+// record by record and tries again later.
+constexpr int kWholeTableAfter = 1024;
+
 struct Session::HeldLocks {
     LockFile file;
     QSet<qint64> offsets;
+    QHash<qint64, int> perTable;  // single locks held, by table slot
+    QSet<qint64> wholeTables;     // table slots whose every record is held
 };
 
 bool Session::holdsRecordLock(const QString &folderKey, qint64 offset) const {
     if (!anyHeld_)
         return false;
     auto it = held_.find(folderKey);
-    return it != held_.end() && it->second->offsets.contains(offset);
+    if (it == held_.end())
+        return false;
+    const HeldLocks &h = *it->second;
+    return h.offsets.contains(offset) ||
+           (!h.wholeTables.isEmpty() && h.wholeTables.contains(LockFile::recordTableSlot(offset)));
 }
 
 bool Session::holdRecordLock(const QString &folderKey, qint64 offset) {
@@ -280,13 +295,21 @@ bool Session::holdRecordLock(const QString &folderKey, qint64 offset) {
     HeldLocks &h = *it->second;
     if (h.offsets.contains(offset))
         return true;
+    const qint64 slot = LockFile::recordTableSlot(offset);
+    if (!h.wholeTables.isEmpty() && h.wholeTables.contains(slot))
+        return true;
     if (!h.file.lock(offset, true)) {
-        if (h.offsets.isEmpty())
+        if (h.offsets.isEmpty() && h.wholeTables.isEmpty())
             held_.erase(it);
         return false;
     }
     h.offsets.insert(offset);
     anyHeld_ = true;
+    if (slot >= 0) {
+        int &n = h.perTable[slot];
+        if (++n % kWholeTableAfter == 0 && h.file.lockTableRecords(quint32(slot)))
+            h.wholeTables.insert(slot);
+    }
     return true;
 }
 

@@ -15,10 +15,11 @@ public:
 
 class LaunchedProgram : public RegisterProgram {
 public:
-    bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder) override {
-        return process::launcher().runProgramAndWait(program, arguments, workingFolder, [] {
-                   QCoreApplication::processEvents();
-               }) == process::StartResult::Started;
+    bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                    int timeLimitMs) override {
+        return process::launcher().runProgramAndWait(
+                   program, arguments, workingFolder, [] { QCoreApplication::processEvents(); }, timeLimitMs) ==
+               process::StartResult::Started;
     }
 };
 

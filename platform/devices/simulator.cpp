@@ -40,17 +40,81 @@ private:
     Simulator &s_;
 };
 
+class SimulatedDatecsMp : public DatecsMp {
+public:
+    explicit SimulatedDatecsMp(Simulator &s) : s_(s) {}
+    void Open(int port, const QString &settings) override { s_.record(QStringLiteral("Open"), {port, settings}); }
+    void init() override { s_.record(QStringLiteral("init"), {}); }
+    void Txt(int reg, const QString &text) override { s_.record(QStringLiteral("Txt"), {reg, text}); }
+    void Txt(int reg, const QString &label, const QString &value) override {
+        s_.record(QStringLiteral("Txt"), {reg, label, value});
+    }
+    void Txt(int reg, const QString &a, const QString &b, const QString &c) override {
+        s_.record(QStringLiteral("Txt"), {reg, a, b, c});
+    }
+    void Txt(int reg, const QString &line, const QString &a, const QString &b, const QString &c,
+             const QString &d) override {
+        s_.record(QStringLiteral("Txt"), {reg, line, a, b, c, d});
+    }
+    void Pardavimas(int reg, const QString &name, double price, const QString &quantity, int vatCode, int a,
+                    int b) override {
+        s_.record(QStringLiteral("Pardavimas"), {reg, name, price, quantity, vatCode, a, b});
+    }
+    void EkaSbtl(int reg) override { s_.record(QStringLiteral("EkaSbtl"), {reg}); }
+    QString Grynais(int reg, double tendered) override {
+        s_.record(QStringLiteral("Grynais"), {reg, tendered});
+        return s_.datecsPaymentAnswer;
+    }
+    QString Kortele(int reg, double total) override {
+        s_.record(QStringLiteral("Kortele"), {reg, total});
+        return s_.datecsPaymentAnswer;
+    }
+    void Anuliuoti(int reg) override { s_.record(QStringLiteral("Anuliuoti"), {reg}); }
+    void EkaOn(int reg) override { s_.record(QStringLiteral("EkaOn"), {reg}); }
+    void Idejimas(int reg, const QString &amount) override { s_.record(QStringLiteral("Idejimas"), {reg, amount}); }
+    void Isemimas(int reg, const QString &amount) override { s_.record(QStringLiteral("Isemimas"), {reg, amount}); }
+    void Close() override { s_.record(QStringLiteral("Close"), {}); }
+
+private:
+    Simulator &s_;
+};
+
+class SimulatedFp550 : public DatecsFp550 {
+public:
+    explicit SimulatedFp550(Simulator &s) : s_(s) {}
+    void init() override { s_.record(QStringLiteral("init"), {}); }
+    void Open(int port, const QString &settings) override { s_.record(QStringLiteral("Open"), {port, settings}); }
+    QString CmdLine(int command, const QString &arguments) override {
+        s_.record(QStringLiteral("CmdLine"), {command, arguments});
+        return s_.fp550Answer(command);
+    }
+    QString CmdLine(int command) override {
+        s_.record(QStringLiteral("CmdLine"), {command});
+        return s_.fp550Answer(command);
+    }
+    QString CmdPvm() override {
+        s_.record(QStringLiteral("CmdPvm"), {});
+        return s_.fp550VatAnswer;
+    }
+    void Close() override { s_.record(QStringLiteral("Close"), {}); }
+
+private:
+    Simulator &s_;
+};
+
 // The program is journalled by its file name, its arguments and whether it
 // lies in its working folder (tests make the folders, so no paths).
 class SimulatedProgram : public RegisterProgram {
 public:
     explicit SimulatedProgram(Simulator &s) : s_(s) {}
-    bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder) override {
+    bool RunAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                    int timeLimitMs) override {
         const QDir dir(workingFolder);
+        s_.programTimeLimitMs = timeLimitMs;
         s_.record(QStringLiteral("RunAndWait"),
                   {QFileInfo(program).fileName(), arguments.join(u' '),
                    QFileInfo(program).absolutePath() == dir.absolutePath()});
-        if (!s_.programStarts) return false;
+        if (!s_.programStarts || s_.programHangs) return false;
         QFile in(dir.filePath(s_.programCommandFile));
         s_.programCommands = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
         if (s_.programAnswer) {
@@ -67,6 +131,22 @@ private:
 }  // namespace
 
 std::unique_ptr<RegisterProgram> Simulator::createRegisterProgram() { return std::make_unique<SimulatedProgram>(*this); }
+
+std::unique_ptr<DatecsMp> Simulator::createDatecsMp() {
+    if (!datecsMpRegistered) return nullptr;
+    return std::make_unique<SimulatedDatecsMp>(*this);
+}
+
+std::unique_ptr<DatecsFp550> Simulator::createDatecsFp550() {
+    if (!fp550Registered) return nullptr;
+    return std::make_unique<SimulatedFp550>(*this);
+}
+
+QString Simulator::fp550Answer(int command) {
+    auto q = fp550AnswerQueue.find(command);
+    if (q != fp550AnswerQueue.end() && !q->isEmpty()) return q->takeFirst();
+    return fp550Answers.value(command, QStringLiteral("OK"));
+}
 
 QString Simulator::Call::text() const {
     QStringList a;

@@ -8,6 +8,7 @@
 
 #include "platform/devices/devices.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     };
 
     std::unique_ptr<Sa97> createSa97() override;
+    std::unique_ptr<DatecsMp> createDatecsMp() override;
+    std::unique_ptr<DatecsFp550> createDatecsFp550() override;
     std::unique_ptr<RegisterProgram> createRegisterProgram() override;
 
     // ---- script
@@ -35,9 +38,24 @@ public:
     // 1-based number of the first call that finds no register; 0 never.
     int disconnectAt = 0;
     QString disconnectText = QStringLiteral("Nėra ryšio su kasos aparatu.");
+    // DATECS: the payment answer of Grynais and Kortele.
+    bool datecsMpRegistered = true;
+    QString datecsPaymentAnswer = QStringLiteral("OK;1;0;0;1;");
+    // FP-550: answers by command number ("OK" when none is scripted); a
+    // queue of a command is answered first, one answer per call (a refused
+    // receipt or paper out is an answer other than "OK").
+    bool fp550Registered = true;
+    QHash<int, QString> fp550Answers;
+    QHash<int, QStringList> fp550AnswerQueue;
+    QString fp550VatAnswer = QStringLiteral("0,0,0,0,0,0,");
+    QString fp550Answer(int command);
+
     // A register program: whether it starts, and the answer it leaves in its
     // working folder (none when unset).
     bool programStarts = true;
+    // A program that never ends: ended at its time limit, leaving no answer.
+    bool programHangs = false;
+    int programTimeLimitMs = -1;  // the limit of the last run
     QString programAnswerFile = QStringLiteral("struct.out");
     std::optional<QByteArray> programAnswer;
     // The command file as the program found it when started.

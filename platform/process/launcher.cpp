@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -65,12 +66,13 @@ StartResult SystemLauncher::startProgram(const QString &program, const QStringLi
 }
 
 StartResult Launcher::runProgramAndWait(const QString &program, const QStringList &arguments,
-                                        const QString &workingFolder, const std::function<void()> &) {
+                                        const QString &workingFolder, const std::function<void()> &, int) {
     return startProgram(program, arguments, workingFolder);
 }
 
 StartResult SystemLauncher::runProgramAndWait(const QString &program, const QStringList &arguments,
-                                              const QString &workingFolder, const std::function<void()> &whileWaiting) {
+                                              const QString &workingFolder, const std::function<void()> &whileWaiting,
+                                              int timeLimitMs) {
     QString executable = program;
     if (!program.contains(u'/')) executable = QStandardPaths::findExecutable(program);
     const QFileInfo info(executable);
@@ -79,8 +81,17 @@ StartResult SystemLauncher::runProgramAndWait(const QString &program, const QStr
     if (!workingFolder.isEmpty()) child.setWorkingDirectory(workingFolder);
     child.start(info.absoluteFilePath(), arguments);
     if (!child.waitForStarted()) return StartResult::Failed;
-    while (child.state() != QProcess::NotRunning && !child.waitForFinished(50))
+    QElapsedTimer clock;
+    clock.start();
+    while (child.state() != QProcess::NotRunning && !child.waitForFinished(50)) {
+        if (timeLimitMs > 0 && clock.elapsed() >= timeLimitMs) {
+            // A program that hangs must not hold the window for ever.
+            child.kill();
+            child.waitForFinished(1000);
+            return StartResult::Failed;
+        }
         if (whileWaiting) whileWaiting();
+    }
     return StartResult::Started;
 }
 

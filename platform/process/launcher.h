@@ -39,10 +39,12 @@ public:
     // the PATH), so a window can say it is missing before offering to start it.
     virtual bool programAvailable(const QString &program);
     // Starts the program and returns once it has ended; whileWaiting runs
-    // every few milliseconds meanwhile (window messages). By default the
-    // program is only started.
+    // every few milliseconds meanwhile (window messages). A program still
+    // running after timeLimitMs (0: no limit) is ended and Failed returned.
+    // By default the program is only started.
     virtual StartResult runProgramAndWait(const QString &program, const QStringList &arguments,
-                                          const QString &workingFolder, const std::function<void()> &whileWaiting);
+                                          const QString &workingFolder, const std::function<void()> &whileWaiting,
+                                          int timeLimitMs = 0);
 };
 
 // The launcher in force: the system one unless a test installed another.
@@ -59,7 +61,7 @@ public:
     StartResult startProgram(const QString &program, const QStringList &arguments,
                              const QString &workingFolder) override;
     StartResult runProgramAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder,
-                                  const std::function<void()> &whileWaiting) override;
+                                  const std::function<void()> &whileWaiting, int timeLimitMs = 0) override;
     // A graphical session: DISPLAY or WAYLAND_DISPLAY set, and Qt not told
     // to draw off screen (QT_QPA_PLATFORM offscreen or minimal).
     static bool displayAvailable();

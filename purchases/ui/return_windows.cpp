@@ -11,6 +11,7 @@
 #include "purchases/ui/prepayment_print.h"
 #include "sales/container/invoice_sources.h"
 #include "sales/returns/return_invoice_picker.h"
+#include "stock/open_requests.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -88,6 +90,12 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Retu
     modes->addWidget(new QLabel(pwU("Grąžinimas"), this));
     modes->addWidget(ByInvoice);
     modes->addWidget(ByFifo);
+    modes->addStretch(1);
+    WaybillButton = new QPushButton(pwU("Suformuoti važtaraštį"), this);
+    WaybillButton->setObjectName(QStringLiteral("WaybillButton"));
+    WaybillButton->setMinimumWidth(WaybillButton->fontMetrics().horizontalAdvance(WaybillButton->text()) + 24);
+    modes->addWidget(WaybillButton);
+    connect(WaybillButton, &QPushButton::clicked, this, [this] { WaybillButtonClick(); });
     mainLayout()->insertLayout(0, modes);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
         if (loading) return;
@@ -148,6 +156,32 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Retu
         return int(shown_.size()) - 1;
     };
     apply(request);
+}
+
+void TfPirkgraz::WaybillButtonClick() {
+    if (EditNr->text().trimmed().isEmpty()) return;
+    core::OpenRequest r(QString::fromLatin1(stock::kWaybillCardClass));
+    r.DocumentToOpen = EditNr->text().trimmed().toInt();
+    r.RequestedWindowKind = 2;  // a purchase return
+    stock::WaybillRequest w;
+    w.date = model_.date;
+    w.receiver = model_.supplier;
+    w.receiverName = model_.supplierName;
+    for (const PurchaseReturnLine &l : model_.lines()) {
+        stock::WaybillLineSnapshot s;
+        s.Kodas = l.Kodas;
+        s.Kiekis = l.GrazKiekis;
+        s.Kaina = l.Kaina;
+        s.Suma = l.Suma;
+        s.Pvm = l.Pvm;
+        s.Pastaba = l.Tekstas;
+        s.Tara = l.Tara;
+        w.lines.push_back(s);
+    }
+    r.carry(w);
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
 }
 
 bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {

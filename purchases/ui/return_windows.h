@@ -15,6 +15,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 namespace purchases {
@@ -27,9 +28,13 @@ public:
     QLineEdit *EditTiek, *EditTfakt;
     QLabel *LabelTiek;
     QRadioButton *ByInvoice, *ByFifo;
+    QPushButton *WaybillButton;  // "Suformuoti važtaraštį"
 
     void recordPrint() override;
     QString recordFormName() const override { return QStringLiteral("PirkGraz"); }
+    // The waybill card for this return, with its date, supplier and lines as
+    // they stand.
+    void WaybillButtonClick();
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

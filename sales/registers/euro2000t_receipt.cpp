@@ -20,6 +20,9 @@ namespace sales::registers {
 namespace {
 
 const QString kSection = QStringLiteral("FAKTURA_NUO");
+// A receipt prints in seconds; a program still running after two minutes
+// hangs and is ended (no answer file: its message follows).
+constexpr int kRegisterProgramLimitMs = 120000;
 
 QString e2L(const char *s) { return QString::fromLatin1(s); }
 
@@ -199,7 +202,7 @@ bool Euro2000tReceipt::Pay(const QString &programPath, const QString &tenderedTe
     devices::factory().createRegisterProgram()->RunAndWait(
         folder.filePath(QStringLiteral("dialow.exe")),
         {QStringLiteral("-f"), QStringLiteral("struct.inp"), QStringLiteral("-o"), QStringLiteral("struct.out")},
-        folder.absolutePath());
+        folder.absolutePath(), kRegisterProgramLimitMs);
 
     QFile answerFile(answerPath);
     if (!answerFile.exists()) {

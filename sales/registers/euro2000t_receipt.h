@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace sales::registers {
@@ -42,16 +41,6 @@ struct RegisterTotals {
     qint64 vat = 0;
 };
 std::optional<RegisterTotals> ReadRegisterTotals(const QString &totalsText);
-
-// The sales window as the receipt reads and writes it.
-struct InvoiceSide {
-    std::function<QString()> totalText;  // "Bendra suma"
-    std::function<QString()> vatText;    // "PVM"
-    std::function<void(const QString &)> showChange;
-    std::function<void(const QString &registerNr, const QString &receiptNr, const QString &date)> setReceipt;
-    // The register's VAT typed into "PVM" and taken as the edit's leaving.
-    std::function<void(const QString &)> replaceVat;
-};
 
 class Euro2000tReceipt {
 public:

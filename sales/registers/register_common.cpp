@@ -1,5 +1,6 @@
 #include "sales/registers/register_common.h"
 
+#include "core/clock.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
@@ -112,5 +113,70 @@ QString ExtractDelimitedField(const QString &text, int n, QChar separator) {
     if (end < 0) return QString();
     return text.mid(start, end - start);
 }
+
+QString RegisterCommandText(QString text) {
+    for (QChar &c : text)
+        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    return text;
+}
+
+QString ToCommaText(const QStringList &lines) {
+    QStringList out;
+    for (const QString &l : lines) {
+        bool quote = l.isEmpty();
+        for (const QChar c : l)
+            if (c <= u' ' || c == u',' || c == u'"') quote = true;
+        if (quote) {
+            QString q = l;
+            q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            out << u'"' + q + u'"';
+        } else {
+            out << l;
+        }
+    }
+    return out.join(u',');
+}
+
+QStringList FromCommaText(const QString &text) {
+    // Unquoted items end at a comma or a blank; quoted ones at their closing
+    // quote (a doubled quote is one quote).
+    QStringList out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text.at(i) <= u' ') ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QString item;
+        if (text.at(i) == u'"') {
+            ++i;
+            while (i < n) {
+                if (text.at(i) == u'"') {
+                    if (i + 1 < n && text.at(i + 1) == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text.at(i++);
+            }
+        } else {
+            while (i < n && text.at(i) > u' ' && text.at(i) != u',') item += text.at(i++);
+        }
+        out << item;
+        skipBlanks();
+        if (i < n && text.at(i) == u',') {
+            ++i;
+            skipBlanks();
+            if (i >= n) out << QString();
+        }
+    }
+    return out;
+}
+
+QString ReceiptDateToday() { return core::today().toString(QStringLiteral("yyyy.MM.dd")); }
 
 }  // namespace sales::registers

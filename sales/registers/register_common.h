@@ -11,9 +11,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace sales::registers {
+
+// The sales window as the receipt reads and writes it.
+struct InvoiceSide {
+    std::function<QString()> totalText;  // "Bendra suma"
+    std::function<QString()> vatText;    // "PVM"
+    std::function<void(const QString &)> showChange;
+    // A null register number leaves the window's own.
+    std::function<void(const QString &registerNr, const QString &receiptNr, const QString &date)> setReceipt;
+    // The register's VAT typed into "PVM" and taken as the edit's leaving.
+    std::function<void(const QString &)> replaceVat;
+    // The invoice's computed VAT total.
+    std::function<double()> computedVat;
+};
 
 // The register kinds of the company settings (FAKTURA_NUO KasosAparatas).
 enum class RegisterKind {
@@ -80,5 +94,17 @@ bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, con
 // Field n (1-based) of a register's answer: the text between the (n-1)-th
 // and the n-th separator; empty when the answer has fewer separators.
 QString ExtractDelimitedField(const QString &text, int n, QChar separator = QLatin1Char(';'));
+
+// A text in a register command: ";", tabs and line breaks (the commands'
+// separators) become blanks.
+QString RegisterCommandText(QString text);
+
+// Memo lines as one settings value, quoted where a line holds blanks,
+// commas or quotes ("a b",c), and back.
+QString ToCommaText(const QStringList &lines);
+QStringList FromCommaText(const QString &text);
+
+// Today as the register receipts' date: yyyy.mm.dd.
+QString ReceiptDateToday();
 
 }  // namespace sales::registers

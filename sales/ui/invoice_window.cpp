@@ -1,7 +1,9 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/register_windows.h"
 #include "sales/registers/receipt_takeover.h"
+#include "sales/registers/datecs_receipt.h"
 #include "sales/registers/euro2000t_receipt.h"
+#include "sales/ui/datecs_windows.h"
 #include "sales/registers/kvitas_receipt.h"
 #include "core/ui/work_progress_window.h"
 #include "core/dates.h"
@@ -530,7 +532,7 @@ void TPardavimas::linePicker(LineGridView *view, int row, LinePicker picker) {
 }
 
 void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
-    const LineRow l = lineModel_->line(row);
+    const LineRow l = row >= 0 ? lineModel_->line(row) : LineRow();
     core::OpenRequest r;
     switch (key) {
     case LineKey::None: return;
@@ -542,7 +544,11 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
         }
         return;
     case LineKey::DepartmentList: core::ShowPickList(16, view); return;
-    case LineKey::LineTransfer: r = core::OpenRequest(QStringLiteral("TPradInsDlg")); break;
+    case LineKey::LineTransfer:
+        // The dialog works on this window's invoice.
+        r = core::OpenRequest(QStringLiteral("TPradInsDlg"));
+        r.PickTarget = this;
+        break;
     case LineKey::ContractPicker:
         // The buyer's sales contracts; the pick goes to the line's Sutartis.
         {
@@ -701,9 +707,9 @@ void TPardavimas::notReady() {
                              QStringLiteral("Ši funkcija dar neprieinama."));
 }
 
-// The Euro-2000T receipt reads the shown totals and writes the register's
+// The register receipts read the shown totals and write the register's
 // answer back into the header (the save stores it) and the page "Kita".
-registers::InvoiceSide TPardavimas::euro2000tSide() {
+registers::InvoiceSide TPardavimas::registerSide() {
     registers::InvoiceSide side;
     side.totalText = [this] {
         const ShownTotals &t = model_.totals;
@@ -716,10 +722,12 @@ registers::InvoiceSide TPardavimas::euro2000tSide() {
         GrazaLabel->setText(text);
     };
     side.setReceipt = [this](const QString &registerNr, const QString &receiptNr, const QString &date) {
-        model_.header.KasosNr = registerNr.toInt();
+        if (!registerNr.isNull()) {
+            model_.header.KasosNr = registerNr.toInt();
+            EditKasosNr->setText(registerNr);
+        }
         model_.header.CekisNr = receiptNr.toInt();
         model_.header.CekisData = date;
-        EditKasosNr->setText(registerNr);
         EditCekisNr->setText(receiptNr);
         EditCekisData->setText(date);
     };
@@ -727,6 +735,7 @@ registers::InvoiceSide TPardavimas::euro2000tSide() {
         EditPVM->setText(vat);
         PvmEditExit();
     };
+    side.computedVat = [this] { return model_.totals.vat; };
     return side;
 }
 
@@ -744,9 +753,29 @@ void TPardavimas::bbKasosCekisClick() {
         TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
         break;
     case 2:
-        TFPOSSAX::Run(model_.lines(), model_.dataFolder(), core::session().pdbPath, euro2000tSide(), this);
+        TFPOSSAX::Run(model_.lines(), model_.dataFolder(), core::session().pdbPath, registerSide(), this);
         break;
+    case 3: {
+        registers::DatecsInvoice invoice =
+            registers::DatecsInvoiceFor(model_.lines(), model_.dataFolder(), EditMterm->text());
+        invoice.departmentName = DepartmentName->text().trimmed();
+        invoice.ourPerson = EditMusuAsmuo->text().trimmed();
+        invoice.buyerName = EditPirkejoPav->text().trimmed();
+        invoice.comment = EditKomentaras->text();
+        TFDATECS::Run(invoice, registerSide());
+        break;
+    }
     case 4:  // "Vilkasa POS": no receipt, no message
+        break;
+    case 5:
+        // The register number is the sales register's of the settings, and
+        // only after a payment.
+        if (TFDATECS_FP550::Run(model_.lines(), model_.dataFolder(), registerSide()) == QDialog::Accepted) {
+            const QString id = core::companySettings().PardavimuKasosID;
+            EditKasosNr->setText(id);
+            model_.header.KasosNr = id.toInt();
+            EditKasosNrExit();
+        }
         break;
     default:
         notReady();

@@ -201,7 +201,7 @@ private:
     bool FormKeyDown(QKeyEvent *k);
     void notReady();
     void bbKasosCekisClick();
-    registers::InvoiceSide euro2000tSide();
+    registers::InvoiceSide registerSide();
     void EditKasosNrExit();
     void bbSukurtiCekiClick();
     void sbXLSClick(bool byArticle);

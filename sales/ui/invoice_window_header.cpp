@@ -17,6 +17,9 @@
 #include "platform/process/url_opener.h"
 #include "refdata/client_rules.h"
 #include "sales/ui/line_grids.h"
+#include "sales/waybills/waybill_model.h"
+#include "stock/open_requests.h"
+#include "core/company_settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -573,8 +576,21 @@ void TPardavimas::showWaybillPage() {
 void TPardavimas::SpeedButton2Click() {
     if (Edit1->text().trimmed().isEmpty()) return;
     model_.numberText = Edit1->text();
-    // Source kind 0: a sales invoice.
-    openLater(QStringLiteral("TfVaztarastis"), fields_.waybillInvoiceNumber(), 0);
+    pullHeader();
+    // Source kind 0: a sales invoice, with its header and lines as they stand.
+    core::OpenRequest r(QString::fromLatin1(stock::kWaybillCardClass));
+    r.DocumentToOpen = fields_.waybillInvoiceNumber();
+    r.RequestedWindowKind = kWaybillOfInvoice;
+    InvoiceWaybillPage page;
+    page.driver = VairuotEdit->text();
+    page.cargo1 = EditKrovinys1->text();
+    page.loading = EditPakrovimas->text();
+    page.unloading = EditIskrovimas->text();
+    page.carrierIndex = qMax(0, CarrierCombo->currentIndex());
+    r.carry(WaybillFromInvoice(model_.header, model_.lines(), page, core::companySettings().company.Pard_Kain));
+    QMdiArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea *>(p);
+    core::FormRegistry::instance().open(r, area);
 }
 
 }  // namespace sales

@@ -188,7 +188,16 @@ bool LineGridView::pickerKey(QKeyEvent *e) {
 
 bool LineGridView::lineKey(QKeyEvent *e) {
     const QModelIndex at = currentIndex();
-    if (!at.isValid() || !onLineKey) return false;
+    if (!onLineKey) return false;
+    if (!at.isValid()) {
+        // An invoice without lines takes lines over too.
+        if (!(e->modifiers() & Qt::ControlModifier) || e->key() != Qt::Key_Insert || model_->state.readOnly ||
+            LayoutReadOnly(layout_))
+            return false;
+        e->accept();
+        onLineKey(-1, LineKey::LineTransfer);
+        return true;
+    }
     LineKeyPress k;
     k.key = e->key();
     k.ctrl = e->modifiers() & Qt::ControlModifier;

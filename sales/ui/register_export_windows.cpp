@@ -48,6 +48,9 @@ namespace reg = registers;
 namespace {
 
 constexpr int kGoodsPick = 7, kGroupPick = 11, kPriceListPick = 21;
+// The register program exports or loads the whole list with the register
+// attached; one that still runs after this is ended.
+constexpr int kImporterLimitMs = 300000;
 
 void reInfo(const QString &text) {
     core::prompter().message(core::MessageKind::Information, core::catalogueCaption(), text);
@@ -770,7 +773,7 @@ bool TfrmPrekes2Kasa::runImporter(const QString &parameter) {
     }
     core::WaitCursor wait;
     std::unique_ptr<devices::RegisterProgram> p = devices::factory().createRegisterProgram();
-    if (!p || !p->RunAndWait(program, {parameter}, folder_)) {
+    if (!p || !p->RunAndWait(program, {parameter}, folder_, kImporterLimitMs)) {
         reError(QStringLiteral("Nerandu kasos aparato programos."));
         return false;
     }

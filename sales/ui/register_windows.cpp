@@ -1,4 +1,5 @@
 #include "sales/ui/register_windows.h"
+#include "sales/ui/register_window_parts.h"
 
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -38,8 +39,8 @@ bool FilterTenderedKey(QLineEdit *edit, QEvent *e) {
     return !(c.isDigit() || c == u'.');
 }
 
-namespace {
-QGroupBox *group(const QString &caption, QWidget *parent) {
+
+QGroupBox *registerGroup(const QString &caption, QWidget *parent) {
     auto *g = new QGroupBox(caption, parent);
     new QHBoxLayout(g);
     return g;
@@ -56,22 +57,13 @@ bool tenderedEditKey(QLineEdit *edit, QEvent *e, const std::function<void()> &pa
     return FilterTenderedKey(edit, e);
 }
 
-// The price, change and payment groups both cash windows show.
-struct PaymentGroups {
-    QLabel *sum;
-    QLabel *change;
-    QLineEdit *tendered;
-    QPushButton *pay;
-    QGroupBox *payGroup;
-};
-
 PaymentGroups paymentGroups(QDialog *w, QVBoxLayout *root) {
     PaymentGroups p{};
-    QGroupBox *price = group(QStringLiteral("Prekių kaina:"), w);
+    QGroupBox *price = registerGroup(QStringLiteral("Prekių kaina:"), w);
     p.sum = new QLabel(QStringLiteral("SUMA"), price);
     p.sum->setObjectName(QStringLiteral("LabelSuma"));
     price->layout()->addWidget(p.sum);
-    QGroupBox *change = group(QStringLiteral("Grąža:"), w);
+    QGroupBox *change = registerGroup(QStringLiteral("Grąža:"), w);
     p.change = new QLabel(QStringLiteral("GRĄŽA"), change);
     p.change->setObjectName(QStringLiteral("LabelGraza"));
     change->layout()->addWidget(p.change);
@@ -80,7 +72,7 @@ PaymentGroups paymentGroups(QDialog *w, QVBoxLayout *root) {
     amounts->addWidget(change);
     root->addLayout(amounts);
 
-    p.payGroup = group(QStringLiteral("Mokėjimas už prekes:"), w);
+    p.payGroup = registerGroup(QStringLiteral("Mokėjimas už prekes:"), w);
     p.tendered = new QLineEdit(p.payGroup);
     p.tendered->setObjectName(QStringLiteral("EditMoketi"));
     p.tendered->setEnabled(false);
@@ -94,15 +86,43 @@ PaymentGroups paymentGroups(QDialog *w, QVBoxLayout *root) {
     root->addWidget(p.payGroup);
     return p;
 }
-}  // namespace
+
+void CashReceiptWindow::addPaymentGroups(QVBoxLayout *root) {
+    const PaymentGroups p = paymentGroups(this, root);
+    LabelSuma = p.sum;
+    LabelGraza = p.change;
+    EditMoketi = p.tendered;
+    BitBtnMoketi = p.pay;
+    connect(BitBtnMoketi, &QPushButton::clicked, this, [this] { BitBtnMoketiClick(); });
+    connect(EditMoketi, &QLineEdit::textChanged, this, &CashReceiptWindow::EditMoketiChange);
+}
+
+void CashReceiptWindow::EditMoketiChange() {
+    const QString t = EditMoketi->text();
+    LabelGraza->setText(changeText(t));
+    BitBtnMoketi->setEnabled(paymentAllowed(t));
+}
+
+void CashReceiptWindow::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    if (activated_) return;
+    activated_ = true;
+    // The receipt's work starts once the window is on the screen.
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+bool CashReceiptWindow::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { BitBtnMoketiClick(); })) return true;
+    return QDialog::eventFilter(o, e);
+}
 
 TFPOSSA::TFPOSSA(std::unique_ptr<registers::Sa97Receipt> receipt, QWidget *parent)
-    : QDialog(parent), receipt_(std::move(receipt)) {
+    : CashReceiptWindow(parent), receipt_(std::move(receipt)) {
     setObjectName(QStringLiteral("FPOSSA"));
     setWindowTitle(QStringLiteral("Stausdinti čekį per POS SA-97 kasos aparatą"));
     auto *root = new QVBoxLayout(this);
 
-    QGroupBox *progress = group(QStringLiteral("Čekio spausdinimo progresas:"), this);
+    QGroupBox *progress = registerGroup(QStringLiteral("Čekio spausdinimo progresas:"), this);
     ProgressBar1 = new QProgressBar(progress);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, std::max(1, receipt_->lineCount()));
@@ -115,15 +135,8 @@ TFPOSSA::TFPOSSA(std::unique_ptr<registers::Sa97Receipt> receipt, QWidget *paren
     progress->layout()->addWidget(BitBtnAnuliuoti);
     root->addWidget(progress);
 
-    const PaymentGroups p = paymentGroups(this, root);
-    LabelSuma = p.sum;
-    LabelGraza = p.change;
-    EditMoketi = p.tendered;
-    BitBtnMoketi = p.pay;
-
+    addPaymentGroups(root);
     connect(BitBtnAnuliuoti, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnMoketi, &QPushButton::clicked, this, &TFPOSSA::BitBtnMoketiClick);
-    connect(EditMoketi, &QLineEdit::textChanged, this, &TFPOSSA::EditMoketiChange);
 }
 
 TFPOSSA::~TFPOSSA() = default;
@@ -134,14 +147,6 @@ bool TFPOSSA::Run(const QList<LineRow> &lines, const QString &dataFolder, QWidge
     TFPOSSA w(std::move(receipt), parent);
     w.exec();
     return true;
-}
-
-void TFPOSSA::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (activated_) return;
-    activated_ = true;
-    // The receipt goes to the register once the window is on the screen.
-    QTimer::singleShot(0, this, &TFPOSSA::FormActivate);
 }
 
 void TFPOSSA::FormActivate() {
@@ -158,11 +163,9 @@ void TFPOSSA::FormActivate() {
         BitBtnAnuliuoti->setFocus();
 }
 
-void TFPOSSA::EditMoketiChange() {
-    const QString t = EditMoketi->text();
-    LabelGraza->setText(receipt_->changeText(t));
-    BitBtnMoketi->setEnabled(receipt_->paymentAllowed(t));
-}
+QString TFPOSSA::changeText(const QString &tendered) const { return receipt_->changeText(tendered); }
+
+bool TFPOSSA::paymentAllowed(const QString &tendered) const { return receipt_->paymentAllowed(tendered); }
 
 void TFPOSSA::BitBtnMoketiClick() {
     if (!BitBtnMoketi->isEnabled()) return;
@@ -174,14 +177,10 @@ void TFPOSSA::done(int r) {
     QDialog::done(r);
 }
 
-bool TFPOSSA::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { BitBtnMoketiClick(); })) return true;
-    return QDialog::eventFilter(o, e);
-}
-
 TFPOSSAX::TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const registers::InvoiceSide &side,
                    QWidget *parent)
-    : QDialog(parent), receipt_(std::move(receipt)), side_(std::make_unique<registers::InvoiceSide>(side)) {
+    : CashReceiptWindow(parent), receipt_(std::move(receipt)),
+      side_(std::make_unique<registers::InvoiceSide>(side)) {
     setObjectName(QStringLiteral("FPOSSAX"));
     setWindowTitle(QStringLiteral("Spausdinti čekį per \"Euro-2000T ALPHA\" kasos aparatą"));
     auto *root = new QVBoxLayout(this);
@@ -216,13 +215,9 @@ TFPOSSAX::TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const r
     EditPrograma->setText(program);
     GroupBoxParametrai->setVisible(program.trimmed().isEmpty());
 
-    const PaymentGroups p = paymentGroups(this, root);
-    LabelSuma = p.sum;
-    LabelGraza = p.change;
-    EditMoketi = p.tendered;
-    BitBtnMoketi = p.pay;
+    addPaymentGroups(root);
 
-    QGroupBox *kind = group(QStringLiteral("Mokėjimas"), this);
+    QGroupBox *kind = registerGroup(QStringLiteral("Mokėjimas"), this);
     RadioGrynais = new QRadioButton(QStringLiteral("Grynais"), kind);
     RadioGrynais->setObjectName(QStringLiteral("RadioGrynais"));
     RadioGrynais->setChecked(true);
@@ -254,8 +249,6 @@ TFPOSSAX::TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const r
         receipt_->storeProgramPath(EditPrograma->text());
     });
     connect(BitBtnBaigti, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnMoketi, &QPushButton::clicked, this, &TFPOSSAX::BitBtnMoketiClick);
-    connect(EditMoketi, &QLineEdit::textChanged, this, &TFPOSSAX::EditMoketiChange);
 }
 
 TFPOSSAX::~TFPOSSAX() = default;
@@ -273,13 +266,6 @@ bool TFPOSSAX::Run(const QList<LineRow> &lines, const QString &dataFolder, const
     return true;
 }
 
-void TFPOSSAX::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    if (activated_) return;
-    activated_ = true;
-    QTimer::singleShot(0, this, &TFPOSSAX::FormActivate);
-}
-
 void TFPOSSAX::FormActivate() {
     LabelSuma->setText(receipt_->totalText());
     EditMoketi->setEnabled(true);
@@ -287,11 +273,9 @@ void TFPOSSAX::FormActivate() {
     EditMoketi->setFocus();
 }
 
-void TFPOSSAX::EditMoketiChange() {
-    const QString t = EditMoketi->text();
-    LabelGraza->setText(receipt_->changeText(t));
-    BitBtnMoketi->setEnabled(receipt_->paymentAllowed(t));
-}
+QString TFPOSSAX::changeText(const QString &tendered) const { return receipt_->changeText(tendered); }
+
+bool TFPOSSAX::paymentAllowed(const QString &tendered) const { return receipt_->paymentAllowed(tendered); }
 
 void TFPOSSAX::BitBtnMoketiClick() {
     if (!BitBtnMoketi->isEnabled()) return;
@@ -304,11 +288,6 @@ void TFPOSSAX::BitBtnMoketiClick() {
 void TFPOSSAX::done(int r) {
     receipt_->storeProgramPath(EditPrograma->text());
     QDialog::done(r);
-}
-
-bool TFPOSSAX::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { BitBtnMoketiClick(); })) return true;
-    return QDialog::eventFilter(o, e);
 }
 
 }  // namespace sales

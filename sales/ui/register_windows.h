@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace sales::registers {
 class Euro2000tReceipt;
@@ -28,10 +29,38 @@ struct InvoiceSide;
 
 namespace sales {
 
+// What the two cash receipt windows share: the price, change and payment
+// groups, the tendered edit's keys (Enter pays), the change recomputed as
+// it is typed, and the receipt's work started once the window shows.
+class CashReceiptWindow : public QDialog {
+    Q_OBJECT
+public:
+    QLabel *LabelSuma = nullptr;
+    QLabel *LabelGraza = nullptr;
+    QPushButton *BitBtnMoketi = nullptr;
+    QLineEdit *EditMoketi = nullptr;
+
+    virtual void FormActivate() = 0;
+    virtual void BitBtnMoketiClick() = 0;
+    void EditMoketiChange();
+
+protected:
+    explicit CashReceiptWindow(QWidget *parent) : QDialog(parent) {}
+    // The groups added to the layout, their signals connected.
+    void addPaymentGroups(QVBoxLayout *root);
+    virtual QString changeText(const QString &tendered) const = 0;
+    virtual bool paymentAllowed(const QString &tendered) const = 0;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool activated_ = false;
+};
+
 // "Stausdinti čekį per POS SA-97 kasos aparatą": the lines are sent as the
 // window shows; the tendered edit pays in cash; every close cancels an open
 // receipt and closes the register.
-class TFPOSSA : public QDialog {
+class TFPOSSA : public CashReceiptWindow {
     Q_OBJECT
 public:
     TFPOSSA(std::unique_ptr<registers::Sa97Receipt> receipt, QWidget *parent = nullptr);
@@ -43,30 +72,24 @@ public:
 
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *BitBtnAnuliuoti = nullptr;
-    QLabel *LabelSuma = nullptr;
-    QLabel *LabelGraza = nullptr;
-    QPushButton *BitBtnMoketi = nullptr;
-    QLineEdit *EditMoketi = nullptr;
 
-    void FormActivate();
-    void BitBtnMoketiClick();
-    void EditMoketiChange();
+    void FormActivate() override;
+    void BitBtnMoketiClick() override;
     void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    QString changeText(const QString &tendered) const override;
+    bool paymentAllowed(const QString &tendered) const override;
 
 private:
     std::unique_ptr<registers::Sa97Receipt> receipt_;
-    bool activated_ = false;
 };
 
 // "Spausdinti čekį per "Euro-2000T ALPHA" kasos aparatą": the register,
 // its program and the payment kind chosen, the receipt goes to the register
 // program when the user pays; the answer is written back into the invoice
 // side.
-class TFPOSSAX : public QDialog {
+class TFPOSSAX : public CashReceiptWindow {
     Q_OBJECT
 public:
     TFPOSSAX(std::unique_ptr<registers::Euro2000tReceipt> receipt, const registers::InvoiceSide &side,
@@ -83,28 +106,22 @@ public:
     QComboBox *ComboBoxKasa = nullptr;
     QLineEdit *EditPrograma = nullptr;
     QPushButton *ButtonPrograma = nullptr;
-    QLabel *LabelSuma = nullptr;
-    QLabel *LabelGraza = nullptr;
-    QPushButton *BitBtnMoketi = nullptr;
-    QLineEdit *EditMoketi = nullptr;
     QRadioButton *RadioGrynais = nullptr;
     QRadioButton *RadioKortele = nullptr;
     QRadioButton *RadioKreditas = nullptr;
     QPushButton *BitBtnBaigti = nullptr;
 
-    void FormActivate();
-    void BitBtnMoketiClick();
-    void EditMoketiChange();
+    void FormActivate() override;
+    void BitBtnMoketiClick() override;
     void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    QString changeText(const QString &tendered) const override;
+    bool paymentAllowed(const QString &tendered) const override;
 
 private:
     std::unique_ptr<registers::Euro2000tReceipt> receipt_;
     std::unique_ptr<registers::InvoiceSide> side_;
-    bool activated_ = false;
 };
 
 // The tendered-amount edit of the receipt windows: digits, "." and

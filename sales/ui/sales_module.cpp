@@ -20,6 +20,7 @@
 #include "sales/ui/price_change_windows.h"
 #include "sales/ui/register_export_windows.h"
 #include "sales/ui/return_windows.h"
+#include "sales/ui/takeover_windows.h"
 #include "sales/ui/waybill_windows.h"
 #include "sales/undo_steps.h"
 
@@ -70,6 +71,7 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerApprovalWindow(registry);
     registerPriceChangeWindows(registry);
     registerWaybillWindows(registry);
+    registerTakeOverWindows(registry);
     registerInvoiceList(registry);
     registerReturnWindows(registry);
     registerRegisterExportWindows(registry);

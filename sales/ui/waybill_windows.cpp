@@ -1,5 +1,7 @@
 #include "sales/ui/waybill_windows.h"
 
+#include "stock/open_requests.h"
+
 #include "core/asks.h"
 #include "core/company_settings.h"
 #include "core/table_changes.h"
@@ -173,8 +175,10 @@ TfVaztarastis::~TfVaztarastis() = default;
 void TfVaztarastis::apply(const core::OpenRequest &r) {
     // From the list the row's own waybill; from a document window the
     // waybill of that source.
+    const stock::WaybillRequest *window = r.payloadAs<stock::WaybillRequest>();
     const bool shown = !r.ListIndexFields.isEmpty() ? model_->ShowWaybill(r.DocumentToOpen)
-                                                    : model_->OpenFor(r.RequestedWindowKind, r.DocumentToOpen);
+                       : window ? model_->OpenFor(r.RequestedWindowKind, r.DocumentToOpen, *window)
+                                : model_->OpenFor(r.RequestedWindowKind, r.DocumentToOpen);
     // Nothing to show (no source handed over): an empty card, taking nothing.
     Q_UNUSED(shown);
     showModel();

@@ -1,5 +1,9 @@
 #include "sales/waybills/waybill_model.h"
 
+#include "sales/invoice/invoice_rows.h"
+#include "sales/invoice/line_computation.h"
+#include "stock/open_requests.h"
+
 #include "core/company_settings.h"
 #include "core/excel_handover.h"
 #include "core/lookups/reference_lookups.h"
@@ -70,7 +74,13 @@ QStringList WaybillModel::carrierItems() const {
     return {core::companySettings().company.IMPAV, v_.receiverName, QString::fromLatin1(kWbOther)};
 }
 
-bool WaybillModel::OpenFor(int kind, int number) {
+bool WaybillModel::OpenFor(int kind, int number) { return open(kind, number, nullptr); }
+
+bool WaybillModel::OpenFor(int kind, int number, const stock::WaybillRequest &window) {
+    return open(kind, number, &window);
+}
+
+bool WaybillModel::open(int kind, int number, const stock::WaybillRequest *window) {
     if (kind < kWaybillOfInvoice || kind > kWaybillOfWriteOff || number <= 0) return false;
     db::Table t(dataFolder_, wbL(ddf::Vaztar1::table_));
     t.open(db::OpenMode::ReadOnly);
@@ -78,7 +88,13 @@ bool WaybillModel::OpenFor(int kind, int number) {
     if (t.findKey({kind, number})) {
         const int nr = int(t.field(ddf::Vaztar1::Nr).asInteger());
         t.close();
-        return ShowWaybill(nr);
+        if (!ShowWaybill(nr)) return false;
+        if (window) {
+            // The open window's lines, and the header weights from them.
+            linesFromWindow(*window);
+            recalcWeights();
+        }
+        return true;
     }
     t.close();
     // A new one, numbered after the last.
@@ -96,9 +112,23 @@ bool WaybillModel::OpenFor(int kind, int number) {
     v_.VaztarNr = NextWaybillNumber(lastPrinted, lastNr);
     v_.Dtipas = kind;
     v_.DokumentNr = QString::number(number);
-    headerFromDocument();
-    fillFromDocument();
+    confirmed_ = false;
+    if (window) {
+        headerFromWindow(*window);
+        linesFromWindow(*window);
+    } else {
+        headerFromDocument();
+        fillFromDocument();
+    }
     recalcWeights();
+    totalsFromLines();
+    new_ = true;
+    changed_ = true;
+    ticked_ = false;
+    return true;
+}
+
+void WaybillModel::totalsFromLines() {
     double sum = 0, packaging = 0;
     for (const WaybillLine &l : v_.lines) {
         sum += l.Suma;
@@ -106,11 +136,64 @@ bool WaybillModel::OpenFor(int kind, int number) {
     }
     v_.Suma = core::RoundToDecimals(2, sum);
     v_.TarosSuma = core::RoundToDecimals(2, packaging);
-    new_ = true;
-    changed_ = true;
-    confirmed_ = false;
-    ticked_ = false;
-    return true;
+}
+
+void WaybillModel::headerFromWindow(const stock::WaybillRequest &w) {
+    v_.Data = w.date;
+    v_.TpKodas = w.receiver;
+    v_.receiverName = w.receiverName.trimmed();
+    v_.carrierItem = 0;
+    v_.carrierText = core::companySettings().company.IMPAV;
+    if (v_.Dtipas != kWaybillOfInvoice) return;
+    v_.Vairuotojas = w.driver.trimmed();
+    v_.Auto = QStringLiteral("a/m:");
+    v_.Tekstas = w.cargoText.left(200);
+    v_.Pakrauta = w.loading.left(50);
+    v_.Iskrauta = w.unloading.left(50);
+    v_.AkcizuSuma = w.exciseTotal;
+    v_.buyerDepartment = w.buyerDepartment;
+    if (!v_.Vairuotojas.isEmpty()) {
+        setDriver(v_.Vairuotojas);
+        v_.Auto = QStringLiteral("a/m:");
+    }
+    // The invoice's own carrier choice.
+    v_.carrierItem = qBound(0, w.carrierItem, 1);
+    v_.carrierText = carrierItems().value(v_.carrierItem);
+}
+
+void WaybillModel::linesFromWindow(const stock::WaybillRequest &w) {
+    v_.lines.clear();
+    const int weightDecimals = core::companySettings().company.Svoris_Decm;
+    for (const stock::WaybillLineSnapshot &s : w.lines) {
+        WaybillLine l;
+        l.Kodas = s.Kodas;
+        l.Kiekis = s.Kiekis;
+        l.Kaina = s.Kaina;
+        l.Suma = s.Suma;
+        l.Pvm = s.Pvm;
+        l.Proc = s.Proc;
+        l.GaliojaIki = s.GaliojaIki;
+        l.Pastaba = s.Pastaba.left(50);
+        l.AkcizoKodas = s.AkcizoKodas;
+        l.AkcizoTarifas = s.AkcizoTarifas;
+        l.AkcizoSuma = s.AkcizoSuma;
+        const auto &g = look_->item(l.Kodas);
+        l.Pavad = g ? g->PrPav : QString();
+        l.Mvnt = g ? g->Vienet.left(5) : QString();
+        l.Tara = s.Tara || (g && g->Tara);
+        if (s.weightsGiven) {
+            l.Netto1 = s.Netto1;
+            l.Netto2 = s.Netto2;
+            l.Brutto1 = s.Brutto1;
+            l.Brutto2 = s.Brutto2;
+        } else {
+            l.Netto1 = g ? g->Svoris : 0;
+            l.Brutto1 = g ? g->SvorisBrutto : 0;
+            l.Netto2 = WaybillLineWeight(l.Kiekis, l.Netto1, weightDecimals);
+            l.Brutto2 = WaybillLineWeight(l.Kiekis, l.Brutto1, weightDecimals);
+        }
+        v_.lines.append(l);
+    }
 }
 
 void WaybillModel::headerFromDocument() {
@@ -555,6 +638,46 @@ QString ExportWaybill(const WaybillValues &w, const QString &dataFolder) {
     excel::Workbook book = core::StartExcel(QStringLiteral("Važtaraštis"));
     FillWaybillSheet(book.activeSheet(), w, dataFolder);
     return core::FinishExcel(book, QStringLiteral("PARDVAZT"));
+}
+
+stock::WaybillRequest WaybillFromInvoice(const InvoiceHeader &h, const QList<LineRow> &lines,
+                                         const InvoiceWaybillPage &page, int salePriceDecimals) {
+    stock::WaybillRequest w;
+    w.date = h.FaktD;
+    w.receiver = h.TpKodas;
+    w.receiverName = h.TPav;
+    w.driver = page.driver;
+    w.cargoText = page.cargo1;
+    w.loading = page.loading;
+    w.unloading = page.unloading;
+    w.buyerDepartment = h.TpPadalinys;
+    w.carrierItem = page.carrierIndex;
+    double excise = 0;
+    for (const LineRow &l : lines) {
+        const BaseAmounts base = LineBaseAmounts(l, h.VKodas, h.Vkursas, h.Vkiekis, salePriceDecimals);
+        stock::WaybillLineSnapshot s;
+        s.Kodas = l.Kodas;
+        s.Kiekis = l.Kiekis;
+        s.Kaina = base.KainLt;
+        s.Suma = base.SumLt;
+        s.Pvm = l.Pvm;
+        s.Proc = l.Proc;
+        s.weightsGiven = true;
+        s.Netto1 = l.Netto1;
+        s.Netto2 = l.Netto2;
+        s.Brutto1 = l.Brutto1;
+        s.Brutto2 = l.Brutto2;
+        s.GaliojaIki = l.GaliojaIki;
+        s.Pastaba = l.Pastaba;
+        s.Tara = l.Tara;
+        s.AkcizoKodas = l.AkcizoKodas;
+        s.AkcizoTarifas = l.AkcizoTarifas;
+        s.AkcizoSuma = l.AkcizoSuma;
+        excise += l.AkcizoSuma;
+        w.lines.push_back(s);
+    }
+    w.exciseTotal = core::RoundToDecimals(2, excise);
+    return w;
 }
 
 }  // namespace sales

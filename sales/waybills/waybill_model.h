@@ -18,8 +18,14 @@
 namespace excel {
 class Sheet;
 }
+namespace stock {
+struct WaybillRequest;
+}
 
 namespace sales {
+
+struct InvoiceHeader;
+struct LineRow;
 
 // Kinds of source documents.
 inline constexpr int kWaybillOfInvoice = 0;
@@ -50,6 +56,10 @@ public:
     // proposed from the saved document (header and lines). False when the
     // kind is none of the four.
     bool OpenFor(int kind, int number);
+    // The same from an open document window: the header of a new waybill
+    // and the lines (of a stored one too) are the window's as handed over,
+    // the header weights and totals computed from them.
+    bool OpenFor(int kind, int number, const stock::WaybillRequest &window);
     // A stored waybill by its internal number; false when it is gone.
     bool ShowWaybill(int nr);
     enum class Move { First, Prior, Next, Last };
@@ -100,7 +110,11 @@ public:
 
 private:
     struct Lookups;
+    bool open(int kind, int number, const stock::WaybillRequest *window);
     void fillFromDocument();
+    void headerFromWindow(const stock::WaybillRequest &w);
+    void linesFromWindow(const stock::WaybillRequest &w);
+    void totalsFromLines();
     void recalcWeights();
     void headerFromDocument();
     int nextNr() const;
@@ -111,6 +125,15 @@ private:
     bool new_ = false, changed_ = false, confirmed_ = false, ticked_ = false;
     std::unique_ptr<Lookups> look_;
 };
+
+// What an open sales invoice hands the card: its header and lines as they
+// stand (prices and sums in the base currency) and its page "Važtaraštis".
+struct InvoiceWaybillPage {
+    QString driver, cargo1, loading, unloading;
+    int carrierIndex = 0;
+};
+stock::WaybillRequest WaybillFromInvoice(const InvoiceHeader &h, const QList<LineRow> &lines,
+                                         const InvoiceWaybillPage &page, int salePriceDecimals);
 
 // The sheet "Važtaraštis" of a waybill as the card shows it; the row of the
 // total.

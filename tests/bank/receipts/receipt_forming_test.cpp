@@ -220,13 +220,14 @@ TEST_F(ReceiptFormingTest, WrongMethodOrTuitionRows) {
     EXPECT_EQ(out.message, QStringLiteral("Sąskaitos 2799 nėra žodynuose!"));
     EXPECT_EQ(count("ipl1.db"), 0);
 
+    // A tuition row of a client without a sales contract is refused and listed.
     StagedPayment tuition = payment(4, 10);
     tuition.Pozymis = 1;
     out = bank::FormReceipts(dataFolder(), {tuition, payment(5, 10, "1005")}, options());
     EXPECT_EQ(out.status, FormingOutcome::Status::Formed);
-    EXPECT_EQ(out.notReadyLines, QList<int>{4});
+    EXPECT_EQ(out.refusedLines, QList<int>{4});
     EXPECT_EQ(out.formedLines, QList<int>{5});
-    EXPECT_THAT(out.message.toStdString(), testing::HasSubstr("neparengtas"));
+    EXPECT_THAT(out.message.toStdString(), testing::HasSubstr("neturi pardavimo sutarties"));
 }
 
 // A client with nothing open: the bank's advance names no document (line

@@ -481,4 +481,96 @@ TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {
     EXPECT_TRUE(b.isOpen());
 }
 
+// A transaction editing many records of one table holds the table's whole
+// record range (one kernel lock instead of thousands): another station can
+// lock none of its records until the end, this process's cursors pass.
+TEST_F(LockTest, ManyEditsInATransactionHoldEveryRecordOfTheTableUntilItEnds) {
+    db::Table t(folder, "pard1");
+    t.open();
+    {
+        db::Transaction fill;
+        for (int i = 0; i < 1100; ++i)
+            t.appendRecord({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), "k"});
+        fill.commit();
+    }
+    t.close();
+    db::shutdown();
+    startChild("probe:" + folder);
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 1023; ++i) {
+            ASSERT_TRUE(t.findKey({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0'))}));
+            t.edit();
+            t.field("Pav").setValue("ours");
+            t.post();
+        }
+        EXPECT_EQ(probe("K1050"), "free");  // single locks so far
+        EXPECT_EQ(probe("K0007"), "locked");
+        ASSERT_TRUE(t.findKey({"K1023"}));
+        t.edit();
+        t.field("Pav").setValue("ours");
+        t.post();
+        EXPECT_EQ(probe("K1050"), "locked");
+        EXPECT_EQ(probe("A"), "locked");
+        db::Table own(folder, "pard1");
+        own.open();
+        ASSERT_TRUE(own.findKey({"K1050"}));
+        EXPECT_FALSE(own.isRecordLockedByOther());
+        own.edit();
+        own.field("Pav").setValue("ours too");
+        own.post();
+        tx.commit();
+    }
+    EXPECT_EQ(probe("K1050"), "free");
+    EXPECT_EQ(probe("K0007"), "free");
+    killChild();
+    ASSERT_TRUE(t.findKey({"K1050"}));
+    EXPECT_EQ(t.field("Pav").asString(), "ours too");
+    ASSERT_TRUE(t.findKey({"K1023"}));
+    EXPECT_EQ(t.field("Pav").asString(), "ours");
+}
+
+// A record another open holds keeps the transaction on single record locks:
+// that edit goes on, and records the transaction never touched stay free.
+TEST_F(LockTest, ARecordHeldElsewhereKeepsTheTransactionOnSingleLocks) {
+    db::Table t(folder, "pard1");
+    t.open();
+    {
+        db::Transaction fill;
+        for (int i = 0; i < 1100; ++i)
+            t.appendRecord({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0')), "k"});
+        fill.commit();
+    }
+    t.close();
+    db::shutdown();
+    startChild("probe:" + folder);
+    t.open();
+    db::Table other(folder, "pard1");
+    other.open();
+    ASSERT_TRUE(other.findKey({"B"}));
+    other.edit();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 1050; ++i) {
+            ASSERT_TRUE(t.findKey({QStringLiteral("K%1").arg(i, 4, 10, QChar(u'0'))}));
+            t.edit();
+            t.field("Pav").setValue("ours");
+            t.post();
+        }
+        EXPECT_EQ(probe("K1080"), "free");
+        EXPECT_EQ(probe("K1049"), "locked");
+        EXPECT_EQ(probe("B"), "locked");
+        tx.rollback();
+    }
+    EXPECT_EQ(probe("K1049"), "free");
+    other.field("Pav").setValue("theirs");
+    other.post();
+    killChild();
+    ASSERT_TRUE(t.findKey({"B"}));
+    EXPECT_EQ(t.field("Pav").asString(), "theirs");
+    ASSERT_TRUE(t.findKey({"K0000"}));
+    EXPECT_EQ(t.field("Pav").asString(), "k");
+}
+
 }  // namespace

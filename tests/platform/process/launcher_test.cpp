@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -97,6 +98,30 @@ TEST(SystemLauncher, ArgumentsReachTheProgramLiterally) {
     EXPECT_EQ(QString::fromUtf8(f.readAll()), arguments.join(u'\n') + u'\n');
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("pwned2"))));
+}
+
+TEST(SystemLauncher, AWaitedProgramRunsInItsFolderAndOneThatHangsIsEndedAtTheLimit) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("dialow"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nif [ \"$1\" = hang ]; then exec sleep 30; fi\necho \"$1\" > struct.out\n");
+    }
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    process::SystemLauncher system;
+    int looks = 0;
+    EXPECT_EQ(system.runProgramAndWait(script, {QStringLiteral("ok")}, dir.path(), [&] { ++looks; }, 20000),
+              StartResult::Started);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("struct.out"))));  // done before returning
+
+    QElapsedTimer clock;
+    clock.start();
+    looks = 0;
+    EXPECT_EQ(system.runProgramAndWait(script, {QStringLiteral("hang")}, dir.path(), [&] { ++looks; }, 300),
+              StartResult::Failed);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GT(looks, 0);  // window messages ran while it waited
 }
 
 TEST(SystemLauncher, MissingOrNotExecutableIsNotFound) {

@@ -219,6 +219,14 @@ TEST_F(Euro2000t, StopsLeaveTheWindowOpenWithTheirMessage) {
     }
 }
 
+TEST_F(Euro2000t, AProgramThatHangsIsEndedAtItsLimitAndGivesNoAnswer) {
+    sim_.programHangs = true;
+    EXPECT_FALSE(receipt().Pay(program_, "50", Euro2000tPayment::Cash, side_));
+    EXPECT_EQ(sim_.programTimeLimitMs, 120000);
+    EXPECT_EQ(prompter_.texts(), QStringList{"Nėra atsakymo failo."});
+    EXPECT_EQ(calls_.last(), "receipt 1 0 2024.03.15");
+}
+
 TEST_F(Euro2000t, TheChosenRegisterIsKept) {
     ini::IniFile(pdb_).writeString("FAKTURA_NUO", "KasosNr", "2");
     Euro2000tReceipt r = receipt();

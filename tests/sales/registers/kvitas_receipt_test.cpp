@@ -8,6 +8,8 @@
 
 #include <deque>
 
+#include "sales/registers/receipt_test_lines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,14 +17,7 @@ namespace {
 using sales::LineRow;
 
 LineRow saleLine(int code, const QString &name, int vat, double price, double qty, double proc) {
-    LineRow l;
-    l.Kodas = code;
-    l.Pavadinimas = name;
-    l.Pvm = vat;
-    l.Kaina = price;
-    l.Kiekis = qty;
-    l.Proc = proc;
-    return l;
+    return salestest::ReceiptLine(code, name, vat, price, qty, proc);
 }
 
 const QList<LineRow> kWorked{saleLine(1, QStringLiteral("Šokoladas Karūna"), 21, 10.00, 2, 0),

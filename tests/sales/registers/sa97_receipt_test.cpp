@@ -3,6 +3,8 @@
 #include "core/prompter.h"
 #include "platform/devices/simulator.h"
 
+#include "sales/registers/receipt_test_lines.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,15 +13,7 @@ using sales::LineRow;
 using sales::registers::Sa97Receipt;
 
 LineRow line(const QString &name, int vat, double price, double qty, double proc, double sum, double vatSum) {
-    LineRow l;
-    l.Pavadinimas = name;
-    l.Pvm = vat;
-    l.Kaina = price;
-    l.Kiekis = qty;
-    l.Proc = proc;
-    l.Suma = sum;
-    l.PVMSuma = vatSum;
-    return l;
+    return salestest::ReceiptLine(0, name, vat, price, qty, proc, sum, vatSum);
 }
 
 // The three lines of the worked invoice: 10.00 x 2 at 21 %, 1.50 x 4 at 0 %,

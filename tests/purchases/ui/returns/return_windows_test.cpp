@@ -11,6 +11,7 @@
 #include "printforms/printing.h"
 #include "purchases/ui/return_windows.h"
 #include "support/printing_windows.h"
+#include "stock/open_requests.h"
 #include "support/xlsx_reader.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
 
@@ -156,6 +158,47 @@ TEST_F(PurchaseReturnWindows, AReturnByInvoiceTypedSavedShownAgainAndDeleted) {
     trigger(core::ActionPasalinti);
     EXPECT_EQ(count("pirkim1.db", eq("FaktNr", returnNumber)), 0);
     EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+}
+
+// "Suformuoti važtaraštį" hands the waybill card the return as it stands
+// (kind 2, its number, supplier and returned quantities), saved or not.
+TEST_F(PurchaseReturnWindows, TheWaybillButtonHandsTheOpenReturnOver) {
+    {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
+    std::vector<core::OpenRequest> opened;
+    core::FormRegistry::instance().registerForm("TfVaztarastis", core::FormKind::F,
+                                                [&opened](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
+                                                    opened.push_back(r);
+                                                    return nullptr;
+                                                });
+    auto *w = open<purchases::TfPirkgraz>("TfPirkgraz");
+    ASSERT_EQ(w->WaybillButton->text(), "Suformuoti važtaraštį");
+    type(w->EditTiek, "100");
+    type(w->EditFakt, "15");
+    typeCell(w->Grid, 0, 5, "4");  // Graž.kiekis
+    if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TfPirkgraz.png");
+    const QString number = w->EditNr->text();
+    w->EditNr->clear();
+    click(w->WaybillButton);
+    EXPECT_TRUE(opened.empty());  // no number: nothing
+    w->EditNr->setText(number);
+    QTest::mouseClick(w->WaybillButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].RequestedWindowKind, 2);
+    EXPECT_EQ(opened[0].DocumentToOpen, number.toInt());
+    const auto *p = opened[0].payloadAs<stock::WaybillRequest>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->receiver, 100);
+    EXPECT_EQ(p->receiverName, "UAB Tiekėjas");
+    ASSERT_EQ(p->lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(p->lines[0].Kiekis, 4);
+    EXPECT_EQ(count("pirkim1.db", eq("FaktNr", number.toInt())), 0);  // nothing saved by it
 }
 
 TEST_F(PurchaseReturnWindows, APrepaymentInvoiceTypedAndSaved) {

@@ -1,4 +1,5 @@
 #include "sales/invoice_fixture.h"
+#include "sales/registers/receipt_test_lines.h"
 
 #include "core/open_request.h"
 #include "platform/devices/simulator.h"
@@ -35,16 +36,7 @@ using sales::registers::Sa97Receipt;
 
 LineRow line(const QString &name, int code, int vat, double price, double qty, double proc, double sum,
              double vatSum) {
-    LineRow l;
-    l.Kodas = code;
-    l.Pavadinimas = name;
-    l.Pvm = vat;
-    l.Kaina = price;
-    l.Kiekis = qty;
-    l.Proc = proc;
-    l.Suma = sum;
-    l.PVMSuma = vatSum;
-    return l;
+    return salestest::ReceiptLine(code, name, vat, price, qty, proc, sum, vatSum);
 }
 
 const QList<LineRow> kWorkedLines{line(QStringLiteral("Šokoladas Karūna"), 1, 21, 10.00, 2, 0, 20.00, 4.20),
