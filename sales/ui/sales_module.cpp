@@ -9,6 +9,7 @@
 #include "core/ui/main_window.h"
 #include "reports/ui/journal_windows.h"
 #include "reports/ui/profit_windows.h"
+#include "reports/ui/register_receipts_window.h"
 #include "sales/container/fakt_container.h"
 #include "sales/open_requests.h"
 #include "sales/email/ui/batch_email.h"
@@ -17,6 +18,7 @@
 #include "sales/ui/invoice_list.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/price_change_windows.h"
+#include "sales/ui/register_export_windows.h"
 #include "sales/ui/return_windows.h"
 #include "sales/ui/takeover_windows.h"
 #include "sales/ui/waybill_windows.h"
@@ -72,9 +74,11 @@ void SalesModule::registerWindows(core::FormRegistry &registry) {
     registerTakeOverWindows(registry);
     registerInvoiceList(registry);
     registerReturnWindows(registry);
+    registerRegisterExportWindows(registry);
     // The invoice journals of the sales reports menu (their windows serve purchases too).
     trade::registerJournalWindows(registry);
     trade::registerProfitWindows(registry);
+    trade::registerReceiptListWindow(registry);
     email::InstallBatchEmailHooks();
     // The print dialog the other documents ask through printforms/printing.h.
     printforms::SetDocumentPrintDialog(

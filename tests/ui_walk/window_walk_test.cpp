@@ -134,6 +134,12 @@ const WindowWalkRow kWalks[] = {
     {"TfImportNewHotel", Walk::Keys, "the NewHotel day import: a day and the parameters typed, the run by its own tests"},
     {"TfrmImportITDOS", Walk::Keys, "the DOS fixed-asset data import: files chosen and a date typed, the run by its own tests"},
     {"TfrmAsteraSamatos", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
+    {"TfrmKasos", Walk::Keys, "a goods export into a register program's table that must exist: its own tests fill one"},
+    {"TfrmOmronRS28MF", Walk::Keys, "a goods export into a text file: the file by its own tests"},
+    {"TfrmVilkasaPOS", Walk::Keys, "a goods list for a register: the list and file by its own tests"},
+    {"TfEksportEuro2000T", Walk::Keys, "a goods export into a register program's table that must exist: its own tests fill one"},
+    {"TfrmPrekes2Kasa", Walk::Keys, "a goods exchange with a register program and its tables: its own tests run them"},
+    {"TfrmKasosCekiai", Walk::Keys, kList},
     {"TfAtsarguBuhImport", Walk::None, "opened by the hub's item 6 over the chosen database (its own tests)"},
     {"TImportIsRiviles1", Walk::None, "shows itself modally over the hub, as a dialog: its own tests drive it by keys and mouse"},
     {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
@@ -703,7 +709,9 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
             QStringLiteral("Neteisingas asmuo!"), QStringLiteral("Duomenų perkėlimas neįmanomas!"),
-            QStringLiteral("Nesutvarkyti importo parametrai.")};
+            QStringLiteral("Nesutvarkyti importo parametrai."),
+            // The register program's window in a company without the program.
+            QStringLiteral("Nerandu kasos aparato programos.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.
