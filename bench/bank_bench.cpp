@@ -205,6 +205,8 @@ int runMode(const QString &mode) {
     QElapsedTimer clock;
     if (mode == QLatin1String("fund")) {
         fillSuppliers(folder, 20000, 100000);
+        // What the database's opening reads from the chart: position 105.
+        core::companySettings().purchaseAccounts[4] = QStringLiteral("2440");
         const QString path = work.filePath(QStringLiteral("tlk.acc"));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly)) return 1;
