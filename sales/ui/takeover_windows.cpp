@@ -3,6 +3,7 @@
 #include "core/database_session.h"
 #include "core/messages.h"
 #include "core/open_request.h"
+#include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/work_progress_window.h"
