@@ -298,8 +298,10 @@ void TVidinis::build() {
         refresh();
     });
     button(WaybillButton, "WaybillButton", QStringLiteral("Suformuoti važtaraštį"), [this] {
-        if (!Edit1->text().trimmed().isEmpty())
-            OpenWaybill(1, Edit1->text().trimmed().toInt(), this);
+        if (Edit1->text().trimmed().isEmpty()) return;
+        core::commitOpenCellEditors(this);
+        pullHeader();
+        OpenWaybill(1, Edit1->text().trimmed().toInt(), MovementWaybill(model_), this);
     });
     button(TransferAllButton, "TransferAllButton", QStringLiteral("Perduoti visus likučius"), [this] {
         model_.transferAllBalances();

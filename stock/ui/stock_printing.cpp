@@ -12,6 +12,7 @@
 #include "printforms/elements.h"
 #include "printforms/printing.h"
 #include "stock/movement_model.h"
+#include "stock/open_requests.h"
 #include "stock/stock_printouts.h"
 #include "stock/write_off_model.h"
 
@@ -21,6 +22,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stock {
@@ -137,11 +139,48 @@ void ShowWriteOffForms(WriteOffModel &model, QWidget *) { printforms::ShowPrintF
 
 void ShowMovementForms(MovementModel &model, QWidget *) { printforms::ShowPrintFormList(13, 1, &model); }
 
-void OpenWaybill(int sourceKind, int number, QWidget *parent) {
-    core::OpenRequest r(QStringLiteral("TfVaztarastis"));
+void OpenWaybill(int sourceKind, int number, const WaybillRequest &window, QWidget *parent) {
+    core::OpenRequest r(QString::fromLatin1(kWaybillCardClass));
     r.RequestedWindowKind = sourceKind;
     r.DocumentToOpen = number;
+    r.carry(window);
     core::FormRegistry::instance().open(r, core::enclosingMdiArea(parent));
+}
+
+WaybillRequest MovementWaybill(const MovementModel &model) {
+    WaybillRequest w;
+    w.date = model.date;
+    w.receiver = std::max(0, model.receiverCode());
+    w.receiverName = model.receiverName;
+    for (const MovementLine &l : model.lines()) {
+        if (l.Kodas == 0) continue;  // the empty row being typed
+        WaybillLineSnapshot s;
+        s.Kodas = l.Kodas;
+        s.Kiekis = l.Kiekis;
+        s.Kaina = l.Kaina;
+        s.Suma = l.Suma;
+        s.GaliojaIki = l.GaliojaIki;
+        s.Pastaba = l.Pastaba;
+        w.lines.push_back(s);
+    }
+    return w;
+}
+
+WaybillRequest WriteOffWaybill(const WriteOffModel &model) {
+    WaybillRequest w;
+    w.date = model.date;
+    w.receiver = std::max(0, model.departmentCode());
+    w.receiverName = model.departmentName;
+    for (const WriteOffLine &l : model.lines()) {
+        if (l.Kodas == 0) continue;
+        WaybillLineSnapshot s;
+        s.Kodas = l.Kodas;
+        s.Kiekis = l.Kiekis;
+        s.Kaina = l.Kaina;
+        s.Suma = l.Suma;
+        w.lines.push_back(s);
+    }
+    return w;
 }
 
 std::function<bool(int, int)> collectorProgress(QWidget *) {

@@ -16,6 +16,7 @@ namespace stock {
 
 class WriteOffModel;
 class MovementModel;
+struct WaybillRequest;
 
 // The act of the shown write-off. pdfPath, when given, forces a PDF there
 // (nothing is opened). Returns what was drawn.
@@ -30,8 +31,13 @@ core::PageDescription RecordMovementWaybill(MovementModel &model, int dpi = 600)
 // The stored print forms of the write-off (type 14) and the movement (13).
 void ShowWriteOffForms(WriteOffModel &model, QWidget *parent);
 void ShowMovementForms(MovementModel &model, QWidget *parent);
-// The consignment waybill for a source kind (1 movement, 3 write-off) and number.
-void OpenWaybill(int sourceKind, int number, QWidget *parent);
+// The consignment waybill card for a source kind (1 movement, 3 write-off)
+// and number, handed the window's header and lines as they stand.
+void OpenWaybill(int sourceKind, int number, const WaybillRequest &window, QWidget *parent);
+// What the open movement and write-off hand the card: the date, the
+// receiving (or writing-off) department, the lines with a goods code.
+WaybillRequest MovementWaybill(const MovementModel &model);
+WaybillRequest WriteOffWaybill(const WriteOffModel &model);
 // The progress window of the collector import; false when "Nutraukti" was pressed.
 std::function<bool(int step, int of)> collectorProgress(QWidget *parent);
 

@@ -444,7 +444,9 @@ void TNurasymas::build() {
     button(SpeedButton3, "SpeedButton3", QStringLiteral("Važtaraštis"), QStringLiteral("Suformuoti važtaraštį"), [this] {
         if (Edit1->text().trimmed().isEmpty())
             return;
-        OpenWaybill(3, woInt(Edit1->text()), this);
+        core::commitOpenCellEditors(this);
+        pullHeader();
+        OpenWaybill(3, woInt(Edit1->text()), WriteOffWaybill(model_), this);
     });
     button(sbXLS, "sbXLS", QStringLiteral("XLS"), QStringLiteral("Nurašymą į EXCEL"),
            [this] { WriteOffActToExcel(model_, false); });

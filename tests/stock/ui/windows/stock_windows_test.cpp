@@ -4,6 +4,7 @@
 #include "stock/documents_fixture.h"
 
 #include "core/commands.h"
+#include "core/company_settings.h"
 #include "core/ui/program_settings_window.h"
 #include "core/ui/record_toolbar.h"
 #include "platform/db/folder.h"
@@ -24,6 +25,9 @@
 #include "stock/ui/stock_printing.h"
 #include "stock/ui/write_off_window.h"
 #include "refdata/open_requests.h"
+#include "sales/ui/waybill_windows.h"
+#include "sales/waybills/waybill_model.h"
+#include "stock/open_requests.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -508,6 +512,163 @@ TEST_F(StockWindowsTest, AGoodsCodeTypedIntoTheEmptyGridTakesTheOldestLotsPrice)
     EXPECT_EQ(prompter_.texts().size(), 1);
     EXPECT_EQ(rows(ddf::atsnur2::table_, {"EilNr", "Prkodas", "Prkiekis", "PrSuma"}), QStringList{"1 11 10 50"});
     EXPECT_EQ(lot("B3", 11), (LotState{10, 50.00, true}));
+}
+
+// The waybill card opened from a stock window takes the window's header and
+// lines as they stand, unsaved. Goods 10 weighs net 1.255 / gross 1.3, weight
+// decimals 2. The movement of 12 from department 1 to 2 takes lot B1 (4 for
+// 9.62) and 8 of B2 at 2.40 (19.20): sum 28.82; weights 12 x 1.255 = 15.06,
+// 12 x 1.3 = 15.6.
+class StockWaybillTest : public StockWindowsTest {
+protected:
+    void SetUp() override {
+        StockWindowsTest::SetUp();
+        core::companySettings().company.Svoris_Decm = 2;
+        db::Query(dataFolder())
+            .exec(QStringLiteral("UPDATE %1 SET Svoris = 1.255, SvorisBrutto = 1.3 WHERE PrKodas = 10")
+                      .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("prekes.db"))));
+        putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+        putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00});
+    }
+    void TearDown() override {
+        if (auto *c = card()) c->model().discard();
+        StockWindowsTest::TearDown();
+    }
+    sales::TfVaztarastis *card() const {
+        if (!area) return nullptr;
+        for (QMdiSubWindow *s : area->subWindowList())
+            if (auto *c = dynamic_cast<sales::TfVaztarastis *>(s->widget())) return c;
+        return nullptr;
+    }
+    void shoot(QWidget *w, const char *name) {
+        if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
+            w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + QLatin1Char('/') + QLatin1String(name));
+    }
+};
+
+TEST_F(StockWaybillTest, AnUnsavedMovementsLinesAndWeightsGoToANewWaybill) {
+    stock::MovementModel m;
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    const int enr = m.appendLine();
+    m.goodsEntered(enr, 10);
+    m.quantityExit(enr, 12);
+    m.expiryExit(enr, QStringLiteral("2025.01.31"));
+    m.noteChanged(enr, QStringLiteral("Į parduotuvę"));
+    m.appendLine();  // the empty row being typed: no waybill line
+
+    sales::WaybillModel w(dataFolder());
+    ASSERT_TRUE(w.OpenFor(sales::kWaybillOfMovement, 12, stock::MovementWaybill(m)));
+    const sales::WaybillValues &v = w.header();
+    EXPECT_TRUE(w.isNew());
+    EXPECT_EQ(v.Dtipas, 1);
+    EXPECT_EQ(v.DokumentNr, "12");
+    EXPECT_EQ(v.Data, "2024.03.05");
+    EXPECT_EQ(v.TpKodas, 2);
+    EXPECT_EQ(v.receiverName, "Parduotuvė");
+    ASSERT_EQ(v.lines.size(), 1);
+    EXPECT_EQ(v.lines[0].Kodas, 10);
+    EXPECT_EQ(v.lines[0].Pavad, "Varžtai");
+    EXPECT_DOUBLE_EQ(v.lines[0].Kiekis, 12);
+    EXPECT_DOUBLE_EQ(v.lines[0].Suma, 28.82);
+    EXPECT_EQ(v.lines[0].GaliojaIki, "2025.01.31");
+    EXPECT_EQ(v.lines[0].Pastaba, "Į parduotuvę");
+    EXPECT_DOUBLE_EQ(v.lines[0].Netto2, 15.06);
+    EXPECT_DOUBLE_EQ(v.lines[0].Brutto2, 15.6);
+    EXPECT_DOUBLE_EQ(v.Svoris, 15.06);
+    EXPECT_DOUBLE_EQ(v.SvorisBrutto, 15.6);
+    EXPECT_DOUBLE_EQ(v.Suma, 28.82);
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);  // the movement is still unsaved
+
+    // A stored waybill of the movement keeps its header and shows the window's
+    // lines, its weights recomputed from them (9.00 stored).
+    put(ddf::Vaztar1::table_, {{"Nr", 4}, {"VaztarNr", "17"}, {"Dtipas", 1}, {"DokumentNr", 12}, {"TpKodas", 1},
+                               {"Data", "2024.03.01"}, {"Svoris", 9.0}});
+    sales::WaybillModel stored(dataFolder());
+    ASSERT_TRUE(stored.OpenFor(sales::kWaybillOfMovement, 12, stock::MovementWaybill(m)));
+    EXPECT_FALSE(stored.isNew());
+    EXPECT_EQ(stored.header().VaztarNr, "17");
+    EXPECT_EQ(stored.header().Data, "2024.03.01");
+    ASSERT_EQ(stored.header().lines.size(), 1);
+    EXPECT_DOUBLE_EQ(stored.header().Svoris, 15.06);
+}
+
+TEST_F(StockWaybillTest, TheMovementWindowsWaybillButtonShowsTheTypedLineOnTheCard) {
+    sales::registerWaybillWindows(core::FormRegistry::instance());
+    auto *w = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("12"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit3, QStringLiteral("1"));
+    typeAndEnter(w->Edit4, QStringLiteral("2"));
+    stock::BufferGridView *g = w->Grids[0];
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("10"));
+    QTest::keyClick(g, Qt::Key_Return);
+    typeInCell(g, QStringLiteral("12"));
+    ASSERT_EQ(w->TotalLabel->text().trimmed(), QStringLiteral("28.82"));
+    QTest::mouseClick(w->WaybillButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    sales::TfVaztarastis *c = card();
+    ASSERT_NE(c, nullptr);
+    shoot(c, "TfVaztarastis_movement.png");
+    const sales::WaybillValues &v = c->model().header();
+    EXPECT_EQ(v.Dtipas, 1);
+    EXPECT_EQ(v.DokumentNr, "12");
+    EXPECT_EQ(v.TpKodas, 2);
+    EXPECT_EQ(v.receiverName, "Parduotuvė");
+    ASSERT_EQ(v.lines.size(), 1);
+    EXPECT_DOUBLE_EQ(v.lines[0].Kiekis, 12);
+    EXPECT_DOUBLE_EQ(v.lines[0].Suma, 28.82);
+    EXPECT_DOUBLE_EQ(v.Svoris, 15.06);
+    EXPECT_DOUBLE_EQ(v.SvorisBrutto, 15.6);
+    auto *grid = c->linesGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);  // nothing saved by it
+}
+
+// The write-off of 10 from department 1: 9.62 + 6 x 2.40 = 24.02; weights
+// 10 x 1.255 = 12.55 and 10 x 1.3 = 13.
+TEST_F(StockWaybillTest, TheWriteOffWindowsWaybillButtonShowsTheTypedLineOnTheCard) {
+    sales::registerWaybillWindows(core::FormRegistry::instance());
+    auto *w = open<stock::TNurasymas>("TNurasymas", 1, true);
+    ASSERT_NE(w, nullptr);
+    typeAndEnter(w->Edit1, QStringLiteral("7"));
+    typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+    typeAndEnter(w->Edit7, QStringLiteral("1"));
+    w->Grid->setFocus();
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    QTest::keyClick(w->Grid, Qt::Key_Return);
+    typeInCell(w->Grid, QStringLiteral("10"));
+    ASSERT_EQ(w->Edit4->text().trimmed(), QStringLiteral("24.02"));
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    sales::TfVaztarastis *c = card();
+    ASSERT_NE(c, nullptr);
+    shoot(c, "TfVaztarastis_writeoff.png");
+    const sales::WaybillValues &v = c->model().header();
+    EXPECT_EQ(v.Dtipas, 3);
+    EXPECT_EQ(v.DokumentNr, "7");
+    EXPECT_EQ(v.Data, "2024.03.05");
+    EXPECT_EQ(v.TpKodas, 1);
+    EXPECT_EQ(v.receiverName, "Sandėlis");
+    ASSERT_EQ(v.lines.size(), 1);
+    EXPECT_EQ(v.lines[0].Kodas, 10);
+    EXPECT_DOUBLE_EQ(v.lines[0].Kiekis, 10);
+    EXPECT_DOUBLE_EQ(v.lines[0].Suma, 24.02);
+    EXPECT_DOUBLE_EQ(v.lines[0].Netto2, 12.55);
+    EXPECT_DOUBLE_EQ(v.Svoris, 12.55);
+    EXPECT_DOUBLE_EQ(v.SvorisBrutto, 13);
+    EXPECT_DOUBLE_EQ(v.Suma, 24.02);
+    EXPECT_EQ(c->linesGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(count(ddf::atsnur2::table_), 0);  // nothing saved by it
 }
 
 }  // namespace
