@@ -22,10 +22,12 @@
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/invoice/line_computation.h"
+#include "sales/invoice/line_computation_lookups.h"
 #include "sales/invoice/own_paid.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
@@ -614,12 +616,19 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
     {
         const SvLineQuestions lineQuestions(m, c);
         core::ReferenceLookups look(folder);
+        // Each goods item is read once for all its lines, here and in the
+        // lines' recomputation.
+        const GoodsLookupBatch batch;
+        QHash<int, std::optional<core::CurrentGoodsRecord>> goodsByCode;
         QList<LineRow> kept;
         for (LineRow l : lines) {
             if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
             std::optional<core::CurrentGoodsRecord> goods;
             if (l.Kodas != 0) {
-                goods = look.findGoodsItem(l.Kodas);
+                auto known = goodsByCode.constFind(l.Kodas);
+                if (known == goodsByCode.constEnd())
+                    known = goodsByCode.insert(l.Kodas, look.findGoodsItem(l.Kodas));
+                goods = known.value();
                 if (!goods) {
                     look.CloseLookupTables();
                     c.refuse(core::Ask::refusal(7, QString::number(l.Kodas)));

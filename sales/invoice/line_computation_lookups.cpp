@@ -16,7 +16,25 @@ QString lkName(const char *name)
     return QString::fromLatin1(name);
 }
 
+// The batch in force (0: none); a new batch gets a new number, so goods kept
+// in an earlier one are never taken for the present dictionary.
+thread_local int lkBatchDepth = 0;
+thread_local quint64 lkBatchNumber = 0;
+thread_local quint64 lkBatchCount = 0;
+
 }  // namespace
+
+GoodsLookupBatch::GoodsLookupBatch()
+{
+    if (lkBatchDepth++ == 0)
+        lkBatchNumber = ++lkBatchCount;
+}
+
+GoodsLookupBatch::~GoodsLookupBatch()
+{
+    if (--lkBatchDepth == 0)
+        lkBatchNumber = 0;
+}
 
 struct DbSalesLookups::Impl {
     explicit Impl(const QString &f) : folder(f), refs(f) {}
@@ -25,6 +43,8 @@ struct DbSalesLookups::Impl {
     std::optional<QList<VatRate>> rates;
     QHash<QString, QString> accounts;  // existing accounts and their names
     QHash<QString, bool> accountKnown;
+    QHash<int, std::optional<core::CurrentGoodsRecord>> goods;  // of batch goodsBatch
+    quint64 goodsBatch = 0;
 
     QString dataFolder() const { return folder.isEmpty() ? core::session().dataFolder : folder; }
 };
@@ -38,11 +58,22 @@ void DbSalesLookups::reset()
     d->rates.reset();
     d->accounts.clear();
     d->accountKnown.clear();
+    d->goods.clear();
+    d->goodsBatch = 0;
 }
 
 std::optional<core::CurrentGoodsRecord> DbSalesLookups::goodsItem(int code)
 {
-    return d->refs.findGoodsItem(code);
+    if (lkBatchNumber == 0)
+        return d->refs.findGoodsItem(code);
+    if (d->goodsBatch != lkBatchNumber) {
+        d->goods.clear();
+        d->goodsBatch = lkBatchNumber;
+    }
+    const auto kept = d->goods.constFind(code);
+    if (kept != d->goods.constEnd())
+        return kept.value();
+    return *d->goods.insert(code, d->refs.findGoodsItem(code));
 }
 
 std::optional<core::CurrentDepartmentRecord> DbSalesLookups::department(int code)

@@ -9,6 +9,17 @@
 
 namespace sales {
 
+// While one lives (a take-over of many lines, a save's checks), every
+// DbSalesLookups of the thread reads each goods item once; its end forgets
+// them, so a later edit of the dictionary is seen again.
+class GoodsLookupBatch {
+public:
+    GoodsLookupBatch();
+    ~GoodsLookupBatch();
+    GoodsLookupBatch(const GoodsLookupBatch &) = delete;
+    GoodsLookupBatch &operator=(const GoodsLookupBatch &) = delete;
+};
+
 class DbSalesLookups : public SalesLookups {
 public:
     // An empty folder follows the open database.

@@ -15,11 +15,13 @@
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "sales/invoice/invoice_model.h"
+#include "sales/invoice/line_computation_lookups.h"
 #include "sales/registers/register_common.h"
 #include "sales/registers/receipt_rows.h"
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,6 +80,13 @@ public:
         t_.setIndex(QStringLiteral("Artikulas"));
     }
     int code(const QString &plu) {
+        const auto known = codes_.constFind(plu);
+        if (known != codes_.constEnd()) return known.value();
+        return *codes_.insert(plu, lookUp(plu));
+    }
+
+private:
+    int lookUp(const QString &plu) {
         bool ok = false;
         const int asNumber = plu.trimmed().toInt(&ok);
         const int fallback = ok ? asNumber : -999;
@@ -87,8 +96,8 @@ public:
         return fallback;
     }
 
-private:
     db::Table t_;
+    QHash<QString, int> codes_;  // a day's receipts repeat few PLUs
 };
 
 struct ExportRow {
@@ -257,12 +266,18 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
     double cash = 0, card = 0, cheques = 0;
     const VatRows vat = VatRows::load(folder);
     GoodsByArticle goods(folder);
+    const GoodsLookupBatch batch;
     PendingReceipts &pending = m.registerReceipts;
     core::WorkProgressScope scope(progress, QStringLiteral("Vyksta kasos čekių perkėlimas..."), rows->size());
     bool cancelled = false;
     qint64 done = 0;
     QList<LineRow> added;
     QHash<int, LineRow> filledByCode;
+    // The pending receipts of this register, identity and day, by number.
+    QSet<int> pendingReceipts;
+    for (const ReceiptHeaderRow &h : pending.headers)
+        if (h.key.KasosNr == registerNumber && h.key.KasosID == identityLabel && h.key.CekisData == d)
+            pendingReceipts.insert(h.key.CekisNr);
     for (qsizetype i = 0; i < rows->size() && !cancelled;) {
         const int bon = rows->at(i).bon;
         qsizetype end = i;
@@ -278,9 +293,8 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
         // A receipt already recorded stays as it is in a day's take-over; a
         // single receipt taken over again replaces its rows.
         bool headerSkipped = false;
-        const bool stored = look.recorded(key) ||
-                            std::any_of(pending.headers.cbegin(), pending.headers.cend(),
-                                        [&](const ReceiptHeaderRow &h) { return h.key == key; });
+        const bool stored = pendingReceipts.contains(bon) || look.recorded(key);
+        qsizetype headerAt = -1;
         if (stored && receipt == 0) {
             headerSkipped = true;
         } else {
@@ -294,6 +308,8 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
             h.Kasininkas = rows->at(i).cashier;
             h.NuolAntkSuma = rows->at(i).receiptSurcharge;
             pending.headers << h;
+            headerAt = pending.headers.size() - 1;
+            pendingReceipts.insert(bon);
             if (hasCash) cash += rows->at(i).cash;
             if (hasCard) card += rows->at(i).card;
             if (hasCheques) cheques += rows->at(i).cheques;
@@ -337,12 +353,9 @@ TakeOverResult CreateInvoiceFromRegisterReceipts(InvoiceModel &m, int registerNu
             if (!headerSkipped)
                 pending.lines << ReceiptLineRow{key, l.Kodas, t, v, q, e.lineSurcharge};
         }
-        if (!headerSkipped) {
-            for (ReceiptHeaderRow &h : pending.headers)
-                if (h.key == key) {
-                    h.BendraSuma = receiptTotal;
-                    h.PVMSuma = receiptVat;
-                }
+        if (headerAt >= 0) {
+            pending.headers[headerAt].BendraSuma = receiptTotal;
+            pending.headers[headerAt].PVMSuma = receiptVat;
         }
     }
 

@@ -157,6 +157,92 @@ TEST_F(ReceiptTakeOver, TheDaysReceiptsMakeOneInvoiceAndItsSaveRecordsThem) {
     EXPECT_EQ(text.count(QStringLiteral("*** ČEKIŲ IMPORTAS: 09:00:00 ***")), 3);
 }
 
+// A day with blanks: goods 1 in three lines of two receipts, goods 2 (no
+// price of its own) in two with a discount each, and an unknown PLU.
+// Worked by hand, 21 % VAT on each register amount:
+//   5: 1001 12.10 x1 -> VAT 2.541 = 2.54; 2002 6.00 x2 less 0.60 -> 1.26,
+//      price 3.00, -10 %; 1001 36.30 x3 -> 7.623 = 7.62.  Receipt 54.40 / 11.42.
+//   6: 2002 4.40 x1 less 0.44 -> 0.924 = 0.92, price 4.40, -10 %;
+//      1001 24.20 x2 -> 5.082 = 5.08.                     Receipt 28.60 / 6.00.
+// Goods 1 keeps its own price 10.00 whatever the register's amount.
+TEST_F(ReceiptTakeOver, RepeatedGoodsAndDiscountsAreStoredToTheCent) {
+    const QList<testsupport::DbfField> fields{{"ecr", 'N', 4},       {"ecrid", 'N', 8},  {"date", 'C', 8},
+                                              {"Bon", 'N', 8},       {"OPERNO", 'N', 4}, {"NADBAVKI", 'N', 12, 2},
+                                              {"TOTAL", 'N', 12, 2}, {"QTY", 'N', 12, 3}, {"NADBOTST", 'N', 12, 2},
+                                              {"PLU", 'C', 13}};
+    auto rec = [](int bon, double total, double qty, const char *plu, double less) {
+        return testsupport::DbfRecord{{2, 123, "20240315", bon, 7, 0.0, total, qty, less, QString::fromLatin1(plu)},
+                                      false};
+    };
+    const QString exportPath = QDir(registerFolder_.path()).filePath("export.dbf");
+    const QList<testsupport::DbfRecord> known{rec(5, 12.10, 1, "1001", 0), rec(5, 6.00, 2, "2002", -0.60),
+                                              rec(5, 36.30, 3, "1001", 0), rec(6, 4.40, 1, "2002", -0.44),
+                                              rec(6, 24.20, 2, "1001", 0)};
+    // An unknown PLU becomes its number as goods code; the save names it and
+    // stores nothing.
+    QList<testsupport::DbfRecord> withUnknown = known;
+    withUnknown << rec(6, 5.00, 1, "7777", 0);
+    ASSERT_TRUE(testsupport::WriteDbf(exportPath, fields, withUnknown));
+    {
+        InvoiceModel blank;
+        ASSERT_EQ(takeOver(blank, "z"), TakeOverResult::Done);
+        const QList<sales::LineRow> lines = blank.lines();
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[5].Kodas, 7777);
+        EXPECT_TRUE(lines[5].Pavadinimas.isEmpty());
+        EXPECT_DOUBLE_EQ(lines[5].Kaina, 5.00);
+        prompter_.asked.clear();
+        EXPECT_FALSE(save(blank));
+        ASSERT_EQ(prompter_.texts().size(), 1);
+        EXPECT_TRUE(prompter_.texts().first().contains("7777")) << prompter_.texts().first().toStdString();
+        EXPECT_EQ(count("pard1.db"), 0);
+        EXPECT_EQ(count("pard2.db"), 0);
+        EXPECT_EQ(count("cekis1.db"), 0);
+        EXPECT_EQ(count("cekis2.db"), 0);
+    }
+
+    ASSERT_TRUE(testsupport::WriteDbf(exportPath, fields, known));
+    InvoiceModel m;
+    prompter_.asked.clear();
+    ASSERT_EQ(takeOver(m, "z"), TakeOverResult::Done) << prompter_.texts().join('\n').toStdString();
+    ASSERT_TRUE(save(m)) << prompter_.texts().join('\n').toStdString();
+    // The invoice lines follow the goods price and the discount: 10.00 x1,
+    // 3.00 x2 -10 % = 5.40, 10.00 x3, 4.40 -10 % = 3.96, 10.00 x2; VAT 21 %
+    // per line 2.10, 1.134, 6.30, 0.8316, 4.20. Net 69.36 + VAT 14.56 = 83.92.
+    EXPECT_EQ(rows("pard2.db", {"FaktNr", "EilNr", "PrKodas", "Kaina", "Proc", "PrKiekis", "PrSuma", "PVM", "PVMsuma"}),
+              (QStringList{"301|1|1|10|0|1|10|1|2.1", "301|2|2|3|-10|2|5.4|1|1.13", "301|3|1|10|0|3|30|1|6.3",
+                           "301|4|2|4.4|-10|1|3.96|1|0.83", "301|5|1|10|0|2|20|1|4.2"}));
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "Suma", "PVMSu", "KasosNr", "KasosID", "CekisNr", "CekisData"}),
+              QStringList{"301|83.92|14.56|2|000123|0|2024.03.15"});
+    EXPECT_EQ(rows("cekis1.db", kReceiptFields),
+              (QStringList{"2|000123|5|2024.03.15|7|54.4|11.42|301", "2|000123|6|2024.03.15|7|28.6|6|301"}));
+    EXPECT_EQ(rows("cekis2.db", kLineFields),
+              (QStringList{"2|000123|5|2024.03.15|1|12.1|2.54|1|0", "2|000123|5|2024.03.15|2|6|1.26|2|-0.6",
+                           "2|000123|5|2024.03.15|1|36.3|7.62|3|0", "2|000123|6|2024.03.15|2|4.4|0.92|1|-0.44",
+                           "2|000123|6|2024.03.15|1|24.2|5.08|2|0"}));
+}
+
+// The goods are read once per take-over, not kept past it: a price changed
+// between two take-overs is the next one's.
+TEST_F(ReceiptTakeOver, TheNextTakeOverSeesTheChangedGoods) {
+    InvoiceModel first;
+    ASSERT_EQ(takeOver(first, "5"), TakeOverResult::Done);
+    ASSERT_EQ(first.lines().size(), 2);
+    EXPECT_DOUBLE_EQ(first.lines()[0].Kaina, 10.00);
+    {
+        db::Table t(dataFolder(), "prekes.db");
+        t.open();
+        ASSERT_TRUE(t.findKey({1}));
+        t.edit();
+        t.field("RKaina").setValue(11.0);
+        t.post();
+    }
+    InvoiceModel second;
+    ASSERT_EQ(takeOver(second, "6"), TakeOverResult::Done);
+    ASSERT_EQ(second.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(second.lines()[0].Kaina, 11.00);
+}
+
 TEST_F(ReceiptTakeOver, ASaveThatFailsRecordsNoReceipt) {
     InvoiceModel m;
     ASSERT_EQ(takeOver(m, "z"), TakeOverResult::Done);
