@@ -50,12 +50,17 @@ protected:
             // work it shows (a slow machine keeps it up past one tick).
             QWidget *modal = QApplication::activeModalWidget();
             // A window that is modal by itself (the one under walk) stays up.
-            if (modal && modal->objectName() != QLatin1String("frmProcess") && (walked.isEmpty() || modal->objectName() != walked)) {
+            if (modal && modal->objectName() != QLatin1String("frmProcess") && (walked.isEmpty() || !isWalked(modal))) {
                 modals << modal->metaObject()->className() + QStringLiteral(" ") + modal->windowTitle();
                 if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
             }
         });
         watch->start(20);
+    }
+    // The window under walk, named as its object or by its class.
+    bool isWalked(const QWidget *w) const {
+        return w->objectName() == walked ||
+               QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1) == walked;
     }
     void TearDown() override {
         watch->stop();

@@ -141,7 +141,7 @@ const WindowWalkRow kWalks[] = {
     {"TfrmPrekes2Kasa", Walk::Keys, "a goods exchange with a register program and its tables: its own tests run them"},
     {"TfrmKasosCekiai", Walk::Keys, kList},
     {"TfAtsarguBuhImport", Walk::None, "opened by the hub's item 6 over the chosen database (its own tests)"},
-    {"TImportIsRiviles1", Walk::None, "shows itself modally over the hub, as a dialog: its own tests drive it by keys and mouse"},
+    {"TImportIsRiviles1", Walk::Keys, "an import: a department's file chosen first (its own tests drive it by keys and mouse)"},
     {"TPoFImport", Walk::None, "shown by the hub's other-database choice over the chosen folder (its own tests)"},
     {"TfEkstraSpausd", Walk::Keys, "a print of bank statements: a query"},
     {"TfTiekSkolos", Walk::Keys, "a calculation: \"Gerai\" stores the debts and closes the window (its own tests)"},
