@@ -44,8 +44,8 @@
 //  17, 18 the Lotus Notes file of 20,000 documents of 5 lines: selection,
 //     and (selected untimed) forming; raw: as many rows as staged, and as
 //     stored;
-//  19 a NewHotel day of 10,000 company invoices of 5 lines; raw: as many
-//     rows as stored.
+//  19 a NewHotel day of 10,000 company invoices of 5 lines (50,000 lines
+//     unless given); raw: as many rows as stored.
 // Each run's note names the rows stored and their sums; the summary line the
 // load average beside the peak memory.
 // Without a command: make when missing, then each run in a process of its own.
@@ -106,6 +106,7 @@ namespace {
 
 // Document lines, records or rows of an import run ("run <n> <lines>" sets another).
 int kLines = 100000;
+bool g_linesGiven = false;  // "run <n> <lines>": the NewHotel day keeps its own 50,000 otherwise
 int kRepeats = 3;
 bool g_plans = false;
 
@@ -1622,6 +1623,7 @@ int runOne(const QString &root, int index) {
     g_files = &files;
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
+    if (index == 19 && !g_linesGiven) kLines = 50000;
     if (index < 3 || index == 5 || index == 6 || index == 10 || index >= 14) std::printf("  %d lines, records or rows this time\n", kLines);
     std::vector<Timed> times;
     for (int i = 0; i < kRepeats; ++i) {
@@ -1682,13 +1684,15 @@ int main(int argc, char **argv) {
         return rc;
     }
     if (command == QLatin1String("run")) {
-        if (args.size() > 4) kLines = args.value(4).toInt();
+        g_linesGiven = args.size() > 4;
+        if (g_linesGiven) kLines = args.value(4).toInt();
         return runOne(root, args.value(3).toInt());
     }
     if (command == QLatin1String("plans")) {
         g_plans = true;
         kRepeats = 1;
-        if (args.size() > 4) kLines = args.value(4).toInt();
+        g_linesGiven = args.size() > 4;
+        if (g_linesGiven) kLines = args.value(4).toInt();
         return runOne(root, args.value(3).toInt());
     }
     if (command == QLatin1String("time")) {
