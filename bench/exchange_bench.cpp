@@ -36,7 +36,18 @@
 //     write-offs of one department, payments and receipts, cash and actual
 //     expenses; raw: the export's rows read whole by one statement;
 //  14 the Velkora older form of 100,000 entries (one operation of 800
-//     grouped entries); raw: 100,000 rows into a copy of pirkim2.db.
+//     grouped entries); raw: 100,000 rows into a copy of pirkim2.db;
+//  15, 16 the Rivilė files of 10 departments, 100,000 lines (purchases and
+//     sales by turns): read and checked into the staging table, and (read
+//     untimed) written; raw: 100,000 rows, and as many rows as the writing
+//     stored, into a copy of pirkim2.db;
+//  17, 18 the Lotus Notes file of 20,000 documents of 5 lines: selection,
+//     and (selected untimed) forming; raw: as many rows as staged, and as
+//     stored;
+//  19 a NewHotel day of 10,000 company invoices of 5 lines (50,000 lines
+//     unless given); raw: as many rows as stored.
+// Each run's note names the rows stored and their sums; the summary line the
+// load average beside the peak memory.
 // Without a command: make when missing, then each run in a process of its own.
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
@@ -56,8 +67,11 @@
 #include "exchange/imports/estimate_text.h"
 #include "exchange/imports/inventory_copy.h"
 #include "exchange/imports/ledger_workbook.h"
+#include "exchange/imports/lotus_import.h"
+#include "exchange/imports/newhotel_import.h"
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
+#include "exchange/imports/rivile_import.h"
 #include "exchange/system_data.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
@@ -92,6 +106,7 @@ namespace {
 
 // Document lines, records or rows of an import run ("run <n> <lines>" sets another).
 int kLines = 100000;
+bool g_linesGiven = false;  // "run <n> <lines>": the NewHotel day keeps its own 50,000 otherwise
 int kRepeats = 3;
 bool g_plans = false;
 
@@ -1117,6 +1132,281 @@ Timed expensesCsvRun(const ImportCompany &company) {
     return t;
 }
 
+// ---------------------------------------------------------------- Rivilė
+
+constexpr int kRivileDepartments = 10, kRivileClients = 100;
+
+// Ten department settings, each with its own file; 100 clients with a term,
+// the three service goods of the rates.
+void rivileCompany(const QString &data, const QString &files) {
+    for (const QString &t : exchange::rivileWrittenTables()) db::Folder::emptyTable(data, t);
+    emptyTables(data, {"Pirktiek.db", "prekes.db", "Lentyna.db", "KelbPVM.db"});
+    add(data, "Lentyna.db", {{"Lnr", 9}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+    for (int code : {900, 905, 918}) add(data, "prekes.db", {{"PrKodas", code}, {"LNr", 9}});
+    db::Transaction tx;
+    {
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= kRivileClients; ++i)
+            bench::AppendRow(c, {{"Tpkodas", i}, {"TPav", QStringLiteral("UAB Klientas %1").arg(i)},
+                                 {"Ikodas", QString::number(100000000 + i)}, {"Mterm", "30"}});
+        db::Table k(data, QStringLiteral("KelbPVM.db"));
+        k.open();
+        for (int d = 1; d <= kRivileDepartments; ++d)
+            bench::AppendRow(k, {{"PKodas", QString::number(d)}, {"GrazTermKodas", "G1"}, {"PvmKodas0", "0"},
+                                 {"PvmKodas5", "5"}, {"PvmKodas18", "1"}, {"PrekesKodas0", "900"},
+                                 {"PrekesKodas5", "905"}, {"PrekesKodas18", "918"}, {"Pa_PirkSkolSask", "2410"},
+                                 {"Pa_PajamuSask", "5000"}, {"Pa_PvmSask5", "4495"}, {"Pa_PvmSask18", "4492"},
+                                 {"Pi_TiekSkolSask", "4430"}, {"Pi_PvmSask5", "2445"}, {"Pi_PvmSask18", "2441"},
+                                 {"Pi_PajamuSask", "6100"},
+                                 {"Failas", QDir(files).filePath(QStringLiteral("pad%1.txt").arg(d))}});
+    }
+    tx.commit();
+}
+
+// kLines lines over the ten files: purchases and sales by turns, 121.00 with
+// 18.00 % VAT 21.00 (100.00 without it), dates over 2024.
+void rivileFiles(const QString &files) {
+    const int perFile = kLines / kRivileDepartments;
+    for (int d = 1; d <= kRivileDepartments; ++d) {
+        QStringList lines;
+        for (int i = 0; i < perFile; ++i) {
+            const QString date = QStringLiteral("24%1%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+            const QString client = QString::number(100000000 + 1 + i % kRivileClients);
+            if (i % 2 == 0)
+                lines << QStringLiteral("%1;P%2-%3;2;1;%4;x;EUR;121.00;0;18.00;21.00;30;P;1;;;").arg(date).arg(d).arg(i).arg(client);
+            else
+                lines << QStringLiteral("%1;S%2-%3;2;2;%4;x;EUR;0;121.00;18.00;21.00;30;P;1;;;").arg(date).arg(d).arg(i).arg(client);
+        }
+        writeFile(QDir(files).filePath(QStringLiteral("pad%1.txt").arg(d)), lines);
+    }
+}
+
+QString sumOf(const QString &folder, const char *table, const char *field) {
+    db::Query q(folder);
+    q.exec(QStringLiteral("SELECT count(*), total(%2) FROM %1")
+               .arg(db::Folder::sqlName(folder, QString::fromLatin1(table)), QString::fromLatin1(field)));
+    return QStringLiteral("%1 %2 rows sum %3").arg(QString::fromLatin1(table)).arg(q.value(0).toLongLong()).arg(q.value(1).toDouble(), 0, 'f', 2);
+}
+
+Timed rivileReadRun(const ImportCompany &company) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    Timed t;
+    {
+        exchange::RivileStaging staging(work.path());
+        QElapsedTimer c;
+        c.start();
+        const exchange::RivileReadResult r = exchange::ReadRivileFiles(data, staging);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        int refused = 0;
+        for (const QStringList &row : staging.rows()) refused += !row[exchange::RvKlaida].isEmpty();
+        t.note = QStringLiteral("%1 rows staged, %2 refused%3").arg(r.rows).arg(refused).arg(
+            r.complete ? QString() : QStringLiteral(", stopped: ") + r.message);
+    }
+    t.raw = rawLineInserts(data, work.path(), kLines);
+    return t;
+}
+
+Timed rivileWriteRun(const ImportCompany &company) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    QList<QStringList> rows;
+    {
+        exchange::RivileStaging staging(work.path());
+        exchange::ReadRivileFiles(data, staging);
+        rows = staging.rows();
+    }
+    QElapsedTimer c;
+    c.start();
+    const exchange::RivileWriteResult r = exchange::WriteRivileDocuments(data, work.path(), rows, QDate(2024, 12, 31));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 purchases, %2 sales written%3; %4; %5; %6")
+                 .arg(r.purchases).arg(r.sales)
+                 .arg(r.error.isEmpty() ? QString() : QStringLiteral(", error: ") + r.error)
+                 .arg(sumOf(data, "pirkim1.db", "Suma"), sumOf(data, "pard1.db", "Suma"), sumOf(data, "buh2.db", "Suma"));
+    t.raw = rawLineInserts(data, work.path(),
+                           int(rowCount(data, {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db",
+                                               "pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db", "dkapm.db"})));
+    return t;
+}
+
+// ---------------------------------------------------------------- Lotus Notes
+
+constexpr int kLotusLinesPerDocument = 5;
+
+void lotusCompany(const QString &data) {
+    emptyTables(data, {"PIRKSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "pvm.db", "Padal.db", "valiuta.db",
+                       "pard1.db"});
+    accounts(data, {"4430", "6100", "2441", "2410", "4492", "5000"});
+    add(data, "PIRKSASK.DB", {{"Fdata", "2024.01.01"}, {"Faktnr", 0}, {"Knygnr", 0}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}, {"Ksask2", "4430"}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 601}, {"TPav", QStringLiteral("UAB Pirkėjas")}});
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PirkSa", "6100"}, {"PardSa", "5000"}});
+    add(data, "prekes.db", {{"PrKodas", 20}, {"PrPav", "Paslauga"}, {"LNr", 4}});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpirk", "2441"}, {"Pvmpard", "4492"}});
+    add(data, "valiuta.db", {{"Kodas", 0}, {"Pavadinimas", "Euras"}, {"Zenklas", "EUR"}});
+}
+
+// kLines lines in documents of five (purchases and sales by turns): each
+// line 20.00 with VAT 4.20, each document 100.00 and 21.00.
+QStringList lotusFile() {
+    QStringList lines;
+    const int documents = kLines / kLotusLinesPerDocument;
+    for (int d = 0; d < documents; ++d) {
+        const bool purchase = d % 2 == 0;
+        const int number = purchase ? 30000 + d : 50000 + d;  // a line starting with 1 or 2 is a header
+        const QString date = QDate(2024, 3, 1).addDays(d % 28).toString(QStringLiteral("yyyy.MM.dd"));
+        lines << QStringLiteral("%1;%2;%3;%4;1;%5%2;100.00;21.00;EUR;1;Lotus;100.00")
+                     .arg(purchase ? 1 : 2).arg(number).arg(date).arg(purchase ? 501 : 601)
+                     .arg(purchase ? QStringLiteral("PF") : QStringLiteral("SF"));
+        for (int l = 0; l < kLotusLinesPerDocument; ++l)
+            lines << QStringLiteral("%1;20;20.00;1;20.00;1;20.00;20.00;;4.20").arg(number);
+    }
+    return lines;
+}
+
+Timed lotusSelectRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    Timed t;
+    {
+        exchange::LotusImport lotus(data, work.path());
+        QElapsedTimer c;
+        c.start();
+        const exchange::LotusSelection s = lotus.Atrinkti(file);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 purchases %2, %3 sales %4 staged, %5 refusals%6")
+                     .arg(s.purchases).arg(s.purchaseTotal, 0, 'f', 2).arg(s.sales).arg(s.salesTotal, 0, 'f', 2)
+                     .arg(s.report.errorLines().size())
+                     .arg(s.fileError.isEmpty() ? QString() : QStringLiteral(", file refused: ") + s.fileError);
+    }
+    t.raw = rawLineInserts(data, work.path(), kLines + kLines / kLotusLinesPerDocument);
+    return t;
+}
+
+Timed lotusFormRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    Timed t;
+    {
+        exchange::LotusImport lotus(data, work.path());
+        lotus.Atrinkti(file);
+        QElapsedTimer c;
+        c.start();
+        const exchange::LotusForming f = lotus.IplaukuFormavBtnClick(company.pdb);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 purchases, %2 sales formed%3; %4; %5; %6")
+                     .arg(f.purchases).arg(f.sales)
+                     .arg(f.error.isEmpty() ? QString() : QStringLiteral(", error: ") + f.error)
+                     .arg(sumOf(data, "pirkim2.db", "PrSuma"), sumOf(data, "pard1.db", "Suma"), sumOf(data, "buh2.db", "Suma"));
+    }
+    t.raw = rawLineInserts(data, work.path(),
+                           int(rowCount(data, {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db",
+                                               "pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db", "dkapm.db"})));
+    return t;
+}
+
+// ---------------------------------------------------------------- NewHotel
+
+constexpr int kHotelInvoiceLines = 5, kHotelClients = 100;
+
+void hotelCompany(const QString &data) {
+    emptyTables(data, {"PARDSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "pvm.db", "Padal.db", "pard1.db",
+                       "mokejim.db", "ipl1.db", "pastmok.db"});
+    accounts(data, {"2499", "2711", "2410", "5001", "5002", "4492", "2710", "2720"});
+    add(data, "PARDSASK.DB", {{"Fdata", "2024.01.01"}, {"Mdata", "2024.01.01"}, {"Faktnr", 500}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 700}, {"TPav", QStringLiteral("Pajamų klientas")}});
+    add(data, "Pirktiek.db", {{"Tpkodas", 701}, {"TPav", QStringLiteral("Įplaukų klientas")}});
+    db::Transaction tx;
+    {
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= kHotelClients; ++i)
+            bench::AppendRow(c, {{"Tpkodas", 800 + i}, {"TPav", QStringLiteral("UAB Įmonė %1").arg(i)},
+                                 {"Ikodas", QString::number(300000000 + i)}});
+    }
+    tx.commit();
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Viešbutis"}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Nakvynė"}, {"Poz", "P"}, {"PardSa", "5001"}});
+    add(data, "prekes.db", {{"PrKodas", 20}, {"PrPav", "Kambarys"}, {"LNr", 4}, {"Paieska", "KAMB"}});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpard", "4492"}});
+    add(data, "pvm.db", {{"PVMKod", 2}, {"PVMPr1", 0}, {"Pvmpard", "4492"}});
+    add(data, "mokejim.db", {{"mkod", 1}, {"Koment", "Kasa"}, {"bsask", "2710"}});
+    add(data, "pastmok.db", {{"Pozymis", 2}, {"Kodas", "IPL1"}, {"Bsask", "2499"}});
+}
+
+exchange::NewHotelSettings hotelSettings(const QString &folder) {
+    exchange::NewHotelSettings s;
+    s.FailuAdresas = folder + u'/';
+    s.PajamuDeb = QStringLiteral("2499");
+    s.PajamuKlientas = QStringLiteral("700");
+    s.IplaukuKlientas = QStringLiteral("701");
+    s.IplaukuKodas = QStringLiteral("IPL1");
+    s.PardavimuDeb1 = QStringLiteral("2711");
+    s.PardavimuDeb2 = QStringLiteral("2410");
+    s.Mbudas = QStringLiteral("2790");
+    s.Padal = QStringLiteral("1");
+    return s;
+}
+
+// The day 2024.03.15: the income and receipts of a few lines, kLines / 5
+// company invoices of 121.00 (cash and transfer by turns), each of five lines
+// 20.00 + VAT 4.20.
+void hotelFiles(const QString &folder) {
+    const auto write = [&](int n, const QStringList &lines) {
+        writeFile(QDir(folder).filePath(QStringLiteral("NH20240315%1.txt").arg(n)), lines);
+    };
+    write(1, {QStringLiteral("x;5001;KAMB;Kambarys;;;10000;2100;21;;;"), QStringLiteral("x;5001;KAMB;Kambarys;;;5000;1050;21;;;")});
+    write(2, {QStringLiteral("x;2710;x;Kasa;5000;"), QStringLiteral("x;2720;x;Kortelė;10000;")});
+    QStringList invoices, lines;
+    const int count = kLines / kHotelInvoiceLines;
+    for (int i = 1; i <= count; ++i) {
+        const int client = 1 + i % kHotelClients;
+        invoices << QStringLiteral("2024.03.15;;;%1;LT%2;UAB Įmonė %2;;;;;%3;;;H-%4;12100;;;;21.00;")
+                        .arg(300000000 + client).arg(client).arg(1 + i % 2).arg(i);
+        for (int l = 0; l < kHotelInvoiceLines; ++l) lines << QStringLiteral("x;H-%1;5001;KAMB;x;2000;420;21").arg(i);
+    }
+    write(3, invoices);
+    write(4, lines);
+}
+
+Timed hotelRun(const ImportCompany &company, const QString &folder) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    Timed t;
+    {
+        exchange::NewHotelImport nh(data, work.path());
+        QElapsedTimer c;
+        c.start();
+        const exchange::NewHotelRun r = nh.SpeedButton3Click(company.pdb, QStringLiteral("2024.03.15"), hotelSettings(folder));
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 documents formed, %2 protocol lines%3; %4; %5; %6")
+                     .arg(r.formed).arg(r.report.errorLines().size())
+                     .arg(r.stop.isEmpty() ? QString() : QStringLiteral(", stopped: ") + r.stop)
+                     .arg(sumOf(data, "pard1.db", "Suma"), sumOf(data, "pard2.db", "PrSuma"), sumOf(data, "buh2.db", "Suma"));
+    }
+    t.raw = rawLineInserts(data, work.path(),
+                           int(rowCount(data, {"pard1.db", "pard2.db", "pard3.db", "ipl1.db", "ipl2.db", "ipl3.db",
+                                               "Buh1.db", "buh2.db", "dkapm.db"})));
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 struct Run {
@@ -1265,6 +1555,66 @@ const Run kRuns[] = {
          }
          return velkoraOlderRun(*g_company, g_input);
      }},
+    {"Rivilė files of 10 departments, 100,000 lines read and checked (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileCompany(g_company->data, g_files->path());
+             rivileFiles(g_files->path());
+         }
+         return rivileReadRun(*g_company);
+     }},
+    {"Rivilė files of 10 departments, 100,000 lines written (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileCompany(g_company->data, g_files->path());
+             rivileFiles(g_files->path());
+         }
+         return rivileWriteRun(*g_company);
+     }},
+    {"Lotus Notes selection, 20,000 documents of 100,000 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             lotusCompany(g_company->data);
+             core::companySettings().salesAccounts.fill(QString());
+             core::companySettings().salesAccounts[0] = QStringLiteral("2410");
+             core::setClock(QDateTime(QDate(2024, 3, 30), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("lotus.txt"));
+             writeFile(g_input, lotusFile());
+         }
+         return lotusSelectRun(*g_company, g_input);
+     }},
+    {"Lotus Notes forming, 20,000 documents of 100,000 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             lotusCompany(g_company->data);
+             core::companySettings().salesAccounts.fill(QString());
+             core::companySettings().salesAccounts[0] = QStringLiteral("2410");
+             core::setClock(QDateTime(QDate(2024, 3, 30), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("lotus.txt"));
+             writeFile(g_input, lotusFile());
+         }
+         return lotusFormRun(*g_company, g_input);
+     }},
+    {"NewHotel day, 10,000 company invoices of 50,000 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             hotelCompany(g_company->data);
+             core::CompanySettings &cs = core::companySettings();
+             cs.salesAccounts.fill(QString());
+             cs.salesAccounts[1] = QStringLiteral("4492");
+             cs.salesAccounts[4] = QStringLiteral("5001");
+             core::setClock(QDateTime(QDate(2024, 3, 25), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("nh"));
+             QDir().mkpath(g_input);
+             hotelFiles(g_input);
+         }
+         return hotelRun(*g_company, g_input);
+     }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
 
@@ -1273,7 +1623,8 @@ int runOne(const QString &root, int index) {
     g_files = &files;
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
-    if (index < 3 || index == 5 || index == 6 || index == 10 || index == 14) std::printf("  %d lines, records or rows this time\n", kLines);
+    if (index == 19 && !g_linesGiven) kLines = 50000;
+    if (index < 3 || index == 5 || index == 6 || index == 10 || index >= 14) std::printf("  %d lines, records or rows this time\n", kLines);
     std::vector<Timed> times;
     for (int i = 0; i < kRepeats; ++i) {
         const Timed t = r.run(root, i);
@@ -1285,8 +1636,11 @@ int runOne(const QString &root, int index) {
     for (const Timed &t : times) raws.push_back(t.raw);
     std::sort(raws.begin(), raws.end());
     const double median = times[kRepeats / 2].seconds, raw = raws[kRepeats / 2];
-    std::printf("%s: median %.2f s, raw median %.2f s, ratio %.1f, peak memory %.0f MB\n", r.name, median, raw,
-                raw > 0 ? median / raw : 0.0, bench::PeakKilobytes() / 1024.0);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) load[0] = load[1] = load[2] = -1;
+    std::printf("%s: median %.2f s, raw median %.2f s, ratio %.1f, peak memory %.0f MB, load average %.2f %.2f %.2f\n",
+                r.name, median, raw, raw > 0 ? median / raw : 0.0, bench::PeakKilobytes() / 1024.0, load[0], load[1],
+                load[2]);
     g_company.reset();
     g_files = nullptr;
     db::shutdown();
@@ -1330,13 +1684,15 @@ int main(int argc, char **argv) {
         return rc;
     }
     if (command == QLatin1String("run")) {
-        if (args.size() > 4) kLines = args.value(4).toInt();
+        g_linesGiven = args.size() > 4;
+        if (g_linesGiven) kLines = args.value(4).toInt();
         return runOne(root, args.value(3).toInt());
     }
     if (command == QLatin1String("plans")) {
         g_plans = true;
         kRepeats = 1;
-        if (args.size() > 4) kLines = args.value(4).toInt();
+        g_linesGiven = args.size() > 4;
+        if (g_linesGiven) kLines = args.value(4).toInt();
         return runOne(root, args.value(3).toInt());
     }
     if (command == QLatin1String("time")) {
