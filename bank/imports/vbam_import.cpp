@@ -367,6 +367,34 @@ struct VbamAccountLine {
     double Suma = 0;
 };
 
+// The merged document lines and account lines of one receipt (ipl2/ipl3) or
+// payment (mok2/mok3) header.
+template <class Row>
+void appendRows(db::Table &table, const QList<Row> &rows) {
+    for (const Row &l : rows) {
+        db::EditGuard e(table, db::EditGuard::Start::Insert);
+        l.write(table);
+        e.post();
+    }
+}
+
+template <class Row>
+void appendAccountLines(db::Table &table, decltype(Row::Mnum) mnum, const QList<VbamAccountLine> &accounts) {
+    for (const VbamAccountLine &a : accounts) {
+        Row l;
+        l.Mnum = mnum;
+        l.Bsask = a.Bsask;
+        l.Sapoz = a.Sapoz;
+        l.Pkodas = a.Pkodas;
+        l.Projekt = a.Projekt;
+        l.Objekt = a.Objekt;
+        l.Suma = a.Suma;
+        db::EditGuard e(table, db::EditGuard::Start::Insert);
+        l.write(table);
+        e.post();
+    }
+}
+
 void addVbamAccountLine(QList<VbamAccountLine> &lines, const VbamRow &r, const QString &account, int side, double amount) {
     for (VbamAccountLine &l : lines)
         if (l.Bsask == account && l.Sapoz == side && l.Pkodas == r.Pkodas && l.Projekt == r.Projekt && l.Objekt == r.Objekt) {
@@ -532,24 +560,8 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                     addVbamAccountLine(accounts, *r, r->Dsask, 2, r->Suma);
                     addVbamAccountLine(accounts, *r, money, 1, r->Suma);
                 }
-                for (const ddf::rows::ipl2 &l : lines) {
-                    db::EditGuard e(ipl2, db::EditGuard::Start::Insert);
-                    l.write(ipl2);
-                    e.post();
-                }
-                for (const VbamAccountLine &a : accounts) {
-                    ddf::rows::ipl3 l;
-                    l.Mnum = h.Mnum;
-                    l.Bsask = a.Bsask;
-                    l.Sapoz = a.Sapoz;
-                    l.Pkodas = a.Pkodas;
-                    l.Projekt = a.Projekt;
-                    l.Objekt = a.Objekt;
-                    l.Suma = a.Suma;
-                    db::EditGuard e(ipl3, db::EditGuard::Start::Insert);
-                    l.write(ipl3);
-                    e.post();
-                }
+                appendRows(ipl2, lines);
+                appendAccountLines<ddf::rows::ipl3>(ipl3, h.Mnum, accounts);
                 out.receipts << number;
                 continue;
             }
@@ -642,24 +654,8 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                     }
                 }
             }
-            for (const ddf::rows::mok2 &l : lines) {
-                db::EditGuard e(mok2, db::EditGuard::Start::Insert);
-                l.write(mok2);
-                e.post();
-            }
-            for (const VbamAccountLine &a : accounts) {
-                ddf::rows::mok3 l;
-                l.Mnum = h.Mnum;
-                l.Bsask = a.Bsask;
-                l.Sapoz = a.Sapoz;
-                l.Pkodas = a.Pkodas;
-                l.Projekt = a.Projekt;
-                l.Objekt = a.Objekt;
-                l.Suma = a.Suma;
-                db::EditGuard e(mok3, db::EditGuard::Start::Insert);
-                l.write(mok3);
-                e.post();
-            }
+            appendRows(mok2, lines);
+            appendAccountLines<ddf::rows::mok3>(mok3, h.Mnum, accounts);
             if (posted) {
                 core::OperationHeader oh;
                 oh.Dtip = kVbamPaymentOperation;

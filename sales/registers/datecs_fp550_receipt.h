@@ -97,8 +97,8 @@ public:
     void Cancel();
     // Every closing: the open receipt ended.
     void Close();
-    // Reports and cash movements: the command as the Part of the window
-    // gives it.
+    // Reports and cash movements: the command and arguments as the window's
+    // button gives them.
     void Report(int command, const QString &arguments);
     bool CashMovement(const QString &prefix, const QString &amountText);
     // Program end: the port closed.
