@@ -1,5 +1,7 @@
 #include "exchange/exports/invoice_packet.h"
 
+#include "exchange/exports/xml_lines.h"
+
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/text/cp1257.h"
@@ -17,18 +19,6 @@ namespace exchange {
 namespace {
 
 QString packetField(const db::SqlTable &t, const char *name) { return t.field(QString::fromLatin1(name)); }
-
-QString xmlEscaped(const QString &text) {
-    QString out = text.toHtmlEscaped();  // & < > "
-    out.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-    return out;
-}
-
-QString packetNumber(double v, int decimals, QChar separator) {
-    QString text = QString::number(v, 'f', decimals);
-    if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
-    return text;
-}
 
 }  // namespace
 
@@ -120,18 +110,18 @@ QString PacketBaseName(const QString &route, const QString &sendDate) {
 }
 
 QByteArray InvoicePacketXml(const InvoicePacketHeader &h, const QList<InvoicePacketRow> &rows) {
-    const QString sender = xmlEscaped(h.sender);
+    const QString sender = XmlEscaped(h.sender);
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1257\" ?>"),
                       QStringLiteral("<InvoicePacket%1>").arg(h.sender),
-                      QStringLiteral("<PacketNumber>%1%2</PacketNumber>").arg(sender, xmlEscaped(h.packetNumber)),
-                      QStringLiteral("<PacketDate>%1</PacketDate>").arg(xmlEscaped(h.sendDate)),
+                      QStringLiteral("<PacketNumber>%1%2</PacketNumber>").arg(sender, XmlEscaped(h.packetNumber)),
+                      QStringLiteral("<PacketDate>%1</PacketDate>").arg(XmlEscaped(h.sendDate)),
                       QStringLiteral("<PacketSender>%1</PacketSender>").arg(sender)};
     const auto element = [&lines](const char *name, const QString &value) {
-        lines << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), xmlEscaped(value));
+        lines << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), XmlEscaped(value));
     };
     for (const InvoicePacketRow &r : rows) {
         if (!r.Formuoti) continue;
-        lines << QStringLiteral("<Invoice Nr=\"%1\" Date=\"%2\" Type=\"Invoice\">").arg(xmlEscaped(r.Faktnr), xmlEscaped(r.Faktd));
+        lines << QStringLiteral("<Invoice Nr=\"%1\" Date=\"%2\" Type=\"Invoice\">").arg(XmlEscaped(r.Faktnr), XmlEscaped(r.Faktd));
         lines << QStringLiteral("<Client>");
         element("Code", QString::number(r.TpKodas) + r.TpPadalinys);
         element("RegCode", r.IKodas);
@@ -141,11 +131,11 @@ QByteArray InvoicePacketXml(const InvoicePacketHeader &h, const QList<InvoicePac
         element("POSAddress", r.Adresas2);
         lines << QStringLiteral("</Client>");
         element("DeliveryDate", h.deliveryDate);
-        element("InvoiceSum", packetNumber(r.Suma, 2, h.decimalSeparator));
-        element("Weight", packetNumber(r.Svoris, h.weightDecimals, h.decimalSeparator));
+        element("InvoiceSum", XmlNumber(r.Suma, 2, h.decimalSeparator));
+        element("Weight", XmlNumber(r.Svoris, h.weightDecimals, h.decimalSeparator));
         lines << QStringLiteral("<Packings>");
         lines << QStringLiteral("<Packing Type=\"%1\" Count=\"%2\"/>")
-                     .arg(xmlEscaped(h.packingType), packetNumber(r.TarosKiek, 0, h.decimalSeparator));
+                     .arg(XmlEscaped(h.packingType), XmlNumber(r.TarosKiek, 0, h.decimalSeparator));
         lines << QStringLiteral("</Packings>");
         lines << QStringLiteral("</Invoice>");
     }

@@ -5,6 +5,7 @@
 // escaped, Windows-1257, LF) and its ".TXT" twin with CR LF; a sender code or
 // route that is no plain name writes nothing; statements on indexes.
 #include "exchange/exports/invoice_packet.h"
+#include "exchange/exports/xml_lines.h"
 
 #include "platform/db/folder.h"
 #include "support/company_fixture.h"
@@ -158,3 +159,19 @@ TEST_F(InvoicePacketTest, TheRouteIsBoundAndTheNamesArePlain) {
 }
 
 }  // namespace
+
+// The shared line writer of the partner XML files: every special character
+// escaped, numbers in the partner's separator, the line end chosen per file.
+TEST(XmlLinesTest, ValuesEscapedNumbersSeparatedLinesEnded) {
+    exchange::XmlLines x;
+    x.raw(QStringLiteral("<?xml version=\"1.0\"?>"));
+    x.open(QStringLiteral("Doc"), QStringLiteral("No=\"%1\"").arg(exchange::XmlEscaped(QStringLiteral("7\"A"))));
+    x.element(QStringLiteral("Name"), QStringLiteral("A&B <Ltd> 'x'"));
+    x.element(QStringLiteral("Sum"), exchange::XmlNumber(1234.5, 2, QLatin1Char(',')));
+    x.close(QStringLiteral("Doc"));
+    EXPECT_EQ(x.text(QStringLiteral("\r\n")),
+              QStringLiteral("<?xml version=\"1.0\"?>\r\n<Doc No=\"7&quot;A\">\r\n"
+                             "<Name>A&amp;B &lt;Ltd&gt; &apos;x&apos;</Name>\r\n<Sum>1234,50</Sum>\r\n</Doc>\r\n"));
+    EXPECT_EQ(exchange::XmlNumber(0.005, 2), QStringLiteral("0.01"));
+    EXPECT_EQ(exchange::XmlLines().text(), QString());
+}
