@@ -12,6 +12,7 @@
 #include "exchange/ui/ledger_workbook_window.h"
 #include "exchange/ui/lotus_import_window.h"
 #include "exchange/ui/newhotel_import_window.h"
+#include "exchange/ui/norfa_export_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/goods_list_export_windows.h"
@@ -21,6 +22,7 @@
 #include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
+#include "exchange/ui/sanitex_export_window.h"
 #include "exchange/ui/uvs_import_window.h"
 
 namespace exchange {
@@ -47,6 +49,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerLotusImportWindow(registry);
     registerAuksasImportWindow(registry);
     registerNewHotelImportWindow(registry);
+    registerNorfaExportWindow(registry);
+    registerSanitexExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
