@@ -20,6 +20,7 @@
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
 #include "exchange/ui/rivile_import_window.h"
+#include "exchange/ui/sales_file_windows.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 #include "exchange/ui/sanitex_export_window.h"
@@ -51,6 +52,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerNewHotelImportWindow(registry);
     registerNorfaExportWindow(registry);
     registerSanitexExportWindow(registry);
+    registerSalesFileWindows(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -1,0 +1,89 @@
+// The Miško Skaita import by keys: the file typed, Tab to "Atrinkti" and
+// Enter stages the invoice ("Duomenys atrinkti.", the grid shows it), Tab to
+// "Suformuoti dokumentus" and Enter forms it (message 35); the file
+// remembered when the window opens again.
+#include "exchange/ui/sales_file_windows.h"
+
+#include "core/clock.h"
+#include "core/prompter.h"
+#include "platform/db/folder.h"
+#include "platform/db/table.h"
+#include "support/company_fixture.h"
+#include "support/company_session.h"
+#include "support/table_rows.h"
+
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MiskoImportWindowTest : public testsupport::CompanyFixture {
+protected:
+    void SetUp() override {
+        CompanyFixture::SetUp();
+        testsupport::StartSession(dataFolder(), work_.path());
+        core::session().pdbPath = pdbPath();
+        core::setClock(QDateTime(QDate(2024, 3, 25), QTime(9, 0)));
+        for (const char *t : {"prekes.db", "Pirktiek.db", "pvm.db", "Padal.db", "pard1.db"})
+            db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+        testsupport::InsertRow(dataFolder(), QStringLiteral("prekes.db"),
+                               {{"PrKodas", 50}, {"PrPav", "Rastai"}, {"Paieska", "RAST"}});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Pirktiek.db"),
+                               {{"Tpkodas", 601}, {"TPav", "UAB Pirkejas"}, {"Ikodas", "222"}});
+    }
+    void TearDown() override {
+        testsupport::EndSession();
+        CompanyFixture::TearDown();
+    }
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter_;
+    core::ScopedPrompter scope_{&prompter_};
+};
+
+TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
+    const QString path = work_.filePath(QStringLiteral("misko.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("2024.03.05;MS-1;;;;;;;;X;;;2;10;20;0;;;RAST;;;21;222;;;;\r\n");
+    }
+    {
+        exchange::TfImportMiskoSkaita w(dataFolder(), pdbPath());
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Importas iš \"Miško Skaitos\""));
+        w.fileEdit()->setFocus();
+        QTest::keyClicks(w.fileEdit(), path);
+        QTest::keyClick(w.fileEdit(), Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget(), w.selectButton());
+        QTest::keyClick(w.selectButton(), Qt::Key_Return);
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti.")});
+        ASSERT_EQ(w.salesGrid()->model()->rowCount(), 1);
+        EXPECT_EQ(w.salesGrid()->model()->index(0, 0).data().toString(), QStringLiteral("MS-1"));
+        QTest::keyClick(w.selectButton(), Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget(), w.formButton());
+        QTest::keyClick(w.formButton(), Qt::Key_Return);
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
+        sales.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(sales.findKey({1}));
+        EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("MS-1"));
+        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 20.0);
+        sales.close();
+        if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
+            w.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + QStringLiteral("/TfImportMiskoSkaita.png"));
+        w.close();
+    }
+    exchange::TfImportMiskoSkaita again(dataFolder(), pdbPath());
+    EXPECT_EQ(again.fileEdit()->text(), path);
+}
+
+}  // namespace
