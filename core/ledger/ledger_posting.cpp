@@ -1,5 +1,7 @@
 #include "core/ledger/ledger_posting.h"
 
+#include "core/ledger/posting_batch.h"
+
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/lock_wait.h"
@@ -8,9 +10,13 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
+#include <QHash>
+
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -54,10 +60,10 @@ QString projectOf(const QString &projekt) {
     return projekt;
 }
 
-// Adds a signed amount to one side of a month's turnover row, appending the
-// row when missing.
-void addTurnover(db::Table &t, const QString &bsask, const QString &month, int pkodas,
-                 const QString &projekt, const QString &objekt, bool debit, double amount) {
+// Stands the cursor on the month's turnover row for its edit, a new row when
+// missing, and gives its two sides.
+void openTurnover(db::Table &t, const QString &bsask, const QString &month, int pkodas, const QString &projekt,
+                  const QString &objekt, double *ds, double *ks) {
     const QVariantList key{bsask, month, pkodas, projekt, objekt};
     if (t.findKey(key)) {
         // A turnover that cannot be adjusted would drift from its lines: the
@@ -73,13 +79,31 @@ void addTurnover(db::Table &t, const QString &bsask, const QString &month, int p
         t.field(ddf::dkapm::Projekt).setValue(projekt);
         t.field(ddf::dkapm::Objekt).setValue(objekt);
     }
-    db::Field d = t.field(ddf::dkapm::Dsuma);
-    db::Field k = t.field(ddf::dkapm::Ksuma);
-    double ds = d.asFloat(), ks = k.asFloat();
-    (debit ? ds : ks) += amount;
-    d.setValue(round2(ds));
-    k.setValue(round2(ks));
+    *ds = t.field(ddf::dkapm::Dsuma).asFloat();
+    *ks = t.field(ddf::dkapm::Ksuma).asFloat();
+}
+
+// One signed amount on one side; both sides stored rounded.
+void moveTurnover(double *ds, double *ks, bool debit, double amount) {
+    (debit ? *ds : *ks) += amount;
+    *ds = round2(*ds);
+    *ks = round2(*ks);
+}
+
+void closeTurnover(db::Table &t, double ds, double ks) {
+    t.field(ddf::dkapm::Dsuma).setValue(ds);
+    t.field(ddf::dkapm::Ksuma).setValue(ks);
     t.post();
+}
+
+// Adds a signed amount to one side of a month's turnover row, appending the
+// row when missing.
+void addTurnover(db::Table &t, const QString &bsask, const QString &month, int pkodas,
+                 const QString &projekt, const QString &objekt, bool debit, double amount) {
+    double ds = 0, ks = 0;
+    openTurnover(t, bsask, month, pkodas, projekt, objekt, &ds, &ks);
+    moveTurnover(&ds, &ks, debit, amount);
+    closeTurnover(t, ds, ks);
 }
 
 // A department code given as text: its number; a text that is none stops
@@ -123,6 +147,70 @@ bool appendUnlessKeyExists(db::Table &t, const QVariantList &row, const QVariant
     }
 }
 
+// The Buh1 row of a header as a posting writes it.
+QVariantList headerRow(const db::Table &h, const OperationHeader &hv) {
+    QVariantList row(h.fieldCount());
+    static const char *const names[] = {ddf::Buh1::Dtip,   ddf::Buh1::Dnum,  ddf::Buh1::Odata,
+                                        ddf::Buh1::Rdata,  ddf::Buh1::Koment, ddf::Buh1::Dvieta,
+                                        ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
+    static FieldPositions positions(names);
+    const auto &at = positions.in(h);
+    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, today(),
+                               hv.Dokumentas, session().expenseItem.trimmed().toInt()};
+    for (size_t i = 0; i < at.size(); ++i)
+        row[at[i]] = values[i];
+    setDepartmentCode(h, row, ddf::Buh1::Pkodas, hv.Pkodas);
+    setDepartmentCode(h, row, ddf::Buh1::Iskur, hv.Iskur);
+    return row;
+}
+
+// A buh2 row of an entry line (its amount rounded) and its key.
+struct LineRow {
+    QVariantList row, key;
+    QString dept;  // the department code as given, trimmed
+    QVariant deptKey;
+    QString projekt;
+};
+
+LineRow lineRow(const db::Table &l, int Dtip, int Dnum, const QString &Bsask, const QString &Tekstas,
+                const QString &Pkodas, int Sapoz, const QString &Rdata, double Suma, const QString &Projekt,
+                const QString &Objekt) {
+    LineRow r;
+    r.projekt = projectOf(Projekt);
+    r.dept = Pkodas.trimmed();
+    if (!r.dept.isEmpty()) {
+        bool ok = false;
+        r.deptKey = r.dept.toInt(&ok);
+        if (!ok)
+            throw db::DbError(db::ErrorCode::ConvertError,
+                              QStringLiteral("Department code %1 is not a number").arg(r.dept));
+    }
+    r.row = QVariantList(l.fieldCount());
+    static const char *const names[] = {ddf::buh2::Dtip,  ddf::buh2::Dnum,    ddf::buh2::Bsask, ddf::buh2::Tekstas,
+                                        ddf::buh2::Sapoz, ddf::buh2::Rdata,   ddf::buh2::Projekt,
+                                        ddf::buh2::Objekt, ddf::buh2::Suma,   ddf::buh2::Pkodas};
+    static FieldPositions positions(names);
+    const auto &at = positions.in(l);
+    const QVariant values[] = {Dtip, Dnum, Bsask, Tekstas, Sapoz, Rdata, r.projekt, Objekt, round2(Suma), r.deptKey};
+    for (size_t i = 0; i < at.size(); ++i)
+        r.row[at[i]] = values[i];
+    r.key = {Dtip, Dnum, Sapoz, Bsask, r.deptKey, Tekstas, r.projekt, Objekt};
+    return r;
+}
+
+// Adds the amount to the stored line the cursor stands on; what the line moved.
+double addToStoredLine(db::Table &l, const LineRow &r, double amount) {
+    l.edit();
+    db::Field sum = l.field(ddf::buh2::Suma);
+    const double before = sum.asFloat();
+    const double after = round2(before + amount);
+    sum.setValue(after);
+    if (!r.dept.isEmpty())
+        l.field(ddf::buh2::Pkodas).setValue(r.deptKey);
+    l.post();
+    return after - before;
+}
+
 }  // namespace
 
 LedgerPosting::LedgerPosting(const QString &dataFolder) : tables_(dataFolder) {}
@@ -146,18 +234,7 @@ void LedgerPosting::WriteOperationHeader(int Dtip, int Dnum, const QString &Odat
 
 void LedgerPosting::writeHeader(const OperationHeader &hv) {
     db::Table &h = tables_.table(CachedBuh1);
-    QVariantList row(h.fieldCount());
-    static const char *const names[] = {ddf::Buh1::Dtip,   ddf::Buh1::Dnum,  ddf::Buh1::Odata,
-                                        ddf::Buh1::Rdata,  ddf::Buh1::Koment, ddf::Buh1::Dvieta,
-                                        ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
-    static FieldPositions positions(names);
-    const auto &at = positions.in(h);
-    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, today(),
-                               hv.Dokumentas, session().expenseItem.trimmed().toInt()};
-    for (size_t i = 0; i < at.size(); ++i)
-        row[at[i]] = values[i];
-    setDepartmentCode(h, row, ddf::Buh1::Pkodas, hv.Pkodas);
-    setDepartmentCode(h, row, ddf::Buh1::Iskur, hv.Iskur);
+    const QVariantList row = headerRow(h, hv);
     // Most headers are new: the insert itself finds a stored one.
     if (appendUnlessKeyExists(h, row, {hv.Dtip, hv.Dnum}))
         return;
@@ -249,45 +326,17 @@ bool LedgerPosting::RemoveOperation(int Dtip, int Dnum) {
 void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, const QString &Tekstas,
                                  const QString &Pkodas, int Sapoz, const QString &Rdata, double Suma,
                                  const QString &Projekt, const QString &Objekt) {
-    const QString projekt = projectOf(Projekt);
-    const QString dept = Pkodas.trimmed();
-    QVariant deptKey;
-    if (!dept.isEmpty()) {
-        bool ok = false;
-        deptKey = dept.toInt(&ok);
-        if (!ok)
-            throw db::DbError(db::ErrorCode::ConvertError,
-                              QStringLiteral("Department code %1 is not a number").arg(dept));
-    }
-
     db::Table &l = tables_.table(CachedBuh2);
+    const LineRow r = lineRow(l, Dtip, Dnum, Bsask, Tekstas, Pkodas, Sapoz, Rdata, Suma, Projekt, Objekt);
     // The turnover moves by exactly what the stored line moved, so that the
     // turnovers keep equal to the sum of the stored (rounded) lines. A new
     // line goes in by the fast path (nothing reads it back here); a line of
     // the same key adds its amount to the stored one.
     double lineChange = round2(Suma);
-    QVariantList row(l.fieldCount());
-    static const char *const names[] = {ddf::buh2::Dtip,  ddf::buh2::Dnum,    ddf::buh2::Bsask, ddf::buh2::Tekstas,
-                                        ddf::buh2::Sapoz, ddf::buh2::Rdata,   ddf::buh2::Projekt,
-                                        ddf::buh2::Objekt, ddf::buh2::Suma,   ddf::buh2::Pkodas};
-    static FieldPositions positions(names);
-    const auto &at = positions.in(l);
-    const QVariant values[] = {Dtip, Dnum, Bsask, Tekstas, Sapoz, Rdata, projekt, Objekt, lineChange, deptKey};
-    for (size_t i = 0; i < at.size(); ++i)
-        row[at[i]] = values[i];
-    if (!appendUnlessKeyExists(l, row, {Dtip, Dnum, Sapoz, Bsask, deptKey, Tekstas, projekt, Objekt})) {
-        l.edit();
-        db::Field sum = l.field(ddf::buh2::Suma);
-        const double before = sum.asFloat();
-        const double after = round2(before + Suma);
-        lineChange = after - before;
-        sum.setValue(after);
-        if (!dept.isEmpty())
-            l.field(ddf::buh2::Pkodas).setValue(deptKey);
-        l.post();
-    }
+    if (!appendUnlessKeyExists(l, r.row, r.key))
+        lineChange = addToStoredLine(l, r, Suma);
 
-    addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(dept), projekt, Objekt,
+    addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(r.dept), r.projekt, Objekt,
                 Sapoz == 1, lineChange);
 }
 
@@ -336,6 +385,123 @@ void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
                     l.field(ddf::buh2::Sapoz).asInteger() == 1, -l.field(ddf::buh2::Suma).asFloat());
         l.remove();
     }
+}
+
+// ---------------------------------------------------------------- batch
+
+struct PostingBatch::Impl {
+    explicit Impl(const QString &folder) : tables(folder), posting(folder) {}
+    CachedTables tables;
+    LedgerPosting posting;  // operations stored already
+    // A turnover row to move, with its moves in the order the lines came.
+    struct Turnover {
+        QString bsask, month, projekt, objekt;
+        int pkodas = 0;
+        QList<std::pair<bool, double>> moves;  // (debit, amount)
+    };
+    std::vector<Turnover> turnovers;
+    QHash<QString, size_t> turnoverAt;
+
+    void move(const QString &bsask, const QString &month, int pkodas, const QString &projekt, const QString &objekt,
+              bool debit, double amount) {
+        const QString key = bsask + u'\x1f' + month + u'\x1f' + QString::number(pkodas) + u'\x1f' + projekt +
+                            u'\x1f' + objekt;
+        auto it = turnoverAt.constFind(key);
+        size_t at = 0;
+        if (it == turnoverAt.cend()) {
+            at = turnovers.size();
+            turnoverAt.insert(key, at);
+            turnovers.push_back(Turnover{bsask, month, projekt, objekt, pkodas, {}});
+        } else {
+            at = *it;
+        }
+        turnovers[at].moves.append({debit, amount});
+    }
+};
+
+PostingBatch::PostingBatch(const QString &dataFolder) : d(std::make_unique<Impl>(dataFolder)) {}
+
+PostingBatch::~PostingBatch() = default;
+
+void PostingBatch::ReplaceOperation(const OperationHeader &hv, const QList<OperationLine> &lines) {
+    db::Table &h = d->tables.table(CachedBuh1);
+    if (!appendUnlessKeyExists(h, headerRow(h, hv), {hv.Dtip, hv.Dnum})) {
+        // Replaced one by one: its history and the turnovers it takes out
+        // must meet the turnovers as stored.
+        flush();
+        d->posting.ReplaceOperation(hv, lines, HeaderFields::Posting);
+        return;
+    }
+    // The lines of one key as one row: its amount added up line by line as
+    // the stored line would be, each line's move of the turnover kept.
+    db::Table &l = d->tables.table(CachedBuh2);
+    struct Group {
+        LineRow row;
+        QList<int> lines;
+    };
+    std::vector<Group> groups;
+    QHash<QString, size_t> groupAt;
+    QList<QString> rdata(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const OperationLine &x = lines.at(i);
+        rdata[i] = x.Rdata.isEmpty() ? hv.Rdata : x.Rdata;
+        LineRow r = lineRow(l, hv.Dtip, hv.Dnum, x.Bsask, x.Tekstas, x.Pkodas, x.Sapoz, rdata[i], x.Suma, x.Projekt,
+                            x.Objekt);
+        const QString key = QString::number(x.Sapoz) + u'\x1f' + x.Bsask + u'\x1f' +
+                            (r.deptKey.isValid() ? QString::number(r.deptKey.toInt()) : QString()) + u'\x1f' +
+                            x.Tekstas + u'\x1f' + r.projekt + u'\x1f' + x.Objekt;
+        auto it = groupAt.constFind(key);
+        if (it == groupAt.cend()) {
+            groupAt.insert(key, groups.size());
+            groups.push_back(Group{std::move(r), {i}});
+        } else {
+            groups[*it].lines.append(i);
+        }
+    }
+    QList<double> change(lines.size());
+    const int sumAt = l.fieldPos(QLatin1String(ddf::buh2::Suma));
+    for (Group &g : groups) {
+        double sum = round2(lines.at(g.lines.first()).Suma);
+        change[g.lines.first()] = sum;
+        for (int k = 1; k < g.lines.size(); ++k) {
+            const double after = round2(sum + lines.at(g.lines.at(k)).Suma);
+            change[g.lines.at(k)] = after - sum;
+            sum = after;
+        }
+        QVariantList row = g.row.row;
+        row[sumAt] = sum;
+        if (!appendUnlessKeyExists(l, row, g.row.key)) {
+            // A line of the key stored already: each amount added to it.
+            for (int i : std::as_const(g.lines))
+                change[i] = addToStoredLine(l, g.row, lines.at(i).Suma);
+        }
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const OperationLine &x = lines.at(i);
+        d->move(x.Bsask, rdata[i].left(7), departmentNumber(x.Pkodas.trimmed()), projectOf(x.Projekt), x.Objekt,
+                x.Sapoz == 1, change[i]);
+    }
+}
+
+void PostingBatch::flush() {
+    std::vector<Impl::Turnover> pending;
+    pending.swap(d->turnovers);
+    d->turnoverAt.clear();
+    if (pending.empty())
+        return;
+    db::Table &t = d->tables.table(CachedDkapm);
+    for (const Impl::Turnover &x : pending) {
+        double ds = 0, ks = 0;
+        openTurnover(t, x.bsask, x.month, x.pkodas, x.projekt, x.objekt, &ds, &ks);
+        for (const auto &[debit, amount] : x.moves)
+            moveTurnover(&ds, &ks, debit, amount);
+        closeTurnover(t, ds, ks);
+    }
+}
+
+void PostingBatch::discard() {
+    d->turnovers.clear();
+    d->turnoverAt.clear();
 }
 
 }  // namespace core

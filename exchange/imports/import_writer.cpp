@@ -3,12 +3,18 @@
 #include "core/ledger/ledger_posting.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/numbering.h"
+#include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+#include <QHash>
 
 #include <algorithm>
+#include <vector>
 
 namespace exchange {
 
@@ -115,9 +121,11 @@ void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPai
     addAccountRow(tables.table(table), key, newValues, amount, round);
 }
 
-void addAccountRow(db::Table &t, const QList<QPair<QString, QVariant>> &key,
-                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
-    // Key fields not given are zero (an empty text), as the other writers store them.
+namespace {
+
+// The values of the table's key fields: those given, the others zero (an
+// empty text), as the other writers store them.
+QVariantList accountKey(db::Table &t, const QList<QPair<QString, QVariant>> &key) {
     QVariantList values;
     const QStringList fields = t.indexFields();
     for (const QString &f : fields) {
@@ -127,18 +135,229 @@ void addAccountRow(db::Table &t, const QList<QPair<QString, QVariant>> &key,
         if (!v.isValid()) v = db::isTextType(t.field(f).type()) ? QVariant(QString()) : QVariant(0);
         values << v;
     }
-    auto money = [round](double v) { return round ? documents::round2(v) : v; };
+    return values;
+}
+
+double accountMoney(double v, bool round) { return round ? documents::round2(v) : v; }
+
+}  // namespace
+
+void addAccountRow(db::Table &t, const QList<QPair<QString, QVariant>> &key,
+                   const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    const QVariantList values = accountKey(t, key);
+    const QStringList fields = t.indexFields();
     if (t.findKey(values)) {
         db::EditGuard e(t);
-        t.field(QStringLiteral("Suma")).setValue(money(t.field(QStringLiteral("Suma")).asFloat() + amount));
+        t.field(QStringLiteral("Suma")).setValue(accountMoney(t.field(QStringLiteral("Suma")).asFloat() + amount, round));
         e.post();
         return;
     }
     db::EditGuard e(t, db::EditGuard::Start::Insert);
     for (qsizetype i = 0; i < fields.size(); ++i) t.field(fields.at(i)).setValue(values.at(i));
     for (const auto &[name, value] : newValues) t.field(name).setValue(value);
-    t.field(QStringLiteral("Suma")).setValue(money(amount));
+    t.field(QStringLiteral("Suma")).setValue(accountMoney(amount, round));
     e.post();
+}
+
+void appendRow(db::Table &t, const QList<QPair<const char *, QVariant>> &values) {
+    QVariantList row(t.fieldCount());
+    for (const auto &[name, value] : values) {
+        const int at = t.fieldPos(QString::fromLatin1(name));
+        if (at < 0) t.field(QString::fromLatin1(name));  // throws as a post of the field would
+        row[at] = value;
+    }
+    t.appendRecord(row);
+}
+
+// ---------------------------------------------------------------- run helpers
+
+struct DocumentNumbers::Impl {
+    QString folder;
+    documents::NumberSeries series;
+    db::Table numbers, operations;
+    static bool taken(db::Table &t, const QVariantList &prefix, qint64 number) {
+        QVariantList key = prefix;
+        key << number;
+        return t.findKey(key);
+    }
+};
+
+DocumentNumbers::DocumentNumbers(const QString &folder, const documents::NumberSeries &series)
+    : d(std::make_unique<Impl>()) {
+    d->folder = folder;
+    d->series = series;
+}
+
+DocumentNumbers::~DocumentNumbers() = default;
+
+qint64 DocumentNumbers::free(qint64 wanted, int ledgerType, bool *moved) {
+    if (!d->numbers.isOpen()) {
+        // The checks of documents::takeNumber, made once.
+        if (!db::Folder::tableExists(d->series.folder.isEmpty() ? d->folder : d->series.folder, d->series.table))
+            throw documents::DocumentError(documents::DocumentError::Reason::UnknownTable,
+                                           QStringLiteral("Numeracijos lentelės %1 nėra.").arg(d->series.table));
+        d->numbers.setFolder(d->series.folder.isEmpty() ? d->folder : d->series.folder);
+        d->numbers.setTableName(d->series.table);
+        d->numbers.open(db::OpenMode::ReadOnly);
+        if (!d->numbers.hasField(d->series.numberField))
+            throw documents::DocumentError(
+                documents::DocumentError::Reason::UnknownField,
+                QStringLiteral("Lentelėje %1 nėra lauko %2.").arg(d->series.table, d->series.numberField));
+        if (!d->series.indexFields.isEmpty()) d->numbers.setIndexFields(d->series.indexFields);
+    }
+    if (!db::inTransaction())
+        throw documents::DocumentError(documents::DocumentError::Reason::NotInTransaction,
+                                       QStringLiteral("Dokumento numeris imamas tik dokumento įrašymo transakcijoje."));
+    const qint64 first = std::max<qint64>(1, wanted);
+    qint64 number = Impl::taken(d->numbers, d->series.prefix, first)
+                        ? documents::lastNumber(d->numbers, d->series.prefix, d->series.numberField) + 1
+                        : first;
+    if (ledgerType > 0) {
+        if (!d->operations.isOpen()) {
+            d->operations.setFolder(d->folder);
+            d->operations.setTableName(QString::fromLatin1(ddf::Buh1::table_));
+            d->operations.open(db::OpenMode::ReadOnly);
+        }
+        while (Impl::taken(d->operations, {ledgerType}, number) || Impl::taken(d->numbers, d->series.prefix, number))
+            ++number;
+    }
+    if (moved) *moved = number != wanted;
+    return number;
+}
+
+struct TableCounter::Impl {
+    QString folder, table, field;
+    db::Table t;
+};
+
+TableCounter::TableCounter(const QString &folder, const QString &table, const QString &field)
+    : d(std::make_unique<Impl>()) {
+    d->folder = folder;
+    d->table = table;
+    d->field = field;
+}
+
+TableCounter::~TableCounter() = default;
+
+void TableCounter::raise(qint64 number) {
+    if (!db::inTransaction())
+        throw documents::DocumentError(documents::DocumentError::Reason::NotInTransaction,
+                                       QStringLiteral("Skaitiklis imamas tik dokumento įrašymo transakcijoje."));
+    db::Table &t = d->t;
+    if (!t.isOpen()) {
+        // The checks of documents::raiseTableCounter, made once.
+        if (!db::Folder::tableExists(d->folder, d->table))
+            throw documents::DocumentError(documents::DocumentError::Reason::UnknownTable,
+                                           QStringLiteral("Numeracijos lentelės %1 nėra.").arg(d->table));
+        t.setFolder(d->folder);
+        t.setTableName(d->table);
+        t.open();
+        if (!t.hasField(d->field))
+            throw documents::DocumentError(documents::DocumentError::Reason::UnknownField,
+                                           QStringLiteral("Lentelėje %1 nėra lauko %2.").arg(d->table, d->field));
+    }
+    if (t.isEmpty()) {
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        t.field(d->field).setAsInteger(number);
+        row.post();
+        return;
+    }
+    t.first();
+    if (t.field(d->field).asInteger() >= number) return;
+    db::EditGuard row(t);
+    t.field(d->field).setAsInteger(number);
+    row.post();
+}
+
+struct AccountRowBatch::Impl {
+    explicit Impl(AccountRowTables &t) : tables(t) {}
+    AccountRowTables &tables;
+    struct Row {
+        db::Table *table = nullptr;
+        QVariantList key;
+        QList<QPair<QString, QVariant>> newValues;  // of the first amount
+        QList<double> amounts;
+        bool round = false;
+    };
+    std::vector<Row> rows;
+    QHash<QString, size_t> at;
+};
+
+AccountRowBatch::AccountRowBatch(AccountRowTables &tables) : d(std::make_unique<Impl>(tables)) {}
+
+AccountRowBatch::~AccountRowBatch() = default;
+
+void AccountRowBatch::add(const char *table, const QList<QPair<QString, QVariant>> &key,
+                          const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    add(d->tables.table(table), key, newValues, amount, round);
+}
+
+void AccountRowBatch::add(db::Table &t, const QList<QPair<QString, QVariant>> &key,
+                          const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
+    QVariantList values = accountKey(t, key);
+    QString id = QString::number(quintptr(&t));
+    for (const QVariant &v : std::as_const(values)) id += u'\x1f' + v.toString();
+    auto it = d->at.constFind(id);
+    if (it == d->at.cend()) {
+        d->at.insert(id, d->rows.size());
+        d->rows.push_back(Impl::Row{&t, std::move(values), newValues, {amount}, round});
+    } else {
+        d->rows[*it].amounts.append(amount);
+    }
+}
+
+void AccountRowBatch::flush() {
+    std::vector<Impl::Row> rows;
+    rows.swap(d->rows);
+    d->at.clear();
+    for (const Impl::Row &r : rows) {
+        db::Table &t = *r.table;
+        const QStringList fields = t.indexFields();
+        // A field the table lacks throws as its post would.
+        const auto at = [&t](const QString &name) {
+            const int pos = t.fieldPos(name);
+            if (pos < 0) t.field(name);
+            return pos;
+        };
+        const int sumAt = at(QStringLiteral("Suma"));
+        // Where the key is unique a new row goes in at once; the insert
+        // itself finds a stored one.
+        const db::IndexDef *primary = t.def().primary();
+        if (t.indexName().isEmpty() && primary) {
+            double sum = accountMoney(r.amounts.first(), r.round);
+            for (qsizetype i = 1; i < r.amounts.size(); ++i) sum = accountMoney(sum + r.amounts.at(i), r.round);
+            QVariantList row(t.fieldCount());
+            for (qsizetype i = 0; i < fields.size(); ++i) row[at(fields.at(i))] = r.key.at(i);
+            for (const auto &[name, value] : r.newValues) row[at(name)] = value;
+            row[sumAt] = sum;
+            try {
+                t.appendRecord(row);
+                continue;
+            } catch (const db::DbError &e) {
+                if (e.code() != db::ErrorCode::KeyViolation) throw;
+            }
+        }
+        if (t.findKey(r.key)) {
+            db::EditGuard e(t);
+            double sum = t.fieldByPos(sumAt).asFloat();
+            for (double a : r.amounts) sum = accountMoney(sum + a, r.round);
+            t.fieldByPos(sumAt).setValue(sum);
+            e.post();
+            continue;
+        }
+        double sum = accountMoney(r.amounts.first(), r.round);
+        for (qsizetype i = 1; i < r.amounts.size(); ++i) sum = accountMoney(sum + r.amounts.at(i), r.round);
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        for (qsizetype i = 0; i < fields.size(); ++i) t.field(fields.at(i)).setValue(r.key.at(i));
+        for (const auto &[name, value] : r.newValues) t.field(name).setValue(value);
+        t.fieldByPos(sumAt).setValue(sum);
+        e.post();
+    }
+}
+
+void AccountRowBatch::discard() {
+    d->rows.clear();
+    d->at.clear();
 }
 
 core::OperationLine postingLine(const QString &account, int side, double amount, const QString &text, int department,

@@ -85,6 +85,64 @@ void addAccountRow(AccountRowTables &tables, const char *table, const QList<QPai
 void addAccountRow(db::Table &table, const QList<QPair<QString, QVariant>> &key,
                    const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
 
+// Appends a row of the named fields (the others blank) by the table's fast
+// path, the cursor left where it was: the row a post of the same fields
+// would store.
+void appendRow(db::Table &table, const QList<QPair<const char *, QVariant>> &values);
+
+// freeDocumentNumber through cursors a run keeps open over the transactions
+// of its documents (the series' table and the ledger's operations), opened
+// at the first number.
+class DocumentNumbers {
+public:
+    DocumentNumbers(const QString &folder, const documents::NumberSeries &series);
+    ~DocumentNumbers();
+    DocumentNumbers(const DocumentNumbers &) = delete;
+    DocumentNumbers &operator=(const DocumentNumbers &) = delete;
+    qint64 free(qint64 wanted, int ledgerType, bool *moved = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// documents::raiseTableCounter through a cursor a run keeps open.
+class TableCounter {
+public:
+    TableCounter(const QString &folder, const QString &table, const QString &field);
+    ~TableCounter();
+    TableCounter(const TableCounter &) = delete;
+    TableCounter &operator=(const TableCounter &) = delete;
+    void raise(qint64 number);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The account rows of a document gathered, then written at flush() with
+// one write a key: the rows addAccountRow would store one amount at a time.
+class AccountRowBatch {
+public:
+    explicit AccountRowBatch(AccountRowTables &tables);
+    ~AccountRowBatch();
+    AccountRowBatch(const AccountRowBatch &) = delete;
+    AccountRowBatch &operator=(const AccountRowBatch &) = delete;
+    void add(const char *table, const QList<QPair<QString, QVariant>> &key,
+             const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
+    // The same on a table the caller holds open (and perhaps locked).
+    void add(db::Table &table, const QList<QPair<QString, QVariant>> &key,
+             const QList<QPair<QString, QVariant>> &newValues, double amount, bool round);
+    // Inside the document's transaction; nothing is held afterwards.
+    void flush();
+    // Forgets what was gathered (the document was rolled back).
+    void discard();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // An entry line of a document's operation; a zero department, project or
 // object is left empty.
 core::OperationLine postingLine(const QString &account, int side, double amount, const QString &text,

@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -78,95 +79,103 @@ QString name(const char *n) { return QString::fromLatin1(n); }
 
 struct SaleWriter::Tables {
     explicit Tables(const QString &folder)
-        : pard1(folder, name(ddf::pard1::table_)), pard2(folder, name(ddf::pard2::table_)), rows(folder), posting(folder) {
+        : pard1(folder, name(ddf::pard1::table_)), pard2(folder, name(ddf::pard2::table_)), rows(folder),
+          rows3(rows), posting(folder) {
         pard1.open();
         pard2.open();
     }
     db::Table pard1, pard2;
     AccountRowTables rows;
-    core::LedgerPosting posting;
+    AccountRowBatch rows3;
+    core::PostingBatch posting;
 };
 
-SaleWriter::SaleWriter(const QString &folder) : folder_(folder), t_(std::make_unique<Tables>(folder)) {}
+SaleWriter::SaleWriter(const QString &folder, bool heldTurnovers)
+    : folder_(folder), held_(heldTurnovers), t_(std::make_unique<Tables>(folder)) {}
 SaleWriter::~SaleWriter() = default;
+
+void SaleWriter::flushTurnovers() { t_->posting.flush(); }
 
 void SaleWriter::write(int invoice, const QVariantList &h, const QList<QVariantList> &lines) {
     const QString date = h[hData].toString();
     const int dept = h[hPkodas].toInt();
     const QString buyer = h[hBsask].toString();
     const double sum = h[hSuma].toDouble(), vat = h[hPVMSuma].toDouble();
-    db::Table &p1 = t_->pard1, &p2 = t_->pard2;
-    auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(name(f)).setValue(v); };
-    {
-        namespace S = ddf::pard1;
-        db::EditGuard e(p1, db::EditGuard::Start::Insert);
-        set(p1, S::FaktNr, invoice);
-        set(p1, S::FaktD, date);
-        set(p1, S::TPoz, QStringLiteral("T"));
-        set(p1, S::TpKodas, h[hTpKodas]);
-        set(p1, S::TPav, h[hPavadinimas]);
-        set(p1, S::OData, date);
-        set(p1, S::MTerm, h[hMterm]);
-        set(p1, S::PKodas, dept);
-        set(p1, S::DokumentoNr, h[hDokumentoNr]);
-        set(p1, S::VKodas, h[hVkodas]);
-        set(p1, S::BSask, buyer);
-        set(p1, S::KData, core::systemDateText(core::today()));
-        set(p1, S::Vkursas, h[hVKursas]);
-        set(p1, S::Vkiekis, 1);
-        set(p1, S::BuhPoz, true);
-        set(p1, S::Suma, documents::round2(sum + vat));
-        set(p1, S::Vsuma, h[hVSuma]);
-        set(p1, S::PVMSu, vat);
-        e.post();
-    }
-    QList<core::OperationLine> ledger;
-    int n = 0;
-    for (const QVariantList &l : lines) {
-        ++n;
-        const QString a = l[lBsask].toString(), v = l[lPVMsask].toString();
-        const int d = l[lPkodas].toInt();
-        const double lineSum = l[lSuma].toDouble(), lineVat = l[lPVMSuma].toDouble();
+    try {
         {
-            namespace P = ddf::pard2;
-            db::EditGuard e(p2, db::EditGuard::Start::Insert);
-            set(p2, P::FaktNr, invoice);
-            set(p2, P::EilNr, n);
-            set(p2, P::PrKodas, l[lPrKodas]);
-            set(p2, P::FaktD, date);
-            set(p2, P::TPoz, QStringLiteral("T"));
-            set(p2, P::PrKiekis, l[lKiekis]);
-            set(p2, P::Kaina, l[lKaina]);
-            set(p2, P::PrSuma, lineSum);
-            set(p2, P::Vkaina, l[lVKaina]);
-            set(p2, P::Vsuma, l[lVSuma]);
-            set(p2, P::PVM, l[lPVM]);
-            set(p2, P::PVMsuma, lineVat);
-            set(p2, P::PKodas, d);
-            e.post();
+            namespace S = ddf::pard1;
+            appendRow(t_->pard1, {{S::FaktNr, invoice},
+                                  {S::FaktD, date},
+                                  {S::TPoz, QStringLiteral("T")},
+                                  {S::TpKodas, h[hTpKodas]},
+                                  {S::TPav, h[hPavadinimas]},
+                                  {S::OData, date},
+                                  {S::MTerm, h[hMterm]},
+                                  {S::PKodas, dept},
+                                  {S::DokumentoNr, h[hDokumentoNr]},
+                                  {S::VKodas, h[hVkodas]},
+                                  {S::BSask, buyer},
+                                  {S::KData, core::systemDateText(core::today())},
+                                  {S::Vkursas, h[hVKursas]},
+                                  {S::Vkiekis, 1},
+                                  {S::BuhPoz, true},
+                                  {S::Suma, documents::round2(sum + vat)},
+                                  {S::Vsuma, h[hVSuma]},
+                                  {S::PVMSu, vat}});
         }
-        auto row3 = [&](const QString &account, int side, double amount) {
-            addAccountRow(t_->rows, ddf::pard3::table_,
-                          {{name(ddf::pard3::FaktNr), invoice}, {name(ddf::pard3::Bsask), account},
-                           {name(ddf::pard3::Sapoz), side}, {name(ddf::pard3::Pkodas), d}},
-                          {{name(ddf::pard3::FaktD), date}}, amount, false);
-        };
-        row3(a, 2, lineSum);
-        row3(buyer, 1, lineSum);
-        ledger << postingLine(a, 2, lineSum, buyer, d) << postingLine(buyer, 1, lineSum, QString(), d);
-        if (std::fabs(lineVat) > 0.009) {
-            row3(v, 2, lineVat);
-            row3(buyer, 1, lineVat);
-            ledger << postingLine(v, 2, lineVat, buyer, d) << postingLine(buyer, 1, lineVat, QString(), d);
+        QList<core::OperationLine> ledger;
+        int n = 0;
+        for (const QVariantList &l : lines) {
+            ++n;
+            const QString a = l[lBsask].toString(), v = l[lPVMsask].toString();
+            const int d = l[lPkodas].toInt();
+            const double lineSum = l[lSuma].toDouble(), lineVat = l[lPVMSuma].toDouble();
+            {
+                namespace P = ddf::pard2;
+                appendRow(t_->pard2, {{P::FaktNr, invoice},
+                                      {P::EilNr, n},
+                                      {P::PrKodas, l[lPrKodas]},
+                                      {P::FaktD, date},
+                                      {P::TPoz, QStringLiteral("T")},
+                                      {P::PrKiekis, l[lKiekis]},
+                                      {P::Kaina, l[lKaina]},
+                                      {P::PrSuma, lineSum},
+                                      {P::Vkaina, l[lVKaina]},
+                                      {P::Vsuma, l[lVSuma]},
+                                      {P::PVM, l[lPVM]},
+                                      {P::PVMsuma, lineVat},
+                                      {P::PKodas, d}});
+            }
+            auto row3 = [&](const QString &account, int side, double amount) {
+                t_->rows3.add(ddf::pard3::table_,
+                              {{name(ddf::pard3::FaktNr), invoice}, {name(ddf::pard3::Bsask), account},
+                               {name(ddf::pard3::Sapoz), side}, {name(ddf::pard3::Pkodas), d}},
+                              {{name(ddf::pard3::FaktD), date}}, amount, false);
+            };
+            row3(a, 2, lineSum);
+            row3(buyer, 1, lineSum);
+            ledger << postingLine(a, 2, lineSum, buyer, d) << postingLine(buyer, 1, lineSum, QString(), d);
+            if (std::fabs(lineVat) > 0.009) {
+                row3(v, 2, lineVat);
+                row3(buyer, 1, lineVat);
+                ledger << postingLine(v, 2, lineVat, buyer, d) << postingLine(buyer, 1, lineVat, QString(), d);
+            }
         }
+        t_->rows3.flush();
+        core::OperationHeader oh;
+        oh.Dtip = 2;
+        oh.Dnum = invoice;
+        oh.Odata = oh.Rdata = date;
+        oh.Koment = (h[hTpKodas].toString() + QStringLiteral("  ") + h[hPavadinimas].toString()).left(255);
+        oh.Dokumentas = h[hDokumentoNr].toString();
+        t_->posting.ReplaceOperation(oh, ledger);
+        if (!held_) t_->posting.flush();
+    } catch (...) {
+        // The caller rolls back: nothing gathered outlives it.
+        t_->rows3.discard();
+        t_->posting.discard();
+        throw;
     }
-    core::OperationHeader oh;
-    oh.Dtip = 2;
-    oh.Dnum = invoice;
-    oh.Odata = oh.Rdata = date;
-    oh.Koment = (h[hTpKodas].toString() + QStringLiteral("  ") + h[hPavadinimas].toString()).left(255);
-    oh.Dokumentas = h[hDokumentoNr].toString();
-    t_->posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
 }
 
 }  // namespace staging
@@ -216,12 +225,23 @@ public:
         QString name, term, purchaseAccount, salesAccount;
     };
     std::optional<Client> client(int c) {
-        if (!clients_.findKey({c})) return std::nullopt;
+        auto it = clientCache_.constFind(c);
+        if (it != clientCache_.cend()) return *it;
+        std::optional<Client> out;
         namespace F = ddf::Pirktiek;
-        return Client{clients_.field(nm(F::TPav)).asString(), clients_.field(nm(F::Mterm)).asString(),
-                      clients_.field(nm(F::Ksask2)).asString(), clients_.field(nm(F::Ksask1)).asString()};
+        if (clients_.findKey({c}))
+            out = Client{clients_.field(nm(F::TPav)).asString(), clients_.field(nm(F::Mterm)).asString(),
+                         clients_.field(nm(F::Ksask2)).asString(), clients_.field(nm(F::Ksask1)).asString()};
+        clientCache_.insert(c, out);
+        return out;
     }
-    bool department(int d) { return departments_.findKey({d}); }
+    bool department(int d) {
+        auto it = departmentCache_.constFind(d);
+        if (it != departmentCache_.cend()) return *it;
+        const bool found = departments_.findKey({d});
+        departmentCache_.insert(d, found);
+        return found;
+    }
     bool purchaseThere(int client, const QString &supplierNumber, int number) {
         return purchases_.findKey({client, supplierNumber}) || purchaseNumbers_.findKey({number});
     }
@@ -236,6 +256,26 @@ public:
         QString purchase, sales;
     };
     Goods goods(int g) {
+        auto it = goodsCache_.constFind(g);
+        if (it != goodsCache_.cend()) return *it;
+        const Goods out = readGoods(g);
+        goodsCache_.insert(g, out);
+        return out;
+    }
+    struct Vat {
+        QString purchase, sales;
+    };
+    std::optional<Vat> vat(int c) {
+        auto it = vatCache_.constFind(c);
+        if (it != vatCache_.cend()) return *it;
+        std::optional<Vat> out;
+        if (vat_.findKey({c})) out = Vat{vat_.field(nm(ddf::pvm::Pvmpirk)).asString(), vat_.field(nm(ddf::pvm::Pvmpard)).asString()};
+        vatCache_.insert(c, out);
+        return out;
+    }
+
+private:
+    Goods readGoods(int g) {
         Goods out;
         if (!goods_.findKey({g})) return out;
         out.found = true;
@@ -249,19 +289,15 @@ public:
         }
         return out;
     }
-    struct Vat {
-        QString purchase, sales;
-    };
-    std::optional<Vat> vat(int c) {
-        if (!vat_.findKey({c})) return std::nullopt;
-        return Vat{vat_.field(nm(ddf::pvm::Pvmpirk)).asString(), vat_.field(nm(ddf::pvm::Pvmpard)).asString()};
-    }
-
-private:
     QString folder_;
     db::Table accounts_, clients_, goods_, groups_, vat_, departments_, purchases_, purchaseNumbers_, sales_;
     QHash<QString, int> currencies_;
     QHash<QString, bool> accountCache_;
+    // The selection writes none of these: each code is read once.
+    QHash<int, std::optional<Client>> clientCache_;
+    QHash<int, bool> departmentCache_;
+    QHash<int, Goods> goodsCache_;
+    QHash<int, std::optional<Vat>> vatCache_;
 };
 
 // The ";"-cut fields of a line: fields 1..count-1 at each ";", the last one
@@ -483,13 +519,16 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
     QList<int> formed[2];  // positions of the headers formed
     try {
         documents::DocumentSave save(pdbPath);
-        core::LedgerPosting posting(folder);
+        core::PostingBatch posting(folder);
         AccountRowTables rows(folder);
+        AccountRowBatch accountRows(rows);
         db::Table book(folder, nm(ddf::pirknyg1::table_)), pirkim1(folder, nm(ddf::pirkim1::table_)),
             pirkim2(folder, nm(ddf::pirkim2::table_)), pard1(folder, nm(ddf::pard1::table_));
         for (db::Table *t : {&book, &pirkim1, &pirkim2}) t->open();
         pard1.open(db::OpenMode::ReadOnly);
-        SaleWriter sales(folder);
+        SaleWriter sales(folder, true);
+        DocumentNumbers bookNumbers(folder, {folder, nm(ddf::pirknyg1::table_), QString(), {}, nm(ddf::pirknyg1::FaktNr)});
+        db::Table operations2(folder, nm(ddf::Buh1::table_));
         qint64 bookCounter = 0;
         {
             db::Table s(folder, nm(ddf::PIRKSASK::table_));
@@ -497,12 +536,6 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
             s.first();
             if (!s.eof()) bookCounter = s.field(nm(ddf::PIRKSASK::Knygnr)).asInteger();
         }
-        auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
-        auto insert = [](db::Table &t, const std::function<void()> &fill) {
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            fill();
-            e.post();
-        };
         auto operation = [&](int type, int number, const QVariantList &h, const QList<core::OperationLine> &ledger) {
             core::OperationHeader oh;
             oh.Dtip = type;
@@ -510,9 +543,8 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
             oh.Odata = oh.Rdata = h[hData].toString();
             oh.Koment = (h[hTpKodas].toString() + QStringLiteral("  ") + h[hPavadinimas].toString()).left(255);
             oh.Dokumentas = h[hDokumentoNr].toString();
-            posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
+            posting.ReplaceOperation(oh, ledger);
         };
-        const documents::NumberSeries operations2{folder, nm(ddf::Buh1::table_), QString(), {2}, nm(ddf::Buh1::Dnum)};
 
         {
             core::WorkProgressScope p(progress, QStringLiteral("Prašom palaukti - formuoju pirkimus..."),
@@ -525,9 +557,7 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 // A number taken since the selection rolls the forming back.
                 if (pirkim1.findKey({invoice}))
                     throw std::runtime_error(("Pirkimo faktūra jau yra: " + QString::number(invoice)).toStdString());
-                const int bookNo = int(freeDocumentNumber(folder, {folder, nm(ddf::pirknyg1::table_), QString(), {},
-                                                                   nm(ddf::pirknyg1::FaktNr)},
-                                                          bookCounter + 1, 4, nullptr));
+                const int bookNo = int(bookNumbers.free(bookCounter + 1, 4));
                 bookCounter = bookNo;
                 const QString date = h[hData].toString();
                 const int dept = h[hPkodas].toInt();
@@ -535,51 +565,47 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 const double sum = h[hSuma].toDouble(), vat = h[hPVMSuma].toDouble();
                 {
                     namespace B = ddf::pirknyg1;
-                    insert(book, [&] {
-                        set(book, B::FaktNr, bookNo);
-                        set(book, B::FaktD, date);
-                        set(book, B::TPoz, QStringLiteral("T"));
-                        set(book, B::TpKodas, h[hTpKodas]);
-                        set(book, B::TPav, h[hPavadinimas]);
-                        set(book, B::OData, date);
-                        set(book, B::PKodas, dept);
-                        set(book, B::TFaktNr, h[hDokumentoNr]);
-                        set(book, B::VKodas, h[hVkodas]);
-                        set(book, B::BSask, supplier);
-                        set(book, B::MTerm, h[hMterm]);
-                        set(book, B::KData, today);
-                        set(book, B::Vkursas, h[hVKursas]);
-                        set(book, B::Vkiekis, 1);
-                        set(book, B::BuhPoz, true);
-                        set(book, B::Suma, documents::round2(sum + vat));
-                        set(book, B::Vsuma, h[hVSuma]);
-                        set(book, B::PVMSu, vat);
-                    });
+                    appendRow(book, {{B::FaktNr, bookNo},
+                                     {B::FaktD, date},
+                                     {B::TPoz, QStringLiteral("T")},
+                                     {B::TpKodas, h[hTpKodas]},
+                                     {B::TPav, h[hPavadinimas]},
+                                     {B::OData, date},
+                                     {B::PKodas, dept},
+                                     {B::TFaktNr, h[hDokumentoNr]},
+                                     {B::VKodas, h[hVkodas]},
+                                     {B::BSask, supplier},
+                                     {B::MTerm, h[hMterm]},
+                                     {B::KData, today},
+                                     {B::Vkursas, h[hVKursas]},
+                                     {B::Vkiekis, 1},
+                                     {B::BuhPoz, true},
+                                     {B::Suma, documents::round2(sum + vat)},
+                                     {B::Vsuma, h[hVSuma]},
+                                     {B::PVMSu, vat}});
                 }
                 {
                     namespace I = ddf::pirkim1;
-                    insert(pirkim1, [&] {
-                        set(pirkim1, I::FaktNr, invoice);
-                        set(pirkim1, I::FaktD, date);
-                        set(pirkim1, I::TPoz, QStringLiteral("T"));
-                        set(pirkim1, I::TpKodas, h[hTpKodas]);
-                        set(pirkim1, I::TPav, h[hPavadinimas]);
-                        set(pirkim1, I::Odata, date);
-                        set(pirkim1, I::PKodas, dept);
-                        set(pirkim1, I::TFaktNr, h[hDokumentoNr]);
-                        set(pirkim1, I::VKodas, h[hVkodas]);
-                        set(pirkim1, I::MTerm, h[hMterm]);
-                        set(pirkim1, I::PKnyg, QStringLiteral("T"));
-                        set(pirkim1, I::PKnyga, bookNo);
-                        set(pirkim1, I::BSask, supplier);
-                        set(pirkim1, I::KData, today);
-                        set(pirkim1, I::Vkursas, h[hVKursas]);
-                        set(pirkim1, I::Vkiekis, 1);
-                        set(pirkim1, I::BuhPoz, true);
-                        set(pirkim1, I::Suma, sum);
-                        set(pirkim1, I::Vsuma, h[hVSuma]);
-                        set(pirkim1, I::PVMsu, vat);
-                    });
+                    appendRow(pirkim1, {{I::FaktNr, invoice},
+                                        {I::FaktD, date},
+                                        {I::TPoz, QStringLiteral("T")},
+                                        {I::TpKodas, h[hTpKodas]},
+                                        {I::TPav, h[hPavadinimas]},
+                                        {I::Odata, date},
+                                        {I::PKodas, dept},
+                                        {I::TFaktNr, h[hDokumentoNr]},
+                                        {I::VKodas, h[hVkodas]},
+                                        {I::MTerm, h[hMterm]},
+                                        {I::PKnyg, QStringLiteral("T")},
+                                        {I::PKnyga, bookNo},
+                                        {I::BSask, supplier},
+                                        {I::KData, today},
+                                        {I::Vkursas, h[hVKursas]},
+                                        {I::Vkiekis, 1},
+                                        {I::BuhPoz, true},
+                                        {I::Suma, sum},
+                                        {I::Vsuma, h[hVSuma]},
+                                        {I::PVMsu, vat}});
                 }
                 QList<core::OperationLine> ledger;
                 QList<QVariantList> docLines = lines[0].values(invoice);
@@ -590,30 +616,28 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                     const QString a = l[lBsask].toString(), v = l[lPVMsask].toString();
                     const int d = l[lPkodas].toInt();
                     const double lineSum = l[lSuma].toDouble(), lineVat = l[lPVMSuma].toDouble();
-                    addAccountRow(rows, ddf::pirknyg2::table_,
-                                  {{nm(ddf::pirknyg2::Faktnr), bookNo}, {nm(ddf::pirknyg2::Bsask), a},
-                                   {nm(ddf::pirknyg2::Pkodas), dept}},
-                                  {{nm(ddf::pirknyg2::Sapoz), 1}, {nm(ddf::pirknyg2::Odata), date}}, lineSum, true);
+                    accountRows.add(ddf::pirknyg2::table_,
+                                    {{nm(ddf::pirknyg2::Faktnr), bookNo}, {nm(ddf::pirknyg2::Bsask), a},
+                                     {nm(ddf::pirknyg2::Pkodas), dept}},
+                                    {{nm(ddf::pirknyg2::Sapoz), 1}, {nm(ddf::pirknyg2::Odata), date}}, lineSum, true);
                     {
                         namespace P = ddf::pirkim2;
-                        insert(pirkim2, [&] {
-                            set(pirkim2, P::FaktNr, invoice);
-                            set(pirkim2, P::EilNr, n);
-                            set(pirkim2, P::PrKodas, l[lPrKodas]);
-                            set(pirkim2, P::FaktD, date);
-                            set(pirkim2, P::TPoz, QStringLiteral("T"));
-                            set(pirkim2, P::PrKiekis, l[lKiekis]);
-                            set(pirkim2, P::PrKaina, l[lKaina]);
-                            set(pirkim2, P::PrSuma, lineSum);
-                            set(pirkim2, P::Vkaina, l[lVKaina]);
-                            set(pirkim2, P::Vsuma, l[lVSuma]);
-                            set(pirkim2, P::PVM, l[lPVM]);
-                            set(pirkim2, P::PVMsuma, lineVat);
-                            set(pirkim2, P::Pkodas, d);
-                        });
+                        appendRow(pirkim2, {{P::FaktNr, invoice},
+                                            {P::EilNr, n},
+                                            {P::PrKodas, l[lPrKodas]},
+                                            {P::FaktD, date},
+                                            {P::TPoz, QStringLiteral("T")},
+                                            {P::PrKiekis, l[lKiekis]},
+                                            {P::PrKaina, l[lKaina]},
+                                            {P::PrSuma, lineSum},
+                                            {P::Vkaina, l[lVKaina]},
+                                            {P::Vsuma, l[lVSuma]},
+                                            {P::PVM, l[lPVM]},
+                                            {P::PVMsuma, lineVat},
+                                            {P::Pkodas, d}});
                     }
                     auto row3 = [&](const QString &account, int side, double amount) {
-                        addAccountRow(rows, ddf::pirkim3::table_,
+                        accountRows.add(ddf::pirkim3::table_,
                                       {{nm(ddf::pirkim3::Faktnr), invoice}, {nm(ddf::pirkim3::Bsask), account},
                                        {nm(ddf::pirkim3::Sapoz), side}, {nm(ddf::pirkim3::Pkodas), d}},
                                       {{nm(ddf::pirkim3::Faktd), date}}, amount, false);
@@ -627,6 +651,7 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                         ledger << postingLine(v, 1, lineVat, supplier, d) << postingLine(supplier, 2, lineVat, QString(), d);
                     }
                 }
+                accountRows.flush();
                 operation(4, bookNo, h, ledger);
                 formed[0] << i;
             }
@@ -640,7 +665,8 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 if (!h[hFormuoti].toBool()) continue;
                 const int invoice = h[hFaktNr].toInt();
                 // Neither an invoice nor an operation the run did not make is replaced.
-                if (pard1.findKey({invoice}) || documents::numberTaken(operations2, invoice))
+                if (!operations2.isOpen()) operations2.open(db::OpenMode::ReadOnly);
+                if (pard1.findKey({invoice}) || operations2.findKey({2, invoice}))
                     throw std::runtime_error(("Pardavimo faktūra jau yra: " + QString::number(invoice)).toStdString());
                 QList<QVariantList> docLines = lines[1].values(invoice);
                 std::reverse(docLines.begin(), docLines.end());  // QMultiMap gives the last inserted first
@@ -648,6 +674,8 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 formed[1] << i;
             }
         }
+        posting.flush();
+        sales.flushTurnovers();
         if (!formed[0].isEmpty()) {
             documents::raiseTableCounter(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Knygnr), bookCounter);
             touched << nm(ddf::pirknyg1::table_) << nm(ddf::pirknyg2::table_) << nm(ddf::pirkim1::table_)

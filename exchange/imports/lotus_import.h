@@ -46,15 +46,20 @@ db::TableDef lineDef();
 // and the ledger operation of type 2, posted whatever the date.
 class SaleWriter {
 public:
-    explicit SaleWriter(const QString &folder);
+    // heldTurnovers: the turnovers of every invoice written are held and
+    // written by flushTurnovers() before the commit (a run that forms all
+    // its invoices in one transaction); otherwise each write writes its own.
+    explicit SaleWriter(const QString &folder, bool heldTurnovers = false);
     ~SaleWriter();
     SaleWriter(const SaleWriter &) = delete;
     SaleWriter &operator=(const SaleWriter &) = delete;
     void write(int number, const QVariantList &header, const QList<QVariantList> &lines);
+    void flushTurnovers();
 
 private:
     struct Tables;
     QString folder_;
+    bool held_ = false;
     std::unique_ptr<Tables> t_;
 };
 }  // namespace staging

@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -14,8 +15,10 @@
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
@@ -32,6 +35,10 @@ namespace exchange {
 namespace newhotel {
 
 QString nm(const char *name) { return QString::fromLatin1(name); }
+
+// How long the company invoices of one group are formed before the group
+// is made durable: what a killed run may lose and other stations wait for.
+constexpr qint64 kNewHotelGroupMs = 250;
 
 db::TableDef invoiceDef() {
     using T = db::FieldType;
@@ -88,6 +95,8 @@ enum R { rNr, rMbudas, rBsask, rSuma, rCount };
 
 // The goods of a search text, made (with a group of the revenue account)
 // when the company has none and the caller asks so; inside its transaction.
+// One for the run: what it found is kept, and forgotten when it makes
+// something or a document it made something for is rolled back.
 class Goods {
 public:
     explicit Goods(const QString &folder)
@@ -98,7 +107,14 @@ public:
         accounts_.open(db::OpenMode::ReadOnly);
         goods_.setIndex(nm(ddf::prekes::Paieska));
     }
-    bool account(const QString &a) { return !a.trimmed().isEmpty() && accounts_.findKey({a}); }
+    bool account(const QString &a) {
+        if (a.trimmed().isEmpty()) return false;
+        auto it = accountFound_.constFind(a);
+        if (it != accountFound_.cend()) return *it;
+        const bool found = accounts_.findKey({a});
+        accountFound_.insert(a, found);
+        return found;
+    }
     struct Found {
         int code = 0;
         QString name, revenue;
@@ -107,11 +123,11 @@ public:
     Found find(const QString &search, const QString &name, const QString &lineAccount, bool create) {
         Found f;
         f.revenue = lineAccount;
-        if (goods_.findKey({search})) {
-            f.code = int(goods_.field(nm(ddf::prekes::PrKodas)).asInteger());
-            f.name = goods_.field(nm(ddf::prekes::PrPav)).asString();
-            if (groups_.findKey({goods_.field(nm(ddf::prekes::LNr)).asInteger()}))
-                f.revenue = groups_.field(nm(ddf::Lentyna::PardSa)).asString();
+        const Item &item = lookUp(search);
+        if (item.found) {
+            f.code = item.code;
+            f.name = item.name;
+            if (item.hasGroup) f.revenue = item.groupRevenue;
         } else if (create) {
             int group = 0;
             if (!lineAccount.isEmpty()) group = groupOf(lineAccount);
@@ -134,13 +150,36 @@ public:
             f.code = code;
             f.name = name;
             made = true;
+            forget();
         }
         if (!account(f.revenue)) f.revenue = core::companySettings().salesAccounts[4];
         return f;
     }
+    // What was found is read again (a document that made goods or a group was rolled back).
+    void forget() { items_.clear(); }
     bool made = false;  // goods or a group were made
 
 private:
+    struct Item {
+        bool found = false, hasGroup = false;
+        int code = 0;
+        QString name, groupRevenue;
+    };
+    const Item &lookUp(const QString &search) {
+        auto it = items_.constFind(search);
+        if (it != items_.cend()) return *it;
+        Item item;
+        if (goods_.findKey({search})) {
+            item.found = true;
+            item.code = int(goods_.field(nm(ddf::prekes::PrKodas)).asInteger());
+            item.name = goods_.field(nm(ddf::prekes::PrPav)).asString();
+            if (groups_.findKey({goods_.field(nm(ddf::prekes::LNr)).asInteger()})) {
+                item.hasGroup = true;
+                item.groupRevenue = groups_.field(nm(ddf::Lentyna::PardSa)).asString();
+            }
+        }
+        return *items_.insert(search, item);
+    }
     // The first group of the revenue account, else a new one.
     int groupOf(const QString &account) {
         for (groups_.first(); !groups_.eof(); groups_.next())
@@ -156,6 +195,8 @@ private:
     }
     QString folder_;
     db::Table goods_, groups_, accounts_;
+    QHash<QString, Item> items_;
+    QHash<QString, bool> accountFound_;
 };
 
 // The VAT rates by their per cent, read once.
@@ -323,12 +364,29 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         bool posts = false;
         QList<core::OperationLine> ledger;
     };
+    // Held open for the run, over the transactions of its documents; what a
+    // document gathers is written before its commit and dropped when it fails.
     AccountRowTables accountRows(dataFolder_);
+    AccountRowBatch rows3(accountRows);
+    core::PostingBatch posting(dataFolder_);
+    std::optional<Goods> goodsFound;  // opened by the first document that needs it
+    auto goods = [&]() -> Goods & {
+        if (!goodsFound) goodsFound.emplace(dataFolder_);
+        return *goodsFound;
+    };
+    DocumentNumbers invoiceNumbers(dataFolder_, invoiceSeries);
+    TableCounter salesCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr));
+    db::Table p1(dataFolder_, nm(ddf::pard1::table_)), p2(dataFolder_, nm(ddf::pard2::table_));
+    auto rolledBack = [&] {
+        rows3.discard();
+        posting.discard();
+        if (goodsFound) goodsFound->forget();
+    };
     auto accountLine = [&](Invoice &inv, const QString &acc, const QString &text, double amount, int side, int lineDept) {
-        addAccountRow(accountRows, ddf::pard3::table_,
-                      {{nm(ddf::pard3::FaktNr), inv.number}, {nm(ddf::pard3::Bsask), acc}, {nm(ddf::pard3::Sapoz), side},
-                       {nm(ddf::pard3::Pkodas), lineDept}},
-                      {{nm(ddf::pard3::FaktD), inv.date}}, amount, false);
+        rows3.add(ddf::pard3::table_,
+                  {{nm(ddf::pard3::FaktNr), inv.number}, {nm(ddf::pard3::Bsask), acc}, {nm(ddf::pard3::Sapoz), side},
+                   {nm(ddf::pard3::Pkodas), lineDept}},
+                  {{nm(ddf::pard3::FaktD), inv.date}}, amount, false);
         // A zero amount carries nothing to the ledger.
         if (!inv.posts || std::fabs(amount) < 0.005) return;
         core::OperationLine l;
@@ -339,59 +397,34 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         l.Suma = amount;
         inv.ledger << l;
     };
-    auto header = [&](const Invoice &inv, const Client &c, const QString &doc, const QString &debit) {
+    // The header with the totals of its lines.
+    auto header = [&](const Invoice &inv, const Client &c, const QString &doc, const QString &debit, double net,
+                      double vat) {
         namespace S = ddf::pard1;
-        db::Table t(dataFolder_, nm(S::table_));
-        t.open();
-        db::EditGuard e(t, db::EditGuard::Start::Insert);
-        auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
-        set(S::FaktNr, inv.number);
-        set(S::FaktD, inv.date);
-        set(S::TPoz, QStringLiteral("T"));
-        set(S::TpKodas, c.code);
-        set(S::TPav, c.name);
-        set(S::OData, inv.date);
-        set(S::DokumentoNr, doc);
-        set(S::VKodas, 0);
-        if (!s.Padal.isEmpty()) set(S::PKodas, department);
-        set(S::BSask, debit);
-        set(S::KData, today);
-        set(S::Vkursas, 1);
-        set(S::Vkiekis, 1);
-        set(S::BuhPoz, inv.posts);
-        e.post();
+        QList<QPair<const char *, QVariant>> v{{S::FaktNr, inv.number},  {S::FaktD, inv.date},
+                                                {S::TPoz, QStringLiteral("T")}, {S::TpKodas, c.code},
+                                                {S::TPav, c.name},       {S::OData, inv.date},
+                                                {S::DokumentoNr, doc},   {S::VKodas, 0}};
+        if (!s.Padal.isEmpty()) v.append({S::PKodas, department});
+        v.append({{S::BSask, debit}, {S::KData, today}, {S::Vkursas, 1}, {S::Vkiekis, 1}, {S::BuhPoz, inv.posts},
+                  {S::Suma, documents::round2(net + vat)}, {S::Vsuma, documents::round2(net + vat)},
+                  {S::PVMSu, documents::round2(vat)}});
+        if (!p1.isOpen()) p1.open();
+        appendRow(p1, v);
     };
-    auto totals = [&](int number, double net, double vat) {
-        db::Table t(dataFolder_, nm(ddf::pard1::table_));
-        t.open();
-        if (!t.findKey({number})) return;
-        db::EditGuard e(t);
-        t.field(nm(ddf::pard1::Suma)).setValue(documents::round2(net + vat));
-        t.field(nm(ddf::pard1::Vsuma)).setValue(documents::round2(net + vat));
-        t.field(nm(ddf::pard1::PVMSu)).setValue(documents::round2(vat));
-        e.post();
-    };
-    auto line = [&](db::Table &t, const Invoice &inv, int n, int goods, double qty, double price, double sum, double vat,
+    auto line = [&](const Invoice &inv, int n, int goodsCode, double qty, double price, double sum, double vat,
                     int vatCode, int lineDept) {
         namespace L = ddf::pard2;
-        db::EditGuard e(t, db::EditGuard::Start::Insert);
-        auto set = [&](const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
-        set(L::FaktNr, inv.number);
-        set(L::EilNr, n);
-        set(L::PrKodas, goods);
-        set(L::FaktD, inv.date);
-        set(L::TPoz, QStringLiteral("T"));
-        set(L::PrKiekis, qty);
-        set(L::Kaina, price);
-        set(L::PrSuma, sum);
-        set(L::Vkaina, price);
-        set(L::Vsuma, sum);
-        set(L::PVMsuma, vat);
-        set(L::PKodas, lineDept);
-        set(L::PVM, vatCode);
-        e.post();
+        if (!p2.isOpen()) p2.open();
+        appendRow(p2, {{L::FaktNr, inv.number}, {L::EilNr, n},         {L::PrKodas, goodsCode},
+                       {L::FaktD, inv.date},     {L::TPoz, QStringLiteral("T")}, {L::PrKiekis, qty},
+                       {L::Kaina, price},        {L::PrSuma, sum},     {L::Vkaina, price},
+                       {L::Vsuma, sum},          {L::PVMsuma, vat},    {L::PKodas, lineDept},
+                       {L::PVM, vatCode}});
     };
+    // The account rows and the ledger operation gathered for the document.
     auto operation = [&](const Invoice &inv, int type, const Client &c, const QString &doc) {
+        rows3.flush();
         if (!inv.posts) return;
         core::OperationHeader oh;
         oh.Dtip = type;
@@ -399,7 +432,8 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         oh.Odata = oh.Rdata = inv.date;
         oh.Koment = (QString::number(c.code) + QStringLiteral("  ") + c.name).left(255);
         oh.Dokumentas = doc;
-        core::LedgerPosting(dataFolder_).ReplaceOperation(oh, inv.ledger, core::HeaderFields::Posting);
+        posting.ReplaceOperation(oh, inv.ledger);
+        posting.flush();
         touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
     };
 
@@ -415,12 +449,12 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         try {
             const QStringList fileLines = readLines(file1);
             documents::DocumentSave save(pdbPath);
-            Goods goods(dataFolder_);
+            goods().made = false;
             QMap<std::pair<int, int>, int> at;  // (goods, department) → row
             for (const QString &l : fileLines) {
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 12, false);
-                const Goods::Found g = goods.find(f.at(2), f.at(3), f.at(1), true);
+                const Goods::Found g = goods().find(f.at(2), f.at(3), f.at(1), true);
                 const auto [vatCode, vatAccount] = rates.of(f.at(8), sep);
                 const std::pair<int, int> key{g.code, department};
                 if (!at.contains(key)) {
@@ -439,22 +473,19 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 r[pSuma] = documents::round2(r[pSuma].toDouble() + cents(f.at(6)));
                 r[pPVMSuma] = documents::round2(r[pPVMSuma].toDouble() + cents(f.at(7)));
             }
-            if (goods.made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
+            if (goods().made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
             if (!income.isEmpty()) {
                 Invoice inv;
                 inv.date = date;
                 inv.posts = salesFrom <= date;
                 const qint64 wanted = counter != 0 ? counter : documents::lastNumber(invoiceSeries) + 1;
-                inv.number = int(freeDocumentNumber(dataFolder_, invoiceSeries, wanted, inv.posts ? 2 : 0, nullptr));
-                header(inv, *incomeClient, ref, s.PajamuDeb);
-                db::Table p2(dataFolder_, nm(ddf::pard2::table_));
-                p2.open();
+                inv.number = int(invoiceNumbers.free(wanted, inv.posts ? 2 : 0));
                 double net = 0, vat = 0;
                 int n = 0;
                 for (const int row : at) {  // in goods and department order
                     const QVariantList &r = income.at(row);
                     const double sum = r[pSuma].toDouble(), v = r[pPVMSuma].toDouble();
-                    line(p2, inv, ++n, r[pPrKodas].toInt(), 1, sum, sum, v, r[pPVM].toInt(), r[pPkodas].toInt());
+                    line(inv, ++n, r[pPrKodas].toInt(), 1, sum, sum, v, r[pPVM].toInt(), r[pPkodas].toInt());
                     accountLine(inv, r[pBsask].toString(), s.PajamuDeb, sum, 2, department);
                     accountLine(inv, s.PajamuDeb, QString(), sum, 1, department);
                     accountLine(inv, r[pPVMsask].toString(), s.PajamuDeb, v, 2, department);
@@ -462,7 +493,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                     net += sum;
                     vat += v;
                 }
-                totals(inv.number, net, vat);
+                header(inv, *incomeClient, ref, s.PajamuDeb, net, vat);
                 operation(inv, 2, *incomeClient, ref);
                 save.commit([&] {
                     if (beforeCommit) beforeCommit(ref);
@@ -475,6 +506,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 save.commit();
             }
         } catch (const std::exception &e) {
+            rolledBack();
             report.refused(0, QStringLiteral("Pajamų faktūra ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
         income_->replace(income);
@@ -714,12 +746,11 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         QMultiMap<QString, int> ofInvoice;  // document number → line
         QList<Staged> lines;
         try {
-            Goods lookUp(dataFolder_);
             const core::CompanySettings &cs = core::companySettings();
             for (const QString &l : readLines(file4)) {
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 8, true);
-                const Goods::Found g = lookUp.find(f.at(3), QString(), f.at(2), false);
+                const Goods::Found g = goods().find(f.at(3), QString(), f.at(2), false);
                 const auto [vatCode, vatAccount] = rates.of(f.at(7), sep);
                 const double net = cents(f.at(5)), vat = cents(f.at(6));
                 QVariantList r(lCount);
@@ -747,26 +778,71 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             return invoices.at(a)[iDokumentoNr].toString().compare(invoices.at(b)[iDokumentoNr].toString(),
                                                                    Qt::CaseInsensitive) < 0;
         });
+        // Each company invoice is whole or absent: it is formed inside a
+        // save point of its own, so a refused invoice takes back only its
+        // rows. The run's unit is the day: the invoices formed are made
+        // durable a group at a time (a quarter of a second of work at most,
+        // so other stations wait no longer), and what they report is kept
+        // until their group is committed.
+        struct Formed {
+            int staged = 0, number = 0, client = 0;
+            QString doc;
+            QSet<QString> touched;
+        };
+        std::unique_ptr<db::Transaction> group;
+        QElapsedTimer groupAge;
+        QList<Formed> waiting;             // formed in the open group
+        QList<std::pair<bool, QString>> said;  // its report, in document order: (imported, text)
+        auto endGroup = [&] {
+            if (!group) return;
+            QString failure;
+            try {
+                group->commit();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+                rolledBack();
+            }
+            group.reset();
+            for (const auto &[imported, text] : std::as_const(said))
+                if (imported && failure.isEmpty()) report.imported(0, text);
+                else if (!imported) report.refused(0, text);
+            for (const Formed &f : std::as_const(waiting)) {
+                if (!failure.isEmpty()) {
+                    report.refused(0, f.doc + QStringLiteral(": ") + failure);
+                    continue;
+                }
+                QVariantList &h = invoices[f.staged];
+                h[iFaktNr] = f.number;
+                h[iTpKodas] = f.client;
+                h[iFormuoti] = false;
+                ++out.formed;
+                touched.unite(f.touched);
+            }
+            waiting.clear();
+            said.clear();
+        };
         for (const int i : std::as_const(order)) {
             QVariantList &h = invoices[i];
             const QString doc = h[iDokumentoNr].toString();
+            if (!group) {
+                group = std::make_unique<db::Transaction>();
+                groupAge.start();
+            }
             try {
                 documents::DocumentSave save(pdbPath);
+                Formed formed;
                 Client c{h[iTpKodas].toInt(), h[iPavadinimas].toString()};
                 if (freshClients.contains(i)) {
                     c.code = clientForCompanyCode(dataFolder_, freshClients.value(i));
-                    touched << nm(ddf::Pirktiek::table_);
+                    formed.touched << nm(ddf::Pirktiek::table_);
                 }
                 Invoice inv;
                 inv.date = h[iData].toString();
                 inv.posts = salesFrom <= inv.date;
-                inv.number = int(freeDocumentNumber(dataFolder_, invoiceSeries, h[iFaktNr].toLongLong(), inv.posts ? 2 : 0, nullptr));
+                inv.number = int(invoiceNumbers.free(h[iFaktNr].toLongLong(), inv.posts ? 2 : 0));
                 const QString debit = h[iBsask].toString();
                 const bool cash = h[iKasa].toString() == QLatin1String("1");
-                header(inv, c, doc, debit);
-                Goods goods(dataFolder_);
-                db::Table p2(dataFolder_, nm(ddf::pard2::table_));
-                p2.open();
+                goods().made = false;
                 double net = 0, vat = 0;
                 int n = 0;
                 QList<int> mine = ofInvoice.values(doc);
@@ -774,11 +850,11 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 for (const int li : std::as_const(mine)) {
                     const Staged &st = lines.at(li);
                     const QVariantList &r = st.row;
-                    const Goods::Found g = goods.find(st.search, QString(), st.account, true);
+                    const Goods::Found g = goods().find(st.search, QString(), st.account, true);
                     const double sum = r[lSuma].toDouble(), v = r[lPVMSuma].toDouble();
                     const int lineDept = r[lPkodas].toInt();
                     const QString lineAccount = cash ? debit : s.PajamuDeb;
-                    line(p2, inv, ++n, g.code, r[lKiekis].toDouble(), r[lKaina].toDouble(), sum, v, r[lPVM].toInt(), lineDept);
+                    line(inv, ++n, g.code, r[lKiekis].toDouble(), r[lKaina].toDouble(), sum, v, r[lPVM].toInt(), lineDept);
                     accountLine(inv, lineAccount, debit, sum, 2, lineDept);
                     accountLine(inv, debit, QString(), sum, 1, lineDept);
                     if (std::fabs(v) > 0.009) {
@@ -788,24 +864,29 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                     net += sum;
                     vat += v;
                 }
-                if (goods.made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
-                totals(inv.number, net, vat);
+                if (goods().made) formed.touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
+                header(inv, c, doc, debit, net, vat);
                 operation(inv, 2, c, doc);
-                documents::raiseTableCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), inv.number);
+                salesCounter.raise(inv.number);
                 save.commit([&] {
                     if (beforeCommit) beforeCommit(doc);
                 });
-                h[iFaktNr] = inv.number;
-                h[iTpKodas] = c.code;
-                h[iFormuoti] = false;
-                ++out.formed;
-                report.imported(0, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(doc).arg(inv.number));
-                touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_)
-                        << nm(ddf::PARDSASK::table_);
+                formed.staged = i;
+                formed.number = inv.number;
+                formed.client = c.code;
+                formed.doc = doc;
+                formed.touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_)
+                               << nm(ddf::PARDSASK::table_);
+                if (inv.posts) formed.touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+                waiting << formed;
+                said.append({true, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(doc).arg(inv.number)});
             } catch (const std::exception &e) {
-                report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                rolledBack();
+                said.append({false, doc + QStringLiteral(": ") + QString::fromUtf8(e.what())});
             }
+            if (groupAge.elapsed() >= kNewHotelGroupMs) endGroup();
         }
+        endGroup();
         invoices_->replace(invoices);
         QList<QVariantList> lineRows;
         for (const Staged &st : std::as_const(lines)) lineRows << st.row;

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -513,19 +514,7 @@ int rvWholeOf(const QString &text) {
     return v;
 }
 
-void rvSetField(db::Table &t, const char *field, const QVariant &value) { t.field(rvL1(field)).setValue(value); }
-
-void rvAppendRow(db::Table &t, const QList<QPair<const char *, QVariant>> &values) {
-    db::EditGuard e(t, db::EditGuard::Start::Insert);
-    for (const auto &[f, v] : values) rvSetField(t, f, v);
-    e.post();
-}
-
-// A document's account line; equal keys add up.
-void rvAddLine(db::Table &t, const QList<QPair<QString, QVariant>> &key, const QList<QPair<QString, QVariant>> &more,
-             double amount) {
-    addAccountRow(t, key, more, amount, true);
-}
+void rvAppendRow(db::Table &t, const QList<QPair<const char *, QVariant>> &values) { appendRow(t, values); }
 
 }  // namespace
 
@@ -597,7 +586,14 @@ RivileWriteResult WriteRivileDocuments(const QString &dataFolder, const QString 
     int done = 0;
     try {
         db::Transaction tx;
-        core::LedgerPosting posting(dataFolder);
+        core::PostingBatch posting(dataFolder);
+        // The document tables are held open and locked: their account rows go through them.
+        AccountRowTables heldRows(dataFolder);  // none opened: every row goes to a held table
+        AccountRowBatch accountRows(heldRows);
+        const auto rvAddLine = [&](db::Table &t, const QList<QPair<QString, QVariant>> &key,
+                                   const QList<QPair<QString, QVariant>> &more, double amount) {
+            accountRows.add(t, key, more, amount, true);
+        };
         // Numbers after the rvHighest there: an invoice's journal number also
         // after the journal's own entries, and no ledger operation replaced.
         qint64 F = rvHighest(dataFolder, ddf::pirkim1::table_, ddf::pirkim1::FaktNr) + 1;
@@ -624,7 +620,8 @@ RivileWriteResult WriteRivileDocuments(const QString &dataFolder, const QString 
             h.Dokumentas = r[RvDokNr];
             QList<core::OperationLine> ops;
             for (const RvLine &l : lines) ops << postingLine(l.account, l.side, l.amount, QString(), dep);
-            posting.ReplaceOperation(h, ops, core::HeaderFields::Posting);
+            accountRows.flush();
+            posting.ReplaceOperation(h, ops);
         };
         const auto dateOf = [](const QStringList &r) {
             const QDate d = QDate::fromString(r[RvDokData], QStringLiteral("yyyy.MM.dd"));
@@ -726,6 +723,7 @@ RivileWriteResult WriteRivileDocuments(const QString &dataFolder, const QString 
             ++out.sales;
             if (progress) progress(45 + 50 * ++done / total);
         }
+        posting.flush();
         if (beforeCommit) beforeCommit();
         tx.commit();
     } catch (const std::exception &e) {

@@ -13,7 +13,9 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/golden.h"
 #include "support/table_rows.h"
+#include "support/stored_rows.h"
 #include "written_rows.h"
 
 #include <QDateTime>
@@ -207,6 +209,35 @@ TEST_F(LotusImportTest, FailureBeforeTheCommitLeavesTablesAndFlags) {
     EXPECT_EQ(g.error, QStringLiteral("Pirkimo faktūra jau yra: 5001"));
     EXPECT_EQ(everything(), taken);
     EXPECT_EQ(staged(lotus.purchaseHeaders(), {"Formuoti"}), QStringList{"True"});
+}
+
+// What a forming stores, every field with its blanks, as the golden file
+// holds it: purchases and sales of several lines (equal accounts adding up
+// in the account rows, the journal and the ledger), zero VAT, an empty rate,
+// comment and amount in the currency, two months.
+TEST_F(LotusImportTest, StoredRowsOfAFormingKeepTheirForm) {
+    exchange::LotusImport lotus(dataFolder(), work_.path());
+    const exchange::LotusSelection s = lotus.Atrinkti(file({
+        QStringLiteral("1;5001;2024.03.05;501;1;PF7;100.00;21.00;EUR;1;Paslaugos;100.00"),
+        QStringLiteral("5001;20;60.00;1;60.00;1;60.00;60.00;;12.60"),
+        QStringLiteral("5001;20;40.00;1;40.00;1;40.00;40.00;;8.40"),
+        QStringLiteral("1;5002;2024.04.02;501;1;PF8;30.00;0;EUR;;;"),
+        QStringLiteral("5002;20;30.00;1;30.00;1;30.00;30.00;;0"),
+        QStringLiteral("2;302;2024.03.06;601;1;SF2;50.00;10.50;EUR;1;;60.50"),
+        QStringLiteral("302;20;20.00;1;20.00;1;20.00;20.00;;4.20"),
+        QStringLiteral("302;20;30.00;1;30.00;1;30.00;30.00;;6.30"),
+        QStringLiteral("2;303;2024.04.07;601;1;SF4;10.00;0;EUR;1;;"),
+        QStringLiteral("303;20;10.00;1;10.00;1;10.00;10.00;;"),
+    }));
+    ASSERT_TRUE(s.report.errorLines().isEmpty()) << s.report.errorLines().join(u'\n').toStdString();
+    ASSERT_EQ(s.purchases + s.sales, 4);
+    const exchange::LotusForming f = lotus.IplaukuFormavBtnClick(pdbPath());
+    ASSERT_TRUE(f.error.isEmpty()) << f.error.toStdString();
+    EXPECT_EQ(f.purchases + f.sales, 4);
+    QStringList tables = kWritten;
+    tables << QStringLiteral("bh1.db") << QStringLiteral("bh2.db");
+    testsupport::expectMatchesGolden(testsupport::StoredRows(dataFolder(), tables),
+                                     QStringLiteral("exchange/stored_rows_lotus.txt"));
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/golden.h"
 #include "support/table_rows.h"
+#include "support/stored_rows.h"
 #include "written_rows.h"
 
 #include <QDateTime>
@@ -213,6 +215,77 @@ TEST_F(NewHotelImportTest, DateAndParametersCheckedBeforeAnything) {
     EXPECT_EQ(r.report.errorLines(), QStringList({QStringLiteral("Klaidinga pajamų debeto sąskaita: 9999"),
                                                   QStringLiteral("Klaidingas įplaukų klientas: x"),
                                                   QStringLiteral("Klaidingas padalinio kodas: 7")}));
+}
+
+// A company invoice failing before its commit is absent whole; the ones
+// formed with it are kept and its number is the next one's to use.
+TEST_F(NewHotelImportTest, CompanyInvoiceFailingAtItsCommitLeavesTheOthers) {
+    theDay();
+    exchange::NewHotelImport nh(dataFolder(), work_.path());
+    const exchange::NewHotelRun r =
+        nh.SpeedButton3Click(pdbPath(), QStringLiteral("2024.03.15"), settings_, u'.', [](const QString &doc) {
+            if (doc == QLatin1String("H-1")) throw std::runtime_error("disk full");
+        });
+    EXPECT_EQ(r.formed, 4);
+    EXPECT_EQ(r.report.errorLines(), QStringList({QStringLiteral("Nenurodytas kliento įmonės kodas: H-3"),
+                                                  QStringLiteral("H-1: disk full")}));
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr", "Suma"}),
+              QStringList({"500.00 NH20240315 201.50", "502.00 H-2 121.00"}));
+    EXPECT_TRUE(rows("pard2.db", {"EilNr"}, {"FaktNr", 501}).isEmpty());
+    EXPECT_TRUE(rows("pard3.db", {"Bsask"}, {"FaktNr", 501}).isEmpty());
+    EXPECT_TRUE(testsupport::EntryLines(dataFolder(), 2, 501).isEmpty());
+    EXPECT_EQ(testsupport::EntryLines(dataFolder(), 2, 502), QStringList({"2410 1 121.00  1", "2499 2 121.00 2410 1"}));
+    EXPECT_EQ(rows("PARDSASK.DB", {"Faktnr"}), QStringList{"502.00"});
+    // The day again forms H-1 alone.
+    const exchange::NewHotelRun again = run(nh);
+    EXPECT_EQ(again.formed, 1);
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr"}, {"DokumentoNr", "H-1"}), QStringList{"503.00 H-1"});
+}
+
+// What the days store, every field with its blanks, as the golden file
+// holds it: the day above, then a day of several lines an invoice (equal
+// accounts adding up, a zero line, a goods item made by its invoice, a new
+// client without a VAT code), no department and receipts not posted, then
+// a day of invoices not posted.
+TEST_F(NewHotelImportTest, StoredRowsOfThreeDaysKeepTheirForm) {
+    theDay();
+    exchange::NewHotelImport nh(dataFolder(), work_.path());
+    ASSERT_EQ(run(nh).formed, 5);
+    auto sales = [&](const char *field, const char *value) {
+        db::Table t(dataFolder(), QStringLiteral("PARDSASK.DB"));
+        t.open();
+        db::EditGuard e(t);
+        t.field(QString::fromLatin1(field)).setValue(QString::fromLatin1(value));
+        e.post();
+    };
+    settings_.Padal.clear();
+    sales("Mdata", "2024.04.01");
+    dayFile(QStringLiteral("NH202403161.txt"), {QStringLiteral("x;5001;KAMB;Kambarys;;;8000;1680;21;;;"),
+                                                QStringLiteral("x;5002;00124;Vakarienė;;;3000;0;0;;;"),
+                                                QStringLiteral("x;5001;KAMB;Kambarys;;;100;21;21;;;")});
+    dayFile(QStringLiteral("NH202403162.txt"), {QStringLiteral("x;2710;x;Kasa;1500;"), QStringLiteral("x;2730;x;Pavedimas;700;")});
+    dayFile(QStringLiteral("NH202403163.txt"),
+            {QStringLiteral("2024.03.16;;;300000001;LT1;UAB Įmonė;;;;;1;;;H-10;30250;;;;52.50;"),
+             QStringLiteral("2024.03.16;;;123456789;LT2;UAB Nauja;;;;;2;;;H-11;5000;;;;0;"),
+             QStringLiteral("2024.03.16;;;555000111;;UAB Trečia;;;;;2;;;H-12;2420;;;;4.20;")});
+    dayFile(QStringLiteral("NH202403164.txt"),
+            {QStringLiteral("x;H-10;5001;KAMB;x;10000;2100;21"), QStringLiteral("x;H-10;5001;KAMB;x;10000;2100;21"),
+             QStringLiteral("x;H-10;5002;00125;x;5000;1050;21"), QStringLiteral("x;H-10;5001;KAMB;x;0;0;0"),
+             QStringLiteral("x;H-11;5001;KAMB;x;5000;0;0"), QStringLiteral("x;H-12;;KAMB;x;2000;420;21"),
+             QStringLiteral("x;H-12;5001;KAMB;x;;;")});
+    const exchange::NewHotelRun second = run(nh, QStringLiteral("2024.03.16"));
+    EXPECT_EQ(second.formed, 6);
+    EXPECT_TRUE(second.report.errorLines().isEmpty()) << second.report.errorLines().join(u'\n').toStdString();
+    sales("Fdata", "2024.12.01");
+    dayFile(QStringLiteral("NH202403171.txt"), {QStringLiteral("x;5001;KAMB;Kambarys;;;4000;840;21;;;")});
+    dayFile(QStringLiteral("NH202403173.txt"), {QStringLiteral("2024.03.17;;;300000001;LT1;UAB Įmonė;;;;;2;;;H-20;4840;;;;8.40;")});
+    dayFile(QStringLiteral("NH202403174.txt"),
+            {QStringLiteral("x;H-20;5001;KAMB;x;2000;420;21"), QStringLiteral("x;H-20;5001;KAMB;x;2000;420;21")});
+    EXPECT_EQ(run(nh, QStringLiteral("2024.03.17")).formed, 2);
+    QStringList tables = kWritten;
+    tables << QStringLiteral("bh1.db") << QStringLiteral("bh2.db");
+    testsupport::expectMatchesGolden(testsupport::StoredRows(dataFolder(), tables),
+                                     QStringLiteral("exchange/stored_rows_newhotel.txt"));
 }
 
 }  // namespace

@@ -9,13 +9,17 @@
 // their state kept in the work folder's "1", all or nothing.
 #include "exchange/imports/rivile_import.h"
 
+#include "core/clock.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 #include "support/table_rows.h"
+#include "support/stored_rows.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -414,6 +418,28 @@ TEST_F(RivileImportTest, NothingToWrite) {
     write(file1_, "240305;PF-3;2;1;123456789;x;EUR;10;0;18;1;30;P;1;;;\r\n");
     EXPECT_EQ(exchange::WriteRivileDocuments(dataFolder(), work_.path(), readAll(), QDate(2024, 5, 2)).error,
               QString::fromUtf8(exchange::kRivileNothing));
+}
+
+// What the writing stores, every field with its blanks, as the golden file
+// holds it: the worked example's documents and a second department whose
+// rows share accounts and months with them.
+TEST_F(RivileImportTest, StoredRowsOfAWritingKeepTheirForm) {
+    core::setClock(QDateTime(QDate(2024, 5, 2), QTime(9, 0)));
+    const QString file2 = in_.filePath(QStringLiteral("pad2.txt"));
+    setting("2", file2);
+    write(file1_, exampleFile());
+    write(file2, "240306;PF-21;2;1;123456789;x;EUR;121;0;18.00;21;30;P;1;;;\r\n"
+                 "240306;PF-22;2;1;123456789;x;EUR;60.5;0;18.00;10.5;30;P;1;;;\r\n"
+                 "240307;SF-21;2;2;300100200;x;EUR;0;24.2;18.00;4.2;14;P;1;;;\r\n"
+                 "240412;SF-22;2;2;300100200;x;EUR;0;7;0.00;0;14;P;1;;;\r\n");
+    const exchange::RivileWriteResult w =
+        exchange::WriteRivileDocuments(dataFolder(), work_.path(), readAll(), QDate(2024, 5, 2));
+    ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+    EXPECT_EQ(w.purchases + w.sales, 9);
+    QStringList tables = exchange::rivileWrittenTables();
+    tables << QStringLiteral("bh1.db") << QStringLiteral("bh2.db");
+    testsupport::expectMatchesGolden(testsupport::StoredRows(dataFolder(), tables),
+                                     QStringLiteral("exchange/stored_rows_rivile.txt"));
 }
 
 }  // namespace
