@@ -18,6 +18,7 @@
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
+#include "exchange/ui/rivile_export_window.h"
 #include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
@@ -47,6 +48,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerLotusImportWindow(registry);
     registerAuksasImportWindow(registry);
     registerNewHotelImportWindow(registry);
+    registerRivileExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
