@@ -58,6 +58,7 @@
 #include "exchange/exports/expenses_csv_export.h"
 #include "exchange/exports/invoice_packet.h"
 #include "exchange/exports/payments_csv_export.h"
+#include "exchange/exports/rivile_export.h"
 #include "exchange/exports/writeoffs_csv_export.h"
 #include "exchange/exports/sales_csv_export.h"
 #include "exchange/imports/asset_operations.h"
@@ -1407,6 +1408,70 @@ Timed hotelRun(const ImportCompany &company, const QString &folder) {
     return t;
 }
 
+// ---------------------------------------------------------------- Rivilė exports
+// Runs 24 and 25: the Rivilė I06/I07 and full (Zelvora) files of the sales
+// export's 100,000 invoices of 3 lines (selection and file); raw: the lines
+// joined to their headers and goods, read whole.
+
+// The invoices of the sales exports with what the Rivilė files look up: two
+// VAT codes (net and gross) by turns on the lines, a payment term on every
+// third invoice, a currency on every tenth, the goods' units and duties.
+void rivileExportCompany(const QString &data) {
+    salesExportCompany(data);
+    emptyTables(data, {"pvm.db", "Mter.db", "valiuta.db"});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}});
+    add(data, "pvm.db", {{"PVMKod", 2}, {"PVMPr1", 0}, {"PVMPr2", 21}});
+    add(data, "Mter.db", {{"Kodas", "K30"}, {"Tipas", "P"}, {"Dienos", 30}});
+    add(data, "valiuta.db", {{"Kodas", 2}, {"Zenklas", "USD"}});
+    db::Transaction tx;
+    db::Query q(data);
+    const QString h = db::Folder::sqlName(data, QStringLiteral("pard1.db"));
+    const QString l = db::Folder::sqlName(data, QStringLiteral("pard2.db"));
+    const QString g = db::Folder::sqlName(data, QStringLiteral("prekes.db"));
+    q.exec(QStringLiteral("UPDATE %1 SET PVMSu = 5.25, Vsuma = 30, Vkursas = 1, PKodas = 1, "
+                          "MTerm = CASE WHEN FaktNr % 3 = 0 THEN 'K30' END, VKodas = CASE WHEN FaktNr % 10 = 0 THEN 2 END")
+               .arg(h));
+    q.exec(QStringLiteral("UPDATE %1 SET PVM = 1 + EilNr % 2, PVMsuma = 1.75, Vkaina = Kaina, Vsuma = PrSuma, Savik = 3").arg(l));
+    q.exec(QStringLiteral("UPDATE %1 SET Vienet = 'vnt', Muitas = 0.5").arg(g));
+    tx.commit();
+}
+
+exchange::RivileFormat rivileBenchFormat() {
+    exchange::RivileFormat f;
+    f.companyCode = QStringLiteral("123456789");
+    f.companyName = QStringLiteral("UAB „Bandymas“ & Co");
+    f.companyAddress = QStringLiteral("Vilnius");
+    f.markUp = true;
+    f.now = QStringLiteral("2024.04.01 09:00:00");
+    return f;
+}
+
+// The selection of March and one of the files of every invoice, timed together.
+Timed rivileExportRun(const ImportCompany &company, exchange::RivileFormatKind kind) {
+    QTemporaryDir out, work;
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    exchange::RivileSalesExport list(data, work.path());
+    const int listed = list.Select(QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"), QString());
+    const exchange::RivileExportResult r =
+        list.Export(kind, QDir(out.path()).filePath(QStringLiteral("rivile.txt")), 0, rivileBenchFormat());
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 listed, %2 invoices, %3 MB %4")
+                 .arg(listed)
+                 .arg(r.invoices)
+                 .arg(r.files.isEmpty() ? 0.0 : QFileInfo(r.files.last()).size() / 1e6, 0, 'f', 1)
+                 .arg(r.written ? QString() : r.message);
+    t.raw = rawRead(data, QStringLiteral("SELECT p.DokumentoNr, p.FaktD, l.PrKodas, l.Kaina, l.PrKiekis, g.PrPav FROM %1 p "
+                                         "JOIN %2 l ON l.FaktNr = p.FaktNr LEFT JOIN %3 g ON g.PrKodas = l.PrKodas "
+                                         "WHERE p.FaktD BETWEEN '2024.03.01' AND '2024.03.31'")
+                              .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db")),
+                                   db::Folder::sqlName(data, QStringLiteral("pard2.db")),
+                                   db::Folder::sqlName(data, QStringLiteral("prekes.db"))));
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 struct Run {
@@ -1614,6 +1679,22 @@ const Run kRuns[] = {
              hotelFiles(g_input);
          }
          return hotelRun(*g_company, g_input);
+     }},
+    {"Rivilė I06/I07 file, 100,000 invoices of 300,000 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileExportCompany(g_company->data);
+         }
+         return rivileExportRun(*g_company, exchange::RivileFormatKind::I06);
+     }},
+    {"Rivilė full (Zelvora) file, 100,000 invoices of 300,000 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileExportCompany(g_company->data);
+         }
+         return rivileExportRun(*g_company, exchange::RivileFormatKind::Zelvora);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));

@@ -19,6 +19,7 @@
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
+#include "exchange/ui/rivile_export_window.h"
 #include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_file_windows.h"
 #include "exchange/ui/sales_csv_export_window.h"
@@ -53,6 +54,7 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerNorfaExportWindow(registry);
     registerSanitexExportWindow(registry);
     registerSalesFileWindows(registry);
+    registerRivileExportWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -123,6 +123,7 @@ const WindowWalkRow kWalks[] = {
     {"TfEksportPardCSV", Walk::Keys, "the sales invoice CSV export: a period and ticks, the file written by its own tests"},
     {"TfImportSamatOp", Walk::Keys, "the estimate import: a file and an account typed, the run by its own tests"},
     {"TfEksportPardXML", Walk::Keys, "the XML invoice packet: a period typed, the selection and the files by its own tests"},
+    {"TfEksportPardRivile", Walk::Keys, "the sales export to Rivilė: a period and a client typed, the selection and the four files by its own tests"},
     {"TfOperIsEXCEL", Walk::Keys, "the workbook operations import: a workbook, an account and a corner typed, the run by its own tests"},
     {"TfEksportMok", Walk::Keys, "the payments CSV export: a period and a folder, the file written by its own tests"},
     {"TfEksportKFIslaid", Walk::Keys, "the expenses CSV export: a period and a folder, the file written by its own tests"},
