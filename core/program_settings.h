@@ -21,6 +21,13 @@ struct ProgramSettings {
 // Reads the file afresh; a missing file or key gives the default.
 ProgramSettings readProgramSettings();
 
+// The CRM debt export's password: this user's own, kept in Tarvel.ini
+// (section EksportCRM, the file readable by its owner only) with its bytes
+// inverted as that export has always stored it, never in a company's .pdb.
+QString readCrmPassword();
+// False when the file could not be written.
+bool writeCrmPassword(const QString &password);
+
 // "-MULTIINSTANCE" in any case: a further copy may run beside this one. It is
 // a switch wherever it stands and never a database's path.
 bool isMultiInstanceSwitch(const QString &argument);

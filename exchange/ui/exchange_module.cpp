@@ -2,11 +2,15 @@
 
 #include "core/menu_entries.h"
 #include "exchange/ui/auksas_import_window.h"
+#include "exchange/ui/balance_export_windows.h"
 #include "exchange/ui/client_import_window.h"
+#include "exchange/ui/contract_analysis_window.h"
 #include "exchange/ui/csv_import_window.h"
+#include "exchange/ui/debt_export_windows.h"
 #include "exchange/ui/dos_assets_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
+#include "exchange/ui/excise_waybill_window.h"
 #include "exchange/ui/inventory_copy_window.h"
 #include "exchange/ui/invoice_packet_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
@@ -55,6 +59,10 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerSanitexExportWindow(registry);
     registerSalesFileWindows(registry);
     registerRivileExportWindow(registry);
+    registerBalanceExportWindows(registry);
+    registerDebtExportWindows(registry);
+    registerExciseWaybillWindow(registry);
+    registerContractAnalysisWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
