@@ -3,10 +3,12 @@
 #include "core/menu_entries.h"
 #include "exchange/ui/auksas_import_window.h"
 #include "exchange/ui/client_import_window.h"
+#include "exchange/ui/contract_sales_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/dos_assets_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
+#include "exchange/ui/excel_sales_window.h"
 #include "exchange/ui/inventory_copy_window.h"
 #include "exchange/ui/invoice_packet_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
@@ -21,6 +23,7 @@
 #include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
+#include "exchange/ui/stock_balance_window.h"
 #include "exchange/ui/uvs_import_window.h"
 
 namespace exchange {
@@ -47,6 +50,9 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerLotusImportWindow(registry);
     registerAuksasImportWindow(registry);
     registerNewHotelImportWindow(registry);
+    registerExcelSalesWindow(registry);
+    registerStockBalanceWindow(registry);
+    registerContractSalesWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
