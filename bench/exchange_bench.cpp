@@ -66,6 +66,7 @@
 #include "exchange/imports/dvt_documents.h"
 #include "exchange/imports/dvt_records.h"
 #include "exchange/imports/estimate_text.h"
+#include "exchange/imports/excel_sales.h"
 #include "exchange/imports/inventory_copy.h"
 #include "exchange/imports/ledger_workbook.h"
 #include "exchange/imports/lotus_import.h"
@@ -73,6 +74,7 @@
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
 #include "exchange/imports/rivile_import.h"
+#include "exchange/imports/stock_balance_import.h"
 #include "exchange/system_data.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
@@ -1472,6 +1474,141 @@ Timed rivileExportRun(const ImportCompany &company, exchange::RivileFormatKind k
     return t;
 }
 
+// ---------------------------------------------------------------- workbook sales, stock balances
+// Run 20: service invoices from a workbook, 20,000 rows of five services
+// (lines / 5) selected and formed confirmed; raw: as many rows as stored.
+// Run 21: stock balances from a workbook, 10,000 goods rows (lines / 10) as
+// purchases with their lots; raw: as many rows as stored.
+
+constexpr int kSheetServices = 5, kSheetBuyers = 1000;
+
+void sheetSalesCompany(const QString &data) {
+    emptyTables(data, {"PARDSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "pvm.db", "Padal.db", "pard1.db"});
+    accounts(data, {"2410", "4492", "5000"});
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"PardSa", "5000"}});
+    for (int g = 0; g < kSheetServices; ++g)
+        add(data, "prekes.db", {{"PrKodas", 20 + g}, {"PrPav", QStringLiteral("Paslauga %1").arg(g)}, {"LNr", 4}, {"PVMKodas", 1}});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpard", "4492"}});
+    db::Transaction tx;
+    {
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= kSheetBuyers; ++i)
+            bench::AppendRow(c, {{"Tpkodas", 800 + i}, {"TPav", QStringLiteral("UAB Įmonė %1").arg(i)},
+                                 {"Ikodas", QString::number(300000000 + i)}});
+    }
+    tx.commit();
+}
+
+// kLines / 5 rows of five services 10 + 20 + 30 + 40 + 50 (VAT 31.50, total
+// 181.50); every tenth row a buyer new to the company.
+void sheetSalesFile(const QString &path) {
+    excel::Workbook wb;
+    excel::Sheet &s = wb.addSheet(QStringLiteral("Pardavimai"));
+    s.setText(1, 6, QStringLiteral("Kodas"));
+    const int rows = kLines / kSheetServices;
+    for (int i = 1; i <= rows; ++i) {
+        const int r = i + 1;
+        s.setText(r, 6, QString::number(i % 10 == 0 ? 400000000 + i : 300000000 + 1 + i % kSheetBuyers));
+        s.setText(r, 7, QStringLiteral("UAB Įmonė %1").arg(i));
+        s.setText(r, 8, QStringLiteral("Kovo paslaugos"));
+        s.setText(r, 9, QStringLiteral("K-%1").arg(i));
+        s.setText(r, 10, QStringLiteral("2024.03.15"));
+        for (int k = 0; k < kSheetServices; ++k) s.setNumber(r, 11 + k, 10.0 * (k + 1));
+        s.setNumber(r, 16, 31.5);
+        s.setNumber(r, 17, 181.5);
+    }
+    wb.save(path);
+}
+
+Timed sheetSalesRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    Timed t;
+    {
+        QElapsedTimer c;
+        c.start();
+        exchange::ExcelSalesImport im(data, work.path());
+        const exchange::ExcelSalesSelection s = im.AtrinktiButtonClick(file, {"20", "21", "22", "23", "24"}, "1");
+        const double selected = c.nsecsElapsed() / 1e9;
+        exchange::excelsales::FormingOptions o;
+        o.confirm = true;
+        const exchange::excelsales::SalesForming f = im.DokumentuFormavBtnClick(o);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 staged in %2 s, %3 formed, %4 refused; %5; %6; %7; %8")
+                     .arg(s.staged).arg(selected, 0, 'f', 2).arg(f.formed).arg(s.report.refusedCount() + f.report.refusedCount())
+                     .arg(sumOf(data, "pard1.db", "Suma"), sumOf(data, "pard2.db", "PrSuma"), sumOf(data, "buh2.db", "Suma"),
+                          sumOf(data, "Pirktiek.db", "Tpkodas"));
+    }
+    t.raw = rawLineInserts(data, work.path(),
+                           int(rowCount(data, {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "buh2.db", "dkapm.db"})));
+    return t;
+}
+
+constexpr int kBalanceGoods = 10000;
+
+// Goods 1..10,000, the odd ones kept in stock.
+void balanceCompany(const QString &data) {
+    emptyTables(data, {"Lentyna.db", "prekes.db", "Pirktiek.db", "Padal.db", "pirkim1.db", "pirkim2.db", "PrekJud.db"});
+    add(data, "Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}});
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
+    add(data, "Lentyna.db", {{"Lnr", 3}, {"LPav", QStringLiteral("Prekės")}, {"Poz", "S"}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+    db::Transaction tx;
+    {
+        db::Table g(data, QStringLiteral("prekes.db"));
+        g.open();
+        for (int i = 1; i <= kBalanceGoods; ++i)
+            bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Prekė %1").arg(i)}, {"LNr", i % 2 ? 3 : 4}});
+    }
+    tx.commit();
+}
+
+// kLines / 10 goods rows from row 5: price 2.50, quantity 4, sum 10.00.
+void balanceFile(const QString &path) {
+    excel::Workbook wb;
+    excel::Sheet &s = wb.addSheet(QStringLiteral("Likučiai"));
+    s.setText(1, 1, QStringLiteral("Atsargų likučiai"));
+    const int rows = kLines / 10;
+    for (int i = 0; i < rows; ++i) {
+        s.setNumber(5 + i, 1, 1 + i % kBalanceGoods);
+        s.setText(5 + i, 2, QStringLiteral("Prekė"));
+        s.setNumber(5 + i, 4, 2.5);
+        s.setNumber(5 + i, 5, 4);
+        s.setNumber(5 + i, 6, 10);
+    }
+    wb.save(path);
+}
+
+Timed balanceRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    Timed t;
+    {
+        exchange::StockBalanceOptions o;
+        o.department = QStringLiteral("1");
+        o.date = QStringLiteral("2024.01.01");
+        o.supplier = QStringLiteral("501");
+        QElapsedTimer c;
+        c.start();
+        const exchange::StockBalanceResult r = exchange::ImportStockBalances(data, file, o);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 invoices, %2 lines%3; %4; %5; %6")
+                     .arg(r.invoices.size()).arg(r.lines)
+                     .arg(r.stop.isEmpty() ? QString() : QStringLiteral(", stopped: ") + r.stop)
+                     .arg(sumOf(data, "pirkim1.db", "Suma"), sumOf(data, "pirkim2.db", "PrSuma"), sumOf(data, "PrekJud.db", "Kiekis"));
+    }
+    t.raw = rawLineInserts(data, work.path(), int(rowCount(data, {"pirkim1.db", "pirkim2.db", "PrekJud.db"})));
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 struct Run {
@@ -1695,6 +1832,33 @@ const Run kRuns[] = {
              rivileExportCompany(g_company->data);
          }
          return rivileExportRun(*g_company, exchange::RivileFormatKind::Zelvora);
+     }},
+    {"service invoices from a workbook, 20,000 rows of five services (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             sheetSalesCompany(g_company->data);
+             core::CompanySettings &cs = core::companySettings();
+             cs.salesAccounts.fill(QString());
+             cs.salesAccounts[0] = QStringLiteral("2410");
+             cs.salesAccounts[1] = QStringLiteral("4492");
+             cs.salesAccounts[4] = QStringLiteral("5000");
+             core::setClock(QDateTime(QDate(2024, 3, 25), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("pardavimai.xlsx"));
+             sheetSalesFile(g_input);
+         }
+         return sheetSalesRun(*g_company, g_input);
+     }},
+    {"stock balances from a workbook, 10,000 rows (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             balanceCompany(g_company->data);
+             core::setClock(QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("likuciai.xlsx"));
+             balanceFile(g_input);
+         }
+         return balanceRun(*g_company, g_input);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));

@@ -5,12 +5,14 @@
 #include "exchange/ui/balance_export_windows.h"
 #include "exchange/ui/client_import_window.h"
 #include "exchange/ui/contract_analysis_window.h"
+#include "exchange/ui/contract_sales_window.h"
 #include "exchange/ui/csv_import_window.h"
 #include "exchange/ui/debt_export_windows.h"
 #include "exchange/ui/dos_assets_window.h"
 #include "exchange/ui/dvt_import_window.h"
 #include "exchange/ui/estimate_import_window.h"
 #include "exchange/ui/excise_waybill_window.h"
+#include "exchange/ui/excel_sales_window.h"
 #include "exchange/ui/inventory_copy_window.h"
 #include "exchange/ui/invoice_packet_window.h"
 #include "exchange/ui/ledger_workbook_window.h"
@@ -29,6 +31,7 @@
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 #include "exchange/ui/sanitex_export_window.h"
+#include "exchange/ui/stock_balance_window.h"
 #include "exchange/ui/uvs_import_window.h"
 
 namespace exchange {
@@ -63,6 +66,9 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerDebtExportWindows(registry);
     registerExciseWaybillWindow(registry);
     registerContractAnalysisWindow(registry);
+    registerExcelSalesWindow(registry);
+    registerStockBalanceWindow(registry);
+    registerContractSalesWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {
