@@ -129,13 +129,41 @@ void SalesFileWindow::showStaged(const QString &folder, const QString &table, co
     gridModel_->setTable(nullptr);
     gridTable_ = std::make_unique<db::Table>(folder, table);
     gridTable_->open(db::OpenMode::ReadOnly);
+    gridModel_->setExtraFields({QStringLiteral("Nr")});
     gridModel_->setTable(gridTable_.get(), columns);
+}
+
+void SalesFileWindow::allowFormToggle() {
+    toggle_ = true;
+    PardGrid->installEventFilter(this);
+    connect(PardGrid, &QTableView::doubleClicked, this, [this] { toggleCurrentRow(); });
+}
+
+void SalesFileWindow::toggleCurrentRow() {
+    const int row = PardGrid->currentIndex().row();
+    if (!toggle_ || row < 0 || !gridTable_) return;
+    const int nr = gridModel_->value(row, QStringLiteral("Nr")).toInt();
+    db::Table t(gridTable_->folder(), gridTable_->tableName());
+    t.open();
+    if (!t.findKey({nr})) return;
+    db::EditGuard e(t);
+    t.field(QStringLiteral("Formuoti")).setValue(!t.field(QStringLiteral("Formuoti")).asBoolean());
+    e.post();
+    gridModel_->reload();
+}
+
+bool SalesFileWindow::eventFilter(QObject *o, QEvent *e) {
+    if (o == PardGrid && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Space) {
+        toggleCurrentRow();
+        return true;
+    }
+    return ImportWindow::eventFilter(o, e);
 }
 
 void SalesFileWindow::showReport(const ImportReport &report) {
     Memo1->setPlainText(report.errorLines().join(QLatin1Char('\n')));
     keepReport(report);
-    if (report.anyRefused()) PageControl1->setCurrentIndex(1);
+    PageControl1->setCurrentIndex(report.anyRefused() ? 1 : 0);
 }
 
 void SalesFileWindow::chooseInto(QLineEdit *edit) {
@@ -164,6 +192,7 @@ TfImportMinkTaka::TfImportMinkTaka(const QString &dataFolder, const QString &pdb
     setTabOrder(AtrinktiButton, EditPreke);
     setTabOrder(EditPreke, layouts_.first());
     setTabOrder(layouts_.first(), IplaukuFormavBtn);
+    allowFormToggle();
     refresh();
 
     const ini::IniFile pdb(pdbPath_);
@@ -179,14 +208,14 @@ TfImportMinkTaka::~TfImportMinkTaka() { writeSettings(); }
 bool TfImportMinkTaka::eventFilter(QObject *o, QEvent *e) {
     if (o == EditPreke && e->type() == QEvent::KeyPress && core::PickOnKey(7, EditPreke, static_cast<QKeyEvent *>(e)))
         return true;
-    return QWidget::eventFilter(o, e);
+    return SalesFileWindow::eventFilter(o, e);
 }
 
 void TfImportMinkTaka::refresh() {
     showStaged(model_->workFolder(), model_->invoices(),
                {column("FaktNr", "FaktNr"), column("Data", "Data"), column("TpKodas", "Tpkodas"),
                 column("Pavadinimas", "Pavadinimas"), column("DokumentoNr", "DokumentoNr"),
-                column("Suma", "Suma", "0.00"), column("Komentaras", "Komentaras")});
+                column("Suma", "Suma", "0.00"), column("Komentaras", "Komentaras"), column("Formuoti", "Formuoti")});
 }
 
 void TfImportMinkTaka::AtrinktiButtonClick() {
@@ -263,7 +292,7 @@ bool TfImportAlnaVV::eventFilter(QObject *o, QEvent *e) {
         if (o == EditPreke && core::PickOnKey(7, EditPreke, k)) return true;
         if (o == EditBsask && core::PickOnKey(4, EditBsask, k)) return true;
     }
-    return QWidget::eventFilter(o, e);
+    return SalesFileWindow::eventFilter(o, e);
 }
 
 void TfImportAlnaVV::refresh() {
@@ -375,7 +404,7 @@ bool TfImportFidel::eventFilter(QObject *o, QEvent *e) {
         if (o == Edit4 && core::PickOnKey(17, Edit4, k)) return true;
     }
     if (o == Edit5 && e->type() == QEvent::FocusOut) Edit5Exit();
-    return QWidget::eventFilter(o, e);
+    return SalesFileWindow::eventFilter(o, e);
 }
 
 void TfImportFidel::Edit5Exit() {
@@ -443,6 +472,7 @@ TfImportMiskoSkaita::TfImportMiskoSkaita(const QString &dataFolder, const QStrin
     top()->addWidget(IplaukuFormavBtn, 1, 3);
     setTabOrder(EditFailas, AtrinktiButton);
     setTabOrder(AtrinktiButton, IplaukuFormavBtn);
+    allowFormToggle();
     refresh();
     const ini::IniFile pdb(pdbPath_);
     EditFailas->setText(pdb.readString(QString::fromLatin1(kMiskoSkaitaSection), QStringLiteral("Adresas")));
@@ -455,7 +485,7 @@ TfImportMiskoSkaita::~TfImportMiskoSkaita() { writeSettings(); }
 void TfImportMiskoSkaita::refresh() {
     showStaged(model_->workFolder(), model_->invoices(),
                {column("DokumentoNr", "DokumentoNr"), column("Data", "Data"), column("TpKodas", "Tpkodas"),
-                column("Pavadinimas", "Pavadinimas"), column("Suma", "Suma", "0.00")});
+                column("Pavadinimas", "Pavadinimas"), column("Suma", "Suma", "0.00"), column("Formuoti", "Formuoti")});
 }
 
 void TfImportMiskoSkaita::AtrinktiButtonClick() {

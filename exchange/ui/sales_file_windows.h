@@ -61,9 +61,14 @@ protected:
     QGridLayout *top() const { return top_; }
     // The grid shows the staged table of the work folder.
     void showStaged(const QString &folder, const QString &table, const QList<core::GridColumn> &columns);
-    // The refusals into "Klaidos" (in front when there are any), kept for saving.
+    // Space or a double click on a staged row turns its "Formuoti" over (the
+    // two-step imports: a row cleared is not formed).
+    void allowFormToggle();
+    void toggleCurrentRow();
+    // The refusals into "Klaidos" (in front when there are any, else "Pardavimai"), kept for saving.
     void showReport(const ImportReport &report);
     void chooseInto(QLineEdit *edit);
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton1 = nullptr;
@@ -73,6 +78,7 @@ protected:
 
 private:
     QString filter_;
+    bool toggle_ = false;
     QGridLayout *top_ = nullptr;
     core::GridModel *gridModel_ = nullptr;
     std::unique_ptr<db::Table> gridTable_;

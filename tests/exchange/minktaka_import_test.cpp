@@ -220,4 +220,37 @@ TEST_F(MinkTakaImportTest, ReklamaVatCodeOnlyForAVatSumAndAKnownPercent) {
               QStringList({"2410 1 109.00  0", "4491 2 9.00 2410 0", "5000 2 100.00 2410 0"}));
 }
 
+TEST_F(MinkTakaImportTest, BadFilesAndNamesOfOutsideText) {
+    MinkTakaImport m(dataFolder(), work_.path());
+    // A file over the limit is refused unread, the staged rows kept.
+    ASSERT_EQ(m.AtrinktiButtonClick(workedFile(), "30", MinkTakaImport::Reklama, u',').staged, 1);
+    const QString big = work_.filePath(QStringLiteral("big.txt"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(100LL * 1024 * 1024));
+    }
+    const exchange::MinkTakaSelection refused = m.AtrinktiButtonClick(big, "30", MinkTakaImport::Reklama, u',');
+    EXPECT_TRUE(refused.stop.startsWith(QStringLiteral("Failas per didelis"))) << refused.stop.toStdString();
+    EXPECT_EQ(testsupport::WrittenRows(work_.path(), m.invoices().toLatin1().constData(), {"DokumentoNr"}),
+              QStringList{"MT-1"});
+    // UTF-8 is read as UTF-8; names that look like paths or formulas are only text.
+    const QString path = work_.filePath(QStringLiteral("utf8.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("U-1;2024.03.11;Ona;10,00;Kovas;UAB Žąsinas;888;\r\n"
+                               "U-2;2024.03.11;Ona;10,00;Kovas;../../x;=cmd;\r\n"
+                               "U-3;2024.03.11;Ona;12,5x;Kovas;=cmd;889;\r\n")
+                    .toUtf8());
+    }
+    const exchange::MinkTakaSelection s = m.AtrinktiButtonClick(path, "30", MinkTakaImport::Brokeriai, u'.');
+    EXPECT_EQ(s.staged, 2);
+    ASSERT_EQ(m.IplaukuFormavBtnClick(pdbPath()).formed, 2);
+    EXPECT_EQ(rows("Pirktiek.db", {"Tpkodas", "TPav", "Ikodas"}, {"Tpkodas", 888}), QStringList{QStringLiteral("888.00 UAB Žąsinas 888")});
+    EXPECT_EQ(rows("Pirktiek.db", {"Tpkodas", "TPav", "Ikodas"}, {"Ikodas", "=cmd"}), QStringList{"100.00 ../../x =cmd"});
+    // "12,5x" reads neither way: a sum of 0, the line left out.
+    EXPECT_TRUE(rows("pard1.db", {"DokumentoNr"}, {"DokumentoNr", "U-3"}).isEmpty());
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
-// The Miško Skaita import by keys: the file typed, Tab to "Atrinkti" and
-// Enter stages the invoice ("Duomenys atrinkti.", the grid shows it), Tab to
-// "Suformuoti dokumentus" and Enter forms it (message 35); the file
-// remembered when the window opens again.
+// The Miško Skaita import by keys and mouse: the file typed, Tab to
+// "Atrinkti" and Enter stages the invoice ("Duomenys atrinkti.", the grid
+// shows it), Space on its row clears "Formuoti" (the forming passes it
+// over), a double click sets it again, Enter on "Suformuoti dokumentus"
+// forms it (message 35); the file remembered when the window opens again.
 #include "exchange/ui/sales_file_windows.h"
 
 #include "core/clock.h"
@@ -68,8 +69,28 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti.")});
         ASSERT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 0).data().toString(), QStringLiteral("MS-1"));
+        // Space on the row clears "Formuoti": the forming passes it over.
+        QTableView *grid = w.salesGrid();
+        const QString toForm = grid->model()->index(0, 5).data().toString();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_NE(grid->model()->index(0, 5).data().toString(), toForm);
+        w.selectButton()->setFocus();
         QTest::keyClick(w.selectButton(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.formButton());
+        QTest::keyClick(w.formButton(), Qt::Key_Return);
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        {
+            db::Table none(dataFolder(), QStringLiteral("pard1.db"));
+            none.open(db::OpenMode::ReadOnly);
+            EXPECT_TRUE(none.isEmpty());
+        }
+        // A double click sets it again.
+        const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(grid->model()->index(0, 5).data().toString(), toForm);
+        w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
         db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
