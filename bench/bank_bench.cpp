@@ -1,6 +1,6 @@
 // Bank exchange over a large company:
 //   bench_bank_bench [clients] [invoices] [payments] [statement]
-//   bench_bank_bench fund|ledger|debts   (the imports and supplier payments;
+//   bench_bank_bench fund|ledger|debts|itella   (the imports and supplier payments;
 //   each prints its seconds beside a raw statement's, the load and the peak
 //   memory: run it three times and take the medians)
 //   (default 20000 clients with bank accounts, 200000 open sales invoices,
@@ -16,6 +16,8 @@
 #include "bank/orders/supplier_debts.h"
 #include "bank/orders/supplier_payments.h"
 #include "bank/orders/order_writers.h"
+#include "bank/receipts/itella_import.h"
+#include "bank/receipts/receipt_forming.h"
 #include "bank/receipts/statement_staging.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -192,6 +194,51 @@ QByteArray statementLines(int lines, int suppliers, bool fund) {
     return file;
 }
 
+// Buyers with company codes and confirmed sales invoices on 2410 carrying
+// document numbers "AB<n>"; an ITELLA file of payments, each naming an
+// invoice by its document number and its buyer by company code.
+QByteArray fillItella(const QString &folder, int buyers, int invoices, int payments) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> cents(1000, 99999);
+    std::uniform_int_distribution<int> anyInvoice(1, invoices);
+    db::Transaction tx;
+    Insert sask(folder, ddf::SASK::table_, {"BSASK", "SAPAV"});
+    for (const char *a : {"2710", "2410", "4490"}) sask({QString::fromLatin1(a), QStringLiteral("Sąskaita")});
+    Insert method(folder, ddf::mokejim::table_, {"mkod", "bsask", "asask"});
+    method({5, QStringLiteral("2710"), QStringLiteral("LT005")});
+    Insert client(folder, ddf::Pirktiek::table_, {"Tpkodas", "TPav", "Ikodas", "Ksask3"});
+    for (int c = 1; c <= buyers; ++c)
+        client({c, QStringLiteral("UAB Pirkėjas %1").arg(c), QStringLiteral("3%1").arg(c, 8, 10, QLatin1Char('0')),
+                QStringLiteral("4490")});
+    Insert invoice(folder, ddf::pard1::table_, {"FaktNr", "FaktD", "TpKodas", "BSask", "DokumentoNr", "Suma", "Vsuma", "TPoz"});
+    QList<double> sums(invoices + 1);
+    for (int i = 1; i <= invoices; ++i) {
+        sums[i] = cents(random) / 100.0;
+        invoice({i, QStringLiteral("2029.%1.%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 1 + i % buyers, QStringLiteral("2410"), QStringLiteral("AB%1").arg(i), sums[i], sums[i], QStringLiteral("T")});
+    }
+    tx.commit();
+    QByteArray file;
+    for (int p = 1; p <= payments; ++p) {
+        const int i = anyInvoice(random);
+        // Most pay part of the invoice, some more than is open (an excess).
+        const double paid = p % 10 == 0 ? sums[i] + 5 : sums[i] / 2;
+        QByteArray l;
+        for (int n = 1; n <= 14; ++n) {
+            QByteArray f = n == 1 ? QByteArray("1") : QByteArray();
+            if (n == 3) f = "2030.01.15";
+            if (n == 4) f = "ITL" + QByteArray("AB") + QByteArray::number(i);
+            if (n == 7) f = QByteArray::number(paid, 'f', 2);
+            if (n == 10) f = QByteArray::number(300000 + p);
+            if (n == 14) f = QStringLiteral("3%1").arg(1 + i % buyers, 8, 10, QLatin1Char('0')).toLatin1();
+            l += f;
+            if (n < 14) l += '\t';
+        }
+        file += l + "\r\n";
+    }
+    return file;
+}
+
 int runMode(const QString &mode) {
     QTemporaryDir dir;
     QTemporaryDir work;
@@ -266,6 +313,32 @@ int runMode(const QString &mode) {
         const double formed = seconds(clock);
         std::printf("  %lld supplier payments formed\n", qint64(out.payments.size()));
         report("  2,000 supplier payments formed confirmed", formed, rawInserts(work.path(), 4 * 50000));
+    } else if (mode == QLatin1String("itella")) {
+        const QByteArray file = fillItella(folder, 20000, 200000, 100000);
+        core::companySettings().salesAccounts[6] = QStringLiteral("4490");
+        const QString path = work.filePath(QStringLiteral("itella.txt"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return 1;
+        f.write(file);
+        f.close();
+        bank::StatementTable table(work.path(), QStringLiteral("PavedimITELA"));
+        clock.start();
+        const bank::ItellaStaging staged = bank::StageItellaFile(folder, QStringLiteral("5"), path, table);
+        const double read = seconds(clock);
+        std::printf("ITELLA: %d payments staged, %lld error lines %s\n", staged.staged, qint64(staged.errors.size()),
+                    qPrintable(staged.stop));
+        report("  reading and staging 100,000 payments", read, rawInserts(work.path(), staged.staged));
+        bank::FormingOptions o;
+        o.style = bank::FormingStyle::Document;
+        o.methodText = QStringLiteral("5");
+        o.bankAccount = staged.bankAccount;
+        o.confirmAll = true;
+        clock.restart();
+        const bank::FormingOutcome out = bank::FormStagedReceipts(folder, table, o);
+        const double formed = seconds(clock);
+        std::printf("  %lld receipts formed %s\n", qint64(out.receipts.size()), qPrintable(out.message.left(200)));
+        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * staged.staged));
+        report("  read, staged and formed", read + formed, rawInserts(work.path(), 5 * staged.staged));
     } else {
         return 2;
     }

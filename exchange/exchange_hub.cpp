@@ -115,6 +115,10 @@ core::OpenRequest hubItemRequest(const HubItem &item, const QString &otherFolder
         bank::ReceiptImportRequest p;
         p.sheetMode = item.mode == 1;
         r.carry(p);
+    } else if (item.className == QLatin1String("TfImportMokTLK")) {
+        bank::HealthFundImportRequest p;
+        p.mode = item.mode;
+        r.carry(p);
     } else if (item.className == QLatin1String("TfEksportPardXMLNorfa")) {
         sales::SalesXmlExportRequest p;
         p.NorfaExportFlag = item.mode;
@@ -128,8 +132,8 @@ core::OpenRequest hubItemRequest(const HubItem &item, const QString &otherFolder
         p.dataFolder = otherFolder;
         r.carry(p);
     }
-    // The other windows' modes (TfImportMokTLK) travel as
-    // the mode text until their owners declare a payload.
+    // The other windows' modes travel as the mode text until their owners
+    // declare a payload.
     if (item.mode != 0) r.OpenModeText = QString::number(item.mode);
     return r;
 }

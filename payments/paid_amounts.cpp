@@ -147,7 +147,7 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
         return;
     }
     bool found = false;
-    visitBookEntries(folder, d, l, [&](db::Table &book) {
+    const auto pay = [&](db::Table &book) {
         if (found || !confirmedRecord(book, ddf::pirknyg1::TPoz)) return;
         found = true;
         using namespace ddf::pirknyg1;
@@ -159,7 +159,14 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
             edit.post();
         }
         addToRecord(book, kInvoicePaid, base, currencyAmount(book, VKodas, d, l));
-    });
+    };
+    if (l.FaktNr != 0 && !d.revaluation) {
+        // The entry by its number on the cursor kept open, as the other sides do.
+        db::Table &book = tables_->at(folder, ddf::pirknyg1::table_);
+        if (book.findKey({l.FaktNr})) pay(book);
+    } else {
+        visitBookEntries(folder, d, l, pay);
+    }
     if (!found) throw PaidDocumentMissing{l.FaktNr};
 }
 

@@ -17,7 +17,6 @@
 #include "ddf/rows/mok3.h"
 #include "documents/numbering.h"
 #include "payments/paid_amounts.h"
-#include "payments/payment_numbers.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -607,12 +606,11 @@ public:
     FundFormingRun(const QString &folder, bool confirm, TlkLayout layout)
         : folder_(folder), confirm_(confirm), layout_(layout), posting_(folder), headers_(folder, hfTable(ddf::mok1::table_)),
           paidLines_(folder, hfTable(ddf::mok2::table_)), accountLines_(folder, hfTable(ddf::mok3::table_)),
-          operations_(folder, hfTable(ddf::Buh1::table_)), clients_(folder, hfTable(ddf::Pirktiek::table_)),
+          clients_(folder, hfTable(ddf::Pirktiek::table_)),
           methods_(folder, hfTable(ddf::mokejim::table_)), paidAmounts_(folder) {
         headers_.open();
         paidLines_.open();
         accountLines_.open();
-        operations_.open(db::OpenMode::ReadOnly);
         clients_.open(db::OpenMode::ReadOnly);
         methods_.open();
         advanceDefault_ = defaultAdvanceAccount();
@@ -839,14 +837,31 @@ private:
         return true;
     }
 
+    // The run holds the write transaction: no other station numbers
+    // payments meanwhile, so every number after the highest stored payment
+    // is free in mok1.db, and the type-5 operations left above it are read
+    // once. PIRKSASK's counter is raised once, at the end of the run.
+    void readNumbering() {
+        if (numberingRead_) return;
+        numberingRead_ = true;
+        highest_ = highestPayment(folder_);
+        const db::SqlTable o(folder_, hfTable(ddf::Buh1::table_), QStringLiteral("o"));
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
+                      .arg(o.field(QStringLiteral("Dnum")), o.from(),
+                           o.where(QStringLiteral("Dtip"), QStringLiteral("="), QStringLiteral(":t")),
+                           o.where(QStringLiteral("Dnum"), QStringLiteral(">"), QStringLiteral(":n"))));
+        q.bind(QStringLiteral(":t"), kTlkPaymentOperation);
+        q.bind(QStringLiteral(":n"), highest_);
+        for (q.exec(); !q.eof(); q.next()) leftOperations_.insert(q.value(0).toLongLong());
+    }
+
     qint64 nextPaymentNumber() {
-        qint64 wanted = (last_ > 0 ? last_ : highestPayment(folder_)) + 1;
-        for (;;) {
-            const qint64 n = payments::takeDocumentNumber(folder_, payments::NumberedKind::Payment, wanted);
-            // An operation left under the number is not ours to replace.
-            if (!operations_.findKey({kTlkPaymentOperation, n})) return n;
-            wanted = n + 1;
-        }
+        readNumbering();
+        qint64 n = (last_ > 0 ? last_ : highest_) + 1;
+        // An operation left under the number is not ours to replace.
+        while (leftOperations_.contains(n)) ++n;
+        return n;
     }
 
     void openHeader(const TlkRow &r, int methodCode, const Method &m, qint64 number, bool advance) {
@@ -984,10 +999,13 @@ private:
     bool confirm_ = false;
     TlkLayout layout_;
     core::LedgerPosting posting_;
-    db::Table headers_, paidLines_, accountLines_, operations_, clients_, methods_;
+    db::Table headers_, paidLines_, accountLines_, clients_, methods_;
     payments::PaidAmounts paidAmounts_;
     db::Query docs_, lineSums_, paidSums_, appliedSums_;
     bool prepared_ = false;
+    bool numberingRead_ = false;
+    qint64 highest_ = 0;
+    QSet<qint64> leftOperations_;
     QString advanceDefault_;
     bool itemIsAccount_ = false;
     QHash<int, Method> methodsSeen_;

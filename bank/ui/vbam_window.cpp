@@ -4,12 +4,14 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -33,6 +36,17 @@ namespace {
 const char kVbamSection[] = "VBAM";
 enum VbamColumn { VMnum, VMData, VTpKodas, VTPav, VAsask, VSuma, VFormuoti, VIstraipsnis, VPkodas,
               VProjekt, VObjekt, VColumnCount };
+// The standing payments and the standing receipts the code pages translate to.
+constexpr int kStandingPaymentPick = 20;
+constexpr int kStandingReceiptPick = 41;
+constexpr int kCodeColumn = 1;
+
+bool isPickKey(const QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    const auto *k = static_cast<const QKeyEvent *>(e);
+    return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+           (k->text() == QLatin1String("+") || k->text() == QLatin1String("*"));
+}
 }  // namespace
 
 // ---- VbamRowsModel
@@ -222,7 +236,12 @@ TfImportVBAM::TfImportVBAM(const QString &dataFolder, const QString &workFolder,
     paymentCodes_->setModel(paymentCodesModel_);
     receiptCodesModel_ = new VbamCodesModel(dataFolder_, 2, this);
     receiptCodes_->setModel(receiptCodesModel_);
-    for (QTableView *v : {paymentCodes_, receiptCodes_}) v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (QTableView *v : {paymentCodes_, receiptCodes_}) {
+        v->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        // The grid's keys and, through the viewport, those of its cell editors.
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+    }
     paymentCodesModel_->reload();
     receiptCodesModel_->reload();
     resize(820, 500);
@@ -301,7 +320,29 @@ core::ToolbarState TfImportVBAM::toolbarState() const { return core::ToolbarStat
 bool TfImportVBAM::eventFilter(QObject *o, QEvent *e) {
     if (o == method_ && e->type() == QEvent::KeyPress && core::PickOnKey(13, method_, static_cast<QKeyEvent *>(e)))
         return true;
+    for (QTableView *v : {paymentCodes_, receiptCodes_}) {
+        if (o == v->viewport() && e->type() == QEvent::ChildAdded) {
+            // A cell editor opening: its '+' and '*' are the grid's too.
+            if (auto *editor = qobject_cast<QWidget *>(static_cast<QChildEvent *>(e)->child()))
+                editor->installEventFilter(this);
+        } else if ((o == v || o->parent() == v->viewport()) && isPickKey(e) &&
+                   v->currentIndex().column() == kCodeColumn) {
+            PickStandingCode(v);
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
+}
+
+void TfImportVBAM::PickStandingCode(QTableView *view) {
+    // The chosen code replaces what was typed into the cell so far.
+    core::dropOpenCellEditors(this);
+    const QPersistentModelIndex at(view->currentIndex());
+    QPointer<QAbstractItemModel> model(view->model());
+    core::ShowPickFormWithCallback(view == paymentCodes_ ? kStandingPaymentPick : kStandingReceiptPick,
+                                   [at, model](const QString &code) {
+                                       if (model && at.isValid()) model->setData(at, code, Qt::EditRole);
+                                   });
 }
 
 void TfImportVBAM::closeEvent(QCloseEvent *e) {

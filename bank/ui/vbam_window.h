@@ -93,6 +93,9 @@ public:
     // The window closes after a forming.
     VbamFormingOutcome IplaukuFormavBtnClick();
     void DelBtnClick();
+    // '+' or '*' in a code page's "Mokėjimo kodas": the standing payments
+    // (payment codes) or the standing receipts (receipt codes) to choose from.
+    void PickStandingCode(QTableView *view);
 
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;

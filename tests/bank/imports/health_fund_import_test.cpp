@@ -324,6 +324,59 @@ TEST_F(HealthFundTest, GroupWithoutAdvanceAccountIsRefusedAndAnOperationLeftIsPa
     EXPECT_EQ(rows("buh2.db", "WHERE Dnum = 1", {"Bsask"}), QStringList{});
 }
 
+// Several groups of one run, numbered after the highest stored payment
+// (10) with the type-5 operations left under 11 and 13 passed over; every
+// stored row of the run as worked out by hand.
+TEST_F(HealthFundTest, RunOfSeveralGroupsStoresEveryRowAsWorkedOut) {
+    document(1, 501, "2024.05.02", 120.00, "6110");
+    document(2, 501, "2024.05.20", 100.00, "6110");
+    document(3, 502, "2024.05.10", 50.00, "6120");
+    add("mok1.db", {{"Mnum", 10}, {"Mdata", "2024.01.05"}, {"Tpkodas", 503}, {"Pnum", "5"}});
+    for (int left : {4, 11, 13}) add("Buh1.db", {{"Dtip", 5}, {"Dnum", left}, {"Odata", "2024.01.05"}, {"Koment", "kita"}});
+    add("Buh1.db", {{"Dtip", 3}, {"Dnum", 12}, {"Odata", "2024.01.05"}, {"Koment", "įplauka"}});
+    setSettings("PIRKSASK.DB", {{"Moknr", 3}});
+    read("7|2024.06.10|3|501|6110|150,00\n7|2024.06.10|3|502|6120|80\n7|2024.06.10|4|501|6110|90\n");
+    testsupport::QueryPlanCheck plans(dataFolder());
+    const TlkFormingOutcome out = form();
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    ASSERT_EQ(out.status, TlkFormingOutcome::Status::Formed) << out.message.toStdString();
+    EXPECT_THAT(out.refused, testing::IsEmpty());
+    EXPECT_EQ(out.payments, (QList<qint64>{12, 14, 15, 16, 17}));
+    EXPECT_DOUBLE_EQ(out.total, 320.00);
+    // 501 by method 3: 150.00 pays 120.00 of SF1 and 30.00 of SF2. By method
+    // 4: 90.00 pays the 70.00 SF2 still owes, 20.00 an advance on 2440 (501
+    // has no advance account of its own). 502: 50.00 of SF3, 30.00 on 4480.
+    EXPECT_EQ(rows("mok1.db", "WHERE Mnum > 10 ORDER BY Mnum",
+                   {"Mnum", "Tpkodas", "Mbud", "Pnum", "Suma", "coalesce(Avans,0)", "Tpoz", "Tekstas", "TSask"}),
+              (QStringList{"12 501 3 58 150.00 0 T Skirstymas Nr. 7 LT611", "14 501 4 10 70.00 0 T Skirstymas Nr. 7 LT611",
+                           "15 501 4 10 20.00 1 T Skirstymas Nr. 7 LT611", "16 502 3 59 50.00 0 T Skirstymas Nr. 7 LT522",
+                           "17 502 3 59 30.00 1 T Skirstymas Nr. 7 LT522"}));
+    EXPECT_EQ(paidLines(), (QStringList{"12 1 4430 120.00 6110 2 0 T", "12 2 4430 30.00 6110 2 0 T",
+                                        "14 2 4430 70.00 6110 2 0 T", "15 0 2440 20.00 6110 2 1 T",
+                                        "16 3 4430 50.00 6120 2 0 T", "17 0 4480 30.00 6120 2 1 T"}));
+    EXPECT_EQ(accountLines(), (QStringList{"12 4430 1 150.00 2", "12 2710 2 150.00 2", "14 4430 1 70.00 2",
+                                           "14 2710 2 70.00 2", "15 2440 1 20.00 2", "15 2710 2 20.00 2",
+                                           "16 4430 1 50.00 2", "16 2710 2 50.00 2", "17 4480 1 30.00 2",
+                                           "17 2710 2 30.00 2"}));
+    EXPECT_EQ(postings(), (QStringList{"12 4430 1 150.00 2710 2", "12 2710 2 150.00  2", "14 4430 1 70.00 2710 2",
+                                       "14 2710 2 70.00  2", "15 2440 1 20.00 2710 2", "15 2710 2 20.00  2",
+                                       "16 4430 1 50.00 2710 2", "16 2710 2 50.00  2", "17 4480 1 30.00 2710 2",
+                                       "17 2710 2 30.00  2"}));
+    EXPECT_EQ(rows("Buh1.db", "WHERE Dtip = 5 ORDER BY Dnum", {"Dnum", "Odata", "Dokumentas", "Koment"}),
+              (QStringList{"4 2024.01.05  kita", "11 2024.01.05  kita", "12 2024.06.10 58 501  UAB Gydykla",
+                           "13 2024.01.05  kita", "14 2024.06.10 10 501  UAB Gydykla",
+                           "15 2024.06.10 10 501  UAB Gydykla", "16 2024.06.10 59 502  UAB Klinika",
+                           "17 2024.06.10 59 502  UAB Klinika"}));
+    EXPECT_EQ(text("Buh1.db", {3, 12}, "Koment"), QStringLiteral("įplauka"));
+    EXPECT_EQ(turnovers(), (QStringList{"2440 2024.06 20.00 0.00 2", "2710 2024.06 0.00 320.00 2",
+                                        "4430 2024.06 270.00 0.00 2", "4480 2024.06 30.00 0.00 2"}));
+    EXPECT_EQ(rows("pirknyg1.db", "ORDER BY FaktNr", {"FaktNr", "ASuma", "APoz"}),
+              (QStringList{"1 120.00 A", "2 100.00 A", "3 50.00 A"}));
+    EXPECT_EQ(value("mokejim.db", {kMethod}, "LastNum").toInt(), 59);
+    EXPECT_EQ(value("mokejim.db", {4}, "LastNum").toInt(), 10);
+    EXPECT_EQ(rows("PIRKSASK.DB", QString(), {"Moknr"}), QStringList{"17"});
+}
+
 TEST_F(HealthFundTest, CancelWritesNothing) {
     document(1, 501, "2024.05.02", 120.00, "6110");
     read("7|2024.06.10|3|501|6110|100\n");

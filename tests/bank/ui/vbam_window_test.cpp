@@ -7,6 +7,8 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ui/form_registry.h"
+#include "core/widgets/pick_list.h"
+#include "core/widgets/sort_grid.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -80,3 +82,57 @@ TEST_F(VbamWindowTest, ReadUntickFormAndClose) {
 }
 
 }  // namespace
+
+// '+' in "Mokėjimo kodas" of the payment codes lists the standing payments,
+// '*' typed into the receipt codes' cell editor the standing receipts; the
+// chosen code is the row's translation.
+TEST_F(VbamWindowTest, CodePagesPickTheStandingCodes) {
+    core::session().workFolder = work_.path();
+    bank::BankModule().registerWindows(core::FormRegistry::instance());
+    add("pastmok.db", {{"Pozymis", 1}, {"Kodas", "K1"}, {"Turinys", "Ryšiai"}, {"Bsask", "6810"}});
+    add("pastmok.db", {{"Pozymis", 2}, {"Kodas", "R1"}, {"Turinys", "Nuoma"}, {"Bsask", "5000"}});
+    bank::SaveVbamCode(dataFolder(), 1, bank::VbamCode{QStringLiteral("V1"), QString()});
+    bank::SaveVbamCode(dataFolder(), 2, bank::VbamCode{QStringLiteral("V2"), QString()});
+    auto *w = qobject_cast<bank::TfImportVBAM *>(core::FormRegistry::instance().open(QStringLiteral("TfImportVBAM"), nullptr));
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<QWidget> owner(w);
+    w->show();
+
+    w->pages()->setCurrentWidget(w->paymentCodesGrid());
+    QTableView *codes = w->paymentCodesGrid();
+    codes->setFocus();
+    codes->setCurrentIndex(codes->model()->index(0, 1));
+    QTest::keyClick(codes, Qt::Key_Plus, Qt::KeypadModifier);
+    core::TPoFPasirink &pick = core::pickListWindow();
+    ASSERT_TRUE(pick.isVisible());
+    EXPECT_EQ(pick.kind(), 20);
+    ASSERT_EQ(pick.model()->rowCount(), 1);  // the standing receipt is not offered
+    pick.chooseCurrent();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(bank::ReadVbamCodes(dataFolder(), 1).size(), 1);
+    EXPECT_EQ(bank::ReadVbamCodes(dataFolder(), 1).first().code, QStringLiteral("K1"));
+
+    w->pages()->setCurrentWidget(w->receiptCodesGrid());
+    QTableView *receipts = w->receiptCodesGrid();
+    receipts->setFocus();
+    receipts->setCurrentIndex(receipts->model()->index(0, 1));
+    QTest::keyClick(receipts, Qt::Key_F2);
+    auto *editor = receipts->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("X*"));
+    ASSERT_TRUE(pick.isVisible());
+    EXPECT_EQ(pick.kind(), 41);
+    ASSERT_EQ(pick.model()->rowCount(), 1);
+    pick.chooseCurrent();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bank::ReadVbamCodes(dataFolder(), 2).first().code, QStringLiteral("R1"));
+    // The typed "X" went nowhere; Escape leaves a code as it is.
+    receipts->setCurrentIndex(receipts->model()->index(0, 1));
+    QTest::keyClick(receipts, Qt::Key_Asterisk);
+    ASSERT_TRUE(pick.isVisible());
+    QTest::keyClick(pick.grid(), Qt::Key_Escape);
+    EXPECT_FALSE(pick.isVisible());
+    EXPECT_EQ(bank::ReadVbamCodes(dataFolder(), 2).first().code, QStringLiteral("R1"));
+    w->grab().save(QStringLiteral("/tmp/spd72_TfImportVBAM_receipt_codes.png"));
+    core::destroyPickListWindow();
+}
