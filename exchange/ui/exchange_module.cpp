@@ -13,12 +13,14 @@
 #include "exchange/ui/lotus_import_window.h"
 #include "exchange/ui/newhotel_import_window.h"
 #include "exchange/ui/payroll_codes_window.h"
+#include "exchange/ui/phone_billing_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/goods_list_export_windows.h"
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/other_database_window.h"
 #include "exchange/ui/period_export_windows.h"
 #include "exchange/ui/rivile_import_window.h"
+#include "exchange/ui/rkeeper_documents_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 #include "exchange/ui/uvs_import_window.h"
@@ -47,6 +49,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerLotusImportWindow(registry);
     registerAuksasImportWindow(registry);
     registerNewHotelImportWindow(registry);
+    registerPhoneBillingWindow(registry);
+    registerRKeeperDocumentsWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

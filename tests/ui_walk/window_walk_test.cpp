@@ -132,6 +132,8 @@ const WindowWalkRow kWalks[] = {
     {"TfImportLotus", Walk::Keys, "the Lotus Notes import: a file chosen first, selection and forming by its own tests"},
     {"TfImportAuksas", Walk::Keys, "the Auksas import: files, a goods code and an account typed, the runs by its own tests"},
     {"TfImportNewHotel", Walk::Keys, "the NewHotel day import: a day and the parameters typed, the run by its own tests"},
+    {"TfTelefonImp", Walk::Keys, "the phone-billing import: a folder chosen first; its code grid and runs by its own tests"},
+    {"TfRKeeperImport", Walk::Keys, "the RKeeper document import: a file and a period typed; its code grid and run by its own tests"},
     {"TfrmImportITDOS", Walk::Keys, "the DOS fixed-asset data import: files chosen and a date typed, the run by its own tests"},
     {"TfrmAsteraSamatos", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
     {"TfrmKasos", Walk::Keys, "a goods export into a register program's table that must exist: its own tests fill one"},
