@@ -20,6 +20,7 @@
 #include "exchange/ui/newhotel_import_window.h"
 #include "exchange/ui/norfa_export_window.h"
 #include "exchange/ui/payroll_codes_window.h"
+#include "exchange/ui/phone_billing_window.h"
 #include "exchange/ui/payroll_window.h"
 #include "exchange/ui/goods_list_export_windows.h"
 #include "exchange/ui/hub_window.h"
@@ -28,6 +29,7 @@
 #include "exchange/ui/rivile_export_window.h"
 #include "exchange/ui/rivile_import_window.h"
 #include "exchange/ui/sales_file_windows.h"
+#include "exchange/ui/rkeeper_documents_window.h"
 #include "exchange/ui/sales_csv_export_window.h"
 #include "exchange/ui/sales_csv_window.h"
 #include "exchange/ui/sanitex_export_window.h"
@@ -69,6 +71,8 @@ void ExchangeModule::registerWindows(core::FormRegistry &registry) {
     registerExcelSalesWindow(registry);
     registerStockBalanceWindow(registry);
     registerContractSalesWindow(registry);
+    registerPhoneBillingWindow(registry);
+    registerRKeeperDocumentsWindow(registry);
 }
 
 void ExchangeModule::registerMenus(core::MenuRegistry &menus) {

@@ -70,6 +70,12 @@ bool Table::open(const QString &path, CodePage codePage) {
         error_ = QStringLiteral("Failas nėra dBase lentelė: %1").arg(path);
         return false;
     }
+    if (codePage_ == CodePage::FromMark) {
+        const char *cp = DBFGetCodePage(h(handle_));
+        const QByteArray page = cp ? QByteArray(cp).toUpper() : QByteArray();
+        codePage_ = page.contains("UTF-8") || page.contains("UTF8") || page.contains("65001") ? CodePage::Utf8
+                                                                                              : CodePage::Cp1257;
+    }
     return true;
 }
 

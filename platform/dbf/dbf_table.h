@@ -12,7 +12,9 @@ namespace dbf {
 
 class Table {
 public:
-    enum class CodePage { Cp1257, Utf8 };
+    // FromMark: UTF-8 when the file's code-page mark (its .cpg) says so,
+    // else Windows-1257.
+    enum class CodePage { Cp1257, Utf8, FromMark };
 
     Table();
     ~Table();

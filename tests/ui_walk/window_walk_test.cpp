@@ -148,6 +148,8 @@ const WindowWalkRow kWalks[] = {
     {"TfImportPardKordiva", Walk::Keys, "the service-invoice workbook import: a workbook, a department and services typed, selection and forming by its own tests"},
     {"TfAtsarguLikImp", Walk::Keys, "the stock balance import: a department, a date, a supplier and a workbook typed, the run by its own tests"},
     {"TfImportEksKom", Walk::Keys, "the sales import by contracts: a workbook, a month, a service and numbers typed, selection and forming by its own tests"},
+    {"TfTelefonImp", Walk::Keys, "the phone-billing import: a folder chosen first; its code grid and runs by its own tests"},
+    {"TfRKeeperImport", Walk::Keys, "the RKeeper document import: a file and a period typed; its code grid and run by its own tests"},
     {"TfrmImportITDOS", Walk::Keys, "the DOS fixed-asset data import: files chosen and a date typed, the run by its own tests"},
     {"TfrmAsteraSamatos", Walk::Keys, "a goods list of the open stock balance report: a code range and a mode, the list and file by its own tests"},
     {"TfrmKasos", Walk::Keys, "a goods export into a register program's table that must exist: its own tests fill one"},

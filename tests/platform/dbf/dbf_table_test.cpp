@@ -49,3 +49,30 @@ TEST(DbfTable, FilesThatAreNoDbaseTableAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code page named by the file's mark: UTF-8 when its .cpg says so, else Windows-1257.
+TEST(DbfTable, CodePageFromTheFilesMark) {
+    QTemporaryDir dir;
+    const QString utf8 = dir.filePath(QStringLiteral("utf8.dbf"));
+    {
+        DBFHandle h = DBFCreateEx(QFile::encodeName(utf8).constData(), "UTF-8");
+        ASSERT_NE(h, nullptr);
+        ASSERT_GE(DBFAddField(h, "NAME", FTString, 40, 0), 0);
+        ASSERT_TRUE(DBFWriteStringAttribute(h, 0, 0, QStringLiteral("Šaltibarščiai").toUtf8().constData()));
+        DBFClose(h);
+    }
+    const QString cp1257 = dir.filePath(QStringLiteral("cp1257.dbf"));
+    ASSERT_TRUE(testsupport::WriteDbf(cp1257, {{"NAME", 'C', 40}}, {{{QStringLiteral("Šaltibarščiai")}}}));
+    for (const QString &path : {utf8, cp1257}) {
+        dbf::Table t;
+        ASSERT_TRUE(t.open(path, dbf::Table::CodePage::FromMark)) << t.error().toStdString();
+        EXPECT_EQ(t.text(0, 0), QStringLiteral("Šaltibarščiai")) << path.toStdString();
+    }
+    dbf::Table asCp1257;
+    ASSERT_TRUE(asCp1257.open(utf8));
+    EXPECT_NE(asCp1257.text(0, 0), QStringLiteral("Šaltibarščiai"));
+}
+
+}  // namespace
