@@ -367,14 +367,14 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
     {
         QVariantList list;
         for (int s : std::as_const(services)) list << s;
-        rowsByKeys(dataFolder_, nm(ddf::prekes::table_), nm(ddf::prekes::PrKodas),
-                   {nm(ddf::prekes::PrKodas), nm(ddf::prekes::PVMKodas)}, list,
+        rowsByKeys(dataFolder_, phone::nm(ddf::prekes::table_), phone::nm(ddf::prekes::PrKodas),
+                   {phone::nm(ddf::prekes::PrKodas), phone::nm(ddf::prekes::PVMKodas)}, list,
                    [&](const db::Query &q) { vatCodeOf.insert(q.value(0).toInt(), q.value(1).toInt()); });
         QSet<int> codes;
         for (int v : std::as_const(vatCodeOf)) codes.insert(v);
         QVariantList cl;
         for (int v : std::as_const(codes)) cl << v;
-        rowsByKeys(dataFolder_, nm(ddf::pvm::table_), nm(ddf::pvm::PVMKod), {nm(ddf::pvm::PVMKod), nm(ddf::pvm::PVMPr2)}, cl,
+        rowsByKeys(dataFolder_, phone::nm(ddf::pvm::table_), phone::nm(ddf::pvm::PVMKod), {phone::nm(ddf::pvm::PVMKod), phone::nm(ddf::pvm::PVMPr2)}, cl,
                    [&](const db::Query &q) { rateOf.insert(q.value(0).toInt(), q.value(1).toDouble()); });
     }
     const QHash<int, QString> names = clientNames(dataFolder_, clientsThere);
@@ -382,16 +382,16 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
     const QString today = core::systemDateText(core::today());
     int last = 0;
     {
-        db::Table counter(dataFolder_, nm(ddf::PARDSASK::table_));
+        db::Table counter(dataFolder_, phone::nm(ddf::PARDSASK::table_));
         counter.open(db::OpenMode::ReadOnly);
         counter.first();
-        if (!counter.eof()) last = int(counter.field(nm(ddf::PARDSASK::Faktnr)).asInteger());
+        if (!counter.eof()) last = int(counter.field(phone::nm(ddf::PARDSASK::Faktnr)).asInteger());
     }
 
-    db::Table byClient(dataFolder_, nm(ddf::pard1::table_)), pard1(dataFolder_, nm(ddf::pard1::table_)),
-        pard2(dataFolder_, nm(ddf::pard2::table_));
+    db::Table byClient(dataFolder_, phone::nm(ddf::pard1::table_)), pard1(dataFolder_, phone::nm(ddf::pard1::table_)),
+        pard2(dataFolder_, phone::nm(ddf::pard2::table_));
     byClient.open(db::OpenMode::ReadOnly);
-    byClient.setIndex(nm(ddf::pard1::TpKodas));
+    byClient.setIndex(phone::nm(ddf::pard1::TpKodas));
     pard1.open();
     pard2.open();
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - skaičiuoju pardavimus..."),
@@ -414,8 +414,8 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             int already = 0;
             byClient.setRange({client}, {client});
             for (byClient.first(); !byClient.eof(); byClient.next())
-                if (byClient.field(nm(ddf::pard1::DokumentoNr)).asString().trimmed() == document) {
-                    already = int(byClient.field(nm(ddf::pard1::FaktNr)).asInteger());
+                if (byClient.field(phone::nm(ddf::pard1::DokumentoNr)).asString().trimmed() == document) {
+                    already = int(byClient.field(phone::nm(ddf::pard1::FaktNr)).asInteger());
                     break;
                 }
             if (already) {
@@ -427,7 +427,7 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             const int number = int(NextFreeInvoiceNumber(dataFolder_, qint64(last) + 1));
             const QString name = names.value(client);
             double total = 0, totalVat = 0;
-            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phone::nm(f)).setValue(v); };
             int line = 0;
             for (auto k = it; k != end; ++k) {
                 namespace L = ddf::pard2;
@@ -475,7 +475,7 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
                 set(pard1, H::PVMSu, documents::round2(totalVat));
                 e.post();
             }
-            documents::raiseTableCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), number);
+            documents::raiseTableCounter(dataFolder_, phone::nm(ddf::PARDSASK::table_), phone::nm(ddf::PARDSASK::Faktnr), number);
             save.commit([&] {
                 if (o.beforeCommit) o.beforeCommit(number);
             });
@@ -489,7 +489,7 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
         it = end;
     }
     if (wrote)
-        for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_}) core::noteTableWritten(nm(t));
+        for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_}) core::noteTableWritten(phone::nm(t));
     return out;
 }
 
@@ -499,7 +499,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     PhoneRun out;
     QString money;
     {
-        db::Table methods(dataFolder_, nm(ddf::mokejim::table_)), accounts(dataFolder_, nm(ddf::SASK::table_));
+        db::Table methods(dataFolder_, phone::nm(ddf::mokejim::table_)), accounts(dataFolder_, phone::nm(ddf::SASK::table_));
         methods.open(db::OpenMode::ReadOnly);
         accounts.open(db::OpenMode::ReadOnly);
         bool ok = false;
@@ -509,7 +509,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             out.stop = methodText;
             return out;
         }
-        money = methods.field(nm(ddf::mokejim::bsask)).asString().trimmed();
+        money = methods.field(phone::nm(ddf::mokejim::bsask)).asString().trimmed();
         if (money.isEmpty() || !accounts.findKey({money})) {
             out.stopCode = 8;
             out.stop = methodText;
@@ -586,8 +586,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     {
         QVariantList list;
         for (const auto &[client, p] : payments) list << client;
-        rowsByKeys(dataFolder_, nm(ddf::Pirktiek::table_), nm(ddf::Pirktiek::Tpkodas),
-                   {nm(ddf::Pirktiek::Tpkodas), nm(ddf::Pirktiek::TPav), nm(ddf::Pirktiek::Ksask3)}, list,
+        rowsByKeys(dataFolder_, phone::nm(ddf::Pirktiek::table_), phone::nm(ddf::Pirktiek::Tpkodas),
+                   {phone::nm(ddf::Pirktiek::Tpkodas), phone::nm(ddf::Pirktiek::TPav), phone::nm(ddf::Pirktiek::Ksask3)}, list,
                    [&](const db::Query &q) {
                        names.insert(q.value(0).toInt(), q.value(1).toString());
                        advanceOf.insert(q.value(0).toInt(), q.value(2).toString().trimmed());
@@ -596,20 +596,20 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     const bool confirm = o.confirmReceipts;
     const QString today = core::systemDateText(core::today());
     const QString defaultAdvance = core::companySettings().salesAccounts[6];
-    db::Table accounts(dataFolder_, nm(ddf::SASK::table_)), receiptsOfClient(dataFolder_, nm(ddf::ipl1::table_)),
-        invoices(dataFolder_, nm(ddf::pard1::table_)), ipl1(dataFolder_, nm(ddf::ipl1::table_)),
-        ipl2(dataFolder_, nm(ddf::ipl2::table_));
+    db::Table accounts(dataFolder_, phone::nm(ddf::SASK::table_)), receiptsOfClient(dataFolder_, phone::nm(ddf::ipl1::table_)),
+        invoices(dataFolder_, phone::nm(ddf::pard1::table_)), ipl1(dataFolder_, phone::nm(ddf::ipl1::table_)),
+        ipl2(dataFolder_, phone::nm(ddf::ipl2::table_));
     accounts.open(db::OpenMode::ReadOnly);
     receiptsOfClient.open(db::OpenMode::ReadOnly);
-    receiptsOfClient.setIndex(nm(ddf::ipl1::Tpkodas));
+    receiptsOfClient.setIndex(phone::nm(ddf::ipl1::Tpkodas));
     invoices.open(db::OpenMode::ReadOnly);
-    invoices.setIndex(nm(ddf::pard1::TpKodas));
+    invoices.setIndex(phone::nm(ddf::pard1::TpKodas));
     ipl1.open();
     ipl2.open();
     AccountRowTables accountRows(dataFolder_);
     payments::PaidAmounts paidAmounts(dataFolder_);
     core::LedgerPosting posting(dataFolder_);
-    const documents::NumberSeries series{dataFolder_, nm(ddf::ipl1::table_), QString(), {}, nm(ddf::ipl1::Mnum)};
+    const documents::NumberSeries series{dataFolder_, phone::nm(ddf::ipl1::table_), QString(), {}, phone::nm(ddf::ipl1::Mnum)};
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju įplaukas..."),
                                      qint64(payments.size()));
     qint64 done = 0;
@@ -626,8 +626,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             int already = 0;
             receiptsOfClient.setRange({client}, {client});
             for (receiptsOfClient.first(); !receiptsOfClient.eof(); receiptsOfClient.next())
-                if (receiptsOfClient.field(nm(ddf::ipl1::Pnum)).asString().trimmed() == document) {
-                    already = int(receiptsOfClient.field(nm(ddf::ipl1::Mnum)).asInteger());
+                if (receiptsOfClient.field(phone::nm(ddf::ipl1::Pnum)).asString().trimmed() == document) {
+                    already = int(receiptsOfClient.field(phone::nm(ddf::ipl1::Mnum)).asInteger());
                     break;
                 }
             if (already) {
@@ -641,13 +641,13 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             for (invoices.first(); !invoices.eof(); invoices.next()) {
                 namespace H = ddf::pard1;
                 OpenInvoice inv;
-                inv.number = int(invoices.field(nm(H::FaktNr)).asInteger());
-                inv.date = invoices.field(nm(H::FaktD)).asString();
-                inv.account = invoices.field(nm(H::BSask)).asString().trimmed();
-                inv.tpoz = invoices.field(nm(H::TPoz)).asString().trimmed();
-                inv.department = int(invoices.field(nm(H::PKodas)).asInteger());
-                inv.sum = invoices.field(nm(H::Suma)).asFloat();
-                inv.paid = invoices.field(nm(H::ASuma)).asFloat();
+                inv.number = int(invoices.field(phone::nm(H::FaktNr)).asInteger());
+                inv.date = invoices.field(phone::nm(H::FaktD)).asString();
+                inv.account = invoices.field(phone::nm(H::BSask)).asString().trimmed();
+                inv.tpoz = invoices.field(phone::nm(H::TPoz)).asString().trimmed();
+                inv.department = int(invoices.field(phone::nm(H::PKodas)).asInteger());
+                inv.sum = invoices.field(phone::nm(H::Suma)).asFloat();
+                inv.paid = invoices.field(phone::nm(H::ASuma)).asFloat();
                 open << inv;
             }
             std::sort(open.begin(), open.end(), [](const OpenInvoice &a, const OpenInvoice &b) {
@@ -678,7 +678,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             const int number = int(freeDocumentNumber(dataFolder_, series, documents::lastNumber(series) + 1,
                                                       confirm ? 3 : 0, nullptr));
             const QString name = names.value(client);
-            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(nm(f)).setValue(v); };
+            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phone::nm(f)).setValue(v); };
             {
                 namespace H = ddf::ipl1;
                 db::EditGuard e(ipl1, db::EditGuard::Start::Insert);
@@ -728,8 +728,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
                 }
                 for (const auto &[acc, side] : {std::pair{money, 1}, {part.account, 2}}) {
                     addAccountRow(accountRows, ddf::ipl3::table_,
-                                  {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), acc}, {nm(ddf::ipl3::Sapoz), side},
-                                   {nm(ddf::ipl3::Pkodas), part.department}},
+                                  {{phone::nm(ddf::ipl3::Mnum), number}, {phone::nm(ddf::ipl3::Bsask), acc}, {phone::nm(ddf::ipl3::Sapoz), side},
+                                   {phone::nm(ddf::ipl3::Pkodas), part.department}},
                                   {}, part.amount, true);
                     ledger << postingLine(acc, side, part.amount, QString(), part.department);
                 }
@@ -759,7 +759,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     if (wrote)
         for (const char *t : {ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_, ddf::pard1::table_,
                               ddf::Buh1::table_, ddf::buh2::table_})
-            core::noteTableWritten(nm(t));
+            core::noteTableWritten(phone::nm(t));
     return out;
 }
 

@@ -250,7 +250,7 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
         QVariantList keys;
         for (const QString &p : std::as_const(partners)) keys << p;
         namespace K = ddf::Pirktiek;
-        rowsByKeys(dataFolder_, nm(K::table_), nm(K::Ikodas), {nm(K::Ikodas), nm(K::Tpkodas), nm(K::TPav), nm(K::Ksask1), nm(K::Ksask2)},
+        rowsByKeys(dataFolder_, rkeeper::nm(K::table_), rkeeper::nm(K::Ikodas), {rkeeper::nm(K::Ikodas), rkeeper::nm(K::Tpkodas), rkeeper::nm(K::TPav), rkeeper::nm(K::Ksask1), rkeeper::nm(K::Ksask2)},
                    keys, [&](const db::Query &q) {
                        const QString company = q.value(0).toString().trimmed();
                        const int code = q.value(1).toInt();
@@ -276,13 +276,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
         }
         QVariantList keys;
         for (const QString &n : std::as_const(numbers)) keys << n;
-        rowsByKeys(dataFolder_, nm(ddf::pard1::table_), nm(ddf::pard1::DokumentoNr),
-                   {nm(ddf::pard1::DokumentoNr), nm(ddf::pard1::TpKodas), nm(ddf::pard1::FaktD)}, keys,
+        rowsByKeys(dataFolder_, rkeeper::nm(ddf::pard1::table_), rkeeper::nm(ddf::pard1::DokumentoNr),
+                   {rkeeper::nm(ddf::pard1::DokumentoNr), rkeeper::nm(ddf::pard1::TpKodas), rkeeper::nm(ddf::pard1::FaktD)}, keys,
                    [&](const db::Query &q) { salesThere.insert(key(q.value(0).toString(), q.value(1).toInt(), q.value(2).toString())); });
         keys.clear();
         for (int s : std::as_const(suppliers)) keys << s;
-        rowsByKeys(dataFolder_, nm(ddf::pirknyg1::table_), nm(ddf::pirknyg1::TpKodas),
-                   {nm(ddf::pirknyg1::TFaktNr), nm(ddf::pirknyg1::TpKodas), nm(ddf::pirknyg1::FaktD)}, keys,
+        rowsByKeys(dataFolder_, rkeeper::nm(ddf::pirknyg1::table_), rkeeper::nm(ddf::pirknyg1::TpKodas),
+                   {rkeeper::nm(ddf::pirknyg1::TFaktNr), rkeeper::nm(ddf::pirknyg1::TpKodas), rkeeper::nm(ddf::pirknyg1::FaktD)}, keys,
                    [&](const db::Query &q) { purchasesThere.insert(key(q.value(0).toString(), q.value(1).toInt(), q.value(2).toString())); });
         for (Document &d : docs) {
             const auto c = byCompany.constFind(d.partner);
@@ -374,29 +374,29 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     // Forming: each document its own transaction.
     int lastSale = 0, lastBook = 0, lastPurchase = 0;
     {
-        db::Table s(dataFolder_, nm(ddf::PARDSASK::table_)), p(dataFolder_, nm(ddf::PIRKSASK::table_));
+        db::Table s(dataFolder_, rkeeper::nm(ddf::PARDSASK::table_)), p(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_));
         s.open(db::OpenMode::ReadOnly);
         p.open(db::OpenMode::ReadOnly);
         s.first();
-        if (!s.eof()) lastSale = int(s.field(nm(ddf::PARDSASK::Faktnr)).asInteger());
+        if (!s.eof()) lastSale = int(s.field(rkeeper::nm(ddf::PARDSASK::Faktnr)).asInteger());
         p.first();
         if (!p.eof()) {
-            lastBook = int(p.field(nm(ddf::PIRKSASK::Knygnr)).asInteger());
-            lastPurchase = int(p.field(nm(ddf::PIRKSASK::Faktnr)).asInteger());
+            lastBook = int(p.field(rkeeper::nm(ddf::PIRKSASK::Knygnr)).asInteger());
+            lastPurchase = int(p.field(rkeeper::nm(ddf::PIRKSASK::Faktnr)).asInteger());
         }
     }
-    const documents::NumberSeries salesSeries{dataFolder_, nm(ddf::pard1::table_), QString(), {}, nm(ddf::pard1::FaktNr)};
-    const documents::NumberSeries bookSeries{dataFolder_, nm(ddf::pirknyg1::table_), QString(), {}, nm(ddf::pirknyg1::FaktNr)};
-    const documents::NumberSeries purchaseSeries{dataFolder_, nm(ddf::pirkim1::table_), QString(), {}, nm(ddf::pirkim1::FaktNr)};
-    db::Table pard1(dataFolder_, nm(ddf::pard1::table_)), pard2(dataFolder_, nm(ddf::pard2::table_)),
-        pirknyg1(dataFolder_, nm(ddf::pirknyg1::table_)), pirkim1(dataFolder_, nm(ddf::pirkim1::table_)),
-        pirkim2(dataFolder_, nm(ddf::pirkim2::table_)), clients(dataFolder_, nm(ddf::Pirktiek::table_));
+    const documents::NumberSeries salesSeries{dataFolder_, rkeeper::nm(ddf::pard1::table_), QString(), {}, rkeeper::nm(ddf::pard1::FaktNr)};
+    const documents::NumberSeries bookSeries{dataFolder_, rkeeper::nm(ddf::pirknyg1::table_), QString(), {}, rkeeper::nm(ddf::pirknyg1::FaktNr)};
+    const documents::NumberSeries purchaseSeries{dataFolder_, rkeeper::nm(ddf::pirkim1::table_), QString(), {}, rkeeper::nm(ddf::pirkim1::FaktNr)};
+    db::Table pard1(dataFolder_, rkeeper::nm(ddf::pard1::table_)), pard2(dataFolder_, rkeeper::nm(ddf::pard2::table_)),
+        pirknyg1(dataFolder_, rkeeper::nm(ddf::pirknyg1::table_)), pirkim1(dataFolder_, rkeeper::nm(ddf::pirkim1::table_)),
+        pirkim2(dataFolder_, rkeeper::nm(ddf::pirkim2::table_)), clients(dataFolder_, rkeeper::nm(ddf::Pirktiek::table_));
     for (db::Table *t : {&pard1, &pard2, &pirknyg1, &pirkim1, &pirkim2, &clients}) t->open();
-    clients.setIndex(nm(ddf::Pirktiek::Ikodas));
+    clients.setIndex(rkeeper::nm(ddf::Pirktiek::Ikodas));
     AccountRowTables rows(dataFolder_);
     core::LedgerPosting posting(dataFolder_);
     const QString today = core::systemDateText(core::today());
-    auto set = [](db::Table &t, const char *field, const QVariant &v) { t.field(nm(field)).setValue(v); };
+    auto set = [](db::Table &t, const char *field, const QVariant &v) { t.field(rkeeper::nm(field)).setValue(v); };
     QSet<QString> touched;
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."), staged.size());
     qint64 done = 0;
@@ -413,11 +413,11 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             if (!client) {
                 // Made by an earlier document of this run, else new.
                 if (!d.partner.isEmpty() && clients.findKey({d.partner})) {
-                    client = int(clients.field(nm(ddf::Pirktiek::Tpkodas)).asInteger());
+                    client = int(clients.field(rkeeper::nm(ddf::Pirktiek::Tpkodas)).asInteger());
                 } else {
                     client = appendClientCard(dataFolder_, d.card);
                     if (!d.creditorOfNew.isEmpty()) {
-                        db::Table card(dataFolder_, nm(ddf::Pirktiek::table_));
+                        db::Table card(dataFolder_, rkeeper::nm(ddf::Pirktiek::table_));
                         card.open();
                         if (card.findKey({client})) {
                             db::EditGuard e(card);
@@ -425,7 +425,7 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                             e.post();
                         }
                     }
-                    touched << nm(ddf::Pirktiek::table_);
+                    touched << rkeeper::nm(ddf::Pirktiek::table_);
                 }
             }
             core::OperationHeader oh;
@@ -480,14 +480,14 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                     e.post();
                     for (const auto &[acc, side] : {std::pair{l.debit, 1}, {l.credit, 2}})
                         addAccountRow(rows, ddf::pard3::table_,
-                                      {{nm(ddf::pard3::FaktNr), number}, {nm(ddf::pard3::Bsask), acc}, {nm(ddf::pard3::Sapoz), side}},
-                                      {{nm(ddf::pard3::FaktD), d.date}}, l.sum, true);
+                                      {{rkeeper::nm(ddf::pard3::FaktNr), number}, {rkeeper::nm(ddf::pard3::Bsask), acc}, {rkeeper::nm(ddf::pard3::Sapoz), side}},
+                                      {{rkeeper::nm(ddf::pard3::FaktD), d.date}}, l.sum, true);
                     ledger << postingLine(l.debit, 1, l.sum, QString()) << postingLine(l.credit, 2, l.sum, l.debit);
                 }
                 oh.Dtip = 2;
                 oh.Dnum = number;
                 posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
-                documents::raiseTableCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), number);
+                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PARDSASK::table_), rkeeper::nm(ddf::PARDSASK::Faktnr), number);
             } else {
                 const int book = int(freeDocumentNumber(dataFolder_, bookSeries, lastBook + 1, 4, nullptr));
                 number = int(freeDocumentNumber(dataFolder_, purchaseSeries, lastPurchase + 1, 0, nullptr));
@@ -541,8 +541,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                 const bool reversed = integerOr(d.type, -1) == 5;
                 int n = 0;
                 for (const Document::Line &l : std::as_const(d.lines)) {
-                    addAccountRow(rows, ddf::pirknyg2::table_, {{nm(ddf::pirknyg2::Faktnr), book}, {nm(ddf::pirknyg2::Bsask), l.debit}},
-                                  {{nm(ddf::pirknyg2::Sapoz), 1}, {nm(ddf::pirknyg2::Odata), d.date}}, l.sum, true);
+                    addAccountRow(rows, ddf::pirknyg2::table_, {{rkeeper::nm(ddf::pirknyg2::Faktnr), book}, {rkeeper::nm(ddf::pirknyg2::Bsask), l.debit}},
+                                  {{rkeeper::nm(ddf::pirknyg2::Sapoz), 1}, {rkeeper::nm(ddf::pirknyg2::Odata), d.date}}, l.sum, true);
                     {
                         namespace L = ddf::pirkim2;
                         db::EditGuard e(pirkim2, db::EditGuard::Start::Insert);
@@ -560,8 +560,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                     }
                     for (const auto &[acc, side] : {std::pair{l.debit, 1}, {l.credit, 2}})
                         addAccountRow(rows, ddf::pirkim3::table_,
-                                      {{nm(ddf::pirkim3::Faktnr), number}, {nm(ddf::pirkim3::Bsask), acc}, {nm(ddf::pirkim3::Sapoz), side}},
-                                      {{nm(ddf::pirkim3::Faktd), d.date}}, l.sum, true);
+                                      {{rkeeper::nm(ddf::pirkim3::Faktnr), number}, {rkeeper::nm(ddf::pirkim3::Bsask), acc}, {rkeeper::nm(ddf::pirkim3::Sapoz), side}},
+                                      {{rkeeper::nm(ddf::pirkim3::Faktd), d.date}}, l.sum, true);
                     if (reversed)
                         ledger << postingLine(l.credit, 1, std::fabs(l.sum), l.debit) << postingLine(l.debit, 2, std::fabs(l.sum), QString());
                     else
@@ -570,8 +570,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                 oh.Dtip = 4;
                 oh.Dnum = book;
                 posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
-                documents::raiseTableCounter(dataFolder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Knygnr), book);
-                documents::raiseTableCounter(dataFolder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Faktnr), number);
+                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_), rkeeper::nm(ddf::PIRKSASK::Knygnr), book);
+                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_), rkeeper::nm(ddf::PIRKSASK::Faktnr), number);
                 lastBook = book;
             }
             save.commit([&] {
@@ -586,11 +586,11 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                 ++out.purchases;
                 out.report.imported(d.record, QStringLiteral("Pirkimo faktūra %1 importuota: %2").arg(d.number).arg(number));
             }
-            touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
-            if (d.sale()) touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_) << nm(ddf::PARDSASK::table_);
+            touched << rkeeper::nm(ddf::Buh1::table_) << rkeeper::nm(ddf::buh2::table_);
+            if (d.sale()) touched << rkeeper::nm(ddf::pard1::table_) << rkeeper::nm(ddf::pard2::table_) << rkeeper::nm(ddf::pard3::table_) << rkeeper::nm(ddf::PARDSASK::table_);
             else
-                touched << nm(ddf::pirknyg1::table_) << nm(ddf::pirknyg2::table_) << nm(ddf::pirkim1::table_)
-                        << nm(ddf::pirkim2::table_) << nm(ddf::pirkim3::table_) << nm(ddf::PIRKSASK::table_);
+                touched << rkeeper::nm(ddf::pirknyg1::table_) << rkeeper::nm(ddf::pirknyg2::table_) << rkeeper::nm(ddf::pirkim1::table_)
+                        << rkeeper::nm(ddf::pirkim2::table_) << rkeeper::nm(ddf::pirkim3::table_) << rkeeper::nm(ddf::PIRKSASK::table_);
         } catch (const std::exception &e) {
             out.report.refused(d.record, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
