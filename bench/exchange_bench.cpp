@@ -55,7 +55,10 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
+#include "exchange/exports/debt_exports.h"
 #include "exchange/exports/expenses_csv_export.h"
+#include "exchange/exports/goods_balance_xml.h"
+#include "exchange/exports/michelin_export.h"
 #include "exchange/exports/invoice_packet.h"
 #include "exchange/exports/payments_csv_export.h"
 #include "exchange/exports/rivile_export.h"
@@ -1611,6 +1614,143 @@ Timed balanceRun(const ImportCompany &company, const QString &file) {
 
 // ---------------------------------------------------------------- runs
 
+// ------------------------------------------------ goods XML, Michelin, DAISELA
+// Run 29: the goods balance XML at sale prices over 5,000 goods and 275,000
+// lots of 10 departments; raw: the grouped statement of the lots and goods.
+// Run 30: the Michelin balances over 1,000,000 ledger lines of 40 accounts
+// with projects and objects; raw: the ledger grouped by account, project,
+// object and side. Run 31: DAISELA over 200,000 invoices of 1,000 buyers;
+// raw: the unpaid invoices joined to their term, buyer and currency.
+
+constexpr int kBalanceGoods = 5000, kBalanceLots = 275000, kMichelinLines = 1000000, kDebtInvoices = 200000;
+
+void goodsBalanceCompany(const QString &data) {
+    emptyTables(data, {"prekes.db", "prekjud.db"});
+    db::Transaction tx;
+    insertRows(data, "prekes.db", "PrKodas, PrPav, Artikulas, KainaSuPVM", 4, kBalanceGoods, [](db::Query &q, int i) {
+        q.bindInteger(1, i + 1);
+        q.bindText(2, QStringLiteral("Prekė & nr. %1's").arg(i + 1));
+        q.bindText(3, QString::number(4770000000000LL + i));
+        q.bindReal(4, 1.5 + i % 50);
+    });
+    insertRows(data, "prekjud.db", "Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, PardKie", 9, kBalanceLots,
+               [](db::Query &q, int i) {
+                   q.bindInteger(1, 1 + i % 10);
+                   q.bindInteger(2, 1 + i % kBalanceGoods);
+                   q.bindText(3, QDate(2024, 1, 1).addDays(i % 300).toString(QStringLiteral("yyyy.MM.dd")));
+                   q.bindInteger(4, 1);
+                   q.bindInteger(5, i + 1);
+                   q.bindInteger(6, 1);
+                   q.bindReal(7, 10);
+                   q.bindReal(8, 1 + i % 7);
+                   q.bindReal(9, i % 3 == 0 ? 10 : 4);
+               });
+    tx.commit();
+}
+
+Timed goodsBalanceRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    QElapsedTimer c;
+    c.start();
+    const exchange::GoodsBalanceExportResult r =
+        exchange::ExportGoodsBalances(company.data, out.path(), QString(), exchange::GoodsBalancePrice::Sale, 2, 2);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 goods, %2 MB %3")
+                 .arg(r.rows)
+                 .arg(QFileInfo(r.file).size() / 1e6, 0, 'f', 1)
+                 .arg(r.status == exchange::GoodsBalanceExportResult::Status::Written ? QString() : r.message);
+    t.raw = rawRead(company.data, periodSql(company.data,
+                                            "SELECT j.PrKodas, g.Artikulas, g.PrPav, g.KainaSuPVM, SUM(j.Kiekis), SUM(j.PardKie) "
+                                            "FROM %1 j LEFT JOIN %2 g ON g.PrKodas = j.PrKodas GROUP BY j.PrKodas",
+                                            {"prekjud.db", "prekes.db"}));
+    return t;
+}
+
+void michelinCompany(const QString &data) {
+    emptyTables(data, {"SASK.DB", "buh2.db", "objekt.db", "projekt.db"});
+    db::Transaction tx;
+    for (int a = 0; a < 40; ++a)
+        add(data, "SASK.DB", {{"BSASK", QString::number(2400 + a * 10)}, {"SAPAV", QStringLiteral("Sąskaita")}, {"SATIP", 1 + a % 8}});
+    for (int o = 1; o <= 20; ++o) add(data, "objekt.db", {{"Kodas", o}, {"Pavadinimas", QStringLiteral("Objektas %1").arg(o)}});
+    for (int p = 1; p <= 5; ++p) add(data, "projekt.db", {{"Kodas", p}, {"Pavadinimas", QStringLiteral("Projektas %1").arg(p)}});
+    insertRows(data, "buh2.db", "Dtip, Dnum, Sapoz, Bsask, Pkodas, Rdata, Suma, Projekt, Objekt", 9, kMichelinLines,
+               [](db::Query &q, int i) {
+                   q.bindInteger(1, 1);
+                   q.bindInteger(2, i + 1);
+                   q.bindInteger(3, 1 + i % 2);
+                   q.bindText(4, QString::number(2400 + (i / 2) % 40 * 10) + (i % 3 ? QStringLiteral("1") : QString()));
+                   q.bindInteger(5, 1);
+                   q.bindText(6, QDate(2023, 1, 1).addDays(i % 700).toString(QStringLiteral("yyyy.MM.dd")));
+                   q.bindReal(7, 1 + i % 97);
+                   q.bindText(8, QString::number(i % 6));
+                   q.bindText(9, QString::number(i % 21));
+               });
+    tx.commit();
+}
+
+Timed michelinRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    QElapsedTimer c;
+    c.start();
+    const exchange::MichelinExportResult r =
+        exchange::ExportMichelin(company.data, out.filePath(QStringLiteral("michelin.txt")), QStringLiteral("2024.09.30"),
+                                 QStringLiteral(";"));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 records %2").arg(r.records).arg(r.message);
+    t.raw = rawRead(company.data, periodSql(company.data,
+                                            "SELECT Bsask, Projekt, Objekt, Sapoz, SUM(Suma), 0 FROM %1 "
+                                            "WHERE Rdata <= '2024.09.30' GROUP BY 1, 2, 3, 4",
+                                            {"buh2.db"}));
+    return t;
+}
+
+void debtCompany(const QString &data) {
+    emptyTables(data, {"pard1.db", "Pirktiek.db", "Mter.db", "valiuta.db"});
+    db::Transaction tx;
+    add(data, "Mter.db", {{"Kodas", "30"}, {"Pavad", "30 d."}, {"Dienos", 30}, {"Tipas", "K"}});
+    add(data, "Mter.db", {{"Kodas", "G"}, {"Pavad", "Grynais"}, {"Tipas", "G"}});
+    add(data, "valiuta.db", {{"Kodas", 0}, {"Zenklas", "EUR"}, {"Kursas", 1}});
+    insertRows(data, "Pirktiek.db", "Tpkodas, TPav, Ikodas", 3, 1000, [](db::Query &q, int i) {
+        q.bindInteger(1, i + 1);
+        q.bindText(2, QStringLiteral("UAB Pirkėjas %1").arg(i + 1));
+        if (i % 10) q.bindText(3, QString::number(300000000 + i));
+        else q.bindNull(3);
+    });
+    insertRows(data, "pard1.db", "FaktNr, DokumentoNr, FaktD, TpKodas, MTerm, TPoz, Suma, ASuma, VKodas", 9, kDebtInvoices,
+               [](db::Query &q, int i) {
+                   q.bindInteger(1, i + 1);
+                   q.bindText(2, QStringLiteral("SF%1").arg(i + 1));
+                   q.bindText(3, QDate(2024, 1, 1).addDays(i % 300).toString(QStringLiteral("yyyy.MM.dd")));
+                   q.bindInteger(4, 1 + i % 1000);
+                   q.bindText(5, i % 5 ? QStringLiteral("30") : QStringLiteral("G"));
+                   q.bindText(6, QStringLiteral("T"));
+                   q.bindReal(7, 100 + i % 50);
+                   q.bindReal(8, i % 4 == 0 ? 100 + i % 50 : 20);
+                   q.bindInteger(9, 0);
+               });
+    tx.commit();
+}
+
+Timed daiselaRun(const ImportCompany &company) {
+    QTemporaryDir out;
+    QElapsedTimer c;
+    c.start();
+    const exchange::DaiselaExportResult r =
+        exchange::ExportDaiselaDebts(company.data, out.path(), QStringLiteral("300111222"), QDate(2024, 11, 1));
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 lines, %2 MB %3").arg(r.lines).arg(QFileInfo(r.file).size() / 1e6, 0, 'f', 1).arg(r.message);
+    t.raw = rawRead(company.data, periodSql(company.data,
+                                            "SELECT p.FaktNr, p.DokumentoNr, p.FaktD, c.Ikodas, c.TPav, v.Zenklas, p.Suma, p.ASuma, "
+                                            "m.Tipas, m.Dienos FROM %1 p LEFT JOIN %2 m ON m.Kodas = p.MTerm "
+                                            "LEFT JOIN %3 c ON c.Tpkodas = p.TpKodas LEFT JOIN %4 v ON v.Kodas = p.VKodas "
+                                            "WHERE p.TPoz = 'T' AND p.APoz IS NULL AND p.Avans IS NULL",
+                                            {"pard1.db", "Mter.db", "Pirktiek.db", "valiuta.db"}));
+    return t;
+}
+
 struct Run {
     const char *name;
     std::function<Timed(const QString &root, int repeat)> run;
@@ -1859,6 +1999,30 @@ const Run kRuns[] = {
              balanceFile(g_input);
          }
          return balanceRun(*g_company, g_input);
+     }},
+    {"goods balance XML, 5,000 goods over 275,000 lots (goal 5 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             goodsBalanceCompany(g_company->data);
+         }
+         return goodsBalanceRun(*g_company);
+     }},
+    {"Michelin balances over 1,000,000 ledger lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             michelinCompany(g_company->data);
+         }
+         return michelinRun(*g_company);
+     }},
+    {"DAISELA debts over 200,000 invoices (goal 5 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             debtCompany(g_company->data);
+         }
+         return daiselaRun(*g_company);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
