@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <functional>
 #include <cmath>
 
 namespace exchange {
@@ -108,10 +109,10 @@ QString RivileDueDate(const RivileInvoice &inv) {
     return d.isValid() ? d.addDays(inv.termDays).toString(QStringLiteral("yyyy.MM.dd")) : inv.FaktD;
 }
 
-QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
+QByteArray RivileI06Element(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
     XmlLines x;
-    for (const RivileInvoice &inv : invoices) {
+    {
         x.open(QStringLiteral("I06"));
         x.element(QStringLiteral("I06_OP_TIP"), RivileOnCredit(inv) ? QStringLiteral("52") : QStringLiteral("51"));
         x.element(QStringLiteral("I06_VAL_POZ"), rvCurrencyFlag(inv));
@@ -153,6 +154,12 @@ QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileForm
     return text::toCp1257(x.text(QStringLiteral("\r\n")));
 }
 
+QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
+    QByteArray out;
+    for (const RivileInvoice &inv : invoices) out += RivileI06Element(inv, f);
+    return out;
+}
+
 QByteArray RukmenaXml(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
     XmlLines x;
@@ -174,7 +181,7 @@ QByteArray RukmenaXml(const RivileInvoice &inv, const RivileFormat &f) {
     return text::toCp1257(x.text());
 }
 
-QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
+QByteArray ZelvoraElement(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
     XmlLines x;
     const auto empty = [&x](std::initializer_list<const char *> names) {
@@ -182,7 +189,7 @@ QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat
     };
     // With mark-up the line's percentage is added to its values.
     const auto marked = [&f](double v, double proc) { return f.markUp ? v + v * proc * 0.01 : v; };
-    for (const RivileInvoice &inv : invoices) {
+    {
         const QString number = QString::number(inv.FaktNr);
         x.open(QStringLiteral("I06"));
         x.element(QStringLiteral("I06_KODAS_PO"), number);
@@ -270,6 +277,12 @@ QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat
         x.close(QStringLiteral("I06"));
     }
     return text::toCp1257(x.text(QStringLiteral("\r\n")));
+}
+
+QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
+    QByteArray out;
+    for (const RivileInvoice &inv : invoices) out += ZelvoraElement(inv, f);
+    return out;
 }
 
 QByteArray DovaltPliusXml(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
@@ -440,6 +453,12 @@ void RivileSalesExport::setAllTicked(bool on) {
 }
 
 QList<RivileInvoice> RivileSalesExport::ReadTicked(int order) const {
+    QList<RivileInvoice> out;
+    ForEachTicked(order, [&out](const RivileInvoice &inv) { out.append(inv); });
+    return out;
+}
+
+void RivileSalesExport::ForEachTicked(int order, const std::function<void(const RivileInvoice &)> &visit) const {
     db::Query q(dataFolder_);
     q.addFolder(table_->folder());
     const db::SqlTable w(table_->folder(), table_->name(), QStringLiteral("w"));
@@ -489,13 +508,17 @@ QList<RivileInvoice> RivileSalesExport::ReadTicked(int order) const {
             .arg(l.key(rvL(r::PrKodas)));
     q.prepare(sql);
     q.exec();
-    QList<RivileInvoice> out;
+    // One invoice at a time: a year's invoices never stand in memory whole.
+    RivileInvoice inv;
+    bool any = false;
     for (; !q.eof(); q.next()) {
         if (limited_ && !shown_.contains(q.value(44).toInt())) continue;
         const int number = q.value(0).toInt();
         // Consecutive rows of one invoice are its lines (the list holds each number once).
-        if (out.isEmpty() || out.last().FaktNr != number) {
-            RivileInvoice inv;
+        if (!any || inv.FaktNr != number) {
+            if (any) visit(inv);
+            any = true;
+            inv = RivileInvoice();
             inv.FaktNr = number;
             inv.DokumentoNr = q.value(1).toString();
             inv.FaktD = q.value(2).toString();
@@ -519,7 +542,6 @@ QList<RivileInvoice> RivileSalesExport::ReadTicked(int order) const {
             inv.TpPadalinys = q.value(20).isNull() ? QVariant() : QVariant(q.value(20).toInt());
             inv.departmentFound = !q.value(21).isNull();
             inv.departmentCode = q.value(22).toString();
-            out.append(inv);
         }
         if (q.value(23).isNull()) continue;  // an invoice without lines
         RivileLine line;
@@ -543,10 +565,10 @@ QList<RivileInvoice> RivileSalesExport::ReadTicked(int order) const {
         line.vatFound = !q.value(41).isNull();
         line.Pvmpr1 = q.value(42).toDouble();
         line.Pvmpr2 = q.value(43).toDouble();
-        out.last().lines.append(line);
+        inv.lines.append(line);
     }
+    if (any) visit(inv);
     q.close();
-    return out;
 }
 
 RivileExportResult RivileSalesExport::Export(RivileFormatKind kind, const QString &path, int order,
@@ -558,19 +580,7 @@ RivileExportResult RivileSalesExport::Export(RivileFormatKind kind, const QStrin
         return res;
     }
     if (rowCount() == 0) return res;
-    const QList<RivileInvoice> invoices = ReadTicked(order);
-    res.invoices = int(invoices.size());
     const QString done = QString::fromUtf8(kRivileExportDone);
-    const auto plain = [&res, &done](const QString &file, const QByteArray &bytes) {
-        QString error;
-        if (!output::writeFile(file, bytes, &error)) {
-            res.message = error;
-            return;
-        }
-        res.files << file;
-        res.written = true;
-        res.message = done;
-    };
     // The ".XML" with LF ends beside its ".TXT" twin with CR LF, both complete or neither.
     const auto twins = [&res](const QString &xmlFile, const QByteArray &xmlLf) {
         const tax::TaxFormFiles f = tax::WriteTaxFormFiles(xmlFile, xmlLf, false);
@@ -583,25 +593,42 @@ RivileExportResult RivileSalesExport::Export(RivileFormatKind kind, const QStrin
     };
     switch (kind) {
     case RivileFormatKind::I06:
-        plain(target, RivileI06Bytes(invoices, format));
+    case RivileFormatKind::Zelvora: {
+        // Written invoice by invoice into a new file that replaces the old one only when complete.
+        output::OutputFile file(target);
+        bool ok = file.open();
+        ForEachTicked(order, [&](const RivileInvoice &inv) {
+            if (!ok) return;
+            ++res.invoices;
+            ok = file.write(kind == RivileFormatKind::I06 ? RivileI06Element(inv, format) : ZelvoraElement(inv, format));
+        });
+        if (!ok || !file.commit()) {
+            res.message = file.errorString();
+            return res;
+        }
+        res.files << target;
         break;
-    case RivileFormatKind::Zelvora:
-        plain(target, ZelvoraBytes(invoices, format));
-        break;
+    }
     case RivileFormatKind::Rukmena: {
         const QString base = RivileBaseName(target);
-        for (const RivileInvoice &inv : invoices)
-            if (!twins(base + QStringLiteral("(%1).XML").arg(inv.FaktNr), RukmenaXml(inv, format))) return res;
-        res.written = true;
-        res.message = done;
+        bool ok = true;
+        ForEachTicked(order, [&](const RivileInvoice &inv) {
+            if (!ok) return;
+            ++res.invoices;
+            ok = twins(base + QStringLiteral("(%1).XML").arg(inv.FaktNr), RukmenaXml(inv, format));
+        });
+        if (!ok) return res;
         break;
     }
-    case RivileFormatKind::DovaltPlius:
+    case RivileFormatKind::DovaltPlius: {
+        const QList<RivileInvoice> invoices = ReadTicked(order);
+        res.invoices = int(invoices.size());
         if (!twins(RivileBaseName(target) + QStringLiteral(".XML"), DovaltPliusXml(invoices, format))) return res;
-        res.written = true;
-        res.message = done;
         break;
     }
+    }
+    res.written = true;
+    res.message = done;
     return res;
 }
 

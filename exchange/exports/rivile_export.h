@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -110,10 +111,14 @@ QString RivileDueDate(const RivileInvoice &invoice);
 // ---- the formats (bytes as written)
 // "Eksportuoti": the I06 elements one after the other, Windows-1257, CR LF.
 QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileFormat &format);
+// One invoice's I06 element of the file above.
+QByteArray RivileI06Element(const RivileInvoice &invoice, const RivileFormat &format);
 // "Eksportuoti (Rukmena)": one invoice's short I06 element, Windows-1257, LF.
 QByteArray RukmenaXml(const RivileInvoice &invoice, const RivileFormat &format);
 // "Eksportuoti (Zelvora)": the full I06 elements, Windows-1257, CR LF.
 QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat &format);
+// One invoice's full I06 element.
+QByteArray ZelvoraElement(const RivileInvoice &invoice, const RivileFormat &format);
 // "Eksport. į DovaltPlius": the "<fakturos>" document, ISO-8859-13, LF.
 QByteArray DovaltPliusXml(const QList<RivileInvoice> &invoices, const RivileFormat &format);
 
@@ -167,6 +172,8 @@ public:
 
     // The ticked invoices still in pard1.db with their lines, in list order.
     QList<RivileInvoice> ReadTicked(int order = 0) const;
+    // The same one invoice at a time, in one read.
+    void ForEachTicked(int order, const std::function<void(const RivileInvoice &)> &visit) const;
 
     // One of the four exports into the file the path names (its folder for
     // the per-invoice files).

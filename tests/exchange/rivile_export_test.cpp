@@ -276,6 +276,14 @@ TEST_F(RivileExportTest, ABadPathOrAnEmptyListWritesNothing) {
     EXPECT_FALSE(r.written);
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_TRUE(QFileInfo(out("taken.txt")).isDir());
+    // The second short file cannot be written: said with its name, the run
+    // stops there, the first one stays.
+    QDir(out_.path()).mkdir(QStringLiteral("R(2).XML"));
+    r = list.Export(exchange::RivileFormatKind::Rukmena, out("R.xml"), 0, format());
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.message, QStringLiteral("Byla jau atidaryta !!!\r\n") + out("R(2).XML"));
+    EXPECT_EQ(r.files, (QStringList{out("R(1).TXT"), out("R(1).XML")}));
+    EXPECT_FALSE(QFileInfo::exists(out("R(3).XML")));
 }
 
 // The shared rules on single lines and invoices, worked out by hand.
