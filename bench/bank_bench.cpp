@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -137,9 +138,19 @@ double rawInserts(const QString &work, int rows) {
     return seconds(c);
 }
 
-void report(const char *what, double s, double raw) {
-    std::printf("%s: %.3f s; raw statement %.3f s, ratio %.1f; load %.2f; peak %ld KiB\n", what, s, raw,
+// The process's processor time: on a loaded machine the wall time of a step
+// says more of the load than of the step.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+void report(const char *what, double s, double raw, double cpu = -1) {
+    std::printf("%s: %.3f s; raw statement %.3f s, ratio %.1f; load %.2f; peak %ld KiB", what, s, raw,
                 raw > 0 ? s / raw : 0.0, loadAverage(), peakKiB());
+    if (cpu >= 0) std::printf("; processor %.3f s", cpu);
+    std::printf("\n");
 }
 
 // Suppliers with company codes, open purchase documents with a goods line
@@ -265,19 +276,24 @@ int runMode(const QString &mode) {
         r.layout = bank::TlkLayout::Statement;
         r.path = path;
         r.methodText = QStringLiteral("3");
+        double cpu = cpuSeconds();
         clock.start();
         const bank::TlkImportResult in = bank::ImportTlkFile(folder, table, r);
         const double read = seconds(clock);
+        const double readCpu = cpuSeconds() - cpu;
         std::printf("health fund: %d rows staged, %lld error lines\n", in.staged, qint64(in.errors.size()));
-        report("  reading and staging 100,000 statement lines", read, rawInserts(work.path(), in.staged));
+        report("  reading and staging 100,000 statement lines", read, rawInserts(work.path(), in.staged), readCpu);
         bank::TlkFormingRequest fr;
         fr.layout = bank::TlkLayout::Statement;
         fr.confirm = true;
+        cpu = cpuSeconds();
         clock.restart();
         const bank::TlkFormingOutcome out = bank::FormTlkPayments(folder, table, fr);
         const double formed = seconds(clock);
+        const double formedCpu = cpuSeconds() - cpu;
         std::printf("  %lld payments formed, %lld refused\n", qint64(out.payments.size()), qint64(out.refused.size()));
-        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * in.staged));
+        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * in.staged),
+               formedCpu);
     } else if (mode == QLatin1String("ledger")) {
         fillSuppliers(folder, 10, 10);
         const QString path = work.filePath(QStringLiteral("israsas.acc"));
@@ -307,12 +323,14 @@ int runMode(const QString &mode) {
         report("  debts over 50,000 purchase documents", s, seconds(clock));
         bank::CopyDebtsToPayAmounts(folder, QString());
         bank::SetAllConfirm(folder, QString(), true);
+        const double cpu = cpuSeconds();
         clock.restart();
         const bank::SupplierPaymentOutcome out =
             bank::FormSupplierPayments(folder, QString(), QStringLiteral("3"), QStringLiteral("2030.12.31"));
         const double formed = seconds(clock);
+        const double formedCpu = cpuSeconds() - cpu;
         std::printf("  %lld supplier payments formed\n", qint64(out.payments.size()));
-        report("  2,000 supplier payments formed confirmed", formed, rawInserts(work.path(), 4 * 50000));
+        report("  2,000 supplier payments formed confirmed", formed, rawInserts(work.path(), 4 * 50000), formedCpu);
     } else if (mode == QLatin1String("itella")) {
         const QByteArray file = fillItella(folder, 20000, 200000, 100000);
         core::companySettings().salesAccounts[6] = QStringLiteral("4490");
@@ -322,23 +340,28 @@ int runMode(const QString &mode) {
         f.write(file);
         f.close();
         bank::StatementTable table(work.path(), QStringLiteral("PavedimITELA"));
+        double cpu = cpuSeconds();
         clock.start();
         const bank::ItellaStaging staged = bank::StageItellaFile(folder, QStringLiteral("5"), path, table);
         const double read = seconds(clock);
+        const double readCpu = cpuSeconds() - cpu;
         std::printf("ITELLA: %d payments staged, %lld error lines %s\n", staged.staged, qint64(staged.errors.size()),
                     qPrintable(staged.stop));
-        report("  reading and staging 100,000 payments", read, rawInserts(work.path(), staged.staged));
+        report("  reading and staging 100,000 payments", read, rawInserts(work.path(), staged.staged), readCpu);
         bank::FormingOptions o;
         o.style = bank::FormingStyle::Document;
         o.methodText = QStringLiteral("5");
         o.bankAccount = staged.bankAccount;
         o.confirmAll = true;
+        cpu = cpuSeconds();
         clock.restart();
         const bank::FormingOutcome out = bank::FormStagedReceipts(folder, table, o);
         const double formed = seconds(clock);
+        const double formedCpu = cpuSeconds() - cpu;
         std::printf("  %lld receipts formed %s\n", qint64(out.receipts.size()), qPrintable(out.message.left(200)));
-        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * staged.staged));
-        report("  read, staged and formed", read + formed, rawInserts(work.path(), 5 * staged.staged));
+        report("  forming confirmed with postings, one transaction", formed, rawInserts(work.path(), 4 * staged.staged),
+               formedCpu);
+        report("  read, staged and formed", read + formed, rawInserts(work.path(), 5 * staged.staged), readCpu + formedCpu);
     } else {
         return 2;
     }

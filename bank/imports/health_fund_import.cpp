@@ -706,8 +706,8 @@ private:
         if (book_.client == client) return;
         book_ = ClientBook();
         book_.client = client;
-        const db::SqlTable p(folder_, hfTable(ddf::pirknyg1::table_), QStringLiteral("p"));
         if (!prepared_) {
+            const db::SqlTable p(folder_, hfTable(ddf::pirknyg1::table_), QStringLiteral("p"));
             const db::SqlTable l(folder_, hfTable(ddf::pirknyg2::table_), QStringLiteral("l"));
             const db::SqlTable m(folder_, hfTable(ddf::mok2::table_), QStringLiteral("m"));
             const db::SqlTable a(folder_, hfTable(ddf::pirkim5::table_), QStringLiteral("a"));

@@ -211,13 +211,16 @@ private:
 
     QList<OpenInvoice> openInvoices() {
         db::Query &q = invoices_;
-        const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
-        if (!invoicesPrepared_) q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0), coalesce(%10, 0) FROM %11 WHERE %12 AND %13 = 'T' ORDER BY %14, %15")
+        // The statement is made once a run; its table's names read with it.
+        if (!invoicesPrepared_) {
+            const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
+            q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, coalesce(%9, 0), coalesce(%10, 0) FROM %11 WHERE %12 AND %13 = 'T' ORDER BY %14, %15")
                       .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
                            p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.field(QStringLiteral("Tipas")),
                            p.field(QStringLiteral("VSuma")), p.field(QStringLiteral("VApsuma")), p.field(QStringLiteral("VKodas")))
                       .arg(p.field(QStringLiteral("PKodas")), p.from(), p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
                            p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("FaktD")), p.key(QStringLiteral("FaktNr"))));
+        }
         invoicesPrepared_ = true;
         q.bind(QStringLiteral(":c"), row_->TpKodas);
         QList<OpenInvoice> out;
@@ -249,8 +252,8 @@ private:
     // document number's order; every kind of invoice takes part.
     QList<OpenInvoice> documentInvoices() {
         db::Query &q = documents_;
-        const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
-        if (!documentsPrepared_)
+        if (!documentsPrepared_) {
+            const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
             q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 AND %8 AND %9 = 'T' ORDER BY %10, %11")
                           .arg(p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
                                p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.from(),
@@ -258,6 +261,7 @@ private:
                                p.where(QStringLiteral("Tpkodas"), QStringLiteral("="), QStringLiteral(":c")),
                                p.field(QStringLiteral("Tpoz")))
                           .arg(p.key(QStringLiteral("DokumentoNr")), p.key(QStringLiteral("FaktNr"))));
+        }
         documentsPrepared_ = true;
         q.bind(QStringLiteral(":d"), row_->Paskirtis.trimmed());
         q.bind(QStringLiteral(":c"), row_->TpKodas);
