@@ -377,6 +377,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
     DocumentNumbers invoiceNumbers(dataFolder_, invoiceSeries);
     TableCounter salesCounter(dataFolder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr));
     db::Table p1(dataFolder_, nm(ddf::pard1::table_)), p2(dataFolder_, nm(ddf::pard2::table_));
+    bool heldTurnovers = false;  // written once for a group of documents
     auto rolledBack = [&] {
         rows3.discard();
         posting.discard();
@@ -433,7 +434,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         oh.Koment = (QString::number(c.code) + QStringLiteral("  ") + c.name).left(255);
         oh.Dokumentas = doc;
         posting.ReplaceOperation(oh, inv.ledger);
-        posting.flush();
+        if (!heldTurnovers) posting.flush();
         touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
     };
 
@@ -778,111 +779,135 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             return invoices.at(a)[iDokumentoNr].toString().compare(invoices.at(b)[iDokumentoNr].toString(),
                                                                    Qt::CaseInsensitive) < 0;
         });
-        // Each company invoice is whole or absent: it is formed inside a
-        // save point of its own, so a refused invoice takes back only its
-        // rows. The run's unit is the day: the invoices formed are made
-        // durable a group at a time (a quarter of a second of work at most,
-        // so other stations wait no longer), and what they report is kept
-        // until their group is committed.
+        // One company invoice, whole: its client, number, lines, header,
+        // account rows, ledger operation and the settings' last number.
         struct Formed {
             int staged = 0, number = 0, client = 0;
             QString doc;
             QSet<QString> touched;
         };
-        std::unique_ptr<db::Transaction> group;
+        auto form = [&](int i) {
+            const QVariantList &h = invoices.at(i);
+            Formed formed;
+            formed.staged = i;
+            formed.doc = h[iDokumentoNr].toString();
+            const QString &doc = formed.doc;
+            Client c{h[iTpKodas].toInt(), h[iPavadinimas].toString()};
+            if (freshClients.contains(i)) {
+                c.code = clientForCompanyCode(dataFolder_, freshClients.value(i));
+                formed.touched << nm(ddf::Pirktiek::table_);
+            }
+            Invoice inv;
+            inv.date = h[iData].toString();
+            inv.posts = salesFrom <= inv.date;
+            inv.number = int(invoiceNumbers.free(h[iFaktNr].toLongLong(), inv.posts ? 2 : 0));
+            const QString debit = h[iBsask].toString();
+            const bool cash = h[iKasa].toString() == QLatin1String("1");
+            goods().made = false;
+            double net = 0, vat = 0;
+            int n = 0;
+            QList<int> mine = ofInvoice.values(doc);
+            std::reverse(mine.begin(), mine.end());  // QMultiMap gives the last inserted first
+            for (const int li : std::as_const(mine)) {
+                const Staged &st = lines.at(li);
+                const QVariantList &r = st.row;
+                const Goods::Found g = goods().find(st.search, QString(), st.account, true);
+                const double sum = r[lSuma].toDouble(), v = r[lPVMSuma].toDouble();
+                const int lineDept = r[lPkodas].toInt();
+                const QString lineAccount = cash ? debit : s.PajamuDeb;
+                line(inv, ++n, g.code, r[lKiekis].toDouble(), r[lKaina].toDouble(), sum, v, r[lPVM].toInt(), lineDept);
+                accountLine(inv, lineAccount, debit, sum, 2, lineDept);
+                accountLine(inv, debit, QString(), sum, 1, lineDept);
+                if (std::fabs(v) > 0.009) {
+                    accountLine(inv, lineAccount, debit, v, 2, lineDept);
+                    accountLine(inv, debit, QString(), v, 1, lineDept);
+                }
+                net += sum;
+                vat += v;
+            }
+            if (goods().made) formed.touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
+            header(inv, c, doc, debit, net, vat);
+            operation(inv, 2, c, doc);
+            salesCounter.raise(inv.number);
+            formed.number = inv.number;
+            formed.client = c.code;
+            formed.touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_)
+                           << nm(ddf::PARDSASK::table_);
+            if (inv.posts) formed.touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
+            return formed;
+        };
+        auto done = [&](const Formed &f) {
+            QVariantList &h = invoices[f.staged];
+            h[iFaktNr] = f.number;
+            h[iTpKodas] = f.client;
+            h[iFormuoti] = false;
+            ++out.formed;
+            touched.unite(f.touched);
+            report.imported(0, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(f.doc).arg(f.number));
+        };
+        // Each invoice in a write transaction of its own.
+        auto oneByOne = [&](const QList<int> &which) {
+            for (const int i : which) {
+                const QString doc = invoices.at(i)[iDokumentoNr].toString();
+                try {
+                    documents::DocumentSave save(pdbPath);
+                    const Formed f = form(i);
+                    save.commit([&] {
+                        if (beforeCommit) beforeCommit(doc);
+                    });
+                    done(f);
+                } catch (const std::exception &e) {
+                    rolledBack();
+                    report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                }
+            }
+        };
+        // The run's unit is the day: the invoices are written in groups of a
+        // quarter of a second of work (so other stations wait no longer), each
+        // group made durable by one commit; an invoice counts only when its
+        // group is committed. An invoice that fails takes its group back, and
+        // the group's invoices are formed again one at a time, so that one is
+        // refused alone and every invoice is whole or absent.
+        std::optional<db::Transaction> group;
         QElapsedTimer groupAge;
-        QList<Formed> waiting;             // formed in the open group
-        QList<std::pair<bool, QString>> said;  // its report, in document order: (imported, text)
+        QList<Formed> waiting;  // formed in the open group
+        auto again = [&](int failed) {
+            rolledBack();
+            group.reset();
+            heldTurnovers = false;
+            QList<int> which;
+            for (const Formed &f : std::as_const(waiting)) which << f.staged;
+            if (failed >= 0) which << failed;
+            waiting.clear();
+            oneByOne(which);
+        };
         auto endGroup = [&] {
             if (!group) return;
-            QString failure;
             try {
+                posting.flush();
                 group->commit();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-                rolledBack();
+            } catch (const std::exception &) {
+                again(-1);
+                return;
             }
             group.reset();
-            for (const auto &[imported, text] : std::as_const(said))
-                if (imported && failure.isEmpty()) report.imported(0, text);
-                else if (!imported) report.refused(0, text);
-            for (const Formed &f : std::as_const(waiting)) {
-                if (!failure.isEmpty()) {
-                    report.refused(0, f.doc + QStringLiteral(": ") + failure);
-                    continue;
-                }
-                QVariantList &h = invoices[f.staged];
-                h[iFaktNr] = f.number;
-                h[iTpKodas] = f.client;
-                h[iFormuoti] = false;
-                ++out.formed;
-                touched.unite(f.touched);
-            }
+            heldTurnovers = false;
+            for (const Formed &f : std::as_const(waiting)) done(f);
             waiting.clear();
-            said.clear();
         };
         for (const int i : std::as_const(order)) {
-            QVariantList &h = invoices[i];
-            const QString doc = h[iDokumentoNr].toString();
-            if (!group) {
-                group = std::make_unique<db::Transaction>();
-                groupAge.start();
-            }
             try {
-                documents::DocumentSave save(pdbPath);
-                Formed formed;
-                Client c{h[iTpKodas].toInt(), h[iPavadinimas].toString()};
-                if (freshClients.contains(i)) {
-                    c.code = clientForCompanyCode(dataFolder_, freshClients.value(i));
-                    formed.touched << nm(ddf::Pirktiek::table_);
+                if (!group) {
+                    group.emplace();
+                    groupAge.start();
+                    heldTurnovers = true;
                 }
-                Invoice inv;
-                inv.date = h[iData].toString();
-                inv.posts = salesFrom <= inv.date;
-                inv.number = int(invoiceNumbers.free(h[iFaktNr].toLongLong(), inv.posts ? 2 : 0));
-                const QString debit = h[iBsask].toString();
-                const bool cash = h[iKasa].toString() == QLatin1String("1");
-                goods().made = false;
-                double net = 0, vat = 0;
-                int n = 0;
-                QList<int> mine = ofInvoice.values(doc);
-                std::reverse(mine.begin(), mine.end());  // QMultiMap gives the last inserted first
-                for (const int li : std::as_const(mine)) {
-                    const Staged &st = lines.at(li);
-                    const QVariantList &r = st.row;
-                    const Goods::Found g = goods().find(st.search, QString(), st.account, true);
-                    const double sum = r[lSuma].toDouble(), v = r[lPVMSuma].toDouble();
-                    const int lineDept = r[lPkodas].toInt();
-                    const QString lineAccount = cash ? debit : s.PajamuDeb;
-                    line(inv, ++n, g.code, r[lKiekis].toDouble(), r[lKaina].toDouble(), sum, v, r[lPVM].toInt(), lineDept);
-                    accountLine(inv, lineAccount, debit, sum, 2, lineDept);
-                    accountLine(inv, debit, QString(), sum, 1, lineDept);
-                    if (std::fabs(v) > 0.009) {
-                        accountLine(inv, lineAccount, debit, v, 2, lineDept);
-                        accountLine(inv, debit, QString(), v, 1, lineDept);
-                    }
-                    net += sum;
-                    vat += v;
-                }
-                if (goods().made) formed.touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
-                header(inv, c, doc, debit, net, vat);
-                operation(inv, 2, c, doc);
-                salesCounter.raise(inv.number);
-                save.commit([&] {
-                    if (beforeCommit) beforeCommit(doc);
-                });
-                formed.staged = i;
-                formed.number = inv.number;
-                formed.client = c.code;
-                formed.doc = doc;
-                formed.touched << nm(ddf::pard1::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_)
-                               << nm(ddf::PARDSASK::table_);
-                if (inv.posts) formed.touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
-                waiting << formed;
-                said.append({true, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(doc).arg(inv.number)});
-            } catch (const std::exception &e) {
-                rolledBack();
-                said.append({false, doc + QStringLiteral(": ") + QString::fromUtf8(e.what())});
+                const Formed f = form(i);
+                if (beforeCommit) beforeCommit(f.doc);
+                waiting << f;
+            } catch (const std::exception &) {
+                again(i);
+                continue;
             }
             if (groupAge.elapsed() >= kNewHotelGroupMs) endGroup();
         }
