@@ -76,8 +76,10 @@
 #include "exchange/imports/newhotel_import.h"
 #include "exchange/imports/payroll_codes.h"
 #include "exchange/imports/payroll_ledger.h"
+#include "exchange/imports/phone_billing_import.h"
 #include "exchange/imports/rivile_import.h"
 #include "exchange/imports/stock_balance_import.h"
+#include "exchange/imports/rkeeper_documents.h"
 #include "exchange/system_data.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/engine.h"
@@ -88,6 +90,7 @@
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/paradox_writer.h"
 
 #include <QCoreApplication>
@@ -1751,6 +1754,186 @@ Timed daiselaRun(const ImportCompany &company) {
     return t;
 }
 
+// ---------------------------------------------------------------- runs 22, 23
+//  22 the phone-billing workbooks: 100,000 charges of 10,000 clients (two
+//     services in two departments) into 10,000 unconfirmed invoices, then
+//     10,000 confirmed receipts of 250.00 over 50,000 open invoices of 100.00
+//     (five per client); raw: as many rows as both runs wrote.
+//  23 the RKeeper dBase table of 100,000 rows: 10,000 documents of 10 rows,
+//     sales and purchases by turns, of 1,000 partners; raw: as many rows as
+//     the run wrote.
+
+constexpr int kPhoneClients = 10000;
+
+// The rows the tables hold now, all together.
+qint64 phoneRowsNow(const QString &data) {
+    return rowCount(data, {"pard1.db", "pard2.db", "ipl1.db", "ipl2.db", "ipl3.db", "pirknyg1.db", "pirknyg2.db",
+                           "pirkim1.db", "pirkim2.db", "pirkim3.db", "Buh1.db", "buh2.db", "dkapm.db", "Pirktiek.db"});
+}
+
+void phoneCompany(const QString &data, const QString &books) {
+    emptyTables(data, {"PARDSASK.DB", "prekes.db", "Pirktiek.db", "pvm.db", "Padal.db", "pard1.db", "mokejim.db",
+                       "ipl1.db", "Lentyna.db"});
+    accounts(data, {"2410", "2710", "4490"});
+    add(data, "PARDSASK.DB", {{"Faktnr", 5 * kPhoneClients}});
+    add(data, "Padal.db", {{"Kodas", 1}, {"Pava", "Centras"}});
+    add(data, "Padal.db", {{"Kodas", 2}, {"Pava", "Filialas"}});
+    add(data, "prekes.db", {{"PrKodas", 30}, {"PrPav", "Pokalbiai"}, {"PVMKodas", 1}});
+    add(data, "prekes.db", {{"PrKodas", 31}, {"PrPav", "Internetas"}, {"PVMKodas", 1}});
+    add(data, "pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 21}});
+    add(data, "mokejim.db", {{"mkod", 1}, {"Koment", "Bankas"}, {"bsask", "2710"}});
+    db::Transaction tx;
+    insertRows(data, "Pirktiek.db", "Tpkodas, TPav, Ikodas", 3, kPhoneClients, [](db::Query &q, int i) {
+        q.bindInteger(1, 1000 + i);
+        q.bindText(2, QStringLiteral("Klientas %1").arg(i));
+        q.bindText(3, QString::number(300000000 + i));
+    });
+    insertRows(data, "pard1.db", "FaktNr, FaktD, TpKodas, TPoz, Suma, Vsuma, BSask, PKodas, BuhPoz", 9, 5 * kPhoneClients,
+               [](db::Query &q, int i) {
+                   q.bindInteger(1, 1 + i);
+                   q.bindText(2, QDate(2024, 1, 1).addDays(i % 60).toString(QStringLiteral("yyyy.MM.dd")));
+                   q.bindInteger(3, 1000 + i % kPhoneClients);
+                   q.bindText(4, QStringLiteral("T"));
+                   q.bindReal(5, 100);
+                   q.bindReal(6, 100);
+                   q.bindText(7, QStringLiteral("2410"));
+                   q.bindInteger(8, 1);
+                   q.bindInteger(9, 1);
+               });
+    tx.commit();
+    exchange::OpenPhoneCodeTable(books, {data});
+    add(books, "PrekiuKodai.db", {{"Sask", "T100"}, {"PrekKodas", 30}});
+    add(books, "PrekiuKodai.db", {{"Sask", "T200"}, {"PrekKodas", 31}});
+}
+
+void phoneWorkbooks(const QString &books) {
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas1"));
+        for (int i = 0; i < kLines; ++i) {
+            const int r = i + 1;
+            s.setNumber(r, 1, 1000 + i % kPhoneClients);
+            s.setNumber(r, 2, 1 + (i / kPhoneClients) % 2);
+            s.setText(r, 3, (i / (2 * kPhoneClients)) % 2 ? QStringLiteral("T200") : QStringLiteral("T100"));
+            s.setNumber(r, 4, 12.10);
+            s.setNumber(r, 5, i % 3 ? 0 : 2.10);
+            s.setText(r, 6, QStringLiteral("2024-03"));
+        }
+        wb.save(QDir(books).filePath(QStringLiteral("Tel_pardavimas.xlsx")));
+    }
+    excel::Workbook wb;
+    excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas1"));
+    for (int i = 0; i < kPhoneClients; ++i) {
+        s.setNumber(i + 1, 1, 1000 + i);
+        s.setNumber(i + 1, 2, 250);
+        s.setText(i + 1, 3, QStringLiteral("2024-03"));
+    }
+    wb.save(QDir(books).filePath(QStringLiteral("Tel_Iplauka.xlsx")));
+}
+
+Timed phoneRun(const ImportCompany &company, const QString &books) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    const qint64 before = phoneRowsNow(data);
+    Timed t;
+    {
+        exchange::PhoneBillingImport phone(data, work.path());
+        exchange::PhoneOptions o;
+        o.date = QStringLiteral("2024.03.31");
+        o.confirmReceipts = true;
+        QElapsedTimer c;
+        c.start();
+        const exchange::PhoneRun sales = phone.ImportSales(company.pdb, books, QStringLiteral("1000"), o);
+        const double salesSeconds = c.nsecsElapsed() / 1e9;
+        const exchange::PhoneRun receipts = phone.ImportReceipts(company.pdb, books, QStringLiteral("1"), o);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 invoices in %2 s, %3 receipts, %4 protocol lines%5; %6; %7; %8")
+                     .arg(sales.formed).arg(salesSeconds, 0, 'f', 2).arg(receipts.formed)
+                     .arg(sales.report.errorLines().size() + receipts.report.errorLines().size())
+                     .arg(sales.stop.isEmpty() && receipts.stop.isEmpty() ? QString()
+                                                                          : QStringLiteral(", stopped: ") + sales.stop + receipts.stop)
+                     .arg(sumOf(data, "pard2.db", "PVMsuma"), sumOf(data, "pard1.db", "ASuma"), sumOf(data, "buh2.db", "Suma"));
+    }
+    t.raw = rawLineInserts(data, work.path(), int(phoneRowsNow(data) - before));
+    return t;
+}
+
+constexpr int kRKeeperPartners = 1000;
+
+void rkeeperCompany(const QString &data) {
+    emptyTables(data, {"PARDSASK.DB", "PIRKSASK.DB", "Lentyna.db", "prekes.db", "Pirktiek.db", "pard1.db",
+                       "RKeeperPrekKod.db", "pirknyg1.db", "pirkim1.db"});
+    accounts(data, {"2410", "4430", "5000", "6000"});
+    core::CompanySettings &cs = core::companySettings();
+    cs.salesAccounts.fill(QString());
+    cs.purchaseAccounts.fill(QString());
+    cs.salesAccounts[0] = QStringLiteral("2410");
+    cs.purchaseAccounts[0] = QStringLiteral("4430");
+    add(data, "PARDSASK.DB", {{"Faktnr", 0}});
+    add(data, "PIRKSASK.DB", {{"Faktnr", 0}, {"Knygnr", 0}});
+    add(data, "Lentyna.db", {{"Lnr", 4}, {"LPav", "Paslaugos"}, {"PardSa", "5000"}, {"PirkSa", "6000"}});
+    add(data, "prekes.db", {{"PrKodas", 30}, {"PrPav", "Maistas"}, {"LNr", 4}});
+    add(data, "prekes.db", {{"PrKodas", 31}, {"PrPav", "Produktai"}, {"LNr", 4}});
+    add(data, "RKeeperPrekKod.db", {{"Bsask", "R500"}, {"PrKodas", 30}});
+    add(data, "RKeeperPrekKod.db", {{"Bsask", "R600"}, {"PrKodas", 31}});
+    db::Transaction tx;
+    insertRows(data, "Pirktiek.db", "Tpkodas, TPav, Ikodas, Ksask1", 4, kRKeeperPartners, [](db::Query &q, int i) {
+        q.bindInteger(1, 1000 + i);
+        q.bindText(2, QStringLiteral("Partneris %1").arg(i));
+        q.bindText(3, QString::number(100000 + i));
+        q.bindText(4, QStringLiteral("2410"));
+    });
+    tx.commit();
+}
+
+void rkeeperFile(const QString &path) {
+    QList<testsupport::DbfRecord> records;
+    records.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        const int doc = i / 10;
+        const bool sale = doc % 2 == 0;
+        const QString date = QDate(2024, 3, 1).addDays(doc % 28).toString(QStringLiteral("yyyyMMdd"));
+        const QString partner = QString::number(100000 + doc % kRKeeperPartners);
+        records.append({{doc + 1, date, QStringLiteral("RK-%1").arg(doc + 1), sale ? QString() : QStringLiteral("0"),
+                         partner, QString(), QString(), QString(), sale ? QStringLiteral("R-D") : QStringLiteral("R600"),
+                         sale ? QStringLiteral("R500") : QStringLiteral("4430"), 10.0 + i % 7}});
+    }
+    testsupport::WriteDbf(path,
+                          {{"Rid", 'N', 10}, {"Doc_Date", 'C', 8}, {"Abbr_Text", 'C', 15}, {"DOC_TYPE", 'C', 2},
+                           {"Abbr_From", 'C', 15}, {"Abbr_To", 'C', 15}, {"From_Name", 'C', 40}, {"To_Name", 'C', 40},
+                           {"Debit_Name", 'C', 10}, {"Credit_Nam", 'C', 10}, {"TotalSum", 'N', 12, 2}},
+                          records);
+}
+
+Timed rkeeperRun(const ImportCompany &company, const QString &file) {
+    QTemporaryDir scratch, work;
+    const QString data = company.copy(scratch);
+    core::session().dataFolder = data;
+    core::session().workFolder = work.path();
+    core::session().pdbPath = company.pdb;
+    const qint64 before = phoneRowsNow(data);
+    Timed t;
+    {
+        exchange::RKeeperDocumentsImport rk(data, work.path());
+        exchange::RKeeperOptions o;
+        o.from = QStringLiteral("2024.03.01");
+        o.to = QStringLiteral("2024.03.31");
+        QElapsedTimer c;
+        c.start();
+        const exchange::RKeeperRun r = rk.ImportuotiButtonClick(company.pdb, file, o);
+        t.seconds = c.nsecsElapsed() / 1e9;
+        t.note = QStringLiteral("%1 sales, %2 purchases, %3 protocol lines%4; %5; %6; %7")
+                     .arg(r.sales).arg(r.purchases).arg(r.report.errorLines().size())
+                     .arg(r.stop.isEmpty() ? QString() : QStringLiteral(", stopped: ") + r.stop)
+                     .arg(sumOf(data, "pard1.db", "Suma"), sumOf(data, "pirkim2.db", "PrSuma"), sumOf(data, "buh2.db", "Suma"));
+    }
+    t.raw = rawLineInserts(data, work.path(), int(phoneRowsNow(data) - before));
+    return t;
+}
+
 struct Run {
     const char *name;
     std::function<Timed(const QString &root, int repeat)> run;
@@ -2023,6 +2206,31 @@ const Run kRuns[] = {
              debtCompany(g_company->data);
          }
          return daiselaRun(*g_company);
+     }},
+    {"phone-billing charges and receipts, 100,000 charges of 10,000 clients, 50,000 open invoices (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             core::companySettings().salesAccounts.fill(QString());
+             core::companySettings().salesAccounts[6] = QStringLiteral("4490");
+             core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("tel"));
+             QDir().mkpath(g_input);
+             phoneCompany(g_company->data, g_input);
+             phoneWorkbooks(g_input);
+         }
+         return phoneRun(*g_company, g_input);
+     }},
+    {"RKeeper documents, a .dbf of 100,000 rows (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rkeeperCompany(g_company->data);
+             core::setClock(QDateTime(QDate(2024, 3, 31), QTime(9, 0)));
+             g_input = g_files->filePath(QStringLiteral("rkeeper.dbf"));
+             rkeeperFile(g_input);
+         }
+         return rkeeperRun(*g_company, g_input);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));

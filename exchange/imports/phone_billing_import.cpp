@@ -12,6 +12,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
+#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/outside_folder.h"
 #include "payments/paid_amounts.h"
@@ -39,7 +40,7 @@ namespace exchange {
 // Named, not anonymous: the unity batch holds the other imports' helpers.
 namespace phone {
 
-QString nm(const char *name) { return QString::fromLatin1(name); }
+QString phName(const char *name) { return QString::fromLatin1(name); }
 
 // Staged rows' field positions.
 enum S { sNr, sKlientas, sPrekKodas, sPkodas, sSuma, sPVMSuma, sMetaiMenuo, sCount };
@@ -120,7 +121,7 @@ QSet<int> present(const QString &folder, const char *table, const char *key, con
     QSet<int> out;
     QVariantList list;
     for (int k : keys) list << k;
-    rowsByKeys(folder, nm(table), nm(key), {nm(key)}, list, [&](const db::Query &q) { out.insert(q.value(0).toInt()); });
+    rowsByKeys(folder, phName(table), phName(key), {phName(key)}, list, [&](const db::Query &q) { out.insert(q.value(0).toInt()); });
     return out;
 }
 
@@ -128,8 +129,8 @@ QHash<int, QString> clientNames(const QString &folder, const QSet<int> &codes) {
     QHash<int, QString> out;
     QVariantList list;
     for (int k : codes) list << k;
-    rowsByKeys(folder, nm(ddf::Pirktiek::table_), nm(ddf::Pirktiek::Tpkodas),
-               {nm(ddf::Pirktiek::Tpkodas), nm(ddf::Pirktiek::TPav)}, list,
+    rowsByKeys(folder, phName(ddf::Pirktiek::table_), phName(ddf::Pirktiek::Tpkodas),
+               {phName(ddf::Pirktiek::Tpkodas), phName(ddf::Pirktiek::TPav)}, list,
                [&](const db::Query &q) { out.insert(q.value(0).toInt(), q.value(1).toString()); });
     return out;
 }
@@ -207,7 +208,7 @@ void OpenPhoneCodeTable(const QString &folder, const QStringList &ownFolders) {
 }
 
 qint64 NextFreeInvoiceNumber(const QString &dataFolder, qint64 n) {
-    return documents::takeNumber({dataFolder, phone::nm(ddf::pard1::table_), QString(), {}, phone::nm(ddf::pard1::FaktNr)},
+    return documents::takeNumber({dataFolder, phone::phName(ddf::pard1::table_), QString(), {}, phone::phName(ddf::pard1::FaktNr)},
                                  std::max<qint64>(n, 1), 9);
 }
 
@@ -367,14 +368,14 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
     {
         QVariantList list;
         for (int s : std::as_const(services)) list << s;
-        rowsByKeys(dataFolder_, phone::nm(ddf::prekes::table_), phone::nm(ddf::prekes::PrKodas),
-                   {phone::nm(ddf::prekes::PrKodas), phone::nm(ddf::prekes::PVMKodas)}, list,
+        rowsByKeys(dataFolder_, phName(ddf::prekes::table_), phName(ddf::prekes::PrKodas),
+                   {phName(ddf::prekes::PrKodas), phName(ddf::prekes::PVMKodas)}, list,
                    [&](const db::Query &q) { vatCodeOf.insert(q.value(0).toInt(), q.value(1).toInt()); });
         QSet<int> codes;
         for (int v : std::as_const(vatCodeOf)) codes.insert(v);
         QVariantList cl;
         for (int v : std::as_const(codes)) cl << v;
-        rowsByKeys(dataFolder_, phone::nm(ddf::pvm::table_), phone::nm(ddf::pvm::PVMKod), {phone::nm(ddf::pvm::PVMKod), phone::nm(ddf::pvm::PVMPr2)}, cl,
+        rowsByKeys(dataFolder_, phName(ddf::pvm::table_), phName(ddf::pvm::PVMKod), {phName(ddf::pvm::PVMKod), phName(ddf::pvm::PVMPr2)}, cl,
                    [&](const db::Query &q) { rateOf.insert(q.value(0).toInt(), q.value(1).toDouble()); });
     }
     const QHash<int, QString> names = clientNames(dataFolder_, clientsThere);
@@ -382,22 +383,23 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
     const QString today = core::systemDateText(core::today());
     int last = 0;
     {
-        db::Table counter(dataFolder_, phone::nm(ddf::PARDSASK::table_));
+        db::Table counter(dataFolder_, phName(ddf::PARDSASK::table_));
         counter.open(db::OpenMode::ReadOnly);
         counter.first();
-        if (!counter.eof()) last = int(counter.field(phone::nm(ddf::PARDSASK::Faktnr)).asInteger());
+        if (!counter.eof()) last = int(counter.field(phName(ddf::PARDSASK::Faktnr)).asInteger());
     }
 
-    db::Table byClient(dataFolder_, phone::nm(ddf::pard1::table_)), pard1(dataFolder_, phone::nm(ddf::pard1::table_)),
-        pard2(dataFolder_, phone::nm(ddf::pard2::table_));
+    db::Table byClient(dataFolder_, phName(ddf::pard1::table_)), pard1(dataFolder_, phName(ddf::pard1::table_)),
+        pard2(dataFolder_, phName(ddf::pard2::table_));
     byClient.open(db::OpenMode::ReadOnly);
-    byClient.setIndex(phone::nm(ddf::pard1::TpKodas));
+    byClient.setIndex(phName(ddf::pard1::TpKodas));
     pard1.open();
     pard2.open();
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - skaičiuoju pardavimus..."),
                                      qint64(charges.size()));
     qint64 done = 0;
     bool wrote = false;
+    BatchedSaves batches;
     for (auto it = charges.begin(); it != charges.end();) {
         const int client = std::get<0>(it->first);
         auto end = it;
@@ -409,13 +411,14 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             break;
         }
         try {
+            batches.begin();
             documents::DocumentSave save(pdbPath);
             // The client's invoice of this run's number, made by an earlier run.
             int already = 0;
             byClient.setRange({client}, {client});
             for (byClient.first(); !byClient.eof(); byClient.next())
-                if (byClient.field(phone::nm(ddf::pard1::DokumentoNr)).asString().trimmed() == document) {
-                    already = int(byClient.field(phone::nm(ddf::pard1::FaktNr)).asInteger());
+                if (byClient.field(phName(ddf::pard1::DokumentoNr)).asString().trimmed() == document) {
+                    already = int(byClient.field(phName(ddf::pard1::FaktNr)).asInteger());
                     break;
                 }
             if (already) {
@@ -427,7 +430,7 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             const int number = int(NextFreeInvoiceNumber(dataFolder_, qint64(last) + 1));
             const QString name = names.value(client);
             double total = 0, totalVat = 0;
-            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phone::nm(f)).setValue(v); };
+            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phName(f)).setValue(v); };
             int line = 0;
             for (auto k = it; k != end; ++k) {
                 namespace L = ddf::pard2;
@@ -475,21 +478,28 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
                 set(pard1, H::PVMSu, documents::round2(totalVat));
                 e.post();
             }
-            documents::raiseTableCounter(dataFolder_, phone::nm(ddf::PARDSASK::table_), phone::nm(ddf::PARDSASK::Faktnr), number);
+            documents::raiseTableCounter(dataFolder_, phName(ddf::PARDSASK::table_), phName(ddf::PARDSASK::Faktnr), number);
             save.commit([&] {
                 if (o.beforeCommit) o.beforeCommit(number);
             });
             last = number;
-            wrote = true;
-            ++out.formed;
-            out.report.imported(firstLine, QStringLiteral("Kliento %1 pardavimo faktūra: %2").arg(client).arg(number));
+            batches.written(
+                [&out, &wrote, firstLine, client, number] {
+                    wrote = true;
+                    ++out.formed;
+                    out.report.imported(firstLine, QStringLiteral("Kliento %1 pardavimo faktūra: %2").arg(client).arg(number));
+                },
+                [&out, firstLine, client](const QString &why) {
+                    out.report.refused(firstLine, QStringLiteral("Kliento %1: ").arg(client) + why);
+                });
         } catch (const std::exception &e) {
             out.report.refused(firstLine, QStringLiteral("Kliento %1: ").arg(client) + QString::fromUtf8(e.what()));
         }
         it = end;
     }
+    batches.commit();
     if (wrote)
-        for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_}) core::noteTableWritten(phone::nm(t));
+        for (const char *t : {ddf::pard1::table_, ddf::pard2::table_, ddf::PARDSASK::table_}) core::noteTableWritten(phName(t));
     return out;
 }
 
@@ -499,7 +509,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     PhoneRun out;
     QString money;
     {
-        db::Table methods(dataFolder_, phone::nm(ddf::mokejim::table_)), accounts(dataFolder_, phone::nm(ddf::SASK::table_));
+        db::Table methods(dataFolder_, phName(ddf::mokejim::table_)), accounts(dataFolder_, phName(ddf::SASK::table_));
         methods.open(db::OpenMode::ReadOnly);
         accounts.open(db::OpenMode::ReadOnly);
         bool ok = false;
@@ -509,7 +519,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             out.stop = methodText;
             return out;
         }
-        money = methods.field(phone::nm(ddf::mokejim::bsask)).asString().trimmed();
+        money = methods.field(phName(ddf::mokejim::bsask)).asString().trimmed();
         if (money.isEmpty() || !accounts.findKey({money})) {
             out.stopCode = 8;
             out.stop = methodText;
@@ -586,8 +596,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     {
         QVariantList list;
         for (const auto &[client, p] : payments) list << client;
-        rowsByKeys(dataFolder_, phone::nm(ddf::Pirktiek::table_), phone::nm(ddf::Pirktiek::Tpkodas),
-                   {phone::nm(ddf::Pirktiek::Tpkodas), phone::nm(ddf::Pirktiek::TPav), phone::nm(ddf::Pirktiek::Ksask3)}, list,
+        rowsByKeys(dataFolder_, phName(ddf::Pirktiek::table_), phName(ddf::Pirktiek::Tpkodas),
+                   {phName(ddf::Pirktiek::Tpkodas), phName(ddf::Pirktiek::TPav), phName(ddf::Pirktiek::Ksask3)}, list,
                    [&](const db::Query &q) {
                        names.insert(q.value(0).toInt(), q.value(1).toString());
                        advanceOf.insert(q.value(0).toInt(), q.value(2).toString().trimmed());
@@ -596,24 +606,25 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
     const bool confirm = o.confirmReceipts;
     const QString today = core::systemDateText(core::today());
     const QString defaultAdvance = core::companySettings().salesAccounts[6];
-    db::Table accounts(dataFolder_, phone::nm(ddf::SASK::table_)), receiptsOfClient(dataFolder_, phone::nm(ddf::ipl1::table_)),
-        invoices(dataFolder_, phone::nm(ddf::pard1::table_)), ipl1(dataFolder_, phone::nm(ddf::ipl1::table_)),
-        ipl2(dataFolder_, phone::nm(ddf::ipl2::table_));
+    db::Table accounts(dataFolder_, phName(ddf::SASK::table_)), receiptsOfClient(dataFolder_, phName(ddf::ipl1::table_)),
+        invoices(dataFolder_, phName(ddf::pard1::table_)), ipl1(dataFolder_, phName(ddf::ipl1::table_)),
+        ipl2(dataFolder_, phName(ddf::ipl2::table_));
     accounts.open(db::OpenMode::ReadOnly);
     receiptsOfClient.open(db::OpenMode::ReadOnly);
-    receiptsOfClient.setIndex(phone::nm(ddf::ipl1::Tpkodas));
+    receiptsOfClient.setIndex(phName(ddf::ipl1::Tpkodas));
     invoices.open(db::OpenMode::ReadOnly);
-    invoices.setIndex(phone::nm(ddf::pard1::TpKodas));
+    invoices.setIndex(phName(ddf::pard1::TpKodas));
     ipl1.open();
     ipl2.open();
     AccountRowTables accountRows(dataFolder_);
     payments::PaidAmounts paidAmounts(dataFolder_);
     core::LedgerPosting posting(dataFolder_);
-    const documents::NumberSeries series{dataFolder_, phone::nm(ddf::ipl1::table_), QString(), {}, phone::nm(ddf::ipl1::Mnum)};
+    const documents::NumberSeries series{dataFolder_, phName(ddf::ipl1::table_), QString(), {}, phName(ddf::ipl1::Mnum)};
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju įplaukas..."),
                                      qint64(payments.size()));
     qint64 done = 0;
     bool wrote = false;
+    BatchedSaves batches;
     for (const auto &[client, p] : payments) {
         if (progress.stepAndCancelled(++done)) {
             out.cancelled = true;
@@ -622,12 +633,13 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
         const QString document = QStringLiteral("Tel.") + p.period;
         const double amount = documents::round2(p.sum);
         try {
+            batches.begin();
             documents::DocumentSave save(pdbPath);
             int already = 0;
             receiptsOfClient.setRange({client}, {client});
             for (receiptsOfClient.first(); !receiptsOfClient.eof(); receiptsOfClient.next())
-                if (receiptsOfClient.field(phone::nm(ddf::ipl1::Pnum)).asString().trimmed() == document) {
-                    already = int(receiptsOfClient.field(phone::nm(ddf::ipl1::Mnum)).asInteger());
+                if (receiptsOfClient.field(phName(ddf::ipl1::Pnum)).asString().trimmed() == document) {
+                    already = int(receiptsOfClient.field(phName(ddf::ipl1::Mnum)).asInteger());
                     break;
                 }
             if (already) {
@@ -641,13 +653,13 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             for (invoices.first(); !invoices.eof(); invoices.next()) {
                 namespace H = ddf::pard1;
                 OpenInvoice inv;
-                inv.number = int(invoices.field(phone::nm(H::FaktNr)).asInteger());
-                inv.date = invoices.field(phone::nm(H::FaktD)).asString();
-                inv.account = invoices.field(phone::nm(H::BSask)).asString().trimmed();
-                inv.tpoz = invoices.field(phone::nm(H::TPoz)).asString().trimmed();
-                inv.department = int(invoices.field(phone::nm(H::PKodas)).asInteger());
-                inv.sum = invoices.field(phone::nm(H::Suma)).asFloat();
-                inv.paid = invoices.field(phone::nm(H::ASuma)).asFloat();
+                inv.number = int(invoices.field(phName(H::FaktNr)).asInteger());
+                inv.date = invoices.field(phName(H::FaktD)).asString();
+                inv.account = invoices.field(phName(H::BSask)).asString().trimmed();
+                inv.tpoz = invoices.field(phName(H::TPoz)).asString().trimmed();
+                inv.department = int(invoices.field(phName(H::PKodas)).asInteger());
+                inv.sum = invoices.field(phName(H::Suma)).asFloat();
+                inv.paid = invoices.field(phName(H::ASuma)).asFloat();
                 open << inv;
             }
             std::sort(open.begin(), open.end(), [](const OpenInvoice &a, const OpenInvoice &b) {
@@ -678,7 +690,7 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             const int number = int(freeDocumentNumber(dataFolder_, series, documents::lastNumber(series) + 1,
                                                       confirm ? 3 : 0, nullptr));
             const QString name = names.value(client);
-            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phone::nm(f)).setValue(v); };
+            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phName(f)).setValue(v); };
             {
                 namespace H = ddf::ipl1;
                 db::EditGuard e(ipl1, db::EditGuard::Start::Insert);
@@ -728,8 +740,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
                 }
                 for (const auto &[acc, side] : {std::pair{money, 1}, {part.account, 2}}) {
                     addAccountRow(accountRows, ddf::ipl3::table_,
-                                  {{phone::nm(ddf::ipl3::Mnum), number}, {phone::nm(ddf::ipl3::Bsask), acc}, {phone::nm(ddf::ipl3::Sapoz), side},
-                                   {phone::nm(ddf::ipl3::Pkodas), part.department}},
+                                  {{phName(ddf::ipl3::Mnum), number}, {phName(ddf::ipl3::Bsask), acc}, {phName(ddf::ipl3::Sapoz), side},
+                                   {phName(ddf::ipl3::Pkodas), part.department}},
                                   {}, part.amount, true);
                     ledger << postingLine(acc, side, part.amount, QString(), part.department);
                 }
@@ -747,19 +759,27 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             save.commit([&] {
                 if (o.beforeCommit) o.beforeCommit(number);
             });
-            wrote = true;
-            ++out.formed;
-            out.report.imported(p.line, QStringLiteral("Kliento %1 įplauka: %2").arg(client).arg(number));
+            const int line = p.line, code = client;
+            batches.written(
+                [&out, &wrote, line, code, number] {
+                    wrote = true;
+                    ++out.formed;
+                    out.report.imported(line, QStringLiteral("Kliento %1 įplauka: %2").arg(code).arg(number));
+                },
+                [&out, line, code](const QString &why) {
+                    out.report.refused(line, QStringLiteral("Kliento %1: ").arg(code) + why);
+                });
         } catch (const payments::PaidDocumentMissing &m) {
             out.report.refused(p.line, QStringLiteral("Kliento %1: nėra pardavimo faktūros %2").arg(client).arg(m.number));
         } catch (const std::exception &e) {
             out.report.refused(p.line, QStringLiteral("Kliento %1: ").arg(client) + QString::fromUtf8(e.what()));
         }
     }
+    batches.commit();
     if (wrote)
         for (const char *t : {ddf::ipl1::table_, ddf::ipl2::table_, ddf::ipl3::table_, ddf::pard1::table_,
                               ddf::Buh1::table_, ddf::buh2::table_})
-            core::noteTableWritten(phone::nm(t));
+            core::noteTableWritten(phName(t));
     return out;
 }
 

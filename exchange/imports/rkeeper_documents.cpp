@@ -11,6 +11,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
+#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
@@ -32,7 +33,7 @@ namespace exchange {
 // Named, not anonymous: the unity batch holds the other imports' helpers.
 namespace rkeeper {
 
-QString nm(const char *name) { return QString::fromLatin1(name); }
+QString rkName(const char *name) { return QString::fromLatin1(name); }
 
 enum S { sEilNr, sNr, sData, sTfaktNr, sDsask, sKsask, sTpkodas, sPkodas, sSuma, sTipas, sPrkodas, sCount };
 
@@ -83,8 +84,8 @@ struct Document {
 class Lookups {
 public:
     explicit Lookups(const QString &folder)
-        : accounts_(folder, nm(ddf::SASK::table_)), codes_(folder, nm(ddf::RKeeperPrekKod::table_)),
-          goods_(folder, nm(ddf::prekes::table_)), groups_(folder, nm(ddf::Lentyna::table_)) {
+        : accounts_(folder, rkName(ddf::SASK::table_)), codes_(folder, rkName(ddf::RKeeperPrekKod::table_)),
+          goods_(folder, rkName(ddf::prekes::table_)), groups_(folder, rkName(ddf::Lentyna::table_)) {
         for (db::Table *t : {&accounts_, &codes_, &goods_, &groups_}) t->open(db::OpenMode::ReadOnly);
     }
     // The account's SaTip, none when the account is not in the chart.
@@ -93,7 +94,7 @@ public:
         const auto c = accounts.constFind(a);
         if (c != accounts.constEnd()) return *c;
         std::optional<int> v;
-        if (accounts_.findKey({a})) v = int(accounts_.field(nm(ddf::SASK::SATIP)).asInteger());
+        if (accounts_.findKey({a})) v = int(accounts_.field(rkName(ddf::SASK::SATIP)).asInteger());
         accounts.insert(a, v);
         return v;
     }
@@ -103,7 +104,7 @@ public:
         const auto c = codes.constFind(a);
         if (c != codes.constEnd()) return *c;
         std::optional<int> v;
-        if (!a.isEmpty() && codes_.findKey({a})) v = int(codes_.field(nm(ddf::RKeeperPrekKod::PrKodas)).asInteger());
+        if (!a.isEmpty() && codes_.findKey({a})) v = int(codes_.field(rkName(ddf::RKeeperPrekKod::PrKodas)).asInteger());
         codes.insert(a, v);
         return v;
     }
@@ -117,9 +118,9 @@ public:
         std::optional<Group> v;
         if (goods_.findKey({code})) {
             Group g;
-            if (groups_.findKey({goods_.field(nm(ddf::prekes::LNr)).asInteger()})) {
-                g.sales = groups_.field(nm(ddf::Lentyna::PardSa)).asString().trimmed();
-                g.purchases = groups_.field(nm(ddf::Lentyna::PirkSa)).asString().trimmed();
+            if (groups_.findKey({goods_.field(rkName(ddf::prekes::LNr)).asInteger()})) {
+                g.sales = groups_.field(rkName(ddf::Lentyna::PardSa)).asString().trimmed();
+                g.purchases = groups_.field(rkName(ddf::Lentyna::PirkSa)).asString().trimmed();
             }
             v = g;
         }
@@ -250,7 +251,7 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
         QVariantList keys;
         for (const QString &p : std::as_const(partners)) keys << p;
         namespace K = ddf::Pirktiek;
-        rowsByKeys(dataFolder_, rkeeper::nm(K::table_), rkeeper::nm(K::Ikodas), {rkeeper::nm(K::Ikodas), rkeeper::nm(K::Tpkodas), rkeeper::nm(K::TPav), rkeeper::nm(K::Ksask1), rkeeper::nm(K::Ksask2)},
+        rowsByKeys(dataFolder_, rkName(K::table_), rkName(K::Ikodas), {rkName(K::Ikodas), rkName(K::Tpkodas), rkName(K::TPav), rkName(K::Ksask1), rkName(K::Ksask2)},
                    keys, [&](const db::Query &q) {
                        const QString company = q.value(0).toString().trimmed();
                        const int code = q.value(1).toInt();
@@ -276,13 +277,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
         }
         QVariantList keys;
         for (const QString &n : std::as_const(numbers)) keys << n;
-        rowsByKeys(dataFolder_, rkeeper::nm(ddf::pard1::table_), rkeeper::nm(ddf::pard1::DokumentoNr),
-                   {rkeeper::nm(ddf::pard1::DokumentoNr), rkeeper::nm(ddf::pard1::TpKodas), rkeeper::nm(ddf::pard1::FaktD)}, keys,
+        rowsByKeys(dataFolder_, rkName(ddf::pard1::table_), rkName(ddf::pard1::DokumentoNr),
+                   {rkName(ddf::pard1::DokumentoNr), rkName(ddf::pard1::TpKodas), rkName(ddf::pard1::FaktD)}, keys,
                    [&](const db::Query &q) { salesThere.insert(key(q.value(0).toString(), q.value(1).toInt(), q.value(2).toString())); });
         keys.clear();
         for (int s : std::as_const(suppliers)) keys << s;
-        rowsByKeys(dataFolder_, rkeeper::nm(ddf::pirknyg1::table_), rkeeper::nm(ddf::pirknyg1::TpKodas),
-                   {rkeeper::nm(ddf::pirknyg1::TFaktNr), rkeeper::nm(ddf::pirknyg1::TpKodas), rkeeper::nm(ddf::pirknyg1::FaktD)}, keys,
+        rowsByKeys(dataFolder_, rkName(ddf::pirknyg1::table_), rkName(ddf::pirknyg1::TpKodas),
+                   {rkName(ddf::pirknyg1::TFaktNr), rkName(ddf::pirknyg1::TpKodas), rkName(ddf::pirknyg1::FaktD)}, keys,
                    [&](const db::Query &q) { purchasesThere.insert(key(q.value(0).toString(), q.value(1).toInt(), q.value(2).toString())); });
         for (Document &d : docs) {
             const auto c = byCompany.constFind(d.partner);
@@ -374,32 +375,33 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     // Forming: each document its own transaction.
     int lastSale = 0, lastBook = 0, lastPurchase = 0;
     {
-        db::Table s(dataFolder_, rkeeper::nm(ddf::PARDSASK::table_)), p(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_));
+        db::Table s(dataFolder_, rkName(ddf::PARDSASK::table_)), p(dataFolder_, rkName(ddf::PIRKSASK::table_));
         s.open(db::OpenMode::ReadOnly);
         p.open(db::OpenMode::ReadOnly);
         s.first();
-        if (!s.eof()) lastSale = int(s.field(rkeeper::nm(ddf::PARDSASK::Faktnr)).asInteger());
+        if (!s.eof()) lastSale = int(s.field(rkName(ddf::PARDSASK::Faktnr)).asInteger());
         p.first();
         if (!p.eof()) {
-            lastBook = int(p.field(rkeeper::nm(ddf::PIRKSASK::Knygnr)).asInteger());
-            lastPurchase = int(p.field(rkeeper::nm(ddf::PIRKSASK::Faktnr)).asInteger());
+            lastBook = int(p.field(rkName(ddf::PIRKSASK::Knygnr)).asInteger());
+            lastPurchase = int(p.field(rkName(ddf::PIRKSASK::Faktnr)).asInteger());
         }
     }
-    const documents::NumberSeries salesSeries{dataFolder_, rkeeper::nm(ddf::pard1::table_), QString(), {}, rkeeper::nm(ddf::pard1::FaktNr)};
-    const documents::NumberSeries bookSeries{dataFolder_, rkeeper::nm(ddf::pirknyg1::table_), QString(), {}, rkeeper::nm(ddf::pirknyg1::FaktNr)};
-    const documents::NumberSeries purchaseSeries{dataFolder_, rkeeper::nm(ddf::pirkim1::table_), QString(), {}, rkeeper::nm(ddf::pirkim1::FaktNr)};
-    db::Table pard1(dataFolder_, rkeeper::nm(ddf::pard1::table_)), pard2(dataFolder_, rkeeper::nm(ddf::pard2::table_)),
-        pirknyg1(dataFolder_, rkeeper::nm(ddf::pirknyg1::table_)), pirkim1(dataFolder_, rkeeper::nm(ddf::pirkim1::table_)),
-        pirkim2(dataFolder_, rkeeper::nm(ddf::pirkim2::table_)), clients(dataFolder_, rkeeper::nm(ddf::Pirktiek::table_));
+    const documents::NumberSeries salesSeries{dataFolder_, rkName(ddf::pard1::table_), QString(), {}, rkName(ddf::pard1::FaktNr)};
+    const documents::NumberSeries bookSeries{dataFolder_, rkName(ddf::pirknyg1::table_), QString(), {}, rkName(ddf::pirknyg1::FaktNr)};
+    const documents::NumberSeries purchaseSeries{dataFolder_, rkName(ddf::pirkim1::table_), QString(), {}, rkName(ddf::pirkim1::FaktNr)};
+    db::Table pard1(dataFolder_, rkName(ddf::pard1::table_)), pard2(dataFolder_, rkName(ddf::pard2::table_)),
+        pirknyg1(dataFolder_, rkName(ddf::pirknyg1::table_)), pirkim1(dataFolder_, rkName(ddf::pirkim1::table_)),
+        pirkim2(dataFolder_, rkName(ddf::pirkim2::table_)), clients(dataFolder_, rkName(ddf::Pirktiek::table_));
     for (db::Table *t : {&pard1, &pard2, &pirknyg1, &pirkim1, &pirkim2, &clients}) t->open();
-    clients.setIndex(rkeeper::nm(ddf::Pirktiek::Ikodas));
+    clients.setIndex(rkName(ddf::Pirktiek::Ikodas));
     AccountRowTables rows(dataFolder_);
     core::LedgerPosting posting(dataFolder_);
     const QString today = core::systemDateText(core::today());
-    auto set = [](db::Table &t, const char *field, const QVariant &v) { t.field(rkeeper::nm(field)).setValue(v); };
+    auto set = [](db::Table &t, const char *field, const QVariant &v) { t.field(rkName(field)).setValue(v); };
     QSet<QString> touched;
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."), staged.size());
     qint64 done = 0;
+    BatchedSaves batches;
     for (Document &d : docs) {
         if (d.duplicate || d.lines.isEmpty()) continue;
         done += d.lines.size();
@@ -408,16 +410,17 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             break;
         }
         try {
+            batches.begin();
             documents::DocumentSave save(pdbPath);
             int client = d.client;
             if (!client) {
                 // Made by an earlier document of this run, else new.
                 if (!d.partner.isEmpty() && clients.findKey({d.partner})) {
-                    client = int(clients.field(rkeeper::nm(ddf::Pirktiek::Tpkodas)).asInteger());
+                    client = int(clients.field(rkName(ddf::Pirktiek::Tpkodas)).asInteger());
                 } else {
                     client = appendClientCard(dataFolder_, d.card);
                     if (!d.creditorOfNew.isEmpty()) {
-                        db::Table card(dataFolder_, rkeeper::nm(ddf::Pirktiek::table_));
+                        db::Table card(dataFolder_, rkName(ddf::Pirktiek::table_));
                         card.open();
                         if (card.findKey({client})) {
                             db::EditGuard e(card);
@@ -425,7 +428,7 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                             e.post();
                         }
                     }
-                    touched << rkeeper::nm(ddf::Pirktiek::table_);
+                    touched << rkName(ddf::Pirktiek::table_);
                 }
             }
             core::OperationHeader oh;
@@ -480,14 +483,14 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                     e.post();
                     for (const auto &[acc, side] : {std::pair{l.debit, 1}, {l.credit, 2}})
                         addAccountRow(rows, ddf::pard3::table_,
-                                      {{rkeeper::nm(ddf::pard3::FaktNr), number}, {rkeeper::nm(ddf::pard3::Bsask), acc}, {rkeeper::nm(ddf::pard3::Sapoz), side}},
-                                      {{rkeeper::nm(ddf::pard3::FaktD), d.date}}, l.sum, true);
+                                      {{rkName(ddf::pard3::FaktNr), number}, {rkName(ddf::pard3::Bsask), acc}, {rkName(ddf::pard3::Sapoz), side}},
+                                      {{rkName(ddf::pard3::FaktD), d.date}}, l.sum, true);
                     ledger << postingLine(l.debit, 1, l.sum, QString()) << postingLine(l.credit, 2, l.sum, l.debit);
                 }
                 oh.Dtip = 2;
                 oh.Dnum = number;
                 posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
-                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PARDSASK::table_), rkeeper::nm(ddf::PARDSASK::Faktnr), number);
+                documents::raiseTableCounter(dataFolder_, rkName(ddf::PARDSASK::table_), rkName(ddf::PARDSASK::Faktnr), number);
             } else {
                 const int book = int(freeDocumentNumber(dataFolder_, bookSeries, lastBook + 1, 4, nullptr));
                 number = int(freeDocumentNumber(dataFolder_, purchaseSeries, lastPurchase + 1, 0, nullptr));
@@ -541,8 +544,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                 const bool reversed = integerOr(d.type, -1) == 5;
                 int n = 0;
                 for (const Document::Line &l : std::as_const(d.lines)) {
-                    addAccountRow(rows, ddf::pirknyg2::table_, {{rkeeper::nm(ddf::pirknyg2::Faktnr), book}, {rkeeper::nm(ddf::pirknyg2::Bsask), l.debit}},
-                                  {{rkeeper::nm(ddf::pirknyg2::Sapoz), 1}, {rkeeper::nm(ddf::pirknyg2::Odata), d.date}}, l.sum, true);
+                    addAccountRow(rows, ddf::pirknyg2::table_, {{rkName(ddf::pirknyg2::Faktnr), book}, {rkName(ddf::pirknyg2::Bsask), l.debit}},
+                                  {{rkName(ddf::pirknyg2::Sapoz), 1}, {rkName(ddf::pirknyg2::Odata), d.date}}, l.sum, true);
                     {
                         namespace L = ddf::pirkim2;
                         db::EditGuard e(pirkim2, db::EditGuard::Start::Insert);
@@ -560,8 +563,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                     }
                     for (const auto &[acc, side] : {std::pair{l.debit, 1}, {l.credit, 2}})
                         addAccountRow(rows, ddf::pirkim3::table_,
-                                      {{rkeeper::nm(ddf::pirkim3::Faktnr), number}, {rkeeper::nm(ddf::pirkim3::Bsask), acc}, {rkeeper::nm(ddf::pirkim3::Sapoz), side}},
-                                      {{rkeeper::nm(ddf::pirkim3::Faktd), d.date}}, l.sum, true);
+                                      {{rkName(ddf::pirkim3::Faktnr), number}, {rkName(ddf::pirkim3::Bsask), acc}, {rkName(ddf::pirkim3::Sapoz), side}},
+                                      {{rkName(ddf::pirkim3::Faktd), d.date}}, l.sum, true);
                     if (reversed)
                         ledger << postingLine(l.credit, 1, std::fabs(l.sum), l.debit) << postingLine(l.debit, 2, std::fabs(l.sum), QString());
                     else
@@ -570,31 +573,35 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
                 oh.Dtip = 4;
                 oh.Dnum = book;
                 posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
-                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_), rkeeper::nm(ddf::PIRKSASK::Knygnr), book);
-                documents::raiseTableCounter(dataFolder_, rkeeper::nm(ddf::PIRKSASK::table_), rkeeper::nm(ddf::PIRKSASK::Faktnr), number);
+                documents::raiseTableCounter(dataFolder_, rkName(ddf::PIRKSASK::table_), rkName(ddf::PIRKSASK::Knygnr), book);
+                documents::raiseTableCounter(dataFolder_, rkName(ddf::PIRKSASK::table_), rkName(ddf::PIRKSASK::Faktnr), number);
                 lastBook = book;
             }
             save.commit([&] {
                 if (o.beforeCommit) o.beforeCommit(number);
             });
-            if (d.sale()) {
-                lastSale = number;
-                ++out.sales;
-                out.report.imported(d.record, QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(d.number).arg(number));
-            } else {
-                lastPurchase = number;
-                ++out.purchases;
-                out.report.imported(d.record, QStringLiteral("Pirkimo faktūra %1 importuota: %2").arg(d.number).arg(number));
-            }
-            touched << rkeeper::nm(ddf::Buh1::table_) << rkeeper::nm(ddf::buh2::table_);
-            if (d.sale()) touched << rkeeper::nm(ddf::pard1::table_) << rkeeper::nm(ddf::pard2::table_) << rkeeper::nm(ddf::pard3::table_) << rkeeper::nm(ddf::PARDSASK::table_);
+            const bool sale = d.sale();
+            (sale ? lastSale : lastPurchase) = number;
+            const int record = d.record;
+            const QString text = (sale ? QStringLiteral("Pardavimo faktūra %1 importuota: %2") : QStringLiteral("Pirkimo faktūra %1 importuota: %2"))
+                                     .arg(d.number).arg(number);
+            const QString docNumber = d.number;
+            batches.written(
+                [&out, sale, record, text] {
+                    ++(sale ? out.sales : out.purchases);
+                    out.report.imported(record, text);
+                },
+                [&out, record, docNumber](const QString &why) { out.report.refused(record, docNumber + QStringLiteral(": ") + why); });
+            touched << rkName(ddf::Buh1::table_) << rkName(ddf::buh2::table_);
+            if (d.sale()) touched << rkName(ddf::pard1::table_) << rkName(ddf::pard2::table_) << rkName(ddf::pard3::table_) << rkName(ddf::PARDSASK::table_);
             else
-                touched << rkeeper::nm(ddf::pirknyg1::table_) << rkeeper::nm(ddf::pirknyg2::table_) << rkeeper::nm(ddf::pirkim1::table_)
-                        << rkeeper::nm(ddf::pirkim2::table_) << rkeeper::nm(ddf::pirkim3::table_) << rkeeper::nm(ddf::PIRKSASK::table_);
+                touched << rkName(ddf::pirknyg1::table_) << rkName(ddf::pirknyg2::table_) << rkName(ddf::pirkim1::table_)
+                        << rkName(ddf::pirkim2::table_) << rkName(ddf::pirkim3::table_) << rkName(ddf::PIRKSASK::table_);
         } catch (const std::exception &e) {
             out.report.refused(d.record, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
     }
+    batches.commit();
     for (const QString &t : std::as_const(touched)) core::noteTableWritten(t);
     return out;
 }

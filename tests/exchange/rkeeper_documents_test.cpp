@@ -234,4 +234,20 @@ TEST_F(RKeeperDocumentsTest, AFileThatIsNoDBaseOrLacksAFieldIsRefused) {
     EXPECT_TRUE(rows("Buh1.db", {"Dnum"}).isEmpty());
 }
 
+TEST_F(RKeeperDocumentsTest, AFileCutShortIsReadAsFarAsItGoes) {
+    const QString path = dbf({
+        rec(1, "2024.03.10", "S-1", "", "111", "", "", "", "R-D", "R500", 30.00),
+        rec(2, "2024.03.11", "S-2", "", "111", "", "", "", "R-D", "R500", 10.00),
+    });
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(f.size() - 40));
+    }
+    const exchange::RKeeperRun r = run(path);
+    // The whole first document; the cut one is refused or formed as read, never a crash.
+    EXPECT_TRUE(r.stop.isEmpty()) << r.stop.toStdString();
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "Suma"}, {"DokumentoNr", "S-1"}), QStringList{"102.00 30.00"});
+}
+
 }  // namespace

@@ -1,0 +1,41 @@
+#include "exchange/imports/batched_saves.h"
+
+#include "platform/db/transaction.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace exchange {
+
+BatchedSaves::BatchedSaves(int mostDocuments, int milliseconds)
+    : most_(std::max(1, mostDocuments)), milliseconds_(milliseconds) {}
+
+BatchedSaves::~BatchedSaves() = default;
+
+void BatchedSaves::begin() {
+    if (tx_) return;
+    tx_ = std::make_unique<db::Transaction>();
+    started_.start();
+}
+
+void BatchedSaves::written(std::function<void()> committed, std::function<void(const QString &)> lost) {
+    pending_.append({std::move(committed), std::move(lost)});
+    if (pending_.size() >= most_ || started_.elapsed() >= milliseconds_) commit();
+}
+
+void BatchedSaves::commit() {
+    if (!tx_) return;
+    const QList<Pending> pending = std::exchange(pending_, {});
+    try {
+        tx_->commit();
+    } catch (const std::exception &e) {
+        tx_.reset();
+        for (const Pending &p : pending) p.lost(QString::fromUtf8(e.what()));
+        return;
+    }
+    tx_.reset();
+    for (const Pending &p : pending) p.committed();
+}
+
+}  // namespace exchange
