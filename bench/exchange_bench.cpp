@@ -46,6 +46,12 @@
 //     stored;
 //  19 a NewHotel day of 10,000 company invoices of 5 lines (50,000 lines
 //     unless given); raw: as many rows as stored.
+//  26, 27 the TELEMA E-Documents and the Norfa Document-Invoices of 10,000
+//     invoices of 3 lines (selection into the window's work table, then one
+//     file and its twin per invoice); raw: the invoices' lines joined to
+//     their headers and read whole;
+//  28 the Sanitex requests of 20,000 invoices of 5 lines (100,000 lines):
+//     selection, picking and receive requests; raw: the same join.
 // Each run's note names the rows stored and their sums; the summary line the
 // load average beside the peak memory.
 // Without a command: make when missing, then each run in a process of its own.
@@ -60,6 +66,8 @@
 #include "exchange/exports/goods_balance_xml.h"
 #include "exchange/exports/michelin_export.h"
 #include "exchange/exports/invoice_packet.h"
+#include "exchange/exports/norfa_export.h"
+#include "exchange/exports/sanitex_export.h"
 #include "exchange/exports/payments_csv_export.h"
 #include "exchange/exports/rivile_export.h"
 #include "exchange/exports/writeoffs_csv_export.h"
@@ -1615,6 +1623,137 @@ Timed balanceRun(const ImportCompany &company, const QString &file) {
     return t;
 }
 
+// ---------------------------------------------------------------- TELEMA, Norfa, Sanitex
+
+// Confirmed sales invoices of `lines` lines in March 2024 over 100 clients
+// with an ILN/GLN code, 100 goods and two VAT codes (21 % and 5 %).
+void partnerCompany(const QString &data, int invoices, int lines) {
+    emptyTables(data, {"pard1.db", "pard2.db", "prekes.db", "Pirktiek.db", "pvm.db"});
+    db::Transaction tx;
+    {
+        db::Table v(data, QStringLiteral("pvm.db"));
+        v.open();
+        bench::AppendRow(v, {{"PVMKod", 1}, {"PVMPr1", 21.0}});
+        bench::AppendRow(v, {{"PVMKod", 2}, {"PVMPr1", 5.0}});
+        db::Table g(data, QStringLiteral("prekes.db"));
+        g.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Prekė „%1“").arg(i)}, {"Vienet", QStringLiteral("dėž.")},
+                                 {"Artikulas", QStringLiteral("47700%1").arg(i)}});
+        db::Table c(data, QStringLiteral("Pirktiek.db"));
+        c.open();
+        for (int i = 1; i <= 100; ++i)
+            bench::AppendRow(c, {{"Tpkodas", i}, {"TPav", QStringLiteral("UAB \"Ąžuolas & Co\" %1").arg(i)},
+                                 {"Ikodas", QString::number(100000000 + i)}, {"SaskNr2", QString::number(4770000000000LL + i)},
+                                 {"Sasknr1", QStringLiteral("LT1210000111010010%1").arg(i)}, {"Adres", QStringLiteral("Vilnius")}});
+    }
+    db::Query h(data), l(data);
+    h.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, DokumentoNr, FaktD, TpKodas, TPoz, Suma, PVMSu, Tekstas) "
+                             "VALUES (?, ?, ?, ?, 'T', ?, ?, 'Pagal sutartį')")
+                  .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db"))));
+    l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, Kaina, PrKiekis, Proc, PrSuma, PVM, PVMsuma) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(db::Folder::sqlName(data, QStringLiteral("pard2.db"))));
+    for (int i = 1; i <= invoices; ++i) {
+        double net = 0, vat = 0;
+        for (int e = 1; e <= lines; ++e) {
+            const int code = e % 2 ? 1 : 2;
+            const double lineVat = code == 1 ? 2.10 : 0.50;
+            l.bindInteger(1, i);
+            l.bindInteger(2, e);
+            l.bindInteger(3, 1 + (i + e) % 100);
+            l.bindReal(4, 5);
+            l.bindReal(5, 2);
+            l.bindReal(6, 0);
+            l.bindReal(7, 10);
+            l.bindInteger(8, code);
+            l.bindReal(9, lineVat);
+            l.exec();
+            net += 10;
+            vat += lineVat;
+        }
+        h.bindInteger(1, i);
+        h.bindText(2, QStringLiteral("SF%1").arg(i));
+        h.bindText(3, QDate(2024, 3, 1).addDays(i % 31).toString(QStringLiteral("yyyy.MM.dd")));
+        h.bindInteger(4, 1 + i % 100);
+        h.bindReal(5, net + vat);
+        h.bindReal(6, vat);
+        h.exec();
+    }
+    tx.commit();
+}
+
+QString partnerRawSql(const QString &data) {
+    return QStringLiteral("SELECT p.DokumentoNr, p.FaktD, l.PrKodas, l.Kaina, l.PrKiekis, l.PrSuma FROM %1 p "
+                          "JOIN %2 l ON l.FaktNr = p.FaktNr WHERE p.FaktD BETWEEN '2024.03.01' AND '2024.03.31'")
+        .arg(db::Folder::sqlName(data, QStringLiteral("pard1.db")), db::Folder::sqlName(data, QStringLiteral("pard2.db")));
+}
+
+// The selection as the window makes it: read, then kept in its work table.
+QList<exchange::PartnerInvoiceRow> partnerSelection(const QString &data, bool glnOnly) {
+    exchange::PartnerSelection s;
+    s.from = QStringLiteral("2024.03.01");
+    s.to = QStringLiteral("2024.03.31");
+    s.glnClientsOnly = glnOnly;
+    const QList<exchange::PartnerInvoiceRow> rows = exchange::SelectPartnerInvoices(data, s);
+    exchange::PartnerInvoiceList list(core::session().workFolder, QStringLiteral("FaktBench"));
+    list.replace(rows);
+    return list.rows();
+}
+
+qint64 folderBytes(const QString &folder) {
+    qint64 n = 0;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) n += f.size();
+    return n;
+}
+
+Timed norfaRun(const ImportCompany &company, bool telema) {
+    QTemporaryDir out, work;
+    core::session().workFolder = work.path();
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const QList<exchange::PartnerInvoiceRow> rows = partnerSelection(data, true);
+    exchange::NorfaSettings s;
+    s.telema = telema;
+    s.sender = QStringLiteral("4770000000000");
+    s.company = {QStringLiteral("UAB Tarvelis"), QStringLiteral("300000001"), QStringLiteral("LT300000001"),
+                 QStringLiteral("Vilnius"), QStringLiteral("LT017300010000000001"), QStringLiteral("EUR")};
+    const exchange::NorfaFormingResult r = exchange::FormNorfaDocuments(data, out.path(), rows, s);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 invoices, %2 files and twins, %3 MB %4")
+                 .arg(rows.size())
+                 .arg(r.written)
+                 .arg(folderBytes(out.path()) / 1e6, 0, 'f', 1)
+                 .arg(r.finished ? QString() : r.message);
+    t.raw = rawRead(data, partnerRawSql(data));
+    return t;
+}
+
+Timed sanitexRun(const ImportCompany &company) {
+    QTemporaryDir out, work;
+    core::session().workFolder = work.path();
+    const QString data = company.data;
+    QElapsedTimer c;
+    c.start();
+    const QList<exchange::PartnerInvoiceRow> rows = partnerSelection(data, false);
+    exchange::SanitexSettings s;
+    s.sender = QStringLiteral("SAN01");
+    s.sendDate = s.today = QStringLiteral("2024.04.01");
+    s.time = QStringLiteral("10:00:00");
+    s.branch = QStringLiteral("KAU");
+    const exchange::SanitexFormingResult r = exchange::FormSanitexRequests(data, out.path(), rows, s);
+    Timed t;
+    t.seconds = c.nsecsElapsed() / 1e9;
+    t.note = QStringLiteral("%1 invoices, %2 MB %3")
+                 .arg(rows.size())
+                 .arg(folderBytes(out.path()) / 1e6, 0, 'f', 1)
+                 .arg(r.written ? QString() : r.message);
+    t.raw = rawRead(data, partnerRawSql(data));
+    return t;
+}
+
 // ---------------------------------------------------------------- runs
 
 // ------------------------------------------------ goods XML, Michelin, DAISELA
@@ -2231,6 +2370,30 @@ const Run kRuns[] = {
              rkeeperFile(g_input);
          }
          return rkeeperRun(*g_company, g_input);
+     }},
+    {"TELEMA E-Documents of 10,000 invoices of 3 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             partnerCompany(g_company->data, 10000, 3);
+         }
+         return norfaRun(*g_company, true);
+     }},
+    {"Norfa Document-Invoices of 10,000 invoices of 3 lines (goal 30 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             partnerCompany(g_company->data, 10000, 3);
+         }
+         return norfaRun(*g_company, false);
+     }},
+    {"Sanitex requests of 20,000 invoices, 100,000 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             partnerCompany(g_company->data, 20000, 5);
+         }
+         return sanitexRun(*g_company);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));

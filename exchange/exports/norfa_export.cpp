@@ -4,7 +4,6 @@
 #include "exchange/exports/xml_lines.h"
 #include "exchange/outside_folder.h"
 #include "platform/text/cp1257.h"
-#include "tax/forms/invoice_form_xml.h"
 
 #include <QDir>
 
@@ -298,6 +297,7 @@ NorfaFormingResult FormNorfaDocuments(const QString &dataFolder, const QString &
         QList<qint64> numbers;
         for (int i = at; i < end; ++i) numbers << ticked.at(i)->FNr;
         const QHash<qint64, PartnerInvoiceData> data = ReadPartnerInvoices(dataFolder, numbers);
+        QList<PartnerFile> files;
         for (int i = at; i < end; ++i) {
             const PartnerInvoiceRow &r = *ticked.at(i);
             const auto it = data.constFind(r.FNr);
@@ -305,19 +305,27 @@ NorfaFormingResult FormNorfaDocuments(const QString &dataFolder, const QString &
                 ++out.skipped;
                 continue;
             }
-            const QByteArray bytes = s.telema ? EDocumentXml(r, *it, s) : DocumentInvoiceXml(r, *it, s);
-            const tax::TaxFormFiles files =
-                tax::WriteTaxFormFiles(dir.filePath(NorfaFileName(s.telema, r.FNr)), bytes, false);
-            if (files.status != tax::TaxFormFiles::Status::Written) {
-                out.message = files.message;
+            files.append({dir.filePath(NorfaFileName(s.telema, r.FNr)),
+                          s.telema ? EDocumentXml(r, *it, s) : DocumentInvoiceXml(r, *it, s)});
+        }
+        const QList<PartnerFileOutcome> written = WritePartnerFiles(files);
+        for (int f = 0; f < files.size(); ++f) {
+            if (!written.at(f).written) {
+                // The files of this batch written beside it stay, and are counted.
+                for (int g = f + 1; g < files.size(); ++g)
+                    if (written.at(g).written) {
+                        out.files << files.at(g).target;
+                        ++out.written;
+                    }
+                out.message = written.at(f).message;
                 return out;
             }
-            out.files << files.target;
+            out.files << files.at(f).target;
             ++out.written;
-            if (steps.stepAndCancelled(i + 1)) {
-                out.message = QStringLiteral("Nutraukta. Suformuota failų: %1").arg(out.written);
-                return out;
-            }
+        }
+        if (steps.stepAndCancelled(end)) {
+            out.message = QStringLiteral("Nutraukta. Suformuota failų: %1").arg(out.written);
+            return out;
         }
     }
     out.finished = true;

@@ -6,8 +6,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "tax/forms/invoice_form_xml.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cmath>
 
@@ -303,6 +305,25 @@ QString PartnerNumbers::price(double v) const { return formatted(v, std::max(0, 
 QString PartnerIsoDate(const QString &date) {
     if (date.isEmpty()) return QString();
     return date.mid(0, 4) + QLatin1Char('-') + date.mid(5, 2) + QLatin1Char('-') + date.mid(8, 2);
+}
+
+QList<PartnerFileOutcome> WritePartnerFiles(const QList<PartnerFile> &files) {
+    QList<PartnerFileOutcome> out(files.size());
+    if (files.size() == 1) {
+        const tax::TaxFormFiles f = tax::WriteTaxFormFiles(files.first().target, files.first().xmlLf, false);
+        out[0] = {f.status == tax::TaxFormFiles::Status::Written, f.message};
+        return out;
+    }
+    // Each write touches only its own files and its own outcome.
+    QThreadPool pool;
+    pool.setMaxThreadCount(4);
+    for (int i = 0; i < files.size(); ++i)
+        pool.start([&files, &out, i] {
+            const tax::TaxFormFiles f = tax::WriteTaxFormFiles(files.at(i).target, files.at(i).xmlLf, false);
+            out[i] = {f.status == tax::TaxFormFiles::Status::Written, f.message};
+        });
+    pool.waitForDone();
+    return out;
 }
 
 }  // namespace exchange

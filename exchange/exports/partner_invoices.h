@@ -6,6 +6,7 @@
 // read a few hundred invoices per statement.
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QHash>
 #include <QList>
@@ -142,5 +143,22 @@ struct PartnerNumbers {
 
 // yyyy.mm.dd as yyyy-mm-dd (an empty text stays empty).
 QString PartnerIsoDate(const QString &date);
+
+// A file to write: its ".XML" name and its text with LF ends.
+struct PartnerFile {
+    QString target;
+    QByteArray xmlLf;
+};
+// What became of one file: written, or the message why not.
+struct PartnerFileOutcome {
+    bool written = false;
+    QString message;
+};
+
+// Each ".XML" (LF) and its ".TXT" twin (CR LF) written whole under a
+// temporary name and synced before it takes the place of an older file; a
+// few files at a time, so that the disk's waits overlap. The outcomes in
+// the files' order.
+QList<PartnerFileOutcome> WritePartnerFiles(const QList<PartnerFile> &files);
 
 }  // namespace exchange
