@@ -1470,15 +1470,17 @@ Timed rivileExportRun(const ImportCompany &company, exchange::RivileFormatKind k
     c.start();
     exchange::RivileSalesExport list(data, work.path());
     const int listed = list.Select(QStringLiteral("2024.03.01"), QStringLiteral("2024.03.31"), QString());
+    const double selected = c.nsecsElapsed() / 1e9;
     const exchange::RivileExportResult r =
         list.Export(kind, QDir(out.path()).filePath(QStringLiteral("rivile.txt")), 0, rivileBenchFormat());
     Timed t;
     t.seconds = c.nsecsElapsed() / 1e9;
-    t.note = QStringLiteral("%1 listed, %2 invoices, %3 MB %4")
+    t.note = QStringLiteral("%1 listed in %5 s, %2 invoices, %3 MB %4")
                  .arg(listed)
                  .arg(r.invoices)
                  .arg(r.files.isEmpty() ? 0.0 : QFileInfo(r.files.last()).size() / 1e6, 0, 'f', 1)
-                 .arg(r.written ? QString() : r.message);
+                 .arg(r.written ? QString() : r.message)
+                 .arg(selected, 0, 'f', 2);
     t.raw = rawRead(data, QStringLiteral("SELECT p.DokumentoNr, p.FaktD, l.PrKodas, l.Kaina, l.PrKiekis, g.PrPav FROM %1 p "
                                          "JOIN %2 l ON l.FaktNr = p.FaktNr LEFT JOIN %3 g ON g.PrKodas = l.PrKodas "
                                          "WHERE p.FaktD BETWEEN '2024.03.01' AND '2024.03.31'")

@@ -74,6 +74,57 @@ struct RvNumbers {
 
 QString rvCurrencyFlag(const RivileInvoice &inv) { return inv.VKodas == 0 ? QStringLiteral("0") : QStringLiteral("1"); }
 
+// The lines of one invoice's element, written straight into Windows-1257
+// bytes: the I06/I07 files of a year hold millions of lines. Names are plain
+// ASCII; values escaped (xml_lines) where they hold a character that needs it.
+class RvLines {
+public:
+    explicit RvLines(const char *end) : end_(end) { b_.reserve(8192); }
+    void open(const char *name) {
+        b_ += '<';
+        b_ += name;
+        b_ += '>';
+        b_ += end_;
+    }
+    void close(const char *name) {
+        b_ += "</";
+        b_ += name;
+        b_ += '>';
+        b_ += end_;
+    }
+    void element(const char *name, const QString &value) {
+        b_ += '<';
+        b_ += name;
+        b_ += '>';
+        bool plain = true;
+        for (const QChar ch : value) {
+            const char16_t u = ch.unicode();
+            if (u >= 0x80 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain)
+            for (const QChar ch : value) b_ += char(ch.unicode());
+        else
+            b_ += text::toCp1257(XmlEscaped(value));
+        b_ += "</";
+        b_ += name;
+        b_ += '>';
+        b_ += end_;
+    }
+    void empty(const char *name) { element(name, QString()); }
+    void raw(const char *line) {
+        b_ += line;
+        b_ += end_;
+    }
+    const QByteArray &bytes() const { return b_; }
+
+private:
+    const char *end_;
+    QByteArray b_;
+};
+
 }  // namespace
 
 QString RivileDocumentNumber(const RivileInvoice &inv) {
@@ -111,47 +162,47 @@ QString RivileDueDate(const RivileInvoice &inv) {
 
 QByteArray RivileI06Element(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
-    XmlLines x;
+    RvLines x("\r\n");
     {
-        x.open(QStringLiteral("I06"));
-        x.element(QStringLiteral("I06_OP_TIP"), RivileOnCredit(inv) ? QStringLiteral("52") : QStringLiteral("51"));
-        x.element(QStringLiteral("I06_VAL_POZ"), rvCurrencyFlag(inv));
-        x.raw(QStringLiteral("<I06_PVM_TIP>0</I06_PVM_TIP>"));
-        x.element(QStringLiteral("I06_DOK_NR"), RivileDocumentNumber(inv));
-        x.element(QStringLiteral("I06_DOK_DATA"), inv.FaktD);
-        x.element(QStringLiteral("I06_OP_DATA"), inv.FaktD);
-        x.element(QStringLiteral("I06_KODAS_KS"), f.companyCode);
-        x.element(QStringLiteral("I06_Pav"), f.companyName);
-        x.element(QStringLiteral("I06_KODAS_VL"), inv.currencyFound ? inv.Zenklas : QString());
-        x.element(QStringLiteral("I06_KODAS_SS_P"), inv.BSask);
-        x.element(QStringLiteral("I06_PASTABOS"), inv.Tekstas);
-        x.element(QStringLiteral("I06_SUMA_VAL"), n.sum(inv.Vsuma));
-        x.element(QStringLiteral("I06_SUMA"), n.sum(inv.Suma - inv.PVMSu));
-        x.element(QStringLiteral("I06_SUMA_PVM"), n.sum(inv.PVMSu));
-        x.element(QStringLiteral("I06_KURSAS"), n.rate(inv.Vkursas));
-        x.raw(QStringLiteral("<I06_PERKELTA>1</I06_PERKELTA>"));
+        x.open("I06");
+        x.element("I06_OP_TIP", RivileOnCredit(inv) ? QStringLiteral("52") : QStringLiteral("51"));
+        x.element("I06_VAL_POZ", rvCurrencyFlag(inv));
+        x.raw("<I06_PVM_TIP>0</I06_PVM_TIP>");
+        x.element("I06_DOK_NR", RivileDocumentNumber(inv));
+        x.element("I06_DOK_DATA", inv.FaktD);
+        x.element("I06_OP_DATA", inv.FaktD);
+        x.element("I06_KODAS_KS", f.companyCode);
+        x.element("I06_Pav", f.companyName);
+        x.element("I06_KODAS_VL", inv.currencyFound ? inv.Zenklas : QString());
+        x.element("I06_KODAS_SS_P", inv.BSask);
+        x.element("I06_PASTABOS", inv.Tekstas);
+        x.element("I06_SUMA_VAL", n.sum(inv.Vsuma));
+        x.element("I06_SUMA", n.sum(inv.Suma - inv.PVMSu));
+        x.element("I06_SUMA_PVM", n.sum(inv.PVMSu));
+        x.element("I06_KURSAS", n.rate(inv.Vkursas));
+        x.raw("<I06_PERKELTA>1</I06_PERKELTA>");
         for (const RivileLine &l : inv.lines) {
             const RivileLinePrices p = RivileLinePricing(l);
-            x.open(QStringLiteral("I07"));
-            x.element(QStringLiteral("I07_EIL_NR"), QString::number(l.EilNr));
-            x.raw(QStringLiteral("<I07_TIPAS>1</I07_TIPAS>"));
-            if (l.goodsFound) x.element(QStringLiteral("I07_KODAS"), RivileGoodsCode(l));
-            x.element(QStringLiteral("I07_PAV"), l.PrPav);
-            x.element(QStringLiteral("I07_KODAS_US"), l.Vienet);
-            x.element(QStringLiteral("I07_KIEKIS"), n.quantity(l.PrKiekis));
-            x.element(QStringLiteral("I07_VAL_KAINA"), n.price(l.Vkaina));
-            x.element(QStringLiteral("I07_SUMA_VAL"), n.sum(l.Vsuma));
-            x.element(QStringLiteral("I07_KAINA_BE"), n.price(p.net));
-            x.element(QStringLiteral("I07_KAINA_SU"), n.price(p.gross));
-            x.element(QStringLiteral("I07_NUOLAIDA"), n.sum(l.Proc));
-            x.element(QStringLiteral("I07_MOKESTIS_P"), n.sum(p.rate));
-            x.element(QStringLiteral("I07_PVM"), n.sum(l.PVMsuma));
-            x.element(QStringLiteral("I07_SUMA"), n.sum(p.netSum));
-            x.close(QStringLiteral("I07"));
+            x.open("I07");
+            x.element("I07_EIL_NR", QString::number(l.EilNr));
+            x.raw("<I07_TIPAS>1</I07_TIPAS>");
+            if (l.goodsFound) x.element("I07_KODAS", RivileGoodsCode(l));
+            x.element("I07_PAV", l.PrPav);
+            x.element("I07_KODAS_US", l.Vienet);
+            x.element("I07_KIEKIS", n.quantity(l.PrKiekis));
+            x.element("I07_VAL_KAINA", n.price(l.Vkaina));
+            x.element("I07_SUMA_VAL", n.sum(l.Vsuma));
+            x.element("I07_KAINA_BE", n.price(p.net));
+            x.element("I07_KAINA_SU", n.price(p.gross));
+            x.element("I07_NUOLAIDA", n.sum(l.Proc));
+            x.element("I07_MOKESTIS_P", n.sum(p.rate));
+            x.element("I07_PVM", n.sum(l.PVMsuma));
+            x.element("I07_SUMA", n.sum(p.netSum));
+            x.close("I07");
         }
-        x.close(QStringLiteral("I06"));
+        x.close("I06");
     }
-    return text::toCp1257(x.text(QStringLiteral("\r\n")));
+    return x.bytes();
 }
 
 QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
@@ -183,100 +234,100 @@ QByteArray RukmenaXml(const RivileInvoice &inv, const RivileFormat &f) {
 
 QByteArray ZelvoraElement(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
-    XmlLines x;
+    RvLines x("\r\n");
     const auto empty = [&x](std::initializer_list<const char *> names) {
-        for (const char *name : names) x.raw(QStringLiteral("<%1></%1>").arg(QLatin1String(name)));
+        for (const char *name : names) x.empty(name);
     };
     // With mark-up the line's percentage is added to its values.
     const auto marked = [&f](double v, double proc) { return f.markUp ? v + v * proc * 0.01 : v; };
     {
         const QString number = QString::number(inv.FaktNr);
-        x.open(QStringLiteral("I06"));
-        x.element(QStringLiteral("I06_KODAS_PO"), number);
-        x.element(QStringLiteral("I06_OP_TIP"), RivileOnCredit(inv) ? QStringLiteral("52") : QStringLiteral("1"));
-        x.element(QStringLiteral("I06_VAL_POZ"), rvCurrencyFlag(inv));
-        x.raw(QStringLiteral("<I06_PVM_TIP>0</I06_PVM_TIP>"));
-        x.raw(QStringLiteral("<I06_OP_STORNO>0</I06_OP_STORNO>"));
-        x.element(QStringLiteral("I06_DOK_NR"), RivileDocumentNumber(inv));
-        x.element(QStringLiteral("I06_OP_DATA"), inv.FaktD);
-        x.element(QStringLiteral("I06_DOK_DATA"), inv.FaktD);
+        x.open("I06");
+        x.element("I06_KODAS_PO", number);
+        x.element("I06_OP_TIP", RivileOnCredit(inv) ? QStringLiteral("52") : QStringLiteral("1"));
+        x.element("I06_VAL_POZ", rvCurrencyFlag(inv));
+        x.raw("<I06_PVM_TIP>0</I06_PVM_TIP>");
+        x.raw("<I06_OP_STORNO>0</I06_OP_STORNO>");
+        x.element("I06_DOK_NR", RivileDocumentNumber(inv));
+        x.element("I06_OP_DATA", inv.FaktD);
+        x.element("I06_DOK_DATA", inv.FaktD);
         empty({"I06_KODAS_MS"});
-        x.element(QStringLiteral("I06_KODAS_KS"), f.companyCode);
+        x.element("I06_KODAS_KS", f.companyCode);
         empty({"I06_KODAS_SS"});
-        x.element(QStringLiteral("I06_PAV"), f.companyName);
-        x.element(QStringLiteral("I06_ADR"), f.companyAddress);
+        x.element("I06_PAV", f.companyName);
+        x.element("I06_ADR", f.companyAddress);
         empty({"I06_ATSTOVAS", "I06_KODAS_VS", "I06_PAV2", "I06_ADR2", "I06_ADR3"});
-        x.element(QStringLiteral("I06_KODAS_VL"),
+        x.element("I06_KODAS_VL",
                   inv.VKodas != 0 ? (inv.currencyFound ? inv.Zenklas : QString()) : f.baseCurrencyCode);
-        x.element(QStringLiteral("I06_KODAS_XS"), f.vatClassCode);
-        x.element(QStringLiteral("I06_KODAS_SS_P"), f.debtAccount);
-        x.element(QStringLiteral("I06_PASTABOS"), inv.Tekstas);
+        x.element("I06_KODAS_XS", f.vatClassCode);
+        x.element("I06_KODAS_SS_P", f.debtAccount);
+        x.element("I06_PASTABOS", inv.Tekstas);
         empty({"I06_MOK_DOK"});
-        x.raw(QStringLiteral("<I06_MOK_SUMA>0</I06_MOK_SUMA>"));
+        x.raw("<I06_MOK_SUMA>0</I06_MOK_SUMA>");
         empty({"I06_KODAS_SS_M"});
-        x.element(QStringLiteral("I06_SUMA_VAL"), n.sum(inv.Vsuma));
-        x.element(QStringLiteral("I06_SUMA"), n.sum(inv.Suma - inv.PVMSu));
-        x.element(QStringLiteral("I06_SUMA_PVM"), n.sum(inv.PVMSu));
-        x.element(QStringLiteral("I06_KURSAS"), n.rate(inv.Vkursas));
-        x.raw(QStringLiteral("<I06_PERKELTA>2</I06_PERKELTA>"));
-        x.raw(QStringLiteral("<I06_ADDUSR>MASTER</I06_ADDUSR>"));
-        x.element(QStringLiteral("I06_R_DATE"), f.now);
-        x.raw(QStringLiteral("<I06_USERIS>MASTER</I06_USERIS>"));
+        x.element("I06_SUMA_VAL", n.sum(inv.Vsuma));
+        x.element("I06_SUMA", n.sum(inv.Suma - inv.PVMSu));
+        x.element("I06_SUMA_PVM", n.sum(inv.PVMSu));
+        x.element("I06_KURSAS", n.rate(inv.Vkursas));
+        x.raw("<I06_PERKELTA>2</I06_PERKELTA>");
+        x.raw("<I06_ADDUSR>MASTER</I06_ADDUSR>");
+        x.element("I06_R_DATE", f.now);
+        x.raw("<I06_USERIS>MASTER</I06_USERIS>");
         empty({"I06_KODAS_AU", "I06_KODAS_SM"});
-        x.raw(QStringLiteral("<I06_INTRASTAT>0</I06_INTRASTAT>"));
-        x.element(QStringLiteral("I06_DOK_REG"), inv.DokumentoNr);
+        x.raw("<I06_INTRASTAT>0</I06_INTRASTAT>");
+        x.element("I06_DOK_REG", inv.DokumentoNr);
         empty({"I06_KODAS_AK", "I06_SUMA_WK"});
         for (const RivileLine &l : inv.lines) {
             const RivileLinePrices p = RivileLinePricing(l);
             const QString quantity = n.quantity(l.PrKiekis);
-            x.open(QStringLiteral("I07"));
-            x.element(QStringLiteral("I07_KODAS_PO"), number);
-            x.element(QStringLiteral("I07_EIL_NR"), QString::number(l.EilNr));
-            x.raw(QStringLiteral("<I07_TIPAS>1</I07_TIPAS>"));
-            if (l.goodsFound) x.element(QStringLiteral("I07_KODAS"), RivileGoodsCode(l));
-            x.element(QStringLiteral("I07_PAV"), l.PrPav);
+            x.open("I07");
+            x.element("I07_KODAS_PO", number);
+            x.element("I07_EIL_NR", QString::number(l.EilNr));
+            x.raw("<I07_TIPAS>1</I07_TIPAS>");
+            if (l.goodsFound) x.element("I07_KODAS", RivileGoodsCode(l));
+            x.element("I07_PAV", l.PrPav);
             empty({"I07_KODAS_TR", "I07_KODAS_IS", "I07_KODAS_OS", "I07_KODAS_OS_C", "I07_KODAS_SERIJA"});
-            x.element(QStringLiteral("I07_KODAS_US"), l.Vienet);
-            x.element(QStringLiteral("I07_KIEKIS"), quantity);
-            x.raw(QStringLiteral("<I07_FRAKCIJA>1</I07_FRAKCIJA>"));
-            x.element(QStringLiteral("I07_KODAS_US_P"), l.Vienet);
-            x.element(QStringLiteral("I07_KODAS_US_A"), l.Vienet);
-            x.element(QStringLiteral("I07_ALT_KIEKIS"), quantity);
-            x.raw(QStringLiteral("<I07_ALT_FRAK>1</I07_ALT_FRAK>"));
-            x.element(QStringLiteral("I07_VAL_KAINA"), n.price(marked(l.Vkaina, l.Proc)));
-            x.element(QStringLiteral("I07_SUMA_VAL"), n.sum(marked(l.Vsuma, l.Proc)));
-            x.element(QStringLiteral("I07_KAINA_BE"), n.price(p.net));
-            x.element(QStringLiteral("I07_KAINA_SU"), n.price(p.gross));
-            x.element(QStringLiteral("I07_NUOLAIDA"), n.sum(std::fabs(l.Proc)));
+            x.element("I07_KODAS_US", l.Vienet);
+            x.element("I07_KIEKIS", quantity);
+            x.raw("<I07_FRAKCIJA>1</I07_FRAKCIJA>");
+            x.element("I07_KODAS_US_P", l.Vienet);
+            x.element("I07_KODAS_US_A", l.Vienet);
+            x.element("I07_ALT_KIEKIS", quantity);
+            x.raw("<I07_ALT_FRAK>1</I07_ALT_FRAK>");
+            x.element("I07_VAL_KAINA", n.price(marked(l.Vkaina, l.Proc)));
+            x.element("I07_SUMA_VAL", n.sum(marked(l.Vsuma, l.Proc)));
+            x.element("I07_KAINA_BE", n.price(p.net));
+            x.element("I07_KAINA_SU", n.price(p.gross));
+            x.element("I07_NUOLAIDA", n.sum(std::fabs(l.Proc)));
             for (const char *fixed :
                  {"<I07_ISLAIDU_M>1</I07_ISLAIDU_M>", "<I07_ISLAIDOS>0.00</I07_ISLAIDOS>",
                   "<I07_ISLAIDOS_PVM>0.00</I07_ISLAIDOS_PVM>", "<I07_MUITAS_M>1</I07_MUITAS_M>",
                   "<I07_MUITAS>0.00</I07_MUITAS>", "<I07_MUITAS_PVM>0.00</I07_MUITAS_PVM>",
                   "<I07_AKCIZAS_M>1</I07_AKCIZAS_M>", "<I07_AKCIZAS>0.00</I07_AKCIZAS>",
                   "<I07_AKCIZAS_PVM>0.00</I07_AKCIZAS_PVM>"})
-                x.raw(QLatin1String(fixed));
-            x.element(QStringLiteral("I07_MOKESTIS_P"), n.sum(p.rate));
-            x.element(QStringLiteral("I07_PVM"), n.sum(l.PVMsuma));
-            x.element(QStringLiteral("I07_SUMA"), n.sum(marked(p.netSum, l.Proc)));
+                x.raw(fixed);
+            x.element("I07_MOKESTIS_P", n.sum(p.rate));
+            x.element("I07_PVM", n.sum(l.PVMsuma));
+            x.element("I07_SUMA", n.sum(marked(p.netSum, l.Proc)));
             empty({"I07_PAR_KAINA"});
-            x.element(QStringLiteral("I07_PAR_KAINA_N"), l.goodsFound && l.Muitas > 0 ? n.price(l.Muitas) : QString());
-            x.raw(QStringLiteral("<I07_MOK_SUMA>1</I07_MOK_SUMA>"));
-            x.element(QStringLiteral("I07_SAVIKAINA"), n.cost(l.Savik));
-            x.raw(QStringLiteral("<I07_GALIOJA_IKI>3999.01.01 00:00</I07_GALIOJA_IKI>"));
-            x.raw(QStringLiteral("<I07_PERKELTA>2</I07_PERKELTA>"));
-            x.raw(QStringLiteral("<I07_ADDUSR>MASTER</I07_ADDUSR>"));
-            x.raw(QStringLiteral("<I07_USERIS>MASTER</I07_USERIS>"));
-            x.element(QStringLiteral("I07_R_DATE"), f.now);
+            x.element("I07_PAR_KAINA_N", l.goodsFound && l.Muitas > 0 ? n.price(l.Muitas) : QString());
+            x.raw("<I07_MOK_SUMA>1</I07_MOK_SUMA>");
+            x.element("I07_SAVIKAINA", n.cost(l.Savik));
+            x.raw("<I07_GALIOJA_IKI>3999.01.01 00:00</I07_GALIOJA_IKI>");
+            x.raw("<I07_PERKELTA>2</I07_PERKELTA>");
+            x.raw("<I07_ADDUSR>MASTER</I07_ADDUSR>");
+            x.raw("<I07_USERIS>MASTER</I07_USERIS>");
+            x.element("I07_R_DATE", f.now);
             empty({"I07_SERTIFIKATAS", "I07_KODAS_KT", "I07_KODAS_KO", "I07_KODAS_KV", "I07_KODAS_VZ"});
-            x.element(QStringLiteral("I07_ADD_DATE"), f.now);
+            x.element("I07_ADD_DATE", f.now);
             empty({"I07_APSKRITIS", "I07_SANDORIS", "I07_SALYGOS", "I07_RUSIS", "I07_SALIS", "I07_MATAS",
                    "I07_SALIS_K", "I07_MASE"});
-            x.element(QStringLiteral("I07_INT_KIEKIS"), quantity);
-            x.close(QStringLiteral("I07"));
+            x.element("I07_INT_KIEKIS", quantity);
+            x.close("I07");
         }
-        x.close(QStringLiteral("I06"));
+        x.close("I06");
     }
-    return text::toCp1257(x.text(QStringLiteral("\r\n")));
+    return x.bytes();
 }
 
 QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
