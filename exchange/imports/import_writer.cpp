@@ -323,7 +323,7 @@ void AccountRowBatch::flush() {
         // Where the key is unique a new row goes in at once; the insert
         // itself finds a stored one.
         const db::IndexDef *primary = t.def().primary();
-        if (t.indexName().isEmpty() && primary) {
+        if (primary && (t.indexName().isEmpty() || t.indexName().compare(primary->name, Qt::CaseInsensitive) == 0)) {
             double sum = accountMoney(r.amounts.first(), r.round);
             for (qsizetype i = 1; i < r.amounts.size(); ++i) sum = accountMoney(sum + r.amounts.at(i), r.round);
             QVariantList row(t.fieldCount());
