@@ -2281,22 +2281,6 @@ const Run kRuns[] = {
          }
          return hotelRun(*g_company, g_input);
      }},
-    {"Rivilė I06/I07 file, 100,000 invoices of 300,000 lines (goal 10 s)",
-     [](const QString &, int repeat) {
-         if (repeat == 0) {
-             g_company = std::make_unique<ImportCompany>();
-             rivileExportCompany(g_company->data);
-         }
-         return rivileExportRun(*g_company, exchange::RivileFormatKind::I06);
-     }},
-    {"Rivilė full (Zelvora) file, 100,000 invoices of 300,000 lines (goal 10 s)",
-     [](const QString &, int repeat) {
-         if (repeat == 0) {
-             g_company = std::make_unique<ImportCompany>();
-             rivileExportCompany(g_company->data);
-         }
-         return rivileExportRun(*g_company, exchange::RivileFormatKind::Zelvora);
-     }},
     {"service invoices from a workbook, 20,000 rows of five services (goal 30 s)",
      [](const QString &, int repeat) {
          if (repeat == 0) {
@@ -2324,30 +2308,6 @@ const Run kRuns[] = {
          }
          return balanceRun(*g_company, g_input);
      }},
-    {"goods balance XML, 5,000 goods over 275,000 lots (goal 5 s)",
-     [](const QString &, int repeat) {
-         if (repeat == 0) {
-             g_company = std::make_unique<ImportCompany>();
-             goodsBalanceCompany(g_company->data);
-         }
-         return goodsBalanceRun(*g_company);
-     }},
-    {"Michelin balances over 1,000,000 ledger lines (goal 10 s)",
-     [](const QString &, int repeat) {
-         if (repeat == 0) {
-             g_company = std::make_unique<ImportCompany>();
-             michelinCompany(g_company->data);
-         }
-         return michelinRun(*g_company);
-     }},
-    {"DAISELA debts over 200,000 invoices (goal 5 s)",
-     [](const QString &, int repeat) {
-         if (repeat == 0) {
-             g_company = std::make_unique<ImportCompany>();
-             debtCompany(g_company->data);
-         }
-         return daiselaRun(*g_company);
-     }},
     {"phone-billing charges and receipts, 100,000 charges of 10,000 clients, 50,000 open invoices (goal 30 s)",
      [](const QString &, int repeat) {
          if (repeat == 0) {
@@ -2373,6 +2333,22 @@ const Run kRuns[] = {
          }
          return rkeeperRun(*g_company, g_input);
      }},
+    {"Rivilė I06/I07 file, 100,000 invoices of 300,000 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileExportCompany(g_company->data);
+         }
+         return rivileExportRun(*g_company, exchange::RivileFormatKind::I06);
+     }},
+    {"Rivilė full (Zelvora) file, 100,000 invoices of 300,000 lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             rivileExportCompany(g_company->data);
+         }
+         return rivileExportRun(*g_company, exchange::RivileFormatKind::Zelvora);
+     }},
     {"TELEMA E-Documents of 10,000 invoices of 3 lines (goal 30 s)",
      [](const QString &, int repeat) {
          if (repeat == 0) {
@@ -2396,6 +2372,30 @@ const Run kRuns[] = {
              partnerCompany(g_company->data, 20000, 5);
          }
          return sanitexRun(*g_company);
+     }},
+    {"goods balance XML, 5,000 goods over 275,000 lots (goal 5 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             goodsBalanceCompany(g_company->data);
+         }
+         return goodsBalanceRun(*g_company);
+     }},
+    {"Michelin balances over 1,000,000 ledger lines (goal 10 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             michelinCompany(g_company->data);
+         }
+         return michelinRun(*g_company);
+     }},
+    {"DAISELA debts over 200,000 invoices (goal 5 s)",
+     [](const QString &, int repeat) {
+         if (repeat == 0) {
+             g_company = std::make_unique<ImportCompany>();
+             debtCompany(g_company->data);
+         }
+         return daiselaRun(*g_company);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
