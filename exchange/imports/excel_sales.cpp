@@ -21,12 +21,14 @@
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace exchange {
 
@@ -234,6 +236,45 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
     SaleTables tables(folder);
     QSet<QString> touched;
     bool changed = false;
+    // Each invoice in a savepoint of its own (whole or absent), committed in
+    // batches of up to 500 invoices or about a second: a commit per invoice
+    // costs more than the invoice. An invoice counts only once its batch is
+    // committed.
+    struct Done {
+        int index = 0, number = 0, client = 0;
+        bool moved = false;
+    };
+    std::optional<db::Transaction> batch;
+    QElapsedTimer started;
+    QList<Done> pending;
+    auto flush = [&] {
+        if (!batch) return;
+        try {
+            batch->commit();
+        } catch (const std::exception &e) {
+            batch.reset();
+            for (const Done &d : std::as_const(pending))
+                out.report.refused(0, headers[d.index][hDokumentoNr].toString() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            pending.clear();
+            return;
+        }
+        batch.reset();
+        for (const Done &d : std::as_const(pending)) {
+            QVariantList &h = headers[d.index];
+            const QString doc = h[hDokumentoNr].toString();
+            if (d.moved)
+                out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3")
+                                    .arg(h[hFaktNr].toInt()).arg(d.number).arg(doc));
+            out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(d.number));
+            h[hFaktNr] = d.number;
+            h[hTpKodas] = d.client;
+            h[hFormuoti] = false;
+            changed = true;
+            ++out.formed;
+            out.lastNumber = d.number;
+        }
+        pending.clear();
+    };
     {
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju pardavimus..."),
                                          headers.size());
@@ -242,18 +283,23 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                 out.cancelled = true;
                 break;
             }
-            QVariantList &h = headers[i];
-            if (!h[hFormuoti].toBool()) continue;
-            const int staged = h[hFaktNr].toInt();
-            const QString doc = h[hDokumentoNr].toString();
+            const QVariantList &staged = headers[i];
+            if (!staged[hFormuoti].toBool()) continue;
+            const int stagedNumber = staged[hFaktNr].toInt();
+            const QString doc = staged[hDokumentoNr].toString();
+            if (!batch) {
+                batch.emplace();
+                started.start();
+            }
             try {
-                db::Transaction tx;
+                db::Transaction savepoint;
                 // Another station, or an earlier row of the same sheet, may
                 // have written this document meanwhile.
                 if (!doc.trimmed().isEmpty() && tables.byDocument.findKey({doc})) {
                     out.report.refused(0, QStringLiteral("Pardavimo faktūra jau yra: ") + doc);
                     continue;
                 }
+                QVariantList h = staged;
                 if (h[hTpKodas].toInt() == 0) {
                     NewClientCard c;
                     c.companyCode = h[hIkodas].toString();
@@ -261,26 +307,24 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                     h[hTpKodas] = clientForCompanyCode(folder, c);
                     touched << xn(ddf::Pirktiek::table_);
                 }
-                bool moved = false;
-                const int number = int(freeDocumentNumber(folder, series, std::max(staged, 1), 2, &moved));
-                writeInvoice(tables, number, h, lines.value(staged), o.confirm, today);
-                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), number);
+                Done d;
+                d.index = i;
+                d.client = h[hTpKodas].toInt();
+                d.number = int(freeDocumentNumber(folder, series, std::max(stagedNumber, 1), 2, &d.moved));
+                writeInvoice(tables, d.number, h, lines.value(stagedNumber), o.confirm, today);
+                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), d.number);
                 if (o.alsoWrite) o.alsoWrite(h);
-                if (o.beforeCommit) o.beforeCommit(number);
-                tx.commit();
-                if (moved)
-                    out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3").arg(staged).arg(number).arg(doc));
-                out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(number));
-                h[hFaktNr] = number;
-                h[hFormuoti] = false;
-                changed = true;
-                ++out.formed;
-                out.lastNumber = number;
+                if (o.beforeCommit) o.beforeCommit(d.number);
+                savepoint.commit();
+                pending << d;
             } catch (const std::exception &e) {
-                // A staged header that named an unknown client keeps it unknown.
+                // Rolled back alone; a staged header that named a new buyer keeps it new.
                 out.report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
+            if (pending.size() >= 500 || started.elapsed() >= 1000) flush();
         }
+        // A cancel keeps the invoices already written.
+        flush();
     }
     if (changed) {
         // The formed headers show the numbers they got; their lines stay
