@@ -145,6 +145,20 @@ void writeInvoice(SaleTables &t, int invoice, const QVariantList &h, const QList
     const QString buyer = h[hBsask].toString();
     const int contract = h[hSutartis].toInt();
     QList<core::OperationLine> ledger;
+    struct Entry {
+        QString account, text;
+        int side = 0, department = 0;
+        double amount = 0;
+    };
+    QList<Entry> entries;
+    auto add = [&entries](const QString &account, int side, double amount, const QString &text, int department) {
+        for (Entry &e : entries)
+            if (e.account == account && e.side == side && e.department == department && e.text == text) {
+                e.amount += amount;
+                return;
+            }
+        entries.append({account, text, side, department, amount});
+    };
     double net = 0, vat = 0;
     int n = 0;
     for (const QVariantList &l : lines) {
@@ -172,21 +186,21 @@ void writeInvoice(SaleTables &t, int invoice, const QVariantList &h, const QList
         net += lineSum;
         vat += lineVat;
         const QString revenue = l[lBsask].toString(), vatAccount = l[lPVMsask].toString();
-        auto row3 = [&](const QString &account, int side, double amount) {
-            addAccountRow(t.rows, ddf::pard3::table_,
-                          {{xn(ddf::pard3::FaktNr), invoice}, {xn(ddf::pard3::Bsask), account},
-                           {xn(ddf::pard3::Sapoz), side}, {xn(ddf::pard3::Pkodas), d}},
-                          {{xn(ddf::pard3::FaktD), date}}, amount, false);
-        };
-        row3(revenue, 2, lineSum);
-        row3(buyer, 1, lineSum);
-        if (confirm) ledger << postingLine(revenue, 2, lineSum, buyer, d) << postingLine(buyer, 1, lineSum, QString(), d);
+        add(revenue, 2, lineSum, buyer, d);
+        add(buyer, 1, lineSum, QString(), d);
         if (std::fabs(lineVat) > 0.009) {
-            row3(vatAccount, 2, lineVat);
-            row3(buyer, 1, lineVat);
-            if (confirm)
-                ledger << postingLine(vatAccount, 2, lineVat, buyer, d) << postingLine(buyer, 1, lineVat, QString(), d);
+            add(vatAccount, 2, lineVat, buyer, d);
+            add(buyer, 1, lineVat, QString(), d);
         }
+    }
+    // Equal keys add up (as the account rows and the posting add them): one
+    // write per key.
+    for (const Entry &e : std::as_const(entries)) {
+        addAccountRow(t.rows, ddf::pard3::table_,
+                      {{xn(ddf::pard3::FaktNr), invoice}, {xn(ddf::pard3::Bsask), e.account},
+                       {xn(ddf::pard3::Sapoz), e.side}, {xn(ddf::pard3::Pkodas), e.department}},
+                      {{xn(ddf::pard3::FaktD), date}}, e.amount, false);
+        if (confirm) ledger << postingLine(e.account, e.side, e.amount, e.text, e.department);
     }
     const double total = documents::round2(documents::round2(net) + documents::round2(vat));
     QVariantList row(t.pard1.fieldCount());
@@ -250,6 +264,10 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
     auto flush = [&] {
         if (!batch) return;
         try {
+            int highest = 0;
+            for (const Done &d : std::as_const(pending)) highest = std::max(highest, d.number);
+            if (highest > 0)
+                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), highest);
             batch->commit();
         } catch (const std::exception &e) {
             batch.reset();
@@ -312,7 +330,6 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                 d.client = h[hTpKodas].toInt();
                 d.number = int(freeDocumentNumber(folder, series, std::max(stagedNumber, 1), 2, &d.moved));
                 writeInvoice(tables, d.number, h, lines.value(stagedNumber), o.confirm, today);
-                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), d.number);
                 if (o.alsoWrite) o.alsoWrite(h);
                 if (o.beforeCommit) o.beforeCommit(d.number);
                 savepoint.commit();
