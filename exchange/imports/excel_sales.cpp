@@ -21,12 +21,14 @@
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace exchange {
 
@@ -143,6 +145,20 @@ void writeInvoice(SaleTables &t, int invoice, const QVariantList &h, const QList
     const QString buyer = h[hBsask].toString();
     const int contract = h[hSutartis].toInt();
     QList<core::OperationLine> ledger;
+    struct Entry {
+        QString account, text;
+        int side = 0, department = 0;
+        double amount = 0;
+    };
+    QList<Entry> entries;
+    auto add = [&entries](const QString &account, int side, double amount, const QString &text, int department) {
+        for (Entry &e : entries)
+            if (e.account == account && e.side == side && e.department == department && e.text == text) {
+                e.amount += amount;
+                return;
+            }
+        entries.append({account, text, side, department, amount});
+    };
     double net = 0, vat = 0;
     int n = 0;
     for (const QVariantList &l : lines) {
@@ -170,21 +186,21 @@ void writeInvoice(SaleTables &t, int invoice, const QVariantList &h, const QList
         net += lineSum;
         vat += lineVat;
         const QString revenue = l[lBsask].toString(), vatAccount = l[lPVMsask].toString();
-        auto row3 = [&](const QString &account, int side, double amount) {
-            addAccountRow(t.rows, ddf::pard3::table_,
-                          {{xn(ddf::pard3::FaktNr), invoice}, {xn(ddf::pard3::Bsask), account},
-                           {xn(ddf::pard3::Sapoz), side}, {xn(ddf::pard3::Pkodas), d}},
-                          {{xn(ddf::pard3::FaktD), date}}, amount, false);
-        };
-        row3(revenue, 2, lineSum);
-        row3(buyer, 1, lineSum);
-        if (confirm) ledger << postingLine(revenue, 2, lineSum, buyer, d) << postingLine(buyer, 1, lineSum, QString(), d);
+        add(revenue, 2, lineSum, buyer, d);
+        add(buyer, 1, lineSum, QString(), d);
         if (std::fabs(lineVat) > 0.009) {
-            row3(vatAccount, 2, lineVat);
-            row3(buyer, 1, lineVat);
-            if (confirm)
-                ledger << postingLine(vatAccount, 2, lineVat, buyer, d) << postingLine(buyer, 1, lineVat, QString(), d);
+            add(vatAccount, 2, lineVat, buyer, d);
+            add(buyer, 1, lineVat, QString(), d);
         }
+    }
+    // Equal keys add up (as the account rows and the posting add them): one
+    // write per key.
+    for (const Entry &e : std::as_const(entries)) {
+        addAccountRow(t.rows, ddf::pard3::table_,
+                      {{xn(ddf::pard3::FaktNr), invoice}, {xn(ddf::pard3::Bsask), e.account},
+                       {xn(ddf::pard3::Sapoz), e.side}, {xn(ddf::pard3::Pkodas), e.department}},
+                      {{xn(ddf::pard3::FaktD), date}}, e.amount, false);
+        if (confirm) ledger << postingLine(e.account, e.side, e.amount, e.text, e.department);
     }
     const double total = documents::round2(documents::round2(net) + documents::round2(vat));
     QVariantList row(t.pard1.fieldCount());
@@ -234,6 +250,49 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
     SaleTables tables(folder);
     QSet<QString> touched;
     bool changed = false;
+    // Each invoice in a savepoint of its own (whole or absent), committed in
+    // batches of up to 500 invoices or about a second: a commit per invoice
+    // costs more than the invoice. An invoice counts only once its batch is
+    // committed.
+    struct Done {
+        int index = 0, number = 0, client = 0;
+        bool moved = false;
+    };
+    std::optional<db::Transaction> batch;
+    QElapsedTimer started;
+    QList<Done> pending;
+    auto flush = [&] {
+        if (!batch) return;
+        try {
+            int highest = 0;
+            for (const Done &d : std::as_const(pending)) highest = std::max(highest, d.number);
+            if (highest > 0)
+                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), highest);
+            batch->commit();
+        } catch (const std::exception &e) {
+            batch.reset();
+            for (const Done &d : std::as_const(pending))
+                out.report.refused(0, headers[d.index][hDokumentoNr].toString() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            pending.clear();
+            return;
+        }
+        batch.reset();
+        for (const Done &d : std::as_const(pending)) {
+            QVariantList &h = headers[d.index];
+            const QString doc = h[hDokumentoNr].toString();
+            if (d.moved)
+                out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3")
+                                    .arg(h[hFaktNr].toInt()).arg(d.number).arg(doc));
+            out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(d.number));
+            h[hFaktNr] = d.number;
+            h[hTpKodas] = d.client;
+            h[hFormuoti] = false;
+            changed = true;
+            ++out.formed;
+            out.lastNumber = d.number;
+        }
+        pending.clear();
+    };
     {
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju pardavimus..."),
                                          headers.size());
@@ -242,18 +301,23 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                 out.cancelled = true;
                 break;
             }
-            QVariantList &h = headers[i];
-            if (!h[hFormuoti].toBool()) continue;
-            const int staged = h[hFaktNr].toInt();
-            const QString doc = h[hDokumentoNr].toString();
+            const QVariantList &staged = headers[i];
+            if (!staged[hFormuoti].toBool()) continue;
+            const int stagedNumber = staged[hFaktNr].toInt();
+            const QString doc = staged[hDokumentoNr].toString();
+            if (!batch) {
+                batch.emplace();
+                started.start();
+            }
             try {
-                db::Transaction tx;
+                db::Transaction savepoint;
                 // Another station, or an earlier row of the same sheet, may
                 // have written this document meanwhile.
                 if (!doc.trimmed().isEmpty() && tables.byDocument.findKey({doc})) {
                     out.report.refused(0, QStringLiteral("Pardavimo faktūra jau yra: ") + doc);
                     continue;
                 }
+                QVariantList h = staged;
                 if (h[hTpKodas].toInt() == 0) {
                     NewClientCard c;
                     c.companyCode = h[hIkodas].toString();
@@ -261,26 +325,23 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                     h[hTpKodas] = clientForCompanyCode(folder, c);
                     touched << xn(ddf::Pirktiek::table_);
                 }
-                bool moved = false;
-                const int number = int(freeDocumentNumber(folder, series, std::max(staged, 1), 2, &moved));
-                writeInvoice(tables, number, h, lines.value(staged), o.confirm, today);
-                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), number);
+                Done d;
+                d.index = i;
+                d.client = h[hTpKodas].toInt();
+                d.number = int(freeDocumentNumber(folder, series, std::max(stagedNumber, 1), 2, &d.moved));
+                writeInvoice(tables, d.number, h, lines.value(stagedNumber), o.confirm, today);
                 if (o.alsoWrite) o.alsoWrite(h);
-                if (o.beforeCommit) o.beforeCommit(number);
-                tx.commit();
-                if (moved)
-                    out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3").arg(staged).arg(number).arg(doc));
-                out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(number));
-                h[hFaktNr] = number;
-                h[hFormuoti] = false;
-                changed = true;
-                ++out.formed;
-                out.lastNumber = number;
+                if (o.beforeCommit) o.beforeCommit(d.number);
+                savepoint.commit();
+                pending << d;
             } catch (const std::exception &e) {
-                // A staged header that named an unknown client keeps it unknown.
+                // Rolled back alone; a staged header that named a new buyer keeps it new.
                 out.report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
+            if (pending.size() >= 500 || started.elapsed() >= 1000) flush();
         }
+        // A cancel keeps the invoices already written.
+        flush();
     }
     if (changed) {
         // The formed headers show the numbers they got; their lines stay
