@@ -1565,7 +1565,7 @@ Timed sheetSalesRun(const ImportCompany &company, const QString &file) {
     return t;
 }
 
-constexpr int kBalanceGoods = 10000;
+constexpr int kSheetBalanceGoods = 10000;
 
 // Goods 1..10,000, the odd ones kept in stock.
 void balanceCompany(const QString &data) {
@@ -1578,7 +1578,7 @@ void balanceCompany(const QString &data) {
     {
         db::Table g(data, QStringLiteral("prekes.db"));
         g.open();
-        for (int i = 1; i <= kBalanceGoods; ++i)
+        for (int i = 1; i <= kSheetBalanceGoods; ++i)
             bench::AppendRow(g, {{"PrKodas", i}, {"PrPav", QStringLiteral("Prekė %1").arg(i)}, {"LNr", i % 2 ? 3 : 4}});
     }
     tx.commit();
@@ -1591,7 +1591,7 @@ void balanceFile(const QString &path) {
     s.setText(1, 1, QStringLiteral("Atsargų likučiai"));
     const int rows = kLines / 10;
     for (int i = 0; i < rows; ++i) {
-        s.setNumber(5 + i, 1, 1 + i % kBalanceGoods);
+        s.setNumber(5 + i, 1, 1 + i % kSheetBalanceGoods);
         s.setText(5 + i, 2, QStringLiteral("Prekė"));
         s.setNumber(5 + i, 4, 2.5);
         s.setNumber(5 + i, 5, 4);
