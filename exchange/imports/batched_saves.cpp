@@ -28,6 +28,7 @@ void BatchedSaves::commit() {
     if (!tx_) return;
     const QList<Pending> pending = std::exchange(pending_, {});
     try {
+        if (before_) before_();
         tx_->commit();
     } catch (const std::exception &e) {
         tx_.reset();

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace db {
 class Transaction;
@@ -35,6 +36,9 @@ public:
     void written(std::function<void()> committed, std::function<void(const QString &)> lost);
     // Commits the open batch now (the end of the run, a cancel).
     void commit();
+    // Runs inside each batch's transaction just before its commit (a counter
+    // raised once per batch); an exception from it loses the batch.
+    void setBeforeCommit(std::function<void()> before) { before_ = std::move(before); }
 
 private:
     struct Pending {
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<db::Transaction> tx_;
     QElapsedTimer started_;
     QList<Pending> pending_;
+    std::function<void()> before_;
 };
 
 }  // namespace exchange

@@ -1,5 +1,7 @@
 #include "exchange/imports/excel_sales.h"
 
+#include "exchange/imports/batched_saves.h"
+
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -11,6 +13,7 @@
 #include "documents/amounts.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
+#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/lotus_import.h"
 #include "exchange/imports/text_records.h"
@@ -21,7 +24,6 @@
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
@@ -251,47 +253,36 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
     QSet<QString> touched;
     bool changed = false;
     // Each invoice in a savepoint of its own (whole or absent), committed in
-    // batches of up to 500 invoices or about a second: a commit per invoice
-    // costs more than the invoice. An invoice counts only once its batch is
-    // committed.
+    // batches: a commit per invoice costs more than the invoice. An invoice
+    // counts only once its batch is committed; the counter is raised once per
+    // batch, inside it.
     struct Done {
         int index = 0, number = 0, client = 0;
         bool moved = false;
     };
-    std::optional<db::Transaction> batch;
-    QElapsedTimer started;
-    QList<Done> pending;
-    auto flush = [&] {
-        if (!batch) return;
-        try {
-            int highest = 0;
-            for (const Done &d : std::as_const(pending)) highest = std::max(highest, d.number);
-            if (highest > 0)
-                documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), highest);
-            batch->commit();
-        } catch (const std::exception &e) {
-            batch.reset();
-            for (const Done &d : std::as_const(pending))
-                out.report.refused(0, headers[d.index][hDokumentoNr].toString() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            pending.clear();
-            return;
-        }
-        batch.reset();
-        for (const Done &d : std::as_const(pending)) {
-            QVariantList &h = headers[d.index];
-            const QString doc = h[hDokumentoNr].toString();
-            if (d.moved)
-                out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3")
-                                    .arg(h[hFaktNr].toInt()).arg(d.number).arg(doc));
-            out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(d.number));
-            h[hFaktNr] = d.number;
-            h[hTpKodas] = d.client;
-            h[hFormuoti] = false;
-            changed = true;
-            ++out.formed;
-            out.lastNumber = d.number;
-        }
-        pending.clear();
+    BatchedSaves saves;
+    int highest = 0;
+    saves.setBeforeCommit([&] {
+        if (highest > 0)
+            documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), highest);
+        highest = 0;
+    });
+    const auto committed = [&](const Done &d) {
+        QVariantList &h = headers[d.index];
+        const QString doc = h[hDokumentoNr].toString();
+        if (d.moved)
+            out.report.note(QStringLiteral("Faktūros numeris %1 užimtas, įrašyta %2: %3")
+                                .arg(h[hFaktNr].toInt()).arg(d.number).arg(doc));
+        out.report.imported(0, QStringLiteral("Pardavimo faktūra %1 suformuota: %2").arg(doc).arg(d.number));
+        h[hFaktNr] = d.number;
+        h[hTpKodas] = d.client;
+        h[hFormuoti] = false;
+        changed = true;
+        ++out.formed;
+        out.lastNumber = d.number;
+    };
+    const auto lost = [&](const Done &d, const QString &why) {
+        out.report.refused(0, headers[d.index][hDokumentoNr].toString() + QStringLiteral(": ") + why);
     };
     {
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju pardavimus..."),
@@ -305,10 +296,7 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
             if (!staged[hFormuoti].toBool()) continue;
             const int stagedNumber = staged[hFaktNr].toInt();
             const QString doc = staged[hDokumentoNr].toString();
-            if (!batch) {
-                batch.emplace();
-                started.start();
-            }
+            saves.begin();
             try {
                 db::Transaction savepoint;
                 // Another station, or an earlier row of the same sheet, may
@@ -333,15 +321,15 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
                 if (o.alsoWrite) o.alsoWrite(h);
                 if (o.beforeCommit) o.beforeCommit(d.number);
                 savepoint.commit();
-                pending << d;
+                highest = std::max(highest, d.number);
+                saves.written([&committed, d] { committed(d); }, [&lost, d](const QString &why) { lost(d, why); });
             } catch (const std::exception &e) {
                 // Rolled back alone; a staged header that named a new buyer keeps it new.
                 out.report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
-            if (pending.size() >= 500 || started.elapsed() >= 1000) flush();
         }
         // A cancel keeps the invoices already written.
-        flush();
+        saves.commit();
     }
     if (changed) {
         // The formed headers show the numbers they got; their lines stay
