@@ -6,6 +6,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
@@ -693,6 +694,7 @@ public:
         }
         if (last_ > 0)
             documents::raiseTableCounter(folder_, hfTable(ddf::PIRKSASK::table_), QStringLiteral("Moknr"), last_);
+        posting_.flush();
     }
 
     QList<qint64> payments;
@@ -990,7 +992,7 @@ private:
             oh.Odata = oh.Rdata = header_.Mdata;
             oh.Koment = QString::number(header_.Tpkodas) + QStringLiteral("  ") + header_.Tpav;
             oh.Dokumentas = header_.Pnum;
-            posting_.ReplaceOperation(oh, operation_, core::HeaderFields::Posting);
+            posting_.ReplaceOperation(oh, operation_);
         }
         payments << header_.Mnum;
     }
@@ -998,7 +1000,9 @@ private:
     QString folder_;
     bool confirm_ = false;
     TlkLayout layout_;
-    core::LedgerPosting posting_;
+    // The run's payments are new operations: posted by the batch, the
+    // turnovers written once in finish().
+    core::PostingBatch posting_;
     db::Table headers_, paidLines_, accountLines_, clients_, methods_;
     payments::PaidAmounts paidAmounts_;
     db::Query docs_, lineSums_, paidSums_, appliedSums_;

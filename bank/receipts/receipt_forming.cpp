@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "documents/numbering.h"
@@ -123,6 +124,66 @@ public:
                                         q.value(3).toLongLong(), q.value(4).toDouble()));
             tuitionFormed_.insert(tuitionKey(q.value(3).toLongLong(), q.value(2).toString(), q.value(1).toString()));
         }
+    }
+
+    // The confirmed invoices of the staged document numbers, read before the
+    // walk a few hundred numbers a statement on the number's index. An
+    // invoice a receipt of the run pays is read again when asked for (its
+    // paid amount changed); tuition rows make invoices, so their runs ask
+    // the table each time.
+    void readDocuments(const QList<StagedPayment> &rows) {
+        if (options_.style != FormingStyle::Document) return;
+        QSet<QString> seen;
+        QVariantList keys;
+        for (const StagedPayment &r : rows) {
+            if (r.Pozymis == 1) return;
+            const QString d = r.Paskirtis.trimmed();
+            if (r.Pozymis == 0 && !seen.contains(d)) {
+                seen.insert(d);
+                keys << d;
+            }
+        }
+        constexpr qsizetype kKeysPerStatement = 500;
+        db::Query q(folder_);
+        const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
+        for (qsizetype start = 0; start < keys.size(); start += kKeysPerStatement) {
+            const QVariantList part = keys.mid(start, kKeysPerStatement);
+            QStringList marks;
+            for (qsizetype i = 0; i < part.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+            q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 WHERE %9 AND %10 = 'T' ORDER BY %11, %12")
+                          .arg(p.field(QStringLiteral("DokumentoNr")), p.field(QStringLiteral("Tpkodas")),
+                               p.field(QStringLiteral("FaktNr")), p.field(QStringLiteral("FaktD")), p.field(QStringLiteral("Bsask")),
+                               p.field(QStringLiteral("Suma")), p.field(QStringLiteral("Asuma")), p.from(),
+                               p.in(QStringLiteral("DokumentoNr"), marks.join(QLatin1Char(','))))
+                          .arg(p.field(QStringLiteral("Tpoz")), p.key(QStringLiteral("DokumentoNr")), p.key(QStringLiteral("FaktNr"))));
+            for (qsizetype i = 0; i < part.size(); ++i) q.bind(int(i) + 1, part.at(i));
+            // A blank client or number is never equal to the one looked for.
+            for (q.exec(); !q.eof(); q.next()) {
+                if (q.value(0).isNull() || q.value(1).isNull()) continue;
+                documentsRead_[documentKey(q.value(0).toString(), q.value(1).toLongLong())]
+                    << OpenInvoice{q.value(2).toInt(), q.value(3).toString(), q.value(4).toString(),
+                                   q.value(5).toDouble() - q.value(6).toDouble()};
+            }
+        }
+        documentsReadOnce_ = true;
+    }
+
+    static QString documentKey(const QString &document, qint64 client) {
+        return document + QChar(0x1f) + QString::number(client);
+    }
+
+    // The run's operations are new: their postings go by the batch, the
+    // turnovers written once at the end. Tuition rows post their invoices one
+    // by one, so their runs post everything that way.
+    void postInBatch(const QList<StagedPayment> &rows) {
+        for (const StagedPayment &r : rows)
+            if (r.Pozymis == 1) return;
+        batch_.emplace(folder_);
+    }
+
+    // Before the commit.
+    void flushPostings() {
+        if (batch_) batch_->flush();
     }
 
     // A tuition payment is formed once per client, date and document number.
@@ -251,6 +312,12 @@ private:
     // The client's confirmed invoices of the row's document number, in the
     // document number's order; every kind of invoice takes part.
     QList<OpenInvoice> documentInvoices() {
+        if (documentsReadOnce_) {
+            const QList<OpenInvoice> read = documentsRead_.value(documentKey(row_->Paskirtis.trimmed(), row_->TpKodas));
+            bool paidInRun = false;
+            for (const OpenInvoice &inv : read) paidInRun = paidInRun || paidInRun_.contains(inv.FaktNr);
+            if (!paidInRun) return read;
+        }
         db::Query &q = documents_;
         if (!documentsPrepared_) {
             const db::SqlTable p(folder_, tableOf(ddf::pard1::table_), QStringLiteral("p"));
@@ -457,6 +524,7 @@ private:
         {
             db::Table &t = paidRows_;
             for (qsizetype i = 0; i < paid_.size(); ++i) {
+                paidInRun_.insert(paid_.at(i).FaktNr);
                 db::EditGuard e(t, db::EditGuard::Start::Insert);
                 paid_.at(i).write(t);
                 e.post();
@@ -484,7 +552,8 @@ private:
         h.Odata = h.Rdata = row_->MData;
         h.Koment = QString::number(row_->TpKodas) + QStringLiteral("  ") + row_->TPav;
         h.Dokumentas = row_->Mnum;
-        posting_.ReplaceOperation(h, operation_, core::HeaderFields::Posting);
+        if (batch_) batch_->ReplaceOperation(h, operation_);
+        else posting_.ReplaceOperation(h, operation_, core::HeaderFields::Posting);
     }
 
     QString folder_;
@@ -492,6 +561,7 @@ private:
     int method_ = 0;
     QString moneyAccount_;
     core::LedgerPosting posting_;
+    std::optional<core::PostingBatch> batch_;
     db::Table headers_;
     db::Table paidRows_;
     db::Table accountRows_;
@@ -504,6 +574,9 @@ private:
     QList<int> created_;
     bool invoicesPrepared_ = false;
     bool documentsPrepared_ = false;
+    bool documentsReadOnce_ = false;
+    QHash<QString, QList<OpenInvoice>> documentsRead_;
+    QSet<int> paidInRun_;
     QHash<QString, bool> accounts_;
     QSet<ReceiptKey> existing_;
     const StagedPayment *row_ = nullptr;
@@ -571,6 +644,8 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
         // Read under the write lock: a station that formed the same statement
         // while this one waited for the lock has its receipts seen here.
         forming.readExisting(marked);
+        forming.readDocuments(marked);
+        forming.postInBatch(marked);
         qint64 done = 0;
         for (const StagedPayment &r : rows) {
             if (scope.stepAndCancelled(++done)) {
@@ -595,6 +670,7 @@ FormingOutcome FormReceipts(const QString &dataFolder, const QList<StagedPayment
             }
         }
         forming.raiseCounter();
+        forming.flushPostings();
         tx.commit();
         out.invoices = forming.createdInvoices();
     } catch (const RowRefused &refused) {

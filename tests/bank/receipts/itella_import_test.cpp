@@ -171,6 +171,44 @@ TEST_F(ItellaImportTest, CasesWorkedByHand) {
     }
 }
 
+// The second payment of a number finds what the first left open: 701 has
+// 10.00 left after 90.00, so 30.00 is 10.00 on 701 and 20.00 on 702.
+TEST_F(ItellaImportTest, SecondPaymentOfANumberSeesTheFirst) {
+    invoice(701, "AB7", 100.00);
+    invoice(702, "AB7", 40.00);
+    invoice(801, "AB8", 25.00);
+    bank::StatementTable table(work_.path(), QStringLiteral("PavedimITELA"));
+    bank::StageItellaFile(dataFolder(), QString::number(kItellaMethod),
+                          file({itellaLine("2024.06.10", "ITLAB7", "90.00", "71", "123456789"),
+                                itellaLine("2024.06.10", "ITLAB8", "25.00", "81", "123456789"),
+                                itellaLine("2024.06.11", "ITLAB7", "30.00", "72", "123456789")}),
+                          table);
+    testsupport::QueryPlanCheck plans(dataFolder());
+    const bank::FormingOutcome out = bank::FormStagedReceipts(dataFolder(), table, options());
+    ASSERT_EQ(out.receipts.size(), 3) << out.message.toStdString();
+    EXPECT_THAT(plans.violations(), testing::IsEmpty());
+    EXPECT_EQ(paidRows("71"), QStringList{"701 90.00"});
+    EXPECT_EQ(paidRows("81"), QStringList{"801 25.00"});
+    EXPECT_EQ(paidRows("72"), (QStringList{"701 10.00", "702 20.00"}));
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {701}, "ASuma"), 100.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {702}, "ASuma"), 20.00);
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {801}, "ASuma"), 25.00);
+    EXPECT_DOUBLE_EQ(amount("dkapm.db", {"2410", "2024.06"}, "Ksuma"), 145.00);
+    // The second receipt's two invoices post one line a side.
+    QStringList lines;
+    db::Table t(dataFolder(), QStringLiteral("buh2.db"));
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next())
+        if (t.field(QStringLiteral("Dtip")).asInteger() == 3 && t.field(QStringLiteral("Dnum")).asInteger() == out.receipts.at(2))
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(t.field(QStringLiteral("Bsask")).asString())
+                         .arg(t.field(QStringLiteral("Sapoz")).asInteger())
+                         .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"2410 2 30.00", "2710 1 30.00"}));
+    EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());
+}
+
 TEST_F(ItellaImportTest, WrongMethodOrMissingFileStageNothing) {
     bank::StatementTable table(work_.path(), QStringLiteral("PavedimITELA"));
     EXPECT_EQ(bank::StageItellaFile(dataFolder(), QStringLiteral("77"), QString(), table).stop,
