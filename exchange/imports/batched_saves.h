@@ -31,7 +31,8 @@ public:
     // Before a document's own save: the batch's transaction begun when none is open.
     void begin();
     // After the document's save committed into the batch: `committed` runs
-    // when the batch is committed, `lost` (with the reason) when it fails.
+    // when the batch is committed, `lost` (with the reason) when it fails;
+    // `lost` runs inside the commit's handler, so std::current_exception() is the failure.
     // The batch is committed when full or old.
     void written(std::function<void()> committed, std::function<void(const QString &)> lost);
     // Commits the open batch now (the end of the run, a cancel).

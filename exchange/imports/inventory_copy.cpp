@@ -5,19 +5,20 @@
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "exchange/imports/batched_saves.h"
 #include "documents/numbering.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <exception>
+#include <utility>
 
 namespace exchange {
 
@@ -108,54 +109,47 @@ struct OwnTables {
     db::Table pirkim1, pirkim2, pirkim3, pirknyg1, pirknyg2, pard1, pard2, pard3;
 };
 
-// The documents of a run in write transactions of up to `most` documents or
-// about a second, each document in a savepoint of its own. A document counts
-// only when its batch is committed.
+// The run's documents batched (BatchedSaves), each document in a savepoint of
+// its own; a document counts only when its batch is committed, and a failed
+// commit is thrown on to the run.
 class DocumentBatch {
 public:
     enum Kind { Purchase, Sale, Operation };
     DocumentBatch(InventoryCopyResult &out, const InventoryCopyOptions &o)
-        : out_(out), most_(std::max(1, o.batchDocuments)), beforeCommit_(o.beforeCommit) {}
+        : out_(out), batches_(o.batchDocuments), beforeCommit_(o.beforeCommit) {}
 
     // Writes one document; an exception leaves it rolled back and the batch open.
     void write(Kind kind, const std::function<void()> &document) {
-        if (!tx_) {
-            tx_.emplace();
-            started_.start();
-        }
+        batches_.begin();
         {
             db::Transaction savepoint;
             document();
             if (beforeCommit_) beforeCommit_();
             savepoint.commit();
         }
-        ++pending_[kind];
-        if (pending_[Purchase] + pending_[Sale] + pending_[Operation] >= most_ || started_.elapsed() >= 1000) commit();
+        int &count = kind == Purchase ? out_.purchases : kind == Sale ? out_.sales : out_.operations;
+        batches_.written([&count] { ++count; }, [this](const QString &) { noteFailure(); });
+        rethrowFailure();
     }
 
     void commit() {
-        if (!tx_) return;
-        const int pending[] = {pending_[Purchase], pending_[Sale], pending_[Operation]};
-        pending_[Purchase] = pending_[Sale] = pending_[Operation] = 0;
-        try {
-            tx_->commit();
-        } catch (...) {
-            tx_.reset();
-            throw;
-        }
-        tx_.reset();
-        out_.purchases += pending[Purchase];
-        out_.sales += pending[Sale];
-        out_.operations += pending[Operation];
+        batches_.commit();
+        rethrowFailure();
     }
 
 private:
+    // Runs inside the failed commit's handler: the exception in flight is the failure.
+    void noteFailure() {
+        if (!failure_) failure_ = std::current_exception();
+    }
+    void rethrowFailure() {
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+
     InventoryCopyResult &out_;
-    const int most_;
+    BatchedSaves batches_;
     const std::function<void()> &beforeCommit_;
-    std::optional<db::Transaction> tx_;
-    QElapsedTimer started_;
-    int pending_[3] = {0, 0, 0};
+    std::exception_ptr failure_;
 };
 
 struct Cancelled {};

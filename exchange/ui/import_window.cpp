@@ -1,10 +1,12 @@
 #include "exchange/ui/import_window.h"
 
 #include "core/dates.h"
+#include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/widgets/period_keys.h"
 #include "exchange/imports/import_report.h"
 
@@ -124,6 +126,23 @@ void registerImportWindow(core::FormRegistry &registry, const QString &className
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
+}
+
+core::GridEditView *codeTableGrid(core::GridEditModel *codes, QWidget *parent) {
+    auto *grid = new core::GridEditView(codes, parent);
+    grid->setObjectName(QStringLiteral("Grid"));
+    grid->pickKinds = {{0, 4}, {1, 42}};
+    grid->rowExit = [codes](int row) {
+        const core::ChangeCache::ApplyResult r = codes->leaveRow(row);
+        if (!r) core::ShowErrorByCode(0, r.failure.message);
+        return bool(r);
+    };
+    return grid;
+}
+
+bool leaveCodeRow(core::GridEditModel *codes, core::GridEditView *grid) {
+    if (!codes || !grid || codes->rowInEdit() < 0 || codes->lacksRequired(codes->rowInEdit())) return true;
+    return grid->rowExit(codes->rowInEdit());
 }
 
 QTableView *stagedRowsGrid(const char *name, QWidget *parent) {

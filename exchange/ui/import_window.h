@@ -20,6 +20,8 @@ class QTableView;
 
 namespace core {
 class FormRegistry;
+class GridEditModel;
+class GridEditView;
 }
 
 namespace exchange {
@@ -79,6 +81,13 @@ private:
 // its two dates.
 bool periodEditKey(QLineEdit *edit, QEvent *e);
 void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
+
+// The grid of an import's goods code table ("Grid"): '+' picks from the chart
+// of accounts in the first column and the goods in the second; a row is
+// written when the grid leaves it, a refusal shown.
+core::GridEditView *codeTableGrid(core::GridEditModel *codes, QWidget *parent);
+// Writes the code row being typed; false when it is refused.
+bool leaveCodeRow(core::GridEditModel *codes, core::GridEditView *grid);
 
 // A read-only grid of rows a run staged (rows selected whole).
 QTableView *stagedRowsGrid(const char *name, QWidget *parent);

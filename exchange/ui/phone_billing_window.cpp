@@ -168,22 +168,11 @@ void TfTelefonImp::OpenCodeTable() {
     codes_->setRequiredFields({QStringLiteral("Sask")});
     codes_->setReadOrder(QStringLiteral("Sask"));
     codes_->reload();
-    Grid = new core::GridEditView(codes_, codesPage_);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    // '+': the chart of accounts in the account column, the goods in the code column.
-    Grid->pickKinds = {{0, 4}, {1, 42}};
-    Grid->rowExit = [this](int row) {
-        const core::ChangeCache::ApplyResult r = codes_->leaveRow(row);
-        if (!r) core::ShowErrorByCode(0, r.failure.message);
-        return bool(r);
-    };
+    Grid = codeTableGrid(codes_, codesPage_);
     codesLayout_->insertWidget(0, Grid, 1);
 }
 
-bool TfTelefonImp::leaveCodeRow() {
-    if (!codes_ || !Grid || codes_->rowInEdit() < 0 || codes_->lacksRequired(codes_->rowInEdit())) return true;
-    return Grid->rowExit(codes_->rowInEdit());
-}
+bool TfTelefonImp::leaveCodeRow() { return exchange::leaveCodeRow(codes_, Grid); }
 
 void TfTelefonImp::SpeedButton1Click() {
     const QString current = EditFailas->text();

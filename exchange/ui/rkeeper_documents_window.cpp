@@ -85,14 +85,7 @@ TfRKeeperImport::TfRKeeperImport(const QString &dataFolder, const QString &pdbPa
                                      {QString::fromLatin1(ddf::RKeeperPrekKod::Bsask)}, rkeeperCodeColumns(),
                                      core::GridEditModel::Writing::PostEachRow, this);
     codes_->reload();
-    Grid = new core::GridEditView(codes_, PageControl1);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->pickKinds = {{0, 4}, {1, 42}};
-    Grid->rowExit = [this](int row) {
-        const core::ChangeCache::ApplyResult r = codes_->leaveRow(row);
-        if (!r) core::ShowErrorByCode(0, r.failure.message);
-        return bool(r);
-    };
+    Grid = codeTableGrid(codes_, PageControl1);
     PageControl1->addTab(Grid, QStringLiteral("Prekių kodai"));
 
     auto *other = new QWidget(PageControl1);
@@ -130,10 +123,7 @@ TfRKeeperImport::TfRKeeperImport(const QString &dataFolder, const QString &pdbPa
 
 TfRKeeperImport::~TfRKeeperImport() { writeSettings(); }
 
-bool TfRKeeperImport::leaveCodeRow() {
-    if (!codes_ || codes_->rowInEdit() < 0 || codes_->lacksRequired(codes_->rowInEdit())) return true;
-    return Grid->rowExit(codes_->rowInEdit());
-}
+bool TfRKeeperImport::leaveCodeRow() { return exchange::leaveCodeRow(codes_, Grid); }
 
 void TfRKeeperImport::SpeedButton1Click() {
     const QString current = EditFailas->text();

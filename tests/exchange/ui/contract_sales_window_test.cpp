@@ -14,7 +14,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "support/company_fixture.h"
+#include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
 
@@ -32,15 +32,10 @@
 
 namespace {
 
-class ContractSalesWindowTest : public testsupport::CompanyFixture {
+class ContractSalesWindowTest : public testsupport::ExchangeWindowFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        testsupport::StartSession(dataFolder(), work_.path());
-        core::session().pdbPath = pdbPath();
-        core::setClock(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
-        core::FormRegistry::instance().clearFactories();
-        exchange::ExchangeModule().registerWindows(core::FormRegistry::instance());
+        startWindows(QDate(2024, 4, 2));
         core::CompanySettings &cs = core::companySettings();
         cs.salesAccounts.fill(QString());
         cs.salesAccounts[0] = QStringLiteral("2410");
@@ -57,18 +52,6 @@ protected:
         add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpard", "4492"}});
         add("sutart1.db", {{"PirkPard", 0}, {"Numeris", 10}, {"Pakeitimas", 0}, {"Klientas", 601}, {"SutNumeris", "S-1"}});
     }
-    void TearDown() override {
-        core::destroyPickListWindow();
-        core::FormRegistry::instance().clearFactories();
-        testsupport::EndSession();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const testsupport::FieldValues &values) {
-        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
-    }
-    QTemporaryDir work_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scope_{&prompter_};
 };
 
 TEST_F(ContractSalesWindowTest, SelectedAndFormedByKeys) {

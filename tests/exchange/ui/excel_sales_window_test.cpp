@@ -15,7 +15,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "support/company_fixture.h"
+#include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
 
@@ -35,15 +35,10 @@
 
 namespace {
 
-class ExcelSalesWindowTest : public testsupport::CompanyFixture {
+class ExcelSalesWindowTest : public testsupport::ExchangeWindowFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        testsupport::StartSession(dataFolder(), work_.path());
-        core::session().pdbPath = pdbPath();
-        core::setClock(QDateTime(QDate(2024, 3, 25), QTime(9, 0)));
-        core::FormRegistry::instance().clearFactories();
-        exchange::ExchangeModule().registerWindows(core::FormRegistry::instance());
+        startWindows(QDate(2024, 3, 25));
         core::CompanySettings &cs = core::companySettings();
         cs.salesAccounts.fill(QString());
         cs.salesAccounts[0] = QStringLiteral("2410");
@@ -58,18 +53,6 @@ protected:
         add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"Pvmpard", "4492"}});
         add("pard1.db", {{"FaktNr", 300}, {"FaktD", "2024.03.01"}, {"TpKodas", 601}});
     }
-    void TearDown() override {
-        core::destroyPickListWindow();
-        core::FormRegistry::instance().clearFactories();
-        testsupport::EndSession();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const testsupport::FieldValues &values) {
-        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
-    }
-    QTemporaryDir work_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scope_{&prompter_};
 };
 
 TEST_F(ExcelSalesWindowTest, SelectedAndFormedByKeys) {

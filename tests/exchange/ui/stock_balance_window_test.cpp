@@ -13,7 +13,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "support/company_fixture.h"
+#include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
 
@@ -30,15 +30,10 @@
 
 namespace {
 
-class StockBalanceWindowTest : public testsupport::CompanyFixture {
+class StockBalanceWindowTest : public testsupport::ExchangeWindowFixture {
 protected:
     void SetUp() override {
-        CompanyFixture::SetUp();
-        testsupport::StartSession(dataFolder(), work_.path());
-        core::session().pdbPath = pdbPath();
-        core::setClock(QDateTime(QDate(2024, 1, 5), QTime(9, 0)));
-        core::FormRegistry::instance().clearFactories();
-        exchange::ExchangeModule().registerWindows(core::FormRegistry::instance());
+        startWindows(QDate(2024, 1, 5));
         for (const char *t : {"Lentyna.db", "prekes.db", "Pirktiek.db", "Padal.db", "pirkim1.db", "pirkim2.db", "PrekJud.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
         add("Pirktiek.db", {{"Tpkodas", 501}, {"TPav", QStringLiteral("UAB Tiekėjas")}});
@@ -46,18 +41,6 @@ protected:
         add("Lentyna.db", {{"Lnr", 3}, {"LPav", QStringLiteral("Prekės")}, {"Poz", "S"}});
         add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Miltai"}, {"LNr", 3}});
     }
-    void TearDown() override {
-        core::destroyPickListWindow();
-        core::FormRegistry::instance().clearFactories();
-        testsupport::EndSession();
-        CompanyFixture::TearDown();
-    }
-    void add(const char *table, const testsupport::FieldValues &values) {
-        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
-    }
-    QTemporaryDir work_;
-    core::ScriptedPrompter prompter_;
-    core::ScopedPrompter scope_{&prompter_};
 };
 
 TEST_F(StockBalanceWindowTest, ImportedByKeysAndClosed) {
