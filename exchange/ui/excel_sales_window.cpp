@@ -1,8 +1,10 @@
 #include "exchange/ui/excel_sales_window.h"
 
+#include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
@@ -174,7 +176,37 @@ void SalesWorkbookWindow::releaseStaged() {
     staged_.reset();
 }
 
+void SalesWorkbookWindow::allowStagedEdits(const QString &workFolder, const QString &table) {
+    using K = core::GridEditColumn::Kind;
+    auto column = [](const char *field, K kind, int maxLength, bool readOnly) {
+        return stagedColumn(field, int(kind), maxLength, readOnly);
+    };
+    core::GridEditColumn client = column("TpKodas", K::Text, 0, true);
+    client.title = QStringLiteral("Tpkodas");
+    editGrid_ = stagedEditGrid("DBGrid1", workFolder, table,
+                               {column("FaktNr", K::Text, 0, true), column("Data", K::Date, 0, false), client,
+                                column("Pavadinimas", K::Text, 35, false), column("DokumentoNr", K::Text, 15, false),
+                                column("Suma", K::Number, 0, true), column("Komentaras", K::Text, 100, false)},
+                               PageControl1);
+    model_->setTable(nullptr);
+    staged_.reset();
+    const int page = PageControl1->indexOf(DBGrid1);
+    PageControl1->removeTab(page);
+    delete DBGrid1;
+    DBGrid1 = editGrid_;
+    PageControl1->insertTab(page, editGrid_, QStringLiteral("Pardavimai"));
+    PageControl1->setCurrentIndex(page);
+}
+
+bool SalesWorkbookWindow::commitStagedEdits() { return !editGrid_ || exchange::commitStagedEdits(editGrid_); }
+
 void SalesWorkbookWindow::showStaged(const QString &workFolder, const QString &table) {
+    if (editGrid_) {
+        // A new selection or a forming: a cell left open is not written.
+        core::dropOpenCellEditors(editGrid_);
+        editGrid_->editModel()->reload();
+        return;
+    }
     model_->setTable(nullptr);
     staged_ = std::make_unique<db::Table>(workFolder, table);
     staged_->open(db::OpenMode::ReadOnly);
@@ -230,7 +262,7 @@ TfImportPardKordiva::TfImportPardKordiva(const QString &dataFolder, const QStrin
                         EditPreke[4], AtrinktiButton, EditNumeris, DokumentuFormavBtn, CheckBox1};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     EditNumeris->setText(QString::number(import_->counter()));
-    showStaged(import_->workFolder(), import_->headers());
+    allowStagedEdits(import_->workFolder(), import_->headers());
 }
 
 TfImportPardKordiva::~TfImportPardKordiva() { writeSettings(); }
@@ -249,6 +281,7 @@ void TfImportPardKordiva::AtrinktiButtonClick() {
 }
 
 void TfImportPardKordiva::DokumentuFormavBtnClick() {
+    if (!commitStagedEdits()) return;
     excelsales::FormingOptions o;
     o.confirm = CheckBox1->isChecked();
     o.beforeCommit = beforeCommit;

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace core {
 class GridModel;
+class GridEditView;
 }
 namespace db {
 class Table;
@@ -72,6 +73,11 @@ protected:
     // while a run rewrites it.
     void showStaged(const QString &workFolder, const QString &table);
     void releaseStaged();
+    // The staged headers' date, name, document number and comment typed over
+    // in the grid before the forming (the number, client and sum stay).
+    void allowStagedEdits(const QString &workFolder, const QString &table);
+    // The grid's edits written; false when refused.
+    bool commitStagedEdits();
     // The selection's end: its stopping messages, or the protocol and the closing message.
     void selectionDone(int fileErrorCode, const QStringList &stops, const ImportReport &report);
     void formingDone(const excelsales::SalesForming &f);
@@ -92,6 +98,7 @@ protected:
     QPlainTextEdit *Memo1 = nullptr;
     QWidget *errorsPage_ = nullptr;
     core::GridModel *model_ = nullptr;
+    core::GridEditView *editGrid_ = nullptr;
     std::unique_ptr<db::Table> staged_;
     QList<QLineEdit *> moveOnEnter_;
     QList<QLineEdit *> goodsBoxes_;

@@ -155,4 +155,52 @@ QTableView *stagedRowsGrid(const char *name, QWidget *parent) {
     return g;
 }
 
+namespace {
+
+// The staged rows are the selection's: the grid edits them, never adds or drops one.
+class StagedRowsModel : public core::GridEditModel {
+public:
+    using core::GridEditModel::GridEditModel;
+    bool insertRows(int, int, const QModelIndex & = QModelIndex()) override { return false; }
+    bool removeRows(int, int, const QModelIndex & = QModelIndex()) override { return false; }
+};
+
+}  // namespace
+
+core::GridEditView *stagedEditGrid(const char *name, const QString &folder, const QString &table,
+                                   const QList<core::GridEditColumn> &columns, QWidget *parent) {
+    auto *model = new StagedRowsModel(folder, table, {QStringLiteral("Nr")}, columns,
+                                      core::GridEditModel::Writing::PostEachRow);
+    auto *view = new core::GridEditView(model, parent);
+    model->setParent(view);
+    view->setObjectName(QString::fromLatin1(name));
+    view->verticalHeader()->setDefaultSectionSize(20);
+    view->verticalHeader()->hide();
+    view->rowExit = [model](int row) {
+        const core::ChangeCache::ApplyResult r = model->leaveRow(row);
+        if (!r) core::ShowErrorByCode(0, r.failure.message);
+        return bool(r);
+    };
+    view->setEditTriggers(view->editTriggers() & ~QAbstractItemView::DoubleClicked);
+    model->reload();
+    return view;
+}
+
+bool commitStagedEdits(core::GridEditView *grid) {
+    if (core::hasOpenCellEditor(grid) && !core::commitOpenCellEditor(grid)) return false;
+    const int row = grid->editModel()->rowInEdit();
+    return row < 0 || grid->rowExit(row);
+}
+
+core::GridEditColumn stagedColumn(const char *field, int kind, int maxLength, bool readOnly) {
+    core::GridEditColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = c.field;
+    c.kind = core::GridEditColumn::Kind(kind);
+    c.maxLength = maxLength;
+    c.decimals = c.kind == core::GridEditColumn::Kind::Number ? 2 : -1;
+    c.readOnly = readOnly;
+    return c;
+}
+
 }  // namespace exchange

@@ -22,6 +22,7 @@ namespace core {
 class FormRegistry;
 class GridEditModel;
 class GridEditView;
+struct GridEditColumn;
 }
 
 namespace exchange {
@@ -91,6 +92,17 @@ bool leaveCodeRow(core::GridEditModel *codes, core::GridEditView *grid);
 
 // A read-only grid of rows a run staged (rows selected whole).
 QTableView *stagedRowsGrid(const char *name, QWidget *parent);
+// The staged rows (key "Nr") of a two-step import edited in place between the
+// selection and the forming: no row added or dropped, a value the column
+// cannot take refused with the old one kept, a row written to the work table
+// when the grid leaves it. A double click is left to the window.
+core::GridEditView *stagedEditGrid(const char *name, const QString &folder, const QString &table,
+                                   const QList<core::GridEditColumn> &columns, QWidget *parent);
+// Writes the grid's open cell and row in edit; false when refused (the grid
+// stays on it).
+bool commitStagedEdits(core::GridEditView *grid);
+// A column of such a grid: numbers shown with two decimals.
+core::GridEditColumn stagedColumn(const char *field, int kind, int maxLength = 0, bool readOnly = false);
 
 // Registers an import window opened by its class name over the session's company.
 void registerImportWindow(core::FormRegistry &registry, const QString &className,

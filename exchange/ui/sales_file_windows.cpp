@@ -1,8 +1,10 @@
 #include "exchange/ui/sales_file_windows.h"
 
+#include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
@@ -62,6 +64,17 @@ QButtonGroup *radioGroup(QWidget *owner, QGridLayout *top, int row, const QStrin
     buttons->first()->setChecked(true);
     top->addWidget(box, row, 0, 1, 3);
     return group;
+}
+
+core::GridEditColumn editColumn(const char *field, core::GridEditColumn::Kind kind, int maxLength = 0,
+                                bool readOnly = false) {
+    return stagedColumn(field, int(kind), maxLength, readOnly);
+}
+
+core::GridEditColumn fixedColumn(const char *field, const char *title) {
+    core::GridEditColumn c = stagedColumn(field, int(core::GridEditColumn::Kind::Text), 0, true);
+    c.title = QString::fromLatin1(title);
+    return c;
 }
 
 }  // namespace
@@ -126,6 +139,12 @@ QPushButton *SalesFileWindow::fileRow(const char *label, QPushButton *run) {
 }
 
 void SalesFileWindow::showStaged(const QString &folder, const QString &table, const QList<core::GridColumn> &columns) {
+    if (editModel_) {
+        // A new selection or a forming: a cell left open is not written.
+        core::dropOpenCellEditors(PardGrid);
+        editModel_->reload();
+        return;
+    }
     gridModel_->setTable(nullptr);
     gridTable_ = std::make_unique<db::Table>(folder, table);
     gridTable_->open(db::OpenMode::ReadOnly);
@@ -139,17 +158,44 @@ void SalesFileWindow::allowFormToggle() {
     connect(PardGrid, &QTableView::doubleClicked, this, [this] { toggleCurrentRow(); });
 }
 
+void SalesFileWindow::allowStagedEdits(const QString &folder, const QString &table,
+                                       const QList<core::GridEditColumn> &columns) {
+    editFolder_ = folder;
+    core::GridEditView *view = stagedEditGrid("PardGrid", folder, table, columns, PageControl1);
+    editModel_ = view->editModel();
+    const int page = PageControl1->indexOf(PardGrid);
+    PageControl1->removeTab(page);
+    delete PardGrid;
+    PardGrid = view;
+    PageControl1->insertTab(page, view, QStringLiteral("Pardavimai"));
+    PageControl1->setCurrentIndex(page);
+}
+
+bool SalesFileWindow::commitStagedEdits() {
+    return !editModel_ || exchange::commitStagedEdits(static_cast<core::GridEditView *>(PardGrid));
+}
+
 void SalesFileWindow::toggleCurrentRow() {
-    const int row = PardGrid->currentIndex().row();
-    if (!toggle_ || row < 0 || !gridTable_) return;
-    const int nr = gridModel_->value(row, QStringLiteral("Nr")).toInt();
-    db::Table t(gridTable_->folder(), gridTable_->tableName());
+    const QModelIndex at = PardGrid->currentIndex();
+    const int row = at.row();
+    if (!toggle_ || row < 0 || (!gridTable_ && !editModel_)) return;
+    if (!commitStagedEdits()) return;
+    const int nr = editModel_ ? editModel_->value(row, QStringLiteral("Nr")).toInt()
+                              : gridModel_->value(row, QStringLiteral("Nr")).toInt();
+    db::Table t(editModel_ ? editFolder_ : gridTable_->folder(),
+                editModel_ ? editModel_->table() : gridTable_->tableName());
     t.open();
     if (!t.findKey({nr})) return;
     db::EditGuard e(t);
     t.field(QStringLiteral("Formuoti")).setValue(!t.field(QStringLiteral("Formuoti")).asBoolean());
     e.post();
-    gridModel_->reload();
+    t.close();
+    if (!editModel_) {
+        gridModel_->reload();
+        return;
+    }
+    editModel_->reload();
+    PardGrid->setCurrentIndex(editModel_->index(row, at.column()));
 }
 
 bool SalesFileWindow::eventFilter(QObject *o, QEvent *e) {
@@ -192,6 +238,14 @@ TfImportMinkTaka::TfImportMinkTaka(const QString &dataFolder, const QString &pdb
     setTabOrder(AtrinktiButton, EditPreke);
     setTabOrder(EditPreke, layouts_.first());
     setTabOrder(layouts_.first(), IplaukuFormavBtn);
+    // The number, the client and the sum (the lines' total) stay as selected:
+    // the lines hang on the number and the postings come from the lines.
+    using K = core::GridEditColumn::Kind;
+    allowStagedEdits(model_->workFolder(), model_->invoices(),
+                     {fixedColumn("FaktNr", "FaktNr"), editColumn("Data", K::Date), fixedColumn("TpKodas", "Tpkodas"),
+                      editColumn("Pavadinimas", K::Text, 35), editColumn("DokumentoNr", K::Text, 15),
+                      editColumn("Suma", K::Number, 0, true), editColumn("Komentaras", K::Text, 100),
+                      fixedColumn("Formuoti", "Formuoti")});
     allowFormToggle();
     refresh();
 
@@ -236,6 +290,7 @@ void TfImportMinkTaka::AtrinktiButtonClick() {
 }
 
 void TfImportMinkTaka::IplaukuFormavBtnClick() {
+    if (!commitStagedEdits()) return;
     salesfile::Forming f;
     {
         core::ProgressWindowProgress progress;
@@ -472,6 +527,12 @@ TfImportMiskoSkaita::TfImportMiskoSkaita(const QString &dataFolder, const QStrin
     top()->addWidget(IplaukuFormavBtn, 1, 3);
     setTabOrder(EditFailas, AtrinktiButton);
     setTabOrder(AtrinktiButton, IplaukuFormavBtn);
+    // The document number ties the staged lines to their invoice; the sum is the lines' total.
+    using K = core::GridEditColumn::Kind;
+    allowStagedEdits(model_->workFolder(), model_->invoices(),
+                     {fixedColumn("DokumentoNr", "DokumentoNr"), editColumn("Data", K::Date),
+                      fixedColumn("TpKodas", "Tpkodas"), editColumn("Pavadinimas", K::Text, 35),
+                      editColumn("Suma", K::Number, 0, true), fixedColumn("Formuoti", "Formuoti")});
     allowFormToggle();
     refresh();
     const ini::IniFile pdb(pdbPath_);
@@ -504,6 +565,7 @@ void TfImportMiskoSkaita::AtrinktiButtonClick() {
 }
 
 void TfImportMiskoSkaita::IplaukuFormavBtnClick() {
+    if (!commitStagedEdits()) return;
     salesfile::Forming f;
     {
         core::ProgressWindowProgress progress;

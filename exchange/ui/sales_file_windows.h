@@ -23,7 +23,10 @@ class QToolButton;
 
 namespace core {
 class GridModel;
+class GridEditModel;
+class GridEditView;
 struct GridColumn;
+struct GridEditColumn;
 }
 namespace db {
 class Table;
@@ -65,6 +68,13 @@ protected:
     // two-step imports: a row cleared is not formed).
     void allowFormToggle();
     void toggleCurrentRow();
+    // The two-step imports: the staged rows are edited in place between the
+    // selection and the forming (a value the column cannot take is refused,
+    // the old one kept); each row is written to the staged table when the
+    // grid leaves it. Replaces the read-only grid; showStaged then re-reads.
+    void allowStagedEdits(const QString &folder, const QString &table, const QList<core::GridEditColumn> &columns);
+    // Writes the cell and row in edit; false when the write was refused.
+    bool commitStagedEdits();
     // The refusals into "Klaidos" (in front when there are any, else "Pardavimai"), kept for saving.
     void showReport(const ImportReport &report);
     void chooseInto(QLineEdit *edit);
@@ -82,6 +92,8 @@ private:
     QGridLayout *top_ = nullptr;
     core::GridModel *gridModel_ = nullptr;
     std::unique_ptr<db::Table> gridTable_;
+    core::GridEditModel *editModel_ = nullptr;
+    QString editFolder_;
 };
 
 class TfImportMinkTaka : public SalesFileWindow {

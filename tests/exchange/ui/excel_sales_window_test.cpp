@@ -3,7 +3,8 @@
 // departments), the five service codes typed with Enter ('+' opens the
 // goods), Enter on "Atrinkti" stages the row into the grid, the box ticked
 // and Enter on "Suformuoti dokumentus" forms it confirmed; the boxes
-// remembered.
+// remembered. Between the two steps the staged date, name, document number
+// and comment are typed over in the grid (a date that is no date refused).
 #include "exchange/ui/excel_sales_window.h"
 
 #include "core/clock.h"
@@ -34,6 +35,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Each key to the widget with the focus, the cell editor once a key opened it.
+void typeIntoGrid(const QString &text) {
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
 
 class ExcelSalesWindowTest : public testsupport::ExchangeWindowFixture {
 protected:
@@ -146,6 +152,77 @@ TEST_F(ExcelSalesWindowTest, SelectedAndFormedByKeys) {
     EXPECT_EQ(again.serviceEdit(4)->text(), QStringLiteral("24"));
     EXPECT_TRUE(again.confirmBox()->isChecked());
     EXPECT_EQ(again.numberEdit()->text(), QStringLiteral("302"));
+}
+
+TEST_F(ExcelSalesWindowTest, StagedValuesTypedOverInTheGrid) {
+    const QString path = work_.filePath(QStringLiteral("kovas.xlsx"));
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Kovas"));
+        s.setText(2, 6, QStringLiteral("111111111"));
+        s.setText(2, 7, QStringLiteral("UAB Pirkėjas"));
+        s.setText(2, 8, QStringLiteral("Kovo nuoma"));
+        s.setText(2, 9, QStringLiteral("SF-1"));
+        s.setText(2, 10, QStringLiteral("2024.03.10"));
+        s.setNumber(2, 11, 100);
+        wb.save(path);
+    }
+    exchange::TfImportPardKordiva w(dataFolder(), pdbPath());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.fileEdit()->setFocus();
+    QTest::keyClicks(w.fileEdit(), path);
+    w.departmentEdit()->setFocus();
+    QTest::keyClicks(w.departmentEdit(), QStringLiteral("1"));
+    QTest::keyClick(w.departmentEdit(), Qt::Key_Return);
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClicks(w.serviceEdit(i), QString::number(20 + i));
+        QTest::keyClick(w.serviceEdit(i), Qt::Key_Return);
+    }
+    QTest::keyClick(w.selectButton(), Qt::Key_Return);
+    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti sėkmingai.")});
+    QTableView *grid = w.grid();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    for (int c : {0, 2, 5}) EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
+
+    w.activateWindow();  // the progress window of the selection had it
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, 1));
+    prompter_.asked.clear();
+    typeIntoGrid(QStringLiteral("2024.02.30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! ")});
+    EXPECT_EQ(grid->currentIndex(), m->index(0, 1));
+    typeIntoGrid(QStringLiteral("2024.03.15"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(grid->currentIndex(), m->index(0, 3));
+    typeIntoGrid(QStringLiteral("UAB Kitas"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(grid->currentIndex(), m->index(0, 4));
+    typeIntoGrid(QStringLiteral("SF-7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(grid->currentIndex(), m->index(0, 6));
+    typeIntoGrid(QStringLiteral("Balandis"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(m->rowCount(), 1);
+
+    w.formButton()->setFocus();
+    QTest::keyClick(w.formButton(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
+    sales.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(sales.findKey({301}));
+    EXPECT_EQ(sales.field("FaktD").asDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(sales.field("TPav").asString(), QStringLiteral("UAB Kitas"));
+    EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("SF-7"));
+    EXPECT_EQ(sales.field("Tekstas").asString(), QStringLiteral("Balandis"));
+    // 100 of service 20 with 21 % VAT.
+    EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
+    sales.close();
+    w.close();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the service code typed ('+' opens the goods list), "Reklama" clicked,
 // Enter on "Atrinkti" stages one invoice (its refusals in front on
 // "Klaidos"), Enter on "Suformuoti dokumentus" forms it (message 35); the
-// file and code remembered when the window opens again.
+// file and code remembered when the window opens again. Between the two
+// steps the staged date, name and document number are typed over in the
+// grid (a date that is no date refused, the old one kept) and formed so.
 #include "exchange/ui/sales_file_windows.h"
 
 #include "core/clock.h"
@@ -17,6 +19,7 @@
 #include "support/table_rows.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +33,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Each key goes where a person's would: to the widget with the focus (the
+// cell editor once a key opened it).
+void typeKeys(const QString &text) {
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
 
 class MinkTakaImportWindowTest : public testsupport::CompanyFixture {
 protected:
@@ -118,6 +127,67 @@ TEST_F(MinkTakaImportWindowTest, SelectedAndFormedByKeys) {
     exchange::TfImportMinkTaka again(dataFolder(), pdbPath());
     EXPECT_EQ(again.fileEdit()->text(), path);
     EXPECT_EQ(again.goodsEdit()->text(), QStringLiteral("30"));
+}
+
+TEST_F(MinkTakaImportWindowTest, StagedValuesTypedOverInTheGrid) {
+    const QString path = work_.filePath(QStringLiteral("minktaka.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text::toCp1257(QStringLiteral("MT-1;2024.03.10;Jonas;100,00;21;21,00;;Reklama kovas;UAB Pirkėjas;222222222;\r\n")));
+    }
+    exchange::TfImportMinkTaka w(dataFolder(), pdbPath());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.fileEdit()->setFocus();
+    QTest::keyClicks(w.fileEdit(), path);
+    w.goodsEdit()->setFocus();
+    QTest::keyClicks(w.goodsEdit(), QStringLiteral("30"));
+    QTest::mouseClick(w.layoutButton(1), Qt::LeftButton);
+    w.selectButton()->setFocus();
+    QTest::keyClick(w.selectButton(), Qt::Key_Return);
+    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti.")});
+    QTableView *grid = w.salesGrid();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(m->rowCount(), 1);
+    const QString stagedDate = m->index(0, 1).data().toString();
+
+    // A date that is no date: refused, the staged one kept.
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, 1));
+    prompter_.asked.clear();
+    typeKeys(QStringLiteral("2024.02.30"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! ")});
+    EXPECT_EQ(m->index(0, 1).data().toString(), stagedDate);
+    EXPECT_EQ(grid->currentIndex(), m->index(0, 1));
+
+    // The number, the client and the sum stay as selected.
+    for (int c : {0, 2, 5, 7}) EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
+
+    // Date, name and document number typed over; Enter goes on to the next.
+    typeKeys(QStringLiteral("2024.03.12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), m->index(0, 3));
+    typeKeys(QStringLiteral("UAB Naujas"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), m->index(0, 4));
+    typeKeys(QStringLiteral("MT-9"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    w.formButton()->setFocus();
+    QTest::keyClick(w.formButton(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
+    sales.open(db::OpenMode::ReadOnly);
+    ASSERT_TRUE(sales.findKey({301}));
+    EXPECT_EQ(sales.field("FaktD").asDate(), QDate(2024, 3, 12));
+    EXPECT_EQ(sales.field("TPav").asString(), QStringLiteral("UAB Naujas"));
+    EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("MT-9"));
+    EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
+    sales.close();
+    w.close();
 }
 
 }  // namespace

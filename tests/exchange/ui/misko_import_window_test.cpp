@@ -3,6 +3,8 @@
 // shows it), Space on its row clears "Formuoti" (the forming passes it
 // over), a double click sets it again, Enter on "Suformuoti dokumentus"
 // forms it (message 35); the file remembered when the window opens again.
+// Between the steps the staged date and name are typed over in the grid; a
+// date that is no date is refused and nothing of it stored.
 #include "exchange/ui/sales_file_windows.h"
 
 #include "core/clock.h"
@@ -14,9 +16,12 @@
 #include "support/table_rows.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
+#include <QPair>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -24,6 +29,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Each key goes where a person's would: to the widget with the focus (the
+// cell editor once a key opened it).
+void typeStagedKeys(const QString &text) {
+    for (const QChar c : text) QTest::keyClicks(QApplication::focusWidget(), QString(c));
+}
 
 class MiskoImportWindowTest : public testsupport::CompanyFixture {
 protected:
@@ -105,6 +116,63 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
     }
     exchange::TfImportMiskoSkaita again(dataFolder(), pdbPath());
     EXPECT_EQ(again.fileEdit()->text(), path);
+}
+
+TEST_F(MiskoImportWindowTest, StagedValuesTypedOverInTheGrid) {
+    const QString path = work_.filePath(QStringLiteral("misko.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("2024.03.05;MS-1;;;;;;;;X;;;2;10;20;0;;;RAST;;;21;222;;;;\r\n"
+                "2024.03.06;MS-2;;;;;;;;X;;;1;10;10;0;;;RAST;;;21;222;;;;\r\n");
+    }
+    exchange::TfImportMiskoSkaita w(dataFolder(), pdbPath());
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.fileEdit()->setFocus();
+    QTest::keyClicks(w.fileEdit(), path);
+    QTest::keyClick(w.fileEdit(), Qt::Key_Tab);
+    QTest::keyClick(w.selectButton(), Qt::Key_Return);
+    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti.")});
+    QTableView *grid = w.salesGrid();
+    QAbstractItemModel *m = grid->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    ASSERT_EQ(m->index(0, 0).data().toString(), QStringLiteral("MS-1"));
+    ASSERT_EQ(m->index(1, 0).data().toString(), QStringLiteral("MS-2"));
+    for (int c : {0, 2, 4, 5}) EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
+
+    // MS-1: a month that is none refused, the staged date kept.
+    grid->setFocus();
+    grid->setCurrentIndex(m->index(0, 1));
+    prompter_.asked.clear();
+    typeStagedKeys(QStringLiteral("2024.13.01"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Neteisingai įvedėte duomenis. Taisykite !!! ")});
+    EXPECT_EQ(grid->currentIndex(), m->index(0, 1));
+    // MS-2: date and name typed over, the grid left down to it and back.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex(), m->index(1, 1));
+    typeStagedKeys(QStringLiteral("2024.03.20"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), m->index(1, 3));
+    typeStagedKeys(QStringLiteral("UAB Kitas"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    w.formButton()->setFocus();
+    QTest::keyClick(w.formButton(), Qt::Key_Return);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
+    sales.open(db::OpenMode::ReadOnly);
+    QMap<QString, QPair<QDate, QString>> formed;
+    for (sales.first(); !sales.eof(); sales.next())
+        formed[sales.field("DokumentoNr").asString()] = {sales.field("FaktD").asDate(), sales.field("TPav").asString()};
+    ASSERT_EQ(formed.size(), 2);
+    EXPECT_EQ(formed.value(QStringLiteral("MS-1")).first, QDate(2024, 3, 5));
+    EXPECT_EQ(formed.value(QStringLiteral("MS-2")).first, QDate(2024, 3, 20));
+    EXPECT_EQ(formed.value(QStringLiteral("MS-2")).second, QStringLiteral("UAB Kitas"));
+    sales.close();
+    w.close();
 }
 
 }  // namespace
