@@ -164,7 +164,7 @@ void GridEditModel::noteEdit(int row, const QString &field, const QVariant &valu
 bool GridEditModel::setText(int row, int column, const QString &text) {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_.size()) return false;
     const GridEditColumn &c = columns_.at(column);
-    if (c.field.isEmpty() || c.readOnly) return false;
+    if (c.field.isEmpty() || c.readOnly || c.kind == GridEditColumn::Kind::Check) return false;
     QVariant v;
     const QString t = text.trimmed();
     if (t.isEmpty()) {
@@ -199,6 +199,8 @@ bool GridEditModel::setText(int row, int column, const QString &text) {
                 v = d;
                 break;
             }
+            case GridEditColumn::Kind::Check:
+                return false;
             case GridEditColumn::Kind::Date: {
                 const QDate d = parseGridDate(t);
                 if (!d.isValid()) {
@@ -279,9 +281,13 @@ int GridEditModel::columnCount(const QModelIndex &parent) const { return parent.
 
 QVariant GridEditModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columns_.size()) return QVariant();
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
     const GridEditColumn &c = columns_.at(index.column());
     const RowValues &values = rows_[size_t(index.row())].values;
+    if (c.kind == GridEditColumn::Kind::Check) {
+        if (role != Qt::CheckStateRole) return QVariant();
+        return values.value(c.field).toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return QVariant();
     const QVariant v = c.compute ? c.compute(values) : values.value(c.field);
     if (v.isNull()) return QString();
     if (v.typeId() == QMetaType::QDate) return db::dateToText(v.toDate());
@@ -308,7 +314,7 @@ Qt::ItemFlags GridEditModel::flags(const QModelIndex &index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridEditColumn &c = columns_.at(index.column());
-    if (!c.field.isEmpty() && !c.readOnly && !c.compute) f |= Qt::ItemIsEditable;
+    if (!c.field.isEmpty() && !c.readOnly && !c.compute && c.kind != GridEditColumn::Kind::Check) f |= Qt::ItemIsEditable;
     return f;
 }
 

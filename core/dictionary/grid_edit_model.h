@@ -20,7 +20,8 @@
 namespace core {
 
 struct GridEditColumn {
-    enum class Kind { Text, Integer, Number, Date };
+    // Check: a logical field shown as a tick, turned over by its window only.
+    enum class Kind { Text, Integer, Number, Date, Check };
     QString field;  // empty for a computed column
     QString title;
     Kind kind = Kind::Text;

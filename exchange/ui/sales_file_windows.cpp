@@ -71,8 +71,9 @@ core::GridEditColumn editColumn(const char *field, core::GridEditColumn::Kind ki
     return stagedColumn(field, int(kind), maxLength, readOnly);
 }
 
-core::GridEditColumn fixedColumn(const char *field, const char *title) {
-    core::GridEditColumn c = stagedColumn(field, int(core::GridEditColumn::Kind::Text), 0, true);
+core::GridEditColumn fixedColumn(const char *field, const char *title,
+                                 core::GridEditColumn::Kind kind = core::GridEditColumn::Kind::Text) {
+    core::GridEditColumn c = stagedColumn(field, int(kind), 0, true);
     c.title = QString::fromLatin1(title);
     return c;
 }
@@ -245,7 +246,7 @@ TfImportMinkTaka::TfImportMinkTaka(const QString &dataFolder, const QString &pdb
                      {fixedColumn("FaktNr", "FaktNr"), editColumn("Data", K::Date), fixedColumn("TpKodas", "Tpkodas"),
                       editColumn("Pavadinimas", K::Text, 35), editColumn("DokumentoNr", K::Text, 15),
                       editColumn("Suma", K::Number, 0, true), editColumn("Komentaras", K::Text, 100),
-                      fixedColumn("Formuoti", "Formuoti")});
+                      fixedColumn("Formuoti", "Formuoti", K::Check)});
     allowFormToggle();
     refresh();
 
@@ -532,7 +533,7 @@ TfImportMiskoSkaita::TfImportMiskoSkaita(const QString &dataFolder, const QStrin
     allowStagedEdits(model_->workFolder(), model_->invoices(),
                      {fixedColumn("DokumentoNr", "DokumentoNr"), editColumn("Data", K::Date),
                       fixedColumn("TpKodas", "Tpkodas"), editColumn("Pavadinimas", K::Text, 35),
-                      editColumn("Suma", K::Number, 0, true), fixedColumn("Formuoti", "Formuoti")});
+                      editColumn("Suma", K::Number, 0, true), fixedColumn("Formuoti", "Formuoti", K::Check)});
     allowFormToggle();
     refresh();
     const ini::IniFile pdb(pdbPath_);

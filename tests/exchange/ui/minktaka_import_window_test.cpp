@@ -108,6 +108,17 @@ TEST_F(MinkTakaImportWindowTest, SelectedAndFormedByKeys) {
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenys atrinkti.")});
         EXPECT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 0).data().toString(), QStringLiteral("301"));
+        {
+            // "Formuoti" is a tick, not a number, and only Space turns it over.
+            const QAbstractItemModel *m = w.salesGrid()->model();
+            int tick = -1;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Formuoti")) tick = c;
+            ASSERT_GE(tick, 0);
+            EXPECT_EQ(m->index(0, tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            EXPECT_FALSE(m->index(0, tick).data().isValid());
+            EXPECT_FALSE(m->flags(m->index(0, tick)) & Qt::ItemIsEditable);
+        }
         EXPECT_EQ(w.pages()->currentIndex(), 1);
         EXPECT_EQ(w.protocol()->toPlainText(), QStringLiteral("2 eilutė: Pardavimo faktūra jau yra: MT-2"));
 

@@ -82,10 +82,11 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         EXPECT_EQ(w.salesGrid()->model()->index(0, 0).data().toString(), QStringLiteral("MS-1"));
         // Space on the row clears "Formuoti": the forming passes it over.
         QTableView *grid = w.salesGrid();
-        const QString toForm = grid->model()->index(0, 5).data().toString();
+        const QVariant toForm = grid->model()->index(0, 5).data(Qt::CheckStateRole);
+        EXPECT_EQ(toForm.toInt(), int(Qt::Checked));
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
         QTest::keyClick(grid, Qt::Key_Space);
-        EXPECT_NE(grid->model()->index(0, 5).data().toString(), toForm);
+        EXPECT_EQ(grid->model()->index(0, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         w.selectButton()->setFocus();
         QTest::keyClick(w.selectButton(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.formButton());
@@ -100,7 +101,7 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
-        EXPECT_EQ(grid->model()->index(0, 5).data().toString(), toForm);
+        EXPECT_EQ(grid->model()->index(0, 5).data(Qt::CheckStateRole), toForm);
         w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
