@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <cmath>
+#include <vector>
 
 namespace exchange {
 
@@ -314,15 +315,18 @@ QList<PartnerFileOutcome> WritePartnerFiles(const QList<PartnerFile> &files) {
         out[0] = {f.status == tax::TaxFormFiles::Status::Written, f.message};
         return out;
     }
-    // Each write touches only its own files and its own outcome.
+    // Each write touches only its own files and its own slot (a plain vector:
+    // no shared container detaches under the writers).
+    std::vector<PartnerFileOutcome> done(size_t(files.size()));
     QThreadPool pool;
     pool.setMaxThreadCount(4);
-    for (int i = 0; i < files.size(); ++i)
-        pool.start([&files, &out, i] {
+    for (qsizetype i = 0; i < files.size(); ++i)
+        pool.start([&files, &done, i] {
             const tax::TaxFormFiles f = tax::WriteTaxFormFiles(files.at(i).target, files.at(i).xmlLf, false);
-            out[i] = {f.status == tax::TaxFormFiles::Status::Written, f.message};
+            done[size_t(i)] = {f.status == tax::TaxFormFiles::Status::Written, f.message};
         });
     pool.waitForDone();
+    for (qsizetype i = 0; i < files.size(); ++i) out[i] = done[size_t(i)];
     return out;
 }
 
