@@ -1,6 +1,7 @@
 #include "exchange/imports/fidel_import.h"
 
 #include "core/company_settings.h"
+#include "core/rounding.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -88,10 +89,6 @@ db::TableDef lineDef() {
     return d;
 }
 
-double roundTo(double v, int decimals) {
-    const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;
-}
 
 // Inside the invoice's transaction: the goods item of the search text (made
 // by an earlier invoice of the run), else one appended: the text as its code
@@ -320,10 +317,10 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
             l[lPrKodas] = goodsCode;
             l[lPkodas] = 0;
             l[lPVM] = vatCode;
-            l[lKiekis] = roundTo(quantity, cs.company.Pr_Kiek);
-            l[lVKaina] = roundTo(price, cs.company.Pirk_Kain);
+            l[lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, quantity);
+            l[lVKaina] = core::RoundToDecimals(cs.company.Pirk_Kain, price);
             l[lVSuma] = documents::round2(sum);
-            l[lKaina] = roundTo(price * r, cs.company.Pirk_Kain);
+            l[lKaina] = core::RoundToDecimals(cs.company.Pirk_Kain, price * r);
             l[lSuma] = documents::round2(sum * r);
             l[lPVMSuma] = 0.0;
             l[lPaieska] = search.left(20);

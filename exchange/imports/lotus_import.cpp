@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
+#include "core/rounding.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -184,10 +185,6 @@ namespace lotus {
 
 using namespace staging;
 
-double roundTo(double v, int decimals) {
-    const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;
-}
 
 // A whole-number code of the file; -9 for what is none, as the look-ups take it.
 int code(const QString &text) { return integerOr(text, -9); }
@@ -424,7 +421,7 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             h[hPkodas] = department;
             h[hVSuma] = documents::round2(numberOrZero(f.at(10), decimalSeparator));
             h[hBsask] = account;
-            h[hVKursas] = roundTo(numberOrZero(f.at(8), decimalSeparator), 4);
+            h[hVKursas] = core::RoundToDecimals(4, numberOrZero(f.at(8), decimalSeparator));
             h[hMterm] = c->term;
             headers[kind] << h;
             appended = true;
@@ -475,9 +472,9 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
         QVariantList l(lCount);
         l[lFaktNr] = number;
         l[lPrKodas] = goodsCode;
-        l[lKaina] = roundTo(numberOrZero(f.at(2), decimalSeparator), priceDecimals);
-        l[lVKaina] = roundTo(numberOrZero(f.at(6), decimalSeparator), priceDecimals);
-        l[lKiekis] = roundTo(numberOrZero(f.at(3), decimalSeparator), cs.company.Pr_Kiek);
+        l[lKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(2), decimalSeparator));
+        l[lVKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(6), decimalSeparator));
+        l[lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, numberOrZero(f.at(3), decimalSeparator));
         l[lSuma] = documents::round2(numberOrZero(f.at(4), decimalSeparator));
         l[lVSuma] = documents::round2(numberOrZero(f.at(7), decimalSeparator));
         l[lPVMSuma] = vatSum;

@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/rounding.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -293,10 +294,6 @@ db::TableDef headerDef() {
     return d;
 }
 
-double roundTo(double v, int decimals) {
-    const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;
-}
 
 }  // namespace minktaka
 
@@ -444,8 +441,8 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
         QVariantList l(L::lCount);
         l[L::lFaktNr] = counter;
         l[L::lPrKodas] = goodsCode;
-        l[L::lKaina] = l[L::lVKaina] = roundTo(sum, cs.company.Pirk_Kain);
-        l[L::lKiekis] = roundTo(1, cs.company.Pr_Kiek);
+        l[L::lKaina] = l[L::lVKaina] = core::RoundToDecimals(cs.company.Pirk_Kain, sum);
+        l[L::lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, 1);
         l[L::lSuma] = l[L::lVSuma] = sum;
         l[L::lPVMSuma] = vatSum;
         l[L::lPVM] = vatCode;

@@ -1,6 +1,7 @@
 #include "exchange/imports/misko_import.h"
 
 #include "core/company_settings.h"
+#include "core/rounding.h"
 #include "core/table_changes.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -67,10 +68,6 @@ db::TableDef lineDef() {
     return d;
 }
 
-double roundTo(double v, int decimals) {
-    const double f = std::pow(10.0, decimals);
-    return std::round(v * f) / f;
-}
 
 }  // namespace misko
 
@@ -211,8 +208,8 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         QVariantList l(lCount);
         l[lDokumentoNr] = number.left(15);
         l[lPrKodas] = goodsCode;
-        l[lKaina] = l[lVKaina] = roundTo(price, cs.company.Pirk_Kain);
-        l[lKiekis] = roundTo(quantity, cs.company.Pr_Kiek);
+        l[lKaina] = l[lVKaina] = core::RoundToDecimals(cs.company.Pirk_Kain, price);
+        l[lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, quantity);
         l[lSuma] = l[lVSuma] = net;
         l[lPVM] = vatCode;
         l[lPkodas] = department;
