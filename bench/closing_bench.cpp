@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -111,7 +112,7 @@ struct Run {
 };
 
 const Run kRuns[] = {
-    {"closing at 2025.01.01, all three options (goal 60 s)",
+    {"closing at 2025.01.01, all three options (goal 20 s)",
      [](const QString &d, const QString &w) { closingRun(d, w, true, true, true); }},
     {"closing, renumbering only", [](const QString &d, const QString &w) { closingRun(d, w, true, false, false); }},
     {"closing, balances by department only", [](const QString &d, const QString &w) { closingRun(d, w, false, true, false); }},
@@ -151,8 +152,10 @@ int runOne(const QString &root, int index) {
     QElapsedTimer clock;
     clock.start();
     r.run(copy, work);
-    std::printf("%s: %.2f s, peak memory %.0f MB (%.0f MB at start)\n", r.name, clock.nsecsElapsed() / 1e9,
-                bench::PeakKilobytes() / 1024.0, before / 1024.0);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("%s: %.2f s, peak memory %.0f MB (%.0f MB at start), load %.2f\n", r.name, clock.nsecsElapsed() / 1e9,
+                bench::PeakKilobytes() / 1024.0, before / 1024.0, load[0]);
     db::shutdown();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <vector>
 
 namespace closing {
 
@@ -69,16 +70,25 @@ void takeRecalculatedRate(db::Table &t) {
     }
 }
 
-void deleteAllRowsBefore(db::Query &q, const QString &folder, const QString &closingDate, const db::SqlTable &h,
+// The same for a header read, not edited: the rate to write, or none.
+QVariant recalculatedRate(db::Table &t) {
+    const QVariant recalculated = t.field("PerskaicKursas").value();
+    const bool none = recalculated.isNull() || recalculated.toString().trimmed().isEmpty();
+    if (t.field("VKodas").asInteger() != 0 && !none)
+        return recalculated.toDouble();
+    return QVariant();
+}
+
+void deleteAllRowsBefore(const QString &folder, const QString &closingDate, const db::SqlTable &h,
                          const char *number, const char *date, const char *table, const char *numberField) {
     if (!db::Folder::tableExists(folder, dn(table)))
         return;
     const db::SqlTable r(folder, dn(table), QStringLiteral("r"));
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT r._rid FROM %2 JOIN %3 ON %4 WHERE %5 < :d)")
-                  .arg(r.sqlName(), h.from(), r.from(), r.where(dn(numberField), QStringLiteral("="), h.field(number)),
-                       h.key(dn(date))));
-    q.bind(QStringLiteral(":d"), closingDate);
-    q.exec();
+    DeleteClosedRows(folder, dn(table),
+                     QStringLiteral("SELECT r._rid FROM %1 JOIN %2 ON %3 WHERE %4 < :d")
+                         .arg(h.from(), r.from(), r.where(dn(numberField), QStringLiteral("="), h.field(number)),
+                              h.key(dn(date))),
+                     closingDate);
 }
 
 // The rows the split subtracts: the run's copy, or the folder's as they are.
@@ -187,7 +197,72 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
     // account lines; a kept one gets its debt line and, with the split, its
     // account lines written again.
     for (const char *table : {pard4::table_, pard2::table_, pard5::table_, pard3::table_})
-        deleteAllRowsBefore(q, folder, o.date, s, pard1::FaktNr, pard1::FaktD, table, pard2::FaktNr);
+        deleteAllRowsBefore(folder, o.date, s, pard1::FaktNr, pard1::FaktD, table, pard2::FaktNr);
+
+    // The headers before the date, read in date order before any is
+    // written; then each closed one deleted and each kept one rewritten by
+    // its row id through one statement each: the staging copy is the
+    // closing's alone, so no record lock or cursor edit is needed.
+    struct Invoice {
+        qint64 rid = 0, doc = 0;
+        bool kept = false;
+        double rest = 0, currencyRest = 0;
+        QVariant rate;  // the recalculated rate taken, when one is
+        QString date, account;
+    };
+    std::vector<Invoice> invoices;
+    {
+        db::Table h(folder, dn(pard1::table_));
+        h.open(db::OpenMode::ReadOnly);
+        h.setIndexFields(dn(pard1::FaktD));
+        for (h.first(); !h.eof() && dateBefore(h.field(pard1::FaktD).asString(), o.date); h.next()) {
+            Invoice x;
+            x.rid = h.bookmark().rid;
+            x.doc = h.field(pard1::FaktNr).asInteger();
+            const double suma = h.field(pard1::Suma).asFloat(), paid = h.field(pard1::ASuma).asFloat();
+            const double vsuma = h.field(pard1::Vsuma).asFloat(), vpaid = h.field(pard1::Vapsuma).asFloat();
+            double rest = suma - paid, currencyRest = vsuma - vpaid;
+            bool kept = leftOver(rest) || returnedLater.contains(x.doc);
+            if (h.field(pard1::Avans).asInteger() == 1)
+                kept = false;
+            const QString term = h.field(pard1::MTerm).asString().trimmed();
+            if (markIs(h.field(pard1::Tipas).value(), "G")) {
+                kept = false;
+            } else if (!term.isEmpty() && terms.contains(term)) {
+                if (terms.value(term) == QLatin1String("K")) {
+                    kept = false;
+                } else if (terms.value(term) == QLatin1String("G")) {
+                    // A return term's paid amount is stored with its sign.
+                    rest = suma + paid;
+                    currencyRest = vsuma + vpaid;
+                    kept = leftOver(rest);
+                }
+            }
+            if (kept && excluded.contains(x.doc))
+                kept = false;
+            if (!markIs(h.field(pard1::TPoz).value(), "T"))
+                kept = false;
+            x.kept = kept;
+            if (kept) {
+                x.rest = debtMoney(rest);
+                x.currencyRest = debtMoney(currencyRest);
+                x.rate = recalculatedRate(h);
+                x.date = h.field(pard1::FaktD).asString();
+                x.account = h.field(pard1::BSask).asString();
+            }
+            invoices.push_back(std::move(x));
+        }
+    }
+
+    const db::SqlTable named(folder, dn(pard1::table_), QString());
+    const auto f = [&](const char *name) { return named.field(dn(name)); };
+    db::Query drop(folder), rewrite(folder), rate(folder);
+    drop.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(named.sqlName()));
+    rewrite.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0, %4 = 0, %5 = 0, %6 = ?, %7 = 0, %8 = 0 WHERE _rid = ?")
+                        .arg(named.sqlName(), f(pard1::Suma), f(pard1::SandSuma), f(pard1::ASuma), f(pard1::AvSuma),
+                             f(pard1::Vsuma), f(pard1::Vapsuma), f(pard1::BuhPoz)));
+    rate.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = NULL WHERE _rid = ?")
+                     .arg(named.sqlName(), f(pard1::Vkursas), f(pard1::PerskaicKursas)));
 
     db::Table accountLines(folder, dn(pard3::table_));
     accountLines.open();
@@ -197,64 +272,33 @@ void UzdarytiPard(const QString &folder, const ClosingOptions &o, WorkProgress &
               fLine = lines.fieldPos(pard2::EilNr), fGoods = lines.fieldPos(pard2::PrKodas), fT = lines.fieldPos(pard2::TPoz),
               fSum = lines.fieldPos(pard2::PrSuma), fCurrency = lines.fieldPos(pard2::Vsuma);
     QVariantList row(lines.fieldCount());
-    db::Table h(folder, dn(pard1::table_));
-    h.open();
-    h.setIndexFields(dn(pard1::FaktD));
-    DeletingWalk walk(h);
-    for (h.first(); !walk.done() && dateBefore(h.field(pard1::FaktD).asString(), o.date);) {
-        const qint64 doc = h.field(pard1::FaktNr).asInteger();
-        const double suma = h.field(pard1::Suma).asFloat(), paid = h.field(pard1::ASuma).asFloat();
-        const double vsuma = h.field(pard1::Vsuma).asFloat(), vpaid = h.field(pard1::Vapsuma).asFloat();
-        double rest = suma - paid, currencyRest = vsuma - vpaid;
-        bool kept = leftOver(rest) || returnedLater.contains(doc);
-        if (h.field(pard1::Avans).asInteger() == 1)
-            kept = false;
-        const QString term = h.field(pard1::MTerm).asString().trimmed();
-        if (markIs(h.field(pard1::Tipas).value(), "G")) {
-            kept = false;
-        } else if (!term.isEmpty() && terms.contains(term)) {
-            if (terms.value(term) == QLatin1String("K")) {
-                kept = false;
-            } else if (terms.value(term) == QLatin1String("G")) {
-                // A return term's paid amount is stored with its sign.
-                rest = suma + paid;
-                currencyRest = vsuma + vpaid;
-                kept = leftOver(rest);
-            }
-        }
-        if (kept && excluded.contains(doc))
-            kept = false;
-        if (!markIs(h.field(pard1::TPoz).value(), "T"))
-            kept = false;
+    for (const Invoice &x : invoices) {
         p.step(1);
-        if (!kept) {
-            walk.drop();
+        if (!x.kept) {
+            drop.bindInteger(1, x.rid);
+            drop.exec();
             continue;
         }
-        {
-            db::EditGuard edit(h);
-            h.field(pard1::Suma).setValue(debtMoney(rest));
-            h.field(pard1::SandSuma).setValue(0);
-            h.field(pard1::ASuma).setValue(0);
-            h.field(pard1::AvSuma).setValue(0);
-            h.field(pard1::Vsuma).setValue(debtMoney(currencyRest));
-            h.field(pard1::Vapsuma).setValue(0);
-            h.field(pard1::BuhPoz).setValue(false);
-            takeRecalculatedRate(h);
-            edit.post();
+        rewrite.bindReal(1, x.rest);
+        rewrite.bindReal(2, x.currencyRest);
+        rewrite.bindInteger(3, x.rid);
+        rewrite.exec();
+        if (x.rate.isValid()) {
+            rate.bindReal(1, x.rate.toDouble());
+            rate.bindInteger(2, x.rid);
+            rate.exec();
         }
         row.fill(QVariant());
-        row[fNr] = doc;
+        row[fNr] = x.doc;
         row[fLine] = 1;
-        row[fDate] = h.field(pard1::FaktD).asString();
+        row[fDate] = x.date;
         row[fGoods] = o.PardKodas;
         row[fT] = QStringLiteral("T");
-        row[fSum] = debtMoney(rest);
-        row[fCurrency] = debtMoney(currencyRest);
+        row[fSum] = x.rest;
+        row[fCurrency] = x.currencyRest;
         lines.appendRecord(row);
         if (split)
-            SplitSalesInvoice(h, accountLines, debtorLines.value(doc), *split, o.date);
-        walk.keep();
+            SplitSalesInvoice(x.doc, x.account, x.date, accountLines, debtorLines.value(x.doc), *split, o.date);
     }
 }
 

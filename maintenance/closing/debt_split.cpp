@@ -149,18 +149,18 @@ void setGroup(QVariantList &row, const db::Table &t, const GroupKey &k, const Gr
     set("Istraipsnis", k.Istraipsnis.isEmpty() ? QVariant() : QVariant(k.Istraipsnis));
 }
 
-void writeAdvanceLine(db::Table &lines, db::Table &header, int counter, const GroupKey &k, const Group &g,
+void writeAdvanceLine(db::Table &lines, const AdvanceHeader &header, int counter, const GroupKey &k, const Group &g,
                       qint64 client) {
-    const double rate = header.field(mok1::Vkursas).asFloat();
+    const double rate = header.Vkursas;
     QVariantList row(lines.fieldCount());
     const auto set = [&](const char *f, const QVariant &v) { row[lines.fieldPos(sn(f))] = v; };
-    set(mok2::Mnum, header.field(mok1::Mnum).asInteger());
-    set(mok2::Mbud, header.field(mok1::Mbud).value());
+    set(mok2::Mnum, header.Mnum);
+    set(mok2::Mbud, header.Mbud);
     set(mok2::Pnum, counter);
     set(mok2::FaktNr, counter);
     set(mok2::Gkodas, client);
     setGroup(row, lines, k, g);
-    set(mok2::Mdata, header.field(mok1::Mdata).asString());
+    set(mok2::Mdata, header.Mdata);
     set(mok2::Suma, splitMoney(g.Suma));
     set(mok2::Tpoz, QStringLiteral("T"));
     set(mok2::Avans, 1);
@@ -228,11 +228,9 @@ void SplitPurchaseBill(db::Table &bill, db::Table &lines, const PreClosingRows &
     }
 }
 
-void SplitSalesInvoice(db::Table &invoice, db::Table &accountLines, const QList<DebtorLine> &debtorLines,
-                       const PreClosingRows &rows, const QString &date) {
+void SplitSalesInvoice(qint64 doc, const QString &account, const QString &invoiceDate, db::Table &accountLines,
+                       const QList<DebtorLine> &debtorLines, const PreClosingRows &rows, const QString &date) {
     SkolaProjekt split;
-    const qint64 doc = invoice.field(pard1::FaktNr).asInteger();
-    const QString account = invoice.field(pard1::BSask).asString();
     for (const DebtorLine &l : debtorLines)
         split.UzrasytiSkolaProjekt(SkolaProjekt::key(l.Pkodas, l.Projekt, l.Objekt, l.Istraipsnis), account, l.Suma);
     for (const PreClosingRow &r : rows.ipl2ByFaktNr.values(doc))
@@ -248,16 +246,17 @@ void SplitSalesInvoice(db::Table &invoice, db::Table &accountLines, const QList<
         set(pard3::FaktNr, doc);
         setGroup(row, accountLines, k, g);
         set(pard3::Sapoz, 1);
-        set(pard3::FaktD, invoice.field(pard1::FaktD).asString());
+        set(pard3::FaktD, invoiceDate);
         set(pard3::Suma, splitMoney(g.Suma));
         accountLines.appendRecord(row);
     }
 }
 
-void SplitAdvance(db::Table &header, db::Table &lines, bool payment, const PreClosingRows &rows, const QString &date) {
+void SplitAdvance(const AdvanceHeader &header, db::Table &lines, bool payment, const PreClosingRows &rows,
+                  const QString &date) {
     SkolaProjekt split;
-    const qint64 doc = header.field(mok1::Mnum).asInteger();
-    const qint64 client = header.field(mok1::Tpkodas).asInteger();
+    const qint64 doc = header.Mnum;
+    const qint64 client = header.Tpkodas;
     GroupKey last;
     if (lines.findKey({doc})) {
         while (!lines.eof() && lines.field(mok2::Mnum).asInteger() == doc) {

@@ -6,6 +6,7 @@
 
 #include <QMultiHash>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -47,14 +48,22 @@ struct DebtorLine {
 // The purchase bill at the header's current record, before it is rewritten:
 // its account lines (pirknyg2, on the Faktnr index) replaced by the groups.
 void SplitPurchaseBill(db::Table &bill, db::Table &lines, const PreClosingRows &rows, const QString &date);
-// The sales invoice at the header's current record, after it is rewritten and
-// its account lines are gone: one pard3 line per group.
-void SplitSalesInvoice(db::Table &invoice, db::Table &accountLines, const QList<DebtorLine> &debtorLines,
-                       const PreClosingRows &rows, const QString &date);
-// The open advance at the header's current record, after it is rewritten:
-// its lines (on the Mnum index) replaced by one line per group, numbered
-// from one.
-void SplitAdvance(db::Table &header, db::Table &lines, bool payment, const PreClosingRows &rows,
+// The sales invoice `doc` (its debtor account and date), after it is
+// rewritten and its account lines are gone: one pard3 line per group.
+void SplitSalesInvoice(qint64 doc, const QString &account, const QString &invoiceDate, db::Table &accountLines,
+                       const QList<DebtorLine> &debtorLines, const PreClosingRows &rows, const QString &date);
+// The header fields of an open advance the split reads.
+struct AdvanceHeader {
+    qint64 Mnum = 0;
+    QVariant Mbud;
+    double Vkursas = 0;
+    QString Mdata;
+    qint64 Tpkodas = 0;
+};
+
+// The open advance, after its header is rewritten: its lines (on the Mnum
+// index) replaced by one line per group, numbered from one.
+void SplitAdvance(const AdvanceHeader &header, db::Table &lines, bool payment, const PreClosingRows &rows,
                   const QString &date);
 
 }  // namespace closing

@@ -8,9 +8,12 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace closing {
 
@@ -61,6 +64,22 @@ QSet<qint64> paidLines(const QString &folder, const MoneyFamily &m, const QStrin
     return out;
 }
 
+// A line of a document before the date, as the step reads it.
+struct MoneyLine {
+    qint64 rid = 0;
+    bool stays = false;  // plain, with a client, paying nothing known
+    double suma = 0, currencySuma = 0;
+};
+
+// A header before the date and what the step does with it.
+struct MoneyDocument {
+    qint64 rid = 0, doc = 0;
+    bool client = false, openAdvance = false;
+    double open = 0, currencyOpen = 0;
+    AdvanceHeader advance;  // for the split of an open advance
+    std::vector<MoneyLine> lines;  // in the lines' primary order
+};
+
 void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p, const MoneyFamily &m) {
     p.start(pn(m.caption), 0);
     if (!db::Folder::tableExists(folder, pn(m.headers)))
@@ -69,86 +88,121 @@ void closeMoney(const QString &folder, const ClosingOptions &o, WorkProgress &p,
     std::shared_ptr<const PreClosingRows> split;
     if (o.CheckBox3)
         split = o.preClosing ? o.preClosing : ReadPreClosingRows(folder);
-    db::Table lines(folder, pn(m.lines));
-    lines.open();  // primary index: Mnum first
-    db::Table accounts(folder, pn(m.accounts));
-    accounts.open();
-    db::Table h(folder, pn(m.headers));
-    h.open();
-    h.setIndexFields(pn(mok1::Mdata));
-    DeletingWalk walk(h);
-    for (h.first(); !walk.done() && dateBefore(h.field(mok1::Mdata).asString(), o.date);) {
-        const qint64 doc = h.field(mok1::Mnum).asInteger();
-        const bool client = hasClient(h.field(mok1::Tpkodas));
-        const double open = h.field(mok1::Suma).asFloat() - h.field(mok1::ASuma).asFloat();
-        const double currencyOpen = h.field(mok1::VSuma).asFloat() - h.field(mok1::AVsuma).asFloat();
-        if (h.field(mok1::Avans).asInteger() == 1 && client && markIs(h.field(mok1::Tpoz).value(), "T") &&
-            leftOver(open)) {
+
+    // Everything read before anything is written: the headers before the
+    // date in date order, then their lines in the lines' primary order.
+    std::vector<MoneyDocument> docs;
+    QHash<qint64, size_t> docAt;
+    {
+        db::Table h(folder, pn(m.headers));
+        h.open(db::OpenMode::ReadOnly);
+        h.setIndexFields(pn(mok1::Mdata));
+        for (h.first(); !h.eof() && dateBefore(h.field(mok1::Mdata).asString(), o.date); h.next()) {
+            MoneyDocument d;
+            d.rid = h.bookmark().rid;
+            d.doc = h.field(mok1::Mnum).asInteger();
+            d.client = hasClient(h.field(mok1::Tpkodas));
+            d.open = h.field(mok1::Suma).asFloat() - h.field(mok1::ASuma).asFloat();
+            d.currencyOpen = h.field(mok1::VSuma).asFloat() - h.field(mok1::AVsuma).asFloat();
+            d.openAdvance = h.field(mok1::Avans).asInteger() == 1 && d.client && markIs(h.field(mok1::Tpoz).value(), "T") &&
+                            leftOver(d.open);
+            if (d.openAdvance && split)
+                d.advance = {d.doc, h.field(mok1::Mbud).value(), h.field(mok1::Vkursas).asFloat(),
+                             h.field(mok1::Mdata).asString(), h.field(mok1::Tpkodas).asInteger()};
+            docAt.insert(d.doc, docs.size());
+            docs.push_back(std::move(d));
+        }
+    }
+    if (docs.empty())
+        return;
+    {
+        db::Table lines(folder, pn(m.lines));
+        lines.open(db::OpenMode::ReadOnly);  // primary index: Mnum first
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const auto at = docAt.constFind(lines.field(mok2::Mnum).asInteger());
+            if (at == docAt.cend())
+                continue;
+            MoneyDocument &d = docs[*at];
+            MoneyLine l;
+            l.rid = lines.bookmark().rid;
+            l.stays = !markIs(lines.field(mok2::Mpoz).value(), "M") && lines.field(mok2::Avans).asInteger() == 0 &&
+                      d.client && !paid.contains(l.rid);
+            l.suma = lines.field(mok2::Suma).asFloat();
+            l.currencySuma = lines.field(mok2::VSuma).asFloat();
+            d.lines.push_back(l);
+        }
+    }
+
+    // Then each document's rows written by row id, one statement each, in
+    // the order the documents were read: the staging copy is the closing's
+    // alone, so no record lock or cursor edit is needed.
+    const db::SqlTable headerTable(folder, pn(m.headers), QString());
+    const db::SqlTable lineTable(folder, pn(m.lines), QString());
+    const db::SqlTable accountTable(folder, pn(m.accounts), QString());
+    const auto hf = [&](const char *name) { return headerTable.field(pn(name)); };
+    const auto lf = [&](const char *name) { return lineTable.field(pn(name)); };
+    db::Query dropHeader(folder), rewriteHeader(folder), dropLine(folder), rewriteLine(folder), dropAccounts(folder);
+    dropHeader.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(headerTable.sqlName()));
+    rewriteHeader.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 0, %4 = ?, %5 = 0, %6 = 0 WHERE _rid = ?")
+                              .arg(headerTable.sqlName(), hf(mok1::Suma), hf(mok1::ASuma), hf(mok1::VSuma),
+                                   hf(mok1::AVsuma), hf(mok1::BuhPoz)));
+    dropLine.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(lineTable.sqlName()));
+    rewriteLine.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE _rid = ?")
+                            .arg(lineTable.sqlName(), lf(mok2::Suma), lf(mok2::VSuma)));
+    dropAccounts.prepare(QStringLiteral("DELETE FROM %1 WHERE %2")
+                             .arg(accountTable.sqlName(), accountTable.where(pn(mok3::Mnum), QStringLiteral("="),
+                                                                             QStringLiteral(":doc"))));
+    const auto rewrite = [&](qint64 rid, double sum, double currencySum) {
+        rewriteHeader.bindReal(1, payMoney(sum));
+        rewriteHeader.bindReal(2, payMoney(currencySum));
+        rewriteHeader.bindInteger(3, rid);
+        rewriteHeader.exec();
+    };
+    const auto dropRow = [](db::Query &q, qint64 rid) {
+        q.bindInteger(1, rid);
+        q.exec();
+    };
+    std::unique_ptr<db::Table> splitLines;
+    for (const MoneyDocument &d : docs) {
+        if (d.openAdvance) {
             // An open advance: what is left of it, on its first line; its
             // account lines stay.
-            {
-                db::EditGuard edit(h);
-                h.field(mok1::Suma).setValue(payMoney(open));
-                h.field(mok1::ASuma).setValue(0);
-                h.field(mok1::VSuma).setValue(payMoney(currencyOpen));
-                h.field(mok1::AVsuma).setValue(0);
-                h.field(mok1::BuhPoz).setValue(false);
-                edit.post();
-            }
+            rewrite(d.rid, d.open, d.currencyOpen);
             if (split) {
-                SplitAdvance(h, lines, m.payments, *split, o.date);
-            } else if (lines.findKey({doc})) {
-                {
-                    db::EditGuard edit(lines);
-                    lines.field(mok2::Suma).setValue(payMoney(open));
-                    lines.field(mok2::VSuma).setValue(payMoney(currencyOpen));
-                    edit.post();
+                if (!splitLines) {
+                    splitLines = std::make_unique<db::Table>(folder, pn(m.lines));
+                    splitLines->open();
                 }
-                if (lines.findKey({doc})) {
-                    DeletingWalk rest(lines);
-                    rest.keep();
-                    while (!rest.done() && lines.field(mok2::Mnum).asInteger() == doc)
-                        rest.drop();
-                }
+                SplitAdvance(d.advance, *splitLines, m.payments, *split, o.date);
+            } else if (!d.lines.empty()) {
+                rewriteLine.bindReal(1, payMoney(d.open));
+                rewriteLine.bindReal(2, payMoney(d.currencyOpen));
+                rewriteLine.bindInteger(3, d.lines.front().rid);
+                rewriteLine.exec();
+                for (size_t i = 1; i < d.lines.size(); ++i)
+                    dropRow(dropLine, d.lines[i].rid);
             }
-            walk.keep();
             continue;
         }
         // Any other document keeps only the lines that pay nothing known.
         double sum = 0, currencySum = 0;
         int kept = 0;
-        if (lines.findKey({doc})) {
-            DeletingWalk docLines(lines);
-            while (!docLines.done() && lines.field(mok2::Mnum).asInteger() == doc) {
-                const bool stays = !markIs(lines.field(mok2::Mpoz).value(), "M") &&
-                                   lines.field(mok2::Avans).asInteger() == 0 && client &&
-                                   !paid.contains(lines.bookmark().rid);
-                if (!stays) {
-                    docLines.drop();
-                    continue;
-                }
-                sum += lines.field(mok2::Suma).asFloat();
-                currencySum += lines.field(mok2::VSuma).asFloat();
-                ++kept;
-                docLines.keep();
+        for (const MoneyLine &l : d.lines) {
+            if (!l.stays) {
+                dropRow(dropLine, l.rid);
+                continue;
             }
+            sum += l.suma;
+            currencySum += l.currencySuma;
+            ++kept;
         }
-        if (accounts.findKey({doc}))
-            while (!accounts.eof() && accounts.field(mok3::Mnum).asInteger() == doc)
-                accounts.remove();
+        dropAccounts.bindInteger(1, d.doc);
+        dropAccounts.exec();
         p.step(1);
-        if (kept == 0) {
-            walk.drop();
-            continue;
-        }
-        db::EditGuard edit(h);
-        h.field(mok1::Suma).setValue(payMoney(sum));
-        h.field(mok1::ASuma).setValue(0);
-        h.field(mok1::VSuma).setValue(payMoney(currencySum));
-        h.field(mok1::AVsuma).setValue(0);
-        h.field(mok1::BuhPoz).setValue(false);
-        edit.post();
-        walk.keep();
+        if (kept == 0)
+            dropRow(dropHeader, d.rid);
+        else
+            rewrite(d.rid, sum, currencySum);
     }
 }
 

@@ -124,15 +124,14 @@ void UzdarytiDK(const QString &folder, const ClosingOptions &o, WorkProgress &p)
 
     // The operations before the date (an empty date counts as before), then
     // the history of replaced operations of the same period.
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT l._rid FROM %2 JOIN %3 ON %4 AND %5 "
-                             "WHERE ifnull(%6, '') < :d)")
-                  .arg(l.sqlName(), h.from(), l.from(), l.where(t(buh2::Dtip), QStringLiteral("="), h.field(Buh1::Dtip)),
-                       l.where(t(buh2::Dnum), QStringLiteral("="), h.field(Buh1::Dnum)), h.field(Buh1::Rdata)));
-    q.bind(QStringLiteral(":d"), date);
-    q.exec();
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE ifnull(%2, '') < :d").arg(h.sqlName(), t(Buh1::Rdata)));
-    q.bind(QStringLiteral(":d"), date);
-    q.exec();
+    DeleteClosedRows(folder, t(buh2::table_),
+                     QStringLiteral("SELECT l._rid FROM %1 JOIN %2 ON %3 AND %4 WHERE ifnull(%5, '') < :d")
+                         .arg(h.from(), l.from(), l.where(t(buh2::Dtip), QStringLiteral("="), h.field(Buh1::Dtip)),
+                              l.where(t(buh2::Dnum), QStringLiteral("="), h.field(Buh1::Dnum)), h.field(Buh1::Rdata)),
+                     date);
+    DeleteClosedRows(folder, t(Buh1::table_),
+                     QStringLiteral("SELECT h._rid FROM %1 WHERE ifnull(%2, '') < :d").arg(h.from(), h.field(Buh1::Rdata)),
+                     date);
     const db::SqlTable hh(folder, t(bh1::table_), QStringLiteral("hh"));
     const db::SqlTable hl(folder, t(bh2::table_), QStringLiteral("hl"));
     q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT hl._rid FROM %2 JOIN %3 ON %4 WHERE ifnull(%5, '') < :d)")
@@ -235,7 +234,9 @@ QList<ClosingStep> ClosingSteps(const ClosingOptions &options) {
         steps << ClosingStep{QString(), KeistiNr};
     steps << ClosingStep{QString::fromUtf8(kPackCaption), [](const QString &folder, const ClosingOptions &o, WorkProgress &) {
                              DatuKontrole(folder, o);
-                             db::Folder::emptyTable(folder, t(ddf::PrekJud::table_));
+                             DeleteClosedRows(folder, t(ddf::PrekJud::table_),
+                                              QStringLiteral("SELECT _rid FROM %1")
+                                                  .arg(db::Folder::sqlName(folder, t(ddf::PrekJud::table_))));
                          }};
     steps << ClosingStep{QString(), [](const QString &folder, const ClosingOptions &o, WorkProgress &p) {
                              cancelledIf(ledger::RecalculateLedgerBalances(&p, folder).cancelled);

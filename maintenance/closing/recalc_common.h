@@ -63,6 +63,15 @@ bool leftOver(double amount);
 QString dataFolderOf(const RecalcOptions &o);
 QString workFolderOf(const RecalcOptions &o);
 
+// Deletes the rows of `table` whose row ids `goingRids` (a SELECT of row
+// ids, ":d" bound to `date` when it names it) lists. On the closing's
+// private copy a table most of whose rows go is made anew from the rows that
+// stay, with their row ids: deleting row by row keeps every index in step
+// for each row. A table with an auto-increment field is not made anew (its
+// counter would start again).
+void DeleteClosedRows(const QString &folder, const QString &table, const QString &goingRids,
+                      const QString &date = QString());
+
 // Writes the problem lines to the text file of the work folder, replacing
 // what an earlier run left there (an empty list leaves an empty file).
 void writeProblemLog(const QString &workFolder, const QString &fileName, const QStringList &lines);

@@ -9,9 +9,12 @@
 #include "platform/db/table.h"
 #include "stock/lot.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -51,16 +54,16 @@ QString before(const db::SqlTable &h, const char *dateField) { return h.key(n(da
 // Deletes the rows of `table` whose `numberField` names a header before the
 // date (header number `number`, date `date`), found through the header's
 // date index and the rows' number index.
-void deleteRowsOf(db::Query &q, const QString &folder, const QString &closingDate, const db::SqlTable &h,
+void deleteRowsOf(const QString &folder, const QString &closingDate, const db::SqlTable &h,
                   const char *number, const char *date, const char *table, const char *numberField) {
     if (!db::Folder::tableExists(folder, n(table)))
         return;
     const db::SqlTable r(folder, n(table), QStringLiteral("r"));
-    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (SELECT r._rid FROM %2 JOIN %3 ON %4 WHERE %5)")
-                  .arg(r.sqlName(), h.from(), r.from(), r.where(n(numberField), QStringLiteral("="), h.field(number)),
-                       h.key(n(date)) + QStringLiteral(" < :d")));
-    q.bind(QStringLiteral(":d"), closingDate);
-    q.exec();
+    DeleteClosedRows(folder, n(table),
+                     QStringLiteral("SELECT r._rid FROM %1 JOIN %2 ON %3 WHERE %4")
+                         .arg(h.from(), r.from(), r.where(n(numberField), QStringLiteral("="), h.field(number)),
+                              h.key(n(date)) + QStringLiteral(" < :d")),
+                     closingDate);
 }
 
 Remaining remainingOf(const stock::RebuiltLot &r) {
@@ -106,22 +109,41 @@ void forEachLot(const QString &folder, const db::SqlTable &h, const LotsAtDate &
     }
 }
 
-// The headers before the date in their date index's order; `keep` edits a
-// kept one, the others are deleted.
+// The headers before the date in their date index's order, read before any
+// is written; `keep` gives the values of `fields` for a kept one (a blank
+// QVariant writes a blank), nothing for one that goes. Each is then deleted
+// or rewritten by its row id through one statement: the staging copy is the
+// closing's alone, so no record lock or cursor edit is needed.
 template <typename Keep>
 void closeHeaders(const QString &folder, const char *table, const char *number, const char *date,
-                  const QString &closingDate, Keep keep) {
-    db::Table headers(folder, n(table));
-    headers.open();
-    headers.setIndexFields(n(date));
-    DeletingWalk walk(headers);
-    for (headers.first(); !walk.done() && dateBefore(headers.field(date).asString(), closingDate);) {
-        if (keep(headers, headers.field(number).asInteger()))
-            walk.keep();
-        else
-            walk.drop();
+                  const QString &closingDate, std::initializer_list<const char *> fields, Keep keep) {
+    std::vector<std::pair<qint64, qint64>> headers;  // row id, number
+    {
+        db::Table t(folder, n(table));
+        t.open(db::OpenMode::ReadOnly);
+        t.setIndexFields(n(date));
+        for (t.first(); !t.eof() && dateBefore(t.field(date).asString(), closingDate); t.next())
+            headers.emplace_back(t.bookmark().rid, t.field(number).asInteger());
     }
-    headers.close();
+    const db::SqlTable named(folder, n(table), QString());
+    QStringList sets;
+    for (const char *f : fields)
+        sets << named.field(n(f)) + QStringLiteral(" = ?");
+    db::Query drop(folder), rewrite(folder);
+    drop.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid = ?").arg(named.sqlName()));
+    rewrite.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE _rid = ?").arg(named.sqlName(), sets.join(QStringLiteral(", "))));
+    for (const auto &[rid, doc] : headers) {
+        const std::optional<QVariantList> values = keep(doc);
+        if (!values) {
+            drop.bindInteger(1, rid);
+            drop.exec();
+            continue;
+        }
+        for (int i = 0; i < values->size(); ++i)
+            rewrite.bind(i + 1, values->at(i));
+        rewrite.bindInteger(int(values->size()) + 1, rid);
+        rewrite.exec();
+    }
 }
 
 }  // namespace
@@ -184,7 +206,7 @@ void UzdarytiPirkim(const QString &folder, const ClosingOptions &o, WorkProgress
     // Every closed invoice loses its lines, account lines, advances used and
     // additional costs, kept or not.
     for (const char *table : {pirkim2::table_, pirkim3::table_, pirkim5::table_, pirkim6::table_})
-        deleteRowsOf(q, folder, o.date, h, pirkim1::FaktNr, pirkim1::FaktD, table, pirkim2::FaktNr);
+        deleteRowsOf(folder, o.date, h, pirkim1::FaktNr, pirkim1::FaktD, table, pirkim2::FaktNr);
 
     // One line per remaining lot, at the lot's cost, in the base currency.
     db::Table lines(folder, n(pirkim2::table_));
@@ -223,35 +245,27 @@ void UzdarytiPirkim(const QString &folder, const ClosingOptions &o, WorkProgress
 
     // A header with no lot left goes; the others become opening stock in the
     // base currency, without VAT, payment or book links.
-    closeHeaders(folder, pirkim1::table_, pirkim1::FaktNr, pirkim1::FaktD, o.date, [&](db::Table &t, qint64 doc) {
-        const auto it = lots.find(int(doc));
-        if (it == lots.end())
-            return false;
-        double total = 0;
-        for (const Remaining &r : it->second)
-            total += r.value;
-        total = core::RoundToDecimals(2, total);
-        db::EditGuard edit(t);
-        t.field(pirkim1::VKodas).setValue(0);
-        t.field(pirkim1::Vkursas).setValue(1);
-        t.field(pirkim1::Suma).setValue(total);
-        t.field(pirkim1::SandSuma).setValue(total < 0.009 ? 1.0 : total);
-        t.field(pirkim1::PVMsu).setValue(0);
-        t.field(pirkim1::PKnyg).clear();
-        t.field(pirkim1::Matats).clear();
-        t.field(pirkim1::PKnyga).setValue(0);
-        t.field(pirkim1::BuhPoz).setValue(false);
-        edit.post();
-        p.step(1);
-        return true;
-    });
+    closeHeaders(folder, pirkim1::table_, pirkim1::FaktNr, pirkim1::FaktD, o.date,
+                 {pirkim1::VKodas, pirkim1::Vkursas, pirkim1::Suma, pirkim1::SandSuma, pirkim1::PVMsu, pirkim1::PKnyg,
+                  pirkim1::Matats, pirkim1::PKnyga, pirkim1::BuhPoz},
+                 [&](qint64 doc) -> std::optional<QVariantList> {
+                     const auto it = lots.find(int(doc));
+                     if (it == lots.end())
+                         return std::nullopt;
+                     double total = 0;
+                     for (const Remaining &r : it->second)
+                         total += r.value;
+                     total = core::RoundToDecimals(2, total);
+                     p.step(1);
+                     return QVariantList{0, 1.0, total, total < 0.009 ? 1.0 : total, 0.0, QVariant(), QVariant(), 0, 0};
+                 });
 }
 
 void UzdarytiAtsjud(const QString &folder, const ClosingOptions &o, WorkProgress &p) {
     const std::shared_ptr<const LotsAtDate> atDate = o.lotsAtDate ? o.lotsAtDate : RebuildLotsAtDate(folder, o, p);
     p.start(QStringLiteral("Atsargų judėjimai"), 0);
     const stock::Formats f = stock::Formats::company();
-    db::Query q(folder);
+    db::Query q(folder);  // the folder in use for its tables' SQL names
     const db::SqlTable h(folder, n(Pvid1::table_), QStringLiteral("h"));
 
     // The receiver lots of each movement, one line per origin: two lots of
@@ -287,7 +301,7 @@ void UzdarytiAtsjud(const QString &folder, const ClosingOptions &o, WorkProgress
     }
 
     for (const char *table : {pvid2::table_, pvid3::table_})
-        deleteRowsOf(q, folder, o.date, h, Pvid1::Nr, Pvid1::Data, table, pvid2::Nr);
+        deleteRowsOf(folder, o.date, h, Pvid1::Nr, Pvid1::Data, table, pvid2::Nr);
 
     db::Table lines(folder, n(pvid2::table_));
     lines.open();
@@ -320,18 +334,14 @@ void UzdarytiAtsjud(const QString &folder, const ClosingOptions &o, WorkProgress
 
     // A kept movement is an opening stock: its lots are made in the receiving
     // department and nothing is issued from a sender.
-    closeHeaders(folder, Pvid1::table_, Pvid1::Nr, Pvid1::Data, o.date, [&](db::Table &t, qint64 doc) {
-        const auto it = totals.find(int(doc));
-        if (it == totals.end())
-            return false;
-        db::EditGuard edit(t);
-        t.field(Pvid1::Siuntejas).setValue(-99);
-        t.field(Pvid1::Suma).setValue(it->second);
-        t.field(Pvid1::Rpoz).setValue(-99);
-        edit.post();
-        p.step(1);
-        return true;
-    });
+    closeHeaders(folder, Pvid1::table_, Pvid1::Nr, Pvid1::Data, o.date, {Pvid1::Siuntejas, Pvid1::Suma, Pvid1::Rpoz},
+                 [&](qint64 doc) -> std::optional<QVariantList> {
+                     const auto it = totals.find(int(doc));
+                     if (it == totals.end())
+                         return std::nullopt;
+                     p.step(1);
+                     return QVariantList{-99, it->second, -99};
+                 });
 }
 
 }  // namespace closing
