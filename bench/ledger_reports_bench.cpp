@@ -571,6 +571,68 @@ qint64 rawCashGroups(const Book &b) {
     return sum == 0 ? -n : n;
 }
 
+// The lines the one-account turnover pairs: every line of the operations
+// with a line on the account up to the year's end, summed per operation,
+// side and account.
+qint64 rawOneAccountLines(const Book &b) {
+    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
+    const auto key = [&](const char *field) {
+        return ledger::indexedColumn(b.data(), QStringLiteral("buh2.db"), QString::fromLatin1(field));
+    };
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, sum(l.Suma) FROM (SELECT DISTINCT Dtip AS t, Dnum AS n "
+                             "FROM %1 WHERE %2 = :a AND %3 <= :last) o CROSS JOIN %1 l ON l.%4 = +o.t AND l.%5 = +o.n "
+                             "GROUP BY l.Dtip, l.Dnum, l.Sapoz, l.Bsask")
+                  .arg(buh2, key("Bsask"), key("Rdata"), key("Dtip"), key("Dnum")));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(kOneAccount));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    q.exec();
+    qint64 n = 0;
+    double sum = 0;
+    for (; !q.eof(); q.next()) {
+        ++n;
+        sum += q.value(4).toDouble();
+    }
+    return sum == 0 ? -n : n;
+}
+
+// Every line the cash book reads: the cash account's lines up to the year's
+// end and all lines of the year's operations with a cash line, with their
+// headers, summed per operation, side and account.
+qint64 rawCashBookLines(const Book &b) {
+    const QString buh2 = db::Folder::sqlName(b.data(), QStringLiteral("buh2.db"));
+    const QString buh1 = db::Folder::sqlName(b.data(), QStringLiteral("Buh1.db"));
+    const auto key = [&](const char *table, const char *field) {
+        return ledger::indexedColumn(b.data(), QString::fromLatin1(table), QString::fromLatin1(field));
+    };
+    qint64 n = 0;
+    double sum = 0;
+    db::Query q(b.data());
+    q.prepare(QStringLiteral("SELECT Dtip, Dnum, Sapoz, sum(Suma) FROM %1 WHERE %2 = :a AND %3 <= :last "
+                             "GROUP BY Dtip, Dnum, Sapoz")
+                  .arg(buh2, key("buh2.db", "Bsask"), key("buh2.db", "Rdata")));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    for (q.exec(); !q.eof(); q.next()) {
+        ++n;
+        sum += q.value(3).toDouble();
+    }
+    q.prepare(QStringLiteral("SELECT l.Dtip, l.Dnum, l.Sapoz, l.Bsask, sum(l.Suma), max(h.Dokumentas) FROM "
+                             "(SELECT DISTINCT Dtip AS t, Dnum AS n FROM %1 WHERE %2 = :a AND %3 >= :first AND %3 <= :last) o "
+                             "LEFT JOIN %4 h ON h.%5 = +o.t AND h.%6 = +o.n CROSS JOIN %1 l ON l.%7 = +o.t AND l.%8 = +o.n "
+                             "GROUP BY l.Dtip, l.Dnum, l.Sapoz, l.Bsask")
+                  .arg(buh2, key("buh2.db", "Bsask"), key("buh2.db", "Rdata"), buh1, key("Buh1.db", "Dtip"),
+                       key("Buh1.db", "Dnum"), key("buh2.db", "Dtip"), key("buh2.db", "Dnum")));
+    q.bind(QStringLiteral(":a"), QString::fromLatin1(kCashAccount));
+    q.bind(QStringLiteral(":first"), QStringLiteral("2024.01.01"));
+    q.bind(QStringLiteral(":last"), QStringLiteral("2024.12.31"));
+    for (q.exec(); !q.eof(); q.next()) {
+        ++n;
+        sum += q.value(4).toDouble();
+    }
+    return sum == 0 ? -n : n;
+}
+
 int timeReports(const Book &b, int runs, const QString &only = QString()) {
     useFolder(b);
     fillBalanceDefinition(b);
@@ -594,20 +656,38 @@ int timeReports(const Book &b, int runs, const QString &only = QString()) {
         std::sort(times.begin(), times.end());
         std::printf("%-12s %10lld %10.3f %10.3f\n", report, rows, times.front(), times[times.size() / 2]);
         const bool accumulation = report == std::string_view("accumulation");
-        if (report == std::string_view("cash") || accumulation) {
+        const bool oneAccount = report == std::string_view("months-one");
+        if (report == std::string_view("cash") || accumulation || oneAccount) {
             // The raw reference: a plain GROUP BY over the lines read, on an index.
             std::vector<double> raw;
             qint64 groups = 0;
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer t;
                 t.start();
-                groups = accumulation ? rawAccumulation(b) : rawCashGroups(b);
+                groups = accumulation ? rawAccumulation(b) : oneAccount ? rawOneAccountLines(b) : rawCashGroups(b);
                 raw.push_back(seconds(t));
             }
             std::sort(raw.begin(), raw.end());
             const double median = raw[raw.size() / 2];
-            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n", accumulation ? "accum-raw" : "cash-raw", groups,
-                        raw.front(), median, report, times[times.size() / 2] / median);
+            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n",
+                        accumulation ? "accum-raw" : oneAccount ? "one-raw" : "cash-raw", groups, raw.front(), median,
+                        report, times[times.size() / 2] / median);
+        }
+        if (report == std::string_view("cash")) {
+            // And every line the report reads: its own lines and those of
+            // the cash operations, with the headers.
+            std::vector<double> raw;
+            qint64 groups = 0;
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer t;
+                t.start();
+                groups = rawCashBookLines(b);
+                raw.push_back(seconds(t));
+            }
+            std::sort(raw.begin(), raw.end());
+            const double median = raw[raw.size() / 2];
+            std::printf("%-12s %10lld %10.3f %10.3f   (%s %.2fx raw)\n", "cash-all-raw", groups, raw.front(), median,
+                        report, times[times.size() / 2] / median);
         }
         std::fflush(stdout);
     }
