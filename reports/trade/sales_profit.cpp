@@ -199,7 +199,8 @@ namespace {
 struct SaleLine {
     int faktNr = 0;
     int invoice = 0, goodsInfo = 0;  // its invoice's and goods item's places in SaleRows
-    const QString *faktD = nullptr, *termType = nullptr, *invoiceType = nullptr;
+    const QString *faktD = nullptr;
+    int sign = 1;  // of the invoice's type, else its payment term's
     int goods = 0;
     double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
     const QString *documentNr = nullptr, *buyer = nullptr;
@@ -224,6 +225,8 @@ struct Link {
     int lotNr = 0, lotLine = 0, kind = 0;
     bool lotNull = false, lineNull = false;
     int lot = -1;  // its lot document in ProfitBuild::lots_, -1 when none was found
+    unsigned seq = 0;  // its place as read and resolved
+    bool operator<(const Link &o) const { return std::tie(goods, faktNr, seq) < std::tie(o.goods, o.faktNr, o.seq); }
 };
 
 // A lot document as the links read it: a receipt line of pirkim2 (its
@@ -259,13 +262,13 @@ private:
 class SaleRows {
 public:
     // Cancelled while reading, it holds no lines.
-    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected);
+    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices);
     // The same lines from two walks in invoice number order, merged here: the
     // invoices passing the conditions (heads: ph* columns) and every line of
     // the number range in its key order, without a look-up per line; VAT
     // rates and goods items are read once each.
     SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-             bool grouped, qint64 expected);
+             bool grouped, qint64 expected, qint64 invoices);
     bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
     qint64 position() const { return qint64(pos_) + 1; }
@@ -281,7 +284,8 @@ public:
 private:
     struct Invoice {
         int faktNr = 0;
-        QString faktD, termType, invoiceType, documentNr, buyer;
+        int sign = 1;
+        QString faktD, documentNr, buyer;
         bool dateNull = false;
     };
     struct Goods {
@@ -307,8 +311,9 @@ private:
     bool cancelled_ = false;
 };
 
-SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected) {
+SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices) {
     lines_.reserve(size_t(expected));
+    invoices_.reserve(size_t(invoices));
     TextPool pool;
     QHash<int, int> goodsIndex;
     std::map<OrderKey, int> groupIndex;
@@ -329,9 +334,8 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
             inv.faktNr = faktNr;
             inv.dateNull = q.kind(sFaktD) == db::Query::Kind::Null;
             inv.faktD = cellText(q, sFaktD, pool);
-            inv.termType = cellText(q, sTermType, pool);
-            inv.invoiceType = cellText(q, sInvoiceType, pool);
-            inv.documentNr = cellText(q, sDocumentNr, pool);
+            inv.sign = profitLineSign(cellText(q, sInvoiceType, pool), cellText(q, sTermType, pool));
+            inv.documentNr = cellText(q, sDocumentNr);  // its own: not pooled
             inv.buyer = cellText(q, sBuyer, pool);
             invoices_.push_back(std::move(inv));
             lastInvoice = int(invoices_.size()) - 1;
@@ -446,8 +450,9 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
 }
 
 SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-                   bool grouped, qint64 expected) {
+                   bool grouped, qint64 expected, qint64 invoices) {
     using namespace ddf;
+    invoices_.reserve(size_t(invoices));
     TextPool pool;
     std::map<OrderKey, int> groupIndex;
     std::vector<int> headGroup;
@@ -461,9 +466,8 @@ SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, co
         inv.faktNr = cellInt(heads, phFaktNr);
         inv.dateNull = heads.kind(phFaktD) == db::Query::Kind::Null;
         inv.faktD = cellText(heads, phFaktD, pool);
-        inv.termType = cellText(heads, phTermType, pool);
-        inv.invoiceType = cellText(heads, phInvoiceType, pool);
-        inv.documentNr = cellText(heads, phDocumentNr, pool);
+        inv.sign = profitLineSign(cellText(heads, phInvoiceType, pool), cellText(heads, phTermType, pool));
+        inv.documentNr = cellText(heads, phDocumentNr);  // its own: not pooled
         inv.buyer = cellText(heads, phBuyer, pool);
         invoices_.push_back(std::move(inv));
         int group = 0;
@@ -574,8 +578,7 @@ void SaleRows::fetch() {
     s.invoice = l.invoice;
     s.goodsInfo = l.goodsInfo;
     s.faktD = &inv.faktD;
-    s.termType = &inv.termType;
-    s.invoiceType = &inv.invoiceType;
+    s.sign = inv.sign;
     s.documentNr = &inv.documentNr;
     s.buyer = &inv.buyer;
     s.goods = l.goods;
@@ -664,17 +667,13 @@ private:
     std::vector<int> goodsLabels_, invoiceLabels_, lotLabels_;
     QHash<qint64, int> lostLotLabels_;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
+    // The links in goods and invoice order, then as read.
     std::vector<Link> links_;
+    // The links of the goods item last looked up.
+    std::vector<Link>::const_iterator itemFirst_, itemLast_;
+    int itemGoods_ = 0;
+    bool itemFound_ = false;
     std::vector<LotDocument> lots_;
-    // The links in goods and invoice order: goods, invoice, index in links_.
-    struct ItemKey {
-        int goods, faktNr;
-        unsigned index;
-        bool operator<(const ItemKey &o) const {
-            return std::tie(goods, faktNr, index) < std::tie(o.goods, o.faktNr, o.index);
-        }
-    };
-    std::vector<ItemKey> byItem_;
     Sums item_, group_, grand_;
     double invoiceLines_ = 0, invoiceLinks_ = 0;
     QString currentGroup_;
@@ -893,9 +892,8 @@ void ProfitBuild::readLinks() {
         }
     }
     // The walk's order: goods, invoice, then as read (the links' key order).
-    byItem_.reserve(links_.size());
-    for (size_t i = 0; i < links_.size(); ++i) byItem_.push_back({links_[i].goods, links_[i].faktNr, unsigned(i)});
-    std::sort(byItem_.begin(), byItem_.end());
+    for (size_t i = 0; i < links_.size(); ++i) links_[i].seq = unsigned(i);
+    std::sort(links_.begin(), links_.end());
 }
 
 namespace {
@@ -981,10 +979,19 @@ void ProfitBuild::itemLine(const SaleLine &s) {
 }
 
 void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
-    auto it = std::lower_bound(byItem_.begin(), byItem_.end(), ItemKey{goods, faktNr, 0});
+    // The goods item's links first (the walk goes item by item), then the
+    // invoice's among them.
+    if (!itemFound_ || itemGoods_ != goods) {
+        itemFirst_ = std::lower_bound(links_.cbegin(), links_.cend(), goods,
+                                      [](const Link &l, int g) { return l.goods < g; });
+        itemLast_ = std::upper_bound(itemFirst_, links_.cend(), goods, [](int g, const Link &l) { return g < l.goods; });
+        itemGoods_ = goods;
+        itemFound_ = true;
+    }
+    auto it = std::lower_bound(itemFirst_, itemLast_, faktNr, [](const Link &l, int n) { return l.faktNr < n; });
     const bool byDepartment = isGrouping(kGroupPadalinys);
-    for (; it != byItem_.end() && it->goods == goods && it->faktNr == faktNr; ++it) {
-        const Link &l = links_[it->index];
+    for (; it != itemLast_ && it->faktNr == faktNr; ++it) {
+        const Link &l = *it;
         invoiceLinks_ += l.quantity * sign;
         // A receipt lot (purchase, sales return, production) is a line of
         // pirkim2; only a movement lot is a movement of pvid1.
@@ -1030,12 +1037,12 @@ bool ProfitBuild::plain(core::WorkProgressScope &progress, SaleRows &rows) {
         }
         while (!rows.atEnd() && rows.cur().goods == first.goods) {
             if (progress.stepAndCancelled(rows.position())) return false;
-            const int sign = profitLineSign(*rows.cur().invoiceType, *rows.cur().termType);
+            const int sign = rows.cur().sign;
             const int faktNr = rows.cur().faktNr;
             invoiceLines_ = invoiceLinks_ = 0;
             while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods) {
                 const SaleLine &s = rows.cur();
-                const int lineSign = profitLineSign(*s.invoiceType, *s.termType);
+                const int lineSign = s.sign;
                 const double vat = profitLineVat(s.amount, s.vatAmount, s.pvmPr2);
                 item_.quantity += s.quantity * lineSign;
                 invoiceLines_ += s.quantity * lineSign;
@@ -1127,7 +1134,7 @@ bool ProfitBuild::grouped(core::WorkProgressScope &progress, SaleRows &rows) {
                 while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods &&
                        *rows.cur().group == currentGroup_) {
                     const SaleLine &s = rows.cur();
-                    sign = profitLineSign(*s.invoiceType, *s.termType);
+                    sign = s.sign;
                     item_.quantity += s.quantity * sign;
                     item_.sales += (s.amount - profitLineVat(s.amount, s.vatAmount, s.pvmPr2)) * sign;
                     if (sign < 0) item_.cost -= core::RoundToDecimals(2, s.savik * s.quantity);
@@ -1244,7 +1251,7 @@ void ProfitBuild::run() {
         std::optional<SaleRows> read;
         if (joined_ || !headsOnly(groupField)) {
             st.open(q);
-            read.emplace(q, progress, groupedReport_, expected);
+            read.emplace(q, progress, groupedReport_, expected, total);
         } else {
             // No condition or grouping on the lines or goods: the invoices and
             // the lines walked apart, each in number order, merged in memory.
@@ -1281,7 +1288,7 @@ void ProfitBuild::run() {
             lq.bind(QStringLiteral("n1"), numbers_.first);
             lq.bind(QStringLiteral("n2"), numbers_.second);
             lq.exec();
-            read.emplace(q, lq, folder_, progress, groupedReport_, expected);
+            read.emplace(q, lq, folder_, progress, groupedReport_, expected, total);
         }
         SaleRows &rows = *read;
         q.close();
