@@ -35,6 +35,15 @@ QString cellText(const db::Query &q, int i, TextPool &pool) {
     }
 }
 
+QString cellText(const db::Query &q, int i) {
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: return QString();
+    case db::Query::Kind::Integer: return QString::number(q.integer(i));
+    case db::Query::Kind::Real: return QString::number(q.real(i), 'g', QLocale::FloatingPointShortest);
+    default: return QString::fromUtf8(q.utf8(i));
+    }
+}
+
 int cellInt(const db::Query &q, int i) {
     return q.kind(i) == db::Query::Kind::Integer ? int(q.integer(i)) : q.value(i).toInt();
 }

@@ -32,6 +32,9 @@ private:
 
 // A column as QVariant::toString() gives it: blank for NULL.
 QString cellText(const db::Query &q, int i, TextPool &pool);
+// The same for a text each row has its own of (a document number), not kept
+// in a pool.
+QString cellText(const db::Query &q, int i);
 int cellInt(const db::Query &q, int i);
 double cellReal(const db::Query &q, int i);
 

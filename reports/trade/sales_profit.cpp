@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -100,11 +101,106 @@ double profitPercent(double sales, double cost) { return cost == 0 ? 0 : (sales 
 
 namespace {
 
+// A row's amounts, in the order of their bits in ProfitRows' rows.
+constexpr std::optional<double> ProfitRow::*kAmounts[] = {&ProfitRow::quantity, &ProfitRow::price,
+                                                         &ProfitRow::sales,    &ProfitRow::unitCost,
+                                                         &ProfitRow::cost,     &ProfitRow::profit,
+                                                         &ProfitRow::percent};
+
+}  // namespace
+
+ProfitRow ProfitRows::operator[](size_t i) const {
+    const Packed &p = rows_[i];
+    ProfitRow r;
+    r.kind = ProfitRow::Kind(p.kind);
+    const double *amount = amounts_.data() + p.amounts;
+    for (size_t f = 0; f < std::size(kAmounts); ++f)
+        if (p.present & (1u << f)) r.*kAmounts[f] = *amount++;
+    switch (p.texts) {
+    case Texts::None: break;
+    case Texts::Own: {
+        const OwnTexts &o = own_[p.label];
+        r.code = o.code;
+        r.text = o.text;
+        r.buyer = o.buyer;
+        r.goodsCode = o.goodsCode;
+        break;
+    }
+    case Texts::Goods: {
+        const GoodsLabel &g = goods_[p.label];
+        r.code = QString::number(g.code);
+        r.text = g.name;
+        r.goodsCode = g.code;
+        break;
+    }
+    case Texts::Invoice: {
+        const InvoiceLabel &v = invoices_[p.label];
+        r.text = v.date + QStringLiteral("  -  ") + QString::number(v.number) + QStringLiteral("  -  ") + v.documentNr;
+        r.buyer = v.buyer;
+        break;
+    }
+    case Texts::Lot: {
+        const LotLabel &l = lots_[p.label];
+        r.text = core::PadNumberLeft((l.receipt ? QStringLiteral("Pi.") : QStringLiteral("Pv.")) +
+                                         QString::number(l.number) + QStringLiteral("  ") + l.date,
+                                     15);
+        break;
+    }
+    }
+    return r;
+}
+
+void ProfitRows::append(const ProfitRow &row, Texts texts, int label) {
+    Packed p;
+    p.kind = quint8(row.kind);
+    p.amounts = quint32(amounts_.size());
+    for (size_t f = 0; f < std::size(kAmounts); ++f)
+        if (const std::optional<double> &v = row.*kAmounts[f]) {
+            p.present |= quint8(1u << f);
+            amounts_.push_back(*v);
+        }
+    if (texts == Texts::Own) {
+        if (row.code.isNull() && row.text.isNull() && row.buyer.isNull() && !row.goodsCode) {
+            texts = Texts::None;
+        } else {
+            label = int(own_.size());
+            own_.push_back({row.code, row.text, row.buyer, row.goodsCode});
+        }
+    }
+    p.texts = texts;
+    p.label = quint32(label);
+    rows_.push_back(p);
+}
+
+int ProfitRows::goodsLabel(int code, const QString &name) {
+    goods_.push_back({code, name});
+    return int(goods_.size()) - 1;
+}
+
+int ProfitRows::invoiceLabel(int number, const QString &date, const QString &documentNr, const QString &buyer) {
+    invoices_.push_back({number, date, documentNr, buyer});
+    return int(invoices_.size()) - 1;
+}
+
+int ProfitRows::lotLabel(bool receipt, int number, const QString &date) {
+    lots_.push_back({receipt, number, date});
+    return int(lots_.size()) - 1;
+}
+
+void ProfitRows::reserve(size_t rows, size_t amounts) {
+    rows_.reserve(rows);
+    amounts_.reserve(amounts);
+}
+
+namespace {
+
 // One sales line of the period, as the report reads it: its invoice's and
 // goods item's texts are those SaleRows keeps once.
 struct SaleLine {
     int faktNr = 0;
-    const QString *faktD = nullptr, *termType = nullptr, *invoiceType = nullptr;
+    int invoice = 0, goodsInfo = 0;  // its invoice's and goods item's places in SaleRows
+    const QString *faktD = nullptr;
+    int sign = 1;  // of the invoice's type, else its payment term's
     int goods = 0;
     double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
     const QString *documentNr = nullptr, *buyer = nullptr;
@@ -129,11 +225,14 @@ struct Link {
     int lotNr = 0, lotLine = 0, kind = 0;
     bool lotNull = false, lineNull = false;
     int lot = -1;  // its lot document in ProfitBuild::lots_, -1 when none was found
+    unsigned seq = 0;  // its place as read and resolved
+    bool operator<(const Link &o) const { return std::tie(goods, faktNr, seq) < std::tie(o.goods, o.faktNr, o.seq); }
 };
 
 // A lot document as the links read it: a receipt line of pirkim2 (its
 // department, unit price and date) or a movement of Pvid1 (receiver, date).
 struct LotDocument {
+    int number = 0;
     int department = 0;
     double price = 0;
     QString date;
@@ -163,17 +262,19 @@ private:
 class SaleRows {
 public:
     // Cancelled while reading, it holds no lines.
-    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected);
+    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices);
     // The same lines from two walks in invoice number order, merged here: the
     // invoices passing the conditions (heads: ph* columns) and every line of
     // the number range in its key order, without a look-up per line; VAT
     // rates and goods items are read once each.
     SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-             bool grouped, qint64 expected);
+             bool grouped, qint64 expected, qint64 invoices);
     bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
     qint64 position() const { return qint64(pos_) + 1; }
     qint64 count() const { return qint64(order_.size()); }
+    size_t goodsCount() const { return goods_.size(); }
+    size_t groupCount() const { return groups_.size(); }
     bool cancelled() const { return cancelled_; }
     void next() {
         ++pos_;
@@ -183,7 +284,8 @@ public:
 private:
     struct Invoice {
         int faktNr = 0;
-        QString faktD, termType, invoiceType, documentNr, buyer;
+        int sign = 1;
+        QString faktD, documentNr, buyer;
         bool dateNull = false;
     };
     struct Goods {
@@ -209,8 +311,9 @@ private:
     bool cancelled_ = false;
 };
 
-SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected) {
+SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices) {
     lines_.reserve(size_t(expected));
+    invoices_.reserve(size_t(invoices));
     TextPool pool;
     QHash<int, int> goodsIndex;
     std::map<OrderKey, int> groupIndex;
@@ -231,9 +334,8 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
             inv.faktNr = faktNr;
             inv.dateNull = q.kind(sFaktD) == db::Query::Kind::Null;
             inv.faktD = cellText(q, sFaktD, pool);
-            inv.termType = cellText(q, sTermType, pool);
-            inv.invoiceType = cellText(q, sInvoiceType, pool);
-            inv.documentNr = cellText(q, sDocumentNr, pool);
+            inv.sign = profitLineSign(cellText(q, sInvoiceType, pool), cellText(q, sTermType, pool));
+            inv.documentNr = cellText(q, sDocumentNr);  // its own: not pooled
             inv.buyer = cellText(q, sBuyer, pool);
             invoices_.push_back(std::move(inv));
             lastInvoice = int(invoices_.size()) - 1;
@@ -280,6 +382,7 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
 void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) {
     // The ranks of the group values and of the invoices in the report's order.
     std::vector<int> groupRank(groups_.size()), invoiceRank(invoices_.size());
+    size_t ranks = 0;  // the invoices' distinct ranks
     {
         int rank = 0;
         for (const auto &[key, index] : groupIndex) groupRank[size_t(index)] = rank++;
@@ -298,9 +401,41 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
                 if (x.faktNr != y.faktNr || x.faktD != y.faktD || x.dateNull != y.dateNull) ++r;
             }
             invoiceRank[size_t(byDate[i])] = int(r);
+            ranks = r + 1;
         }
     }
     order_.resize(lines_.size());
+    // When every invoice has a rank of its own and every line number fits
+    // in 32 bits, a line's place is two whole numbers (group, goods;
+    // invoice, line) and its index breaks ties as the stable sort would:
+    // the sort compares keys side by side instead of reading the lines.
+    const bool ownRanks = ranks == invoices_.size();
+    const bool shortLines = std::all_of(lines_.begin(), lines_.end(), [](const Line &l) {
+        return l.line >= std::numeric_limits<qint32>::min() && l.line <= std::numeric_limits<qint32>::max();
+    });
+    if (ownRanks && shortLines) {
+        struct Place {
+            quint64 first, second;
+            unsigned index;
+            bool operator<(const Place &o) const {
+                return std::tie(first, second, index) < std::tie(o.first, o.second, o.index);
+            }
+        };
+        const auto ordered = [](qint64 v) { return quint64(quint32(qint32(v)) ^ 0x80000000u); };
+        std::vector<Place> places(lines_.size());
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const Line &l = lines_[i];
+            const quint64 group = grouped ? quint64(groupRank[size_t(l.group)]) : 0;
+            places[i] = {group << 33 | quint64(l.goodsNull ? 0 : 1) << 32 | ordered(l.goods),
+                         quint64(invoiceRank[size_t(l.invoice)]) << 33 | quint64(l.lineNull ? 0 : 1) << 32 |
+                             ordered(l.line),
+                         unsigned(i)};
+        }
+        std::sort(places.begin(), places.end());
+        for (size_t i = 0; i < places.size(); ++i) order_[i] = places[i].index;
+        fetch();
+        return;
+    }
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
     std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
         const Line &x = lines_[a], &y = lines_[b];
@@ -315,8 +450,9 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
 }
 
 SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-                   bool grouped, qint64 expected) {
+                   bool grouped, qint64 expected, qint64 invoices) {
     using namespace ddf;
+    invoices_.reserve(size_t(invoices));
     TextPool pool;
     std::map<OrderKey, int> groupIndex;
     std::vector<int> headGroup;
@@ -330,9 +466,8 @@ SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, co
         inv.faktNr = cellInt(heads, phFaktNr);
         inv.dateNull = heads.kind(phFaktD) == db::Query::Kind::Null;
         inv.faktD = cellText(heads, phFaktD, pool);
-        inv.termType = cellText(heads, phTermType, pool);
-        inv.invoiceType = cellText(heads, phInvoiceType, pool);
-        inv.documentNr = cellText(heads, phDocumentNr, pool);
+        inv.sign = profitLineSign(cellText(heads, phInvoiceType, pool), cellText(heads, phTermType, pool));
+        inv.documentNr = cellText(heads, phDocumentNr);  // its own: not pooled
         inv.buyer = cellText(heads, phBuyer, pool);
         invoices_.push_back(std::move(inv));
         int group = 0;
@@ -440,9 +575,10 @@ void SaleRows::fetch() {
     const Goods &g = goods_[size_t(l.goodsInfo)];
     SaleLine &s = cur_;
     s.faktNr = inv.faktNr;
+    s.invoice = l.invoice;
+    s.goodsInfo = l.goodsInfo;
     s.faktD = &inv.faktD;
-    s.termType = &inv.termType;
-    s.invoiceType = &inv.invoiceType;
+    s.sign = inv.sign;
     s.documentNr = &inv.documentNr;
     s.buyer = &inv.buyer;
     s.goods = l.goods;
@@ -485,14 +621,32 @@ private:
     bool plain(core::WorkProgressScope &progress, SaleRows &rows);
     bool grouped(core::WorkProgressScope &progress, SaleRows &rows);
     void addLotCosts(int goods, int faktNr, int sign, bool details);
+    // The row being written; rows skipped by advance(n) are empty.
     ProfitRow &row() {
-        if (r_.rows.size() <= cur_) r_.rows.resize(cur_ + 1);
-        return r_.rows[cur_];
+        if (!touched_) {
+            while (r_.rows.size() < cur_) r_.rows.append(ProfitRow{}, ProfitRows::Texts::None, 0);
+            scratch_ = ProfitRow{};
+            texts_ = ProfitRows::Texts::Own;
+            label_ = 0;
+            touched_ = true;
+        }
+        return scratch_;
     }
     void advance(size_t n = 1) {
         row();  // the row exists even when nothing is written on it
+        r_.rows.append(scratch_, texts_, label_);
+        touched_ = false;
         cur_ += n;
     }
+    // A row begun and not advanced past (a cancel) is kept too.
+    void finish() {
+        if (touched_) r_.rows.append(scratch_, texts_, label_);
+        touched_ = false;
+    }
+    // The labels the rows refer to, each made once.
+    int goodsLabel(const SaleLine &s);
+    int invoiceLabel(const SaleLine &s);
+    int lotLabel(const Link &l, bool receipt, const QString &date);
     void goodsHeading(ProfitRow &row, const SaleLine &s);
     void salesLine(const SaleLine &s, int sign);
     void itemLine(const SaleLine &s);
@@ -506,18 +660,20 @@ private:
     QString folder_;
     bool joined_ = false;
     size_t cur_ = 0;
+    ProfitRow scratch_;
+    ProfitRows::Texts texts_ = ProfitRows::Texts::Own;
+    int label_ = 0;
+    bool touched_ = false;
+    std::vector<int> goodsLabels_, invoiceLabels_, lotLabels_;
+    QHash<qint64, int> lostLotLabels_;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
+    // The links in goods and invoice order, then as read.
     std::vector<Link> links_;
+    // The links of the goods item last looked up.
+    std::vector<Link>::const_iterator itemFirst_, itemLast_;
+    int itemGoods_ = 0;
+    bool itemFound_ = false;
     std::vector<LotDocument> lots_;
-    // The links in goods and invoice order: goods, invoice, index in links_.
-    struct ItemKey {
-        int goods, faktNr;
-        unsigned index;
-        bool operator<(const ItemKey &o) const {
-            return std::tie(goods, faktNr, index) < std::tie(o.goods, o.faktNr, o.index);
-        }
-    };
-    std::vector<ItemKey> byItem_;
     Sums item_, group_, grand_;
     double invoiceLines_ = 0, invoiceLinks_ = 0;
     QString currentGroup_;
@@ -677,7 +833,7 @@ void ProfitBuild::readLinks() {
         for (; !q.eof(); q.next()) {
             if (q.kind(1) == db::Query::Kind::Null) continue;  // matches no link
             receipts[qMakePair(cellInt(q, 0), cellInt(q, 1))].append(int(lots_.size()));
-            lots_.push_back(LotDocument{cellInt(q, 2), q.real(3), cellText(q, 4, dates)});
+            lots_.push_back(LotDocument{cellInt(q, 0), cellInt(q, 2), q.real(3), cellText(q, 4, dates)});
         }
     }
     if (movementFrom <= movementTo) {
@@ -690,50 +846,104 @@ void ProfitBuild::readLinks() {
         q.exec();
         for (; !q.eof(); q.next()) {
             movements.insert(cellInt(q, 0), int(lots_.size()));
-            lots_.push_back(LotDocument{cellInt(q, 1), 0, cellText(q, 2, dates)});
+            lots_.push_back(LotDocument{cellInt(q, 0), cellInt(q, 1), 0, cellText(q, 2, dates)});
         }
     }
-    links_.reserve(read.size());
-    for (Link &k : read) {
-        if (k.lotNull) {
-            links_.push_back(k);
-        } else if (stock::IsReceiptLot(k.kind)) {
+    // Each link finds its lot document where it was read; only when a
+    // receipt link finds several rows (one link each) are the links copied.
+    size_t i = 0;
+    for (; i < read.size(); ++i) {
+        Link &k = read[i];
+        if (k.lotNull) continue;
+        if (stock::IsReceiptLot(k.kind)) {
             const auto found = k.lineNull ? receipts.constEnd() : receipts.constFind(qMakePair(k.lotNr, k.lotLine));
-            if (found == receipts.constEnd()) {
-                links_.push_back(k);
-                continue;
-            }
-            for (int lot : *found) {
-                k.lot = lot;
-                links_.push_back(k);
-            }
+            if (found == receipts.constEnd()) continue;
+            if (found->size() > 1) break;
+            k.lot = found->first();
         } else {
             const auto found = movements.constFind(k.lotNr);
             if (found != movements.constEnd()) k.lot = *found;
-            links_.push_back(k);
+        }
+    }
+    if (i == read.size()) {
+        links_ = std::move(read);
+    } else {
+        links_.reserve(read.size() + 64);
+        links_.assign(read.begin(), read.begin() + std::ptrdiff_t(i));
+        for (; i < read.size(); ++i) {
+            Link k = read[i];
+            if (k.lotNull) {
+                links_.push_back(k);
+            } else if (stock::IsReceiptLot(k.kind)) {
+                const auto found = k.lineNull ? receipts.constEnd() : receipts.constFind(qMakePair(k.lotNr, k.lotLine));
+                if (found == receipts.constEnd()) {
+                    links_.push_back(k);
+                    continue;
+                }
+                for (int lot : *found) {
+                    k.lot = lot;
+                    links_.push_back(k);
+                }
+            } else {
+                const auto found = movements.constFind(k.lotNr);
+                if (found != movements.constEnd()) k.lot = *found;
+                links_.push_back(k);
+            }
         }
     }
     // The walk's order: goods, invoice, then as read (the links' key order).
-    byItem_.reserve(links_.size());
-    for (size_t i = 0; i < links_.size(); ++i) byItem_.push_back({links_[i].goods, links_[i].faktNr, unsigned(i)});
-    std::sort(byItem_.begin(), byItem_.end());
+    for (size_t i = 0; i < links_.size(); ++i) links_[i].seq = unsigned(i);
+    std::sort(links_.begin(), links_.end());
 }
 
-void ProfitBuild::goodsHeading(ProfitRow &row, const SaleLine &s) {
-    row.code = QString::number(s.goods);
-    row.text = *s.goodsName ? **s.goodsName : QStringLiteral("Nerasta");
-    row.goodsCode = s.goods;
+namespace {
+
+template <typename Make>
+int labelOf(std::vector<int> &labels, int index, const Make &make) {
+    if (size_t(index) >= labels.size()) labels.resize(size_t(index) + 1, -1);
+    int &label = labels[size_t(index)];
+    if (label < 0) label = make();
+    return label;
+}
+
+}  // namespace
+
+int ProfitBuild::goodsLabel(const SaleLine &s) {
+    return labelOf(goodsLabels_, s.goodsInfo, [&] {
+        return r_.rows.goodsLabel(s.goods, *s.goodsName ? **s.goodsName : QStringLiteral("Nerasta"));
+    });
+}
+
+int ProfitBuild::invoiceLabel(const SaleLine &s) {
+    return labelOf(invoiceLabels_, s.invoice,
+                   [&] { return r_.rows.invoiceLabel(s.faktNr, *s.faktD, *s.documentNr, *s.buyer); });
+}
+
+int ProfitBuild::lotLabel(const Link &l, bool receipt, const QString &date) {
+    if (l.lot >= 0) return labelOf(lotLabels_, l.lot, [&] { return r_.rows.lotLabel(receipt, l.lotNr, date); });
+    const qint64 key = (receipt ? (qint64(1) << 32) : 0) | quint32(l.lotNr);
+    const auto found = lostLotLabels_.constFind(key);
+    if (found != lostLotLabels_.constEnd()) return *found;
+    const int label = r_.rows.lotLabel(receipt, l.lotNr, date);
+    lostLotLabels_.insert(key, label);
+    return label;
+}
+
+// The code, name and goods code of the row: the goods item's label.
+void ProfitBuild::goodsHeading(ProfitRow &, const SaleLine &s) {
+    texts_ = ProfitRows::Texts::Goods;
+    label_ = goodsLabel(s);
 }
 
 void ProfitBuild::salesLine(const SaleLine &s, int sign) {
     ProfitRow &row = this->row();
     row.kind = ProfitRow::SalesLine;
     const double vat = profitLineVat(s.amount, s.vatAmount, s.pvmPr2);
-    row.text = *s.faktD + QStringLiteral("  -  ") + QString::number(s.faktNr) + QStringLiteral("  -  ") + *s.documentNr;
+    texts_ = ProfitRows::Texts::Invoice;  // date, number and document; the buyer
+    label_ = invoiceLabel(s);
     row.quantity = s.quantity * sign;
     row.price = profitUnitPrice(s.amount, vat, s.quantity, s.pvmPr2, s.kaina, s.proc, sign);
     row.sales = (s.amount - vat) * sign;
-    row.buyer = *s.buyer;
     if (sign < 0) {
         row.unitCost = s.savik;
         row.cost = sign * s.quantity * s.savik;
@@ -769,10 +979,19 @@ void ProfitBuild::itemLine(const SaleLine &s) {
 }
 
 void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
-    auto it = std::lower_bound(byItem_.begin(), byItem_.end(), ItemKey{goods, faktNr, 0});
+    // The goods item's links first (the walk goes item by item), then the
+    // invoice's among them.
+    if (!itemFound_ || itemGoods_ != goods) {
+        itemFirst_ = std::lower_bound(links_.cbegin(), links_.cend(), goods,
+                                      [](const Link &l, int g) { return l.goods < g; });
+        itemLast_ = std::upper_bound(itemFirst_, links_.cend(), goods, [](int g, const Link &l) { return g < l.goods; });
+        itemGoods_ = goods;
+        itemFound_ = true;
+    }
+    auto it = std::lower_bound(itemFirst_, itemLast_, faktNr, [](const Link &l, int n) { return l.faktNr < n; });
     const bool byDepartment = isGrouping(kGroupPadalinys);
-    for (; it != byItem_.end() && it->goods == goods && it->faktNr == faktNr; ++it) {
-        const Link &l = links_[it->index];
+    for (; it != itemLast_ && it->faktNr == faktNr; ++it) {
+        const Link &l = *it;
         invoiceLinks_ += l.quantity * sign;
         // A receipt lot (purchase, sales return, production) is a line of
         // pirkim2; only a movement lot is a movement of pvid1.
@@ -791,9 +1010,8 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
         if (details) {
             ProfitRow &row = this->row();
             row.kind = ProfitRow::LotPortion;
-            row.text = core::PadNumberLeft((receipt ? QStringLiteral("Pi.") : QStringLiteral("Pv.")) +
-                                               QString::number(l.lotNr) + QStringLiteral("  ") + date,
-                                           15);
+            texts_ = ProfitRows::Texts::Lot;
+            label_ = lotLabel(l, receipt, date);
             row.quantity = l.quantity;
             row.unitCost = unitCost;
             row.cost = l.amount;
@@ -819,12 +1037,12 @@ bool ProfitBuild::plain(core::WorkProgressScope &progress, SaleRows &rows) {
         }
         while (!rows.atEnd() && rows.cur().goods == first.goods) {
             if (progress.stepAndCancelled(rows.position())) return false;
-            const int sign = profitLineSign(*rows.cur().invoiceType, *rows.cur().termType);
+            const int sign = rows.cur().sign;
             const int faktNr = rows.cur().faktNr;
             invoiceLines_ = invoiceLinks_ = 0;
             while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods) {
                 const SaleLine &s = rows.cur();
-                const int lineSign = profitLineSign(*s.invoiceType, *s.termType);
+                const int lineSign = s.sign;
                 const double vat = profitLineVat(s.amount, s.vatAmount, s.pvmPr2);
                 item_.quantity += s.quantity * lineSign;
                 invoiceLines_ += s.quantity * lineSign;
@@ -916,7 +1134,7 @@ bool ProfitBuild::grouped(core::WorkProgressScope &progress, SaleRows &rows) {
                 while (!rows.atEnd() && rows.cur().faktNr == faktNr && rows.cur().goods == first.goods &&
                        *rows.cur().group == currentGroup_) {
                     const SaleLine &s = rows.cur();
-                    sign = profitLineSign(*s.invoiceType, *s.termType);
+                    sign = s.sign;
                     item_.quantity += s.quantity * sign;
                     item_.sales += (s.amount - profitLineVat(s.amount, s.vatAmount, s.pvmPr2)) * sign;
                     if (sign < 0) item_.cost -= core::RoundToDecimals(2, s.savik * s.quantity);
@@ -1033,7 +1251,7 @@ void ProfitBuild::run() {
         std::optional<SaleRows> read;
         if (joined_ || !headsOnly(groupField)) {
             st.open(q);
-            read.emplace(q, progress, groupedReport_, expected);
+            read.emplace(q, progress, groupedReport_, expected, total);
         } else {
             // No condition or grouping on the lines or goods: the invoices and
             // the lines walked apart, each in number order, merged in memory.
@@ -1070,11 +1288,18 @@ void ProfitBuild::run() {
             lq.bind(QStringLiteral("n1"), numbers_.first);
             lq.bind(QStringLiteral("n2"), numbers_.second);
             lq.exec();
-            read.emplace(q, lq, folder_, progress, groupedReport_, expected);
+            read.emplace(q, lq, folder_, progress, groupedReport_, expected, total);
         }
         SaleRows &rows = *read;
         q.close();
         if (!rows.cancelled()) {
+            // Room for every row at once, so that a year's rows are not
+            // copied as they grow: an item line per line at most when
+            // grouped, the sales lines and lot portions in the detailed form.
+            const size_t lines = size_t(rows.count());
+            const size_t most = (groupedReport_ ? lines : 0) + (detailed_ && !groupedReport_ ? lines + links_.size() : 0) +
+                                2 * rows.goodsCount() + 3 * rows.groupCount() + 8;
+            r_.rows.reserve(most, 6 * most);
             WalkProgress walk(progress.progress(), total);
             core::WorkProgressScope steps(&walk);
             whole = groupedReport_ ? grouped(steps, rows) : plain(steps, rows);
@@ -1091,6 +1316,7 @@ void ProfitBuild::run() {
         }
     }
     if (!whole) {
+        finish();
         r_.cancelled = true;
         return;
     }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,88 @@ struct ProfitRow {
     std::optional<int> goodsCode;
 };
 
+// The rows of a report, kept packed: a row holds only the amounts it has,
+// and a row naming a goods item, an invoice or a lot holds a reference to
+// that item's, invoice's or lot's texts, kept once (a year's detailed report
+// has a million rows). Read, a row is unpacked into a ProfitRow value.
+class ProfitRows {
+public:
+    // Where a row's texts come from.
+    enum class Texts : quint8 { None, Own, Goods, Invoice, Lot };
+
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    ProfitRow operator[](size_t i) const;
+    ProfitRow back() const { return (*this)[rows_.size() - 1]; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = ProfitRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = ProfitRow;
+        const_iterator(const ProfitRows *rows, size_t i) : rows_(rows), i_(i) {}
+        ProfitRow operator*() const { return (*rows_)[i_]; }
+        const_iterator &operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator &o) const { return i_ != o.i_; }
+
+    private:
+        const ProfitRows *rows_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, rows_.size()}; }
+
+    // A row with its own texts.
+    void push_back(const ProfitRow &row) { append(row, Texts::Own, 0); }
+    // A row's kind and amounts, its texts from the label given (Own: the
+    // row's own; None: none).
+    void append(const ProfitRow &row, Texts texts, int label);
+    // The labels rows refer to: a goods item (code, name, goods code), an
+    // invoice ("date  -  number  -  document", buyer), a lot portion
+    // ("Pi."/"Pv." number and date, padded to 15).
+    int goodsLabel(int code, const QString &name);
+    int invoiceLabel(int number, const QString &date, const QString &documentNr, const QString &buyer);
+    int lotLabel(bool receipt, int number, const QString &date);
+    void reserve(size_t rows, size_t amounts);
+
+private:
+    struct Packed {
+        quint32 amounts = 0;  // the first of its amounts in amounts_
+        quint32 label = 0;
+        quint8 kind = 0, present = 0;  // present: a bit per amount, in ProfitRow's order
+        Texts texts = Texts::None;
+    };
+    struct OwnTexts {
+        QString code, text, buyer;
+        std::optional<int> goodsCode;
+    };
+    struct GoodsLabel {
+        int code;
+        QString name;
+    };
+    struct InvoiceLabel {
+        int number;
+        QString date, documentNr, buyer;
+    };
+    struct LotLabel {
+        bool receipt;
+        int number;
+        QString date;
+    };
+    std::vector<Packed> rows_;
+    std::vector<double> amounts_;
+    std::vector<OwnTexts> own_;
+    std::vector<GoodsLabel> goods_;
+    std::vector<InvoiceLabel> invoices_;
+    std::vector<LotLabel> lots_;
+};
+
 // A finished report, as its window shows it; also the source the printed
 // form of type 77 copies from.
 struct SalesProfitResult : printforms::PrintSource {
@@ -61,7 +144,7 @@ struct SalesProfitResult : printforms::PrintSource {
     bool grouped = false;
     QString caption;
     QString labelLaikotarpis, labelKlientas, labelPreke, labelGrupe, labelPadalinys, labelAgentas;
-    std::vector<ProfitRow> rows;
+    ProfitRows rows;
     int quantityDecimals = 2, priceDecimals = 2;
     bool cancelled = false;
     // The invoice lines not covered by lot links (form "Detali"), and the

@@ -110,6 +110,31 @@ protected:
         sale(8, "", 6, 4.00, 0);
         line(8, 1, 5, 2.00, 2, 4.00);
     }
+    // More blanks: invoices out of date order, lines and invoices that do
+    // not count.
+    void strays() {
+        // Invoice 11 is older than 3 and 4; its lines have no goods code, no line
+        // number, no VAT code and a VAT code missing from pvm.
+        sale(11, "2024.03.02", 6, 12.00, 0, true, "N", {{"Agentas", 2}});
+        put("pard2.db", {{"FaktNr", 11}, {"EilNr", 1}, {"PrKiekis", 1}, {"PrSuma", 2.00}, {"PVM", 1}});
+        put("pard2.db", {{"FaktNr", 11}, {"PrKodas", 30}, {"PrKiekis", 2}, {"PrSuma", 4.00}, {"PVM", 2}});
+        put("pard2.db", {{"FaktNr", 11}, {"EilNr", 3}, {"PrKodas", 10}, {"Kaina", 3.0}, {"Proc", -10}, {"PrKiekis", 1},
+                         {"PrSuma", 2.70}});
+        put("pard2.db", {{"FaktNr", 11}, {"EilNr", 4}, {"PrKodas", 20}, {"PrKiekis", 1}, {"PrSuma", 6.05}, {"PVM", 9}});
+        link(11, 9, 2, 30, 2, 2.20);
+        // A second receipt row of purchase 9's line 2: each link of it costs twice.
+        receipt(9, 2, 5, "2024.02.11", 1.30, 2);
+        // A return of client 7 on its own "G" type, an unconfirmed invoice, lines
+        // of an invoice without its head and of one after the period.
+        sale(10, "2024.03.30", 7, -3.00, 0, true, "N", {{"Tipas", "G"}});
+        line(10, 1, 30, 1.50, 2, 3.00, 1, {{"Savik", 1.10}});
+        sale(12, "2024.03.06", 5, 3.00, 0, false);
+        line(12, 1, 10, 3.00, 1, 3.00);
+        line(13, 1, 10, 3.00, 1, 3.00);
+        sale(14, "2024.04.01", 5, 3.00, 0);
+        line(14, 1, 10, 3.00, 1, 3.00);
+        link(14, 8, 1, 10, 1, 2.40);
+    }
     SalesProfitResult build(const SalesProfitParams &p) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm", "Lentyna"});
         SalesProfitResult r = trade::BuildSalesProfit(p);
@@ -359,25 +384,7 @@ TEST_F(SalesProfit, EveryFormAndGroupingOverBlanksKeepsItsRows) {
 // invoice numbers running against the dates.
 TEST_F(SalesProfit, MergedWalkGivesTheRowsOfTheJoin) {
     blanks();
-    // Invoice 11 is older than 3 and 4; its lines have no goods code, no line
-    // number, no VAT code and a VAT code missing from pvm.
-    sale(11, "2024.03.02", 6, 12.00, 0, true, "N", {{"Agentas", 2}});
-    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 1}, {"PrKiekis", 1}, {"PrSuma", 2.00}, {"PVM", 1}});
-    put("pard2.db", {{"FaktNr", 11}, {"PrKodas", 30}, {"PrKiekis", 2}, {"PrSuma", 4.00}, {"PVM", 2}});
-    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 3}, {"PrKodas", 10}, {"Kaina", 3.0}, {"Proc", -10}, {"PrKiekis", 1},
-                     {"PrSuma", 2.70}});
-    put("pard2.db", {{"FaktNr", 11}, {"EilNr", 4}, {"PrKodas", 20}, {"PrKiekis", 1}, {"PrSuma", 6.05}, {"PVM", 9}});
-    link(11, 9, 2, 30, 2, 2.20);
-    // A return of client 7 on its own "G" type, an unconfirmed invoice, lines
-    // of an invoice without its head and of one after the period.
-    sale(10, "2024.03.30", 7, -3.00, 0, true, "N", {{"Tipas", "G"}});
-    line(10, 1, 30, 1.50, 2, 3.00, 1, {{"Savik", 1.10}});
-    sale(12, "2024.03.06", 5, 3.00, 0, false);
-    line(12, 1, 10, 3.00, 1, 3.00);
-    line(13, 1, 10, 3.00, 1, 3.00);
-    sale(14, "2024.04.01", 5, 3.00, 0);
-    line(14, 1, 10, 3.00, 1, 3.00);
-    link(14, 8, 1, 10, 1, 2.40);
+    strays();
     const auto same = [](const SalesProfitResult &a, const SalesProfitResult &b, const std::string &where) {
         ASSERT_EQ(a.rows.size(), b.rows.size()) << where;
         for (size_t i = 0; i < a.rows.size(); ++i) {
@@ -419,6 +426,62 @@ TEST_F(SalesProfit, MergedWalkGivesTheRowsOfTheJoin) {
                 }
     EXPECT_EQ(grandTotals, 3 * 9 * 3 * 2);
     EXPECT_EQ(nonEmpty, 3 * 9 * 3 * 2);
+}
+
+// Every field of every row (kind, null and empty texts, the goods item,
+// each amount to 17 digits), the error lines and the error file of every
+// form, grouping and kind of sale, and under a department or goods filter,
+// over blanks: the rows as the report built them before its rows were kept
+// packed.
+TEST_F(SalesProfit, EveryFieldOfEveryRowOverBlanks) {
+    blanks();
+    strays();
+    const auto textOf = [](const QString &t) { return t.isNull() ? QStringLiteral("<null>") : u'"' + t + u'"'; };
+    const auto amount = [](const std::optional<double> &v) {
+        return v ? QString::asprintf("%.17g", *v) : QStringLiteral("-");
+    };
+    const auto dump = [&](const SalesProfitParams &p) {
+        const SalesProfitResult r = build(p);
+        QString out;
+        for (const trade::ProfitRow &row : r.rows) {
+            out += QStringLiteral("%1 %2 %3 %4 %5").arg(int(row.kind)).arg(textOf(row.code), textOf(row.text),
+                                                                              textOf(row.buyer))
+                       .arg(row.goodsCode ? QString::number(*row.goodsCode) : QStringLiteral("-"));
+            for (const auto &v : {row.quantity, row.price, row.sales, row.unitCost, row.cost, row.profit, row.percent})
+                out += u' ' + amount(v);
+            out += u'\n';
+        }
+        for (const QString &e : r.errors) out += QStringLiteral("error ") + e + u'\n';
+        if (!r.errorFile.isEmpty()) {
+            QFile f(r.errorFile);
+            out += QStringLiteral("error file %1 bytes\n").arg(f.open(QIODevice::ReadOnly) ? f.readAll().size() : -1);
+        }
+        out += QStringLiteral("cancelled %1, grouped %2\n").arg(r.cancelled).arg(r.grouped);
+        return out;
+    };
+    QString text;
+    for (int form = 0; form <= 2; ++form) {
+        for (const QString &grouping : trade::salesProfitGroupings())
+            for (int kind = 0; kind <= 2; ++kind) {
+                SalesProfitParams p = params(form);
+                p.grouping = grouping;
+                p.salesKind = kind;
+                text += QStringLiteral("== form %1, grouping \"%2\", kind %3\n").arg(form).arg(grouping).arg(kind);
+                text += dump(p);
+            }
+        for (const char *grouping : {"", "Klientas"}) {
+            SalesProfitParams p = params(form, grouping);
+            p.department = QStringLiteral("2");
+            text += QStringLiteral("== form %1, grouping \"%2\", department 2\n").arg(form).arg(grouping);
+            text += dump(p);
+            p = params(form, grouping);
+            p.goods = QStringLiteral("5-30");
+            p.goodsKind = 1;
+            text += QStringLiteral("== form %1, grouping \"%2\", goods 5-30 stocked\n").arg(form).arg(grouping);
+            text += dump(p);
+        }
+    }
+    testsupport::expectMatchesGolden(text, QStringLiteral("reports/sales_profit_fields.txt"));
 }
 
 TEST_F(SalesProfit, CsvFileInWindows1257) {
