@@ -187,6 +187,22 @@ bool scanBlocks(const QString &file, QList<Block> *blocks, QString *error) {
     return true;
 }
 
+// The field whose value the table refuses (for the message), found by
+// assigning the values one at a time to a record that is then dropped.
+QString refusedField(db::Table &t, const QVariantList &values) {
+    t.insert();
+    for (int i = 0; i < values.size(); ++i) {
+        try {
+            t.fieldByPos(i).setValue(values.at(i));
+        } catch (const db::DbError &) {
+            t.cancel();
+            return t.fieldByPos(i).name();
+        }
+    }
+    t.cancel();
+    return QString();
+}
+
 }  // namespace
 
 SystemDataResult DumpSystemData(const QString &dataFolder, const QString &group, const QString &file,
@@ -326,19 +342,26 @@ SystemDataResult LoadSystemData(const QString &dataFolder, const QString &file, 
             const auto nextLine = [&] {
                 if (!r.next(&line)) throw std::runtime_error("the file ended early");
             };
+            // Each record goes in by the table's append path (the values
+            // converted as a field's text assignment converts them); the
+            // cursor is not moved onto every row written.
+            QVariantList values;
+            values.reserve(count);
             for (nextLine(); line != kBlockEnd; nextLine()) {
                 ++record;
-                t.insert();
+                values.clear();
                 for (int i = 0; line != kRecordEnd; ++i, nextLine()) {
                     if (i >= count) continue;  // lines beyond the fields are passed over
-                    db::Field f = t.fieldByPos(i);
-                    fieldName = f.name();
                     const QString v = r.value(line);
-                    if (blob.at(i) && r.ours()) f.setValue(QByteArray::fromBase64(v.toLatin1()));
-                    else f.setAsString(v);
+                    if (blob.at(i) && r.ours()) values << QByteArray::fromBase64(v.toLatin1());
+                    else values << v;
                 }
-                fieldName.clear();
-                t.post();
+                try {
+                    t.appendRecord(values);
+                } catch (const db::DbError &e) {
+                    if (e.code() == db::ErrorCode::ConvertError) fieldName = refusedField(t, values);
+                    throw;
+                }
                 if (scope.stepAndCancelled(++out.records)) {
                     out = SystemDataResult();
                     out.error = QStringLiteral("Duomenų įkėlimas nutrauktas. Duomenys nepakeisti.");

@@ -21,18 +21,28 @@ void BatchedSaves::begin() {
 
 void BatchedSaves::written(std::function<void()> committed, std::function<void(const QString &)> lost) {
     pending_.append({std::move(committed), std::move(lost)});
-    if (pending_.size() >= most_ || started_.elapsed() >= milliseconds_) commit();
+    if (++documents_ >= most_ || started_.elapsed() >= milliseconds_) commit();
+}
+
+void BatchedSaves::after(std::function<void()> then) {
+    if (!tx_) {
+        then();
+        return;
+    }
+    pending_.append({std::move(then), {}});
 }
 
 void BatchedSaves::commit() {
     if (!tx_) return;
     const QList<Pending> pending = std::exchange(pending_, {});
+    documents_ = 0;
     try {
         if (before_) before_();
         tx_->commit();
     } catch (const std::exception &e) {
         tx_.reset();
-        for (const Pending &p : pending) p.lost(QString::fromUtf8(e.what()));
+        const QString why = QString::fromUtf8(e.what());
+        for (const Pending &p : pending) p.lost ? p.lost(why) : p.committed();
         return;
     }
     tx_.reset();

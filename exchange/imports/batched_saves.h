@@ -35,6 +35,10 @@ public:
     // `lost` runs inside the commit's handler, so std::current_exception() is the failure.
     // The batch is committed when full or old.
     void written(std::function<void()> committed, std::function<void(const QString &)> lost);
+    // Queued behind the open batch's documents: runs when the batch ends,
+    // committed or lost, in order with their callbacks (a refusal reported in
+    // its place among them); at once when no batch is open.
+    void after(std::function<void()> then);
     // Commits the open batch now (the end of the run, a cancel).
     void commit();
     // Runs inside each batch's transaction just before its commit (a counter
@@ -44,13 +48,14 @@ public:
 private:
     struct Pending {
         std::function<void()> committed;
-        std::function<void(const QString &)> lost;
+        std::function<void(const QString &)> lost;  // empty: `committed` runs either way
     };
     int most_;
     int milliseconds_;
     std::unique_ptr<db::Transaction> tx_;
     QElapsedTimer started_;
     QList<Pending> pending_;
+    int documents_ = 0;  // written into the open batch
     std::function<void()> before_;
 };
 

@@ -4,16 +4,18 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
-#include "documents/document_save.h"
 #include "documents/numbering.h"
+#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot.h"
 #include "stock/lot_engine.h"
 
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace exchange {
 
@@ -33,6 +36,10 @@ QString n(const char *name) { return QString::fromLatin1(name); }
 const QString kBaseSign = QStringLiteral("LTL");
 
 // The dictionaries a run looks things up in, by their indexes, opened once.
+// What they found is remembered only inside one write transaction (a batch
+// of documents, holding the write lock): forget() drops it when the batch
+// ends, committed or lost, and when a document rolls back alone, so nothing
+// a lost document made is ever reused.
 class Lookups {
 public:
     explicit Lookups(const QString &folder)
@@ -50,40 +57,66 @@ public:
         currencies_.setIndex(n(ddf::valiuta::Zenklas));
     }
 
+    void forget() {
+        knownClients_.clear();
+        knownGoods_.clear();
+        knownGroups_.clear();
+        knownAccounts_.clear();
+        knownVat_.clear();
+        knownCurrencies_.clear();
+    }
+
     struct Client {
         int code = 0;
         QString name, salesAccount, purchaseAccount;
     };
     std::optional<Client> client(const QString &companyCode) {
+        if (auto it = knownClients_.constFind(companyCode); it != knownClients_.cend()) return *it;
         if (!clients_.findKey({companyCode})) return std::nullopt;
-        return Client{int(clients_.field(n(ddf::Pirktiek::Tpkodas)).asInteger()),
-                      clients_.field(n(ddf::Pirktiek::TPav)).asString(),
-                      clients_.field(n(ddf::Pirktiek::Ksask1)).asString(),
-                      clients_.field(n(ddf::Pirktiek::Ksask2)).asString()};
+        const Client c{int(clients_.field(n(ddf::Pirktiek::Tpkodas)).asInteger()),
+                       clients_.field(n(ddf::Pirktiek::TPav)).asString(),
+                       clients_.field(n(ddf::Pirktiek::Ksask1)).asString(),
+                       clients_.field(n(ddf::Pirktiek::Ksask2)).asString()};
+        knownClients_.insert(companyCode, c);
+        return c;
     }
+    // A client the open document made.
+    void madeClient(const QString &companyCode, const Client &c) { knownClients_.insert(companyCode, c); }
     struct Goods {
         int code = 0;
         int group = 0;
     };
     std::optional<Goods> goods(const QString &article) {
+        if (auto it = knownGoods_.constFind(article); it != knownGoods_.cend()) return *it;
         if (!goods_.findKey({article})) return std::nullopt;
-        return Goods{int(goods_.field(n(ddf::prekes::PrKodas)).asInteger()),
-                     int(goods_.field(n(ddf::prekes::LNr)).asInteger())};
+        const Goods g{int(goods_.field(n(ddf::prekes::PrKodas)).asInteger()),
+                      int(goods_.field(n(ddf::prekes::LNr)).asInteger())};
+        knownGoods_.insert(article, g);
+        return g;
     }
+    void madeGoods(const QString &article, const Goods &g) { knownGoods_.insert(article, g); }
     struct Group {
         QString sales, purchase;
         bool stocked = false;
     };
     Group group(int code) {
+        if (code == 0) return Group();
+        if (auto it = knownGroups_.constFind(code); it != knownGroups_.cend()) return *it;
         Group g;
-        if (code == 0 || !groups_.findKey({code})) return g;
-        g.sales = groups_.field(n(ddf::Lentyna::PardSa)).asString();
-        g.purchase = groups_.field(n(ddf::Lentyna::PirkSa)).asString();
-        g.stocked = groups_.field(n(ddf::Lentyna::Poz)).asString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        if (groups_.findKey({code})) {
+            g.sales = groups_.field(n(ddf::Lentyna::PardSa)).asString();
+            g.purchase = groups_.field(n(ddf::Lentyna::PirkSa)).asString();
+            g.stocked = groups_.field(n(ddf::Lentyna::Poz)).asString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        }
+        knownGroups_.insert(code, g);
         return g;
     }
     bool accountExists(const QString &account) {
-        return !account.trimmed().isEmpty() && accounts_.findKey({account});
+        if (account.trimmed().isEmpty()) return false;
+        if (auto it = knownAccounts_.constFind(account); it != knownAccounts_.cend()) return *it;
+        const bool there = accounts_.findKey({account});
+        knownAccounts_.insert(account, there);
+        return there;
     }
     // The first rate whose percent reads as the line's at two decimals.
     struct Vat {
@@ -92,11 +125,16 @@ public:
     };
     Vat vat(double percent) {
         const QString wanted = QString::number(percent, 'f', 2);
+        if (auto it = knownVat_.constFind(wanted); it != knownVat_.cend()) return *it;
+        Vat found;
         for (vat_.first(); !vat_.eof(); vat_.next())
-            if (QString::number(vat_.field(n(ddf::pvm::PVMPr1)).asFloat(), 'f', 2) == wanted)
-                return Vat{int(vat_.field(n(ddf::pvm::PVMKod)).asInteger()), vat_.field(n(ddf::pvm::Pvmpirk)).asString(),
-                           vat_.field(n(ddf::pvm::Pvmpard)).asString()};
-        return Vat();
+            if (QString::number(vat_.field(n(ddf::pvm::PVMPr1)).asFloat(), 'f', 2) == wanted) {
+                found = Vat{int(vat_.field(n(ddf::pvm::PVMKod)).asInteger()), vat_.field(n(ddf::pvm::Pvmpirk)).asString(),
+                            vat_.field(n(ddf::pvm::Pvmpard)).asString()};
+                break;
+            }
+        knownVat_.insert(wanted, found);
+        return found;
     }
     struct Currency {
         int code = 0;
@@ -106,17 +144,26 @@ public:
     Currency currency(const QString &sign) {
         Currency c;
         if (sign.trimmed().isEmpty() || sign == kBaseSign) return c;
+        if (auto it = knownCurrencies_.constFind(sign); it != knownCurrencies_.cend()) return *it;
         if (!currencies_.findKey({sign})) {
             c.known = false;
             return c;
         }
         c.code = int(currencies_.field(n(ddf::valiuta::Kodas)).asInteger());
         c.units = std::max(1, int(currencies_.field(n(ddf::valiuta::Kursas)).asFloat()));
+        knownCurrencies_.insert(sign, c);
         return c;
     }
+    void madeCurrency(const QString &sign, const Currency &c) { knownCurrencies_.insert(sign, c); }
 
 private:
     db::Table clients_, goods_, groups_, accounts_, vat_, currencies_;
+    QHash<QString, Client> knownClients_;
+    QHash<QString, Goods> knownGoods_;
+    QHash<int, Group> knownGroups_;
+    QHash<QString, bool> knownAccounts_;
+    QHash<QString, Vat> knownVat_;
+    QHash<QString, Currency> knownCurrencies_;
 };
 
 QString accountOr(Lookups &lk, const QString &account, const QString &fallback) {
@@ -126,38 +173,70 @@ QString accountOr(Lookups &lk, const QString &account, const QString &fallback) 
 // What the forming writes, per (number, account, side).
 using AccountSums = std::map<std::pair<QString, int>, double>;
 
-void addAccountLines(const QString &folder, const char *table, int number, const QString &date,
-                     const AccountSums &sums, bool withIstraipsnis) {
-    db::Table t(folder, n(table));
-    t.open();
+void addAccountLines(db::Table &t, int number, const QString &date, const AccountSums &sums, bool withIstraipsnis) {
     for (const auto &[key, amount] : sums) {
         QVariantList k{number, key.first, key.second, 0, 0, 0};
         if (withIstraipsnis) k << QString();
         if (t.findKey(k)) {
-            t.edit();
+            db::EditGuard e(t);
             t.field(QStringLiteral("Suma")).setValue(documents::round2(t.field(QStringLiteral("Suma")).asFloat() + amount));
-            t.post();
+            e.post();
             continue;
         }
-        t.insert();
-        t.fieldByPos(0).setValue(number);
-        t.field(QStringLiteral("Bsask")).setValue(key.first);
-        t.field(QStringLiteral("Sapoz")).setValue(key.second);
-        t.field(QStringLiteral("Pkodas")).setValue(0);
-        t.field(QStringLiteral("Projekt")).setValue(0);
-        t.field(QStringLiteral("Objekt")).setValue(0);
-        t.field(QStringLiteral("Faktd")).setValue(date);
-        t.field(QStringLiteral("Suma")).setValue(documents::round2(amount));
-        t.post();
+        QVariantList row(t.fieldCount());
+        row[0] = number;
+        row[t.fieldPos(QStringLiteral("Bsask"))] = key.first;
+        row[t.fieldPos(QStringLiteral("Sapoz"))] = key.second;
+        row[t.fieldPos(QStringLiteral("Pkodas"))] = 0;
+        row[t.fieldPos(QStringLiteral("Projekt"))] = 0;
+        row[t.fieldPos(QStringLiteral("Objekt"))] = 0;
+        row[t.fieldPos(QStringLiteral("Faktd"))] = date;
+        row[t.fieldPos(QStringLiteral("Suma"))] = documents::round2(amount);
+        t.appendRecord(row);
     }
 }
 
+// A table of the run, opened at its first use and kept open over the
+// documents' transactions (an open prepares the cursor's statements).
+class RunTable {
+public:
+    RunTable(const QString &folder, const char *name) : folder_(folder), name_(n(name)) {}
+    db::Table &operator*() {
+        if (!t_.isOpen()) {
+            t_.setFolder(folder_);
+            t_.setTableName(name_);
+            t_.open();
+        }
+        return t_;
+    }
+    db::Table *operator->() { return &**this; }
+
+private:
+    QString folder_, name_;
+    db::Table t_;
+};
+
 class Former {
 public:
-    Former(const QString &folder, const CsvImportOptions &options) : folder_(folder), options_(options), lk_(folder) {}
+    Former(const QString &folder, const CsvImportOptions &options)
+        : folder_(folder), options_(options), lk_(folder),
+          bookNumbers_(folder, {folder, n(ddf::pirknyg1::table_), QString(), {}, n(ddf::pirknyg1::FaktNr)}),
+          purchaseNumbers_(folder, {folder, n(ddf::pirkim1::table_), QString(), {}, n(ddf::pirkim1::FaktNr)}),
+          saleNumbers_(folder, {folder, n(ddf::pard1::table_), QString(), {}, n(ddf::pard1::FaktNr)}),
+          bookCounter_(folder, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Knygnr)),
+          purchaseCounter_(folder, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Faktnr)),
+          saleCounter_(folder, n(ddf::PARDSASK::table_), n(ddf::PARDSASK::Faktnr)), posting_(folder) {}
 
-    // Creates what the document needs and is missing; codes kept for the
-    // next documents only after the commit.
+    // What the run remembers of the dictionaries is dropped (the batch ended,
+    // or the document rolled back).
+    void forget() { lk_.forget(); }
+    // The document's turnovers written (inside its savepoint, before its
+    // commit), or forgotten with a document rolled back.
+    void flushPostings() { posting_.flush(); }
+    void discardPostings() { posting_.discard(); }
+
+    // Creates what the document needs and is missing, remembered for the
+    // next documents of its batch.
     int clientCode(const CsvDocument &d, Lookups::Client *out) {
         if (auto c = lk_.client(d.companyCode)) {
             *out = *c;
@@ -167,6 +246,7 @@ public:
                                                  d.phone, d.fax, d.email});
         touched_ << n(ddf::Pirktiek::table_);
         *out = Lookups::Client{code, d.clientName, QString(), QString()};
+        lk_.madeClient(d.companyCode, *out);
         return code;
     }
 
@@ -175,18 +255,18 @@ public:
             *group = g->group;
             return g->code;
         }
-        db::Table t(folder_, n(ddf::prekes::table_));
-        t.open();
+        db::Table &t = *goods_;
         t.last();
         const int code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::prekes::PrKodas)).asInteger()) + 1;
-        t.insert();
-        t.field(n(ddf::prekes::PrKodas)).setValue(code);
-        t.field(n(ddf::prekes::PrPav)).setValue(l.name);
-        t.field(n(ddf::prekes::Artikulas)).setValue(l.article);
-        t.field(n(ddf::prekes::Vienet)).setValue(l.unit);
-        t.post();
+        QVariantList row(t.fieldCount());
+        row[t.fieldPos(n(ddf::prekes::PrKodas))] = code;
+        row[t.fieldPos(n(ddf::prekes::PrPav))] = l.name;
+        row[t.fieldPos(n(ddf::prekes::Artikulas))] = l.article;
+        row[t.fieldPos(n(ddf::prekes::Vienet))] = l.unit;
+        t.appendRecord(row);
         touched_ << n(ddf::prekes::table_);
         *group = 0;
+        lk_.madeGoods(l.article, {code, 0});
         return code;
     }
 
@@ -195,8 +275,7 @@ public:
         Lookups::Currency c = lk_.currency(d.currencySign);
         *rate = (d.currencySign.trimmed().isEmpty() || d.currencySign == kBaseSign) ? 1 : d.rate;
         if (!c.known) {
-            db::Table t(folder_, n(ddf::valiuta::table_));
-            t.open();
+            db::Table &t = *currencies_;
             t.last();
             const int code = t.eof() && t.bof() ? 1 : int(t.field(n(ddf::valiuta::Kodas)).asInteger()) + 1;
             t.appendRecord([&] {
@@ -207,13 +286,16 @@ public:
                 return row;
             }());
             touched_ << n(ddf::valiuta::table_);
-            return Lookups::Currency{code, 1, true};
+            const Lookups::Currency made{code, 1, true};
+            lk_.madeCurrency(d.currencySign, made);
+            return made;
         }
         if (c.units >= 2) *rate *= c.units;
         return c;
     }
 
-    void formPurchase(CsvDocument &d, documents::DocumentSave &save, ImportReport &report) {
+    // notes: what the report says of the document once it is committed.
+    void formPurchase(CsvDocument &d, QStringList &notes) {
         const core::CompanySettings &cs = core::companySettings();
         const bool confirm = options_.confirmPurchases;
         Lookups::Client client;
@@ -222,8 +304,7 @@ public:
         double rate = 1;
         const Lookups::Currency cur = currency(d, &rate);
 
-        db::Table settings(folder_, n(ddf::PIRKSASK::table_));
-        settings.open();
+        db::Table &settings = *purchaseSettings_;
         settings.first();
         const QString postFrom = settings.eof() ? QString() : settings.field(n(ddf::PIRKSASK::Fdata)).asString().trimmed();
         const qint64 lastInvoice = settings.eof() ? 0 : settings.field(n(ddf::PIRKSASK::Faktnr)).asInteger();
@@ -234,23 +315,20 @@ public:
         bool moved = false;
         int book = 0;
         if (confirm) {
-            book = int(freeDocumentNumber(folder_, {folder_, n(ddf::pirknyg1::table_), QString(), {}, n(ddf::pirknyg1::FaktNr)},
-                                  lastBook + 1, post ? 4 : 0, &moved));
+            book = int(bookNumbers_.free(lastBook + 1, post ? 4 : 0, &moved));
             if (moved && lastBook + 1 != book)
-                report.note(QStringLiteral("Pirkimų knygos numeris %1 užimtas, įrašyta %2: %3")
+                notes << (QStringLiteral("Pirkimų knygos numeris %1 užimtas, įrašyta %2: %3")
                                 .arg(lastBook + 1).arg(book).arg(d.number));
         }
-        const int invoice = int(freeDocumentNumber(folder_, {folder_, n(ddf::pirkim1::table_), QString(), {}, n(ddf::pirkim1::FaktNr)},
-                                           lastInvoice + 1, 0, nullptr));
+        const int invoice = int(purchaseNumbers_.free(lastInvoice + 1, 0));
         const QString today = core::systemDateText(core::today());
 
         // The lines first: their sums make the header's.
-        stock::LotEngine lots(folder_, stock::Formats::company());
+        std::optional<stock::LotEngine> lots;
         AccountSums accountSums, bookSums;
         QList<core::OperationLine> ledger;
         double net = 0, vat = 0, currencyTotal = 0;
-        db::Table lines(folder_, n(ddf::pirkim2::table_));
-        lines.open();
+        db::Table &lines = *purchaseLines_;
         int lineNo = 0;
         for (const CsvLine &l : d.lines) {
             ++lineNo;
@@ -304,15 +382,15 @@ public:
                 lot.quantityAsGiven = true;
                 lot.price = price;
                 lot.sum = netSum;
-                lots.receive(lot);
+                if (!lots) lots.emplace(folder_, stock::Formats::company());
+                lots->receive(lot);
             }
         }
         touched_ << n(ddf::pirkim2::table_);
-        addAccountLines(folder_, ddf::pirkim3::table_, invoice, d.date, accountSums, false);
+        addAccountLines(*purchaseAccounts_, invoice, d.date, accountSums, false);
         touched_ << n(ddf::pirkim3::table_);
 
-        db::Table inv(folder_, n(ddf::pirkim1::table_));
-        inv.open();
+        db::Table &inv = *purchases_;
         QVariantList row(inv.fieldCount());
         auto set = [&](const char *f, const QVariant &v) { row[inv.fieldPos(n(f))] = v; };
         set(ddf::pirkim1::FaktNr, invoice);
@@ -339,8 +417,7 @@ public:
         touched_ << n(ddf::pirkim1::table_);
 
         if (confirm) {
-            db::Table bk(folder_, n(ddf::pirknyg1::table_));
-            bk.open();
+            db::Table &bk = *book_;
             QVariantList b(bk.fieldCount());
             auto bset = [&](const char *f, const QVariant &v) { b[bk.fieldPos(n(f))] = v; };
             bset(ddf::pirknyg1::FaktNr, book);
@@ -360,8 +437,7 @@ public:
             bset(ddf::pirknyg1::PVMSu, documents::round2(vat));
             bset(ddf::pirknyg1::Vsuma, documents::round2(currencyTotal + vat));
             bk.appendRecord(b);
-            db::Table bk2(folder_, n(ddf::pirknyg2::table_));
-            bk2.open();
+            db::Table &bk2 = *bookAccounts_;
             for (const auto &[key, amount] : bookSums) {
                 QVariantList r(bk2.fieldCount());
                 r[bk2.fieldPos(n(ddf::pirknyg2::Faktnr))] = book;
@@ -375,7 +451,7 @@ public:
                 bk2.appendRecord(r);
             }
             touched_ << n(ddf::pirknyg1::table_) << n(ddf::pirknyg2::table_);
-            documents::raiseTableCounter(folder_, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Knygnr), book);
+            bookCounter_.raise(book);
         }
         if (post) {
             core::OperationHeader h;
@@ -385,34 +461,29 @@ public:
             h.Rdata = d.date;
             h.Koment = QString::number(clientCode) + QStringLiteral("  ") + client.name;
             h.Dokumentas = d.number;
-            core::LedgerPosting posting(folder_);
-            posting.ReplaceOperation(h, ledger, core::HeaderFields::Posting);
+            posting_.ReplaceOperation(h, ledger);
             touched_ << n(ddf::Buh1::table_) << n(ddf::buh2::table_);
         }
-        documents::raiseTableCounter(folder_, n(ddf::PIRKSASK::table_), n(ddf::PIRKSASK::Faktnr), invoice);
+        purchaseCounter_.raise(invoice);
         touched_ << n(ddf::PIRKSASK::table_);
         d.formedNumber = invoice;
         d.formedBookNumber = book;
-        (void)save;
     }
 
-    void formSale(CsvDocument &d, documents::DocumentSave &save) {
+    void formSale(CsvDocument &d) {
         const core::CompanySettings &cs = core::companySettings();
         Lookups::Client client;
         const int clientCode = this->clientCode(d, &client);
         const QString header = accountOr(lk_, client.salesAccount, cs.salesAccounts[0]);
         double rate = 1;
         const Lookups::Currency cur = currency(d, &rate);
-        db::Table settings(folder_, n(ddf::PARDSASK::table_));
-        settings.open();
+        db::Table &settings = *saleSettings_;
         settings.first();
         const qint64 last = settings.eof() ? 0 : settings.field(n(ddf::PARDSASK::Faktnr)).asInteger();
-        const int number = int(freeDocumentNumber(folder_, {folder_, n(ddf::pard1::table_), QString(), {}, n(ddf::pard1::FaktNr)},
-                                          last + 1, 0, nullptr));
+        const int number = int(saleNumbers_.free(last + 1, 0));
         AccountSums sums;
         double net = 0, vat = 0, currencyTotal = 0;
-        db::Table lines(folder_, n(ddf::pard2::table_));
-        lines.open();
+        db::Table &lines = *saleLines_;
         int lineNo = 0;
         for (const CsvLine &l : d.lines) {
             ++lineNo;
@@ -449,9 +520,8 @@ public:
                 sums[{header, 1}] += vatSum;
             }
         }
-        addAccountLines(folder_, ddf::pard3::table_, number, d.date, sums, true);
-        db::Table inv(folder_, n(ddf::pard1::table_));
-        inv.open();
+        addAccountLines(*saleAccounts_, number, d.date, sums, true);
+        db::Table &inv = *sales_;
         QVariantList row(inv.fieldCount());
         auto set = [&](const char *f, const QVariant &v) { row[inv.fieldPos(n(f))] = v; };
         set(ddf::pard1::FaktNr, number);
@@ -472,10 +542,9 @@ public:
         set(ddf::pard1::Suma, documents::round2(net + vat));
         set(ddf::pard1::Vsuma, documents::round2(currencyTotal));
         inv.appendRecord(row);
-        documents::raiseTableCounter(folder_, n(ddf::PARDSASK::table_), n(ddf::PARDSASK::Faktnr), number);
+        saleCounter_.raise(number);
         touched_ << n(ddf::pard1::table_) << n(ddf::pard2::table_) << n(ddf::pard3::table_) << n(ddf::PARDSASK::table_);
         d.formedNumber = number;
-        (void)save;
     }
 
     const QSet<QString> &touched() const { return touched_; }
@@ -484,6 +553,15 @@ private:
     QString folder_;
     CsvImportOptions options_;
     Lookups lk_;
+    DocumentNumbers bookNumbers_, purchaseNumbers_, saleNumbers_;
+    TableCounter bookCounter_, purchaseCounter_, saleCounter_;
+    core::PostingBatch posting_;
+    RunTable purchaseSettings_{folder_, ddf::PIRKSASK::table_}, saleSettings_{folder_, ddf::PARDSASK::table_},
+        goods_{folder_, ddf::prekes::table_}, currencies_{folder_, ddf::valiuta::table_},
+        purchases_{folder_, ddf::pirkim1::table_}, purchaseLines_{folder_, ddf::pirkim2::table_},
+        purchaseAccounts_{folder_, ddf::pirkim3::table_}, book_{folder_, ddf::pirknyg1::table_},
+        bookAccounts_{folder_, ddf::pirknyg2::table_}, sales_{folder_, ddf::pard1::table_},
+        saleLines_{folder_, ddf::pard2::table_}, saleAccounts_{folder_, ddf::pard3::table_};
     QSet<QString> touched_;
 };
 
@@ -602,31 +680,65 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
     qint64 done = 0;
     // One former for the run: its look-up cursors are opened once, not per document.
     Former former(dataFolder, options);
-    for (CsvDocument &d : out.documents) {
-        // A cancel forms nothing more; each document left is refused so the
-        // run ends with the protocol, never as a finished import.
+    // Each document in a savepoint of its own, the documents committed in
+    // batches: a document counts (in the report, its numbers, what the run
+    // remembers of it) only once its batch is committed.
+    // The forming raises no .pdb counter: its numbers are the settings
+    // tables', raised inside the batch and lost with it.
+    Q_UNUSED(pdbPath);
+    BatchedSaves batches(options.batchDocuments);
+    batches.setBeforeCommit([&] {
+        former.forget();
+        if (options.beforeBatchCommit) options.beforeBatchCommit();
+    });
+    for (qsizetype i = 0; i < out.documents.size(); ++i) {
+        CsvDocument &d = out.documents[i];
+        // A cancel forms nothing more (what is formed is kept); each document
+        // left is refused so the run ends with the protocol, never as a
+        // finished import.
         if (out.cancelled || (progress && progress->cancelRequested())) {
+            if (!out.cancelled) batches.commit();
             out.cancelled = true;
             d.formedNumber = d.formedBookNumber = 0;
             out.report.refused(d.sourceLine, d.number + QStringLiteral(": importas nutrauktas"));
             continue;
         }
         try {
-            documents::DocumentSave save(pdbPath);
-            if (d.purchase) former.formPurchase(d, save, out.report);
-            else former.formSale(d, save);
-            save.commit([&] {
-                if (options.beforeCommit) options.beforeCommit(d);
-            });
-            touched.unite(former.touched());
-            out.report.imported(d.sourceLine, (d.purchase ? QStringLiteral("Pirkimo faktūra ") : QStringLiteral("Pardavimo faktūra ")) +
-                                                  d.number + QStringLiteral(" importuota: ") + QString::number(d.formedNumber));
+            batches.begin();
+            db::Transaction savepoint;
+            QStringList notes;
+            if (d.purchase) former.formPurchase(d, notes);
+            else former.formSale(d);
+            former.flushPostings();
+            if (options.beforeCommit) options.beforeCommit(d);
+            savepoint.commit();
+            batches.written(
+                [&out, &former, &touched, i, notes] {
+                    const CsvDocument &c = out.documents.at(i);
+                    for (const QString &note : notes) out.report.note(note);
+                    touched.unite(former.touched());
+                    out.report.imported(c.sourceLine, (c.purchase ? QStringLiteral("Pirkimo faktūra ") : QStringLiteral("Pardavimo faktūra ")) +
+                                                          c.number + QStringLiteral(" importuota: ") + QString::number(c.formedNumber));
+                },
+                [&out, i](const QString &why) {
+                    CsvDocument &c = out.documents[i];
+                    c.formedNumber = c.formedBookNumber = 0;
+                    out.report.refused(c.sourceLine, c.number + QStringLiteral(": ") + why);
+                });
         } catch (const std::exception &e) {
+            // Rolled back alone; what it made is forgotten with it.
+            former.discardPostings();
+            former.forget();
             d.formedNumber = d.formedBookNumber = 0;
-            out.report.refused(d.sourceLine, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            const QString why = QString::fromUtf8(e.what());
+            batches.after([&out, i, why] {
+                const CsvDocument &c = out.documents.at(i);
+                out.report.refused(c.sourceLine, c.number + QStringLiteral(": ") + why);
+            });
         }
         if (progress) progress->step(++done);
     }
+    batches.commit();
     if (progress) progress->finish();
     for (const QString &t : touched) core::noteTableWritten(t);
     return out;

@@ -1,8 +1,9 @@
 // "Dokumentų importas iš CSV" (TfImportCSV): a ";"-separated file of
 // purchase (1, 11) and sales (3, 31) invoices. The whole file is read and
-// checked first, writing nothing; then each accepted document is formed in
-// one write transaction of its own (its new client, goods and currency with
-// it), its numbers taken inside that transaction.
+// checked first, writing nothing; then each accepted document is formed
+// whole or not at all (its new client, goods and currency with it, its
+// numbers taken inside the write), in a savepoint of its own inside write
+// transactions of a few hundred documents (BatchedSaves).
 #pragma once
 
 #include "exchange/imports/import_report.h"
@@ -46,8 +47,13 @@ struct CsvImportOptions {
     bool confirmPurchases = true;
     QChar decimalSeparator = QLatin1Char(',');
     core::WorkProgress *progress = nullptr;
-    // Runs in each document's transaction before its commit (tests throw there).
+    // Runs in each document's savepoint before its commit (tests throw there).
     std::function<void(const CsvDocument &)> beforeCommit;
+    // Documents written per transaction at most.
+    int batchDocuments = 500;
+    // Runs inside each batch's transaction before its commit: a throw loses
+    // the batch (tests).
+    std::function<void()> beforeBatchCommit;
 };
 
 struct CsvImportResult {

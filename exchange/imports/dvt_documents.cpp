@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
@@ -11,16 +12,20 @@
 #include "ddf/rows/ipl2.h"
 #include "ddf/rows/mok1.h"
 #include "documents/amounts.h"
-#include "documents/document_save.h"
 #include "documents/numbering.h"
+#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "payments/paid_amounts.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot.h"
 #include "stock/lot_engine.h"
 
 #include <QSet>
+
+#include <map>
+#include <memory>
 
 #include <cmath>
 #include <optional>
@@ -99,10 +104,9 @@ struct Counters {
     QString postFrom;
     qint64 invoice = 0, book = 0, payment = 0;
 };
-Counters readCounters(const QString &folder, bool purchases) {
+// t: the run's cursor on PIRKSASK.DB or PARDSASK.DB.
+Counters readCounters(db::Table &t, bool purchases) {
     Counters c;
-    db::Table t(folder, nm(purchases ? ddf::PIRKSASK::table_ : ddf::PARDSASK::table_));
-    t.open(db::OpenMode::ReadOnly);
     t.first();
     if (t.eof()) return c;
     c.postFrom = t.field(QStringLiteral("Fdata")).asString().trimmed();
@@ -112,7 +116,7 @@ Counters readCounters(const QString &folder, bool purchases) {
     return c;
 }
 
-void post(const QString &folder, int type, int number, const QString &date, const DvtDocumentRecord &r,
+void post(core::PostingBatch &posting, int type, int number, const QString &date, const DvtDocumentRecord &r,
           const QList<core::OperationLine> &lines) {
     core::OperationHeader h;
     h.Dtip = type;
@@ -121,13 +125,23 @@ void post(const QString &folder, int type, int number, const QString &date, cons
     h.Rdata = date;
     h.Koment = (QString::number(r.client) + QStringLiteral("  ") + r.clientName).left(255);
     h.Dokumentas = r.fields.at(2);
-    core::LedgerPosting(folder).ReplaceOperation(h, lines, core::HeaderFields::Posting);
+    posting.ReplaceOperation(h, lines);
 }
 
 class Former {
 public:
     Former(const QString &folder, const DvtOptions &options)
-        : folder_(folder), options_(options), lk_(folder), rows_(folder) {}
+        : folder_(folder), options_(options), lk_(folder), rows_(folder), posting_(folder),
+          bookNumbers_(folder, {folder, nm(ddf::pirknyg1::table_), QString(), {}, nm(ddf::pirknyg1::FaktNr)}),
+          purchaseNumbers_(folder, {folder, nm(ddf::pirkim1::table_), QString(), {}, nm(ddf::pirkim1::FaktNr)}),
+          saleNumbers_(folder, {folder, nm(ddf::pard1::table_), QString(), {}, nm(ddf::pard1::FaktNr)}),
+          paymentNumbers_(folder, {folder, nm(ddf::mok1::table_), QString(), {}, nm(ddf::mok1::Mnum)}),
+          receiptNumbers_(folder, {folder, nm(ddf::ipl1::table_), QString(), {}, nm(ddf::ipl1::Mnum)}),
+          bookCounter_(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Knygnr)),
+          purchaseCounter_(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Faktnr)),
+          paymentCounter_(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Moknr)),
+          saleCounter_(folder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr)),
+          receiptCounter_(folder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Moknr)) {}
 
     QSet<QString> touched;
 
@@ -142,6 +156,10 @@ public:
         else if (kind == QLatin1String("2")) *formed = payment(r, *date);
         else *formed = receipt(r, *date);
     }
+    // The document's turnovers written (inside its savepoint, before its
+    // commit), or forgotten with a document rolled back.
+    void flushPostings() { posting_.flush(); }
+    void discardPostings() { posting_.discard(); }
 
 private:
     double plainAmount(const QString &text, QStringList &why) {
@@ -196,18 +214,15 @@ private:
         const int department = f.at(17).trimmed().toInt();
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(folder_, true);
+        const Counters c = readCounters(table(ddf::PIRKSASK::table_), true);
         const bool posts = c.postFrom <= date;
         bool moved = false;
-        const int book = int(freeDocumentNumber(folder_, {folder_, nm(B::table_), QString(), {}, nm(B::FaktNr)},
-                                                c.book + 1, posts ? 4 : 0, &moved));
-        const int invoice = int(freeDocumentNumber(folder_, {folder_, nm(I::table_), QString(), {}, nm(I::FaktNr)},
-                                                   c.invoice + 1, 0, nullptr));
+        const int book = int(bookNumbers_.free(c.book + 1, posts ? 4 : 0, &moved));
+        const int invoice = int(purchaseNumbers_.free(c.invoice + 1, 0));
         const QString today = core::systemDateText(core::today());
         const double total = documents::round2(amount + vat);
         {
-            db::Table t(folder_, nm(B::table_));
-            t.open();
+            db::Table &t = table(B::table_);
             db::EditGuard e(t, db::EditGuard::Start::Insert);
             auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
             set(B::FaktNr, book);
@@ -230,8 +245,7 @@ private:
             e.post();
         }
         {
-            db::Table t(folder_, nm(I::table_));
-            t.open();
+            db::Table &t = table(I::table_);
             db::EditGuard e(t, db::EditGuard::Start::Insert);
             auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
             set(I::FaktNr, invoice);
@@ -264,8 +278,7 @@ private:
                       amount, true);
         {
             namespace L = ddf::pirkim2;
-            db::Table t(folder_, nm(L::table_));
-            t.open();
+            db::Table &t = table(L::table_);
             db::EditGuard e(t, db::EditGuard::Start::Insert);
             auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
             set(L::FaktNr, invoice);
@@ -306,7 +319,7 @@ private:
         if (std::fabs(vat) > 0.009) ledger << postingLine(vatAccount, 1, vat, QString(), department, code.Projekt, code.Objekt);
         ledger << postingLine(credit, 2, total, QString(), department, code.Projekt, code.Objekt);
         if (posts) {
-            post(folder_, 4, book, date, r, ledger);
+            post(posting_, 4, book, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
         // A purchase of stocked goods brings its lot, as the purchase
@@ -325,8 +338,8 @@ private:
             lot.sum = amount;
             stock::LotEngine(folder_, stock::Formats::company()).receive(lot);
         }
-        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Knygnr), book);
-        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Faktnr), invoice);
+        bookCounter_.raise(book);
+        purchaseCounter_.raise(invoice);
         touched << nm(B::table_) << nm(I::table_) << nm(ddf::pirknyg2::table_) << nm(ddf::pirkim2::table_)
                 << nm(ddf::pirkim3::table_) << nm(ddf::PIRKSASK::table_);
         QString text = QStringLiteral("Pirkimo faktūra %1 importuota: %2").arg(f.at(2)).arg(invoice);
@@ -358,14 +371,12 @@ private:
         const double vat = plainAmount(f.at(9), why);
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(folder_, false);
+        const Counters c = readCounters(table(ddf::PARDSASK::table_), false);
         const bool posts = c.postFrom <= date;
-        const int number = int(freeDocumentNumber(folder_, {folder_, nm(S::table_), QString(), {}, nm(S::FaktNr)},
-                                                  c.invoice + 1, posts ? 2 : 0, nullptr));
+        const int number = int(saleNumbers_.free(c.invoice + 1, posts ? 2 : 0));
         const double total = documents::round2(amount + vat);
         {
-            db::Table t(folder_, nm(S::table_));
-            t.open();
+            db::Table &t = table(S::table_);
             db::EditGuard e(t, db::EditGuard::Start::Insert);
             auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
             set(S::FaktNr, number);
@@ -389,8 +400,7 @@ private:
         }
         {
             namespace L = ddf::pard2;
-            db::Table t(folder_, nm(L::table_));
-            t.open();
+            db::Table &t = table(L::table_);
             db::EditGuard e(t, db::EditGuard::Start::Insert);
             auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
             set(L::FaktNr, number);
@@ -418,10 +428,10 @@ private:
         if (posts) {
             QList<core::OperationLine> ledger{postingLine(buyer, 1, amount + vat, revenue), postingLine(revenue, 2, amount, QString())};
             if (std::fabs(vat) > 0.009) ledger << postingLine(vatAccount, 2, vat, QString());
-            post(folder_, 2, number, date, r, ledger);
+            post(posting_, 2, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        documents::raiseTableCounter(folder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr), number);
+        saleCounter_.raise(number);
         touched << nm(S::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_) << nm(ddf::PARDSASK::table_);
         return QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(f.at(2)).arg(number);
     }
@@ -450,20 +460,17 @@ private:
         readLines(lines, why, &amounts, &dates);
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(folder_, true);
+        const Counters c = readCounters(table(ddf::PIRKSASK::table_), true);
         // One posting decision per document, on its date.
         const bool posts = c.postFrom <= date;
-        const int number = int(freeDocumentNumber(folder_, {folder_, nm(H::table_), QString(), {}, nm(H::Mnum)},
-                                                  c.payment + 1, posts ? 5 : 0, nullptr));
+        const int number = int(paymentNumbers_.free(c.payment + 1, posts ? 5 : 0));
         ddf::rows::mok1 h = header<ddf::rows::mok1>(r, number, date, method->header, amount, true, posts);
         h.Ipoz = QStringLiteral("T");
         writeRow(nm(H::table_), h);
 
         payments::PaidDocument doc{payments::PaidSide::Payment, number, h.Avans, r.client, 0, false};
         QList<core::OperationLine> ledger;
-        db::Table book(folder_, nm(ddf::pirknyg1::table_));
-        book.open(db::OpenMode::ReadOnly);
-        book.setIndex(nm(ddf::pirknyg1::TpKodas));
+        db::Table &book = bookByClient();
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList &l = lines.at(i);
             payments::PaidLine p;  // mok2.db spells its fields as ipl2.db
@@ -490,10 +497,10 @@ private:
             ledger << postingLine(supplier, 1, amounts.at(i), method->money) << postingLine(method->money, 2, amounts.at(i), QString());
         }
         if (posts) {
-            post(folder_, 5, number, date, r, ledger);
+            post(posting_, 5, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        documents::raiseTableCounter(folder_, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Moknr), number);
+        paymentCounter_.raise(number);
         touched << nm(H::table_) << nm(ddf::mok2::table_) << nm(ddf::mok3::table_) << nm(ddf::PIRKSASK::table_);
         return QStringLiteral("Mokėjimas %1 importuotas: %2").arg(f.at(2)).arg(number);
     }
@@ -518,18 +525,15 @@ private:
         if (!why.isEmpty()) throw Refusal{why};
 
         const bool confirmed = options_.confirmReceipts;
-        const Counters c = readCounters(folder_, false);
+        const Counters c = readCounters(table(ddf::PARDSASK::table_), false);
         const bool posts = confirmed && c.postFrom <= date;
-        const int number = int(freeDocumentNumber(folder_, {folder_, nm(H::table_), QString(), {}, nm(H::Mnum)},
-                                                  c.payment + 1, posts ? 3 : 0, nullptr));
+        const int number = int(receiptNumbers_.free(c.payment + 1, posts ? 3 : 0));
         const ddf::rows::ipl1 h = header<ddf::rows::ipl1>(r, number, date, method->header, amount, confirmed, posts);
         writeRow(nm(H::table_), h);
 
         payments::PaidDocument doc{payments::PaidSide::Receipt, number, h.Avans, r.client, 0, false};
         QList<core::OperationLine> ledger;
-        db::Table invoices(folder_, nm(ddf::pard1::table_));
-        invoices.open(db::OpenMode::ReadOnly);
-        invoices.setIndex(nm(ddf::pard1::DokumentoNr));
+        db::Table &invoices = salesByDocument();
         for (int i = 0; i < lines.size(); ++i) {
             const QStringList &l = lines.at(i);
             ddf::rows::ipl2 p;
@@ -557,10 +561,10 @@ private:
             ledger << postingLine(method->money, 1, amounts.at(i), buyer) << postingLine(buyer, 2, amounts.at(i), QString());
         }
         if (posts) {
-            post(folder_, 3, number, date, r, ledger);
+            post(posting_, 3, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        documents::raiseTableCounter(folder_, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Moknr), number);
+        receiptCounter_.raise(number);
         touched << nm(H::table_) << nm(ddf::ipl2::table_) << nm(ddf::ipl3::table_) << nm(ddf::PARDSASK::table_);
         return QStringLiteral("Įplauka %1 importuota: %2").arg(f.at(2)).arg(number);
     }
@@ -634,9 +638,8 @@ private:
     }
 
     template <typename Row>
-    void writeRow(const QString &table, const Row &row) {
-        db::Table t(folder_, table);
-        t.open();
+    void writeRow(const QString &name, const Row &row) {
+        db::Table &t = table(name);
         db::EditGuard e(t, db::EditGuard::Start::Insert);
         row.write(t);
         e.post();
@@ -653,10 +656,45 @@ private:
         touched << nm(doc.side == payments::PaidSide::Payment ? ddf::pirknyg1::table_ : ddf::pard1::table_);
     }
 
+    // The tables the forming writes, each opened at its first use and kept
+    // open over the documents' transactions.
+    db::Table &table(const char *name) { return table(nm(name)); }
+    db::Table &table(const QString &name) {
+        std::unique_ptr<db::Table> &t = written_[name];
+        if (!t) {
+            t = std::make_unique<db::Table>(folder_, name);
+            t->open();
+        }
+        return *t;
+    }
+    db::Table &bookByClient() {
+        if (!bookByClient_.isOpen()) {
+            bookByClient_.setFolder(folder_);
+            bookByClient_.setTableName(nm(ddf::pirknyg1::table_));
+            bookByClient_.open(db::OpenMode::ReadOnly);
+            bookByClient_.setIndex(nm(ddf::pirknyg1::TpKodas));
+        }
+        return bookByClient_;
+    }
+    db::Table &salesByDocument() {
+        if (!salesByDocument_.isOpen()) {
+            salesByDocument_.setFolder(folder_);
+            salesByDocument_.setTableName(nm(ddf::pard1::table_));
+            salesByDocument_.open(db::OpenMode::ReadOnly);
+            salesByDocument_.setIndex(nm(ddf::pard1::DokumentoNr));
+        }
+        return salesByDocument_;
+    }
+
     QString folder_;
     DvtOptions options_;
     Lookups lk_;
     AccountRowTables rows_;  // the account rows' tables, open for the run
+    core::PostingBatch posting_;
+    DocumentNumbers bookNumbers_, purchaseNumbers_, saleNumbers_, paymentNumbers_, receiptNumbers_;
+    TableCounter bookCounter_, purchaseCounter_, paymentCounter_, saleCounter_, receiptCounter_;
+    std::map<QString, std::unique_ptr<db::Table>> written_;
+    db::Table bookByClient_, salesByDocument_;
 };
 
 // Whether the document record is in the data already (the reasons of the
@@ -733,10 +771,19 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
                           const DvtOptions &options) {
     DvtImportResult out = ImportDvtClientsAndRecords(dataFolder, path);
     if (!out.written) return out;
+    // The forming raises no .pdb counter: its numbers are the settings
+    // tables', raised inside the batch and lost with it.
+    Q_UNUSED(pdbPath);
     core::WorkProgressScope progress(options.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."),
                                      out.documents.size());
     dvtdoc::Former former(dataFolder, options);
     dvtdoc::Present present(dataFolder);
+    // Each document in a savepoint of its own, the documents committed in
+    // batches; a document counts (in the report and the count) only once its
+    // batch is committed. A refusal waits for the documents before it, so the
+    // report keeps the file's order.
+    BatchedSaves batches(options.batchDocuments);
+    if (options.beforeBatchCommit) batches.setBeforeCommit(options.beforeBatchCommit);
     qint64 done = 0;
     for (DvtDocumentRecord &r : out.documents) {
         if (progress.cancelRequested()) {
@@ -744,34 +791,46 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
             break;
         }
         progress.step(++done);
+        const int line = r.line;
+        const auto refuse = [&](const QString &why) { batches.after([&out, line, why] { out.report.refused(line, why); }); };
         if (r.fields.at(0) == QLatin1String("4") && r.client == 0) {
             QStringList why;
             former.matchInvoice(r, why);
             if (!why.isEmpty()) {
-                out.report.refused(r.line, why.first());
+                refuse(why.first());
                 continue;
             }
         }
         const QString there = present.check(r);
         if (!there.isEmpty()) {
-            out.report.refused(r.line, there);
+            refuse(there);
             continue;
         }
         try {
-            documents::DocumentSave save(pdbPath);
+            batches.begin();
+            db::Transaction savepoint;
             QString formed;
             former.form(r, &formed);
-            save.commit([&] {
-                if (options.beforeCommit) options.beforeCommit(r);
-            });
-            out.report.imported(r.line, formed);
-            ++out.documentsFormed;
+            former.flushPostings();
+            if (options.beforeCommit) options.beforeCommit(r);
+            savepoint.commit();
+            const QString number = r.fields.at(2);
+            batches.written(
+                [&out, line, formed] {
+                    out.report.imported(line, formed);
+                    ++out.documentsFormed;
+                },
+                [&out, line, number](const QString &why) { out.report.refused(line, number + QStringLiteral(": ") + why); });
         } catch (const dvtdoc::Refusal &refusal) {
-            for (const QString &why : refusal.reasons) out.report.refused(r.line, why);
+            former.discardPostings();
+            for (const QString &why : refusal.reasons) refuse(why);
         } catch (const std::exception &e) {
-            out.report.refused(r.line, r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            former.discardPostings();
+            refuse(r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
     }
+    // A cancel keeps the documents formed.
+    batches.commit();
     for (const QString &t : std::as_const(former.touched)) core::noteTableWritten(t);
     return out;
 }

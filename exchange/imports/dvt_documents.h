@@ -1,7 +1,8 @@
 // "Importas iš DVT failo" (TfImportDvt), its second half: the document records
 // of the DVT exchange file formed into purchase invoices (with the purchase
 // book), sales invoices, payments to suppliers and receipts from buyers, each
-// with its ledger operation, each document in one write transaction.
+// with its ledger operation, each document whole or not at all: a savepoint
+// of its own inside write transactions of a few hundred documents.
 #pragma once
 
 #include "exchange/imports/dvt_records.h"
@@ -27,6 +28,11 @@ struct DvtOptions {
     core::WorkProgress *progress = nullptr;
     // A test hook: runs before each document's commit.
     std::function<void(const DvtDocumentRecord &)> beforeCommit;
+    // Documents written per transaction at most.
+    int batchDocuments = 500;
+    // Runs inside each batch's transaction before its commit: a throw loses
+    // the batch (tests).
+    std::function<void()> beforeBatchCommit;
 };
 
 // A purchase amount: the plain reading first, else the text with a decimal

@@ -276,6 +276,96 @@ TEST_F(CsvDocumentsTest, FailureBeforeTheCommitChangesNothing) {
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), kWritten), before);
 }
 
+// Purchases of one line, 1 × 10.00 + 21 % VAT = 12.10, from the company code given.
+QStringList purchases(const QList<QPair<int, QString>> &numbersAndClients, const QString &article) {
+    QStringList out;
+    for (const auto &[number, company] : numbersAndClients)
+        out << record({{1, "1"}, {3, "PF"}, {4, QString::number(number)}, {5, "2024.03.05"}, {12, company},
+                       {14, QStringLiteral("UAB Naujas")}, {21, "EUR"}, {28, "12.10"}})
+            << record({{1, "11"}, {3, article}, {4, QStringLiteral("Nauja prekė")}, {8, "1"}, {9, "vnt"}, {10, "10.00"},
+                       {11, "10.00"}, {12, "10.00"}, {13, "21"}, {15, "2.10"}, {16, "12.10"}});
+    return out;
+}
+
+TEST_F(CsvDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsThem) {
+    // Batches of two: PF7, PF8 | PF9, PF10 (lost at its commit) | PF11. PF9
+    // makes client 777 and goods N-1, which PF10 and PF11 use too.
+    QStringList lines = purchases({{7, "111111111"}, {8, "111111111"}}, QStringLiteral("A-1"));
+    lines << purchases({{9, "777"}, {10, "777"}, {11, "777"}}, QStringLiteral("N-1"));
+    const QString path = file(lines);
+    exchange::CsvImportOptions o;
+    o.batchDocuments = 2;
+    int batch = 0;
+    o.beforeBatchCommit = [&batch] {
+        if (++batch == 2) throw std::runtime_error("diskas pilnas");
+    };
+    const exchange::CsvImportResult r = run(path, o);
+    EXPECT_EQ(r.finishingCode(), 43);
+    EXPECT_EQ(r.report.errorLines(), (QStringList{QStringLiteral("5 eilutė: PF9: diskas pilnas"),
+                                                  QStringLiteral("7 eilutė: PF10: diskas pilnas")}));
+    ASSERT_EQ(r.documents.size(), 5);
+    EXPECT_EQ(r.documents.at(2).formedNumber, 0);
+    EXPECT_EQ(r.documents.at(2).formedBookNumber, 0);
+    EXPECT_EQ(r.documents.at(3).formedNumber, 0);
+    // PF11 takes the numbers the lost batch had taken and makes client 777
+    // and goods N-1 again: nothing of the lost batch is remembered.
+    EXPECT_EQ(r.documents.at(4).formedNumber, 73);
+    EXPECT_EQ(r.documents.at(4).formedBookNumber, 43);
+    EXPECT_EQ(rows("pirkim1.db").size(), 3);
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 73}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF11"));
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 73}}).value("TpKodas").toInt(), 777);
+    EXPECT_EQ(row("Pirktiek.db", {{"Tpkodas", 777}}).value("Ikodas").toString().trimmed(), QStringLiteral("777"));
+    EXPECT_EQ(row("pirkim2.db", {{"FaktNr", 73}}).value("PrKodas").toInt(), 11);
+    EXPECT_EQ(row("prekes.db", {{"PrKodas", 11}}).value("Artikulas").toString().trimmed(), QStringLiteral("N-1"));
+    EXPECT_EQ(count("prekes.db"), 2);
+    EXPECT_EQ(count("Pirktiek.db"), 2);
+    EXPECT_EQ(entries(43), (QStringList{QStringLiteral("2441 1 2.10 "), QStringLiteral("4430 2 12.10 "),
+                                        QStringLiteral("6000 1 10.00 4430")}));
+    EXPECT_EQ(entries(44), QStringList());
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr").toInt(), 43);
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Faktnr").toInt(), 73);
+
+    // The next run finds PF7, PF8 and PF11 and forms PF9 and PF10 on the
+    // client and goods PF11 made.
+    const exchange::CsvImportResult again = run(path);
+    EXPECT_EQ(again.report.errorLines(), (QStringList{QStringLiteral("1 eilutė: Pirkimo faktūrą jau yra: PF7"),
+                                                      QStringLiteral("3 eilutė: Pirkimo faktūrą jau yra: PF8"),
+                                                      QStringLiteral("9 eilutė: Pirkimo faktūrą jau yra: PF11")}));
+    ASSERT_EQ(again.documents.size(), 2);
+    EXPECT_EQ(again.documents.at(0).formedNumber, 74);
+    EXPECT_EQ(again.documents.at(1).formedNumber, 75);
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 74}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF9"));
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 75}}).value("TpKodas").toInt(), 777);
+    EXPECT_EQ(row("pirkim2.db", {{"FaktNr", 75}}).value("PrKodas").toInt(), 11);
+    EXPECT_EQ(count("Pirktiek.db"), 2);
+    EXPECT_EQ(count("prekes.db"), 2);
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr").toInt(), 45);
+}
+
+TEST_F(CsvDocumentsTest, AFailingDocumentRollsBackAloneInItsBatch) {
+    // PF9 makes client 777 and goods N-1 and fails before its commit; PF10,
+    // in the same batch, makes them again.
+    QStringList lines = purchases({{7, "111111111"}}, QStringLiteral("A-1"));
+    lines << purchases({{9, "777"}, {10, "777"}}, QStringLiteral("N-1"));
+    exchange::CsvImportOptions o;
+    o.beforeCommit = [](const exchange::CsvDocument &d) {
+        if (d.number == QLatin1String("PF9")) throw std::runtime_error("stop");
+    };
+    const exchange::CsvImportResult r = run(file(lines), o);
+    EXPECT_EQ(r.report.errorLines(), QStringList{QStringLiteral("3 eilutė: PF9: stop")});
+    EXPECT_EQ(r.report.allLines(), (QStringList{QStringLiteral("1 eilutė: Pirkimo faktūra PF7 importuota: 71"),
+                                                QStringLiteral("KLAIDA 3 eilutė: PF9: stop"),
+                                                QStringLiteral("5 eilutė: Pirkimo faktūra PF10 importuota: 72")}));
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 72}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF10"));
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 72}}).value("TpKodas").toInt(), 777);
+    EXPECT_EQ(row("Pirktiek.db", {{"Tpkodas", 777}}).value("Ikodas").toString().trimmed(), QStringLiteral("777"));
+    EXPECT_EQ(row("pirkim2.db", {{"FaktNr", 72}}).value("PrKodas").toInt(), 11);
+    EXPECT_EQ(row("prekes.db", {{"PrKodas", 11}}).value("Artikulas").toString().trimmed(), QStringLiteral("N-1"));
+    EXPECT_EQ(count("pirkim1.db"), 2);
+    EXPECT_EQ(count("pirknyg1.db"), 2);
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr").toInt(), 42);
+}
+
 TEST_F(CsvDocumentsTest, StockedGoodsGetTheirLotAndNewDictionaryRows) {
     db::Table goods(dataFolder(), QStringLiteral("prekes.db"));
     goods.open();
