@@ -252,6 +252,20 @@ void CostBalanceReport::AddSales(int goods, std::span<const SaleLink> links, int
     (void)goods;
 }
 
+void CostBalanceReport::AddSales(int goods, std::span<const SaleLotSum> sums, int department,
+                                 PriceSlots &entries) const {
+    const int pd = p_.decimals.purchasePrice;
+    for (const SaleLotSum &s : sums) {
+        if (s.headMark != MarkT)
+            continue;
+        if (department < 0 ? !departmentCounts(s.lotDepartment) : s.lotDepartment != department)
+            continue;
+        const double sign = s.returnTerm ? 1 : -1;
+        entries.add(s.lotPrice.value_or(0), pd, sign * s.quantity, sign * s.amount);
+    }
+    (void)goods;
+}
+
 void CostBalanceReport::AddWriteOffs(int goods, DocLines lines, int department, PriceSlots &entries) const {
     const int pd = p_.decimals.purchasePrice;
     for (const DocLine &l : lines) {
@@ -334,7 +348,9 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
     DocLineReader purchases(f, DocFamily::Purchases, goods_, last, false);
     DocLineReader movements(f, DocFamily::Movements, goods_, last, false);
     DocLineReader writeOffs(f, DocFamily::WriteOffs, goods_, last, false);
-    SaleLinkReader sales(f, goods_, last, p_.decimals.purchasePrice);
+    // The sales summed per lot up to the date, as AddSales over the single
+    // links would count them.
+    SaleLotSums sales(f, goods_, last, p_.decimals.purchasePrice, false, dateNumber(p_.date));
 
     // The entries of an item, the thresholds applied.
     const auto kept = [](const PriceSlots &entries) {
@@ -365,7 +381,7 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
                 PriceSlots entries;
                 AddPurchases(code, purchases.linesOf(code), -1, entries);
                 AddMovements(code, movements.linesOf(code), -1, entries);
-                AddSales(code, sales.linksOf(code), -1, entries);
+                AddSales(code, sales.sumsOf(code), -1, entries);
                 AddWriteOffs(code, writeOffs.linesOf(code), -1, entries);
                 item.entries = kept(entries);
             } else {
@@ -398,7 +414,7 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
         };
         int goods = -1;
         DocLines pl, ml, wl;
-        std::span<const SaleLink> sl;
+        std::span<const SaleLotSum> sl;
         int dept = std::numeric_limits<int>::min();
         PriceSlots entries;
         CbGoods g;
@@ -428,7 +444,7 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
                 pl = purchases.linesOf(code);
                 ml = movements.linesOf(code);
                 wl = writeOffs.linesOf(code);
-                sl = sales.linksOf(code);
+                sl = sales.sumsOf(code);
                 g = goodsOf.value(code);
                 if (!g.found) {
                     g.code = code;

@@ -20,6 +20,7 @@
 namespace stock {
 
 struct SaleLink;
+struct SaleLotSum;
 
 struct CostBalanceParams {
     QString dataFolder, workFolder;
@@ -77,6 +78,8 @@ public:
     void AddPurchases(int goods, DocLines lines, int department, PriceSlots &entries) const;
     void AddMovements(int goods, DocLines lines, int department, PriceSlots &entries) const;
     void AddSales(int goods, std::span<const SaleLink> links, int department, PriceSlots &entries) const;
+    // The same over the links summed per lot, read up to the report's date.
+    void AddSales(int goods, std::span<const SaleLotSum> sums, int department, PriceSlots &entries) const;
     void AddWriteOffs(int goods, DocLines lines, int department, PriceSlots &entries) const;
     // The department test of goods mode.
     bool departmentCounts(int department) const;

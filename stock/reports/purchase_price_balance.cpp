@@ -150,7 +150,7 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
     DocLineReader purchases(f, DocFamily::Purchases, range, p_.date, false);
     DocLineReader movements(f, DocFamily::Movements, range, p_.date, false);
     DocLineReader writeOffs(f, DocFamily::WriteOffs, range, p_.date, false);
-    SaleLinkReader sales(f, range, p_.date, p_.decimals.purchasePrice);
+    SaleLotSums sales(f, range, p_.date, p_.decimals.purchasePrice, true);
 
     PriceBalances b;
     scope.progress().start(QStringLiteral("Skaičiuojame pirkimus..."), qint64(goods.size()));
@@ -173,7 +173,7 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
             else if (l.receiver == d && l.sender != d)
                 add(l.price, l.quantity);
         }
-        for (const SaleLink &l : sales.linksOf(g.code)) {
+        for (const SaleLotSum &l : sales.sumsOf(g.code)) {
             if (l.headMark == MarkBlank || l.notStocked || l.saleDepartment != d)
                 continue;
             add(l.lotPrice.value_or(0), l.returnTerm ? l.quantity : -l.quantity);

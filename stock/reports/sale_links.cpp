@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <tuple>
 
 namespace stock {
@@ -421,6 +423,434 @@ std::span<const SaleLink> SaleLinkReader::linksOf(int goods) {
         }
     }
     return item_;
+}
+
+}  // namespace stock
+
+// ---------------------------------------------------------------- sums per lot
+
+namespace stock {
+
+namespace {
+
+// A sales line as a link finds it: its invoice and line number (whole
+// numbers; others join nothing), the order of its goods code in its key,
+// its department and flag.
+struct SlSalesLine {
+    qint64 invoice = 0, line = 0;
+    double goodsOrder = 0;  // the key's order: a blank first
+    SlValue department;
+    bool notStocked = false;
+    bool operator<(const SlSalesLine &o) const {
+        return std::tie(invoice, line, goodsOrder) < std::tie(o.invoice, o.line, o.goodsOrder);
+    }
+};
+
+// An invoice header dated up to the last date.
+struct SlHead {
+    int date = 0;
+    int department = 0;
+    DocMark mark = MarkBlank;
+    bool returnTerm = false;
+};
+
+// What tells one sum from another.
+struct SlSumKey {
+    qint64 lotNumber = 0, lotLine = 0;
+    int goods = 0, lotKind = 1;
+    int saleDepartment = 0;
+    int price = -1;  // a movement lot's price row among the line's rows
+    quint8 given = 0;  // lot number, line, goods: whole numbers
+    DocMark mark = MarkBlank;
+    bool returnTerm = false, notStocked = false;
+    bool operator==(const SlSumKey &) const = default;
+};
+
+quint64 slMix(quint64 h, quint64 v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= h >> 31;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 29);
+}
+
+quint64 slHash(const SlSumKey &k) {
+    quint64 h = slMix(0, quint64(k.lotNumber));
+    h = slMix(h, quint64(k.lotLine));
+    h = slMix(h, (quint64(quint32(k.goods)) << 32) | quint32(k.lotKind));
+    h = slMix(h, (quint64(quint32(k.saleDepartment)) << 32) | quint32(k.price));
+    return slMix(h, quint64(k.given) | quint64(k.mark) << 8 | quint64(k.returnTerm) << 16 |
+                        quint64(k.notStocked) << 24);
+}
+
+// Where each key's sum stands among the keys: open addressing over a power
+// of two of slots, each the key's place + 1 (0: free), kept under half full.
+class SlSumIndex {
+public:
+    explicit SlSumIndex(size_t expected) {
+        size_t n = 1024;
+        while (n < expected * 2)
+            n <<= 1;
+        slots_.assign(n, 0);
+    }
+    // The key's place; a key not met yet is appended to keys.
+    quint32 place(const SlSumKey &k, std::vector<SlSumKey> &keys) {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = slHash(k) & mask;; i = (i + 1) & mask) {
+            const quint32 s = slots_[i];
+            if (s != 0) {
+                if (keys[s - 1] == k)
+                    return s - 1;
+                continue;
+            }
+            keys.push_back(k);
+            slots_[i] = quint32(keys.size());
+            if (keys.size() * 2 > slots_.size())
+                grow(keys);
+            return quint32(keys.size() - 1);
+        }
+    }
+
+private:
+    void grow(const std::vector<SlSumKey> &keys) {
+        slots_.assign(slots_.size() * 2, 0);
+        const size_t mask = slots_.size() - 1;
+        for (size_t p = 0; p < keys.size(); ++p) {
+            size_t i = slHash(keys[p]) & mask;
+            while (slots_[i] != 0)
+                i = (i + 1) & mask;
+            slots_[i] = quint32(p + 1);
+        }
+    }
+    std::vector<quint32> slots_;
+};
+
+enum : quint8 { SlgLot = 1, SlgLine = 2, SlgGoods = 4 };
+
+bool slIsThree(QByteArrayView v) {
+    if (v.size() == 1)
+        return v[0] == '3';
+    return !v.isEmpty() && QString::fromUtf8(v).trimmed() == QLatin1String("3");
+}
+
+}  // namespace
+
+QStringList SaleLotSums::tablesReadWhole() {
+    using namespace ddf;
+    return {slT(pard4::table_), slT(pard2::table_), slT(pvid2::table_), slT(Pvid1::table_), slT(pirkim1::table_),
+            slT(pirkim2::table_)};
+}
+
+// The headers, sales lines and movement prices are read first, each once;
+// the links are then read in their table's order and summed in memory as
+// they come (a sum's place is that of its first link); last the purchase
+// lines and movement headers give each sum's lot its department and price.
+SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
+                         int priceDecimals, bool bySalesLine, int lastDateNumber) {
+    using namespace ddf;
+    const QString f = dataFolder;
+
+    // The invoice headers dated up to the last date, with their payment terms.
+    QHash<qint64, SlHead> heads;
+    {
+        const db::SqlTable h(f, slT(pard1::table_), QStringLiteral("h"));
+        const db::SqlTable t(f, slT(Mter::table_), QStringLiteral("t"));
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN %7 ON %8 WHERE %9")
+                      .arg(h.field(slT(pard1::FaktNr)), h.field(slT(pard1::FaktD)), h.field(slT(pard1::TPoz)),
+                           t.field(slT(Mter::Tipas)), h.field(slT(pard1::PKodas)), h.from(), t.from(),
+                           t.where(slT(Mter::Kodas), QStringLiteral("="), h.field(slT(pard1::MTerm))),
+                           h.where(slT(pard1::FaktD), QStringLiteral("<="), QStringLiteral(":last"))));
+        q.bind(QStringLiteral("last"), lastDate);
+        for (q.exec(); !q.eof(); q.next()) {
+            qint64 number = 0;
+            if (!slKey(q, 0, number))
+                continue;
+            SlHead head;
+            head.date = slDate(QString::fromUtf8(q.utf8(1)));
+            const QString mark = slTrimmed(q, 2);
+            head.mark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
+            head.returnTerm = slTrimmed(q, 3) == QLatin1String("G");
+            head.department = int(q.integer(4));
+            heads.insert(number, head);
+        }
+    }
+
+    // The sales lines by invoice, line and goods key. Without their
+    // departments and flags only the keys that name several lines count (a
+    // link adds once for each): they are read from the key's index alone.
+    std::vector<SlSalesLine> salesLines;
+    if (bySalesLine) {
+        const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
+                      .arg(sl.field(slT(pard2::FaktNr)), sl.field(slT(pard2::EilNr)), sl.field(slT(pard2::PrKodas)),
+                           sl.field(slT(pard2::PKodas)), sl.field(slT(pard2::PNur)), sl.from()));
+        salesLines.reserve(rowsToReserve(f, sl));
+        for (q.exec(); !q.eof(); q.next()) {
+            SlSalesLine l;
+            if (!slKey(q, 0, l.invoice) || !slKey(q, 1, l.line))
+                continue;
+            switch (q.kind(2)) {
+            case db::Query::Kind::Null: l.goodsOrder = -1e308; break;
+            case db::Query::Kind::Integer:
+            case db::Query::Kind::Real: l.goodsOrder = q.real(2); break;
+            default: l.goodsOrder = std::numeric_limits<double>::infinity(); break;
+            }
+            l.department.read(q, 3);
+            l.notStocked = slIsThree(q.utf8(4));
+            salesLines.push_back(l);
+        }
+        // Read in the order added, which is mostly the key's already.
+        if (!std::is_sorted(salesLines.begin(), salesLines.end()))
+            std::stable_sort(salesLines.begin(), salesLines.end());
+    } else {
+        const db::SqlTable sl(f, slT(pard2::table_), QStringLiteral("sl"));
+        db::Query q(f);
+        const QString invoice = sl.key(slT(pard2::FaktNr)), line = sl.key(slT(pard2::EilNr));
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1, %2, %4")
+                      .arg(invoice, line, sl.from(), sl.key(slT(pard2::PrKodas))));
+        SlSalesLine run;
+        int count = 0;
+        const auto flush = [&] {
+            for (int i = 0; count > 1 && i < count; ++i)
+                salesLines.push_back(run);
+        };
+        for (q.exec(); !q.eof(); q.next()) {
+            SlSalesLine l;
+            if (!slKey(q, 0, l.invoice) || !slKey(q, 1, l.line))
+                continue;
+            if (count > 0 && l.invoice == run.invoice && l.line == run.line) {
+                ++count;
+                continue;
+            }
+            flush();
+            run = l;
+            count = 1;
+        }
+        flush();
+    }
+
+    // A movement lot's prices: the movement line's rows by number, line and
+    // goods (a blank read as 0), each line's rows in their table's order.
+    std::vector<SlMovementPrice> movementPrices;
+    {
+        db::Query q(f);
+        const db::SqlTable l(f, slT(pvid2::table_), QStringLiteral("l"));
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY %6")
+                      .arg(l.field(slT(pvid2::Nr)), l.field(slT(pvid2::Eilnr)), l.field(slT(pvid2::Prkodas)),
+                           l.field(slT(pvid2::Kaina)), l.from(), l.addedOrder()));
+        for (q.exec(); !q.eof(); q.next())
+            movementPrices.push_back({q.integer(0), q.integer(1), q.integer(2), q.real(3)});
+        std::stable_sort(movementPrices.begin(), movementPrices.end());
+    }
+    const double scale = std::pow(10.0, priceDecimals);
+    const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
+
+    // The links, summed.
+    std::vector<SlSumKey> keys;
+    {
+        const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
+        // Most lots are named by a few links each.
+        const size_t expected = rowsToReserve(f, s) / 2;
+        keys.reserve(expected);
+        sums_.reserve(expected);
+        SlSumIndex index(expected);
+        QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, coalesce(%7, 1), %8 FROM %9")
+                          .arg(s.field(slT(pard4::Prkodas)), s.field(slT(pard4::Faktnr)), s.field(slT(pard4::Pirknr)),
+                               s.field(slT(pard4::Eilnr)), s.field(slT(pard4::Prkiekis)),
+                               s.field(slT(pard4::Prsuma)), s.field(slT(pard4::Dtipas)),
+                               s.field(slT(pard4::EilNr2)), s.from());
+        if (goods.given)
+            sql += QStringLiteral(" WHERE %1 >= ?1 AND %1 <= ?2").arg(s.field(slT(pard4::Prkodas)));
+        sql += QStringLiteral(" ORDER BY ") + s.addedOrder();
+        db::Query q(f);
+        q.prepare(sql);
+        if (goods.given) {
+            q.bind(1, goods.from);
+            q.bind(2, goods.to);
+        }
+        const auto add = [&](const SlSumKey &key, double quantity, double amount) {
+            const quint32 at = index.place(key, keys);
+            if (at == sums_.size()) {
+                SaleLotSum &n = sums_.emplace_back();
+                n.goods = key.goods;
+                n.lotKind = key.lotKind;
+                n.lotNumber = key.lotNumber;
+                n.lotLine = key.lotLine;
+                n.headMark = key.mark;
+                n.returnTerm = key.returnTerm;
+                n.notStocked = key.notStocked;
+                n.saleDepartment = key.saleDepartment;
+            }
+            SaleLotSum &sum = sums_[at];
+            sum.quantity += quantity;
+            sum.amount += amount;
+        };
+        qint64 lastInvoice = std::numeric_limits<qint64>::min();
+        const SlHead *head = nullptr;
+        // The invoice's sales lines (a link's invoice mostly that of the link before).
+        auto invoiceFrom = salesLines.cbegin(), invoiceTo = salesLines.cbegin();
+        for (q.exec(); !q.eof(); q.next()) {
+            qint64 invoice = 0;
+            if (!slKey(q, 1, invoice))
+                continue;
+            if (invoice != lastInvoice) {
+                const auto h = heads.constFind(invoice);
+                head = h == heads.constEnd() ? nullptr : &*h;
+                lastInvoice = invoice;
+                const SlSalesLine probe{invoice, 0, 0, {}, false};
+                std::tie(invoiceFrom, invoiceTo) =
+                    std::equal_range(salesLines.cbegin(), salesLines.cend(), probe,
+                                     [](const SlSalesLine &a, const SlSalesLine &b) { return a.invoice < b.invoice; });
+            }
+            if (!head || head->date > lastDateNumber)
+                continue;
+            SlSumKey key;
+            qint64 v = 0;
+            if (slKey(q, 2, v))
+                key.given |= SlgLot;
+            if (slKey(q, 3, v))
+                key.given |= SlgLine;
+            if (slKey(q, 0, v))
+                key.given |= SlgGoods;
+            key.lotNumber = q.integer(2);
+            key.lotLine = q.integer(3);
+            key.goods = int(q.integer(0));
+            key.lotKind = int(q.integer(6));
+            key.mark = head->mark;
+            key.returnTerm = head->returnTerm;
+            const double quantity = q.real(4), amount = q.real(5);
+            if (key.lotKind == kMovementLots) {
+                const SlMovementPrice probe{key.lotNumber, key.lotLine, qint64(key.goods), 0};
+                const auto [from, to] = std::equal_range(movementPrices.begin(), movementPrices.end(), probe);
+                if (from != to) {
+                    auto chosen = from;
+                    if (to - from > 1 && quantity != 0)
+                        for (auto p = from; p != to; ++p)
+                            if (same(p->price, amount / quantity)) {
+                                chosen = p;
+                                break;
+                            }
+                    key.price = int(chosen - movementPrices.begin());
+                }
+            }
+            qint64 line = 0;
+            auto from = invoiceTo, to = invoiceTo;
+            if (slKey(q, 7, line)) {
+                from = invoiceFrom;
+                while (from != invoiceTo && from->line < line)
+                    ++from;
+                for (to = from; to != invoiceTo && to->line == line;)
+                    ++to;
+            }
+            if (from == to) {
+                key.saleDepartment = bySalesLine ? head->department : 0;
+                add(key, quantity, amount);
+                continue;
+            }
+            for (auto l = from; l != to; ++l) {
+                if (bySalesLine) {
+                    key.saleDepartment = l->department.given ? l->department.value : head->department;
+                    key.notStocked = l->notStocked;
+                }
+                add(key, quantity, amount);
+            }
+        }
+    }
+    salesLines = {};
+
+    // The lots' departments and prices: a receipt lot's purchase line and
+    // header, a movement lot's header and the price chosen above.
+    QHash<qint64, int> purchaseHeads, movementHeads;
+    {
+        const db::SqlTable ph(f, slT(pirkim1::table_), QStringLiteral("ph"));
+        db::Query q(f);
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(ph.field(slT(pirkim1::FaktNr)), ph.field(slT(pirkim1::PKodas)), ph.from()));
+        for (q.exec(); !q.eof(); q.next()) {
+            qint64 n = 0;
+            if (slKey(q, 0, n))
+                purchaseHeads.insert(n, int(q.integer(1)));
+        }
+        const db::SqlTable mh(f, slT(Pvid1::table_), QStringLiteral("mh"));
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3")
+                      .arg(mh.field(slT(Pvid1::Nr)), mh.field(slT(Pvid1::Gavejas)), mh.from()));
+        for (q.exec(); !q.eof(); q.next()) {
+            qint64 n = 0;
+            if (slKey(q, 0, n))
+                movementHeads.insert(n, int(q.integer(1)));
+        }
+    }
+    // The receipt lots named, each once, with the sums that name it.
+    struct Named {
+        qint64 number, line;
+        int goods;
+        quint32 sum;
+        auto key() const { return std::tie(number, line, goods); }
+    };
+    std::vector<Named> named;
+    for (size_t i = 0; i < sums_.size(); ++i) {
+        const SlSumKey &k = keys[i];
+        SaleLotSum &s = sums_[i];
+        if (k.lotKind == kMovementLots) {
+            if (k.given & SlgLot)
+                s.lotDepartment = movementHeads.value(k.lotNumber, 0);
+            if (k.price >= 0)
+                s.lotPrice = movementPrices[size_t(k.price)].price;
+            continue;
+        }
+        if (k.given & SlgLot)
+            s.lotDepartment = purchaseHeads.value(k.lotNumber, 0);
+        if ((k.given & (SlgLot | SlgLine | SlgGoods)) == (SlgLot | SlgLine | SlgGoods))
+            named.push_back({k.lotNumber, k.lotLine, k.goods, quint32(i)});
+    }
+    keys = {};
+    std::sort(named.begin(), named.end(), [](const Named &a, const Named &b) { return a.key() < b.key(); });
+    if (!named.empty()) {
+        const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
+        QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
+                          .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
+                               pl.field(slT(pirkim2::PrKodas)), pl.field(slT(pirkim2::Pkodas)),
+                               pl.field(slT(pirkim2::PrKaina)), pl.from());
+        if (goods.given)
+            sql += QStringLiteral(" WHERE ") +
+                   pl.between(slT(pirkim2::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"));
+        db::Query q(f);
+        q.prepare(sql);
+        if (goods.given) {
+            q.bind(QStringLiteral("lo"), goods.from);
+            q.bind(QStringLiteral("hi"), goods.to);
+        }
+        for (q.exec(); !q.eof(); q.next()) {
+            Named row{0, 0, 0, 0};
+            qint64 g = 0;
+            if (!slKey(q, 0, row.number) || !slKey(q, 1, row.line) || !slKey(q, 2, g))
+                continue;
+            row.goods = int(g);
+            auto it = std::lower_bound(named.begin(), named.end(), row,
+                                       [](const Named &a, const Named &b) { return a.key() < b.key(); });
+            for (; it != named.end() && it->key() == row.key(); ++it) {
+                SaleLotSum &s = sums_[it->sum];
+                if (q.kind(3) != db::Query::Kind::Null)
+                    s.lotDepartment = int(q.integer(3));
+                if (q.kind(4) != db::Query::Kind::Null)
+                    s.lotPrice = q.real(4);
+            }
+        }
+    }
+    std::stable_sort(sums_.begin(), sums_.end(),
+                     [](const SaleLotSum &a, const SaleLotSum &b) { return a.goods < b.goods; });
+}
+
+SaleLotSums::~SaleLotSums() = default;
+
+std::span<const SaleLotSum> SaleLotSums::sumsOf(int goods) {
+    while (at_ < sums_.size() && sums_[at_].goods < goods)
+        ++at_;
+    const size_t from = at_;
+    while (at_ < sums_.size() && sums_[at_].goods == goods)
+        ++at_;
+    return std::span<const SaleLotSum>(sums_.data() + from, at_ - from);
 }
 
 }  // namespace stock

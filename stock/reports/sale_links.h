@@ -3,10 +3,13 @@
 // term, the sales line's department and flag, and the consumed lot's
 // department and cost price (a receipt lot from its purchase line, a
 // movement lot from its movement line). Read once; handed out in goods order.
+// SaleLotSums gives the same summed per lot, for the reports that need no
+// single link.
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -57,6 +60,46 @@ private:
     std::vector<SaleLink> item_;
     size_t at_ = 0;
     qint64 count_ = 0;
+};
+
+// The links of one lot summed, as SaleLinkReader would give them one by
+// one: the links of a goods item whose invoice header has the same mark and
+// payment term kind (and, when asked for, whose sales line has the same
+// department and flag) and whose lot is the same (a movement lot: with the
+// same one of its line's prices). Quantity and amount add each link once
+// per sales line it names, as the single links do.
+struct SaleLotSum {
+    int goods = 0;
+    int lotKind = 1;
+    qint64 lotNumber = 0, lotLine = 0;
+    DocMark headMark = MarkBlank;
+    bool returnTerm = false;
+    bool notStocked = false;  // with the sales lines only
+    int saleDepartment = 0;   // with the sales lines only
+    double quantity = 0, amount = 0;
+    int lotDepartment = 0;
+    std::optional<double> lotPrice;
+};
+
+class SaleLotSums {
+public:
+    // The links of the goods range whose invoice is dated up to lastDate
+    // (as a text, and as a date number up to lastDateNumber), summed;
+    // bySalesLine tells the sales lines' departments and flags apart.
+    // Each table is read once; no link is held.
+    SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, int priceDecimals,
+                bool bySalesLine, int lastDateNumber = std::numeric_limits<int>::max());
+    ~SaleLotSums();
+    // The sums of the goods item in the order of their first links; items
+    // asked in rising order. The span holds while the object lives.
+    std::span<const SaleLotSum> sumsOf(int goods);
+    size_t size() const { return sums_.size(); }
+    // The tables read whole (the query-plan check names them).
+    static QStringList tablesReadWhole();
+
+private:
+    std::vector<SaleLotSum> sums_;
+    size_t at_ = 0;
 };
 
 }  // namespace stock

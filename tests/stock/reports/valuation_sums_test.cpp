@@ -1,0 +1,393 @@
+// The cost reports over the sales summed per lot give what they gave over
+// the single links: on a company full of blanks (returns through "G" terms,
+// movements between departments and from -99, write-offs, a lot used up, a
+// lot of 0.000001, sub-departments, links without headers, blank keys, a
+// link naming two sales lines, a movement line at two prices, marks blank
+// and other, documents after the date), each goods item's price entries of
+// every department filter, and the purchase-price balances of each
+// department, compared value by value with the single links' figures.
+#include "report_fixture.h"
+
+#include "ddf/names.h"
+#include "stock/lot.h"
+#include "stock/reports/cost_balance_report.h"
+#include "stock/reports/purchase_price_balance.h"
+#include "stock/reports/sale_links.h"
+#include "support/query_plan_check.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace {
+
+using stock::CostBalanceParams;
+using stock::CostBalanceReport;
+using stock::PriceSlots;
+
+QString describe(const PriceSlots &entries) {
+    QStringList out;
+    for (const PriceSlots::Slot &s : entries.entries())
+        out << QStringLiteral("%1 %2 %3").arg(s.price).arg(s.quantity, 0, 'f', 9).arg(s.amount, 0, 'f', 9);
+    return out.join(QStringLiteral("; "));
+}
+
+class ValuationSumsTest : public reporttest::ReportCompany {
+protected:
+    const QVariant blank;
+
+    void SetUp() override {
+        ReportCompany::SetUp();
+        core::companySettings().company.Pr_Kiek = 3;
+        put(ddf::Padal::table_, {{"Kodas", 30}, {"Pava", "Filialas"}});
+        put(ddf::Padal::table_, {{"Kodas", 31}, {"Pava", "Filialo sandėlis"}, {"PagrPadalinys", 30}});
+        put(ddf::Lentyna::table_, {{"Lnr", 7}, {"LPav", "Kitos"}, {"Poz", "S"}});
+        put(ddf::prekes::table_, {{"PrKodas", 13}, {"PrPav", "Smulkios"}, {"Vienet", "g"}, {"LNr", 7}});
+        put(ddf::Mter::table_, {{"Kodas", "G2"}, {"Tipas", "G"}});
+    }
+
+    void purchaseHead(int number, const QVariant &date, const QVariant &department, const QVariant &mark,
+                      const QVariant &term = "30") {
+        put(ddf::pirkim1::table_,
+            {{"FaktNr", number}, {"FaktD", date}, {"PKodas", department}, {"TPoz", mark}, {"MTerm", term}});
+    }
+    void purchaseLine(int number, int line, const QVariant &goods, const QVariant &date, double quantity,
+                      const QVariant &price, double costs, const QVariant &department) {
+        put(ddf::pirkim2::table_,
+            {{"FaktNr", number}, {"EilNr", line}, {"PrKodas", goods}, {"FaktD", date}, {"PrKiekis", quantity},
+             {"PrKaina", price}, {"PrSuma", quantity * price.toDouble()}, {"PiSuma", costs}, {"Pkodas", department},
+             {"TPoz", "T"}});
+    }
+    void saleHead(int number, const QVariant &date, const QVariant &mark, const QVariant &term,
+                  const QVariant &department) {
+        put(ddf::pard1::table_,
+            {{"FaktNr", number}, {"FaktD", date}, {"TPoz", mark}, {"MTerm", term}, {"PKodas", department}});
+    }
+    void saleLine(int number, int line, const QVariant &goods, double quantity, const QVariant &department,
+                  const QVariant &flag = QVariant()) {
+        put(ddf::pard2::table_, {{"FaktNr", number}, {"EilNr", line}, {"PrKodas", goods}, {"PrKiekis", quantity},
+                                 {"PKodas", department}, {"PNur", flag}, {"TPoz", "T"}});
+    }
+    void link(const QVariant &invoice, const QVariant &lot, const QVariant &line, const QVariant &goods,
+              double quantity, double amount, const QVariant &kind, const QVariant &saleLine) {
+        put(ddf::pard4::table_, {{"Faktnr", invoice}, {"Pirknr", lot}, {"Eilnr", line}, {"Prkodas", goods},
+                                 {"Prkiekis", quantity}, {"Prsuma", amount}, {"Dtipas", kind}, {"EilNr2", saleLine}});
+    }
+    void moveHead(int number, const QVariant &date, const QVariant &sender, const QVariant &receiver,
+                  const QVariant &mark = "T") {
+        put(ddf::Pvid1::table_,
+            {{"Nr", number}, {"Data", date}, {"Siuntejas", sender}, {"Gavejas", receiver}, {"Tpoz", mark}});
+    }
+    void moveLine(int number, int line, int goods, const QVariant &date, double quantity, double price) {
+        put(ddf::pvid2::table_, {{"Nr", number}, {"Eilnr", line}, {"Prkodas", goods}, {"Data", date},
+                                 {"Kaina", price}, {"Prkiekis", quantity}, {"Prsuma", quantity * price}, {"Tpoz", "T"}});
+    }
+
+    void company() {
+        // Purchases: departments from the line or the header, a return
+        // term, marks blank and other, a sub-department, a late one, a line
+        // of no quantity and lots of 0.000001 and 0.0000011.
+        purchaseHead(1, "2024.01.05", 1, "T");
+        purchaseLine(1, 1, 10, "2024.01.05", 10, 2.00, 1.00, blank);
+        purchaseLine(1, 2, 11, "2024.01.05", 4, 1.50, 0, 1);
+        purchaseLine(1, 3, 13, "2024.01.05", 0.000001, 5.00, 0, blank);
+        purchaseLine(1, 4, 13, "2024.01.05", 0.0000011, 4.00, 0, blank);
+        purchaseLine(1, 5, 11, "2024.01.05", 0, 7.00, 0, blank);
+        purchaseHead(2, "2024.01.20", 1, "T");
+        purchaseLine(2, 1, 10, "2024.01.20", 5, 3.00, 0, 2);
+        purchaseHead(3, "2024.02.01", 1, "T", "GR");
+        purchaseLine(3, 1, 10, "2024.02.01", 1, 3.00, 0.5, blank);
+        purchaseHead(4, "2024.02.02", 1, blank);
+        purchaseLine(4, 1, 10, "2024.02.02", 4, 3.00, 0, blank);
+        purchaseHead(5, "2024.02.03", 2, "X");
+        purchaseLine(5, 1, 11, "2024.02.03", 2, 1.55, 0, blank);
+        purchaseHead(6, "2024.02.04", 31, "T");
+        purchaseLine(6, 1, 10, "2024.02.04", 6, 2.50, 0, blank);
+        purchaseHead(7, "2024.06.01", 1, "T");
+        purchaseLine(7, 1, 10, "2024.06.01", 3, 9.99, 0, blank);
+        purchaseHead(8, "2024.02.05", blank, "T", "G2");
+        purchaseLine(8, 1, 11, "2024.02.05", 1, 1.50, 0, 2);
+        // A purchase line without its header: a lot whose department is none.
+        purchaseLine(50, 1, 10, "2024.01.06", 2, 2.20, 0, blank);
+
+        // Movements: 1 to 2 (a line held at two prices), from -99, within
+        // department 1, main department 30 to its sub-department 31, one
+        // unconfirmed, one late.
+        moveHead(1, "2024.02.15", 1, 2);
+        moveLine(1, 1, 10, "2024.02.15", 3, 2.00);
+        moveLine(1, 2, 10, "2024.02.15", 2, 2.00);
+        moveLine(1, 2, 10, "2024.02.15", 2, 3.00);
+        moveHead(2, "2024.02.16", -99, 2);
+        moveLine(2, 1, 11, "2024.02.16", 2, 1.50);
+        moveHead(3, "2024.02.17", 1, 1);
+        moveLine(3, 1, 10, "2024.02.17", 1, 3.00);
+        moveHead(4, "2024.02.18", 30, 31);
+        moveLine(4, 1, 10, "2024.02.18", 1, 2.50);
+        moveHead(5, "2024.02.19", 1, 2, blank);
+        moveLine(5, 1, 10, "2024.02.19", 1, 2.00);
+        moveHead(6, "2024.07.01", 1, 2);
+        moveLine(6, 1, 10, "2024.07.01", 1, 2.00);
+        moveHead(7, "2024.02.20", 2, blank);
+        moveLine(7, 1, 11, "2024.02.20", 1, 1.50);
+
+        // Sales and their links.
+        saleHead(1, "2024.02.10", "T", "30", 1);
+        saleLine(1, 1, 10, 6, blank);
+        link(1, 1, 1, 10, 6, 12.00, 1, 1);
+        saleHead(2, "2024.02.20", "T", "30", 2);
+        saleLine(2, 1, 10, 1, 2);
+        link(2, 1, 1, 10, 1, 2.00, 2, 1);
+        link(2, 1, 2, 10, 1, 3.00, 2, 1);  // the line's price of 3.00
+        saleHead(3, "2024.02.25", "T", "GR", 1);  // a return: adds back
+        saleLine(3, 1, 10, 1, 1);
+        link(3, 1, 1, 10, 1, 2.00, 1, 1);
+        saleHead(4, "2024.02.26", blank, "30", 1);
+        saleLine(4, 1, 10, 1, 1);
+        link(4, 2, 1, 10, 1, 3.00, 1, 1);
+        saleHead(5, "2024.02.27", "X", "30", 1);
+        saleLine(5, 1, 11, 1, blank);
+        link(5, 1, 2, 11, 1, 1.50, blank, 1);  // kind blank: a purchase lot
+        saleHead(6, "2024.05.01", "T", "30", 1);
+        saleLine(6, 1, 10, 1, 1);
+        link(6, 2, 1, 10, 1, 3.00, 1, 1);
+        // One link naming two sales lines: departments 1 and 2, one not stocked.
+        saleHead(7, "2024.03.02", "T", "G2", 1);
+        saleLine(7, 1, 10, 2, 1, "3");
+        saleLine(7, 1, 99, 2, 2);
+        link(7, 2, 1, 10, 2, 6.00, 1, 1);
+        // The lot of a line without its header; a lot of another kind; a
+        // blank lot, line and goods; a lot of no quantity.
+        saleHead(8, "2024.03.03", "T", "30", 2);
+        saleLine(8, 1, 10, 1, blank);
+        link(8, 50, 1, 10, 1, 2.20, 1, 1);
+        link(8, 2, 1, 10, 1, 3.00, 3, 1);
+        link(8, blank, 1, 10, 1, 1.00, 1, blank);
+        link(8, 1, blank, 11, 1, 1.50, 1, 1);
+        link(8, 1, 1, blank, 1, 2.00, 1, 1);
+        link(8, 1, 2, 11, 0, 0.00, 1, 1);
+        // The sub-department's sale, and the lot of goods 11 used up.
+        saleHead(9, "2024.03.04", "T", "30", 31);
+        saleLine(9, 1, 10, 2, blank);
+        saleLine(9, 2, 11, 3, 1);
+        link(9, 6, 1, 10, 2, 5.00, 1, 1);
+        link(9, 1, 2, 11, 3, 4.50, 1, 2);
+        link(9, 1, 3, 13, 0.000001, 0.000005, 1, 2);
+        link(9, 1, 2, 10, 1, 2.00, 2, 1);  // the movement line's price of 2.00
+        // A link without its invoice; an invoice without a date.
+        link(77, 1, 1, 10, 1, 2.00, 1, 1);
+        saleHead(10, blank, "T", "30", 1);
+        link(10, 1, 1, 10, 1, 2.00, 1, 1);
+
+        // Write-offs.
+        put(ddf::Atsnur1::table_, {{"Nr", 1}, {"Data", "2024.03.01"}, {"Pkodas", 1}, {"Tpoz", "T"}});
+        put(ddf::atsnur2::table_, {{"Nr", 1}, {"Data", "2024.03.01"}, {"EilNr", 1}, {"Prkodas", 10}, {"Prkiekis", 2},
+                                   {"PrKaina", 3.00}, {"PrSuma", 6.00}, {"Tpoz", "T"}});
+        put(ddf::Atsnur1::table_, {{"Nr", 2}, {"Data", "2024.03.05"}, {"Pkodas", 31}, {"Tpoz", "T"}});
+        put(ddf::atsnur2::table_, {{"Nr", 2}, {"Data", "2024.03.05"}, {"EilNr", 1}, {"Prkodas", 10}, {"Prkiekis", 1},
+                                   {"PrKaina", 2.50}, {"PrSuma", 2.50}, {"Tpoz", "T"}});
+        put(ddf::Atsnur1::table_, {{"Nr", 3}, {"Data", "2024.08.05"}, {"Pkodas", 2}, {"Tpoz", "T"}});
+        put(ddf::atsnur2::table_, {{"Nr", 3}, {"Data", "2024.08.05"}, {"EilNr", 1}, {"Prkodas", 10}, {"Prkiekis", 1},
+                                   {"PrKaina", 2.00}, {"PrSuma", 2.00}, {"Tpoz", "T"}});
+
+        // Lots for the department mode, goods 99 not in the goods table.
+        putLot({"B1", 1, "2024.01.05", 10, 2.00, 20.00, 8, 16.00});
+        putLot({"B2", 1, "2024.01.20", 5, 3.00, 15.00, 4, 12.00});
+        putLot({"B1", 2, "2024.02.15", 3, 2.00, 6.00, 1, 2.00, 10, stock::kMovementLots});
+        putLot({"B6", 31, "2024.02.04", 6, 2.50, 15.00, 2, 5.00});
+        putLot({"B1", 1, "2024.01.05", 4, 1.50, 6.00, 4, 6.00, 11});
+        putLot({"B1", 1, "2024.01.05", 0.000001, 5.00, 0.000005, 0, 0, 13});
+        putLot({"B9", 2, "2024.01.05", 1, 1.00, 1.00, 0, 0, 99});
+    }
+
+    CostBalanceParams params(const char *date = "2024.03.31") const {
+        CostBalanceParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.date = QString::fromLatin1(date);
+        p.decimals = stock::ReportDecimals::company();
+        return p;
+    }
+};
+
+// For every goods item and department the sales pass over the summed lots
+// leaves the entries the pass over the single links left, on top of the
+// same purchases, movements and write-offs; and the report's goods rows are
+// those entries.
+TEST_F(ValuationSumsTest, TheCostEntriesOfTheSumsAreThoseOfTheSingleLinks) {
+    company();
+    struct Case {
+        const char *date, *departments, *goods;
+        bool subDepartments;
+    };
+    const std::vector<Case> cases{
+        {"2024.03.31", "", "", false},          {"2024.02.29", "", "", false},     {"2024.02.20", "", "", false},
+        {"2024.12.31", "", "", false},          {"2024.03.31", "1", "", false},    {"2024.03.31", "2", "", false},
+        {"2024.03.31", "2;7", "", false},       {"2024.03.31", "30", "", true},    {"2024.03.31", "30;40", "", true},
+        {"2024.03.31", "1-2", "10-11", false},  {"2024.03.31", "", "11", false},   {"2024.3.31", "", "", false},
+        {"2024.01.01", "", "", false},
+    };
+    int compared = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 departments %2 goods %3 sub %4")
+                         .arg(QLatin1String(c.date), QLatin1String(c.departments), QLatin1String(c.goods))
+                         .arg(c.subDepartments)
+                         .toStdString());
+        CostBalanceParams p = params(c.date);
+        p.departments = QString::fromLatin1(c.departments);
+        p.goods = QString::fromLatin1(c.goods);
+        p.subDepartments = c.subDepartments;
+        CostBalanceReport report(p);
+        {
+            QStringList whole = stock::DocLineReader::tablesReadWhole() + stock::SaleLotSums::tablesReadWhole();
+            whole << QStringLiteral("PrekJud") << QStringLiteral("Padal") << QStringLiteral("Lentyna")
+                  << QStringLiteral("prekes");
+            testsupport::QueryPlanCheck plans(dataFolder(), whole);
+            report.Calculate();
+            EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        }
+        stock::CodeRange range{0, 2147483640, false};
+        if (!p.goods.isEmpty()) {
+            range = stock::parseCodeRange(p.goods, 0, 2147483640);
+            range.given = true;
+        }
+        const QString last = p.date.trimmed();
+        stock::DocLineReader purchases(dataFolder(), stock::DocFamily::Purchases, range, last, false);
+        stock::DocLineReader movements(dataFolder(), stock::DocFamily::Movements, range, last, false);
+        stock::DocLineReader writeOffs(dataFolder(), stock::DocFamily::WriteOffs, range, last, false);
+        stock::SaleLinkReader links(dataFolder(), range, last, 2);
+        stock::SaleLotSums sums(dataFolder(), range, last, 2, false, stock::dateNumber(p.date));
+        QStringList expectedRows;
+        for (int goods : {0, 10, 11, 12, 13, 99}) {
+            const stock::DocLines pl = purchases.linesOf(goods), ml = movements.linesOf(goods),
+                                  wl = writeOffs.linesOf(goods);
+            const std::span<const stock::SaleLink> sl = links.linksOf(goods);
+            const std::span<const stock::SaleLotSum> ss = sums.sumsOf(goods);
+            for (int department : {-1, 0, 1, 2, 30, 31, 99}) {
+                PriceSlots single, summed;
+                for (PriceSlots *e : {&single, &summed}) {
+                    report.AddPurchases(goods, pl, department, *e);
+                    report.AddMovements(goods, ml, department, *e);
+                }
+                report.AddSales(goods, sl, department, single);
+                report.AddSales(goods, ss, department, summed);
+                for (PriceSlots *e : {&single, &summed})
+                    report.AddWriteOffs(goods, wl, department, *e);
+                EXPECT_EQ(describe(summed), describe(single)) << "goods " << goods << " department " << department;
+                ++compared;
+                if (department != -1 || goods == 0 || goods == 12 || goods == 99)
+                    continue;
+                for (const PriceSlots::Slot &s : single.entries())
+                    if (std::fabs(s.quantity) > 0.00001)
+                        expectedRows << QStringLiteral("%1 %2 %3 %4")
+                                            .arg(goods)
+                                            .arg(s.price)
+                                            .arg(stock::fixedText(s.quantity, 3), stock::fixedText(s.amount, 2));
+            }
+        }
+        QStringList rows;
+        for (const stock::CostBalanceRow &r : report.rows())
+            if (r.kind == stock::CostRowKind::Goods)
+                rows << QStringLiteral("%1 %2 %3 %4")
+                            .arg(r.goods)
+                            .arg(r.cells[3].trimmed(), r.cells[4].trimmed(), r.cells[5].trimmed());
+        EXPECT_EQ(rows, expectedRows);
+    }
+    EXPECT_EQ(compared, int(cases.size()) * 6 * 7);
+}
+
+// The fixture meets what it is meant to: the entries of goods 10 over all
+// departments at the end of March, worked out from the documents.
+TEST_F(ValuationSumsTest, TheCompanyGivesTheFiguresWorkedOut) {
+    company();
+    CostBalanceReport report(params());
+    report.Calculate();
+    QStringList rows;
+    for (const stock::CostBalanceRow &r : report.rows())
+        if (r.kind == stock::CostRowKind::Goods)
+            rows << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.goods)
+                        .arg(r.cells[3].trimmed(), r.cells[4].trimmed(), r.cells[5].trimmed());
+    // Goods 10: purchases 10 at 2.00 (20.00 + 1.00 costs), 5 at 3.00, the
+    // return -1 at 3.00 (-3.00, no costs), 6 at 2.50 (department 31); the
+    // headless line is no purchase; the movements within the company add
+    // and take the same. Sales at their lots' cost: -6 and the return +1
+    // at 2.00 from lot 1/1; -1 at 2.00, -1 at 3.00 (its own price of two)
+    // and -1 at 2.00 from the movement lots; +2 at 3.00 twice (a return
+    // term "G2", a link of two sales lines); -1 at 3.00 (a lot of kind 3); -1 at 2.20
+    // (the headless line's lot, department 0) and -1 at 0.00 (a blank lot);
+    // -2 at 2.50. Write-offs -2 at 3.00, -1 at 2.50.
+    // 2.00: 10 - 6 + 1 - 1 - 1 = 3, 21.00 - 12.00 + 2.00 - 2.00 - 2.00 = 7.00;
+    // 3.00: 5 - 1 - 1 + 4 - 1 - 2 = 4, 15.00 - 3.00 - 3.00 + 12.00 - 3.00 - 6.00 = 12.00;
+    // 2.50: 6 - 2 - 1 = 3, 7.50; 2.20: -1, -2.20; 0.00: -1, -1.00 (in the order met).
+    EXPECT_EQ(rows.mid(0, 5), (QStringList{"10 2.00 3.000 7.00", "10 3.00 4.000 12.00", "10 2.50 3.000 7.50",
+                                           "10 2.20 -1.000 -2.20", "10 0.00 -1.000 -1.00"}));
+}
+
+// The purchase-price balance of each department over the summed lots holds
+// the rows the single links gave: group, goods, price and quantity.
+TEST_F(ValuationSumsTest, ThePurchasePriceBalancesAreThoseOfTheSingleLinks) {
+    company();
+    for (const char *date : {"2024.03.31", "2024.02.29", "2024.12.31"})
+        for (int d : {0, 1, 2, 30, 31}) {
+            SCOPED_TRACE(QStringLiteral("%1 department %2").arg(QLatin1String(date)).arg(d).toStdString());
+            stock::PurchasePriceParams p;
+            p.dataFolder = dataFolder();
+            p.workFolder = work_.path();
+            p.date = QString::fromLatin1(date);
+            p.department = d;
+            p.decimals = stock::ReportDecimals::company();
+            stock::PurchasePriceBalance report(p);
+            report.CalculateBalances();
+            QStringList rows;
+            for (const stock::At600aRow &r : report.rows())
+                if (r.PrKodas != 0)
+                    rows << QStringLiteral("%1 %2 %3 %4").arg(r.PrGrupe).arg(r.PrKodas).arg(r.Kaina).arg(r.Kiekis, 0, 'f', 9);
+
+            // The balances as the passes over the single links made them.
+            const stock::CodeRange all{-1, 2147483647, false};
+            stock::DocLineReader purchases(dataFolder(), stock::DocFamily::Purchases, all, p.date, false);
+            stock::DocLineReader movements(dataFolder(), stock::DocFamily::Movements, all, p.date, false);
+            stock::DocLineReader writeOffs(dataFolder(), stock::DocFamily::WriteOffs, all, p.date, false);
+            stock::SaleLinkReader links(dataFolder(), all, p.date, 2);
+            stock::PriceBalances b;
+            for (const auto &[code, group] : {std::pair{10, 5}, {11, 5}, {13, 7}}) {
+                const auto add = [&](double price, double q) { b.add(group, code, price, q, QString(), QString()); };
+                for (const stock::DocLine &l : purchases.linesOf(code))
+                    if (l.headMark != stock::MarkBlank && l.department() == d)
+                        add(l.price, l.returnTerm ? -l.quantity : l.quantity);
+                for (const stock::DocLine &l : movements.linesOf(code)) {
+                    if (l.headMark == stock::MarkBlank)
+                        continue;
+                    if (l.sender == d && l.receiver != d)
+                        add(l.price, -l.quantity);
+                    else if (l.receiver == d && l.sender != d)
+                        add(l.price, l.quantity);
+                }
+                for (const stock::SaleLink &l : links.linksOf(code))
+                    if (l.headMark != stock::MarkBlank && !l.notStocked && l.saleDepartment == d)
+                        add(l.lotPrice.value_or(0), l.returnTerm ? l.quantity : -l.quantity);
+                for (const stock::DocLine &l : writeOffs.linesOf(code))
+                    if (l.headMark != stock::MarkBlank && l.headDepartment == d)
+                        add(l.price, -l.quantity);
+            }
+            b.dropSmall(3);
+            QStringList expected;
+            for (const auto &[key, row] : b.rows())
+                expected << QStringLiteral("%1 %2 %3 %4")
+                                .arg(std::get<0>(key))
+                                .arg(std::get<1>(key))
+                                .arg(std::get<2>(key))
+                                .arg(row.quantity, 0, 'f', 9);
+            EXPECT_EQ(rows, expected);
+            if (d == 2 && QLatin1String(date) == QLatin1String("2024.03.31")) {
+                // Worked out: goods 10 at 2.00: the movement in 3 + 2, a sale
+                // -1; at 3.00: the purchase 5, the movement in 2, sales -1 and
+                // -1, the return +2 (the link's second sales line); 2.20 and
+                // 0.00 -1 each go. Goods 11 at 1.55: the purchase marked "X"
+                // 2; at 1.50: the return term -1, from -99 +2, out -1: 0 goes.
+                EXPECT_EQ(rows, (QStringList{"5 10 2 4.000000000", "5 10 3 7.000000000", "5 11 1.55 2.000000000"}));
+            }
+        }
+}
+
+}  // namespace
