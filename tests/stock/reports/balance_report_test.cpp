@@ -377,20 +377,21 @@ TEST_F(BalanceReportTest, FiltersLabelsAndACancel) {
     EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Balance), QString());
 }
 
-TEST_F(BalanceReportTest, TwoReportsKeepTablesOfTheirOwn) {
+TEST_F(BalanceReportTest, TwoReportsKeepRowsOfTheirOwnAndNoWorkTable) {
     workedExample();
+    const QStringList before = db::Folder::listTables(work_.path());
     auto a = std::make_unique<stock::StockBalanceReport>(balanceParams());
     stock::BalanceParams p = balanceParams("2024.01.31");
     stock::StockBalanceReport b(p);
     a->CalculateBalances();
     b.CalculateBalances();
-    EXPECT_NE(a->tableName(), b.tableName());
     EXPECT_DOUBLE_EQ(*a->rows().front().Kiekis, 6);
     EXPECT_DOUBLE_EQ(*b.rows().front().Kiekis, 10);
-    const QString gone = a->tableName();
+    // The rows are the report's own: nothing is written to the work folder.
+    EXPECT_EQ(db::Folder::listTables(work_.path()), before);
     a.reset();
-    EXPECT_FALSE(db::Folder::tableExists(work_.path(), gone));
-    EXPECT_TRUE(db::Folder::tableExists(work_.path(), b.tableName()));
+    ASSERT_EQ(b.rowCount(), 1u);
+    EXPECT_DOUBLE_EQ(*b.row(0).Kiekis, 10);
 }
 
 TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTablesForAllGoods) {
@@ -398,7 +399,6 @@ TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTables
     purchase(3, "2024.01.07", 11, 2, 1, 2, 0);
     for (int detail : {1, 3}) {
         SCOPED_TRACE(detail);
-        // A range of goods: through the indexes only.
         stock::BalanceParams p = balanceParams();
         p.detail = detail;
         p.goods = {-1, stock::kLargestInteger, true};
