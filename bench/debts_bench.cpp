@@ -12,7 +12,10 @@
 // 52, the proposals of the automatic advance covering and of the covering of
 // overpaid documents (both sides each). Each run's
 // peak memory in a process of its own (getrusage); without a command: make
-// when missing, then every run. The act is saved into a copy of the company,
+// when missing, then every run; "median [times [words]]" each run three
+// times in processes of its own with the median, the raw statements'
+// median, their ratio, the peak and the load (process_median.h). Each run
+// checks its output is there. The act is saved into a copy of the company,
 // so every run finds the same open documents.
 //   bench_debts_bench <folder> second [make | time | mem <run>]
 // "second" (remembered in the folder) is the company of the debt analysis:
@@ -49,6 +52,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "process_median.h"
 #include "report_bench_main.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -246,6 +250,9 @@ void rawSummary(const QString &d, double reportSeconds) {
     const double raw = clock.nsecsElapsed() / 1e9;
     std::printf("  report %.3f s; raw aggregate %.3f s (%lld clients, %.2f); ratio %.1f\n", reportSeconds, raw,
                 q.integer(0), q.real(1), raw > 0 ? reportSeconds / raw : 0.0);
+    bench::Require(q.integer(0) > 0, "the raw aggregate found no clients");
+    bench::PrintTime(reportSeconds);
+    bench::PrintRaw(raw);
 }
 
 void summaryRunOf(const QString &d, const QString &w, debts::SummaryReport report) {
@@ -255,6 +262,7 @@ void summaryRunOf(const QString &d, const QString &w, debts::SummaryReport repor
     s.build();
     const double seconds = clock.nsecsElapsed() / 1e9;
     std::printf("  %d rows, closing %.2f\n", s.rowCount(), s.grandSums().debitClosing);
+    bench::Require(s.rowCount() > 1000 && s.grandSums().debitClosing > 0, "the summary has no rows or no closing debt");
     rawSummary(d, seconds);
 }
 
@@ -268,12 +276,14 @@ const std::vector<bench::ReportRun> kRuns = {
          debts::SettlementAct a = clientAct(d, QString());
          a.CollectOpenDocuments();
          std::printf("  %zu rows\n", a.lines.size());
+         bench::Require(!a.lines.empty(), "no open documents");
      }},
     {"open documents of client 1 at a debt date",
      [](const QString &d, const QString &) {
          debts::SettlementAct a = clientAct(d, QStringLiteral("2024.12.31"));
          a.CollectOpenDocuments();
          std::printf("  %zu rows\n", a.lines.size());
+         bench::Require(!a.lines.empty(), "no open documents");
      }},
     {"overdue debts, both sides, twelve 30-day intervals, at 2024.12.31",
      [](const QString &d, const QString &) {
@@ -290,6 +300,7 @@ const std::vector<bench::ReportRun> kRuns = {
              rows += o.rows().size();
          }
          std::printf("  %zu rows\n", rows);
+         bench::Require(rows > 0, "no overdue debts");
      }},
     {"creditor debt by expense items, detailed, 2024",
      [](const QString &d, const QString &) {
@@ -301,6 +312,7 @@ const std::vector<bench::ReportRun> kRuns = {
          debts::CreditorDebts c(p);
          c.build();
          std::printf("  %zu rows\n", c.rows().size());
+         bench::Require(!c.rows().empty(), "no creditor debts");
      }},
     {"every act of 2023-2024 into container 52",
      [](const QString &d, const QString &) {
@@ -314,6 +326,7 @@ const std::vector<bench::ReportRun> kRuns = {
          debts::TSuderSarContainer c;
          c.prepare(1, &source);
          std::printf("  %d rows\n", c.rows().count());
+         bench::Require(c.rows().count() > 0, "no acts in the container");
      }},
     {"advance covering proposals, both sides",
      [](const QString &d, const QString &) {
@@ -356,6 +369,7 @@ const std::vector<bench::ReportRun> kRuns = {
          clock.start();
          a.SaveAct();
          std::printf("  %d documents covered; the save alone %.3f s\n", covered + sales, clock.nsecsElapsed() / 1e9);
+         bench::Require(covered == 250 && sales > 0, "the act covers fewer documents");
      },
      true},
 };
@@ -579,6 +593,8 @@ double rawRead(const QString &folder, const QString &sql, qint64 *rows = nullptr
 
 void printRatio(double report, double raw) {
     std::printf("  report %.3f s; raw statements %.3f s; ratio %.1f\n", report, raw, raw > 0 ? report / raw : 0.0);
+    bench::PrintTime(report);
+    bench::PrintRaw(raw);
 }
 
 // The raw reference of an analysis side: the six columns of every client in
@@ -1007,7 +1023,8 @@ std::vector<bench::ReportRun> secondRuns() {
                                     total[budget::FakturuSuma].value_or(0), total[budget::MokejimuSuma].value_or(0),
                                     total[budget::MokejimuSuma1].value_or(0));
                         printRatio(clock.nsecsElapsed() / 1e9, rawPsdf(d));
-                    }});
+                    },
+                    true});  // the definition goes into a copy: the company stays as made
     runs.push_back({"budget accumulation, creditor debts of 2024.12 by expense items",
                     [](const QString &d, const QString &) {
                         // A definition of one line per expense item (its column 4), the items in the
@@ -1126,6 +1143,12 @@ std::vector<bench::ReportRun> secondRuns() {
 // "second" after the folder makes and runs the second company; the folder
 // remembers it, so the runs of each process find their own company.
 int main(int argc, char **argv) {
+    // "median" runs each run in processes of its own: the folder tells the company.
+    if (argc > 2 && std::strcmp(argv[2], "median") == 0) {
+        const bool second =
+            QFile::exists(QDir(QString::fromLocal8Bit(argv[1])).filePath(QString::fromLatin1(kSecondMarker)));
+        return second ? bench::MedianCommand(argc, argv, secondRuns()) : bench::MedianCommand(argc, argv, kRuns);
+    }
     std::vector<char *> args(argv, argv + argc);
     bool second = argc > 2 && std::strcmp(argv[2], "second") == 0;
     if (second) args.erase(args.begin() + 2);

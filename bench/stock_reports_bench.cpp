@@ -1,5 +1,5 @@
 // The stock balance and stock movement reports over a year of documents:
-//   bench_stock_reports_bench <folder> [make | time | mem <run>]
+//   bench_stock_reports_bench <folder> [make | time | mem <run> | median [times [words]]]
 // "make" generates (fixed seed) a company in the folder: 5,000 stocked goods
 // in 50 groups, 10 departments and one year (2024) of documents: 100,000
 // purchase lines with their lots, 700,000 sales lines, 20,000 lines of sales
@@ -7,9 +7,13 @@
 // the purchase lines), 80,000 write-off lines and 100,000 movement lines:
 // 1,000,000 lot movements in all, each line with its header. "time" runs the
 // computations the windows call; "mem <run>" one of them in this process and
-// prints its peak memory (getrusage). Without a command: make when missing,
-// then each run in a process of its own.
+// prints its peak memory (getrusage); "median" each run three times, each in
+// a process of its own, with the raw statements' time beside (every line of
+// the four families joined to its header, summed per goods item) and the
+// load (process_median.h). Each run checks its rows and balance. Without a
+// command: make when missing, then each run in a process of its own.
 #include "bench/bench_company.h"
+#include "bench/process_median.h"
 #include "bench/report_bench_main.h"
 
 #include "core/company_settings.h"
@@ -271,21 +275,78 @@ stock::MovementParams movementRun(const QString &data, const QString &work, int 
     return p;
 }
 
-size_t rowsOf(const stock::StockBalanceReport &r) { return r.rows().size(); }
-size_t rowsOf(const stock::StockMovementReport &r) { return r.rows().size(); }
+// The rows of a report, without a copy of them.
+template <typename Report>
+size_t rowsOf(const Report &r) {
+    if constexpr (requires { r.rowCount(); })
+        return r.rowCount();
+    else
+        return r.rows().size();
+}
+
+// The raw reference: every line of the four families up to the date joined
+// to its header, summed per goods item, as plain statements.
+void rawLines(const QString &d, const QString &date) {
+    QElapsedTimer clock;
+    clock.start();
+    struct Family {
+        const char *lines, *heads, *goods, *lineNumber, *headNumber, *lineDate, *quantity, *amount;
+    };
+    using namespace ddf;
+    const Family families[] = {
+        {pirkim2::table_, pirkim1::table_, pirkim2::PrKodas, pirkim2::FaktNr, pirkim1::FaktNr, pirkim2::FaktD,
+         pirkim2::PrKiekis, pirkim2::PrSuma},
+        {pard2::table_, pard1::table_, pard2::PrKodas, pard2::FaktNr, pard1::FaktNr, pard2::FaktD, pard2::PrKiekis,
+         pard2::Savik},
+        {atsnur2::table_, Atsnur1::table_, atsnur2::Prkodas, atsnur2::Nr, Atsnur1::Nr, atsnur2::Data,
+         atsnur2::Prkiekis, atsnur2::PrSuma},
+        {pvid2::table_, Pvid1::table_, pvid2::Prkodas, pvid2::Nr, Pvid1::Nr, pvid2::Data, pvid2::Prkiekis,
+         pvid2::Prsuma}};
+    qint64 groups = 0;
+    for (const Family &f : families) {
+        db::Query q(d);
+        q.prepare(QStringLiteral("SELECT l.\"%1\", sum(l.\"%2\"), sum(l.\"%3\") FROM %4 l JOIN %5 h ON h.\"%6\" = "
+                                 "l.\"%7\" WHERE l.\"%8\" <= ?1 GROUP BY l.\"%1\"")
+                      .arg(QString::fromLatin1(f.goods), QString::fromLatin1(f.quantity), QString::fromLatin1(f.amount),
+                           srb(d, f.lines), srb(d, f.heads), QString::fromLatin1(f.headNumber),
+                           QString::fromLatin1(f.lineNumber), QString::fromLatin1(f.lineDate)));
+        q.bind(1, date);
+        for (q.exec(); !q.eof(); q.next())
+            ++groups;
+    }
+    bench::Require(groups > 0, "the raw statements found no lines");
+    bench::PrintRaw(clock.nsecsElapsed() / 1e9);
+}
+
+// A balance's rows and total checked: rows for most goods, a balance.
+void checkBalance(const stock::StockBalanceReport &r, size_t least) {
+    const QString balance = r.totalText(stock::StockBalanceReport::Total::Balance).trimmed();
+    std::printf("  %zu rows, balance %s\n", rowsOf(r), qPrintable(balance));
+    bench::Require(rowsOf(r) >= least, "too few rows");
+    bench::Require(!balance.isEmpty() && balance.toDouble() > 0, "no balance");
+}
 
 const Run kRuns[] = {
     {"balance 2024.12.31, all goods, no grouping, detail 1 (goal 1 s)",
      [](const QString &d, const QString &w) {
+         QElapsedTimer clock;
+         clock.start();
          stock::StockBalanceReport r(balanceRun(d, w, 0, 1));
          r.CalculateBalances();
-         std::printf("  %zu rows, balance %s\n", rowsOf(r), qPrintable(r.totalText(stock::StockBalanceReport::Total::Balance).trimmed()));
+         bench::PrintTime(clock.nsecsElapsed() / 1e9);
+         checkBalance(r, kGoods * 9 / 10);
+         rawLines(d, QStringLiteral("2024.12.31"));
      }},
-    {"balance 2024.12.31 by departments, detail 3",
+    {"balance 2024.12.31 by departments, detail 3 (goal 3 s, 200 MB)",
      [](const QString &d, const QString &w) {
+         QElapsedTimer clock;
+         clock.start();
          stock::StockBalanceReport r(balanceRun(d, w, 2, 3));
          r.CalculateBalances();
-         std::printf("  %zu rows, balance %s\n", rowsOf(r), qPrintable(r.totalText(stock::StockBalanceReport::Total::Balance).trimmed()));
+         bench::PrintTime(clock.nsecsElapsed() / 1e9);
+         // A row per counted line (a movement's two sides each) besides the totals.
+         checkBalance(r, size_t(kPurchaseLines + kSalesLines + kWriteOffLines + kMovementLines));
+         rawLines(d, QStringLiteral("2024.12.31"));
      }},
     {"movement 2024, cost, no grouping, detail 1 (goal 5 s)",
      [](const QString &d, const QString &w) {
@@ -310,6 +371,8 @@ const Run kRuns[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (const int rc = bench::MedianCommand(argc, argv, kRuns); rc >= 0)
+        return rc;
     return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {
         core::CompanySettings &cs = core::companySettings();
         cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;

@@ -159,7 +159,8 @@ public:
     bool cancelled() const { return cancelled_; }
     SummaryLabels labels() const;
 
-    // The work tables of this summary in the work folder.
+    // The work tables of this summary in the work folder (the document
+    // table's indexes built by the first read of its rows).
     QString documentsTable() const { return documentsTable_; }  // SkoluDokum
     QString summaryTable() const { return summaryTable_; }      // SkoluSuvest
     QString accountsTable() const { return accountsTable_; }    // SkoluBuh
@@ -179,6 +180,8 @@ public:
 
 private:
     struct Impl;
+    // Builds the document table's other indexes once.
+    void indexDocuments() const;
     DebtSummaryParams p_;
     SummaryLayout layout_;
     QString documentsTable_, summaryTable_, accountsTable_;
@@ -187,6 +190,7 @@ private:
     SummarySums grandSlot1_;
     bool cancelled_ = false;
     bool tablesMade_ = false;
+    mutable bool documentsIndexed_ = false;
 };
 
 }  // namespace debts

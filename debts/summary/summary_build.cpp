@@ -375,9 +375,11 @@ DebtSummary::~DebtSummary() {
 }
 
 bool DebtSummary::build(core::WorkProgress *progress) {
-    // The rows come in key order and are written in batches; the other
-    // indexes are built once over all of them at the end (see below), not
-    // kept up row by row.
+    // The rows come in key order and are written in batches with their
+    // primary key only. The window pages the summary by its line number and
+    // nothing reads it by another key: its other index is never built. The
+    // document table's other indexes are built when its rows are first read
+    // (documentRows), not by every build.
     const auto primaryOnly = [](db::TableDef def, std::vector<db::IndexDef> &later) {
         std::vector<db::IndexDef> kept;
         for (const db::IndexDef &i : def.indexes) (i.primary ? kept : later).push_back(i);
@@ -385,6 +387,7 @@ bool DebtSummary::build(core::WorkProgress *progress) {
         return def;
     };
     std::vector<db::IndexDef> documentIndexes, summaryIndexes;
+    documentsIndexed_ = false;
     db::Folder::createTable(p_.workFolder, documentsTable_, primaryOnly(documentTableDef(), documentIndexes));
     db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef(), summaryIndexes));
     db::Folder::createTable(p_.workFolder, accountsTable_, accountTableDef());
@@ -422,8 +425,6 @@ bool DebtSummary::build(core::WorkProgress *progress) {
         firstGrandTotal_ = d.nextLine + 1;
     }
     d.flush(Impl::Flush::All);
-    for (const db::IndexDef &i : documentIndexes) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
-    for (const db::IndexDef &i : summaryIndexes) db::Folder::addIndex(p_.workFolder, summaryTable_, i);
     writeAccountRows(p_.workFolder, accountsTable_, d.turnovers);
     rowCount_ = d.nextLine;
     return !cancelled_;
@@ -457,13 +458,22 @@ std::vector<SummaryRow> DebtSummary::summaryRows(int first, int count) const {
     return readSummaryRows(p_.workFolder, summaryTable_, first, count);
 }
 
+void DebtSummary::indexDocuments() const {
+    if (documentsIndexed_) return;
+    for (const db::IndexDef &i : documentTableDef().indexes)
+        if (!i.primary) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
+    documentsIndexed_ = true;
+}
+
 std::vector<DebtDocumentRow> DebtSummary::documentRows(qint64 client) const {
     if (!tablesMade_) return {};
+    indexDocuments();
     return readDocumentRows(p_.workFolder, documentsTable_, client);
 }
 
 std::vector<DebtDocumentRow> DebtSummary::allDocumentRows() const {
     if (!tablesMade_) return {};
+    indexDocuments();
     return readDocumentRows(p_.workFolder, documentsTable_, std::nullopt);
 }
 

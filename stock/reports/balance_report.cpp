@@ -3,13 +3,10 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
-#include "platform/db/db_types.h"
-#include "platform/db/query.h"
-#include "platform/db/sql_keys.h"
-#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace stock {
@@ -133,6 +130,85 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
     return out;
 }
 
+// ---------------------------------------------------------------- the packed rows
+
+namespace {
+
+void putText(std::string &to, const QString &text) {
+    const QByteArray u = text.toUtf8();
+    const quint32 n = quint32(u.size());
+    to.append(reinterpret_cast<const char *>(&n), sizeof n);
+    to.append(u.constData(), size_t(u.size()));
+}
+
+QString takeText(const std::string &from, size_t &at) {
+    quint32 n = 0;
+    std::memcpy(&n, from.data() + at, sizeof n);
+    at += sizeof n;
+    const QString text = QString::fromUtf8(from.data() + at, qsizetype(n));
+    at += n;
+    return text;
+}
+
+}  // namespace
+
+void BalanceRowStore::add(const At600Row &r, bool marked) {
+    Packed p;
+    p.key[0] = r.Padal;
+    p.key[1] = r.PrGrupe;
+    p.key[2] = r.PrKodas;
+    p.key[3] = r.OpKodas;
+    p.key[4] = r.EilNr;
+    p.flags = quint8((r.Kiekis ? 1 : 0) | (r.Kaina ? 2 : 0) | (marked ? 4 : 0));
+    p.quantity = r.Kiekis.value_or(0);
+    p.price = r.Kaina.value_or(0);
+    p.value = r.Suma;
+    p.text = texts_.size();
+    putText(texts_, r.Pavadinimas);
+    putText(texts_, r.Mvnt);
+    putText(texts_, r.PrKodasTxt);
+    rows_.push_back(p);
+}
+
+At600Row BalanceRowStore::at(size_t i) const {
+    const Packed &p = rows_.at(i);
+    At600Row r;
+    r.Padal = p.key[0];
+    r.PrGrupe = p.key[1];
+    r.PrKodas = p.key[2];
+    r.OpKodas = p.key[3];
+    r.EilNr = p.key[4];
+    if (p.flags & 1)
+        r.Kiekis = p.quantity;
+    if (p.flags & 2)
+        r.Kaina = p.price;
+    r.Suma = p.value;
+    size_t at = size_t(p.text);
+    r.Pavadinimas = takeText(texts_, at);
+    r.Mvnt = takeText(texts_, at);
+    r.PrKodasTxt = takeText(texts_, at);
+    return r;
+}
+
+void BalanceRowStore::sortByKey() {
+    std::sort(rows_.begin(), rows_.end(), [](const Packed &a, const Packed &b) {
+        return std::lexicographical_compare(std::begin(a.key), std::end(a.key), std::begin(b.key), std::end(b.key));
+    });
+}
+
+void BalanceRowStore::removeMarked() {
+    rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Packed &p) { return (p.flags & 4) != 0; }),
+                rows_.end());
+    // The texts of the rows removed stay in the buffer: a few per item.
+}
+
+void BalanceRowStore::clear() {
+    rows_.clear();
+    rows_.shrink_to_fit();
+    texts_.clear();
+    texts_.shrink_to_fit();
+}
+
 // ---------------------------------------------------------------- the rows
 
 struct BalanceRows::Impl {
@@ -141,24 +217,58 @@ struct BalanceRows::Impl {
     double threshold = 0.001;
     int documentsFrom = 0;  // 0: every document
     BalanceRules rules;
-    std::vector<At600Row> rows;
-    std::unordered_map<BalKey, size_t, BalKeyHash> index;
+    // The rows of department and group totals, and those of the item walked.
+    struct Rows {
+        std::vector<At600Row> rows;
+        std::unordered_map<BalKey, size_t, BalKeyHash> index;
+        void clear() {
+            rows.clear();
+            index.clear();
+        }
+    } totals, item;
+    std::optional<int> itemCode;
+    BalanceRowStore store;
 
     Impl(const BalanceParams &params, const QString &dataFolder) : p(params), departments(dataFolder) {}
 
+    Rows &rowsOf(const BalKey &k) { return k.c == 0 ? totals : item; }
     At600Row *find(const BalKey &k) {
-        const auto it = index.find(k);
-        return it == index.end() ? nullptr : &rows[it->second];
+        Rows &r = rowsOf(k);
+        const auto it = r.index.find(k);
+        return it == r.index.end() ? nullptr : &r.rows[it->second];
     }
     At600Row &append(At600Row row, bool indexed) {
+        Rows &r = rowsOf(balKeyOf(row));
         if (indexed)
-            index.emplace(balKeyOf(row), rows.size());
-        rows.push_back(std::move(row));
-        return rows.back();
+            r.index.emplace(balKeyOf(row), r.rows.size());
+        r.rows.push_back(std::move(row));
+        return r.rows.back();
     }
     void average(At600Row &r) const {
         if (r.Kiekis && aboveThreshold(*r.Kiekis, threshold))
             r.Kaina = r.Suma / *r.Kiekis;
+    }
+    // The rows of an item go to the store once the walk is past it (the
+    // rows of the next item start); the item's rows in a department or group
+    // where its balance is zero are marked for the removal.
+    void startItem(int code) {
+        if (itemCode && *itemCode == code)
+            return;
+        finishItem();
+        itemCode = code;
+    }
+    void finishItem() {
+        // Strictly inside the thousandth in decimal terms: a balance of 0.001
+        // left by a difference (1.001 - 1) stays.
+        constexpr double limit = 0.001 * (1 - 1e-9);
+        std::vector<std::pair<int, int>> zero;
+        for (const At600Row &r : item.rows)
+            if (r.isItem() && r.Kiekis && *r.Kiekis > -limit && *r.Kiekis < limit)
+                zero.emplace_back(r.Padal, r.PrGrupe);
+        for (const At600Row &r : item.rows)
+            store.add(r, std::find(zero.begin(), zero.end(), std::pair(r.Padal, r.PrGrupe)) != zero.end());
+        item.clear();
+        itemCode.reset();
     }
 };
 
@@ -254,6 +364,7 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
 }
 
 BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &item, DocLines lines) {
+    d->startItem(item.code);
     PassResult result;
     int documents = 0;
     for (const DocLine &l : lines) {
@@ -272,6 +383,7 @@ BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &ite
 }
 
 void BalanceRows::addEmptyItemRow(const GoodsItem &item) {
+    d->startItem(item.code);
     At600Row t;
     t.PrKodas = item.code;
     t.PrKodasTxt = QString::number(item.code);
@@ -283,34 +395,41 @@ void BalanceRows::addEmptyItemRow(const GoodsItem &item) {
     d->append(std::move(t), true);
 }
 
+BalanceRowStore BalanceRows::takeStore() {
+    d->finishItem();
+    for (const At600Row &r : d->totals.rows)
+        d->store.add(r, false);
+    d->totals.clear();
+    BalanceRowStore out = std::move(d->store);
+    d->store = BalanceRowStore();
+    out.sortByKey();
+    return out;
+}
+
 std::vector<At600Row> BalanceRows::takeSorted() {
-    d->index.clear();
-    std::vector<At600Row> out = std::move(d->rows);
-    d->rows.clear();
-    std::sort(out.begin(), out.end(), [](const At600Row &a, const At600Row &b) { return balKeyOf(a) < balKeyOf(b); });
+    const BalanceRowStore store = takeStore();
+    std::vector<At600Row> out;
+    out.reserve(store.size());
+    for (size_t i = 0; i < store.size(); ++i)
+        out.push_back(store.at(i));
     return out;
 }
 
 // ---------------------------------------------------------------- the report
 
-db::TableDef at600Def() {
-    using db::FieldType;
-    return reportTableDef({{QStringLiteral("Pavadinimas"), FieldType::Alpha, 50},
-                           {QStringLiteral("M.vnt."), FieldType::Alpha, 5},
-                           {QStringLiteral("Kiekis"), FieldType::Number},
-                           {QStringLiteral("Kaina"), FieldType::Number},
-                           {QStringLiteral("Suma"), FieldType::Number},
-                           {QStringLiteral("PrKodasTxt"), FieldType::Alpha, 15}});
-}
-
-StockBalanceReport::StockBalanceReport(BalanceParams params)
-    : p_(std::move(params)), table_(new ReportWorkTable(p_.workFolder, QStringLiteral("At600"), at600Def())) {}
+StockBalanceReport::StockBalanceReport(BalanceParams params) : p_(std::move(params)) {}
 
 StockBalanceReport::~StockBalanceReport() = default;
 
 double StockBalanceReport::zeroThreshold() const { return stock::zeroThreshold(p_.decimals.purchasePrice); }
-QString StockBalanceReport::tableName() const { return table_->name(); }
-QString StockBalanceReport::tableFolder() const { return table_->folder(); }
+
+std::vector<At600Row> StockBalanceReport::rows() const {
+    std::vector<At600Row> out;
+    out.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        out.push_back(rows_.at(i));
+    return out;
+}
 
 BalanceRows::PassResult StockBalanceReport::CalculatePurchases(const GoodsItem &item, DocLines lines) {
     return build_->pass(BalancePass::Purchases, item, lines);
@@ -336,6 +455,10 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     BalanceTotals t;
     pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), countGoods(p_.dataFolder, p_.goods));
     const bool texts = p_.detail >= 3;
+    // All goods read each line table once in its own order (a walk through
+    // the goods index fetches each line from another page: three times
+    // slower on the 1,000,000-line company); a range of goods through the
+    // goods index.
     auto purchases = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.date, texts);
     auto sales = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Sales, p_.goods, p_.date, texts);
     auto writeOffs = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.date, texts);
@@ -354,92 +477,18 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
         t.movements += m.value;
         t.balance += a.value - s.value - w.value + m.value;
     });
-    // The lines are no longer needed once the rows are built.
     purchases.reset();
     sales.reset();
     writeOffs.reset();
     movements.reset();
-    {
-        const std::vector<At600Row> rows = build_->takeSorted();
-        build_.reset();
-        table_->replaceRows(qint64(rows.size()), [&rows](qint64 i, QVariantList &v) {
-            const At600Row &r = rows[size_t(i)];
-            const auto opt = [](const std::optional<double> &x) { return x ? QVariant(*x) : QVariant(); };
-            v << r.Padal << r.PrGrupe << r.PrKodas << r.OpKodas << r.EilNr << r.Pavadinimas << r.Mvnt << opt(r.Kiekis)
-              << opt(r.Kaina) << r.Suma << r.PrKodasTxt;
-        });
-    }
+    rows_ = build_->takeStore();
+    build_.reset();
     cancelled_ = !completed;
     if (completed) {
+        // A cancel keeps the zero balances of the items walked.
         if (!p_.showEmptyRows && !p_.showAllMoved)
-            removeZeroBalances();
+            rows_.removeMarked();
         totals_ = t;
-    }
-    readBack();
-}
-
-void StockBalanceReport::removeZeroBalances() {
-    // Strictly inside the thousandth in decimal terms: a balance of 0.001
-    // left by a difference (1.001 - 1) stays.
-    const double limit = 0.001 * (1 - 1e-9);
-    const db::SqlTable w(table_->folder(), table_->name(), QString());
-    const auto k = [&w](const char *f) { return QString::fromLatin1(f); };
-    db::Query q(table_->folder());
-    db::Transaction tr;
-    if (p_.grouping == 2 && p_.detail == 1) {
-        // Each department's goods rows of a zero balance.
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 <> 0 AND %3 > :lo AND %3 < :hi")
-                      .arg(w.from(), w.field(k("PrKodas")), w.field(k("Kiekis"))));
-        q.bind(QStringLiteral("lo"), -limit);
-        q.bind(QStringLiteral("hi"), limit);
-        q.exec();
-    } else {
-        // Every row of an item row's goods (in its department or group) whose
-        // balance is zero.
-        q.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %3 <> 0 AND %5 = 0 AND %6 = 0 AND %7 > :lo AND %7 < :hi")
-                      .arg(w.field(k("Padal")), w.field(k("PrGrupe")), w.field(k("PrKodas")), w.from(),
-                           w.field(k("OpKodas")), w.field(k("EilNr")), w.field(k("Kiekis"))));
-        q.bind(QStringLiteral("lo"), -limit);
-        q.bind(QStringLiteral("hi"), limit);
-        std::vector<std::array<int, 3>> zero;
-        for (q.exec(); !q.eof(); q.next())
-            zero.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
-        q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 AND %3 AND %4")
-                      .arg(w.from(), w.where(k("Padal"), QStringLiteral("="), QStringLiteral(":a")),
-                           w.where(k("PrGrupe"), QStringLiteral("="), QStringLiteral(":b")),
-                           w.where(k("PrKodas"), QStringLiteral("="), QStringLiteral(":c"))));
-        for (const auto &z : zero) {
-            q.bind(QStringLiteral("a"), z[0]);
-            q.bind(QStringLiteral("b"), z[1]);
-            q.bind(QStringLiteral("c"), z[2]);
-            q.exec();
-        }
-    }
-    tr.commit();
-}
-
-void StockBalanceReport::readBack() {
-    db::Query q(table_->folder());
-    q.prepare(table_->selectInKeyOrder());
-    rows_.clear();
-    const auto opt = [&q](int c) {
-        const QVariant v = q.value(c);
-        return v.isNull() ? std::optional<double>() : std::optional<double>(v.toDouble());
-    };
-    for (q.exec(); !q.eof(); q.next()) {
-        At600Row r;
-        r.Padal = q.value(0).toInt();
-        r.PrGrupe = q.value(1).toInt();
-        r.PrKodas = q.value(2).toInt();
-        r.OpKodas = q.value(3).toInt();
-        r.EilNr = q.value(4).toInt();
-        r.Pavadinimas = q.value(5).toString();
-        r.Mvnt = q.value(6).toString();
-        r.Kiekis = opt(7);
-        r.Kaina = opt(8);
-        r.Suma = q.value(9).toDouble();
-        r.PrKodasTxt = q.value(10).toString();
-        rows_.push_back(std::move(r));
     }
 }
 

@@ -2,8 +2,9 @@
 // every stocked goods item recomputed from the four stock document families
 // (purchases, sales at cost, write-offs, internal movements) up to the date,
 // at its average price, by goods groups or departments and down to the
-// operations and documents, into the work table At600 of one report window.
-// Window-free: the query window passes the parameters.
+// operations and documents. Each line table is read once; the rows (At600's)
+// are built while walking the goods and kept packed in memory, without a
+// work table. Window-free: the query window passes the parameters.
 #pragma once
 
 #include "printforms/container.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace stock {
@@ -81,7 +83,36 @@ struct BalanceTotals {
     double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;
 };
 
-// The rows of At600 while the walk builds them, found by their key.
+// The rows of a report, packed: the key, the figures and the three texts
+// (UTF-8 in one buffer). A report by documents holds a row per counted line.
+class BalanceRowStore {
+public:
+    // Adds a row; marked: a row of an item whose balance is zero.
+    void add(const At600Row &row, bool marked);
+    size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    At600Row at(size_t i) const;
+    // Puts the rows in key order (keys are unique).
+    void sortByKey();
+    // Drops the marked rows.
+    void removeMarked();
+    void clear();
+
+private:
+    struct Packed {
+        int key[5];
+        quint8 flags;  // 1 quantity set, 2 price set, 4 marked
+        double quantity, price, value;
+        quint64 text;  // offset of the three texts in texts_
+    };
+    std::vector<Packed> rows_;
+    std::string texts_;
+};
+
+// The rows of At600 while the walk builds them, found by their key. The
+// rows of the item being walked are kept apart; once the walk moves on,
+// they go to the packed store, marked when the item's balance (in its
+// department or group) is zero.
 class BalanceRows {
 public:
     BalanceRows(const BalanceParams &params, const QString &dataFolder);
@@ -99,6 +130,8 @@ public:
     void addEmptyItemRow(const GoodsItem &item);
     // The rows in key order, taken out of the builder.
     std::vector<At600Row> takeSorted();
+    // The same, packed; the rows of zero balances marked.
+    BalanceRowStore takeStore();
 
 private:
     void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents);
@@ -125,13 +158,15 @@ public:
     BalanceRows::PassResult CalculateInternalMovements(const GoodsItem &item, DocLines lines);
 
     const BalanceParams &params() const { return p_; }
-    const std::vector<At600Row> &rows() const { return rows_; }
+    // The rows in the table's key order.
+    size_t rowCount() const { return rows_.size(); }
+    At600Row row(size_t i) const { return rows_.at(i); }
+    // Every row (a copy; the outputs walk row by row).
+    std::vector<At600Row> rows() const;
     // Empty after a cancel.
     const std::optional<BalanceTotals> &totals() const { return totals_; }
     bool cancelled() const { return cancelled_; }
     double zeroThreshold() const;
-    QString tableName() const;
-    QString tableFolder() const;
 
     // "Atsargų likučiai " + date + " dienai."
     QString caption() const;
@@ -144,18 +179,11 @@ public:
     QString totalText(Total t) const;
 
 private:
-    void removeZeroBalances();
-    void readBack();
-
     BalanceParams p_;
-    std::unique_ptr<ReportWorkTable> table_;
     std::unique_ptr<BalanceRows> build_;
-    std::vector<At600Row> rows_;
+    BalanceRowStore rows_;
     std::optional<BalanceTotals> totals_;
     bool cancelled_ = false;
 };
-
-// At600's definition.
-db::TableDef at600Def();
 
 }  // namespace stock

@@ -112,13 +112,13 @@ QStringList balanceColumnTitles() {
 
 StockBalanceModel::StockBalanceModel(const StockBalanceReport &report, QObject *parent)
     : QAbstractTableModel(parent), report_(report), formats_(BalanceFormats::of(report.params())) {
-    rows_ = int(report_.rows().size());
+    rows_ = int(report_.rowCount());
 }
 
 void StockBalanceModel::reload() {
     beginResetModel();
     formats_ = BalanceFormats::of(report_.params());
-    rows_ = int(report_.rows().size());
+    rows_ = int(report_.rowCount());
     endResetModel();
 }
 
@@ -129,7 +129,7 @@ int StockBalanceModel::columnCount(const QModelIndex &parent) const { return par
 QVariant StockBalanceModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= BcCount)
         return {};
-    const At600Row &r = report_.rows()[size_t(index.row())];
+    const At600Row r = report_.row(size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole: return balanceCell(r, index.column(), BalanceTarget::Grid, formats_).text;
     case RedRole: return balanceRowRed(r, formats_);
@@ -188,7 +188,8 @@ void writeStockBalanceSheet(excel::Sheet &sheet, const StockBalanceReport &repor
     goods.open(db::OpenMode::ReadOnly);
     double saleTotal = 0;
     int row = 7;
-    for (const At600Row &r : report.rows()) {
+    for (size_t i = 0; i < report.rowCount(); ++i) {
+        const At600Row r = report.row(i);
         const bool found = r.PrKodas != 0 && goods.findKey({r.PrKodas});
         for (int c : {BcPrKodasTxt, BcPavadinimas, BcMvnt})
             sheet.setText(row, c + 1, balanceCell(r, c, BalanceTarget::Workbook, f).text);

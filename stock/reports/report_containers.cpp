@@ -53,7 +53,8 @@ void TAtsrgLikContainer::Kopijuoti(const printforms::PrintSource *source) {
     // The stock at sale prices sums the goods rows once each: the
     // operation and document rows under an item repeat its quantities.
     double t1 = 0, t2 = 0;
-    for (const At600Row &r : report->rows()) {
+    for (size_t i = 0; i < report->rowCount(); ++i) {
+        const At600Row r = report->row(i);
         printforms::TEilute &row = rows().AddRow();
         if (r.PrKodas != 0) {
             fill.AddGoodsValues(row, r.PrKodas);

@@ -307,7 +307,8 @@ GoodsExportRows TfrmAtsrgLik::goodsExportRows() const {
     // Only the goods rows: department and group rows carry no goods, and the
     // detailed forms' operation and document rows repeat a goods code with a
     // part of its quantity.
-    for (const At600Row &row : report_->rows()) {
+    for (size_t i = 0; i < report_->rowCount(); ++i) {
+        const At600Row row = report_->row(i);
         if (!row.isItem())
             continue;
         GoodsExportRow r;

@@ -8,8 +8,13 @@
 #include "platform/db/folder.h"
 #include "support/query_plan_check.h"
 
+#include <QCryptographicHash>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -372,20 +377,21 @@ TEST_F(BalanceReportTest, FiltersLabelsAndACancel) {
     EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Balance), QString());
 }
 
-TEST_F(BalanceReportTest, TwoReportsKeepTablesOfTheirOwn) {
+TEST_F(BalanceReportTest, TwoReportsKeepRowsOfTheirOwnAndNoWorkTable) {
     workedExample();
+    const QStringList before = db::Folder::listTables(work_.path());
     auto a = std::make_unique<stock::StockBalanceReport>(balanceParams());
     stock::BalanceParams p = balanceParams("2024.01.31");
     stock::StockBalanceReport b(p);
     a->CalculateBalances();
     b.CalculateBalances();
-    EXPECT_NE(a->tableName(), b.tableName());
     EXPECT_DOUBLE_EQ(*a->rows().front().Kiekis, 6);
     EXPECT_DOUBLE_EQ(*b.rows().front().Kiekis, 10);
-    const QString gone = a->tableName();
+    // The rows are the report's own: nothing is written to the work folder.
+    EXPECT_EQ(db::Folder::listTables(work_.path()), before);
     a.reset();
-    EXPECT_FALSE(db::Folder::tableExists(work_.path(), gone));
-    EXPECT_TRUE(db::Folder::tableExists(work_.path(), b.tableName()));
+    ASSERT_EQ(b.rowCount(), 1u);
+    EXPECT_DOUBLE_EQ(*b.row(0).Kiekis, 10);
 }
 
 TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTablesForAllGoods) {
@@ -393,7 +399,6 @@ TEST_F(BalanceReportTest, EveryStatementReadsThroughAnIndexButTheWholeLineTables
     purchase(3, "2024.01.07", 11, 2, 1, 2, 0);
     for (int detail : {1, 3}) {
         SCOPED_TRACE(detail);
-        // A range of goods: through the indexes only.
         stock::BalanceParams p = balanceParams();
         p.detail = detail;
         p.goods = {-1, stock::kLargestInteger, true};
@@ -465,6 +470,210 @@ TEST_F(BalanceEdgesTest, ACancelKeepsTheRowsBuiltSoFar) {
     EXPECT_TRUE(r.cancelled());
     EXPECT_THAT(texts(r.rows()), testing::ElementsAre("0/0/10/0/0|Varžtai|0.0000|2.0000|0.0000|10"));
     EXPECT_EQ(r.totalText(stock::StockBalanceReport::Total::Purchases), QString());
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of every grouping, detail and option over a company with blanks
+// (blank line departments and marks, lines without headers, unknown
+// departments, returns by header and by payment term, zero quantities and
+// balances, goods outside the stock, several lines and documents of one
+// date, lines after the date) against the rows the report gave when it held every line in
+// memory: a hash of each case's rows written with every bit of each figure.
+class BalanceComparisonTest : public reporttest::ReportCompany {
+protected:
+    void company() {
+        put(ddf::Lentyna::table_, {{"Lnr", 7}, {"LPav", "Kitos"}, {"Poz", "S"}});
+        put(ddf::prekes::table_, {{"PrKodas", 13}, {"PrPav", "Be grupės"}, {"LNr", 99}});
+        put(ddf::prekes::table_, {{"PrKodas", 14}, {"PrPav", "Nejudėjusi"}, {"Vienet", "kg"}, {"LNr", 5}});
+        put(ddf::prekes::table_, {{"PrKodas", 15}, {"PrPav", "Kita prekė"}, {"Vienet", "m"}, {"LNr", 7}});
+        put(ddf::prekes::table_, {{"PrKodas", 16}, {"PrPav", "Išparduota"}, {"Vienet", "vnt"}, {"LNr", 7}});
+        put(ddf::prekes::table_, {{"PrKodas", 17}, {"PrPav", "Likutėlis"}, {"Vienet", "l"}, {"LNr", 5}});
+        // Purchases: two lines of one invoice (the second with a blank department),
+        // a second invoice of the same date, a return by term, a zero quantity,
+        // a blank line mark under a confirmed header, an unconfirmed invoice, one
+        // after the date, an unknown department and a line without its header.
+        purchase(1, "2024.01.05", 10, 10, 2.00, 20.00, 1.00);
+        put(ddf::pirkim2::table_, {{"FaktNr", 1}, {"EilNr", 2}, {"PrKodas", 11}, {"FaktD", "2024.01.05"},
+                                   {"PrKiekis", 3}, {"PrKaina", 1.5}, {"PrSuma", 4.50}, {"PiSuma", 0.25}, {"TPoz", "T"}});
+        purchase(2, "2024.01.05", 10, 5, 2.2, 11.00, 0, 2);
+        purchase(3, "2024.02.01", 10, 1, 2.00, 2.00, 0.10, 1, "GR");
+        purchase(4, "2024.02.02", 15, 0, 3.00, 0, 0);
+        purchase(5, "2024.02.03", 15, 4, 3.333, 13.33, 0.004);
+        put(ddf::pirkim1::table_, {{"FaktNr", 6}, {"FaktD", "2024.02.03"}, {"PKodas", 1}, {"TPoz", "T"}, {"MTerm", "30"},
+                                    {"TPav", "UAB Tiekėjas"}});
+        put(ddf::pirkim2::table_, {{"FaktNr", 6}, {"EilNr", 1}, {"PrKodas", 15}, {"FaktD", "2024.02.03"},
+                                   {"PrKiekis", 2}, {"PrKaina", 3.1}, {"PrSuma", 6.20}, {"Pkodas", 2}, {"TPoz", ""}});
+        purchase(7, "2024.02.04", 15, 9, 1, 9, 0, 1, "30", "");
+        purchase(8, "2024.05.01", 10, 7, 2, 14, 0);
+        purchase(9, "2024.01.20", 11, 2, 1.7, 3.40, 0, 7);
+        put(ddf::pirkim2::table_, {{"FaktNr", 99}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.01.06"},
+                                   {"PrKiekis", 50}, {"PrKaina", 1}, {"PrSuma", 50}, {"Pkodas", 1}, {"TPoz", "T"}});
+        // Sales: two of one date, a cost of more decimals, a return document, a
+        // return by term, a line not stocked, a line of department 2, a zero
+        // quantity and the sale that leaves goods 15 at zero.
+        sale(1, "2024.02.10", 10, 4, 2.10, 3.00, 12.00, 3.60);
+        sale(2, "2024.02.10", 10, 1.5, 2.123, 3.00, 4.50, 1.32);
+        sale(3, "2024.02.20", 10, 1, 2.10, 3.00, 3.00, 0.90, "G");
+        sale(4, "2024.02.21", 11, 1, 1.55, 2.00, 2.00, 0.45, "", "GR");
+        sale(5, "2024.02.22", 11, 2, 1.55, 2.00, 4.00, 0.90, "", "30", "3");
+        put(ddf::pard1::table_, {{"FaktNr", 6}, {"FaktD", "2024.02.23"}, {"PKodas", 1}, {"TPoz", "T"}, {"MTerm", "30"},
+                                  {"TPav", "UAB Pirkėjas"}});
+        put(ddf::pard2::table_, {{"FaktNr", 6}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.02.23"}, {"PrKiekis", 2},
+                                 {"Savik", 2.15}, {"Kaina", 3}, {"PrSuma", 6}, {"PKodas", 2}, {"TPoz", "T"}});
+        put(ddf::pard2::table_, {{"FaktNr", 6}, {"EilNr", 2}, {"PrKodas", 11}, {"FaktD", "2024.02.23"}, {"PrKiekis", 0},
+                                 {"Savik", 1.5}, {"Kaina", 3}, {"PrSuma", 0}, {"TPoz", "T"}});
+        sale(7, "2024.02.25", 15, 4, 3.3325, 4, 16, 2.67);
+        // Goods 16 sold out, goods 17 left at 0.0005 (zero for the removal).
+        purchase(10, "2024.01.08", 16, 2, 1.25, 2.50, 0);
+        sale(8, "2024.02.26", 16, 2, 1.25, 2, 4, 1.50);
+        purchase(11, "2024.01.09", 17, 1.0005, 1, 1.00, 0);
+        sale(9, "2024.02.27", 17, 1, 1, 2, 2, 1);
+        // Write-offs: departments 1 and 2, a line not confirmed.
+        writeOff(1, "2024.03.01", 10, 1, 2.10, 2.10);
+        writeOff(2, "2024.03.02", 10, 0.5, 2.20, 1.10, 2);
+        put(ddf::Atsnur1::table_, {{"Nr", 3}, {"Data", "2024.03.03"}, {"Pkodas", 1}, {"Tpoz", "T"}});
+        put(ddf::atsnur2::table_, {{"Nr", 3}, {"Data", "2024.03.03"}, {"EilNr", 1}, {"Prkodas", 11}, {"Prkiekis", 1},
+                                   {"PrKaina", 1.5}, {"PrSuma", 1.5}, {"Tpoz", ""}});
+        // Movements: 1 to 2, from outside (-99) to 1, 2 to a department not in
+        // the register, and one not confirmed.
+        movement(1, "2024.03.05", 10, 2, 2.10, 4.20, 1, 2);
+        movement(2, "2024.03.06", 11, 1, 1.5, 1.50, -99, 1);
+        movement(3, "2024.03.07", 10, 1, 2.2, 2.20, 2, 3);
+        put(ddf::Pvid1::table_, {{"Nr", 4}, {"Data", "2024.03.08"}, {"Siuntejas", 1}, {"Gavejas", 2}, {"Tpoz", ""}});
+        put(ddf::pvid2::table_, {{"Nr", 4}, {"Eilnr", 1}, {"Prkodas", 10}, {"Data", "2024.03.08"}, {"Kaina", 2},
+                                 {"Prkiekis", 3}, {"Prsuma", 6}, {"Tpoz", ""}});
+    }
+
+    static QString exact(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); }
+    static QStringList exactTexts(const std::vector<At600Row> &rows) {
+        QStringList out;
+        for (const At600Row &r : rows)
+            out << QStringLiteral("%1/%2/%3/%4/%5|%6|%7|%8|%9|%10|%11|%12")
+                       .arg(r.Padal)
+                       .arg(r.PrGrupe)
+                       .arg(r.PrKodas)
+                       .arg(r.OpKodas)
+                       .arg(r.EilNr)
+                       .arg(r.Pavadinimas, r.Mvnt, exact(r.Kiekis), exact(r.Kaina), exact(r.Suma), r.PrKodasTxt)
+                       .arg(r.isItem() ? 1 : 0);
+        return out;
+    }
+};
+
+TEST_F(BalanceComparisonTest, EveryGroupingDetailAndOptionGivesTheRowsItGaveBefore) {
+    company();
+    struct Option {
+        const char *name;
+        bool empty, allMoved;
+        const char *departments, *documentsFrom, *goods;
+    };
+    const Option options[] = {{"plain", false, false, "", "", ""},
+                              {"empty", true, false, "", "", ""},
+                              {"moved", false, true, "", "", ""},
+                              {"dept2", false, false, "2", "2024.02.15", ""},
+                              {"goods", false, false, "", "", "11-15"}};
+    // grouping/detail/option -> rows and the first 16 hex digits of the SHA-256
+    // of their exact texts.
+    const std::map<QString, QString> want = {
+        {"0/0/plain", "3 86451a32f8ec1a63"},
+        {"0/0/empty", "6 ca152cc32676e1a9"},
+        {"0/0/moved", "5 61b7390050e62321"},
+        {"0/0/dept2", "2 60599be9be3610fb"},
+        {"0/0/goods", "2 60f6fb53a5ffd25b"},
+        {"0/1/plain", "3 86451a32f8ec1a63"},
+        {"0/1/empty", "6 ca152cc32676e1a9"},
+        {"0/1/moved", "5 61b7390050e62321"},
+        {"0/1/dept2", "2 60599be9be3610fb"},
+        {"0/1/goods", "2 60f6fb53a5ffd25b"},
+        {"0/2/plain", "12 9d166b6b8f72bb3c"},
+        {"0/2/empty", "19 4bbf279853f54bb7"},
+        {"0/2/moved", "18 b58313c837b04b77"},
+        {"0/2/dept2", "7 77cb519095f5de2f"},
+        {"0/2/goods", "7 7e583c4f71eaa89d"},
+        {"0/3/plain", "33 63a7933437d80e73"},
+        {"0/3/empty", "44 e7949c99ffd99cce"},
+        {"0/3/moved", "43 adfbc856928646cf"},
+        {"0/3/dept2", "11 2a93bd198ef75c7a"},
+        {"0/3/goods", "16 617a26d67fc550b1"},
+        {"1/0/plain", "2 15537df4fd3685f5"},
+        {"1/0/empty", "3 afb8d6b3d87d5079"},
+        {"1/0/moved", "2 15537df4fd3685f5"},
+        {"1/0/dept2", "2 73abace11afbbfaf"},
+        {"1/0/goods", "2 0fc0020e8e0a0ac1"},
+        {"1/1/plain", "5 c524bae09866be73"},
+        {"1/1/empty", "8 bfc36d0869931b56"},
+        {"1/1/moved", "7 fd1aa991f0ddcaca"},
+        {"1/1/dept2", "4 c8ece5a2765895df"},
+        {"1/1/goods", "4 0632617aeddef206"},
+        {"1/2/plain", "14 90502c4631dcdb71"},
+        {"1/2/empty", "21 be474eb59b32c08f"},
+        {"1/2/moved", "20 cc0578b9408a6117"},
+        {"1/2/dept2", "9 a8a9e89926659a50"},
+        {"1/2/goods", "9 43ac3e80908508a5"},
+        {"1/3/plain", "35 34d50b145f2e8b4c"},
+        {"1/3/empty", "46 ce66a644af41b15e"},
+        {"1/3/moved", "45 a3e74c3be4814b67"},
+        {"1/3/dept2", "13 ae8b351d5d547041"},
+        {"1/3/goods", "18 5b7aadd8f97bd56b"},
+        {"2/0/plain", "4 bd9ee9f2315adcf6"},
+        {"2/0/empty", "5 0787d2808153f68b"},
+        {"2/0/moved", "4 bd9ee9f2315adcf6"},
+        {"2/0/dept2", "1 c4a498bc596fd65c"},
+        {"2/0/goods", "3 7425e9131b5878bd"},
+        {"2/1/plain", "10 c79b2191f63c1695"},
+        {"2/1/empty", "14 eb42d96a093b633d"},
+        {"2/1/moved", "13 4b18ab0083c07584"},
+        {"2/1/dept2", "3 257f7c415b501e44"},
+        {"2/1/goods", "6 364054f2c10dc107"},
+        {"2/2/plain", "24 4e47d04a60010ff4"},
+        {"2/2/empty", "34 1e9e67f6abd5d5ee"},
+        {"2/2/moved", "33 5fb84bfe6676a2fb"},
+        {"2/2/dept2", "8 85fab91eff99f741"},
+        {"2/2/goods", "11 2131a3aba4c96fa4"},
+        {"2/3/plain", "42 c4815fac0f33e08b"},
+        {"2/3/empty", "59 b9b98ef6ea92c907"},
+        {"2/3/moved", "58 76f45e56dd27056d"},
+        {"2/3/dept2", "12 91e852bfda24e27b"},
+        {"2/3/goods", "17 13abb5a3d5f3fe36"},
+    };
+    QStringList got;
+    for (int grouping : {0, 1, 2})
+        for (int detail : {0, 1, 2, 3})
+            for (const Option &o : options) {
+                stock::BalanceParams p = balanceParams();
+                p.grouping = grouping;
+                p.detail = detail;
+                p.showEmptyRows = o.empty;
+                p.showAllMoved = o.allMoved;
+                p.departments = stock::parseCodeRange(QString::fromLatin1(o.departments), -1, 32600);
+                p.documentsFrom = QString::fromLatin1(o.documentsFrom);
+                p.goods = stock::parseCodeRange(QString::fromLatin1(o.goods), -1, stock::kLargestInteger);
+                stock::StockBalanceReport r(p);
+                r.CalculateBalances();
+                const QStringList rows = exactTexts(r.rows());
+                const QString totals = QStringList{r.totalText(stock::StockBalanceReport::Total::Purchases),
+                                                   r.totalText(stock::StockBalanceReport::Total::Sales),
+                                                   r.totalText(stock::StockBalanceReport::Total::WriteOffs),
+                                                   r.totalText(stock::StockBalanceReport::Total::Movements),
+                                                   r.totalText(stock::StockBalanceReport::Total::Balance)}
+                                           .join(u';');
+                const QString key = QStringLiteral("%1/%2/%3").arg(grouping).arg(detail).arg(QString::fromLatin1(o.name));
+                const QString hash = QString::fromLatin1(
+                    QCryptographicHash::hash((rows.join(u'\n') + u'\n' + totals).toUtf8(), QCryptographicHash::Sha256)
+                        .toHex()
+                        .left(16));
+                const QString line = QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+                got << QStringLiteral("{\"%1\", \"%2\"},").arg(key, line);
+                const auto it = want.find(key);
+                EXPECT_TRUE(it != want.end() && it->second == line)
+                    << key.toStdString() << ": " << line.toStdString() << "\n"
+                    << rows.join(u'\n').toStdString() << "\n" << totals.toStdString();
+            }
+    if (qEnvironmentVariableIsSet("BALANCE_COMPARISON_PRINT"))
+        std::printf("%s\n", qPrintable(got.join(u'\n')));
 }
 
 }  // namespace

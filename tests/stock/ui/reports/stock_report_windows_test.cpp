@@ -268,7 +268,7 @@ TEST_F(StockReportWindows, TwoBalanceWindowsKeepTheirOwnReports) {
     workedExample();
     stock::TfrmAtsrgLik march(balanceParams("2024.03.31"));
     stock::TfrmAtsrgLik january(balanceParams("2024.01.31"));
-    EXPECT_NE(march.report().tableName(), january.report().tableName());
+    EXPECT_NE(&march.report(), &january.report());
     stock::TAtsrgLikContainer a, b;
     a.prepare(1, &march.report());
     b.prepare(1, &january.report());

@@ -1,0 +1,128 @@
+// The runs of a report bench (report_bench_main.h), each timed several times
+// in a process of its own, so that no run finds another's pages in memory:
+//   bench_<name> <folder> median [times [words]]
+// runs "<bench> <folder> mem <i>" `times` times (3 when not given) for each
+// run whose name holds the words and prints, per run, the seconds of each
+// process (what the run timed itself, "  time <seconds> s", PrintTime, or
+// else its whole run), their median, the median of the raw reference the run printed
+// ("  raw <seconds> s", PrintRaw), their ratio, the highest peak memory and
+// the load average before and after. A run checks its own output (Require):
+// a run whose output is empty or wrong ends its process with a failure, and
+// the bench then ends with one.
+#pragma once
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace bench {
+
+// The raw reference of a run, read back by the median.
+inline void PrintRaw(double seconds) { std::printf("  raw %.3f s\n", seconds); }
+// The time of the work a run measures itself (without its checks and raw
+// reference); the median takes it instead of the process's whole run.
+inline void PrintTime(double seconds) { std::printf("  time %.3f s\n", seconds); }
+
+// Ends the run's process with a failure when its output is not what it must be.
+inline void Require(bool ok, const char *what) {
+    if (ok)
+        return;
+    std::printf("  OUTPUT CHECK FAILED: %s\n", what);
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+inline QString LoadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return QStringLiteral("?");
+    return QStringLiteral("%1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
+}
+
+// names: the runs' names in the bench's order. Returns 0 when every process ended well.
+inline int MedianOfProcesses(const QString &program, const QString &root, const std::vector<QString> &names,
+                             int times, const QString &only) {
+    const QRegularExpression seconds(QStringLiteral(": ([0-9.]+) s, peak memory ([0-9.]+) MB"));
+    const QRegularExpression raw(QStringLiteral("^  raw ([0-9.]+) s"));
+    const QRegularExpression own(QStringLiteral("^  time ([0-9.]+) s"));
+    int failed = 0;
+    std::printf("load average %s\n", qPrintable(LoadAverage()));
+    for (int i = 0; i < int(names.size()); ++i) {
+        if (!names[size_t(i)].contains(only))
+            continue;
+        const QString before = LoadAverage();
+        std::vector<double> runs, raws;
+        double peak = 0;
+        QStringList shown;
+        for (int k = 0; k < times; ++k) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(program, {root, QStringLiteral("mem"), QString::number(i)});
+            p.waitForFinished(-1);
+            const QStringList lines = QString::fromUtf8(p.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            if (k == 0)
+                shown = lines;
+            std::optional<double> whole, timed;
+            for (const QString &l : lines) {
+                const QRegularExpressionMatch m = seconds.match(l);
+                if (l.startsWith(names[size_t(i)]) && m.hasMatch()) {
+                    whole = m.captured(1).toDouble();
+                    peak = std::max(peak, m.captured(2).toDouble());
+                }
+                const QRegularExpressionMatch t = own.match(l);
+                if (t.hasMatch())
+                    timed = t.captured(1).toDouble();
+                const QRegularExpressionMatch r = raw.match(l);
+                if (r.hasMatch())
+                    raws.push_back(r.captured(1).toDouble());
+            }
+            if (timed || whole)
+                runs.push_back(timed ? *timed : *whole);
+            if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+                ++failed;
+                std::printf("%s\n  process %d FAILED (exit %d)\n", qPrintable(lines.join(u'\n')), k + 1, p.exitCode());
+            }
+        }
+        for (const QString &l : shown)
+            std::printf("  | %s\n", qPrintable(l));
+        std::vector<double> sorted = runs;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(raws.begin(), raws.end());
+        const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+        const double rawMedian = raws.empty() ? 0 : raws[raws.size() / 2];
+        QStringList each;
+        for (double s : runs)
+            each << QString::number(s, 'f', 2);
+        std::printf("%s: median %.2f s (%s)", qPrintable(names[size_t(i)]), median, qPrintable(each.join(QStringLiteral(", "))));
+        if (rawMedian > 0)
+            std::printf(", raw median %.3f s, ratio %.1f", rawMedian, median / rawMedian);
+        std::printf(", peak memory %.0f MB, load %s -> %s\n", peak, qPrintable(before), qPrintable(LoadAverage()));
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+// The command line's "median [times [words]]" for a bench's runs; -1 when
+// the command is another.
+template <typename Runs>
+int MedianCommand(int argc, char **argv, const Runs &runs) {
+    if (argc < 3 || QString::fromLocal8Bit(argv[2]) != QLatin1String("median"))
+        return -1;
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::vector<QString> names;
+    for (const auto &r : runs)
+        names.push_back(QString::fromUtf8(r.name));
+    const QStringList args = app.arguments();
+    return MedianOfProcesses(app.applicationFilePath(), args.at(1), names,
+                             std::max(1, args.value(3, QStringLiteral("3")).toInt()), args.value(4));
+}
+
+}  // namespace bench
