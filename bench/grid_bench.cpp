@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -189,12 +191,29 @@ double rawMs(const QString &path, const char *sql, qint64 *rows) {
 // One first opening in this process: the grid made, shown and its first
 // page painted; then the raw statements of the same page and of the count
 // the opening made before, and what learning the count costs afterwards.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 int openOnce() {
+    {
+        // The program's windows are up before a list opens: the widgets'
+        // own first-time work (style, fonts) is not the list's.
+        QTableView warm;
+        warm.resize(200, 100);
+        warm.show();
+        QApplication::processEvents();
+        warm.viewport()->grab();
+    }
     QElapsedTimer clock;
     clock.start();
+    const double cpu0 = cpuMs();
     auto g = std::make_unique<Grid>();
     g->paint();
     const double openMs = clock.nsecsElapsed() / 1e6;
+    const double openCpuMs = cpuMs() - cpu0;
     const QVariant first = g->grid.gridModel()->data(g->grid.gridModel()->index(0, 0));
     const int shown = g->grid.gridModel()->rowCount();
     clock.restart();
@@ -209,9 +228,10 @@ int openOnce() {
                                  "SELECT _rid, Kodas, Pavad, Kiekis, Data, Suma FROM prekes ORDER BY _k0, _rid LIMIT 128",
                                  &pageRows);
     const double rawCount = rawMs(folder(), "SELECT count(*) FROM prekes", &countRows);
-    std::printf("open %.1f ms (rows shown %d, first %s) | raw first page %.1f ms | learning the count %.1f ms "
-                "(%d rows) | raw count %.1f ms | peak %.0f MB\n",
-                openMs, shown, qPrintable(first.toString()), rawPage, countMs, counted, rawCount, peak / 1024.0);
+    std::printf("open %.1f ms (CPU %.1f ms; rows shown %d, first %s) | raw first page %.1f ms | learning the "
+                "count %.1f ms (%d rows) | raw count %.1f ms | peak %.0f MB\n",
+                openMs, openCpuMs, shown, qPrintable(first.toString()), rawPage, countMs, counted, rawCount,
+                peak / 1024.0);
     if (first.toString() != QLatin1String("K0000000") || counted != kRows || pageRows != 128)
         return 1;
     return 0;
@@ -228,7 +248,7 @@ int cold(QApplication &app, const QString &path) {
     if (getloadavg(load, 3) == 3)
         std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::fflush(stdout);
-    std::vector<double> opens;
+    std::vector<double> opens, cpus;
     for (int k = 0; k < 3; ++k) {
         QProcess p;
         p.start(app.applicationFilePath(), {QStringLiteral("open"), g_folder});
@@ -240,9 +260,11 @@ int cold(QApplication &app, const QString &path) {
             return 1;
         }
         opens.push_back(out.section(u' ', 1, 1).toDouble());
+        cpus.push_back(out.section(u' ', 4, 4).toDouble());
     }
     std::sort(opens.begin(), opens.end());
-    std::printf("first opening, cold: median %.1f ms, best %.1f ms of 3\n", opens[1], opens[0]);
+    std::sort(cpus.begin(), cpus.end());
+    std::printf("first opening, cold: median %.1f ms (CPU %.1f ms), best %.1f ms of 3\n", opens[1], cpus[1], opens[0]);
     return 0;
 }
 
