@@ -366,7 +366,7 @@ TEST_F(OlderIndexesTest, TheUpdateMakesThemAgainOnceKeepingTheOrder) {
     DatabaseUpdate again(dataFolder());
     ASSERT_EQ(again.run(), Result::Done);
     for (const maintenance::LogLine &l : again.log())
-        EXPECT_NE(l.text, "Atstatome indeksus...");
+        EXPECT_FALSE(l.bold && l.text == "Pirktiek.db");
 }
 
 TEST_F(OlderIndexesTest, ACancelWhileTheyAreMadeLeavesTheFolderAsItWas) {

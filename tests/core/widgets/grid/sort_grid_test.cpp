@@ -148,7 +148,6 @@ TEST_F(SortGridTest, RowsFollowTheCursorOrderFromAnyJump) {
 TEST_F(SortGridTest, ALongListShowsItsFirstRowsAndLearnsTheCountWhenAsked) {
     openGrid(25000);
     core::GridModel *m = grid.gridModel();
-    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto kodas = [&](int row) { return m->data(m->index(row, 0)).toString(); };
     QApplication::processEvents();
     EXPECT_EQ(m->rowCount(), 10000);
@@ -196,6 +195,13 @@ TEST_F(SortGridTest, ALongListShowsItsFirstRowsAndLearnsTheCountWhenAsked) {
     EXPECT_EQ(m->rowCount(), 5000);
     EXPECT_EQ(kodas(4999), "K04999");
     EXPECT_TRUE(kodas(5000).isEmpty());
+
+    // Not attached before: the tester asks for more at once, which learns
+    // the count.
+    source.notifyDataSetChanged();
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), 5000);
 }
 
 TEST_F(SortGridTest, TitleClickSortsByAnIndexedColumnOnly) {
