@@ -7,6 +7,7 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
+#include "platform/db/index_shape.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -144,6 +145,9 @@ struct DatabaseUpdate::Run {
     QStringList entriesLower;  // for MatchesTableList
     QStringList changed;       // table names built in the new folder
     QStringList unchanged;
+    // Indexes of unchanged tables made in an older shape: made again in the
+    // swap's transaction.
+    QList<db::IndexRef> outdated;
 
     ~Run() {
         structure.reset();
@@ -174,6 +178,7 @@ bool DatabaseUpdate::UpdateTable(Run &r, const QString &entry) {
         const db::TableDef def = db::Folder::tableDef(data, file);
         if (!TableNeedsRestructure(def, entry, *r.structure, notice)) {
             r.unchanged << file;
+            r.outdated += db::outdatedIndexes(data, file);
             continue;
         }
         black(QString());
@@ -207,6 +212,42 @@ bool DatabaseUpdate::UpdateTable(Run &r, const QString &entry) {
     return true;
 }
 
+// Indexes that an earlier build made without the key columns their
+// definition holds now (a walk in their order then reads each row from the
+// table) are made again, inside the swap's transaction: a cancel between two
+// of them rolls back and leaves the folder as it was.
+bool DatabaseUpdate::remakeOutdatedIndexes(Run &r) {
+    if (r.outdated.isEmpty()) return true;
+    auto black = [this](const QString &t, bool bold = false) {
+        LogUpdateLine(LogColour::Black, t, bold);
+    };
+    if (view_) {
+        view_->currentCaption(QStringLiteral("Atstatomas indeksas: "));
+        view_->progress(0, int(r.outdated.size()));
+    }
+    QString table;
+    int done = 0;
+    for (const db::IndexRef &ix : r.outdated) {
+        if (ix.table != table) {
+            if (!table.isEmpty()) black(QStringLiteral("OK"));
+            table = ix.table;
+            black(QString());
+            black(table, true);
+            black(QStringLiteral("Atstatome indeksus..."));
+        }
+        if (view_) view_->currentTable(table + u' ' + ix.index);
+        if (swapStep) swapStep(table);
+        db::remakeIndex(dataFolder_, ix.table, ix.index);
+        if (view_) {
+            view_->progress(++done, int(r.outdated.size()));
+            view_->processEvents();
+        }
+        if (cancel_) return false;
+    }
+    black(QStringLiteral("OK"));
+    return true;
+}
+
 DatabaseUpdate::Result DatabaseUpdate::swap(Run &r) {
     auto black = [this](const QString &t) { LogUpdateLine(LogColour::Black, t); };
     auto step = [this](const QString &table) {
@@ -227,6 +268,12 @@ DatabaseUpdate::Result DatabaseUpdate::swap(Run &r) {
     QList<ScriptFailure> failures;
     try {
         db::Transaction tx;
+        if (!remakeOutdatedIndexes(r)) {
+            tx.rollback();
+            LogUpdateLine(LogColour::Red, QStringLiteral("Atnaujinimas nutrauktas vartotojo noru"));
+            LogUpdateLine(LogColour::Red, "Kataloge " + r.name + " duomenys nepakeisti.");
+            return Result::Cancelled;
+        }
         black("Naujieji duomenys perkeliami iš katalogo " + r.newName + " į katalogą " + r.name +
               " ...");
         int done = 0;

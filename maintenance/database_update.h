@@ -1,9 +1,10 @@
 // The database update: brings an existing data folder to the structure of the
 // definition, keeping its data. Changed and new tables are built in the
 // sibling folder NAME.NEW; NAME.OLD receives a snapshot of the catalog as it
-// was; then one write transaction on the data folder swaps the changed
-// tables in, drops the tables of no FILES entry, sets the version and runs
-// the UPDATERECORDS statements. The window TPoFAtnauj shows its log.
+// was; then one write transaction on the data folder makes again the indexes
+// of unchanged tables that an older build made in an older shape, swaps the
+// changed tables in, drops the tables of no FILES entry, sets the version and
+// runs the UPDATERECORDS statements. The window TPoFAtnauj shows its log.
 #pragma once
 
 #include "platform/db/db_types.h"
@@ -71,7 +72,8 @@ public:
     // The update (TPoFAtnauj.ButtonAtnaujintiClick). Errors other than the
     // engine's pass on after the cleanup.
     Result run();
-    // Asked for by "Nutraukti"; seen after each FILES entry.
+    // Asked for by "Nutraukti"; seen after each FILES entry and after each
+    // index made again in the swap.
     void requestCancel() { cancel_ = true; }
     bool isRunning() const { return running_; }
 
@@ -87,6 +89,7 @@ public:
 private:
     struct Run;
     bool UpdateTable(Run &run, const QString &entry);
+    bool remakeOutdatedIndexes(Run &run);
     Result swap(Run &run);
 
     QString dataFolder_;

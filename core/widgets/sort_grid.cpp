@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kBlockRows = 128;
 constexpr size_t kMaxBlocks = 64;  // rows kept around what is shown
+// Rows counted when a list opens: a longer one shows this many and learns
+// its count when the view or the user goes past them (a count of a million
+// rows reads the whole index, longer than the first page takes).
+constexpr qint64 kFirstCount = 10000;
 constexpr QChar kGridDecimalSeparator = u',';
 
 QString numberText(double v, int decimals) {
@@ -60,6 +64,7 @@ struct GridModel::Impl {
     bool fixed = false;             // rows set by setRows
     std::vector<Row> fixedRows;
     qint64 count = 0;
+    bool countKnown = true;  // else count rows are known to be there, maybe more
     std::unordered_map<int, Block> blocks;
     quint64 tick = 0;
     int reads = 0;
@@ -113,7 +118,7 @@ struct GridModel::Impl {
             return rowsOf(table->rowsNextTo(db::Bookmark{prev->second.rows.back().rid}, n, false, fields));
         if (next != blocks.end() && !next->second.rows.empty())
             return rowsOf(table->rowsNextTo(db::Bookmark{next->second.rows.front().rid}, n, true, fields));
-        if (start <= count - start - n)
+        if (!countKnown || start <= count - start - n)
             return rowsOf(table->rowsAt(start, n, fields));
         return rowsOf(table->rowsAt(count - start - n, n, fields, true));
     }
@@ -194,6 +199,7 @@ void GridModel::reload() {
     d->blocks.clear();
     d->reads = 0;
     d->count = 0;
+    d->countKnown = true;
     d->names.clear();
     d->fields.clear();
     d->columnSlot.clear();
@@ -243,9 +249,17 @@ void GridModel::reload() {
                 if (p >= 0)
                     d->types[c] = def.fields[p].type;
             }
-            d->count = table_->recordCount();
+            // Whether a row stands at the first count's end: a walk over
+            // that much of the index, not the whole of it.
+            if (table_->rowsAt(kFirstCount - 1, 1, {}).rids.isEmpty()) {
+                d->count = table_->recordCount();
+            } else {
+                d->count = kFirstCount;
+                d->countKnown = false;
+            }
         } catch (const db::DbError &e) {
             d->count = 0;
+            d->countKnown = true;
             d->readFailed(e);
         }
     }
@@ -253,6 +267,48 @@ void GridModel::reload() {
 }
 
 int GridModel::blockReads() const { return d->reads; }
+
+bool GridModel::countKnown() const { return d->countKnown; }
+
+bool GridModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && !d->countKnown;
+}
+
+void GridModel::fetchMore(const QModelIndex &parent) {
+    if (!parent.isValid())
+        learnCount();
+}
+
+void GridModel::learnCount() {
+    if (d->countKnown)
+        return;
+    d->countKnown = true;
+    if (!table_ || !table_->isOpen())
+        return;
+    qint64 total = d->count;
+    try {
+        total = table_->recordCount();
+    } catch (const db::DbError &e) {
+        d->readFailed(e);
+        return;
+    }
+    if (total > d->count) {
+        // The block at the first count's end holds only the rows up to it.
+        const int last = int((d->count - 1) / kBlockRows);
+        auto it = d->blocks.find(last);
+        if (it != d->blocks.end() && int(it->second.rows.size()) < kBlockRows)
+            d->blocks.erase(it);
+        beginInsertRows(QModelIndex(), int(qMin<qint64>(d->count, INT_MAX)), int(qMin<qint64>(total, INT_MAX)) - 1);
+        d->count = total;
+        endInsertRows();
+    } else if (total < d->count) {
+        // Rows deleted since the list opened: read again from the count.
+        beginResetModel();
+        d->blocks.clear();
+        d->count = total;
+        endResetModel();
+    }
+}
 
 int GridModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(qMin<qint64>(d->count, INT_MAX));
@@ -365,6 +421,8 @@ int GridModel::rowOfCurrent() const {
             if (blk.rows[i].rid == bm.rid)
                 return b * kBlockRows + int(i);
     const qint64 n = table_->recNo() - 1;
+    if (n >= d->count && !d->countKnown)
+        const_cast<GridModel *>(this)->learnCount();
     return n >= 0 && n < d->count ? int(n) : -1;
 }
 
@@ -633,6 +691,13 @@ void TDBSortGrid::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+QModelIndex TDBSortGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // The end of a long list is where its count ends, not its first rows.
+    if (action == MoveEnd)
+        model_->learnCount();
+    return QTableView::moveCursor(action, modifiers);
 }
 
 void TDBSortGrid::keyReleaseEvent(QKeyEvent *e) {

@@ -35,9 +35,11 @@ struct GridColumn {
 };
 
 // Rows of a cursor's table in the cursor's current order and filter, read in
-// blocks around what is shown: a row count query, keyset steps from a cached
-// neighbour, or an offset walk over the index from the nearer end for far
-// jumps. The cursor itself is not moved by reading.
+// blocks around what is shown: keyset steps from a cached neighbour, or an
+// offset walk over the index from the nearer end for far jumps. The cursor
+// itself is not moved by reading. A list of more than the first count's rows
+// opens with that many and learns its count (one count over the index) when
+// the view fetches more at their end, a jump needs it, or learnCount().
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -62,9 +64,12 @@ public:
     QVariant value(int row, const QString &field) const;
     // The same as plain text, numbers as stored.
     QString text(int row, const QString &field) const;
-    // Re-reads the count and forgets the cached rows (after the cursor's
-    // order, filter or rows changed).
+    // Forgets the count and the cached rows (after the cursor's order,
+    // filter or rows changed); a long list counts again only when asked.
     void reload();
+    // The exact row count from now on (rows are added to the model).
+    void learnCount();
+    bool countKnown() const;
 
     // Row of the cursor's current record; -1 when there is none.
     int rowOfCurrent() const;
@@ -79,6 +84,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     // Block reads done since the last reload (tests, benchmarks).
     int blockReads() const;
@@ -139,6 +146,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void keyReleaseEvent(QKeyEvent *e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 

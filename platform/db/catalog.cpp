@@ -82,6 +82,52 @@ bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info) {
     return true;
 }
 
+namespace {
+
+// The generated key columns the table has.
+QSet<QString> keyColumnsOf(const FolderUse &fu, const TableInfo &info) {
+    QSet<QString> have;
+    Stmt st("SELECT name FROM pragma_table_xinfo(?1, ?2)");
+    st.bindText(1, info.sqlName);
+    st.bindText(2, fu.alias());
+    while (st.step())
+        have.insert(st.text(0));
+    return have;
+}
+
+// The columns an index of the definition is made of, in order: its key
+// columns, then in a non-unique one the row id and the primary key's key
+// columns the table has (they do not change the order: a walk in this order
+// reading the key fields of both indexes, a name and a code, never looks the
+// row up in the table). A unique index keeps its own: more would widen its
+// uniqueness.
+QList<QByteArray> indexShape(const TableInfo &info, const IndexDef &idx, const QSet<QString> &have) {
+    QList<QByteArray> used;
+    for (const QString &fname : idx.fields) {
+        const int pos = info.def.fieldIndex(fname);
+        if (pos >= 0)
+            used << keyColumn(pos, keyIsNoCase(idx, info.def.fields[pos].type));
+    }
+    if (idx.unique || idx.primary || used.isEmpty())
+        return used;
+    used << "_rid";
+    for (const IndexDef &p : info.def.indexes) {
+        if (!p.primary)
+            continue;
+        for (const QString &fname : p.fields) {
+            const int pos = info.def.fieldIndex(fname);
+            if (pos < 0)
+                continue;
+            const QByteArray col = keyColumn(pos, keyIsNoCase(p, info.def.fields[pos].type));
+            if (have.contains(QString::fromUtf8(col)) && !used.contains(col))
+                used << col;
+        }
+    }
+    return used;
+}
+
+}  // namespace
+
 void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx) {
     int n = -1;
     for (int i = 0; i < info.def.indexes.size(); ++i)
@@ -89,17 +135,8 @@ void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx
             n = i;
     if (n < 0 || n >= info.indexSqlNames.size())
         fail(ErrorCode::NoSuchIndex, QStringLiteral("Index %1 is not in the catalog").arg(idx.name));
-    QSet<QString> have;
-    {
-        Stmt st("SELECT name FROM pragma_table_xinfo(?1, ?2)");
-        st.bindText(1, info.sqlName);
-        st.bindText(2, fu.alias());
-        while (st.step())
-            have.insert(st.text(0));
-    }
+    QSet<QString> have = keyColumnsOf(fu, info);
     Session &s = Session::get();
-    QByteArray cols;
-    QList<QByteArray> used;
     for (const QString &fname : idx.fields) {
         int pos = info.def.fieldIndex(fname);
         if (pos < 0)
@@ -115,40 +152,38 @@ void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx
                    (ci ? " COLLATE LTNOCASE" : "") + " GENERATED ALWAYS AS (" + expr + ") VIRTUAL");
             have.insert(QString::fromUtf8(col));
         }
-        if (!cols.isEmpty())
-            cols += ", ";
-        cols += col + (idx.descending ? " DESC" : "");
-        used << col;
     }
-    if (cols.isEmpty())
+    const QList<QByteArray> shape = indexShape(info, idx, have);
+    if (shape.isEmpty())
         fail(ErrorCode::BadArgument, QStringLiteral("Index %1 has no fields").arg(idx.name));
-    bool unique = idx.unique || idx.primary;
-    if (!unique) {
-        cols += idx.descending ? ", _rid DESC" : ", _rid";
-        // The primary key's key columns after the row id (they do not change
-        // the order): a walk in this order reading the key fields of both
-        // indexes (a name and a code) never looks the row up in the table.
-        // A unique index keeps its columns: more would widen its uniqueness.
-        for (const IndexDef &p : info.def.indexes) {
-            if (!p.primary)
-                continue;
-            for (const QString &fname : p.fields) {
-                const int pos = info.def.fieldIndex(fname);
-                if (pos < 0)
-                    continue;
-                const QByteArray col = keyColumn(pos, keyIsNoCase(p, info.def.fields[pos].type));
-                if (have.contains(QString::fromUtf8(col)) && !used.contains(col)) {
-                    cols += ", " + col;
-                    used << col;
-                }
-            }
-        }
+    QByteArray cols;
+    for (int i = 0; i < shape.size(); ++i) {
+        cols += (i ? ", " : "") + shape[i];
+        // The row id follows the key's direction; the columns after it do
+        // not order anything.
+        if (idx.descending && (i < idx.fields.size() || shape[i] == "_rid"))
+            cols += " DESC";
     }
+    bool unique = idx.unique || idx.primary;
     QByteArray name = info.indexSqlNames[n].toUtf8();
     s.exec(QByteArray(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + '"' +
            fu.alias().toUtf8() + "\"." + quoteIdent(QString::fromUtf8(name)) + " ON " +
            quoteIdent(info.sqlName) + '(' + cols + ')');
 }
+
+namespace {
+// Whether the SQLite index holds other columns than the definition makes now.
+bool indexOutdated(const FolderUse &fu, const TableInfo &info, int i, const QSet<QString> &have) {
+    QList<QByteArray> made;
+    Stmt st("SELECT name FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno");
+    st.bindText(1, info.indexSqlNames[i]);
+    st.bindText(2, fu.alias());
+    while (st.step())
+        made << st.text(0).toUtf8();
+    // A missing index is no older shape of one (the index rebuild makes it).
+    return !made.isEmpty() && made != indexShape(info, info.def.indexes[i], have);
+}
+}  // namespace
 
 qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &, qint64 given) {
     if (given > 0) {
@@ -740,6 +775,41 @@ void Folder::dropIndex(const QString &folder, const QString &table, const QStrin
         return;
     }
     fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index %2").arg(table, indexName));
+}
+
+QList<IndexRef> outdatedIndexes(const QString &folder, const QString &table) {
+    QList<IndexRef> out;
+    FolderUse fu(folder, false);
+    if (!fu.hasCatalog())
+        return out;
+    const QStringList tables = table.isEmpty() ? Folder::listTables(folder, QStringLiteral("*")) : QStringList{table};
+    for (const QString &t : tables) {
+        TableInfo info;
+        if (!loadTable(fu, tableKey(t), &info))
+            continue;
+        const QSet<QString> have = keyColumnsOf(fu, info);
+        for (int i = 0; i < info.def.indexes.size() && i < info.indexSqlNames.size(); ++i)
+            if (indexOutdated(fu, info, i, have))
+                out.append({info.fileName, info.def.indexes[i].name});
+    }
+    return out;
+}
+
+void remakeIndex(const QString &folder, const QString &table, const QString &index) {
+    const QString key = tableKey(table);
+    FolderUse fu(folder, false);
+    const TableInfo info = needTable(fu, table, key);
+    ExclusiveUse ex(folder, key);
+    for (int i = 0; i < info.def.indexes.size() && i < info.indexSqlNames.size(); ++i) {
+        if (info.def.indexes[i].name.compare(index, Qt::CaseInsensitive) != 0)
+            continue;
+        Transaction tx;
+        dropSqlIndex(fu, info.indexSqlNames[i]);
+        createIndex(fu, info, info.def.indexes[i]);
+        tx.commit();
+        return;
+    }
+    fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index %2").arg(table, index));
 }
 
 void Folder::dropAllIndexes(const QString &folder, const QString &table) {

@@ -13,6 +13,7 @@
 //   date_text.h   dateToText, textToDate
 //   collation.h   compareNoCase, setReindexProgress
 //   engine.h      setBusyQuestion, setTestDurability, shutdown
+//   index_shape.h outdatedIndexes, remakeIndex
 #pragma once
 
 #include "platform/db/collation.h"
@@ -20,6 +21,7 @@
 #include "platform/db/db_types.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
+#include "platform/db/index_shape.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"

@@ -50,7 +50,10 @@ struct Page {
     // into the row's column columns[j]; the others stay blank unasked.
     void addRow(sqlite3_stmt *st, const std::vector<int> &columns) {
         const size_t base = cells.size();
-        cells.resize(base + size_t(width));
+        // Inline appends: a resize constructs the cells out of line, for
+        // each row of a walk.
+        for (int c = 0; c < width; ++c)
+            cells.emplace_back();
         for (size_t j = 0; j < columns.size(); ++j)
             readCell(st, int(j), &cells[base + size_t(columns[j])]);
     }

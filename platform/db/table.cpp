@@ -28,6 +28,15 @@ enum class Mode { First, Last, After, AtOrAfter, Before, PrefixEq, PrefixGe, Ext
 
 bool backward(Mode m) { return m == Mode::Last || m == Mode::Before || m == Mode::OffsetBack; }
 
+// A stored text as a QString: codes, numbers and dates are plain ASCII,
+// which needs no UTF-8 decoding.
+QString textOf(const char *p, int len) {
+    unsigned char any = 0;
+    for (int i = 0; i < len; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return any < 0x80 ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len);
+}
+
 }  // namespace
 
 namespace {
@@ -167,7 +176,10 @@ struct Table::Impl : CursorWatch {
     int nk() const { return int(keyCols.size()); }
     int fieldCol(int p) const { return 1 + p; }
     FieldType keyType(int i) const { return info.def.fields[keyPos[i]].type; }
-    bool hasCur() const { return pos >= 0 && pos < page.rows(); }
+    // Without the page's division: asked for each field read.
+    bool hasCur() const {
+        return pos >= 0 && page.width > 0 && size_t(pos + 1) * size_t(page.width) <= page.cells.size();
+    }
     qint64 curRid() const { return hasCur() ? page.at(pos, 0).i : 0; }
 
     void needOpen() const {
@@ -920,8 +932,14 @@ struct Table::Impl : CursorWatch {
         return one.rows() == 1;
     }
 
-    // Null when there is no current record.
+    // Null when there is no current record. A walk reads its fields here
+    // once per row and field: the common case first, the rest out of line.
     const Cell *cell(int p) {
+        if (open && !stale && hasCur() && (wantsAll || wanted[size_t(p)]))
+            return &page.at(pos, fieldCol(p));
+        return cellSlow(p);
+    }
+    Q_DECL_COLD_FUNCTION Q_NEVER_INLINE const Cell *cellSlow(int p) {
         if (!open)
             return nullptr;
         if (stale)
@@ -1788,7 +1806,7 @@ QString Field::asString() const {
         if (!c || c->type == SQLITE_NULL)
             return QString();
         if (c->type == SQLITE_TEXT)
-            return QString::fromUtf8(d->page.data(*c), c->len);
+            return textOf(d->page.data(*c), c->len);
     }
     return storageToString(type(), d->value(pos_));
 }

@@ -2,9 +2,11 @@
 #include "maintenance/database_update.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
+#include "platform/db/index_shape.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/older_index_shape.h"
 #include "support/table_defs.h"
 #include "support/table_rows.h"
 
@@ -134,7 +136,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.031", "DDFVERSION=4.48.032");
+        edit("update32.ddf", "DDFVERSION=4.48.032", "DDFVERSION=4.48.033");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -177,7 +179,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.031");
+        EXPECT_EQ(version(), "4.48.032");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -223,7 +225,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.032");
+    EXPECT_EQ(version(), "4.48.033");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -292,6 +294,116 @@ TEST_F(DatabaseUpdateTest, AnEngineErrorDuringTheSwapLeavesTheDataFolderUntouche
         expectUntouched();
         db::Folder::release(oldFolder());
     }
+}
+
+// Clients whose name index an earlier build made without the code: the
+// client list in name order (code, name) as the cursor walks it.
+class OlderIndexesTest : public DatabaseUpdateTest {
+protected:
+    void SetUp() override {
+        DatabaseUpdateTest::SetUp();
+        db::Table t(dataFolder(), "Pirktiek.db");
+        t.open();
+        const char *names[] = {"Žuvis", "ąžuolas", "Ąžuolas", "", "Čiurlionis", "azotas", "Yla", "ietis"};
+        for (int i = 0; i < 8; ++i) {
+            t.insert();
+            t.field("Tpkodas").setValue(100 - i * 7);
+            t.field("TPav").setValue(QString::fromUtf8(names[i]));
+            t.post();
+        }
+        t.close();
+        before_ = walkByName();
+        ASSERT_EQ(testsupport::makeIndexesOlder(dataFolder(), "Pirktiek.db"), 4);
+        older_ = outdated();
+    }
+    QStringList walkByName() const {
+        db::Table t(dataFolder(), "Pirktiek.db");
+        t.open();
+        t.setIndex("TPav");
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << t.field("Tpkodas").asString() + u' ' + t.field("TPav").asString();
+        return out;
+    }
+    QStringList outdated() const {
+        QStringList out;
+        for (const db::IndexRef &r : db::outdatedIndexes(dataFolder()))
+            out << r.table + u'/' + r.index;
+        return out;
+    }
+    QStringList before_, older_;
+};
+
+TEST_F(OlderIndexesTest, TheUpdateMakesThemAgainOnceKeepingTheOrder) {
+    EXPECT_EQ(older_, (QStringList{"Pirktiek.db/TPav", "Pirktiek.db/Ikodas", "Pirktiek.db/Sasknr1",
+                                   "Pirktiek.db/SaskNr2"}));
+    newerStructure();
+    struct Shown : maintenance::UpdateView {
+        QStringList captions, tables;
+        void currentCaption(const QString &t) override { captions << t; }
+        void currentTable(const QString &t) override { tables << t; }
+    } view;
+    DatabaseUpdate update(dataFolder(), &view);
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    EXPECT_TRUE(outdated().isEmpty());
+    EXPECT_EQ(walkByName(), before_);
+    EXPECT_TRUE(view.captions.contains("Atstatomas indeksas: "));
+    EXPECT_TRUE(view.tables.contains("Pirktiek.db TPav"));
+    const QList<maintenance::LogLine> &log = update.log();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < log.size(); ++i)
+        if (log[i].bold && log[i].text == "Pirktiek.db")
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 2, log.size());
+    EXPECT_EQ(log[at + 1].text, "Atstatome indeksus...");
+    EXPECT_EQ(log[at + 2].text, "OK");
+    EXPECT_EQ(version(), "4.48.033");
+
+    // Once: the next update finds nothing to make again.
+    db::Folder::release(oldFolder());
+    QDir(oldFolder()).removeRecursively();
+    DatabaseUpdate again(dataFolder());
+    ASSERT_EQ(again.run(), Result::Done);
+    for (const maintenance::LogLine &l : again.log())
+        EXPECT_FALSE(l.bold && l.text == "Pirktiek.db");
+}
+
+TEST_F(OlderIndexesTest, ACancelWhileTheyAreMadeLeavesTheFolderAsItWas) {
+    newerStructure();
+    extraTables();
+    struct CancelAtIndexes : maintenance::UpdateView {
+        DatabaseUpdate *update = nullptr;
+        bool indexes = false;
+        void currentCaption(const QString &t) override { indexes = t == "Atstatomas indeksas: "; }
+        void processEvents() override {
+            if (indexes) update->requestCancel();
+        }
+    } view;
+    DatabaseUpdate update(dataFolder(), &view);
+    view.update = &update;
+    EXPECT_EQ(update.run(), Result::Cancelled);
+    EXPECT_EQ(texts(update, LogColour::Red),
+              (QStringList{"Atnaujinimas nutrauktas vartotojo noru", "Kataloge IMONE duomenys nepakeisti."}));
+    expectUntouched();
+    EXPECT_EQ(outdated(), older_);
+    EXPECT_EQ(walkByName(), before_);
+    EXPECT_FALSE(update.isRunning());
+}
+
+TEST_F(OlderIndexesTest, AnEngineErrorWhileTheyAreMadeLeavesTheFolderAsItWas) {
+    newerStructure();
+    extraTables();
+    DatabaseUpdate update(dataFolder());
+    int seen = 0;
+    update.swapStep = [&](const QString &table) {
+        if (table == QLatin1String("Pirktiek.db") && ++seen == 2)
+            throw db::DbError(db::ErrorCode::IoError, "injected");
+    };
+    EXPECT_EQ(update.run(), Result::Failed);
+    expectUntouched();
+    EXPECT_EQ(outdated(), older_);
+    EXPECT_EQ(walkByName(), before_);
 }
 
 TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {

@@ -31,7 +31,7 @@ void bumpVersion(const QString &programFolder) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     QByteArray text = f.readAll();
     f.close();
-    text.replace("DDFVERSION=4.48.031", "DDFVERSION=4.48.032");
+    text.replace("DDFVERSION=4.48.032", "DDFVERSION=4.48.033");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
@@ -79,7 +79,7 @@ TEST_F(CompanyFixture, UpdateWindowInAutomaticModeRunsAndClosesAfterSuccess) {
     EXPECT_TRUE(child<QTextEdit>(w, "RichEdit")->toPlainText().contains("Atnaujinimas sėkmingai baigtas"));
     db::Table imone(dataFolder(), "imone.db");
     imone.open();
-    EXPECT_EQ(imone.field("Versija").asString(), "4.48.032");
+    EXPECT_EQ(imone.field("Versija").asString(), "4.48.033");
 }
 
 TEST(Dbaz, AfterAnErrorStaysUntilNutraukti) {

@@ -1,8 +1,11 @@
 // Folder operations: tables as files, introspection, restructure, indexes.
 #include "db_test_util.h"
 #include "platform/db/folder.h"
+#include "platform/db/index_shape.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
+#include "support/older_index_shape.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -208,6 +211,104 @@ TEST_F(CatalogTest, StructuralChangeOfAnOpenTableIsRefused) {
     EXPECT_FALSE(Folder::isTableBusy(folder, "pard1"));
     Folder::dropAllIndexesInFolder(folder);
     EXPECT_FALSE(Folder::fileExists(folder, "pard1.px"));
+}
+
+// The key columns of each SQLite index of a table, "-" after a descending one.
+QStringList indexShapes(const QString &folder, const QString &key) {
+    using db::detail::Session;
+    using db::detail::Stmt;
+    const QString alias = Session::get().aliasOf(folder);
+    QStringList out;
+    Stmt st(("SELECT m.name, (SELECT group_concat(name || iif(x.desc, '-', ''), ',') FROM (SELECT * FROM "
+             "pragma_index_xinfo(m.name, '" + alias + "') WHERE key = 1 ORDER BY seqno) x) FROM \"" + alias +
+             "\".sqlite_master m WHERE m.type = 'index' AND m.tbl_name = ?1 ORDER BY m.name")
+                .toUtf8());
+    st.bindText(1, key);
+    while (st.step())
+        out << st.text(0) + u':' + st.text(1);
+    return out;
+}
+
+QStringList refs(const QList<db::IndexRef> &list) {
+    QStringList out;
+    for (const db::IndexRef &r : list)
+        out << r.table + u'/' + r.index;
+    return out;
+}
+
+// Indexes an earlier build made without the primary key's key columns are
+// found and made again as a new table has them, in the same order of rows;
+// unique ones and tables without a primary key are never counted; a remake
+// rolled back leaves the older shape.
+TEST_F(CatalogTest, IndexesOfAnOlderShapeAreFoundAndMadeAgain) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pavad", FieldType::Alpha, 30),
+                  fieldDef("Suma", FieldType::Money), fieldDef("Data", FieldType::Date),
+                  fieldDef("Pastaba", FieldType::Alpha, 10)};
+    db::IndexDef newest = secondaryIndex("Naujausi", {"Data", "Pavad"});
+    newest.descending = true;
+    def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pavad", {"Pavad"}, true), secondaryIndex("Suma", {"Suma"}),
+                   newest, secondaryIndex("Pastaba", {"Pastaba"}, false, true)};
+    Folder::createTable(folder, "Klientai.db", def);
+    db::TableDef bare = def;
+    bare.indexes = {secondaryIndex("Pavad", {"Pavad"}, true)};
+    Folder::createTable(folder, "be.db", bare);
+    const QList<QVariantList> rows = {
+        {1, "Ąžuolas", 5.0, QDate(2024, 1, 2), "a"},  {2, "ąžuolas", -1.25, QDate(2024, 1, 2), "b"},
+        {3, QVariant(), 0, QVariant(), "c"},           {QVariant(), "be kodo", 1e12, QDate(2025, 1, 1), "e"},
+        {-7, "Žemė", 3, QDate(2024, 1, 2), "f"},       {6, "Čiurlionis", 2.5, QDate(2024, 6, 30), "g"},
+    };
+    for (const char *table : {"Klientai.db", "be.db"}) {
+        db::Table t(folder, table);
+        t.open();
+        for (const QVariantList &r : rows)
+            t.appendRecord(r);
+    }
+    const auto order = [&](const QString &index) {
+        db::Table t(folder, "Klientai.db");
+        t.open();
+        t.setIndex(index);
+        return walkAll(t, "Kodas").join(u' ') + " | " + walkAll(t, "Pastaba").join(u' ');
+    };
+    const QStringList indexes = {"Pavad", "Suma", "Naujausi", "Pastaba"};
+    QStringList before;
+    for (const QString &ix : indexes)
+        before << order(ix);
+    const QStringList newShape = indexShapes(folder, "klientai");
+    EXPECT_TRUE(db::outdatedIndexes(folder).isEmpty());
+
+    ASSERT_EQ(testsupport::makeIndexesOlder(folder, "Klientai.db"), 3);
+    testsupport::makeIndexesOlder(folder, "be.db");
+    EXPECT_NE(indexShapes(folder, "klientai"), newShape);
+    const QStringList older = {"Klientai.db/Pavad", "Klientai.db/Suma", "Klientai.db/Naujausi"};
+    EXPECT_EQ(refs(db::outdatedIndexes(folder)), older);
+    EXPECT_EQ(refs(db::outdatedIndexes(folder, "klientai.db")), older);
+    EXPECT_TRUE(db::outdatedIndexes(folder, "be.db").isEmpty());
+
+    // Held elsewhere: refused. Rolled back: still the older shape.
+    {
+        db::Table open(folder, "Klientai.db");
+        open.open();
+        EXPECT_EQ(codeOf([&] { db::remakeIndex(folder, "Klientai.db", "Pavad"); }), ErrorCode::TableBusy);
+    }
+    {
+        db::Transaction tx;
+        db::remakeIndex(folder, "Klientai.db", "Pavad");
+        EXPECT_EQ(db::outdatedIndexes(folder).size(), 2);
+        tx.rollback();
+    }
+    EXPECT_EQ(refs(db::outdatedIndexes(folder)), older);
+    EXPECT_EQ(codeOf([&] { db::remakeIndex(folder, "Klientai.db", "Nera"); }), ErrorCode::NoSuchIndex);
+
+    for (const db::IndexRef &r : db::outdatedIndexes(folder))
+        db::remakeIndex(folder, r.table, r.index);
+    EXPECT_TRUE(db::outdatedIndexes(folder).isEmpty());
+    EXPECT_EQ(indexShapes(folder, "klientai"), newShape);
+    QStringList after;
+    for (const QString &ix : indexes)
+        after << order(ix);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Folder::tableDef(folder, "Klientai.db").indexes.size(), 5);
 }
 
 }  // namespace

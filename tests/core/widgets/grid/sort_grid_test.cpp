@@ -18,6 +18,7 @@
 #include "core/widgets/sort_grid.h"
 #include "grid_fixture.h"
 #include "platform/db/engine.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 
 namespace {
@@ -138,6 +139,69 @@ TEST_F(SortGridTest, RowsFollowTheCursorOrderFromAnyJump) {
         EXPECT_EQ(grid.currentIndex().row(), n - 1);
         table.cancelRange();
     }
+}
+
+// A list longer than the first count opens with that many rows and learns
+// its count only when the view reaches their end, a jump to the end or to a
+// cursor beyond them needs it; a shorter one counts at once; rows deleted
+// meanwhile shrink it.
+TEST_F(SortGridTest, ALongListShowsItsFirstRowsAndLearnsTheCountWhenAsked) {
+    openGrid(25000);
+    core::GridModel *m = grid.gridModel();
+    const auto kodas = [&](int row) { return m->data(m->index(row, 0)).toString(); };
+    QApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), 10000);
+    EXPECT_FALSE(m->countKnown());
+    EXPECT_EQ(kodas(0), "K00000");
+    EXPECT_EQ(kodas(9999), "K09999");
+
+    // Scrolled to the end of the rows shown: the view fetches the rest.
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(m->countKnown());
+    ASSERT_EQ(m->rowCount(), 25000);
+    EXPECT_EQ(kodas(9999), "K09999");
+    EXPECT_EQ(kodas(10000), "K10000");
+    EXPECT_EQ(kodas(24999), "K24999");
+
+    // Ctrl+End after a reload goes to the last record.
+    grid.setFocus();
+    source.notifyDataSetChanged();
+    EXPECT_FALSE(m->countKnown());
+    grid.setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid.currentIndex().row(), 24999);
+    EXPECT_EQ(current("Kodas"), "K24999");
+
+    // The cursor moved by code beyond the rows shown.
+    source.notifyDataSetChanged();
+    ASSERT_TRUE(table.findKey({"K20000"}));
+    source.notifyRecordChanged();
+    EXPECT_EQ(grid.currentIndex().row(), 20000);
+    EXPECT_EQ(m->rowCount(), 25000);
+
+    // A filter leaving fewer rows than the first count: counted at once.
+    table.setFilter(db::Condition::eq("Tipas", "A"));
+    source.notifyDataSetChanged();
+    EXPECT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), 8334);
+    table.setFilter(db::Condition());
+
+    // Rows deleted after the opening: the learnt count is the smaller one.
+    source.notifyDataSetChanged();
+    EXPECT_FALSE(m->countKnown());
+    db::Query(dir.path()).exec(QStringLiteral("DELETE FROM prekes WHERE Kodas >= 'K05000'"));
+    m->learnCount();
+    EXPECT_EQ(m->rowCount(), 5000);
+    EXPECT_EQ(kodas(4999), "K04999");
+    EXPECT_TRUE(kodas(5000).isEmpty());
+
+    // Not attached before: the tester asks for more at once, which learns
+    // the count.
+    source.notifyDataSetChanged();
+    QAbstractItemModelTester tester(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(m->countKnown());
+    EXPECT_EQ(m->rowCount(), 5000);
 }
 
 TEST_F(SortGridTest, TitleClickSortsByAnIndexedColumnOnly) {
