@@ -37,6 +37,15 @@ namespace dvtdoc {
 
 QString nm(const char *name) { return QString::fromLatin1(name); }
 
+// The field's position in a row appended by the table's fast path (the row
+// a post would store, without moving the cursor onto it); a field the table
+// lacks throws as its assignment would.
+int fieldAt(db::Table &t, const char *name) {
+    const int at = t.fieldPos(nm(name));
+    if (at < 0) t.field(nm(name));
+    return at;
+}
+
 // The reasons a record is refused; nothing of it is written.
 struct Refusal {
     QStringList reasons;
@@ -223,8 +232,8 @@ private:
         const double total = documents::round2(amount + vat);
         {
             db::Table &t = table(B::table_);
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            QVariantList row(t.fieldCount());
+            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
             set(B::FaktNr, book);
             set(B::FaktD, date);
             set(B::TPoz, QStringLiteral("T"));
@@ -242,12 +251,12 @@ private:
             set(B::Suma, total);
             set(B::PVMSu, vat);
             set(B::Vsuma, total);
-            e.post();
+            t.appendRecord(row);
         }
         {
             db::Table &t = table(I::table_);
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            QVariantList row(t.fieldCount());
+            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
             set(I::FaktNr, invoice);
             set(I::FaktD, date);
             set(I::TPoz, QStringLiteral("T"));
@@ -268,7 +277,7 @@ private:
             set(I::PVMsu, vat);
             set(I::Suma, amount);
             set(I::Vsuma, amount);
-            e.post();
+            t.appendRecord(row);
         }
         addAccountRow(rows_, ddf::pirknyg2::table_,
                       {{nm(ddf::pirknyg2::Faktnr), book}, {nm(ddf::pirknyg2::Bsask), debit},
@@ -279,8 +288,8 @@ private:
         {
             namespace L = ddf::pirkim2;
             db::Table &t = table(L::table_);
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            QVariantList row(t.fieldCount());
+            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
             set(L::FaktNr, invoice);
             set(L::EilNr, 1);
             set(L::PrKodas, code.goods);
@@ -296,7 +305,7 @@ private:
             set(L::Objekt, code.Objekt);
             set(L::Istraipsnis, code.Istraipsnis);
             set(L::Pkodas, department);
-            e.post();
+            t.appendRecord(row);
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
             addAccountRow(rows_, ddf::pirkim3::table_,
@@ -377,8 +386,8 @@ private:
         const double total = documents::round2(amount + vat);
         {
             db::Table &t = table(S::table_);
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            QVariantList row(t.fieldCount());
+            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
             set(S::FaktNr, number);
             set(S::FaktD, date);
             set(S::TPoz, QStringLiteral("T"));
@@ -396,13 +405,13 @@ private:
             set(S::Suma, total);
             set(S::PVMSu, documents::round2(vat));
             set(S::Vsuma, total);
-            e.post();
+            t.appendRecord(row);
         }
         {
             namespace L = ddf::pard2;
             db::Table &t = table(L::table_);
-            db::EditGuard e(t, db::EditGuard::Start::Insert);
-            auto set = [&](const char *name, const QVariant &v) { t.field(nm(name)).setValue(v); };
+            QVariantList row(t.fieldCount());
+            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
             set(L::FaktNr, number);
             set(L::EilNr, 1);
             set(L::PrKodas, goods);
@@ -415,7 +424,7 @@ private:
             set(L::Vkaina, 1);
             set(L::Vsuma, documents::round2(amount));
             set(L::PVMsuma, documents::round2(vat));
-            e.post();
+            t.appendRecord(row);
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
             addAccountRow(rows_, ddf::pard3::table_,
