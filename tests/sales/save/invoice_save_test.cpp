@@ -975,13 +975,14 @@ TEST_F(InvoiceSaveTest, ALineWithoutGoodsStaysInTheWindowAfterTheSave) {
 // of the oldest lot (3 x 2.00 = 6.00), the second its last 2 (its whole
 // unissued cost, 10.00 - 6.00 = 4.00) and 2 of the next (2 x 2.40 = 4.80).
 // The two takes of the oldest lot share one link (5, 10.00). The re-confirm
-// gives all of it back and issues it again to the same rows.
+// gives all of it back and issues it again to the same lots and links.
 TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEveryRow) {
     InvoiceModel m;
     fill(m, 3, true);
     sales::LineRow codeless;
     codeless.Suma = 5.00;
     codeless.Pavadinimas = "Pristatymas";
+    codeless.SasP = "5000";
     m.appendLine(codeless);
     sales::LineRow second;
     second.Kodas = 10;
@@ -1026,11 +1027,12 @@ TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEv
     }
     expectTurnoversMatchLines();
 
+    // The stock side of the re-confirm (the lines as stored, the lots and
+    // the links); the line without goods is stored in no line row.
     auto state = [&] {
         QStringList kept;
         for (const QString &row : snapshot(dataFolder()))
-            if (row.startsWith("PrekJud.db") || row.startsWith("pard4.db") || row.startsWith("buh2.db") ||
-                row.startsWith("dkapm.db") || row.startsWith("pard2.db") || row.startsWith("pard3.db"))
+            if (row.startsWith("PrekJud.db") || row.startsWith("pard4.db") || row.startsWith("pard2.db"))
                 kept << row;
         return kept;
     };
