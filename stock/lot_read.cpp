@@ -23,8 +23,44 @@ using namespace ddf;
 // A blank number sorts before every number in the engine's keys.
 constexpr double kBlankKey = -1e308;
 
-double numberKey(db::Table &t, const char *field) {
-    const db::Field f = t.field(field);
+// The positions of the lot fields a walk reads, found once per walk rather
+// than by name on every row.
+struct LotFields {
+    int Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, Suma, PardKie, PardSum, PardPoz, FaktNr,
+        FaktEilNr, Dtipas2;
+    explicit LotFields(db::Table &t)
+        : Pkodas(pos(t, PrekJud::Pkodas)), PrKodas(pos(t, PrekJud::PrKodas)), Data(pos(t, PrekJud::Data)),
+          Dtipas(pos(t, PrekJud::Dtipas)), Dnum(pos(t, PrekJud::Dnum)), Eilnr(pos(t, PrekJud::Eilnr)),
+          Kiekis(pos(t, PrekJud::Kiekis)), Kaina(pos(t, PrekJud::Kaina)), Suma(pos(t, PrekJud::Suma)),
+          PardKie(pos(t, PrekJud::PardKie)), PardSum(pos(t, PrekJud::PardSum)), PardPoz(pos(t, PrekJud::PardPoz)),
+          FaktNr(pos(t, PrekJud::FaktNr)), FaktEilNr(pos(t, PrekJud::FaktEilNr)), Dtipas2(pos(t, PrekJud::Dtipas2)) {}
+    // As the lookup by name: a missing field fails the same way.
+    static int pos(db::Table &t, const char *name) { return t.field(QString::fromLatin1(name)).position(); }
+};
+
+Lot lotAt(db::Table &t, const LotFields &f) {
+    Lot v;
+    v.Pkodas = int(t.fieldByPos(f.Pkodas).asInteger());
+    v.Prkodas = int(t.fieldByPos(f.PrKodas).asInteger());
+    v.Data = t.fieldByPos(f.Data).asString();
+    v.Dtipas = int(t.fieldByPos(f.Dtipas).asInteger());
+    v.Dnum = int(t.fieldByPos(f.Dnum).asInteger());
+    v.Eilnr = int(t.fieldByPos(f.Eilnr).asInteger());
+    v.Kiekis = t.fieldByPos(f.Kiekis).asFloat();
+    v.Kaina = t.fieldByPos(f.Kaina).asFloat();
+    v.Suma = t.fieldByPos(f.Suma).asFloat();
+    v.Pardkie = t.fieldByPos(f.PardKie).asFloat();
+    v.PardSum = t.fieldByPos(f.PardSum).asFloat();
+    v.Pardpoz = t.fieldByPos(f.PardPoz).asBoolean();
+    v.FaktNr = int(t.fieldByPos(f.FaktNr).asInteger());
+    v.FaktEilNr = int(t.fieldByPos(f.FaktEilNr).asInteger());
+    v.Dtipas2 = int(t.fieldByPos(f.Dtipas2).asInteger());
+    v.rid = t.bookmark().rid;
+    return v;
+}
+
+double numberKey(db::Table &t, int field) {
+    const db::Field f = t.fieldByPos(field);
     return f.isNull() ? kBlankKey : f.asFloat();
 }
 
@@ -36,13 +72,13 @@ struct Ordered {
     std::tuple<double, double, double, double, double, double> owner;  // Dtipas .. Dtipas2
 };
 
-Ordered orderedAt(db::Table &t) {
+Ordered orderedAt(db::Table &t, const LotFields &f) {
     Ordered o;
-    o.lot = LotAt(t);
+    o.lot = lotAt(t, f);
     o.date = o.lot.Data;
-    o.cost = numberKey(t, PrekJud::Kaina);
-    o.owner = {numberKey(t, PrekJud::Dtipas), numberKey(t, PrekJud::Dnum),    numberKey(t, PrekJud::Eilnr),
-               numberKey(t, PrekJud::FaktNr), numberKey(t, PrekJud::FaktEilNr), numberKey(t, PrekJud::Dtipas2)};
+    o.cost = numberKey(t, f.Kaina);
+    o.owner = {numberKey(t, f.Dtipas), numberKey(t, f.Dnum),      numberKey(t, f.Eilnr),
+               numberKey(t, f.FaktNr), numberKey(t, f.FaktEilNr), numberKey(t, f.Dtipas2)};
     return o;
 }
 
@@ -71,8 +107,9 @@ std::vector<Ordered> readOpen(db::Table &lots, int department, int goods, LotOrd
     useIndex(lots, QStringLiteral("Pkodas;Prkodas;PardPoz"));
     lots.setRange({department, goods, QVariant()}, {department, goods, false});
     std::vector<Ordered> out;
+    const LotFields f(lots);
     for (lots.first(); !lots.eof(); lots.next()) {
-        Ordered o = orderedAt(lots);
+        Ordered o = orderedAt(lots, f);
         if (order == LotOrder::ByCost && o.cost < fromCost)
             continue;
         out.push_back(std::move(o));
@@ -146,26 +183,7 @@ void RangeLotsOfKey(db::Table &lots, const LotKey &key) {
     lots.setRange({key.kind, key.document, key.line, key.goods}, {key.kind, key.document, key.line, key.goods});
 }
 
-Lot LotAt(db::Table &lots) {
-    Lot v;
-    v.Pkodas = int(lots.field(PrekJud::Pkodas).asInteger());
-    v.Prkodas = int(lots.field(PrekJud::PrKodas).asInteger());
-    v.Data = lots.field(PrekJud::Data).asString();
-    v.Dtipas = int(lots.field(PrekJud::Dtipas).asInteger());
-    v.Dnum = int(lots.field(PrekJud::Dnum).asInteger());
-    v.Eilnr = int(lots.field(PrekJud::Eilnr).asInteger());
-    v.Kiekis = lots.field(PrekJud::Kiekis).asFloat();
-    v.Kaina = lots.field(PrekJud::Kaina).asFloat();
-    v.Suma = lots.field(PrekJud::Suma).asFloat();
-    v.Pardkie = lots.field(PrekJud::PardKie).asFloat();
-    v.PardSum = lots.field(PrekJud::PardSum).asFloat();
-    v.Pardpoz = lots.field(PrekJud::PardPoz).asBoolean();
-    v.FaktNr = int(lots.field(PrekJud::FaktNr).asInteger());
-    v.FaktEilNr = int(lots.field(PrekJud::FaktEilNr).asInteger());
-    v.Dtipas2 = int(lots.field(PrekJud::Dtipas2).asInteger());
-    v.rid = lots.bookmark().rid;
-    return v;
-}
+Lot LotAt(db::Table &lots) { return lotAt(lots, LotFields(lots)); }
 
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
     return lotsOf(readOpen(lots, department, goods, order, fromCost));
@@ -177,8 +195,9 @@ QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department) {
     lots.setFilter(db::Condition::any({db::Condition::isNull(QString::fromLatin1(PrekJud::PardPoz)),
                                        db::Condition::eq(QString::fromLatin1(PrekJud::PardPoz), false)}));
     std::vector<Ordered> out;
+    const LotFields f(lots);
     for (lots.first(); !lots.eof(); lots.next())
-        out.push_back(orderedAt(lots));
+        out.push_back(orderedAt(lots, f));
     lots.setFilter(db::Condition());
     std::sort(out.begin(), out.end(), [](const Ordered &a, const Ordered &b) {
         return std::tie(a.lot.Prkodas, a.date, a.owner) < std::tie(b.lot.Prkodas, b.date, b.owner);
@@ -225,10 +244,11 @@ bool LotExists(db::Table &lots, const LotKey &key, std::optional<int> department
 QList<Lot> ReceiptLots(db::Table &lots, int document) {
     useIndex(lots, QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
     QList<Lot> out;
+    const LotFields f(lots);
     for (const int kind : {kPurchaseLots, kSalesReturnLots, kProductionLots}) {
         lots.setRange({kind, document}, {kind, document});
         for (lots.first(); !lots.eof(); lots.next())
-            out.append(LotAt(lots));
+            out.append(lotAt(lots, f));
     }
     lots.cancelRange();
     return out;
@@ -296,14 +316,15 @@ QList<Lot> LotsGivenBack::openLots(int department, int goods, LotOrder order, do
         // Each link goes back to the lot the give-back chooses for it.
         std::vector<Ordered> found;
         db::Table &k = d->byKey;
+        const LotFields f(k);
         for (const TakenFromLot &t : *taken) {
             RangeLotsOfKey(k, t.lot);
             std::optional<Ordered> chosen;
             for (k.first(); !k.eof(); k.next()) {
                 if (!chosen)
-                    chosen = orderedAt(k);
-                if (k.field(PrekJud::Pkodas).asInteger() == t.department) {
-                    chosen = orderedAt(k);
+                    chosen = orderedAt(k, f);
+                if (k.fieldByPos(f.Pkodas).asInteger() == t.department) {
+                    chosen = orderedAt(k, f);
                     break;
                 }
             }

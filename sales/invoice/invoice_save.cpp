@@ -617,18 +617,14 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
         const SvLineQuestions lineQuestions(m, c);
         core::ReferenceLookups look(folder);
         // Each goods item is read once for all its lines, here and in the
-        // lines' recomputation.
+        // lines' recomputation (the batch shares what it read with both).
         const GoodsLookupBatch batch;
-        QHash<int, std::optional<core::CurrentGoodsRecord>> goodsByCode;
         QList<LineRow> kept;
         for (LineRow l : lines) {
             if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
             std::optional<core::CurrentGoodsRecord> goods;
             if (l.Kodas != 0) {
-                auto known = goodsByCode.constFind(l.Kodas);
-                if (known == goodsByCode.constEnd())
-                    known = goodsByCode.insert(l.Kodas, look.findGoodsItem(l.Kodas));
-                goods = known.value();
+                goods = GoodsLookupBatch::goodsItem(look, folder, l.Kodas);
                 if (!goods) {
                     look.CloseLookupTables();
                     c.refuse(core::Ask::refusal(7, QString::number(l.Kodas)));

@@ -16,24 +16,37 @@ QString lkName(const char *name)
     return QString::fromLatin1(name);
 }
 
-// The batch in force (0: none); a new batch gets a new number, so goods kept
-// in an earlier one are never taken for the present dictionary.
+// The batches in force (0: none); the outermost one's end forgets the goods
+// kept, so a later one reads the present dictionary.
 thread_local int lkBatchDepth = 0;
-thread_local quint64 lkBatchNumber = 0;
-thread_local quint64 lkBatchCount = 0;
+// The goods items read in the batch in force, by folder and code: every
+// reader of the batch (the save's checks, each line's recomputation) shares
+// them.
+thread_local QHash<QPair<QString, int>, std::optional<core::CurrentGoodsRecord>> lkBatchGoods;
 
 }  // namespace
 
 GoodsLookupBatch::GoodsLookupBatch()
 {
-    if (lkBatchDepth++ == 0)
-        lkBatchNumber = ++lkBatchCount;
+    ++lkBatchDepth;
 }
 
 GoodsLookupBatch::~GoodsLookupBatch()
 {
     if (--lkBatchDepth == 0)
-        lkBatchNumber = 0;
+        lkBatchGoods.clear();
+}
+
+std::optional<core::CurrentGoodsRecord> GoodsLookupBatch::goodsItem(core::ReferenceLookups &refs, const QString &folder,
+                                                                   int code)
+{
+    if (lkBatchDepth == 0)
+        return refs.findGoodsItem(code);
+    const QPair<QString, int> key(folder, code);
+    const auto kept = lkBatchGoods.constFind(key);
+    if (kept != lkBatchGoods.constEnd())
+        return kept.value();
+    return *lkBatchGoods.insert(key, refs.findGoodsItem(code));
 }
 
 struct DbSalesLookups::Impl {
@@ -43,8 +56,6 @@ struct DbSalesLookups::Impl {
     std::optional<QList<VatRate>> rates;
     QHash<QString, QString> accounts;  // existing accounts and their names
     QHash<QString, bool> accountKnown;
-    QHash<int, std::optional<core::CurrentGoodsRecord>> goods;  // of batch goodsBatch
-    quint64 goodsBatch = 0;
 
     QString dataFolder() const { return folder.isEmpty() ? core::session().dataFolder : folder; }
 };
@@ -58,22 +69,13 @@ void DbSalesLookups::reset()
     d->rates.reset();
     d->accounts.clear();
     d->accountKnown.clear();
-    d->goods.clear();
-    d->goodsBatch = 0;
+    // What the batch in force kept may be as old.
+    lkBatchGoods.clear();
 }
 
 std::optional<core::CurrentGoodsRecord> DbSalesLookups::goodsItem(int code)
 {
-    if (lkBatchNumber == 0)
-        return d->refs.findGoodsItem(code);
-    if (d->goodsBatch != lkBatchNumber) {
-        d->goods.clear();
-        d->goodsBatch = lkBatchNumber;
-    }
-    const auto kept = d->goods.constFind(code);
-    if (kept != d->goods.constEnd())
-        return kept.value();
-    return *d->goods.insert(code, d->refs.findGoodsItem(code));
+    return GoodsLookupBatch::goodsItem(d->refs, d->dataFolder(), code);
 }
 
 std::optional<core::CurrentDepartmentRecord> DbSalesLookups::department(int code)

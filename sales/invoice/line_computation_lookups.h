@@ -7,6 +7,10 @@
 
 #include <memory>
 
+namespace core {
+class ReferenceLookups;
+}
+
 namespace sales {
 
 // While one lives (a take-over of many lines, a save's checks), every
@@ -18,6 +22,11 @@ public:
     ~GoodsLookupBatch();
     GoodsLookupBatch(const GoodsLookupBatch &) = delete;
     GoodsLookupBatch &operator=(const GoodsLookupBatch &) = delete;
+
+    // The goods item of the folder: inside a batch read once for all its
+    // readers, outside one read through refs every time.
+    static std::optional<core::CurrentGoodsRecord> goodsItem(core::ReferenceLookups &refs, const QString &folder,
+                                                             int code);
 };
 
 class DbSalesLookups : public SalesLookups {

@@ -83,6 +83,22 @@ struct StockIssue::Impl {
     StockIssueOptions o;
     stock::LotEngine lots;
     db::Table links;
+    // The link fields by position, found once for every link written.
+    int Faktnr = -1, Pirknr = -1, Eilnr = -1, Prkodas = -1, Dtipas = -1, Prkiekis = -1, Prsuma = -1, EilNr2 = -1,
+        Pkodas = -1;
+    void findFields() {
+        // A missing field fails when a link is written, as by its name.
+        const auto pos = [this](const char *name) { return links.fieldPos(QString::fromLatin1(name)); };
+        Faktnr = pos(ddf::pard4::Faktnr);
+        Pirknr = pos(ddf::pard4::Pirknr);
+        Eilnr = pos(ddf::pard4::Eilnr);
+        Prkodas = pos(ddf::pard4::Prkodas);
+        Dtipas = pos(ddf::pard4::Dtipas);
+        Prkiekis = pos(ddf::pard4::Prkiekis);
+        Prsuma = pos(ddf::pard4::Prsuma);
+        EilNr2 = pos(ddf::pard4::EilNr2);
+        Pkodas = pos(ddf::pard4::Pkodas);
+    }
 };
 
 StockIssue::StockIssue(const StockIssueOptions &options) {
@@ -93,6 +109,7 @@ StockIssue::StockIssue(const StockIssueOptions &options) {
     d->links.setFolder(options.dataFolder);
     d->links.setTableName(QString::fromLatin1(ddf::pard4::table_));
     d->links.open();
+    d->findFields();
     if (core::WaitForTableUnlock(d->links))
         throw EZemiauSavik(recordLockedText());
 }
@@ -107,17 +124,17 @@ void StockIssue::WriteLotLink(int lotDocument, int lotLine, int goods, double qu
     const bool found = t.findKey({d->o.invoice, lotDocument, lotLine, goods, lotKind});
     db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
     if (!found) {
-        t.field(ddf::pard4::Faktnr).setAsInteger(d->o.invoice);
-        t.field(ddf::pard4::Pirknr).setAsInteger(lotDocument);
-        t.field(ddf::pard4::Eilnr).setAsInteger(lotLine);
-        t.field(ddf::pard4::Prkodas).setAsInteger(goods);
-        t.field(ddf::pard4::Dtipas).setAsInteger(lotKind);
+        t.fieldByPos(d->Faktnr).setAsInteger(d->o.invoice);
+        t.fieldByPos(d->Pirknr).setAsInteger(lotDocument);
+        t.fieldByPos(d->Eilnr).setAsInteger(lotLine);
+        t.fieldByPos(d->Prkodas).setAsInteger(goods);
+        t.fieldByPos(d->Dtipas).setAsInteger(lotKind);
     }
-    t.field(ddf::pard4::Prkiekis).setAsFloat(
-        core::RoundToDecimals(d->o.quantityDecimals, t.field(ddf::pard4::Prkiekis).asFloat() + quantity));
-    t.field(ddf::pard4::Prsuma).setAsFloat(core::RoundToDecimals(2, t.field(ddf::pard4::Prsuma).asFloat() + cost));
-    t.field(ddf::pard4::EilNr2).setAsInteger(lineCounter);
-    t.field(ddf::pard4::Pkodas).setAsInteger(department);
+    t.fieldByPos(d->Prkiekis)
+        .setAsFloat(core::RoundToDecimals(d->o.quantityDecimals, t.fieldByPos(d->Prkiekis).asFloat() + quantity));
+    t.fieldByPos(d->Prsuma).setAsFloat(core::RoundToDecimals(2, t.fieldByPos(d->Prsuma).asFloat() + cost));
+    t.fieldByPos(d->EilNr2).setAsInteger(lineCounter);
+    t.fieldByPos(d->Pkodas).setAsInteger(department);
     row.post();
     costIssued_ += cost;
     if (packaging)

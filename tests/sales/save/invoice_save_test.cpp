@@ -22,7 +22,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <deque>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -967,4 +969,78 @@ TEST_F(InvoiceSaveTest, ALineWithoutGoodsStaysInTheWindowAfterTheSave) {
         EXPECT_DOUBLE_EQ(m.totals.net, c.kept ? 11.00 : 6.00);
         EXPECT_FALSE(m.changed);
     }
+}
+
+// Two lines of one goods item around a line without goods: the first takes 3
+// of the oldest lot (3 x 2.00 = 6.00), the second its last 2 (its whole
+// unissued cost, 10.00 - 6.00 = 4.00) and 2 of the next (2 x 2.40 = 4.80).
+// The two takes of the oldest lot share one link (5, 10.00). The re-confirm
+// gives all of it back and issues it again to the same lots and links.
+TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEveryRow) {
+    InvoiceModel m;
+    fill(m, 3, true);
+    sales::LineRow codeless;
+    codeless.Suma = 5.00;
+    codeless.Pavadinimas = "Pristatymas";
+    codeless.SasP = "5000";
+    m.appendLine(codeless);
+    sales::LineRow second;
+    second.Kodas = 10;
+    second.Kiekis = 4;
+    second.Pkodas = 1;
+    m.EnterLine(m.appendLine(second), true);
+    m.RecalcTotals();
+    m.changed = true;
+    const int number = m.header.FaktNr;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+
+    QList<std::tuple<int, double, double>> links;
+    {
+        db::Table t(dataFolder(), "pard4.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({number}, {number});
+        for (t.first(); !t.eof(); t.next())
+            links.append({int(t.field("Pirknr").asInteger()), t.field("Prkiekis").asFloat(),
+                          t.field("Prsuma").asFloat()});
+    }
+    std::sort(links.begin(), links.end());
+    EXPECT_EQ(links, (QList<std::tuple<int, double, double>>{{1, 5, 10.00}, {2, 2, 4.80}}));
+    const LotState first = lotState(1), next = lotState(2);
+    EXPECT_EQ(std::make_tuple(first.issued, first.cost, first.usedUp), std::make_tuple(5.0, 10.00, true));
+    EXPECT_EQ(std::make_tuple(next.issued, next.cost, next.usedUp), std::make_tuple(2.0, 4.80, false));
+    QList<std::pair<double, double>> savik;
+    {
+        db::Table p2(dataFolder(), "pard2.db");
+        p2.open(db::OpenMode::ReadOnly);
+        p2.setRange({number}, {number});
+        for (p2.first(); !p2.eof(); p2.next())
+            savik.append({p2.field("PrKiekis").asFloat(), p2.field("Savik").asFloat()});
+    }
+    EXPECT_EQ(savik, (QList<std::pair<double, double>>{{3, 2.00}, {4, 2.20}}));
+    {
+        db::Table p1(dataFolder(), "pard1.db");
+        p1.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(p1.findKey({number}));
+        EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 14.80);
+        // 7 x 3.00 with 21 % VAT (4.41) and the line without goods.
+        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 30.41);
+    }
+    expectTurnoversMatchLines();
+
+    // The stock side of the re-confirm (the lines as stored, the lots and
+    // the links); the line without goods is stored in no line row.
+    auto state = [&] {
+        QStringList kept;
+        for (const QString &row : snapshot(dataFolder()))
+            if (row.startsWith("PrekJud.db") || row.startsWith("pard4.db") || row.startsWith("pard2.db"))
+                kept << row;
+        return kept;
+    };
+    const QStringList before = state();
+    InvoiceModel again;
+    again.services = sales::ProgramInvoiceServices(again);
+    again.reconfirm(number, core::promptAnswers());
+    EXPECT_EQ(state(), before);
+    expectTurnoversMatchLines();
+    EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
 }
