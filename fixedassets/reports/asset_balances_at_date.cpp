@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <algorithm>
