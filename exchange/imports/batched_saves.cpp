@@ -1,5 +1,6 @@
 #include "exchange/imports/batched_saves.h"
 
+#include "platform/db/memory_journals.h"
 #include "platform/db/transaction.h"
 
 #include <algorithm>
@@ -15,6 +16,9 @@ BatchedSaves::~BatchedSaves() = default;
 
 void BatchedSaves::begin() {
     if (tx_) return;
+    // Each document's savepoint journal in memory: written to a temporary
+    // file it cost dozens of writes per document.
+    db::memoryJournalsForNextTransaction();
     tx_ = std::make_unique<db::Transaction>();
     started_.start();
 }

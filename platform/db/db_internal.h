@@ -204,6 +204,10 @@ public:
     // The outer transaction ended: catalogs re-indexed inside a rolled back
     // one are re-indexed again.
     void outerEnded(bool committed);
+    // SQLite's temporary storage (savepoint journals, temporary tables) in
+    // memory rather than in files; set outside a transaction, back to the
+    // default when the outer transaction ends.
+    void setTempInMemory(bool on);
 
     void applyDurability();  // to every attached catalog
 
@@ -227,6 +231,7 @@ private:
     void finalizeCache();
     void evict();
     void durabilityOf(const QByteArray &quotedAlias);
+    bool tempInMemory_ = false;
     bool keepWaiting();
     void endWait();
     QString waitedFor() const;

@@ -1,6 +1,7 @@
 // The process-wide SQLite connection, attached folders, statement cache and
 // transactions.
 #include "platform/db/db_internal.h"
+#include "platform/db/memory_journals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -745,7 +746,20 @@ void Session::reorder(const QString &alias) {
         a->reorderDue = false;
 }
 
+void Session::setTempInMemory(bool on) {
+    if (on == tempInMemory_)
+        return;
+    // Only the temporary schema, which the engine never creates, is dropped
+    // by the change; a failure leaves SQLite's choice and costs only speed.
+    QString error;
+    if (tryExec(on ? QByteArrayLiteral("PRAGMA temp_store=MEMORY") : QByteArrayLiteral("PRAGMA temp_store=DEFAULT"),
+                &error) != SQLITE_OK)
+        qWarning("Setting the temporary storage failed: %s", qUtf8Printable(error));
+    tempInMemory_ = on;
+}
+
 void Session::outerEnded(bool committed) {
+    setTempInMemory(false);  // reports and sorts spill to files again
     QStringList undone;
     for (Attached &a : attached_) {
         if (a.reorderedInTx && !committed)
@@ -1011,6 +1025,13 @@ void bindValue(sqlite3_stmt *st, int i, const QVariant &v) {
 
 using detail::Session;
 
+void memoryJournalsForNextTransaction() {
+    Session &s = Session::get();
+    // Read by each catalog as its write transaction begins.
+    if (s.txLevel == 0)
+        s.setTempInMemory(true);
+}
+
 Transaction::Transaction() {
     Session &s = Session::get();
     level_ = s.txLevel + 1;
@@ -1018,7 +1039,12 @@ Transaction::Transaction() {
         // A write transaction locks every attached catalog: let go of the
         // folders nobody uses first.
         s.detachAllUnused();
-        s.exec("BEGIN IMMEDIATE");  // waits while another process writes
+        try {
+            s.exec("BEGIN IMMEDIATE");  // waits while another process writes
+        } catch (...) {
+            s.setTempInMemory(false);
+            throw;
+        }
         ++s.txEpoch;
         s.writeTx = true;
     } else {

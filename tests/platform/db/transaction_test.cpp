@@ -1,7 +1,12 @@
 // Transactions: rollback voids pending edits, the edit and table-lock guards.
 #include "db_test_util.h"
+#include "platform/db/memory_journals.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <functional>
 
@@ -213,6 +218,65 @@ TEST_F(TransactionTest, TableLockGuardHoldsTheLockForItsScope) {
     }
     other.open();  // the guard let go
     EXPECT_TRUE(other.isOpen());
+}
+
+// SQLite's temporary files open in this process (unlinked at once, so seen
+// only through the process's descriptors).
+int openTemporaryFiles() {
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        n += QFile::symLinkTarget(fds.filePath(fd)).contains(QLatin1String("etilqs_"));
+    return n;
+}
+
+// A savepoint rewriting pages the outer level already changed keeps their
+// old contents for its rollback: past 64 KiB SQLite writes them to a
+// temporary file, which a batch of many savepoints pays for with every
+// document. memoryJournalsForNextTransaction keeps them in memory until the
+// outer level ends; either way the rollback brings back the outer level's rows.
+TEST_F(DbTest, MemoryJournalsKeepASavepointsRollbackInMemoryOnlyForTheirTransaction) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", db::FieldType::Integer, 4), fieldDef("Tekstas", db::FieldType::Alpha, 200)};
+    def.indexes = {primaryIndex({"Nr"})};
+    db::Folder::createTable(folder, "ilgas", def);
+    {
+        db::Table t(folder, "ilgas");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < 2000; ++i) t.appendRecord({i, QString(150, QLatin1Char('a'))});
+        tx.commit();
+    }
+    const QString table = db::Folder::sqlName(folder, "ilgas");
+    auto fill = [&](char c) {
+        db::Query q(folder);
+        q.exec(QStringLiteral("UPDATE %1 SET Tekstas = '%2'").arg(table, QString(150, QLatin1Char(c))));
+    };
+    auto texts = [&] {
+        db::Query q(folder);
+        q.exec(QStringLiteral("SELECT count(*), min(Tekstas), max(Tekstas) FROM %1").arg(table));
+        return QString::number(q.value(0).toInt()) + ' ' + q.value(1).toString().left(1) + q.value(2).toString().left(1);
+    };
+    // Temporary files while the savepoint is open: with SQLite's default, then
+    // in memory, then the default again once that transaction ended.
+    QList<int> files;
+    for (const bool memory : {false, true, false}) {
+        if (memory) db::memoryJournalsForNextTransaction();
+        db::Transaction tx;
+        fill('b');
+        {
+            db::Transaction savepoint;
+            fill('c');
+            files << openTemporaryFiles();
+        }  // rolled back
+        EXPECT_EQ(texts(), "2000 bb") << memory;
+        tx.commit();
+        EXPECT_EQ(texts(), "2000 bb") << memory;
+        fill('a');
+    }
+    EXPECT_GT(files.at(0), 0);
+    EXPECT_EQ(files.at(1), 0);
+    EXPECT_GT(files.at(2), 0);
 }
 
 }  // namespace
