@@ -9,6 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "stock/lot.h"
+#include "stock/reports/cost_balance_purchases.h"
 #include "stock/reports/sale_links.h"
 
 #include <algorithm>
@@ -345,12 +346,19 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
     };
 
     const QString last = p_.date.trimmed();
-    DocLineReader purchases(f, DocFamily::Purchases, goods_, last, false);
+    // Only the purchase lines AddPurchases counts: marked "T", of a counted
+    // department (per department: the returns).
+    const bool departmentMode = p_.departmentMode;
+    PurchaseLinesKept purchases(f, goods_, last, [this, departmentMode](const DocLine &l) {
+        return l.headMark == MarkT && (departmentMode ? l.returnTerm : departmentCounts(l.department()));
+    });
     DocLineReader movements(f, DocFamily::Movements, goods_, last, false);
     DocLineReader writeOffs(f, DocFamily::WriteOffs, goods_, last, false);
     // The sales summed per lot up to the date, as AddSales over the single
     // links would count them.
-    SaleLotSums sales(f, goods_, last, p_.decimals.purchasePrice, false, dateNumber(p_.date));
+    SaleLotFilter counted;
+    counted.markedT = true;  // AddSales counts no other
+    SaleLotSums sales(f, goods_, last, p_.decimals.purchasePrice, false, dateNumber(p_.date), counted);
 
     // The entries of an item, the thresholds applied.
     const auto kept = [](const PriceSlots &entries) {

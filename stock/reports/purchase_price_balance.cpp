@@ -6,9 +6,11 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "stock/reports/cost_balance_purchases.h"
 #include "stock/reports/sale_links.h"
 
 #include <cmath>
+#include <limits>
 
 namespace stock {
 
@@ -147,10 +149,17 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
     CodeRange range = p_.goods;
     range.given = !(p_.goods.from == -1 && p_.goods.to == 2147483647);
     const int d = p_.department;
-    DocLineReader purchases(f, DocFamily::Purchases, range, p_.date, false);
+    // Only the purchase lines the balance counts: the department's under a marked header.
+    PurchaseLinesKept purchases(f, range, p_.date,
+                                [d](const DocLine &l) { return l.headMark != MarkBlank && l.department() == d; });
     DocLineReader movements(f, DocFamily::Movements, range, p_.date, false);
     DocLineReader writeOffs(f, DocFamily::WriteOffs, range, p_.date, false);
-    SaleLotSums sales(f, range, p_.date, p_.decimals.purchasePrice, true);
+    // Only the sales the balance counts: the department's stocked lines
+    // under a marked header.
+    SaleLotFilter counted;
+    counted.marked = true;
+    counted.department = d;
+    SaleLotSums sales(f, range, p_.date, p_.decimals.purchasePrice, true, std::numeric_limits<int>::max(), counted);
 
     PriceBalances b;
     scope.progress().start(QStringLiteral("Skaičiuojame pirkimus..."), qint64(goods.size()));

@@ -545,7 +545,7 @@ QStringList SaleLotSums::tablesReadWhole() {
 // they come (a sum's place is that of its first link); last the purchase
 // lines and movement headers give each sum's lot its department and price.
 SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
-                         int priceDecimals, bool bySalesLine, int lastDateNumber) {
+                         int priceDecimals, bool bySalesLine, int lastDateNumber, const SaleLotFilter &filter) {
     using namespace ddf;
     const QString f = dataFolder;
 
@@ -705,6 +705,8 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             }
             if (!head || head->date > lastDateNumber)
                 continue;
+            if ((filter.markedT && head->mark != MarkT) || (filter.marked && head->mark == MarkBlank))
+                continue;
             SlSumKey key;
             qint64 v = 0;
             if (slKey(q, 2, v))
@@ -743,15 +745,20 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                 for (to = from; to != invoiceTo && to->line == line;)
                     ++to;
             }
+            // A link naming no sales line counts for its header's department.
+            const bool byDepartment = bySalesLine && filter.department.has_value();
             if (from == to) {
                 key.saleDepartment = bySalesLine ? head->department : 0;
-                add(key, quantity, amount);
+                if (!byDepartment || key.saleDepartment == *filter.department)
+                    add(key, quantity, amount);
                 continue;
             }
             for (auto l = from; l != to; ++l) {
                 if (bySalesLine) {
                     key.saleDepartment = l->department.given ? l->department.value : head->department;
                     key.notStocked = l->notStocked;
+                    if (byDepartment && (key.notStocked || key.saleDepartment != *filter.department))
+                        continue;
                 }
                 add(key, quantity, amount);
             }
@@ -838,8 +845,20 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             }
         }
     }
-    std::stable_sort(sums_.begin(), sums_.end(),
-                     [](const SaleLotSum &a, const SaleLotSum &b) { return a.goods < b.goods; });
+    // Goods order, a goods item's sums in the order of their first links:
+    // small keys sorted, each sum moved once.
+    if (!std::is_sorted(sums_.begin(), sums_.end(),
+                        [](const SaleLotSum &a, const SaleLotSum &b) { return a.goods < b.goods; })) {
+        std::vector<quint64> order(sums_.size());
+        for (size_t i = 0; i < sums_.size(); ++i)
+            order[i] = (quint64(quint32(sums_[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+        std::sort(order.begin(), order.end());
+        std::vector<SaleLotSum> sorted;
+        sorted.reserve(sums_.size());
+        for (quint64 o : order)
+            sorted.push_back(std::move(sums_[size_t(quint32(o))]));
+        sums_ = std::move(sorted);
+    }
 }
 
 SaleLotSums::~SaleLotSums() = default;

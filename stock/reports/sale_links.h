@@ -81,6 +81,15 @@ struct SaleLotSum {
     std::optional<double> lotPrice;
 };
 
+// The links a report counts, the others left out before they are summed.
+struct SaleLotFilter {
+    // Only invoice headers marked "T"; only headers with any mark.
+    bool markedT = false, marked = false;
+    // With the sales lines: only the stocked lines (no flag "3") of this
+    // department (a line's own, else its header's).
+    std::optional<int> department;
+};
+
 class SaleLotSums {
 public:
     // The links of the goods range whose invoice is dated up to lastDate
@@ -88,7 +97,8 @@ public:
     // bySalesLine tells the sales lines' departments and flags apart.
     // Each table is read once; no link is held.
     SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, int priceDecimals,
-                bool bySalesLine, int lastDateNumber = std::numeric_limits<int>::max());
+                bool bySalesLine, int lastDateNumber = std::numeric_limits<int>::max(),
+                const SaleLotFilter &filter = {});
     ~SaleLotSums();
     // The sums of the goods item in the order of their first links; items
     // asked in rising order. The span holds while the object lives.

@@ -109,6 +109,17 @@ protected:
         purchaseLine(8, 1, 11, "2024.02.05", 1, 1.50, 0, 2);
         // A purchase line without its header: a lot whose department is none.
         purchaseLine(50, 1, 10, "2024.01.06", 2, 2.20, 0, blank);
+        // Tenths that add differently in another order, a return between
+        // them, and lines of one invoice stored out of their numbers' order.
+        purchaseHead(9, "2024.02.06", 1, "T");
+        purchaseLine(9, 3, 13, "2024.02.06", 0.3, 4.00, 0.01, blank);
+        purchaseLine(9, 1, 13, "2024.02.06", 0.1, 4.00, 0, blank);
+        purchaseLine(9, 2, 13, "2024.02.06", 0.2, 4.00, 0, 2);
+        purchaseHead(10, "2024.02.06", 1, "T", "G2");
+        purchaseLine(10, 1, 13, "2024.02.06", 0.05, 4.00, 0, blank);
+        purchaseHead(11, "2024.02.07", 1, "T");
+        purchaseLine(11, 1, 13, "2024.02.07", 0.1, 4.00, 0, blank);
+        purchaseLine(11, 2, 13, "", 0.2, 4.00, 0, blank);
 
         // Movements: 1 to 2 (a line held at two prices), from -99, within
         // department 1, main department 30 to its sub-department 31, one
@@ -327,17 +338,31 @@ TEST_F(ValuationSumsTest, TheCompanyGivesTheFiguresWorkedOut) {
 // the rows the single links gave: group, goods, price and quantity.
 TEST_F(ValuationSumsTest, ThePurchasePriceBalancesAreThoseOfTheSingleLinks) {
     company();
-    for (const char *date : {"2024.03.31", "2024.02.29", "2024.12.31"})
+    // All goods, and a goods range (read through the goods index).
+    for (const stock::CodeRange goods : {stock::CodeRange{-1, 2147483647, false}, stock::CodeRange{11, 13, true}})
+    for (const char *date : {"2024.03.31", "2024.02.29", "2024.12.31", "2024.02.06"})
         for (int d : {0, 1, 2, 30, 31}) {
-            SCOPED_TRACE(QStringLiteral("%1 department %2").arg(QLatin1String(date)).arg(d).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 department %2 goods from %3")
+                             .arg(QLatin1String(date))
+                             .arg(d)
+                             .arg(goods.from)
+                             .toStdString());
             stock::PurchasePriceParams p;
             p.dataFolder = dataFolder();
             p.workFolder = work_.path();
             p.date = QString::fromLatin1(date);
             p.department = d;
+            p.goods.from = goods.from;
+            p.goods.to = goods.to;
             p.decimals = stock::ReportDecimals::company();
             stock::PurchasePriceBalance report(p);
-            report.CalculateBalances();
+            {
+                QStringList whole = stock::DocLineReader::tablesReadWhole() + stock::SaleLotSums::tablesReadWhole();
+                whole << QStringLiteral("Padal") << QStringLiteral("Lentyna") << QStringLiteral("prekes");
+                testsupport::QueryPlanCheck plans(dataFolder(), whole);
+                report.CalculateBalances();
+                EXPECT_THAT(plans.violations(), testing::IsEmpty());
+            }
             QStringList rows;
             for (const stock::At600aRow &r : report.rows())
                 if (r.PrKodas != 0)
@@ -351,6 +376,8 @@ TEST_F(ValuationSumsTest, ThePurchasePriceBalancesAreThoseOfTheSingleLinks) {
             stock::SaleLinkReader links(dataFolder(), all, p.date, 2);
             stock::PriceBalances b;
             for (const auto &[code, group] : {std::pair{10, 5}, {11, 5}, {13, 7}}) {
+                if (!goods.contains(code))
+                    continue;
                 const auto add = [&](double price, double q) { b.add(group, code, price, q, QString(), QString()); };
                 for (const stock::DocLine &l : purchases.linesOf(code))
                     if (l.headMark != stock::MarkBlank && l.department() == d)
@@ -379,13 +406,22 @@ TEST_F(ValuationSumsTest, ThePurchasePriceBalancesAreThoseOfTheSingleLinks) {
                                 .arg(std::get<2>(key))
                                 .arg(row.quantity, 0, 'f', 9);
             EXPECT_EQ(rows, expected);
-            if (d == 2 && QLatin1String(date) == QLatin1String("2024.03.31")) {
+            if (d == 2 && QLatin1String(date) == QLatin1String("2024.03.31") && !goods.given) {
                 // Worked out: goods 10 at 2.00: the movement in 3 + 2, a sale
                 // -1; at 3.00: the purchase 5, the movement in 2, sales -1 and
                 // -1, the return +2 (the link's second sales line); 2.20 and
                 // 0.00 -1 each go. Goods 11 at 1.55: the purchase marked "X"
                 // 2; at 1.50: the return term -1, from -99 +2, out -1: 0 goes.
-                EXPECT_EQ(rows, (QStringList{"5 10 2 4.000000000", "5 10 3 7.000000000", "5 11 1.55 2.000000000"}));
+                // Goods 13 at 4.00: the line of department 2, 0.2.
+                EXPECT_EQ(rows, (QStringList{"5 10 2 4.000000000", "5 10 3 7.000000000", "5 11 1.55 2.000000000",
+                                             "7 13 4 0.200000000"}));
+            }
+            if (d == 1 && QLatin1String(date) == QLatin1String("2024.03.31")) {
+                // Goods 13 at 4.00: 0.0000011 + 0.3 + 0.1 - 0.05 (a return
+                // term) + 0.1 (the undated line counts not); at 5.00 the
+                // 0.000001 sold (a link of department 1's sales line) leaves 0.
+                EXPECT_THAT(rows, testing::Contains(QStringLiteral("7 13 4 0.450001100")));
+                EXPECT_FALSE(rows.join(u'|').contains(QStringLiteral("7 13 5 ")));
             }
         }
 }

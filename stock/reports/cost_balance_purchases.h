@@ -1,0 +1,36 @@
+// The purchase lines the cost balances count, read once and only those a
+// report keeps: the lines DocLineReader gives for its purchases, in its
+// order, without the ones the report would pass over.
+#pragma once
+
+#include "stock/reports/stock_report_common.h"
+
+#include <functional>
+#include <vector>
+
+namespace stock {
+
+class PurchaseLinesKept {
+public:
+    // A line with its header's values (department, mark, return kind and
+    // payment term kind); the line's own mark, the texts and the sales
+    // values are not read.
+    using Keep = std::function<bool(const DocLine &)>;
+    // The purchase lines whose header exists, goods in the range (all when
+    // not given), dated up to lastDate, for which keep is true.
+    PurchaseLinesKept(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, const Keep &keep);
+    ~PurchaseLinesKept();
+    PurchaseLinesKept(const PurchaseLinesKept &) = delete;
+    PurchaseLinesKept &operator=(const PurchaseLinesKept &) = delete;
+
+    // The lines of the goods item; items asked in rising order. The span
+    // holds while the object lives.
+    DocLines linesOf(int goods);
+    size_t size() const { return lines_.size(); }
+
+private:
+    std::vector<DocLine> lines_;
+    size_t at_ = 0;
+};
+
+}  // namespace stock
