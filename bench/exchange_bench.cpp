@@ -102,6 +102,7 @@
 #include "tests/support/paradox_writer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -200,7 +201,7 @@ struct Timed {
     QString note;
 };
 
-// ---------------------------------------------------------------- 23.102
+// ---------------------------------------------------------------- CSV documents
 
 QString csvRecord(std::initializer_list<std::pair<int, QString>> fields) {
     QStringList f(28);
@@ -322,6 +323,34 @@ QStringList dvtFile() {
     return lines;
 }
 
+// A digest of every row of every table of the data folder but the users',
+// each table read in the order of all its columns: two runs that stored the
+// same rows give the same digest, whatever order they wrote them in.
+QString columns(const QString &data, const QString &table);
+QString storedRowsDigest(const QString &data) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QStringList tables = db::Folder::listTables(data);
+    tables.sort(Qt::CaseInsensitive);
+    // BENCH_ROWS_OUT names a file for the rows themselves (to find a difference).
+    QFile out(qEnvironmentVariable("BENCH_ROWS_OUT"));
+    if (!out.fileName().isEmpty()) out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    for (const QString &table : tables) {
+        // The users' table holds salted password hashes, new in each company.
+        if (table.compare(QLatin1String("Secure.db"), Qt::CaseInsensitive) == 0) continue;
+        const QString names = columns(data, table);
+        db::Query q(data);
+        q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(names, db::Folder::sqlName(data, table)));
+        hash.addData(table.toLower().toUtf8());
+        for (; !q.eof(); q.next()) {
+            QByteArray row;
+            for (int i = 0; i < q.fieldCount(); ++i) row += q.value(i).toString().toUtf8() + '\x1f';
+            hash.addData(row + '\n');
+            if (out.isOpen()) out.write(table.toUtf8() + ": " + row + '\n');
+        }
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
 Timed dvtRun(const ImportCompany &company, const QString &file) {
     QTemporaryDir scratch, work;
     const QString data = company.copy(scratch);
@@ -338,6 +367,7 @@ Timed dvtRun(const ImportCompany &company, const QString &file) {
     q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(data, QStringLiteral("Buh1.db"))));
     t.note = QStringLiteral("%1 operations, finishing code %2").arg(q.value(0).toLongLong()).arg(r.finishingCode());
     q.close();
+    t.note += QStringLiteral(", stored rows %1").arg(storedRowsDigest(data));
     t.raw = rawLineInserts(data, work.path(), kLines);
     return t;
 }

@@ -22,10 +22,14 @@
 #include "stock/lot.h"
 #include "stock/lot_engine.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <cmath>
 #include <optional>
@@ -51,7 +55,10 @@ struct Refusal {
     QStringList reasons;
 };
 
-// The dictionaries of the run, opened once on their look-up indexes.
+// The dictionaries of the run, opened once on their look-up indexes. What
+// was looked up is remembered inside one write transaction only (forget()
+// before its commit: another program may change the dictionaries between
+// batches); the forming writes none of these tables.
 class Lookups {
 public:
     explicit Lookups(const QString &folder)
@@ -60,11 +67,66 @@ public:
           codes_(folder, nm(ddf::ImportDVTPrekKod::table_)), methods_(folder, nm(ddf::mokejim::table_)) {
         for (db::Table *t : {&accounts_, &clients_, &goods_, &groups_, &codes_, &methods_}) t->open(db::OpenMode::ReadOnly);
     }
-    bool account(const QString &a) { return !a.trimmed().isEmpty() && accounts_.findKey({a}); }
+    bool account(const QString &a) {
+        if (a.trimmed().isEmpty()) return false;
+        const auto known = knownAccounts_.constFind(a);
+        if (known != knownAccounts_.cend()) return *known;
+        const bool there = accounts_.findKey({a});
+        knownAccounts_.insert(a, there);
+        return there;
+    }
     QString clientAccount(int client, const char *field) {
-        return clients_.findKey({client}) ? clients_.field(nm(field)).asString() : QString();
+        const QString key = QString::number(client) + QLatin1Char('|') + QLatin1String(field);
+        const auto known = knownClientAccounts_.constFind(key);
+        if (known != knownClientAccounts_.cend()) return *known;
+        const QString account = clients_.findKey({client}) ? clients_.field(nm(field)).asString() : QString();
+        knownClientAccounts_.insert(key, account);
+        return account;
     }
     std::optional<DvtCode> code(const QString &source) {
+        const auto known = knownCodes_.constFind(source);
+        if (known != knownCodes_.cend()) return *known;
+        const std::optional<DvtCode> c = readCode(source);
+        knownCodes_.insert(source, c);
+        return c;
+    }
+    // The goods' group, or none when the goods are missing.
+    struct Group {
+        QString purchase, sales;
+        bool stocked = false;
+    };
+    std::optional<Group> goodsGroup(int goods) {
+        const auto known = knownGroups_.constFind(goods);
+        if (known != knownGroups_.cend()) return *known;
+        const std::optional<Group> g = readGoodsGroup(goods);
+        knownGroups_.insert(goods, g);
+        return g;
+    }
+    struct Method {
+        QString money, header;
+    };
+    std::optional<Method> method(const QString &code) {
+        bool ok = false;
+        const int m = code.trimmed().toInt(&ok);
+        if (!ok) return std::nullopt;
+        const auto known = knownMethods_.constFind(m);
+        if (known != knownMethods_.cend()) return *known;
+        std::optional<Method> found;
+        if (methods_.findKey({m}))
+            found = Method{methods_.field(nm(ddf::mokejim::bsask)).asString(), methods_.field(nm(ddf::mokejim::asask)).asString()};
+        knownMethods_.insert(m, found);
+        return found;
+    }
+    void forget() {
+        knownAccounts_.clear();
+        knownClientAccounts_.clear();
+        knownCodes_.clear();
+        knownGroups_.clear();
+        knownMethods_.clear();
+    }
+
+private:
+    std::optional<DvtCode> readCode(const QString &source) {
         namespace F = ddf::ImportDVTPrekKod;
         if (source.isEmpty() || !codes_.findKey({source})) return std::nullopt;
         DvtCode c;
@@ -78,12 +140,7 @@ public:
         c.Objekt = int(codes_.field(nm(F::Objekt)).asInteger());
         return c;
     }
-    // The goods' group, or none when the goods are missing.
-    struct Group {
-        QString purchase, sales;
-        bool stocked = false;
-    };
-    std::optional<Group> goodsGroup(int goods) {
+    std::optional<Group> readGoodsGroup(int goods) {
         if (!goods_.findKey({goods})) return std::nullopt;
         Group g;
         const int group = int(goods_.field(nm(ddf::prekes::LNr)).asInteger());
@@ -94,18 +151,13 @@ public:
         }
         return g;
     }
-    struct Method {
-        QString money, header;
-    };
-    std::optional<Method> method(const QString &code) {
-        bool ok = false;
-        const int m = code.trimmed().toInt(&ok);
-        if (!ok || !methods_.findKey({m})) return std::nullopt;
-        return Method{methods_.field(nm(ddf::mokejim::bsask)).asString(), methods_.field(nm(ddf::mokejim::asask)).asString()};
-    }
 
-private:
     db::Table accounts_, clients_, goods_, groups_, codes_, methods_;
+    QHash<QString, bool> knownAccounts_;
+    QHash<QString, QString> knownClientAccounts_;
+    QHash<QString, std::optional<DvtCode>> knownCodes_;
+    QHash<int, std::optional<Group>> knownGroups_;
+    QHash<int, std::optional<Method>> knownMethods_;
 };
 
 // A settings record's posting start and counters.
@@ -150,7 +202,10 @@ public:
           purchaseCounter_(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Faktnr)),
           paymentCounter_(folder, nm(ddf::PIRKSASK::table_), nm(ddf::PIRKSASK::Moknr)),
           saleCounter_(folder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Faktnr)),
-          receiptCounter_(folder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Moknr)) {}
+          receiptCounter_(folder, nm(ddf::PARDSASK::table_), nm(ddf::PARDSASK::Moknr)), accountRows_(rows_) {
+        for (DocumentNumbers *n : {&bookNumbers_, &purchaseNumbers_, &saleNumbers_, &paymentNumbers_, &receiptNumbers_})
+            n->keepHighest();
+    }
 
     QSet<QString> touched;
 
@@ -165,12 +220,62 @@ public:
         else if (kind == QLatin1String("2")) *formed = payment(r, *date);
         else *formed = receipt(r, *date);
     }
-    // The document's turnovers written (inside its savepoint, before its
-    // commit), or forgotten with a document rolled back.
-    void flushPostings() { posting_.flush(); }
-    void discardPostings() { posting_.discard(); }
+    // The document's account rows and turnovers written (inside its
+    // savepoint, before its commit).
+    void flush() {
+        accountRows_.flush();
+        posting_.flush();
+    }
+    // The document's savepoint released: its counters count for the batch.
+    void documentKept() {
+        for (const Raise &r : documentRaises_) {
+            Counters &held = *(r.purchases ? purchaseCounters_ : saleCounters_);
+            held.*r.field = std::max(held.*r.field, r.number);
+            auto top = std::find_if(raised_.begin(), raised_.end(), [&r](const auto &c) { return c.first == r.counter; });
+            if (top == raised_.end()) raised_.push_back({r.counter, r.number});
+            else top->second = std::max(top->second, r.number);
+        }
+        documentRaises_.clear();
+    }
+    // The document rolled back: nothing of it is held.
+    void documentDropped() {
+        accountRows_.discard();
+        posting_.discard();
+        documentRaises_.clear();
+    }
+    // Inside the batch's transaction before its commit: the counters its
+    // documents raised written once; whatever happens, everything the batch
+    // remembered is forgotten (a lost batch leaves nothing to later ones).
+    void batchEnding() {
+        struct Forget {
+            Former &f;
+            ~Forget() { f.forget(); }
+        } forget{*this};
+        for (const auto &[counter, number] : raised_) counter->raise(number);
+    }
 
 private:
+    void forget() {
+        raised_.clear();
+        documentRaises_.clear();
+        purchaseCounters_.reset();
+        saleCounters_.reset();
+        lk_.forget();
+        for (DocumentNumbers *n : {&bookNumbers_, &purchaseNumbers_, &saleNumbers_, &paymentNumbers_, &receiptNumbers_})
+            n->forget();
+    }
+    // The settings record's counters as the batch stands: read once in its
+    // transaction, raised by the documents it kept.
+    const Counters &counters(bool purchases) {
+        std::optional<Counters> &held = purchases ? purchaseCounters_ : saleCounters_;
+        if (!held) held = readCounters(table(purchases ? ddf::PIRKSASK::table_ : ddf::PARDSASK::table_), purchases);
+        return *held;
+    }
+    // The counter raised to the number once the document is kept.
+    void raise(TableCounter &counter, bool purchases, qint64 Counters::*field, qint64 number) {
+        documentRaises_.push_back({&counter, purchases, field, number});
+    }
+
     double plainAmount(const QString &text, QStringList &why) {
         if (text.trimmed().isEmpty()) return 0;
         const std::optional<double> v = readNumber(text, options_.decimalSeparator);
@@ -223,7 +328,7 @@ private:
         const int department = f.at(17).trimmed().toInt();
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(table(ddf::PIRKSASK::table_), true);
+        const Counters c = counters(true);
         const bool posts = c.postFrom <= date;
         bool moved = false;
         const int book = int(bookNumbers_.free(c.book + 1, posts ? 4 : 0, &moved));
@@ -279,7 +384,7 @@ private:
             set(I::Vsuma, amount);
             t.appendRecord(row);
         }
-        addAccountRow(rows_, ddf::pirknyg2::table_,
+        accountRows_.add(ddf::pirknyg2::table_,
                       {{nm(ddf::pirknyg2::Faktnr), book}, {nm(ddf::pirknyg2::Bsask), debit},
                        {nm(ddf::pirknyg2::Pkodas), department}, {nm(ddf::pirknyg2::Projekt), code.Projekt},
                        {nm(ddf::pirknyg2::Objekt), code.Objekt}, {nm(ddf::pirknyg2::Istraipsnis), code.Istraipsnis}},
@@ -308,7 +413,7 @@ private:
             t.appendRecord(row);
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
-            addAccountRow(rows_, ddf::pirkim3::table_,
+            accountRows_.add(ddf::pirkim3::table_,
                           {{nm(ddf::pirkim3::Faktnr), invoice}, {nm(ddf::pirkim3::Bsask), account},
                            {nm(ddf::pirkim3::Sapoz), side}, {nm(ddf::pirkim3::Pkodas), department},
                            {nm(ddf::pirkim3::Projekt), code.Projekt}, {nm(ddf::pirkim3::Objekt), code.Objekt}},
@@ -347,8 +452,8 @@ private:
             lot.sum = amount;
             stock::LotEngine(folder_, stock::Formats::company()).receive(lot);
         }
-        bookCounter_.raise(book);
-        purchaseCounter_.raise(invoice);
+        raise(bookCounter_, true, &Counters::book, book);
+        raise(purchaseCounter_, true, &Counters::invoice, invoice);
         touched << nm(B::table_) << nm(I::table_) << nm(ddf::pirknyg2::table_) << nm(ddf::pirkim2::table_)
                 << nm(ddf::pirkim3::table_) << nm(ddf::PIRKSASK::table_);
         QString text = QStringLiteral("Pirkimo faktūra %1 importuota: %2").arg(f.at(2)).arg(invoice);
@@ -380,7 +485,7 @@ private:
         const double vat = plainAmount(f.at(9), why);
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(table(ddf::PARDSASK::table_), false);
+        const Counters c = counters(false);
         const bool posts = c.postFrom <= date;
         const int number = int(saleNumbers_.free(c.invoice + 1, posts ? 2 : 0));
         const double total = documents::round2(amount + vat);
@@ -427,7 +532,7 @@ private:
             t.appendRecord(row);
         }
         auto accountRow = [&](const QString &account, int side, double sum) {
-            addAccountRow(rows_, ddf::pard3::table_,
+            accountRows_.add(ddf::pard3::table_,
                           {{nm(ddf::pard3::FaktNr), number}, {nm(ddf::pard3::Bsask), account}, {nm(ddf::pard3::Sapoz), side}},
                           {{nm(ddf::pard3::FaktD), date}}, sum, false);
         };
@@ -440,7 +545,7 @@ private:
             post(posting_, 2, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        saleCounter_.raise(number);
+        raise(saleCounter_, false, &Counters::invoice, number);
         touched << nm(S::table_) << nm(ddf::pard2::table_) << nm(ddf::pard3::table_) << nm(ddf::PARDSASK::table_);
         return QStringLiteral("Pardavimo faktūra %1 importuota: %2").arg(f.at(2)).arg(number);
     }
@@ -469,7 +574,7 @@ private:
         readLines(lines, why, &amounts, &dates);
         if (!why.isEmpty()) throw Refusal{why};
 
-        const Counters c = readCounters(table(ddf::PIRKSASK::table_), true);
+        const Counters c = counters(true);
         // One posting decision per document, on its date.
         const bool posts = c.postFrom <= date;
         const int number = int(paymentNumbers_.free(c.payment + 1, posts ? 5 : 0));
@@ -500,7 +605,7 @@ private:
             writeRow(nm(ddf::mok2::table_), p);
             pay(doc, p);
             for (const auto &[account, side] : {std::pair{supplier, 1}, {method->money, 2}})
-                addAccountRow(rows_, ddf::mok3::table_,
+                accountRows_.add(ddf::mok3::table_,
                               {{nm(ddf::mok3::Mnum), number}, {nm(ddf::mok3::Bsask), account}, {nm(ddf::mok3::Sapoz), side}},
                               {}, amounts.at(i), true);
             ledger << postingLine(supplier, 1, amounts.at(i), method->money) << postingLine(method->money, 2, amounts.at(i), QString());
@@ -509,7 +614,7 @@ private:
             post(posting_, 5, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        paymentCounter_.raise(number);
+        raise(paymentCounter_, true, &Counters::payment, number);
         touched << nm(H::table_) << nm(ddf::mok2::table_) << nm(ddf::mok3::table_) << nm(ddf::PIRKSASK::table_);
         return QStringLiteral("Mokėjimas %1 importuotas: %2").arg(f.at(2)).arg(number);
     }
@@ -534,7 +639,7 @@ private:
         if (!why.isEmpty()) throw Refusal{why};
 
         const bool confirmed = options_.confirmReceipts;
-        const Counters c = readCounters(table(ddf::PARDSASK::table_), false);
+        const Counters c = counters(false);
         const bool posts = confirmed && c.postFrom <= date;
         const int number = int(receiptNumbers_.free(c.payment + 1, posts ? 3 : 0));
         const ddf::rows::ipl1 h = header<ddf::rows::ipl1>(r, number, date, method->header, amount, confirmed, posts);
@@ -564,7 +669,7 @@ private:
             if (!confirmed) continue;
             pay(doc, p);
             for (const auto &[account, side] : {std::pair{method->money, 1}, {buyer, 2}})
-                addAccountRow(rows_, ddf::ipl3::table_,
+                accountRows_.add(ddf::ipl3::table_,
                               {{nm(ddf::ipl3::Mnum), number}, {nm(ddf::ipl3::Bsask), account}, {nm(ddf::ipl3::Sapoz), side}},
                               {}, amounts.at(i), true);
             ledger << postingLine(method->money, 1, amounts.at(i), buyer) << postingLine(buyer, 2, amounts.at(i), QString());
@@ -573,7 +678,7 @@ private:
             post(posting_, 3, number, date, r, ledger);
             touched << nm(ddf::Buh1::table_) << nm(ddf::buh2::table_);
         }
-        receiptCounter_.raise(number);
+        raise(receiptCounter_, false, &Counters::payment, number);
         touched << nm(H::table_) << nm(ddf::ipl2::table_) << nm(ddf::ipl3::table_) << nm(ddf::PARDSASK::table_);
         return QStringLiteral("Įplauka %1 importuota: %2").arg(f.at(2)).arg(number);
     }
@@ -702,6 +807,19 @@ private:
     core::PostingBatch posting_;
     DocumentNumbers bookNumbers_, purchaseNumbers_, saleNumbers_, paymentNumbers_, receiptNumbers_;
     TableCounter bookCounter_, purchaseCounter_, paymentCounter_, saleCounter_, receiptCounter_;
+    AccountRowBatch accountRows_;  // the open document's
+    // What the open batch holds: the counters as read in its transaction and
+    // raised by its kept documents, the highest number each counter got, and
+    // the open document's raises.
+    std::optional<Counters> purchaseCounters_, saleCounters_;
+    std::vector<std::pair<TableCounter *, qint64>> raised_;
+    struct Raise {
+        TableCounter *counter;
+        bool purchases;
+        qint64 Counters::*field;
+        qint64 number;
+    };
+    std::vector<Raise> documentRaises_;
     std::map<QString, std::unique_ptr<db::Table>> written_;
     db::Table bookByClient_, salesByDocument_;
 };
@@ -792,7 +910,10 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
     // batch is committed. A refusal waits for the documents before it, so the
     // report keeps the file's order.
     BatchedSaves batches(options.batchDocuments);
-    if (options.beforeBatchCommit) batches.setBeforeCommit(options.beforeBatchCommit);
+    batches.setBeforeCommit([&former, &options] {
+        former.batchEnding();
+        if (options.beforeBatchCommit) options.beforeBatchCommit();
+    });
     qint64 done = 0;
     for (DvtDocumentRecord &r : out.documents) {
         if (progress.cancelRequested()) {
@@ -820,9 +941,10 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
             db::Transaction savepoint;
             QString formed;
             former.form(r, &formed);
-            former.flushPostings();
+            former.flush();
             if (options.beforeCommit) options.beforeCommit(r);
             savepoint.commit();
+            former.documentKept();
             const QString number = r.fields.at(2);
             batches.written(
                 [&out, line, formed] {
@@ -831,10 +953,10 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
                 },
                 [&out, line, number](const QString &why) { out.report.refused(line, number + QStringLiteral(": ") + why); });
         } catch (const dvtdoc::Refusal &refusal) {
-            former.discardPostings();
+            former.documentDropped();
             for (const QString &why : refusal.reasons) refuse(why);
         } catch (const std::exception &e) {
-            former.discardPostings();
+            former.documentDropped();
             refuse(r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
     }

@@ -14,6 +14,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -175,6 +177,37 @@ struct DocumentNumbers::Impl {
     QString folder;
     documents::NumberSeries series;
     db::Table numbers, operations;
+    bool keepHighest = false;
+    std::optional<qint64> highest;            // of the series, this transaction
+    std::map<int, qint64> highestOperations;  // by ledger type, this transaction
+    void openOperations() {
+        if (operations.isOpen()) return;
+        operations.setFolder(folder);
+        operations.setTableName(QString::fromLatin1(ddf::Buh1::table_));
+        operations.open(db::OpenMode::ReadOnly);
+    }
+    // Whether the number is above every number the series and the
+    // operations of the ledger type hold (read once per transaction).
+    bool aboveHighest(qint64 number, int ledgerType) {
+        if (!highest) highest = documents::lastNumber(numbers, series.prefix, series.numberField);
+        if (number <= *highest) return false;
+        if (ledgerType <= 0) return true;
+        auto it = highestOperations.find(ledgerType);
+        if (it == highestOperations.end()) {
+            openOperations();
+            it = highestOperations
+                     .emplace(ledgerType,
+                              documents::lastNumber(operations, {ledgerType}, QString::fromLatin1(ddf::Buh1::Dnum)))
+                     .first;
+        }
+        return number > it->second;
+    }
+    void given(qint64 number, int ledgerType) {
+        if (highest) highest = std::max(*highest, number);
+        if (ledgerType <= 0) return;
+        const auto it = highestOperations.find(ledgerType);
+        if (it != highestOperations.end()) it->second = std::max(it->second, number);
+    }
     static bool taken(db::Table &t, const QVariantList &prefix, qint64 number) {
         QVariantList key = prefix;
         key << number;
@@ -209,20 +242,29 @@ qint64 DocumentNumbers::free(qint64 wanted, int ledgerType, bool *moved) {
         throw documents::DocumentError(documents::DocumentError::Reason::NotInTransaction,
                                        QStringLiteral("Dokumento numeris imamas tik dokumento įrašymo transakcijoje."));
     const qint64 first = std::max<qint64>(1, wanted);
+    if (d->keepHighest && d->aboveHighest(first, ledgerType)) {
+        d->given(first, ledgerType);
+        if (moved) *moved = first != wanted;
+        return first;
+    }
     qint64 number = Impl::taken(d->numbers, d->series.prefix, first)
                         ? documents::lastNumber(d->numbers, d->series.prefix, d->series.numberField) + 1
                         : first;
     if (ledgerType > 0) {
-        if (!d->operations.isOpen()) {
-            d->operations.setFolder(d->folder);
-            d->operations.setTableName(QString::fromLatin1(ddf::Buh1::table_));
-            d->operations.open(db::OpenMode::ReadOnly);
-        }
+        d->openOperations();
         while (Impl::taken(d->operations, {ledgerType}, number) || Impl::taken(d->numbers, d->series.prefix, number))
             ++number;
     }
+    if (d->keepHighest) d->given(number, ledgerType);
     if (moved) *moved = number != wanted;
     return number;
+}
+
+void DocumentNumbers::keepHighest() { d->keepHighest = true; }
+
+void DocumentNumbers::forget() {
+    d->highest.reset();
+    d->highestOperations.clear();
 }
 
 struct TableCounter::Impl {

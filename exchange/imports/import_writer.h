@@ -100,6 +100,14 @@ public:
     DocumentNumbers(const DocumentNumbers &) = delete;
     DocumentNumbers &operator=(const DocumentNumbers &) = delete;
     qint64 free(qint64 wanted, int ledgerType, bool *moved = nullptr);
+    // For a run whose transactions only it writes into the series: the
+    // series' highest number (and each ledger type's highest operation
+    // number) read once per transaction and raised by every number given
+    // out, so a wanted number above them is free without a look-up. The run
+    // calls forget() before each transaction ends (another program may write
+    // before the next).
+    void keepHighest();
+    void forget();
 
 private:
     struct Impl;

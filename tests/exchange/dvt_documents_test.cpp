@@ -360,6 +360,72 @@ TEST_F(DvtDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsT
     EXPECT_EQ(entries(2, 14), QStringList({"2410 1 20.00 5000", "5000 2 20.00"}));
 }
 
+TEST_F(DvtDocumentsTest, ADocumentRolledBackInsideItsBatchGivesItsNumbersToTheNext) {
+    const QString supplier = QStringLiteral("111111111");
+    // One batch: PF7, PF8 (fails before its commit), SF50, PF9.
+    const QString path = file({
+        rec({{0, "1"}, {1, "2024.03.05"}, {2, "PF7"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "100.00"}, {8, "2441"}, {9, "21.00"}}),
+        rec({{0, "1"}, {1, "2024.03.06"}, {2, "PF8"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "10.00"}}),
+        rec({{0, "3"}, {1, "2024.03.07"}, {2, "SF50"}, {3, "222222222"}, {6, "P100"}, {7, "200.00"}, {8, "4492"}, {9, "42.00"}}),
+        rec({{0, "1"}, {1, "2024.03.09"}, {2, "PF9"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "5.00"}}),
+    });
+    exchange::DvtOptions o;
+    o.beforeCommit = [](const exchange::DvtDocumentRecord &r) {
+        if (r.fields.at(2) == QLatin1String("PF8")) throw std::runtime_error("nutraukta");
+    };
+    const exchange::DvtImportResult r = run(path, o);
+    EXPECT_EQ(r.documentsFormed, 3);
+    EXPECT_EQ(r.report.allLines(), (QStringList{QStringLiteral("1 eilutė: Pirkimo faktūra PF7 importuota: 71"),
+                                                QStringLiteral("KLAIDA 2 eilutė: PF8: nutraukta"),
+                                                QStringLiteral("3 eilutė: Pardavimo faktūra SF50 importuota: 13"),
+                                                QStringLiteral("4 eilutė: Pirkimo faktūra PF9 importuota: 72")}));
+    // PF9 takes what PF8 had taken: book 42, invoice 72, 5.00 without VAT.
+    EXPECT_EQ(rows("pirknyg1.db", {"FaktNr", "TFaktNr", "Suma"}), QStringList({"41.00 PF7 121.00", "42.00 PF9 5.00"}));
+    EXPECT_EQ(rows("pirkim1.db", {"FaktNr", "TFaktNr", "PKnyga"}), QStringList({"71.00 PF7 41.00", "72.00 PF9 42.00"}));
+    EXPECT_EQ(rows("pirkim3.db", {"Bsask", "Sapoz", "Suma"}, {"Faktnr", 72}), QStringList({"4430 2.00 5.00", "6100 1.00 5.00"}));
+    EXPECT_EQ(entries(4, 42), QStringList({"4430 2 5.00", "6100 1 5.00 4430"}));
+    EXPECT_TRUE(entries(4, 43).isEmpty());
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr", "Suma"}), QStringList{"13.00 SF50 242.00"});
+    const auto purchases = row("PIRKSASK.DB", {});
+    EXPECT_EQ(purchases.value("Knygnr"), "42");
+    EXPECT_EQ(purchases.value("Faktnr"), "72");
+    EXPECT_EQ(purchases.value("Moknr"), "20");
+    EXPECT_EQ(row("PARDSASK.DB", {}).value("Faktnr"), "13");
+}
+
+TEST_F(DvtDocumentsTest, EachBatchReadsTheCountersAgain) {
+    const QString supplier = QStringLiteral("111111111");
+    // Batches of one: PF7 | PF9. Between them the counters are raised to 60
+    // and 90 (as another workstation's purchase would): PF9 gets 61 and 91.
+    const QString path = file({
+        rec({{0, "1"}, {1, "2024.03.05"}, {2, "PF7"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "100.00"}, {8, "2441"}, {9, "21.00"}}),
+        rec({{0, "1"}, {1, "2024.03.09"}, {2, "PF9"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "5.00"}}),
+    });
+    exchange::DvtOptions o;
+    o.batchDocuments = 1;
+    int batch = 0;
+    o.beforeBatchCommit = [this, &batch] {
+        if (++batch != 1) return;
+        db::Table t(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+        t.open();
+        t.first();
+        // The first batch has written its raise already.
+        EXPECT_EQ(t.field(QStringLiteral("Knygnr")).asInteger(), 41);
+        EXPECT_EQ(t.field(QStringLiteral("Faktnr")).asInteger(), 71);
+        db::EditGuard e(t);
+        t.field(QStringLiteral("Knygnr")).setValue(60);
+        t.field(QStringLiteral("Faktnr")).setValue(90);
+        e.post();
+    };
+    const exchange::DvtImportResult r = run(path, o);
+    EXPECT_EQ(r.documentsFormed, 2);
+    EXPECT_EQ(rows("pirknyg1.db", {"FaktNr", "TFaktNr"}), QStringList({"41.00 PF7", "61.00 PF9"}));
+    EXPECT_EQ(rows("pirkim1.db", {"FaktNr", "TFaktNr", "PKnyga"}), QStringList({"71.00 PF7 41.00", "91.00 PF9 61.00"}));
+    EXPECT_EQ(entries(4, 61), QStringList({"4430 2 5.00", "6100 1 5.00 4430"}));
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr"), "61");
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Faktnr"), "91");
+}
+
 TEST(DvtAmounts, PurchaseAmountsTakeADecimalComma) {
     struct Case {
         const char *text;
