@@ -25,11 +25,22 @@ constexpr char kTo[] = "2025.01.31";
 
 stock::ReportDecimals glDecimals() { return stock::ReportDecimals{2, 2, 2}; }
 
+// The process's processor seconds (user and system).
+double glProcessor() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The wall seconds of f; its processor seconds printed beside (on a shared
+// machine the wall time mostly measures the other processes).
 template <class F>
 double glTime(F &&f) {
     QElapsedTimer clock;
     clock.start();
+    const double processor = glProcessor();
     f();
+    std::printf("  report processor %.2f s\n", glProcessor() - processor);
     return clock.nsecsElapsed() / 1e9;
 }
 

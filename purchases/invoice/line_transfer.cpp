@@ -146,11 +146,21 @@ void LineTransfer::RunExcelRows(const excel::SheetCells &cells) {
     finish();
 }
 
+void LineTransfer::RunGoodsList(const stock::GoodsListRows &rows, const QString &project, const QString &object) {
+    runGoodsRows(rows.size(), [&](size_t i) -> const stock::GoodsListRow & { return rows[i]; }, project, object);
+}
+
 void LineTransfer::RunGoodsList(const std::vector<stock::GoodsListRow> &rows, const QString &project,
                                 const QString &object) {
+    runGoodsRows(rows.size(), [&](size_t i) -> const stock::GoodsListRow & { return rows[i]; }, project, object);
+}
+
+void LineTransfer::runGoodsRows(size_t count, const std::function<const stock::GoodsListRow &(size_t)> &row,
+                                const QString &project, const QString &object) {
     begin();
     const int p = ltWhole(project), o = ltWhole(object);
-    for (const stock::GoodsListRow &r : rows) {
+    for (size_t i = 0; i < count; ++i) {
+        const stock::GoodsListRow &r = row(i);
         if (r.Kodas.trimmed().isEmpty() || r.Kiekis.value_or(0) <= 0.009)
             continue;
         append(resolve(r.Kodas), r.Kodas.trimmed(), *r.Kiekis, r.KainaBePVM.value_or(0), p, o);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class SheetCells;
 }
 namespace stock {
 struct GoodsListRow;
+class GoodsListRows;
 }
 
 namespace purchases {
@@ -54,6 +56,7 @@ public:
     void RunExcelRows(const excel::SheetCells &cells);
     // Source 2: the rows of a goods list with a code and a quantity above
     // 0.009; the list's project and object criteria when each is a whole number.
+    void RunGoodsList(const stock::GoodsListRows &rows, const QString &project, const QString &object);
     void RunGoodsList(const std::vector<stock::GoodsListRow> &rows, const QString &project, const QString &object);
     // Source 3: the write-off's lines with a code and a quantity above 0.009
     // (their codes are goods codes).
@@ -66,6 +69,8 @@ private:
     bool append(int goods, const QString &shownCode, double quantity, double price, int project, int object);
     void begin();
     void finish();
+    void runGoodsRows(size_t count, const std::function<const stock::GoodsListRow &(size_t)> &row,
+                      const QString &project, const QString &object);
 
     PurchaseInvoiceModel &invoice_;
     int appended_ = 0;

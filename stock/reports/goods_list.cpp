@@ -6,6 +6,7 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
+#include "platform/db/memory_journals.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
 namespace stock {
 
@@ -165,6 +167,23 @@ void GoodsListSums::add(const GoodsListSums &o) {
     litres += o.litres;
 }
 
+const GoodsListRow &GoodsListRows::at(size_t i) const {
+    if (i >= size_)
+        throw std::out_of_range("GoodsListRows::at");
+    return (*this)[i];
+}
+
+void GoodsListRows::push_back(GoodsListRow row) {
+    if (size_ % kBlock == 0)
+        blocks_.push_back(std::make_unique<GoodsListRow[]>(kBlock));
+    (*this)[size_++] = std::move(row);
+}
+
+void GoodsListRows::clear() {
+    blocks_.clear();
+    size_ = 0;
+}
+
 GoodsList::GoodsList(QString dataFolder, QString workFolder, TPrekiuSarasoParametrai params, GoodsListDecimals decimals)
     : folder_(std::move(dataFolder)), p_(std::move(params)), d_(decimals) {
     query_ = BuildGoodsListQuery(folder_, p_);
@@ -203,11 +222,44 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                                                                                      : std::optional<double>(q.real(1)));
     }
 
+    // A year's lines are ordered in memory: sorted runs written to files
+    // and merged back cost several times the sort itself.
+    std::optional<db::SortsInMemory> sorts;
+    sorts.emplace();
     // Built again while this query holds the folder: its tables' names
     // are valid only so long.
     db::Query q(folder_);
     query_ = BuildGoodsListQuery(folder_, p_);
     core::PrepareWithBinds(q, query_.sql);
+    {
+        // The engine orders whole result rows: only the columns read here
+        // go into its sort, the goods items' texts are read once an item.
+        static const char *const read[] = {
+            "Tipas",   "Tipas_1",  "Sutartis",  "TpKodas",      "Kiekis",      "PrKiekis",     "FizinisKiekis",
+            "Vkaina",  "PrKaina",  "Kaina",     "Vsuma",        "Suma",        "PrSuma",       "PirkKaina",
+            "Pisuma",  "PVMKodas", "PVM",       "Poztp",        "PVMsuma",     "Vkursas",      "Vkiekis",
+            "Svoris",  "SvorisBrutto", "NettoSvoris", "BruttoSvoris", "MaxKiekis", "TFaktNr",  "Numeris",
+            "FaktNr",  "Data",     "FaktD",     "PrKodas",      "TekstoNr",    "GoodsRow"};
+        const auto wanted = [&](const QString &name) {
+            for (const char *r : read)
+                if (name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+                    return true;
+            if (p_.form == 1 && name.compare(QStringLiteral("TPav"), Qt::CaseInsensitive) == 0)
+                return true;
+            return grouped && (name.compare(group.key, Qt::CaseInsensitive) == 0 ||
+                               (!group.key2.isEmpty() && name.compare(group.key2, Qt::CaseInsensitive) == 0));
+        };
+        QStringList columns;
+        for (int i = 0, n = q.fieldCount(); i < n; ++i)
+            if (wanted(q.fieldName(i)))
+                columns << QStringLiteral("r.") + q.fieldName(i);
+        core::SqlLines sql = query_.sql;
+        const QString all = QStringLiteral("SELECT * FROM (");
+        if (!sql.lines.isEmpty() && sql.lines.first().startsWith(all) && !columns.isEmpty()) {
+            sql.lines.first().replace(0, all.size(), QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ("));
+            core::PrepareWithBinds(q, sql);
+        }
+    }
     q.exec();
     // The columns read, found once (-1: not in this kind's statement).
     const auto column = [&](const char *name) { return gcColumn(q, gcL(name)); };
@@ -222,8 +274,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
               cBruttoSvoris = column("BruttoSvoris"), cMaxKiekis = column("MaxKiekis"),
               cNumber = column(purchases && p_.supplierInvoiceNumbers ? "TFaktNr" : orders ? "Numeris" : "FaktNr"),
               cDate = column(orders ? "Data" : "FaktD"), cTPav = column("TPav"), cPrKodas = column("PrKodas"),
-              cTekstoNr = column("TekstoNr"), cPrPav = column("PrPav"), cVienet = column("Vienet"),
-              cArtikulas = column("Artikulas"), cKey = grouped ? gcColumn(q, group.key) : -1,
+              cTekstoNr = column("TekstoNr"), cGoodsRow = column("GoodsRow"), cKey = grouped ? gcColumn(q, group.key) : -1,
               cKey2 = group.key2.isEmpty() ? -1 : gcColumn(q, group.key2);
     const auto text = [&](int c) { return q.value(c).toString(); };
     // As QVariant::toDouble() reads it: a number as it is, a blank 0, a text parsed.
@@ -234,6 +285,65 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     };
     const auto isNull = [&](int c) { return q.kind(c) == db::Query::Kind::Null; };
     const auto isG = [&](int c) { return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G"); };
+    // A column's text equals a text read before (a whole number compared
+    // as one: no text made for every line).
+    struct KeyText {
+        QString text;
+        bool whole = false;
+        qint64 number = 0;
+    };
+    const auto keyText = [&](int c) {
+        KeyText k;
+        k.text = text(c);
+        if (q.kind(c) == db::Query::Kind::Integer) {
+            k.whole = true;
+            k.number = q.integer(c);
+        }
+        return k;
+    };
+    const auto sameText = [&](int c, const KeyText &k) {
+        if (k.whole && q.kind(c) == db::Query::Kind::Integer)
+            return q.integer(c) == k.number;
+        return text(c) == k.text;
+    };
+    // A goods item's texts, read once an item by its row (none when the
+    // line's goods code is missing from the goods).
+    struct GoodsTexts {
+        bool found = false;
+        QString name, unit, article;
+    };
+    QHash<qint64, GoodsTexts> goodsTexts;
+    std::unique_ptr<db::Query> goodsRead;
+    const auto textsOf = [&](qint64 goodsRow) -> const GoodsTexts & {
+        if (const auto it = goodsTexts.constFind(goodsRow); it != goodsTexts.cend())
+            return *it;
+        if (!goodsRead) {
+            const db::SqlTable g(folder_, gcL(ddf::prekes::table_), QStringLiteral("g"));
+            goodsRead = std::make_unique<db::Query>(folder_);
+            goodsRead->prepare(QStringLiteral("SELECT g.PrPav, g.Vienet, g.Artikulas FROM %1 WHERE %2 = :r")
+                                   .arg(g.from(), g.addedOrder()));
+        }
+        goodsRead->bind(QStringLiteral("r"), goodsRow);
+        goodsRead->exec();
+        GoodsTexts t;
+        if (!goodsRead->eof() && goodsRead->kind(0) != db::Query::Kind::Null) {
+            t.found = true;
+            t.name = goodsRead->value(0).toString().left(100);
+            t.unit = goodsRead->value(1).toString().left(8);
+            t.article = goodsRead->value(2).toString().left(20);
+        }
+        return *goodsTexts.insert(goodsRow, t);
+    };
+    // A goods code's text, made once a code.
+    QHash<qint64, QString> codeTexts;
+    const auto codeText = [&](int c) -> QString {
+        if (q.kind(c) != db::Query::Kind::Integer)
+            return text(c);
+        const qint64 code = q.integer(c);
+        if (const auto it = codeTexts.constFind(code); it != codeTexts.cend())
+            return *it;
+        return *codeTexts.insert(code, text(c));
+    };
 
     // The contract kind of a purchase row (its contract's purchase or common
     // record of the row's client), read once per contract and client.
@@ -399,12 +509,15 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         std::optional<size_t> goodsRow;
         if (p_.form != 2) {
             GoodsListRow r;
-            r.Kodas = text(cPrKodas);
-            if (!isNull(cPrPav)) {
-                r.Pavadinimas = text(cPrPav).left(100);
-                r.Vnt = text(cVienet).left(8);
-                r.Artikulas = text(cArtikulas).left(20);
-                r.Antraste = 1;
+            r.Kodas = codeText(cPrKodas);
+            if (!isNull(cGoodsRow)) {
+                const GoodsTexts &t = textsOf(q.integer(cGoodsRow));
+                if (t.found) {
+                    r.Pavadinimas = t.name;
+                    r.Vnt = t.unit;
+                    r.Artikulas = t.article;
+                    r.Antraste = 1;
+                }
             }
             rows_.push_back(std::move(r));
             goodsRow = rows_.size() - 1;
@@ -432,20 +545,18 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             totals_.add(goodsBlock([] { return true; }));
     } else {
         GroupNames names(folder_, group, p_.kind, p_.EditKlientas);
-        QString current = QStringLiteral("-999"), current2;
+        KeyText current, current2;
         while (!q.eof()) {
-            current = text(cKey);
-            current2 = cKey2 < 0 ? QString() : text(cKey2);
+            current = keyText(cKey);
+            current2 = cKey2 < 0 ? KeyText() : keyText(cKey2);
             GoodsListRow g;
-            names.fill(g, current, current2, q);
+            names.fill(g, current.text, current2.text, q);
             if (group.grouping == QStringLiteral("Klientas"))
                 g.Antraste = 2;
             rows_.push_back(std::move(g));
             const size_t groupRow = rows_.size() - 1;
             GoodsListSums sums;
-            const auto same = [&] {
-                return text(cKey) == current && (cKey2 < 0 || text(cKey2) == current2);
-            };
+            const auto same = [&] { return sameText(cKey, current) && (cKey2 < 0 || sameText(cKey2, current2)); };
             while (!q.eof() && same())
                 sums.add(goodsBlock(same));
             GoodsListRow t;
@@ -459,6 +570,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         }
     }
     q.close();
+    sorts.reset();
     // The grand total; the totals-only form writes it whatever the blocks.
     if (blocks > 1 || (p_.form == 2 && blocks > 0)) {
         GoodsListRow mark;

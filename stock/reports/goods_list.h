@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <bit>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,15 +26,83 @@ struct GoodsListDecimals {
     static GoodsListDecimals company();
 };
 
+// An optional number in the room of a double (a list holds hundreds of
+// thousands of rows of ten): absent is a signalling NaN of its own payload,
+// which no arithmetic makes. Reads as std::optional<double> does.
+class GoodsListAmount {
+public:
+    GoodsListAmount() = default;
+    GoodsListAmount(std::nullopt_t) {}
+    GoodsListAmount(double v) : v_(v) {}
+    GoodsListAmount(const std::optional<double> &v) : v_(v ? *v : absent()) {}
+    GoodsListAmount &operator=(double v) {
+        v_ = v;
+        return *this;
+    }
+    GoodsListAmount &operator=(std::nullopt_t) {
+        v_ = absent();
+        return *this;
+    }
+    bool has_value() const { return std::bit_cast<quint64>(v_) != kAbsent; }
+    explicit operator bool() const { return has_value(); }
+    double operator*() const { return v_; }
+    double value_or(double otherwise) const { return has_value() ? v_ : otherwise; }
+    operator std::optional<double>() const { return has_value() ? std::optional<double>(v_) : std::nullopt; }
+
+private:
+    static constexpr quint64 kAbsent = 0x7ff4000000000a5dULL;
+    static constexpr double absent() { return std::bit_cast<double>(kAbsent); }
+    double v_ = absent();
+};
+
 // A row of the work table, each number rounded to its column's decimals.
 struct GoodsListRow {
     QString Kodas, Pavadinimas, Vnt;
-    std::optional<double> Kiekis, KainaBePVM, KainaSuPVM, SumaBePVM, SumaSuPVM, PVMSuma;
+    GoodsListAmount Kiekis, KainaBePVM, KainaSuPVM, SumaBePVM, SumaSuPVM, PVMSuma;
     std::optional<int> Antraste;  // 1 goods, 2 client group, 10 totals
-    std::optional<double> SvorisNetto, SvorisBrutto, Fkiekis;
+    GoodsListAmount SvorisNetto, SvorisBrutto, Fkiekis;
     QString Tekstas;
-    std::optional<double> Litrazas;
+    GoodsListAmount Litrazas;
     QString Artikulas;
+};
+
+// The rows in blocks of a fixed size: a year's hundreds of thousands of rows
+// are never copied while the list grows.
+class GoodsListRows {
+public:
+    static constexpr size_t kBlock = 4096;
+
+    class const_iterator {
+    public:
+        const_iterator(const GoodsListRows *rows, size_t i) : rows_(rows), i_(i) {}
+        const GoodsListRow &operator*() const { return (*rows_)[i_]; }
+        const GoodsListRow *operator->() const { return &(*rows_)[i_]; }
+        const_iterator &operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator &o) const { return i_ != o.i_; }
+
+    private:
+        const GoodsListRows *rows_;
+        size_t i_;
+    };
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const GoodsListRow &operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    GoodsListRow &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const GoodsListRow &at(size_t i) const;
+    GoodsListRow &back() { return (*this)[size_ - 1]; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+    void push_back(GoodsListRow row);
+    void clear();
+
+private:
+    std::vector<std::unique_ptr<GoodsListRow[]>> blocks_;
+    size_t size_ = 0;
 };
 
 struct GoodsListSums {
@@ -54,7 +123,7 @@ public:
     const GoodsListQuery &query() const { return query_; }
     const GoodsListDecimals &decimals() const { return d_; }
     const QString &dataFolder() const { return folder_; }
-    const std::vector<GoodsListRow> &rows() const { return rows_; }
+    const GoodsListRows &rows() const { return rows_; }
     // The eight grand totals.
     const GoodsListSums &totals() const { return totals_; }
     QString tableName() const;
@@ -64,7 +133,7 @@ private:
     TPrekiuSarasoParametrai p_;
     GoodsListDecimals d_;
     GoodsListQuery query_;
-    std::vector<GoodsListRow> rows_;
+    GoodsListRows rows_;
     GoodsListSums totals_;
     std::unique_ptr<ReportWorkTable> table_;
 };

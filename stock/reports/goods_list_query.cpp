@@ -209,6 +209,12 @@ GoodsListQuery glInvoiceQuery(const TPrekiuSarasoParametrai &p, bool purchases) 
     return out;
 }
 
+// The goods item's own row (g), by which the list reads each item's texts
+// once rather than carrying them on every line.
+QString glGoodsRow(const QString &f) {
+    return QStringLiteral(", %1 AS GoodsRow").arg(db::SqlTable(f, glL(ddf::prekes::table_), QStringLiteral("g")).addedOrder());
+}
+
 // The fields by which an invoice's lines (l) join their head (h), and the
 // side of its contracts (sutart1.PirkPard: 1 purchase, 0 sale).
 struct GlInvoiceFields {
@@ -268,6 +274,7 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
         "c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet, h.TPoz AS TPoz");
     inner += contract ? QStringLiteral(", k.Asmuo AS Asmuo") : QStringLiteral(", NULL AS Asmuo");
     inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
+    inner += glGoodsRow(f);
     inner += glInvoiceJoins(f, h, l,
                             {ddf::pirkim1::FaktNr, ddf::pirkim1::MTerm, ddf::pirkim1::TpKodas, ddf::pirkim1::Sutartis,
                              ddf::pirkim2::FaktNr, ddf::pirkim2::PrKodas, 1},
@@ -348,6 +355,7 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
                                                "t.Vadybininkas AS PadalVadybininkas")
                               : QString();
     inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
+    inner += glGoodsRow(f);
     inner += glInvoiceJoins(f, h, l,
                             {ddf::pard1::FaktNr, ddf::pard1::MTerm, ddf::pard1::TpKodas, ddf::pard1::Sutartis,
                              ddf::pard2::FaktNr, ddf::pard2::PrKodas, 0},
@@ -419,6 +427,7 @@ GoodsListQuery BuildOrderQuery(const QString &f, const TPrekiuSarasoParametrai &
         "g.MaxKiekis AS MaxKiekis, g.LNr AS LNr, c.PTKat AS PtKat, k.TpPadalinys AS TpPadalinys, k.Asmuo AS Asmuo, "
         "k.Rusis AS Rusis, c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet, g.Artikulas AS Artikulas");
     inner += clientDepartment ? QStringLiteral(", t.PtKat AS PadalPtKat") : QString();
+    inner += glGoodsRow(f);
     // The lines of each order's current version only.
     inner += QStringLiteral(" FROM %1 JOIN %2 ON %3 AND %4 AND %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")
                  .arg(k.from(), l.from(), l.where(glL(ddf::sutart3::PirkPard), QStringLiteral("="), k.field(glL(ddf::sutart1::PirkPard))),

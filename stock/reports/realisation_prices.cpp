@@ -5,12 +5,14 @@
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "platform/db/memory_journals.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
 #include "stock/reports/stock_shortages.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <cmath>
 
@@ -61,8 +63,8 @@ const RpGrouping *rpGrouping(const QString &caption) {
 
 // The columns of the statement.
 enum RpColumn {
-    RpGoods, RpPrice, RpNumber, RpDate, RpTerm, RpQuantity, RpAmount, RpVat, RpSecondRate, RpClientName, RpName,
-    RpUnit, RpGroupValue
+    RpGoods, RpPrice, RpNumber, RpDate, RpTerm, RpQuantity, RpAmount, RpVat, RpSecondRate, RpClientName, RpGoodsRow,
+    RpGroupValue
 };
 
 struct RpSums {
@@ -134,8 +136,12 @@ QString RealisationPrices::sql() const {
                 : caption == QStringLiteral("Padalinys")          ? department
                                                                   : QStringLiteral("h.Agentas");
     }
-    QString s = QStringLiteral("SELECT l.PrKodas, l.Kaina, h.FaktNr, h.FaktD, m.Tipas, l.PrKiekis, l.PrSuma, "
-                               "l.PVMsuma, v.PVMPr2, h.TPav, g.PrPav, g.Vienet, %1 FROM %2 JOIN %3 ON %4 "
+    // The engine orders whole result rows: the invoice's number, date and
+    // client go into its sort only for the form that shows them, the goods
+    // item's texts never (read once an item by its row).
+    const bool lines = p_.form == 1;
+    QString s = QStringLiteral("SELECT l.PrKodas, l.Kaina, %11, m.Tipas, l.PrKiekis, l.PrSuma, "
+                               "l.PVMsuma, v.PVMPr2, %12, %13, %1 FROM %2 JOIN %3 ON %4 "
                                "LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON %10 ")
                     .arg(group, h.from(), l.from(),
                          l.where(rpL(ddf::pard2::FaktNr), QStringLiteral("="), h.field(rpL(ddf::pard1::FaktNr))),
@@ -143,7 +149,9 @@ QString RealisationPrices::sql() const {
                          c.from(),
                          c.where(rpL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(rpL(ddf::pard1::TpKodas))),
                          v.from())
-                    .arg(v.where(rpL(ddf::pvm::PVMKod), QStringLiteral("="), l.field(rpL(ddf::pard2::PVM))));
+                    .arg(v.where(rpL(ddf::pvm::PVMKod), QStringLiteral("="), l.field(rpL(ddf::pard2::PVM))),
+                         lines ? QStringLiteral("h.FaktNr, h.FaktD") : QStringLiteral("NULL, NULL"),
+                         lines ? QStringLiteral("h.TPav") : QStringLiteral("NULL"), g.addedOrder());
     s += QStringLiteral("LEFT JOIN %1 ON %2 WHERE %3 >= ? AND %3 <= ? AND h.TPoz = 'T'")
              .arg(g.from(), g.where(rpL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rpL(ddf::pard2::PrKodas))),
                   h.key(rpL(ddf::pard1::FaktD)));
@@ -190,6 +198,10 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         return r;
     };
 
+    // A year's lines are ordered in memory: sorted runs written to files
+    // and merged back cost several times the sort itself.
+    std::optional<db::SortsInMemory> sorts;
+    sorts.emplace();
     db::Query q(p_.dataFolder);
     q.prepare(sql());
     int b = 1;
@@ -227,9 +239,64 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         return names->eof() ? QString() : names->value(0).toString();
     };
 
+    // A goods item's name and unit, read once an item by its row.
+    struct GoodsTexts {
+        bool named = false;
+        QString name, unit;
+    };
+    QHash<qint64, GoodsTexts> goodsTexts;
+    std::unique_ptr<db::Query> goodsRead;
+    const auto textsOf = [&]() -> GoodsTexts {
+        if (q.kind(RpGoodsRow) == db::Query::Kind::Null)
+            return {};
+        const qint64 goodsRow = q.integer(RpGoodsRow);
+        if (const auto it = goodsTexts.constFind(goodsRow); it != goodsTexts.cend())
+            return *it;
+        if (!goodsRead) {
+            const db::SqlTable g(p_.dataFolder, rpL(ddf::prekes::table_), QStringLiteral("g"));
+            goodsRead = std::make_unique<db::Query>(p_.dataFolder);
+            goodsRead->prepare(
+                QStringLiteral("SELECT g.PrPav, g.Vienet FROM %1 WHERE %2 = :r").arg(g.from(), g.addedOrder()));
+        }
+        goodsRead->bind(QStringLiteral("r"), goodsRow);
+        goodsRead->exec();
+        GoodsTexts t;
+        if (!goodsRead->eof() && goodsRead->kind(0) != db::Query::Kind::Null) {
+            t.named = true;
+            t.name = goodsRead->value(0).toString();
+            t.unit = goodsRead->value(1).toString().left(5);
+        }
+        return *goodsTexts.insert(goodsRow, t);
+    };
+    // The group's value as a text, compared as a number when it is a whole
+    // one (no text made for every line).
+    const auto sameGroupValue = [&](const QString &text, bool whole, qint64 number) {
+        if (whole && q.kind(RpGroupValue) == db::Query::Kind::Integer)
+            return q.integer(RpGroupValue) == number;
+        return q.value(RpGroupValue).toString() == text;
+    };
+    // A return: payment term "G".
+    const auto isReturn = [&] {
+        switch (q.kind(RpTerm)) {
+        case db::Query::Kind::Text:
+            return q.utf8(RpTerm) == QByteArrayView("G");
+        case db::Query::Kind::Blob:
+            return q.value(RpTerm).toString() == QStringLiteral("G");
+        default:
+            return false;
+        }
+    };
+
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
     RpSums group, grand;
     QString groupValue;
+    bool groupWhole = false;
+    qint64 groupNumber = 0;
+    const auto takeGroupValue = [&] {
+        groupValue = q.value(RpGroupValue).toString();
+        groupWhole = q.kind(RpGroupValue) == db::Query::Kind::Integer;
+        groupNumber = groupWhole ? q.integer(RpGroupValue) : 0;
+    };
     bool groupStart = false;
     std::optional<size_t> heading;  // the open group heading of the last form
     const auto finishGroup = [&](bool last) {
@@ -252,7 +319,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         heading.reset();
     };
     if (grouping && !q.eof()) {
-        groupValue = q.value(RpGroupValue).toString();
+        takeGroupValue();
         groupStart = true;
     }
     qint64 done = 0;
@@ -260,9 +327,9 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         const qint64 code = q.integer(RpGoods);
         const double price = q.real(RpPrice);
         RpSums run;
-        if (grouping && q.value(RpGroupValue).toString() != groupValue) {
+        if (grouping && !sameGroupValue(groupValue, groupWhole, groupNumber)) {
             finishGroup(false);
-            groupValue = q.value(RpGroupValue).toString();
+            takeGroupValue();
             group = {};
             groupStart = true;
         }
@@ -278,19 +345,20 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
                 heading = rows_.size() - 1;
             groupStart = false;
         }
-        const bool named = q.kind(RpName) != db::Query::Kind::Null;
-        const QString name = named ? q.value(RpName).toString() : QStringLiteral("Nerasta");
-        const QString unit = named ? q.value(RpUnit).toString().left(5) : QString();
+        const GoodsTexts texts = textsOf();
+        const bool named = texts.named;
+        const QString name = named ? texts.name : QStringLiteral("Nerasta");
+        const QString unit = named ? texts.unit : QString();
         bool first = true;
         while (!q.eof() && q.integer(RpGoods) == code && std::abs(q.real(RpPrice) - price) < 0.0000001 &&
-               (!grouping || q.value(RpGroupValue).toString() == groupValue)) {
+               (!grouping || sameGroupValue(groupValue, groupWhole, groupNumber))) {
             if (scope.stepAndCancelled(++done)) {
                 cancelled_ = true;
                 break;
             }
             // AddSalesLine: a return (payment term "G") counts negatively; a
             // code with a rate included in the amount takes its VAT off.
-            const double sign = q.value(RpTerm).toString() == QStringLiteral("G") ? -1 : 1;
+            const double sign = isReturn() ? -1 : 1;
             const bool included = q.kind(RpSecondRate) != db::Query::Kind::Null && q.real(RpSecondRate) != 0;
             RpSums line;
             line.quantity = q.real(RpQuantity) * sign;
@@ -346,6 +414,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         totalVat = *t.PVMSuma;
     }
     q.close();
+    sorts.reset();
     if (table_) {
         const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
         table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
