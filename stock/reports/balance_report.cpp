@@ -622,12 +622,15 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
         }
     }
     if (texts && !kept.empty()) {
-        // A row per counted line (a movement's two per line), an item's five
-        // and the totals: the store never grows by doubling at this size.
+        // A row per counted line (a movement's two per line) and as many
+        // again for the item and operation rows of each department or group
+        // (up to five per item in each): the store does not grow by
+        // doubling, which would hold it twice for a moment. Room reserved
+        // and not filled takes no memory.
         size_t lines = 0;
         for (size_t f = 0; f < kept.size(); ++f)
             lines += kept[f]->size() * (f == 3 ? 2 : 1);
-        build_->reserve(lines + size_t(std::max<qint64>(goodsCount, 0)) * 5 + 65536);
+        build_->reserve(2 * lines + size_t(std::max<qint64>(goodsCount, 0)) * 5 + 65536);
     }
     GoodsFilter filter{p_.goods, p_.groups, p_.articles};
     const bool completed = walkGoods(p_.dataFolder, filter, pr, [&](const GoodsItem &item) {
