@@ -142,6 +142,12 @@ struct SummaryLabels {
     QString rows;     // Label4, after the build
 };
 
+// The collected document rows of a summary, packed in memory in the order
+// written (a busy company's year is half a million rows; a work table took
+// a tenth of the build to write). Each text is kept as the document table
+// kept it: cut to its field's length.
+class DebtDocumentStore;
+
 class DebtSummary {
 public:
     explicit DebtSummary(DebtSummaryParams params);
@@ -159,9 +165,7 @@ public:
     bool cancelled() const { return cancelled_; }
     SummaryLabels labels() const;
 
-    // The work tables of this summary in the work folder (the document
-    // table's indexes built by the first read of its rows).
-    QString documentsTable() const { return documentsTable_; }  // SkoluDokum
+    // The work tables of this summary in the work folder.
     QString summaryTable() const { return summaryTable_; }      // SkoluSuvest
     QString accountsTable() const { return accountsTable_; }    // SkoluBuh
 
@@ -173,24 +177,24 @@ public:
     SummarySums grandSums() const { return grandSlot1_; }
     // Lines first .. first + count - 1 (1-based).
     std::vector<SummaryRow> summaryRows(int first, int count) const;
-    // The collected rows of one client in the document table's order.
+    // The collected rows of one client in the order of client, date,
+    // number and kind (numbers and kinds without regard to case), then as
+    // written.
     std::vector<DebtDocumentRow> documentRows(qint64 client) const;
-    // Every collected row in the document table's order.
+    // Every collected row in that order.
     std::vector<DebtDocumentRow> allDocumentRows() const;
 
 private:
     struct Impl;
-    // Builds the document table's other indexes once.
-    void indexDocuments() const;
     DebtSummaryParams p_;
     SummaryLayout layout_;
-    QString documentsTable_, summaryTable_, accountsTable_;
+    QString summaryTable_, accountsTable_;
+    std::unique_ptr<DebtDocumentStore> documents_;
     int rowCount_ = 0;
     int firstGrandTotal_ = 1;
     SummarySums grandSlot1_;
     bool cancelled_ = false;
     bool tablesMade_ = false;
-    mutable bool documentsIndexed_ = false;
 };
 
 }  // namespace debts

@@ -19,6 +19,8 @@
 #include <QDate>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace debts {
 
@@ -80,6 +82,146 @@ void add(SummarySums &to, const SummarySums &s) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the document rows
+
+class DebtDocumentStore {
+public:
+    void add(const DebtDocumentRow &r);
+    size_t size() const { return at_.size(); }
+    // The rows of one client, or all, in the order of client, date, number,
+    // kind, then as written.
+    std::vector<DebtDocumentRow> rows(std::optional<qint64> client) const;
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 20;
+    struct Fixed {
+        qint64 Tpkodas;
+        double DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, AvansoSuma;
+        qint32 Enr, DokumentTipas, Vkodas, Pkodas, Dienos, Sutartis;
+    };
+    DebtDocumentRow at(size_t i) const;
+    std::vector<std::string> blocks_;
+    std::vector<quint64> at_;  // block (high half) and offset of each row
+    std::vector<qint64> client_;
+    std::string scratch_;
+};
+
+namespace {
+
+// A text as the document table kept it: cut to the field's length.
+void putDocText(std::string &to, const QString &text, int size) {
+    const QByteArray u = QStringView(text).left(size).toUtf8();
+    const quint16 n = quint16(u.size());
+    to.append(reinterpret_cast<const char *>(&n), sizeof n);
+    to.append(u.constData(), size_t(u.size()));
+}
+
+QString takeDocText(const char *from, size_t &at) {
+    quint16 n = 0;
+    std::memcpy(&n, from + at, sizeof n);
+    at += sizeof n;
+    const QString text = n ? QString::fromUtf8(from + at, qsizetype(n)) : QString();
+    at += n;
+    return text;
+}
+
+}  // namespace
+
+void DebtDocumentStore::add(const DebtDocumentRow &r) {
+    Fixed f{r.Tpkodas,     r.DebetoLikutis, r.KreditoLikutis, r.DebetoApyvarta, r.KreditoApyvarta, r.AvansoSuma,
+            r.Enr,         r.DokumentTipas, r.Vkodas,         r.Pkodas,         r.Dienos,          r.Sutartis};
+    std::string &one = scratch_;
+    one.assign(reinterpret_cast<const char *>(&f), sizeof f);
+    putDocText(one, r.DokumentNr, 35);
+    putDocText(one, r.DokumentData, 10);
+    putDocText(one, r.MokejimNr, 15);
+    putDocText(one, r.MokejimData, 10);
+    putDocText(one, r.Saskaita, 10);
+    putDocText(one, r.Dpoz, 1);
+    putDocText(one, r.OperData, 10);
+    putDocText(one, r.DokumentoNr, 15);
+    putDocText(one, r.SutNumeris, 20);
+    // A full block is left as it is: a buffer growing by doubling would
+    // hold the rows twice for a moment.
+    if (blocks_.empty() || blocks_.back().size() + one.size() > kBlock) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(kBlock);
+    }
+    at_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(blocks_.back().size()));
+    client_.push_back(r.Tpkodas);
+    blocks_.back().append(one);
+}
+
+DebtDocumentRow DebtDocumentStore::at(size_t i) const {
+    const char *block = blocks_[size_t(at_[i] >> 32)].data();
+    size_t pos = size_t(at_[i] & 0xffffffffu);
+    Fixed f;
+    std::memcpy(&f, block + pos, sizeof f);
+    pos += sizeof f;
+    DebtDocumentRow r;
+    r.Enr = f.Enr;
+    r.Tpkodas = f.Tpkodas;
+    r.DokumentTipas = f.DokumentTipas;
+    r.DebetoLikutis = f.DebetoLikutis;
+    r.KreditoLikutis = f.KreditoLikutis;
+    r.DebetoApyvarta = f.DebetoApyvarta;
+    r.KreditoApyvarta = f.KreditoApyvarta;
+    r.AvansoSuma = f.AvansoSuma;
+    r.Vkodas = f.Vkodas;
+    r.Pkodas = f.Pkodas;
+    r.Dienos = f.Dienos;
+    r.Sutartis = f.Sutartis;
+    r.DokumentNr = takeDocText(block, pos);
+    r.DokumentData = takeDocText(block, pos);
+    r.MokejimNr = takeDocText(block, pos);
+    r.MokejimData = takeDocText(block, pos);
+    r.Saskaita = takeDocText(block, pos);
+    r.Dpoz = takeDocText(block, pos);
+    r.OperData = takeDocText(block, pos);
+    r.DokumentoNr = takeDocText(block, pos);
+    r.SutNumeris = takeDocText(block, pos);
+    return r;
+}
+
+std::vector<DebtDocumentRow> DebtDocumentStore::rows(std::optional<qint64> client) const {
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < client_.size(); ++i)
+        if (!client || client_[i] == *client) chosen.push_back(i);
+    // By client, the rows of each as written (Enr rises as they are written).
+    std::stable_sort(chosen.begin(), chosen.end(), [this](size_t a, size_t b) { return client_[a] < client_[b]; });
+    std::vector<DebtDocumentRow> out;
+    out.reserve(chosen.size());
+    for (size_t i : chosen) out.push_back(at(i));
+    struct Key {
+        QByteArray number, kind;
+    };
+    std::vector<Key> keys;
+    for (size_t from = 0; from < out.size();) {
+        size_t to = from + 1;
+        while (to < out.size() && out[to].Tpkodas == out[from].Tpkodas) ++to;
+        keys.clear();
+        std::vector<size_t> order;
+        for (size_t i = from; i < to; ++i) {
+            keys.push_back({out[i].DokumentNr.toUtf8(), out[i].Dpoz.toUtf8()});
+            order.push_back(i - from);
+        }
+        // Dates are yyyy.mm.dd: their order is the same in any collation.
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const DebtDocumentRow &x = out[from + a], &y = out[from + b];
+            if (x.DokumentData != y.DokumentData) return x.DokumentData < y.DokumentData;
+            if (int c = db::compareNoCaseUtf8(keys[a].number, keys[b].number)) return c < 0;
+            if (int c = db::compareNoCaseUtf8(keys[a].kind, keys[b].kind)) return c < 0;
+            return x.Enr < y.Enr;
+        });
+        std::vector<DebtDocumentRow> sorted;
+        sorted.reserve(to - from);
+        for (size_t k : order) sorted.push_back(std::move(out[from + k]));
+        std::move(sorted.begin(), sorted.end(), out.begin() + qsizetype(from));
+        from = to;
+    }
+    return out;
+}
+
 struct DebtSummary::Impl {
     DebtSummary &s;
     const DebtSummaryParams &p;
@@ -89,7 +231,6 @@ struct DebtSummary::Impl {
     QHash<int, QString> currencySigns;
     std::unique_ptr<db::Table> currencies;
     // Rows waiting to be written.
-    std::vector<DebtDocumentRow> documents;
     std::vector<SummaryRow> lines;
     int nextDocument = 0;
     int nextLine = 0;
@@ -345,22 +486,19 @@ void WriteDebtAccountBalances(const QString &dataFolder, const QString &account,
 // (a client of very many documents) holds too many. Each batch is a commit
 // of the work folder (two syncs); the rows held stay under about 70 MB.
 void DebtSummary::Impl::flush(Flush when) {
-    const size_t waiting = documents.size() + lines.size();
-    if (when == Flush::InRange && waiting < 120000) return;
-    if (when == Flush::RangeRead && waiting < 60000) return;
+    const size_t waiting = lines.size();
+    if (when == Flush::InRange && waiting < 60000) return;
+    if (when == Flush::RangeRead && waiting < 30000) return;
     if (waiting == 0) return;
     db::Transaction tx{db::Transaction::Deferred{}};
-    writeDocumentRows(p.workFolder, s.documentsTable_, documents);
     writeSummaryRows(p.workFolder, s.summaryTable_, lines);
     tx.commit();
-    documents.clear();
     lines.clear();
 }
 
 // ---------------------------------------------------------------- the summary
 
 DebtSummary::DebtSummary(DebtSummaryParams params) : p_(std::move(params)), layout_(p_.layout()) {
-    documentsTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluDokum"));
     summaryTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluSuvest"));
     accountsTable_ = freeWorkTableName(p_.workFolder, QStringLiteral("SkoluBuh"));
 }
@@ -368,7 +506,7 @@ DebtSummary::DebtSummary(DebtSummaryParams params) : p_(std::move(params)), layo
 DebtSummary::~DebtSummary() {
     if (!tablesMade_) return;
     try {
-        for (const QString &t : {documentsTable_, summaryTable_, accountsTable_}) db::Folder::dropTable(p_.workFolder, t);
+        for (const QString &t : {summaryTable_, accountsTable_}) db::Folder::dropTable(p_.workFolder, t);
     } catch (const db::DbError &) {
         // A work table another open still holds is left to the work folder's cleanup.
     }
@@ -378,18 +516,16 @@ bool DebtSummary::build(core::WorkProgress *progress) {
     // The rows come in key order and are written in batches with their
     // primary key only. The window pages the summary by its line number and
     // nothing reads it by another key: its other index is never built. The
-    // document table's other indexes are built when its rows are first read
-    // (documentRows), not by every build.
-    const auto primaryOnly = [](db::TableDef def, std::vector<db::IndexDef> &later) {
+    // collected documents stay in memory (documentRows).
+    const auto primaryOnly = [](db::TableDef def) {
         std::vector<db::IndexDef> kept;
-        for (const db::IndexDef &i : def.indexes) (i.primary ? kept : later).push_back(i);
+        for (const db::IndexDef &i : def.indexes)
+            if (i.primary) kept.push_back(i);
         def.indexes = {kept.begin(), kept.end()};
         return def;
     };
-    std::vector<db::IndexDef> documentIndexes, summaryIndexes;
-    documentsIndexed_ = false;
-    db::Folder::createTable(p_.workFolder, documentsTable_, primaryOnly(documentTableDef(), documentIndexes));
-    db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef(), summaryIndexes));
+    documents_ = std::make_unique<DebtDocumentStore>();
+    db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef()));
     db::Folder::createTable(p_.workFolder, accountsTable_, accountTableDef());
     tablesMade_ = true;
     Impl d(*this);
@@ -407,7 +543,7 @@ bool DebtSummary::build(core::WorkProgress *progress) {
             d.collector.collect(rows);
             for (DebtDocumentRow &r : rows.rows()) {
                 r.Enr = ++d.nextDocument;
-                d.documents.push_back(r);
+                documents_->add(r);
             }
             d.summarize(rows);
             d.flush(Impl::Flush::InRange);
@@ -458,23 +594,14 @@ std::vector<SummaryRow> DebtSummary::summaryRows(int first, int count) const {
     return readSummaryRows(p_.workFolder, summaryTable_, first, count);
 }
 
-void DebtSummary::indexDocuments() const {
-    if (documentsIndexed_) return;
-    for (const db::IndexDef &i : documentTableDef().indexes)
-        if (!i.primary) db::Folder::addIndex(p_.workFolder, documentsTable_, i);
-    documentsIndexed_ = true;
-}
-
 std::vector<DebtDocumentRow> DebtSummary::documentRows(qint64 client) const {
-    if (!tablesMade_) return {};
-    indexDocuments();
-    return readDocumentRows(p_.workFolder, documentsTable_, client);
+    if (!documents_) return {};
+    return documents_->rows(client);
 }
 
 std::vector<DebtDocumentRow> DebtSummary::allDocumentRows() const {
-    if (!tablesMade_) return {};
-    indexDocuments();
-    return readDocumentRows(p_.workFolder, documentsTable_, std::nullopt);
+    if (!documents_) return {};
+    return documents_->rows(std::nullopt);
 }
 
 }  // namespace debts

@@ -5,6 +5,8 @@
 #include "core/work_progress.h"
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -51,18 +53,22 @@ QString balPaddedText(const char *kind, const DocLine &l, const QString &departm
 
 // ---------------------------------------------------------------- which lines count
 
-std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, const BalanceRules &rules) {
-    std::vector<BalanceEntry> out;
+namespace {
+
+// The entries of a line into out (at most two: a movement's sides); their
+// number. No allocation: the walk calls it for every line.
+int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, BalanceEntry out[2]) {
     if (l.date > rules.date)
-        return out;
+        return 0;
     const bool confirmed = l.lineMark != MarkBlank || l.headMark != MarkBlank;
     const bool returned = l.returnTerm;
-    BalanceEntry e;
+    BalanceEntry &e = out[0];
+    e = BalanceEntry();
     switch (pass) {
     case BalancePass::Purchases:
         e.department = l.department();
         if (!rules.departments.contains(e.department) || !confirmed)
-            return out;
+            return 0;
         e.quantity = l.quantity;
         e.price = l.price;
         e.value = r2(l.amount) + r2(l.costShare);
@@ -72,12 +78,11 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
         }
         if (rules.texts)
             e.text = balCut(balDocText(" Pi.", l, QString::number(e.department)));
-        out.push_back(e);
-        break;
+        return 1;
     case BalancePass::Sales:
         e.department = l.department();
         if (l.notStocked || !rules.departments.contains(e.department) || !confirmed || l.returnDocument)
-            return out;
+            return 0;
         e.quantity = l.quantity;
         e.price = core::RoundToDecimals(rules.purchasePriceDecimals, l.price);
         e.value = e.quantity * e.price;
@@ -88,25 +93,23 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
         e.balanceSign = -1;
         if (rules.texts)
             e.text = balCut(balDocText(" Pa.", l, QString::number(e.department)));
-        out.push_back(e);
-        break;
+        return 1;
     case BalancePass::WriteOffs:
         e.department = l.headDepartment;
         if (l.lineMark != MarkT || !rules.departments.contains(e.department))
-            return out;
+            return 0;
         e.quantity = l.quantity;
         e.price = l.price;
         e.value = r2(l.amount);
         e.balanceSign = -1;
         if (rules.texts)
             e.text = balCut(balPaddedText("Nu.", l, QString::number(e.department)));
-        out.push_back(e);
-        break;
+        return 1;
     case BalancePass::Movements: {
         const bool sends = l.sender != -99 && rules.departments.contains(l.sender);
         const bool receives = rules.departments.contains(l.receiver);
         if ((!sends && !receives) || !confirmed)
-            return out;
+            return 0;
         e.quantity = l.quantity;
         e.price = l.price;
         e.value = r2(l.amount);
@@ -114,20 +117,28 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
             const QString sender = l.sender == -99 ? QStringLiteral("UL") : QString::number(l.sender);
             e.text = balCut(balPaddedText("VJ.", l, sender + QStringLiteral("->") + QString::number(l.receiver)));
         }
-        if (sends) {
-            BalanceEntry s = e;
-            s.department = l.sender;
-            s.balanceSign = s.ownSign = -1;
-            out.push_back(s);
+        if (!sends) {
+            e.department = l.receiver;
+            return 1;
         }
         if (receives) {
-            e.department = l.receiver;
-            out.push_back(e);
+            out[1] = e;
+            out[1].department = l.receiver;
         }
-        break;
+        e.department = l.sender;
+        e.balanceSign = e.ownSign = -1;
+        return receives ? 2 : 1;
     }
     }
-    return out;
+    return 0;
+}
+
+}  // namespace
+
+std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, const BalanceRules &rules) {
+    BalanceEntry e[2];
+    const int n = entriesOf(pass, l, rules, e);
+    return std::vector<BalanceEntry>(e, e + n);
 }
 
 // ---------------------------------------------------------------- the packed rows
@@ -141,11 +152,11 @@ void putText(std::string &to, const QString &text) {
     to.append(u.constData(), size_t(u.size()));
 }
 
-QString takeText(const std::string &from, size_t &at) {
+QString takeText(const char *from, size_t &at) {
     quint32 n = 0;
-    std::memcpy(&n, from.data() + at, sizeof n);
+    std::memcpy(&n, from + at, sizeof n);
     at += sizeof n;
-    const QString text = QString::fromUtf8(from.data() + at, qsizetype(n));
+    const QString text = QString::fromUtf8(from + at, qsizetype(n));
     at += n;
     return text;
 }
@@ -163,10 +174,20 @@ void BalanceRowStore::add(const At600Row &r, bool marked) {
     p.quantity = r.Kiekis.value_or(0);
     p.price = r.Kaina.value_or(0);
     p.value = r.Suma;
-    p.text = texts_.size();
-    putText(texts_, r.Pavadinimas);
-    putText(texts_, r.Mvnt);
-    putText(texts_, r.PrKodasTxt);
+    // The three texts of a row stand together in one block; a full block is
+    // left as it is (a buffer that grows by doubling would hold twice the
+    // texts for a moment).
+    std::string &one = scratch_;
+    one.clear();
+    putText(one, r.Pavadinimas);
+    putText(one, r.Mvnt);
+    putText(one, r.PrKodasTxt);
+    if (texts_.empty() || texts_.back().size() + one.size() > kTextBlock) {
+        texts_.emplace_back();
+        texts_.back().reserve(std::max(kTextBlock, one.size()));
+    }
+    p.text = (quint64(texts_.size() - 1) << 32) | quint64(texts_.back().size());
+    texts_.back().append(one);
     rows_.push_back(p);
 }
 
@@ -183,10 +204,11 @@ At600Row BalanceRowStore::at(size_t i) const {
     if (p.flags & 2)
         r.Kaina = p.price;
     r.Suma = p.value;
-    size_t at = size_t(p.text);
-    r.Pavadinimas = takeText(texts_, at);
-    r.Mvnt = takeText(texts_, at);
-    r.PrKodasTxt = takeText(texts_, at);
+    const char *block = texts_[size_t(p.text >> 32)].data();
+    size_t at = size_t(p.text & 0xffffffffu);
+    r.Pavadinimas = takeText(block, at);
+    r.Mvnt = takeText(block, at);
+    r.PrKodasTxt = takeText(block, at);
     return r;
 }
 
@@ -208,6 +230,8 @@ void BalanceRowStore::clear() {
     texts_.clear();
     texts_.shrink_to_fit();
 }
+
+void BalanceRowStore::reserve(size_t rows) { rows_.reserve(rows); }
 
 // ---------------------------------------------------------------- the rows
 
@@ -367,8 +391,11 @@ BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &ite
     d->startItem(item.code);
     PassResult result;
     int documents = 0;
+    BalanceEntry entries[2];
     for (const DocLine &l : lines) {
-        for (const BalanceEntry &e : balanceEntries(pass, l, d->rules)) {
+        const int n = entriesOf(pass, l, d->rules, entries);
+        for (int i = 0; i < n; ++i) {
+            const BalanceEntry &e = entries[i];
             result.found = true;
             const int sign = pass == BalancePass::Movements ? e.balanceSign : 1;
             if (pass == BalancePass::Purchases)
@@ -394,6 +421,8 @@ void BalanceRows::addEmptyItemRow(const GoodsItem &item) {
     t.Suma = 0;
     d->append(std::move(t), true);
 }
+
+void BalanceRows::reserve(size_t rows) { d->store.reserve(rows); }
 
 BalanceRowStore BalanceRows::takeStore() {
     d->finishItem();
@@ -446,6 +475,122 @@ BalanceRows::PassResult StockBalanceReport::CalculateInternalMovements(const Goo
     return build_->pass(BalancePass::Movements, item, lines);
 }
 
+namespace {
+
+// What the balance needs of a line read whole, kept small (a year of a busy
+// company is a million lines): the header's values with it, its texts by
+// the scan's pointer.
+struct KeptLine {
+    qint32 goods, date, number, lineNo;
+    qint32 a, b;  // the line's and the header's department; a movement's sender and receiver
+    quint8 lineMark, headMark, flags;
+    const DocTexts *texts;
+    double quantity, price, amount, costShare;
+};
+constexpr quint8 kReturnDocument = 1, kReturnTerm = 2, kNotStocked = 4;
+
+// One family's lines in the order the walk takes them: by goods, then date,
+// number and line, ties in the order read.
+class KeptLines {
+public:
+    KeptLines(const QString &dataFolder, DocFamily family, const QString &lastDate, bool texts)
+        : family_(family), scan_(dataFolder, family, lastDate, texts) {
+        lines_.reserve(scan_.rowsToReserve());
+        const bool moves = family == DocFamily::Movements;
+        scan_.run([this, moves](const DocLine &l) {
+            KeptLine k;
+            k.goods = l.goods;
+            k.date = l.date;
+            k.number = qint32(l.number);
+            k.lineNo = qint32(l.lineNo);
+            k.a = moves ? l.sender : l.lineDepartment;
+            k.b = moves ? l.receiver : l.headDepartment;
+            k.lineMark = l.lineMark;
+            k.headMark = l.headMark;
+            k.flags = quint8((l.returnDocument ? kReturnDocument : 0) | (l.returnTerm ? kReturnTerm : 0) |
+                             (l.notStocked ? kNotStocked : 0));
+            k.texts = l.texts;
+            k.quantity = l.quantity;
+            k.price = l.price;
+            k.amount = l.amount;
+            k.costShare = l.costShare;
+            lines_.push_back(k);
+        });
+        lines_.shrink_to_fit();
+        sort();
+    }
+
+    size_t size() const { return lines_.size(); }
+    // The lines of the goods item, items asked for in rising order.
+    DocLines linesOf(int goods) {
+        while (at_ < order_.size() && lines_[order_[at_]].goods < goods)
+            ++at_;
+        buffer_.clear();
+        const bool moves = family_ == DocFamily::Movements;
+        for (; at_ < order_.size() && lines_[order_[at_]].goods == goods; ++at_) {
+            const KeptLine &k = lines_[order_[at_]];
+            DocLine &l = buffer_.emplace_back();
+            l.goods = k.goods;
+            l.date = k.date;
+            l.number = k.number;
+            l.lineNo = k.lineNo;
+            if (moves) {
+                l.sender = k.a;
+                l.receiver = k.b;
+            } else {
+                l.lineDepartment = k.a;
+                l.headDepartment = k.b;
+            }
+            l.lineMark = DocMark(k.lineMark);
+            l.headMark = DocMark(k.headMark);
+            l.returnDocument = (k.flags & kReturnDocument) != 0;
+            l.returnTerm = (k.flags & kReturnTerm) != 0;
+            l.notStocked = (k.flags & kNotStocked) != 0;
+            l.texts = k.texts;
+            l.quantity = k.quantity;
+            l.price = k.price;
+            l.amount = k.amount;
+            l.costShare = k.costShare;
+        }
+        return buffer_;
+    }
+
+private:
+    // By goods through 64-bit keys (goods, position), then each item's few
+    // lines by date, number and line, stably.
+    void sort() {
+        const size_t n = lines_.size();
+        std::vector<quint64> keys(n);
+        for (size_t i = 0; i < n; ++i)
+            keys[i] = (quint64(quint32(lines_[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+        std::sort(keys.begin(), keys.end());
+        order_.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            order_[i] = quint32(keys[i]);
+        keys = {};
+        const auto before = [this](quint32 x, quint32 y) {
+            const KeptLine &a = lines_[x], &b = lines_[y];
+            return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
+        };
+        for (size_t from = 0; from < n;) {
+            size_t to = from + 1;
+            while (to < n && lines_[order_[to]].goods == lines_[order_[from]].goods)
+                ++to;
+            std::stable_sort(order_.begin() + qsizetype(from), order_.begin() + qsizetype(to), before);
+            from = to;
+        }
+    }
+
+    DocFamily family_;
+    DocLineScan scan_;  // holds the texts the lines point to
+    std::vector<KeptLine> lines_;
+    std::vector<quint32> order_;
+    size_t at_ = 0;
+    std::vector<DocLine> buffer_;
+};
+
+}  // namespace
+
 void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     core::WorkProgressScope scope(progress);
     core::WorkProgress &pr = scope.progress();
@@ -453,34 +598,56 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     totals_.reset();
     build_ = std::make_unique<BalanceRows>(p_, p_.dataFolder);
     BalanceTotals t;
-    pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), countGoods(p_.dataFolder, p_.goods));
+    const qint64 goodsCount = countGoods(p_.dataFolder, p_.goods);
+    pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), goodsCount);
     const bool texts = p_.detail >= 3;
-    // All goods read each line table once in its own order (a walk through
-    // the goods index fetches each line from another page: three times
-    // slower on the 1,000,000-line company); a range of goods through the
-    // goods index.
-    auto purchases = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Purchases, p_.goods, p_.date, texts);
-    auto sales = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Sales, p_.goods, p_.date, texts);
-    auto writeOffs = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::WriteOffs, p_.goods, p_.date, texts);
-    auto movements = std::make_unique<DocLineReader>(p_.dataFolder, DocFamily::Movements, p_.goods, p_.date, texts);
+    // All goods read each line table once in its own order, keeping a few
+    // values of each line (a walk through the goods index fetches each line
+    // from another page: three times slower on the 1,000,000-line company);
+    // a range of goods through the goods index.
+    using Lines = std::function<DocLines(int)>;
+    std::array<Lines, 4> linesOf;
+    std::vector<std::unique_ptr<KeptLines>> kept;
+    std::vector<std::unique_ptr<DocLineReader>> readers;
+    const DocFamily families[] = {DocFamily::Purchases, DocFamily::Sales, DocFamily::WriteOffs, DocFamily::Movements};
+    for (size_t f = 0; f < 4; ++f) {
+        if (!p_.goods.given) {
+            KeptLines *k = kept.emplace_back(std::make_unique<KeptLines>(p_.dataFolder, families[f], p_.date, texts)).get();
+            linesOf[f] = [k](int goods) { return k->linesOf(goods); };
+        } else {
+            DocLineReader *r =
+                readers.emplace_back(std::make_unique<DocLineReader>(p_.dataFolder, families[f], p_.goods, p_.date, texts))
+                    .get();
+            linesOf[f] = [r](int goods) { return r->linesOf(goods); };
+        }
+    }
+    if (texts && !kept.empty()) {
+        // A row per counted line (a movement's two per line) and as many
+        // again for the item and operation rows of each department or group
+        // (up to five per item in each): the store does not grow by
+        // doubling, which would hold it twice for a moment. Room reserved
+        // and not filled takes no memory.
+        size_t lines = 0;
+        for (size_t f = 0; f < kept.size(); ++f)
+            lines += kept[f]->size() * (f == 3 ? 2 : 1);
+        build_->reserve(2 * lines + size_t(std::max<qint64>(goodsCount, 0)) * 5 + 65536);
+    }
     GoodsFilter filter{p_.goods, p_.groups, p_.articles};
     const bool completed = walkGoods(p_.dataFolder, filter, pr, [&](const GoodsItem &item) {
-        const BalanceRows::PassResult a = CalculatePurchases(item, purchases->linesOf(item.code));
+        const BalanceRows::PassResult a = CalculatePurchases(item, linesOf[0](item.code));
         if (!a.found && p_.showEmptyRows)
             build_->addEmptyItemRow(item);
-        const BalanceRows::PassResult s = CalculateSalesAtCost(item, sales->linesOf(item.code));
-        const BalanceRows::PassResult w = CalculateWriteOffs(item, writeOffs->linesOf(item.code));
-        const BalanceRows::PassResult m = CalculateInternalMovements(item, movements->linesOf(item.code));
+        const BalanceRows::PassResult s = CalculateSalesAtCost(item, linesOf[1](item.code));
+        const BalanceRows::PassResult w = CalculateWriteOffs(item, linesOf[2](item.code));
+        const BalanceRows::PassResult m = CalculateInternalMovements(item, linesOf[3](item.code));
         t.purchases += a.value;
         t.sales += s.value;
         t.writeOffs += w.value;
         t.movements += m.value;
         t.balance += a.value - s.value - w.value + m.value;
     });
-    purchases.reset();
-    sales.reset();
-    writeOffs.reset();
-    movements.reset();
+    kept.clear();
+    readers.clear();
     rows_ = build_->takeStore();
     build_.reset();
     cancelled_ = !completed;

@@ -97,16 +97,19 @@ public:
     // Drops the marked rows.
     void removeMarked();
     void clear();
+    void reserve(size_t rows);
 
 private:
+    static constexpr size_t kTextBlock = size_t(1) << 20;
     struct Packed {
         int key[5];
         quint8 flags;  // 1 quantity set, 2 price set, 4 marked
         double quantity, price, value;
-        quint64 text;  // offset of the three texts in texts_
+        quint64 text;  // block of texts_ (high half) and offset of the three texts in it
     };
     std::vector<Packed> rows_;
-    std::string texts_;
+    std::vector<std::string> texts_;
+    std::string scratch_;
 };
 
 // The rows of At600 while the walk builds them, found by their key. The
@@ -128,6 +131,8 @@ public:
     PassResult pass(BalancePass pass, const GoodsItem &item, DocLines lines);
     // The zero item row of a goods item without purchases.
     void addEmptyItemRow(const GoodsItem &item);
+    // Room for the rows of a report by documents.
+    void reserve(size_t rows);
     // The rows in key order, taken out of the builder.
     std::vector<At600Row> takeSorted();
     // The same, packed; the rows of zero balances marked.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 namespace stock {
 
@@ -257,7 +258,9 @@ struct FamilySql {
     QString headNumber;
 };
 
-FamilySql familySql(const QString &dataFolder, DocFamily family, bool withTexts) {
+// plain: marks, kinds and dates as stored, for a reader that turns them
+// into numbers itself (scanMark, scanIs, scanDate give the same values).
+FamilySql familySql(const QString &dataFolder, DocFamily family, bool withTexts, bool plain = false) {
     using namespace ddf;
     const FamilyTables t = familyTables(family);
     const db::SqlTable l(dataFolder, srcL(t.lines), QStringLiteral("l"));
@@ -271,13 +274,19 @@ FamilySql familySql(const QString &dataFolder, DocFamily family, bool withTexts)
     const auto text = [&](const QString &column) { return withTexts ? column : QStringLiteral("NULL"); };
     // Marks and kinds come as small numbers and dates as yyyymmdd: a line
     // holds no text of its own.
-    const auto mark = [](const QString &column) {
+    const auto mark = [plain](const QString &column) {
+        if (plain)
+            return column;
         return QStringLiteral("CASE WHEN trim(%1) = 'T' THEN 2 WHEN trim(%1) <> '' THEN 1 ELSE 0 END").arg(column);
     };
-    const auto is = [](const QString &column, const char *value) {
+    const auto is = [plain](const QString &column, const char *value) {
+        if (plain)
+            return column;
         return QStringLiteral("CASE WHEN trim(%1) = '%2' THEN 1 ELSE 0 END").arg(column, QLatin1String(value));
     };
-    const auto date = [](const QString &column) {
+    const auto date = [plain](const QString &column) {
+        if (plain)
+            return column;
         return QStringLiteral("CAST(substr(%1, 1, 4) || substr(%1, 6, 2) || substr(%1, 9, 2) AS INTEGER)").arg(column);
     };
     const char *headTerm = nullptr;
@@ -614,6 +623,199 @@ DocLines DocLineReader::linesOf(int goods) {
     }
     std::stable_sort(d->current.begin(), d->current.end(), lineBefore);
     return d->current;
+}
+
+// ---------------------------------------------------------------- a typed scan
+
+namespace {
+
+// A whole number as the QVariant read gave it: an integer as it is, a
+// blank as 0, anything else through QVariant (a rare kind, not the walk's).
+qint64 scanInteger(const db::Query &q, int c) {
+    switch (q.kind(c)) {
+    case db::Query::Kind::Integer: return q.integer(c);
+    case db::Query::Kind::Null: return 0;
+    default: return q.value(c).toLongLong();
+    }
+}
+
+double scanReal(const db::Query &q, int c) {
+    switch (q.kind(c)) {
+    case db::Query::Kind::Integer:
+    case db::Query::Kind::Real: return q.real(c);
+    case db::Query::Kind::Null: return 0;
+    default: return q.value(c).toDouble();
+    }
+}
+
+// A text column's value with the spaces at both ends cut, as trim() cuts
+// them; null for a blank.
+QByteArrayView scanTrimmed(const db::Query &q, int c) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return {};
+    if (kind != db::Query::Kind::Text)
+        return {};  // not a text: handled by the callers' slow path
+    QByteArrayView v = q.utf8(c);
+    while (!v.isEmpty() && v.front() == ' ')
+        v = v.sliced(1);
+    while (!v.isEmpty() && v.back() == ' ')
+        v.chop(1);
+    return v;
+}
+
+// The mark of a TPoz column: 2 for "T", 1 for another text, 0 for blank.
+DocMark scanMark(const db::Query &q, int c) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return MarkBlank;
+    if (kind != db::Query::Kind::Text) {
+        const QString t = q.value(c).toString().trimmed();
+        return t == QLatin1String("T") ? MarkT : t.isEmpty() ? MarkBlank : MarkOther;
+    }
+    const QByteArrayView v = scanTrimmed(q, c);
+    return v == QByteArrayView("T") ? MarkT : v.isEmpty() ? MarkBlank : MarkOther;
+}
+
+// Whether a kind column holds the one-letter value (spaces cut).
+bool scanIs(const db::Query &q, int c, char value) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return false;
+    if (kind != db::Query::Kind::Text)
+        return q.value(c).toString().trimmed() == QString(QLatin1Char(value));
+    const QByteArrayView v = scanTrimmed(q, c);
+    return v.size() == 1 && v.front() == value;
+}
+
+// A date text yyyy.mm.dd as yyyymmdd: the characters 1-4, 6-7 and 9-10 taken
+// as one whole number, its leading digits (0 for none).
+int scanDate(const db::Query &q, int c) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return 0;
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    const QByteArrayView view = kind == db::Query::Kind::Text ? q.utf8(c) : QByteArrayView();
+    const char *t = view.data();
+    if (view.size() == 10 && digit(t[0]) && digit(t[1]) && digit(t[2]) && digit(t[3]) && digit(t[5]) && digit(t[6]) &&
+        digit(t[8]) && digit(t[9]))
+        return (t[0] - '0') * 10000000 + (t[1] - '0') * 1000000 + (t[2] - '0') * 100000 + (t[3] - '0') * 10000 +
+               (t[5] - '0') * 1000 + (t[6] - '0') * 100 + (t[8] - '0') * 10 + (t[9] - '0');
+    // Any other text as the statement's substr and CAST took it.
+    const QString s = kind == db::Query::Kind::Text ? QString::fromUtf8(view) : q.value(c).toString();
+    const QString joined = s.mid(0, 4) + s.mid(5, 2) + s.mid(8, 2);
+    qsizetype i = 0;
+    while (i < joined.size() && joined[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < joined.size() && (joined[i] == u'-' || joined[i] == u'+'))
+        negative = joined[i++] == u'-';
+    qint64 v = 0;
+    for (; i < joined.size() && joined[i] >= u'0' && joined[i] <= u'9' && v < 100000000000LL; ++i)
+        v = v * 10 + (joined[i].unicode() - u'0');
+    return int(negative ? -v : v);
+}
+
+void scanHeadValues(const db::Query &q, DocLine &l) {
+    l.headDepartment = int(scanInteger(q, LcHeadDept));
+    l.headMark = scanMark(q, LcHeadMark);
+    l.returnDocument = scanIs(q, LcHeadKind, 'G');
+    l.returnTerm = scanIs(q, LcTermKind, 'G');
+    l.sender = int(scanInteger(q, LcSender));
+    l.receiver = int(scanInteger(q, LcReceiver));
+}
+
+void scanLineValues(const db::Query &q, DocLine &l) {
+    l.goods = int(scanInteger(q, LcGoods));
+    l.date = scanDate(q, LcDate);
+    l.number = scanInteger(q, LcNumber);
+    l.lineNo = scanInteger(q, LcLineNo);
+    l.lineDepartment = q.kind(LcLineDept) == db::Query::Kind::Null ? DocLine::kBlank : int(scanInteger(q, LcLineDept));
+    l.lineMark = scanMark(q, LcLineMark);
+    l.notStocked = scanIs(q, LcFlag, '3');
+    l.quantity = scanReal(q, LcQuantity);
+    l.price = scanReal(q, LcPrice);
+    l.salePrice = scanReal(q, LcSalePrice);
+    l.amount = scanReal(q, LcAmount);
+    l.costShare = scanReal(q, LcCostShare);
+    l.profit = scanReal(q, LcProfit);
+}
+
+}  // namespace
+
+struct DocLineScan::Impl {
+    QString folder;
+    DocFamily family;
+    QString lastDate;
+    bool texts = false;
+    std::deque<DocTexts> textStore;
+};
+
+DocLineScan::DocLineScan(const QString &dataFolder, DocFamily family, const QString &lastDate, bool withTexts)
+    : d(new Impl) {
+    d->folder = dataFolder;
+    d->family = family;
+    d->lastDate = lastDate;
+    d->texts = withTexts;
+}
+
+DocLineScan::~DocLineScan() = default;
+
+size_t DocLineScan::rowsToReserve() const {
+    return stock::rowsToReserve(d->folder,
+                                db::SqlTable(d->folder, srcL(familyTables(d->family).lines), QStringLiteral("l")));
+}
+
+void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
+    const FamilySql f = familySql(d->folder, d->family, d->texts, true);
+    // The headers by number, each with its values and texts.
+    std::unordered_map<qint64, DocLine> heads;
+    {
+        QStringList columns = f.columns;
+        for (int c : {LcGoods, LcDate, LcLineNo, LcLineDept, LcLineMark, LcFlag, LcQuantity, LcPrice, LcSalePrice,
+                      LcAmount, LcCostShare, LcProfit})
+            columns[c] = QStringLiteral("NULL");
+        columns[LcNumber] = f.headNumber;
+        db::Query q(d->folder);
+        q.prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), f.heads, f.terms));
+        DocLine h;
+        for (q.exec(); !q.eof(); q.next()) {
+            const qint64 number = scanInteger(q, LcNumber);
+            scanHeadValues(q, h);
+            h.texts = nullptr;
+            if (d->texts) {
+                d->textStore.push_back({q.value(LcPartner).toString(), q.value(LcDocText).toString()});
+                h.texts = &d->textStore.back();
+            }
+            heads.insert_or_assign(number, h);
+        }
+    }
+    QStringList columns = f.columns;
+    for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
+        columns[c] = QStringLiteral("NULL");
+    db::Query q(d->folder);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate));
+    q.bind(QStringLiteral("last"), d->lastDate);
+    // A document's lines mostly stand together: its header is looked up
+    // once for them.
+    DocLine l;
+    bool headed = false, known = false;
+    qint64 number = 0;
+    for (q.exec(); !q.eof(); q.next()) {
+        const qint64 n = scanInteger(q, LcNumber);
+        if (!known || n != number) {
+            const auto h = heads.find(n);
+            number = n;
+            known = true;
+            headed = h != heads.end();
+            if (headed)
+                l = h->second;
+        }
+        if (!headed)
+            continue;  // a line without its header
+        scanLineValues(q, l);
+        visit(l);
+    }
 }
 
 // ---------------------------------------------------------------- departments

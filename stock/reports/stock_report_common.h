@@ -213,6 +213,29 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Every line of a family dated up to lastDate whose header exists, in the
+// line table's own order: the header table read once, then the line table
+// once, each value read as SQLite holds it (no QVariant per column) and
+// nothing kept but the headers. A report that needs the lines in goods
+// order keeps what it needs of each line itself.
+class DocLineScan {
+public:
+    DocLineScan(const QString &dataFolder, DocFamily family, const QString &lastDate, bool withTexts);
+    ~DocLineScan();
+    DocLineScan(const DocLineScan &) = delete;
+    DocLineScan &operator=(const DocLineScan &) = delete;
+
+    // The room to reserve for the lines (rowsToReserve of the line table).
+    size_t rowsToReserve() const;
+    // visit() gets each line, the same object refilled, with its header's
+    // values; its texts (withTexts) stay valid while the scan lives.
+    void run(const std::function<void(const DocLine &)> &visit);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 // Department names of Padal.db, each read once by its key.
 class DepartmentNames {
 public:

@@ -36,18 +36,68 @@ protected:
         p.periodTo = QStringLiteral("2024.02.29");
         return p;
     }
-    // Every row of the summary's three work tables as stored, in the order
-    // they were written, and the document rows in their index's order.
+    // Every row of the summary's two work tables as stored, in the order
+    // they were written, and every value of the document rows in their
+    // order.
     QStringList tables(const DebtSummary &s) const {
         QStringList out;
-        for (const QString &t : {s.documentsTable(), s.summaryTable(), s.accountsTable()}) {
+        for (const QString &t : {s.summaryTable(), s.accountsTable()}) {
             const db::SqlTable w(workFolder(), t, QStringLiteral("w"));
             out << t.left(8) + testsupport::QueryRows(workFolder(), QStringLiteral("SELECT * FROM %1 ORDER BY %2")
                                                                         .arg(w.from(), w.addedOrder()))
                                    .join(u'\n');
         }
-        for (const debts::DebtDocumentRow &r : s.allDocumentRows()) out << QString::number(r.Enr);
+        for (const debts::DebtDocumentRow &r : s.allDocumentRows()) out << documentText(r);
         return out;
+    }
+    static QString documentText(const debts::DebtDocumentRow &r) {
+            return QStringList{QString::number(r.Enr),
+                               QString::number(r.Tpkodas),
+                               r.DokumentNr,
+                               r.DokumentData,
+                               QString::number(r.DokumentTipas),
+                               r.MokejimNr,
+                               r.MokejimData,
+                               r.Saskaita,
+                               QString::number(r.DebetoLikutis, 'g', 17),
+                               QString::number(r.KreditoLikutis, 'g', 17),
+                               QString::number(r.DebetoApyvarta, 'g', 17),
+                               QString::number(r.KreditoApyvarta, 'g', 17),
+                               QString::number(r.AvansoSuma, 'g', 17),
+                               r.Dpoz,
+                               QString::number(r.Vkodas),
+                               r.OperData,
+                               QString::number(r.Pkodas),
+                               r.DokumentoNr,
+                               QString::number(r.Dienos),
+                               QString::number(r.Sutartis),
+                               r.SutNumeris}
+                       .join(u'|');
+    }
+    static QStringList documentTexts(const std::vector<debts::DebtDocumentRow> &rows) {
+        QStringList out;
+        for (const debts::DebtDocumentRow &r : rows) out << documentText(r);
+        return out;
+    }
+    // The document rows kept in memory are the rows, in the order, that the
+    // document table gave them: written to one (last first) and read back.
+    void documentsAsTheTableGaveThem(const DebtSummary &s, const QList<qint64> &clients) {
+        const QString table = debts::freeWorkTableName(workFolder(), "SkoluDokum");
+        db::Folder::createTable(workFolder(), table, debts::documentTableDef());
+        std::vector<debts::DebtDocumentRow> all = s.allDocumentRows();
+        ASSERT_FALSE(all.empty());
+        std::vector<debts::DebtDocumentRow> reversed(all.rbegin(), all.rend());
+        {
+            db::Transaction tx;
+            debts::writeDocumentRows(workFolder(), table, reversed);
+            tx.commit();
+        }
+        EXPECT_EQ(documentTexts(debts::readDocumentRows(workFolder(), table, std::nullopt)), documentTexts(all));
+        for (qint64 c : clients) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(documentTexts(debts::readDocumentRows(workFolder(), table, c)), documentTexts(s.documentRows(c)));
+        }
+        db::Folder::dropTable(workFolder(), table);
     }
 };
 
@@ -170,6 +220,11 @@ TEST_F(SummaryCollection, RangesOfClientsGiveTheSameTables) {
                           {"KApmSuma", 30.0}, {"VApmSuma", 30.0}});
         add("Suder3.db", {{"Numeris", act}, {"Saskaita", "4890"}, {"Tipas", 1}, {"DSuma", 30.0}});
     }
+    // Act lines of one date whose numbers differ in case only, a blank one
+    // and one longer than its field.
+    for (const char *number : {"b-7", "A-7", "B-7", "a-7", "", "Š-123456789012345678901234567890123456789"})
+        add("Suder2.db", {{"Numeris", 5}, {"Tipas", 2}, {"SaskNr", 1}, {"FaktNr", number}, {"Data", "2024.01.12"},
+                          {"DApmSuma", 1.0}, {"VApmSuma", 1.0}});
     for (const debts::SummaryReport report : {debts::SummaryReport::ByAccounts, debts::SummaryReport::TotalsOnly}) {
         for (const char *clients : {"", "101-104"}) {
             SCOPED_TRACE(clients);
@@ -180,6 +235,7 @@ TEST_F(SummaryCollection, RangesOfClientsGiveTheSameTables) {
             DebtSummary whole(p);
             ASSERT_TRUE(whole.build());
             const QStringList want = tables(whole);
+            documentsAsTheTableGaveThem(whole, {50, 101, 102, 103, 104, 105, 202, 999});
             for (int headers : {1, 2}) {
                 debts::detail::setHeadersPerRange(headers);
                 DebtSummary ranged(p);

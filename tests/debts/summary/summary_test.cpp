@@ -114,7 +114,6 @@ TEST_F(Summary, TwoSummariesKeepTheirOwnRows) {
     ASSERT_TRUE(a.build());
     ASSERT_TRUE(b.build());
     EXPECT_NE(a.summaryTable(), b.summaryTable());
-    EXPECT_NE(a.documentsTable(), b.documentsTable());
     EXPECT_EQ(a.summaryRows(1, 1).at(0).Tekstas, "101    UAB Pirkėjas");
     EXPECT_EQ(b.summaryRows(1, 1).at(0).Tekstas, "102    UAB Kitas");
     EXPECT_EQ(a.documentRows(102).size(), 0u);

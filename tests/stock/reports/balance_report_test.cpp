@@ -677,3 +677,85 @@ TEST_F(BalanceComparisonTest, EveryGroupingDetailAndOptionGivesTheRowsItGaveBefo
 }
 
 }  // namespace
+
+namespace {
+
+// The typed scan turns marks, kinds and dates into numbers itself: every
+// line of every family, with odd marks (padded, lower case, other letters,
+// blank and missing), kinds and flags with spaces, a line without header
+// and one after the date, gives the values the statement's own expressions
+// gave to the reader of all goods.
+class DocLineScanTest : public reporttest::ReportCompany {};
+
+QString lineText(const DocLine &l) {
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11 %12 %13 %14 %15 %16 %17 %18 %19 %20 %21")
+        .arg(l.goods)
+        .arg(l.date)
+        .arg(l.number)
+        .arg(l.lineNo)
+        .arg(l.lineDepartment)
+        .arg(l.headDepartment)
+        .arg(int(l.lineMark))
+        .arg(int(l.headMark))
+        .arg(l.returnDocument)
+        .arg(l.returnTerm)
+        .arg(l.notStocked)
+        .arg(l.quantity, 0, 'g', 17)
+        .arg(l.price, 0, 'g', 17)
+        .arg(l.salePrice, 0, 'g', 17)
+        .arg(l.amount, 0, 'g', 17)
+        .arg(l.costShare, 0, 'g', 17)
+        .arg(l.profit, 0, 'g', 17)
+        .arg(l.sender)
+        .arg(l.receiver)
+        .arg(l.partner(), l.documentText());
+}
+
+TEST_F(DocLineScanTest, GivesTheValuesOfTheStatementsExpressions) {
+    int n = 0;
+    for (const QVariant &mark : {QVariant("T"), QVariant(" T "), QVariant("t"), QVariant("X"), QVariant(""),
+                                 QVariant(), QVariant("  ")}) {
+        ++n;
+        put(ddf::pirkim1::table_, {{"FaktNr", n}, {"FaktD", "2024.01.05"}, {"PKodas", 1}, {"TPoz", mark},
+                                    {"MTerm", n % 2 ? "GR" : "30"}, {"Tipas", n % 3 ? " G" : "G "}, {"TPav", "Tiekėjas"},
+                                    {"TFaktNr", QStringLiteral("T-%1").arg(n)}});
+        put(ddf::pirkim2::table_, {{"FaktNr", n}, {"EilNr", 1}, {"PrKodas", 10 + n}, {"FaktD", "2024.01.05"},
+                                   {"PrKiekis", 1.5 * n}, {"PrKaina", 0.1 * n}, {"PrSuma", 0.15 * n}, {"PiSuma", 0.01 * n},
+                                   {"TPoz", mark}, {"Pkodas", n % 2 ? QVariant(2) : QVariant()}});
+        put(ddf::pard1::table_, {{"FaktNr", n}, {"FaktD", "2024.01.06"}, {"PKodas", 2}, {"TPoz", mark},
+                                  {"MTerm", n % 2 ? "30" : "GR"}, {"Tipas", n % 2 ? "G" : ""}, {"TPav", "Pirkėjas"},
+                                  {"DokumentoNr", QStringLiteral("S-%1").arg(n)}});
+        put(ddf::pard2::table_, {{"FaktNr", n}, {"EilNr", 2}, {"PrKodas", 10 + n}, {"FaktD", "2024.01.06"},
+                                 {"PrKiekis", 1.0 / n}, {"Savik", 2.125}, {"Kaina", 3.3}, {"PrSuma", 3.3 / n},
+                                 {"Pelnas", 0.7}, {"TPoz", mark}, {"PNur", n % 2 ? " 3" : "33"}});
+        put(ddf::Atsnur1::table_, {{"Nr", n}, {"Data", "2024.01.07"}, {"Pkodas", 3}, {"Tpoz", mark}});
+        put(ddf::atsnur2::table_, {{"Nr", n}, {"Data", "2024.01.07"}, {"EilNr", 1}, {"Prkodas", 10 + n},
+                                   {"Prkiekis", 0.5}, {"PrKaina", 1.25}, {"PrSuma", 0.63}, {"Tpoz", mark}});
+        put(ddf::Pvid1::table_, {{"Nr", n}, {"Data", "2024.01.08"}, {"Siuntejas", n % 2 ? -99 : 1}, {"Gavejas", 2},
+                                  {"Tpoz", mark}});
+        put(ddf::pvid2::table_, {{"Nr", n}, {"Eilnr", 1}, {"Prkodas", 10 + n}, {"Data", "2024.01.08"}, {"Kaina", 2},
+                                 {"Prkiekis", 3}, {"Prsuma", 6}, {"Tpoz", mark}});
+    }
+    put(ddf::pard2::table_, {{"FaktNr", 98}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.01.06"}, {"TPoz", "T"}});
+    put(ddf::pard2::table_, {{"FaktNr", 1}, {"EilNr", 3}, {"PrKodas", 10}, {"FaktD", "2024.03.06"}, {"TPoz", "T"}});
+    for (bool withTexts : {false, true}) {
+        for (stock::DocFamily family : {stock::DocFamily::Purchases, stock::DocFamily::Sales, stock::DocFamily::WriteOffs,
+                                        stock::DocFamily::Movements}) {
+            SCOPED_TRACE(int(family) * 2 + withTexts);
+            stock::DocLineReader reader(dataFolder(), family, {}, QStringLiteral("2024.02.01"), withTexts);
+            QStringList want;
+            for (int goods = 0; goods < 30; ++goods)
+                for (const DocLine &l : reader.linesOf(goods))
+                    want << lineText(l);
+            stock::DocLineScan scan(dataFolder(), family, QStringLiteral("2024.02.01"), withTexts);
+            QStringList got;
+            scan.run([&got](const DocLine &l) { got << lineText(l); });
+            got.sort();
+            want.sort();
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(got.size(), 7);
+        }
+    }
+}
+
+}  // namespace
