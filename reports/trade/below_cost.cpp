@@ -183,8 +183,11 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
     // up the numbers; a line of an invoice not read is left out.
     std::vector<SaleLine> lines;
     std::vector<int> lineHead;
-    // The vectors grow as the rows come: counting them first would read the
-    // whole index once more.
+    // Room for them at once: a year's lines are not copied as they grow.
+    const size_t lineCount = size_t(
+        engineorder::keyRowCount(folder, QLatin1String(pard2::table_), QStringLiteral("FaktNr"), firstNr, lastNr));
+    lines.reserve(lineCount);
+    lineHead.reserve(lineCount);
     engineorder::CodesMet goods;
     std::vector<std::optional<int>> goodsGroup;  // by the goods item's number: its group, none when prekes.db has none
     q.prepare(QStringLiteral("SELECT l.FaktNr, l.PrKodas, l.EilNr, l.PrKiekis, l.Kaina, l.Proc FROM %1 WHERE %2 ORDER BY %3")
@@ -253,6 +256,9 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         }
         lines.resize(kept);
         if (!invoices.empty()) invoices.back().linesEnd = lines.size();
+        // The heads are in the invoices now: their room goes before the links come.
+        std::vector<int>().swap(lineHead);
+        std::vector<Head>().swap(heads);
     }
 
     // Their links, read apart the same way; the lot line's cost is matched
@@ -261,6 +267,8 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
     // movement line: the one whose price is the link's unit cost, else the
     // first).
     std::vector<LotLink> links;
+    links.reserve(size_t(
+        engineorder::keyRowCount(folder, QLatin1String(pard4::table_), QStringLiteral("Faktnr"), firstNr, lastNr)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
     q.prepare(QStringLiteral("SELECT k.Faktnr, k.Prkodas, k.EilNr2, k.Prkiekis, k.Prsuma, k.Pirknr, k.Eilnr, "
                              "coalesce(%1, 0) FROM %2 WHERE %3 ORDER BY %4")
