@@ -377,12 +377,14 @@ void analysisRun(const QString &d, const QString &from, const QString &to, const
                  const QString &step) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = cpuSeconds();
     const trade::AnalysisResult r = trade::BuildAnalysis(analysisParams(d, from, to, grouping, step));
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
     double total = 0;
     for (const trade::AnalysisRow &row : r.rows)
         if (row.kind == trade::AnalysisRow::Total) total = row.total;
-    std::printf("  %zu rows, %lld columns\n", r.rows.size(), static_cast<long long>(r.headings.size()));
+    std::printf("  %zu rows, %lld columns; processor %.3f s\n", r.rows.size(), static_cast<long long>(r.headings.size()),
+                processor);
     compare(d, seconds, "quantity", total,
             tables(d, QStringLiteral("SELECT sum(%1 * l.PrKiekis) FROM {pard1} h JOIN {pard2} l ON l.FaktNr = h.FaktNr "
                                      "WHERE h.FaktD BETWEEN '%2' AND '%3' AND h.TPoz = 'T'")
@@ -399,9 +401,10 @@ void supplierRun(const QString &d, bool salesPrice, const QString &suppliers) {
     p.supplier = suppliers;
     QElapsedTimer clock;
     clock.start();
+    const double cpu = cpuSeconds();
     const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("  %zu rows\n", r.rows.size());
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    std::printf("  %zu rows; processor %.3f s\n", r.rows.size(), processor);
     // A link's supplier: its purchase, or the purchase its movement line came
     // from (joins, so that SQLite indexes the plain fields for the run).
     const QString amount = salesPrice ? QStringLiteral("round(k.Prkiekis * l.PrSuma / l.PrKiekis, 2)")
@@ -425,9 +428,10 @@ void belowCostRun(const QString &d) {
     p.dateTo = kYearTo;
     QElapsedTimer clock;
     clock.start();
+    const double cpu = cpuSeconds();
     const trade::BelowCostResult r = trade::BuildBelowCost(p);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf("  %zu rows\n", r.rows.size());
+    const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
+    std::printf("  %zu rows; processor %.3f s\n", r.rows.size(), processor);
     // A portion whose lot's unit price is above the line's price: the
     // difference (joins, so that SQLite indexes the plain fields for the run).
     compare(d, seconds, "difference", r.total,

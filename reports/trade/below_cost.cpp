@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
+#include <span>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace trade {
@@ -73,6 +75,8 @@ struct Ordered {
 struct SaleLine {
     int faktNr = 0;
     int goods = 0, eilNr = 0;
+    bool goodsNull = false;
+    int goodsNumber = -1;  // among the goods items met, -1 without code
     double quantity = 0, kaina = 0, proc = 0;
     Ordered orderGoods, orderKaina, orderLine;  // the lines' order within the invoice
 };
@@ -87,6 +91,23 @@ struct LotLink {
     bool lotNull = false, lotLineNull = false, goodsNull = false;
     Ordered orderGoods, orderLot, orderLine;  // the links' order within the invoice
 };
+
+// A stable sort of a few elements where they lie, without the buffer
+// std::stable_sort takes: an invoice has a handful of lines.
+template <class T, class Less>
+void stableSort(std::span<T> v, Less less) {
+    if (v.size() > 32) {
+        std::stable_sort(v.begin(), v.end(), less);
+        return;
+    }
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (!less(v[i], v[i - 1])) continue;
+        T x = std::move(v[i]);
+        size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = std::move(v[j - 1]);
+        v[j] = std::move(x);
+    }
+}
 
 // An invoice of the period: its lines and links in the lists read.
 struct Invoice {
@@ -140,68 +161,130 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         q.bind(QStringLiteral("n2"), lastNr);
     };
 
-    // The stocked lines of the period's confirmed invoices: a goods item
-    // missing from prekes.db is of group 0.
-    std::vector<Invoice> invoices;
-    std::vector<SaleLine> lines;
-    lines.reserve(size_t(
-        engineorder::keyRowCount(folder, QLatin1String(pard2::table_), QStringLiteral("FaktNr"), firstNr, lastNr)));
+    // The period's confirmed invoices, by number.
+    struct Head {
+        int faktNr = 0;
+        QString date;
+    };
+    std::vector<Head> heads;
+    heads.reserve(size_t(invoiceCount));
     engineorder::TextPool dates;
-    q.prepare(QStringLiteral("SELECT pard1.FaktNr, pard1.FaktD, l.PrKodas, l.EilNr, l.PrKiekis, l.Kaina, l.Proc "
-                             "FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 JOIN %6 ON %7 AND lentyna.Poz = 'S' "
-                             "WHERE %8%9%10")
-                  .arg(h.from(), l.from(),
-                       l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                       g.from(),
-                       g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))),
-                       s.from(),
-                       s.where(QStringLiteral("Lnr"), QStringLiteral("="),
-                               QStringLiteral("coalesce(%1, 0)").arg(g.field(QStringLiteral("LNr")))),
-                       period, confirmed, byNumber));
+    q.prepare(QStringLiteral("SELECT pard1.FaktNr, pard1.FaktD FROM %1 WHERE %2%3%4").arg(h.from(), period, confirmed, byNumber));
     bindPeriod(q);
     q.exec();
     for (; !q.eof(); q.next()) {
-        SaleLine line;
-        line.faktNr = cellInt(q, 0);
-        if (invoices.empty() || invoices.back().faktNr != line.faktNr) {
-            if (!invoices.empty()) invoices.back().linesEnd = lines.size();
-            Invoice inv;
-            inv.faktNr = line.faktNr;
-            inv.date = engineorder::cellText(q, 1, dates);
-            inv.lines = lines.size();
-            invoices.push_back(inv);
-        }
-        line.goods = cellInt(q, 2);
-        line.eilNr = cellInt(q, 3);
-        line.quantity = cellReal(q, 4);
-        line.kaina = cellReal(q, 5);
-        line.proc = cellReal(q, 6);
-        line.orderGoods = Ordered::of(q, 2);
-        line.orderLine = Ordered::of(q, 3);
-        line.orderKaina = Ordered::of(q, 5);
-        lines.push_back(line);
+        if (q.kind(0) == db::Query::Kind::Null) continue;  // joins nothing
+        heads.push_back({cellInt(q, 0), engineorder::cellText(q, 1, dates)});
     }
     q.close();
-    if (!invoices.empty()) invoices.back().linesEnd = lines.size();
 
-    // Their links; the lot line's cost is matched in memory: a receipt lot's
-    // purchase price on its pirkim2 line, a movement lot's price on its pvid2
-    // line (several rows may share one movement line: the one whose price is
-    // the link's unit cost, else the first).
+    // Their lines, read apart over the range of the numbers in the number
+    // key's order (the one a look-up per invoice gives them in) and merged
+    // up the numbers; a line of an invoice not read is left out.
+    std::vector<SaleLine> lines;
+    std::vector<int> lineHead;
+    // Room for them at once: a year's lines are not copied as they grow.
+    const size_t lineCount = size_t(
+        engineorder::keyRowCount(folder, QLatin1String(pard2::table_), QStringLiteral("FaktNr"), firstNr, lastNr));
+    lines.reserve(lineCount);
+    lineHead.reserve(lineCount);
+    engineorder::CodesMet goods;
+    std::vector<std::optional<int>> goodsGroup;  // by the goods item's number: its group, none when prekes.db has none
+    q.prepare(QStringLiteral("SELECT l.FaktNr, l.PrKodas, l.EilNr, l.PrKiekis, l.Kaina, l.Proc FROM %1 WHERE %2 ORDER BY %3")
+                  .arg(l.from(), l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                       l.key(QStringLiteral("FaktNr"))));
+    q.bind(QStringLiteral("n1"), firstNr);
+    q.bind(QStringLiteral("n2"), lastNr);
+    q.exec();
+    size_t walked = 0;
+    for (; !q.eof(); q.next()) {
+        const int faktNr = cellInt(q, 0);
+        while (walked < heads.size() && heads[walked].faktNr < faktNr) ++walked;
+        if (walked >= heads.size() || heads[walked].faktNr != faktNr) continue;
+        SaleLine line;
+        line.faktNr = faktNr;
+        line.goods = cellInt(q, 1);
+        line.goodsNull = q.kind(1) == db::Query::Kind::Null;
+        line.eilNr = cellInt(q, 2);
+        line.quantity = cellReal(q, 3);
+        line.kaina = cellReal(q, 4);
+        line.proc = cellReal(q, 5);
+        line.orderGoods = Ordered::of(q, 1);
+        line.orderLine = Ordered::of(q, 2);
+        line.orderKaina = Ordered::of(q, 4);
+        line.goodsNumber = line.goodsNull ? -1 : goods.number(line.goods);
+        if (size_t(line.goodsNumber + 1) > goodsGroup.size()) goodsGroup.emplace_back();
+        lines.push_back(line);
+        lineHead.push_back(int(walked));
+    }
+    q.close();
+    // A line is stocked when its goods item's group (0 for an item without
+    // one or missing from prekes.db) is a stocked shelf.
+    std::unordered_set<int> stockedShelves;
+    q.prepare(QStringLiteral("SELECT lentyna.Lnr FROM %1 WHERE lentyna.Poz = 'S'").arg(s.from()));
+    q.exec();
+    for (; !q.eof(); q.next())
+        if (q.kind(0) != db::Query::Kind::Null) stockedShelves.insert(cellInt(q, 0));
+    q.close();
+    goods.read(folder,
+               QStringLiteral("SELECT prekes.PrKodas, coalesce(%1, 0) FROM %2 WHERE %3")
+                   .arg(g.field(QStringLiteral("LNr")), g.from(),
+                        g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))),
+               [&](const db::Query &q, int n) {
+                   if (!goodsGroup[size_t(n)]) goodsGroup[size_t(n)] = cellInt(q, 1);
+               });
+    const auto stocked = [&](const SaleLine &line) {
+        const int group = line.goodsNumber >= 0 ? goodsGroup[size_t(line.goodsNumber)].value_or(0) : 0;
+        return stockedShelves.count(group) > 0;
+    };
+    // The invoices with a stocked line, each with the range of its lines.
+    std::vector<Invoice> invoices;
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!stocked(lines[i])) continue;
+            const Head &head = heads[size_t(lineHead[i])];
+            if (invoices.empty() || invoices.back().faktNr != head.faktNr) {
+                if (!invoices.empty()) invoices.back().linesEnd = kept;
+                Invoice inv;
+                inv.faktNr = head.faktNr;
+                inv.date = head.date;
+                inv.lines = kept;
+                invoices.push_back(inv);
+            }
+            lines[kept++] = lines[i];
+        }
+        lines.resize(kept);
+        if (!invoices.empty()) invoices.back().linesEnd = lines.size();
+        // The heads are in the invoices now: their room goes before the links come.
+        std::vector<int>().swap(lineHead);
+        std::vector<Head>().swap(heads);
+    }
+
+    // Their links, read apart the same way; the lot line's cost is matched
+    // in memory: a receipt lot's purchase price on its pirkim2 line, a
+    // movement lot's price on its pvid2 line (several rows may share one
+    // movement line: the one whose price is the link's unit cost, else the
+    // first).
     std::vector<LotLink> links;
     links.reserve(size_t(
         engineorder::keyRowCount(folder, QLatin1String(pard4::table_), QStringLiteral("Faktnr"), firstNr, lastNr)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
-    q.prepare(QStringLiteral("SELECT pard1.FaktNr, k.Prkodas, k.EilNr2, k.Prkiekis, k.Prsuma, k.Pirknr, k.Eilnr, "
-                             "coalesce(%1, 0) FROM %2 JOIN %3 ON %4 WHERE %5%6%7")
-                  .arg(k.field(QStringLiteral("Dtipas")), h.from(), k.from(),
-                       k.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))),
-                       period, confirmed, byNumber));
-    bindPeriod(q);
+    q.prepare(QStringLiteral("SELECT k.Faktnr, k.Prkodas, k.EilNr2, k.Prkiekis, k.Prsuma, k.Pirknr, k.Eilnr, "
+                             "coalesce(%1, 0) FROM %2 WHERE %3 ORDER BY %4")
+                  .arg(k.field(QStringLiteral("Dtipas")), k.from(),
+                       k.between(QStringLiteral("Faktnr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                       k.key(QStringLiteral("Faktnr"))));
+    q.bind(QStringLiteral("n1"), firstNr);
+    q.bind(QStringLiteral("n2"), lastNr);
     q.exec();
+    walked = 0;
     for (; !q.eof(); q.next()) {
+        const int faktNr = cellInt(q, 0);
+        while (walked < invoices.size() && invoices[walked].faktNr < faktNr) ++walked;
+        if (walked >= invoices.size() || invoices[walked].faktNr != faktNr) continue;  // no stocked line: not walked
         LotLink link;
-        link.faktNr = cellInt(q, 0);
+        link.faktNr = faktNr;
         link.goodsNull = q.kind(1) == db::Query::Kind::Null;
         link.goods = cellInt(q, 1);
         link.hasLine = q.kind(2) != db::Query::Kind::Null;
@@ -229,8 +312,14 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
 
     // The lot lines the links name, each read once over the range of their numbers.
     using LotKey = std::tuple<int, int, int>;
-    std::map<LotKey, double> receiptPrices;
-    std::map<LotKey, std::vector<std::optional<double>>> movementPrices;
+    struct LotKeyHash {
+        size_t operator()(const LotKey &k) const {
+            const auto [a, b, c] = k;
+            return std::hash<quint64>()((quint64(quint32(a)) << 32 | quint32(b)) * 0x9E3779B97F4A7C15ull ^ quint32(c));
+        }
+    };
+    std::unordered_map<LotKey, double, LotKeyHash> receiptPrices;
+    std::unordered_map<LotKey, std::vector<std::optional<double>>, LotKeyHash> movementPrices;
     if (receiptFrom <= receiptTo) {
         q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.PrKodas, pi.PrKaina FROM %1 WHERE %2")
                       .arg(pi.from(), pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
@@ -297,17 +386,15 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
             return r;
         }
         if (inv.links == inv.linksEnd) continue;
-        // The invoice's lines in goods, price and line order.
-        std::vector<SaleLine> invoiceLines(lines.begin() + std::ptrdiff_t(inv.lines),
-                                           lines.begin() + std::ptrdiff_t(inv.linesEnd));
-        std::stable_sort(invoiceLines.begin(), invoiceLines.end(), [](const SaleLine &a, const SaleLine &b) {
+        // The invoice's lines in goods, price and line order, sorted where they lie.
+        const auto invoiceLines = std::span(lines).subspan(inv.lines, inv.linesEnd - inv.lines);
+        stableSort(invoiceLines, [](const SaleLine &a, const SaleLine &b) {
             if (a.orderGoods != b.orderGoods) return a.orderGoods < b.orderGoods;
             if (a.orderKaina != b.orderKaina) return a.orderKaina < b.orderKaina;
             return a.orderLine < b.orderLine;
         });
-        std::vector<LotLink> invoiceLinks(links.begin() + std::ptrdiff_t(inv.links),
-                                          links.begin() + std::ptrdiff_t(inv.linksEnd));
-        std::stable_sort(invoiceLinks.begin(), invoiceLinks.end(), [](const LotLink &a, const LotLink &b) {
+        const auto invoiceLinks = std::span(links).subspan(inv.links, inv.linksEnd - inv.links);
+        stableSort(invoiceLinks, [](const LotLink &a, const LotLink &b) {
             if (a.orderGoods != b.orderGoods) return a.orderGoods < b.orderGoods;
             if (a.orderLot != b.orderLot) return a.orderLot < b.orderLot;
             if (a.orderLine != b.orderLine) return a.orderLine < b.orderLine;
@@ -320,8 +407,7 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         // each line reads its own links (still in lot order), so none is lost.
         const auto lineKey = [](const LotLink &k) { return std::pair(k.goods, k.eilNr2); };
         if (byLine)
-            std::stable_sort(invoiceLinks.begin(), invoiceLinks.end(),
-                             [&](const LotLink &a, const LotLink &b) { return lineKey(a) < lineKey(b); });
+            stableSort(invoiceLinks, [&](const LotLink &a, const LotLink &b) { return lineKey(a) < lineKey(b); });
         size_t at = 0;  // by goods, the links are read on from where the last line left them
         for (const SaleLine &line : invoiceLines) {
             const double price = belowCostPrice(line.kaina, line.proc, r.salePriceDecimals);

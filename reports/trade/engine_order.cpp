@@ -57,6 +57,32 @@ double cellReal(const db::Query &q, int i) {
     }
 }
 
+int CodesMet::number(int code) {
+    const auto known = index_.constFind(code);
+    if (known != index_.constEnd()) return *known;
+    if (low_ > high_) low_ = high_ = code;
+    low_ = std::min(low_, code);
+    high_ = std::max(high_, code);
+    const int n = int(index_.size());
+    index_.insert(code, n);
+    return n;
+}
+
+void CodesMet::read(const QString &folder, const QString &sql,
+                    const std::function<void(const db::Query &, int)> &row) const {
+    if (!any()) return;
+    db::Query q(folder);
+    q.prepare(sql);
+    q.bind(QStringLiteral("c1"), low_);
+    q.bind(QStringLiteral("c2"), high_);
+    q.exec();
+    for (; !q.eof(); q.next()) {
+        if (q.kind(0) == db::Query::Kind::Null) continue;
+        const auto known = index_.constFind(cellInt(q, 0));
+        if (known != index_.constEnd()) row(q, *known);
+    }
+}
+
 qint64 keyRowCount(const QString &folder, const QString &table, const QString &field, qint64 from, qint64 to) {
     if (from > to) return 0;
     const db::SqlTable t(folder, table, QStringLiteral("t"));
@@ -102,16 +128,29 @@ int OrderRanks::id(const db::Query &q, int i) {
     int id = -1;
     if (q.kind(i) == db::Query::Kind::Integer) {
         const qint64 value = q.integer(i);
-        const auto found = integers_.find(value);
-        if (found != integers_.end()) {
-            id = found->second;
-        } else {
-            id = int(keys_.size());
-            integers_.emplace(value, id);
+        const auto add = [&] {
             OrderKey key;
             key.type = 1;
             key.number = double(value);
             keys_.push_back(key);
+            return int(keys_.size() - 1);
+        };
+        // Numbers below a million by their place in a table, the rest hashed.
+        constexpr qint64 kSmall = 1 << 20;
+        if (value >= 0 && value < kSmall) {
+            if (size_t(value) >= small_.size())
+                small_.resize(std::min<size_t>(size_t(kSmall), std::max<size_t>(size_t(value) + 1, small_.size() * 2)), -1);
+            int &known = small_[size_t(value)];
+            if (known < 0) known = add();
+            id = known;
+        } else {
+            const auto found = integers_.find(value);
+            if (found != integers_.end()) {
+                id = found->second;
+            } else {
+                id = add();
+                integers_.emplace(value, id);
+            }
         }
     } else {
         OrderKey key = OrderKey::of(q, i);
@@ -125,6 +164,15 @@ int OrderRanks::id(const db::Query &q, int i) {
     last_ = keys_[size_t(id)];
     lastId_ = id;
     return id;
+}
+
+int OrderRanks::nullId() {
+    auto found = others_.find(OrderKey());
+    if (found == others_.end()) {
+        found = others_.emplace(OrderKey(), int(keys_.size())).first;
+        keys_.push_back(OrderKey());
+    }
+    return found->second;
 }
 
 std::vector<int> OrderRanks::ranks() const {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -38,6 +39,24 @@ QString cellText(const db::Query &q, int i);
 int cellInt(const db::Query &q, int i);
 double cellReal(const db::Query &q, int i);
 
+// The codes a walk meets (goods items), numbered as met, with the range of
+// their values, so that their rows are read once over it.
+class CodesMet {
+public:
+    // The code's number; a code not met before gets the next one.
+    int number(int code);
+    int size() const { return int(index_.size()); }
+    bool any() const { return low_ <= high_; }
+    // Each row of `sql`, whose conditions bind :c1 and :c2 to the codes'
+    // range (a key's range: the index serves it), handed to `row` with the
+    // number of its code (column 0), when met.
+    void read(const QString &folder, const QString &sql, const std::function<void(const db::Query &, int)> &row) const;
+
+private:
+    QHash<int, int> index_;
+    int low_ = 0, high_ = -1;
+};
+
 // The rows of a table whose field (a key's leading field) lies in the
 // range, counted on the key alone: what a reading reserves, so that a year's
 // rows are not copied as their vector grows.
@@ -61,11 +80,14 @@ struct OrderKey {
 class OrderRanks {
 public:
     int id(const db::Query &q, int i);
+    // The id of NULL (a value no row gave: a look-up that found nothing).
+    int nullId();
     std::vector<int> ranks() const;
     int size() const { return int(keys_.size()); }
 
 private:
-    std::unordered_map<qint64, int> integers_;  // whole numbers, the most of them, found without a tree
+    std::vector<int> small_;                    // ids of the small whole numbers (codes, numbers), -1 for none yet
+    std::unordered_map<qint64, int> integers_;  // the other whole numbers, found without a tree
     std::map<OrderKey, int> others_;
     std::vector<OrderKey> keys_;  // by id
     OrderKey last_;

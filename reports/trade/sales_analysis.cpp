@@ -139,21 +139,42 @@ QString analysisCell(const AnalysisResult &r, const AnalysisRow &row, int column
 
 namespace {
 
-struct Line {
-    QDate date;
-    QString key, departmentCity;
-    int client = 0;
-    QString department, departmentName;
-    bool departmentFound = false;
-    int goods = 0;
-    QString goodsName;
-    double value = 0;
-    // The line's values in the report's order (the ids of engineorder::OrderRanks).
-    int order[6] = {};
-};
-
 enum Col { cDate, cKey, cCity, cClient, cDept, cDeptName, cDeptFound, cGoods, cGoodsName, cTerm, cQty, cAmount,
            cVat, cWeight, cRate2, cExtra, cFaktNr, cEilNr, cColCount };
+
+// The columns of the lines read apart from their invoices.
+enum AnLineCol { alFaktNr, alEilNr, alGoods, alDept, alQty, alAmount, alVat, alPvm, alExtra, alColCount };
+
+// Where the grouping's value comes from.
+enum class AnKeyFrom { Invoice, Line, Goods };
+
+// An invoice of the period that passed the conditions: what its lines share,
+// read once.
+struct AnHead {
+    int faktNr = 0;
+    QDate date;
+    int column = -1;  // the period column of the date
+    QString city, department, departmentName;
+    bool departmentFound = false, isReturn = false;
+    int client = 0;
+    int keyId = 0;
+    // The ids (engineorder::OrderRanks) of the invoice's order columns.
+    int id[cColCount] = {};
+};
+
+// A goods item the lines name: a line without code or with a code missing
+// from prekes.db has none of these.
+struct AnGoods {
+    QString name;
+    double weight = 0;
+    int keyId = -1;
+};
+
+struct Line {
+    int head = 0, goodsInfo = 0, goods = 0;
+    int keyId = 0, goodsId = 0, lineId = 0;
+    double value = 0;
+};
 
 class AnalysisBuild {
 public:
@@ -166,8 +187,17 @@ private:
     void labels();
     void statement(journalsql::Statement &st);
     std::vector<int> orderColumns() const;
-    bool read(db::Query &q, core::WorkProgressScope &progress, qint64 invoices);
+    // No condition on the lines or their goods: the invoices and the lines
+    // can be read apart.
+    bool linesFree() const;
+    bool readJoined(db::Query &q, core::WorkProgressScope &progress, qint64 invoices);
+    bool readApart(db::Query &heads, db::Query &lines, core::WorkProgressScope &progress, qint64 invoices);
+    void addHead(const db::Query &q);
+    int keyId(const db::Query &q, int column);
+    void arrange();
     bool fetch();
+    const AnHead &headOf(const Line &l) const { return heads_[size_t(l.head)]; }
+    const QString &key(const Line &l) const { return keyTexts_[size_t(l.keyId)]; }
     void accumulate(const Line &l, bool sub);
     // The row buckets (or the sub-row's) into a row, cleared.
     void write(AnalysisRow row, std::vector<double> &buckets, bool columnTotals);
@@ -179,6 +209,18 @@ private:
     bool sales_;
     QString grouping_;
     AnalysisColumns columns_;
+    QStringList cols_;                // the joined statement's columns
+    QString headsFrom_;               // the invoices with their dictionaries, no lines
+    AnKeyFrom keyFrom_ = AnKeyFrom::Invoice;
+    std::vector<int> orderColumns_;
+    bool orderGoods_ = false;         // the goods code is an order column
+    std::vector<engineorder::OrderRanks> ranks_{size_t(cColCount)};
+    engineorder::TextPool pool_;
+    std::vector<QString> keyTexts_;   // by the key's id
+    std::vector<QDate> dates_;        // by the date's id
+    std::vector<int> dateColumns_;    // by the date's id
+    std::vector<AnHead> heads_;
+    std::vector<AnGoods> goods_;
     std::vector<Line> lines_;
     std::vector<unsigned> order_;
     const Line *cur_ = nullptr;  // the line walked, in lines_
@@ -257,21 +299,27 @@ void AnalysisBuild::statement(journalsql::Statement &st) {
     cols[cFaktNr] = QStringLiteral("pard1.FaktNr");
     cols[cEilNr] = QStringLiteral("pard2.EilNr");
     st.select = cols.join(QStringLiteral(", "));
+    cols_ = cols;
+    keyFrom_ = key.startsWith(QLatin1String("pard2.")) ? AnKeyFrom::Line
+               : key.startsWith(QLatin1String("prekes.")) ? AnKeyFrom::Goods
+                                                          : AnKeyFrom::Invoice;
+    const QString terms = QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+                          m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+                          QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
+                          k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+    const QString departments =
+        !sales_ ? QString()
+                : QStringLiteral(" LEFT JOIN ") + tp.from() + QStringLiteral(" ON ") +
+                      tp.where(QStringLiteral("TpKodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+                      QStringLiteral(" AND ") +
+                      tp.where(QStringLiteral("PadalKodas"), QStringLiteral("="), h.field(QStringLiteral("TpPadalinys")));
+    headsFrom_ = h.from() + terms + departments;
     st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
-              l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
-              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-              QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
-              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+              l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) + terms +
               QStringLiteral(" LEFT JOIN ") + g.from() + QStringLiteral(" ON ") +
               g.where(QStringLiteral("PrKodas"), QStringLiteral("="), l.field(QStringLiteral("PrKodas"))) +
               QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
-              v.where(QStringLiteral("PVMKod"), QStringLiteral("="), l.field(QStringLiteral("PVM")));
-    if (sales_)
-        st.from += QStringLiteral(" LEFT JOIN ") + tp.from() + QStringLiteral(" ON ") +
-                   tp.where(QStringLiteral("TpKodas"), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
-                   QStringLiteral(" AND ") +
-                   tp.where(QStringLiteral("PadalKodas"), QStringLiteral("="), h.field(QStringLiteral("TpPadalinys")));
+              v.where(QStringLiteral("PVMKod"), QStringLiteral("="), l.field(QStringLiteral("PVM"))) + departments;
     st.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
                QStringLiteral(" AND pard1.TPoz = 'T'");
     st.bind(QStringLiteral("datap"), p_.dateFrom);
@@ -342,61 +390,224 @@ std::vector<int> AnalysisBuild::orderColumns() const {
     return c;
 }
 
+bool AnalysisBuild::linesFree() const {
+    return p_.goods.trimmed().isEmpty() && p_.group.trimmed().isEmpty() && p_.department.trimmed().isEmpty() &&
+           p_.article.trimmed().isEmpty();
+}
+
+int AnalysisBuild::keyId(const db::Query &q, int column) {
+    const int id = ranks_[cKey].id(q, column);
+    if (size_t(id) >= keyTexts_.size()) keyTexts_.push_back(engineorder::cellText(q, column, pool_));
+    return id;
+}
+
+// An invoice from a row holding the joined statement's invoice columns.
+void AnalysisBuild::addHead(const db::Query &q) {
+    using namespace engineorder;
+    AnHead h;
+    h.faktNr = cellInt(q, cFaktNr);
+    for (int c : orderColumns_)
+        if (c != cKey && c != cGoods && c != cEilNr) h.id[c] = ranks_[size_t(c)].id(q, c);
+    const int dateId = h.id[cDate];
+    if (size_t(dateId) >= dates_.size()) {
+        dates_.resize(size_t(dateId) + 1);
+        dateColumns_.resize(size_t(dateId) + 1);
+        dates_[size_t(dateId)] = db::textToDate(cellText(q, cDate, pool_));
+        dateColumns_[size_t(dateId)] = columns_.columnOf(dates_[size_t(dateId)]);
+    }
+    h.date = dates_[size_t(dateId)];
+    h.column = dateColumns_[size_t(dateId)];
+    if (keyFrom_ == AnKeyFrom::Invoice) h.keyId = keyId(q, cKey);
+    h.city = cellText(q, cCity, pool_);
+    h.client = cellInt(q, cClient);
+    h.department = cellText(q, cDept, pool_);
+    h.departmentName = cellText(q, cDeptName, pool_).trimmed();
+    h.departmentFound = q.kind(cDeptFound) != db::Query::Kind::Null;
+    h.isReturn = cellText(q, cTerm, pool_).trimmed() == QLatin1String("G");
+    heads_.push_back(std::move(h));
+}
+
 // The period's lines read once as the engine gives them (the invoices by
 // number, so that their lines are read in stored order), then ordered in
 // memory as the report walks them. The bar counts the invoices read; a
 // cancel leaves no lines.
-bool AnalysisBuild::read(db::Query &q, core::WorkProgressScope &progress, qint64 invoices) {
+bool AnalysisBuild::readJoined(db::Query &q, core::WorkProgressScope &progress, qint64 invoices) {
     using namespace engineorder;
-    const std::vector<int> columns = orderColumns();
-    std::vector<OrderRanks> ranks(columns.size());
-    TextPool pool;
-    std::vector<QDate> dates;  // by the date column's id
-    const size_t dateAt = size_t(std::find(columns.begin(), columns.end(), int(cDate)) - columns.begin());
-    qint64 read = 0;
-    int lastInvoice = -1;
+    QHash<int, int> goodsIndex;
+    int noGoods = -1;
     for (qint64 n = 1; !q.eof(); q.next(), ++n) {
-        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(read, invoices))) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(heads_.size()), invoices))) {
             r_.cancelled = true;
             lines_.clear();
             return false;
         }
+        if (heads_.empty() || heads_.back().faktNr != cellInt(q, cFaktNr)) addHead(q);
+        const AnHead &h = heads_.back();
         Line l;
-        for (size_t i = 0; i < columns.size(); ++i) l.order[i] = ranks[i].id(q, columns[i]);
-        const int invoice = cellInt(q, cFaktNr);
-        if (invoice != lastInvoice) ++read, lastInvoice = invoice;
-        const int dateId = l.order[dateAt];
-        if (size_t(dateId) >= dates.size()) {
-            dates.resize(size_t(dateId) + 1);
-            dates[size_t(dateId)] = db::textToDate(cellText(q, cDate, pool));
-        }
-        l.date = dates[size_t(dateId)];
-        l.key = cellText(q, cKey, pool);
-        l.departmentCity = cellText(q, cCity, pool);
-        l.client = cellInt(q, cClient);
-        l.department = cellText(q, cDept, pool);
-        l.departmentName = cellText(q, cDeptName, pool).trimmed();
-        l.departmentFound = q.kind(cDeptFound) != db::Query::Kind::Null;
+        l.head = int(heads_.size() - 1);
         l.goods = cellInt(q, cGoods);
-        l.goodsName = cellText(q, cGoodsName, pool).trimmed();
+        // A goods item's columns are the same on each of its lines.
+        const auto add = [&] {
+            AnGoods g;
+            g.name = cellText(q, cGoodsName, pool_).trimmed();
+            goods_.push_back(std::move(g));
+            return int(goods_.size() - 1);
+        };
+        if (q.kind(cGoods) == db::Query::Kind::Null) {
+            if (noGoods < 0) noGoods = add();
+            l.goodsInfo = noGoods;
+        } else {
+            const auto known = goodsIndex.constFind(l.goods);
+            l.goodsInfo = known != goodsIndex.constEnd() ? *known : add();
+            if (known == goodsIndex.constEnd()) goodsIndex.insert(l.goods, l.goodsInfo);
+        }
+        l.keyId = keyFrom_ == AnKeyFrom::Invoice ? h.keyId : keyId(q, cKey);
+        if (orderGoods_) l.goodsId = ranks_[cGoods].id(q, cGoods);
+        l.lineId = ranks_[cEilNr].id(q, cEilNr);
         l.value = analysisLineValue(p_.measure, p_.kind, cellReal(q, cQty), cellReal(q, cAmount), cellReal(q, cVat),
-                                    cellReal(q, cRate2), cellReal(q, cWeight), cellReal(q, cExtra),
-                                    cellText(q, cTerm, pool).trimmed() == QLatin1String("G"));
-        lines_.push_back(std::move(l));
+                                    cellReal(q, cRate2), cellReal(q, cWeight), cellReal(q, cExtra), h.isReturn);
+        lines_.push_back(l);
     }
+    arrange();
+    return true;
+}
+
+// The invoices (with their dictionaries) and the lines of their numbers'
+// range walked apart, both up the numbers, and merged; VAT rates and goods
+// items read once. Gives the lines the join gives, in the same order.
+bool AnalysisBuild::readApart(db::Query &heads, db::Query &lines, core::WorkProgressScope &progress, qint64 invoices) {
+    using namespace engineorder;
+    using namespace ddf;
+    heads_.reserve(size_t(invoices));
+    for (qint64 n = 1; !heads.eof(); heads.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(heads_.size()), invoices))) {
+            r_.cancelled = true;
+            return false;
+        }
+        if (heads.kind(cFaktNr) == db::Query::Kind::Null) continue;  // joins no line
+        addHead(heads);
+    }
+    // The second rates of the VAT codes: a line without code or with one
+    // missing reads 0, as the join gives it.
+    QHash<int, double> rates;
+    {
+        const db::SqlTable v(p_.dataFolder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
+        db::Query q(p_.dataFolder);
+        q.prepare(QStringLiteral("SELECT pvm.PVMKod, pvm.PVMPr2 FROM %1").arg(v.from()));
+        q.exec();
+        for (; !q.eof(); q.next())
+            if (q.kind(0) != db::Query::Kind::Null && !rates.contains(cellInt(q, 0)))
+                rates.insert(cellInt(q, 0), cellReal(q, 1));
+    }
+    engineorder::CodesMet codes;
+    const bool weights = p_.measure == 2;
+    size_t at = 0;
+    for (qint64 n = 1; !lines.eof(); lines.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(qint64(at))) {
+            r_.cancelled = true;
+            lines_.clear();
+            return false;
+        }
+        const int faktNr = cellInt(lines, alFaktNr);
+        while (at < heads_.size() && heads_[at].faktNr < faktNr) ++at;
+        if (at >= heads_.size() || heads_[at].faktNr != faktNr) continue;  // its invoice did not pass
+        const AnHead &h = heads_[at];
+        Line l;
+        l.head = int(at);
+        l.goods = cellInt(lines, alGoods);
+        // A line without code finds no goods item: its entry comes last.
+        l.goodsInfo = -1;
+        if (lines.kind(alGoods) != db::Query::Kind::Null) {
+            l.goodsInfo = codes.number(l.goods);
+            if (size_t(l.goodsInfo) == goods_.size()) goods_.emplace_back();
+        }
+        if (keyFrom_ == AnKeyFrom::Invoice) l.keyId = h.keyId;
+        else if (keyFrom_ == AnKeyFrom::Line) l.keyId = keyId(lines, is(kAnPadalinys) ? alDept : alGoods);
+        if (orderGoods_) l.goodsId = ranks_[cGoods].id(lines, alGoods);
+        l.lineId = ranks_[cEilNr].id(lines, alEilNr);
+        const double rate2 =
+            lines.kind(alPvm) == db::Query::Kind::Null ? 0.0 : rates.value(cellInt(lines, alPvm), 0.0);
+        // By weight the goods item's is not known yet: the quantity is kept.
+        l.value = weights ? cellReal(lines, alQty)
+                          : analysisLineValue(p_.measure, p_.kind, cellReal(lines, alQty), cellReal(lines, alAmount),
+                                              cellReal(lines, alVat), rate2, 0, cellReal(lines, alExtra), h.isReturn);
+        lines_.push_back(l);
+    }
+    // The goods items named, over the range of their codes.
+    const int noKey = keyFrom_ == AnKeyFrom::Goods ? [&] {
+        const int id = ranks_[cKey].nullId();
+        if (size_t(id) >= keyTexts_.size()) keyTexts_.emplace_back();
+        return id;
+    }() : -1;
+    goods_.emplace_back();  // of the lines without code
+    for (AnGoods &g : goods_) g.keyId = noKey;
+    const db::SqlTable g(p_.dataFolder, QLatin1String(prekes::table_), QStringLiteral("prekes"));
+    codes.read(p_.dataFolder,
+               QStringLiteral("SELECT prekes.PrKodas, prekes.PrPav, prekes.Svoris, %1 FROM %2 WHERE %3")
+                   .arg(keyFrom_ == AnKeyFrom::Goods ? cols_[cKey] : QStringLiteral("NULL"), g.from(),
+                        g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))),
+               [&](const db::Query &q, int n) {
+                   AnGoods &info = goods_[size_t(n)];
+                   info.name = cellText(q, 1, pool_).trimmed();
+                   info.weight = cellReal(q, 2);
+                   if (keyFrom_ == AnKeyFrom::Goods) info.keyId = keyId(q, 3);
+               });
+    for (Line &l : lines_) {
+        if (l.goodsInfo < 0) l.goodsInfo = int(goods_.size() - 1);
+        const AnGoods &g = goods_[size_t(l.goodsInfo)];
+        if (keyFrom_ == AnKeyFrom::Goods) l.keyId = g.keyId;
+        if (weights) l.value = analysisLineValue(2, p_.kind, l.value, 0, 0, 0, g.weight, 0, headOf(l).isReturn);
+    }
+    arrange();
+    return true;
+}
+
+// The lines in the report's order: the order columns' places, then the
+// reading order. Packed into one number when their places fit 128 bits.
+void AnalysisBuild::arrange() {
+    const std::vector<int> &columns = orderColumns_;
     std::vector<std::vector<int>> rank(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) rank[i] = ranks[i].ranks();
+    for (size_t i = 0; i < columns.size(); ++i) rank[i] = ranks_[size_t(columns[i])].ranks();
+    const auto idOf = [&](const Line &l, int column) {
+        switch (column) {
+        case cKey: return l.keyId;
+        case cGoods: return l.goodsId;
+        case cEilNr: return l.lineId;
+        default: return heads_[size_t(l.head)].id[column];
+        }
+    };
+    const auto bitsFor = [](size_t n) {
+        int b = 0;
+        while (b < 64 && (size_t(1) << b) < n) ++b;
+        return b;
+    };
+    std::vector<int> bits(columns.size());
+    int total = bitsFor(lines_.size() + 1);
+    for (size_t i = 0; i < columns.size(); ++i) total += bits[i] = bitsFor(rank[i].size() + 1);
     order_.resize(lines_.size());
+    if (total <= 128) {
+        using Key = unsigned __int128;
+        std::vector<Key> keys(lines_.size());
+        for (size_t n = 0; n < lines_.size(); ++n) {
+            Key k = 0;
+            for (size_t i = 0; i < columns.size(); ++i)
+                k = (k << bits[i]) | Key(unsigned(rank[i][size_t(idOf(lines_[n], columns[i]))]));
+            keys[n] = (k << bitsFor(lines_.size() + 1)) | Key(n);
+        }
+        std::sort(keys.begin(), keys.end());
+        const Key mask = (Key(1) << bitsFor(lines_.size() + 1)) - 1;
+        for (size_t n = 0; n < keys.size(); ++n) order_[n] = unsigned(keys[n] & mask);
+        return;
+    }
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
     std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
         const Line &x = lines_[a], &y = lines_[b];
         for (size_t i = 0; i < columns.size(); ++i) {
-            const int rx = rank[i][size_t(x.order[i])], ry = rank[i][size_t(y.order[i])];
+            const int rx = rank[i][size_t(idOf(x, columns[i]))], ry = rank[i][size_t(idOf(y, columns[i]))];
             if (rx != ry) return rx < ry;
         }
         return false;
     });
-    return true;
 }
 
 bool AnalysisBuild::fetch() {
@@ -408,7 +619,7 @@ bool AnalysisBuild::fetch() {
 }
 
 void AnalysisBuild::accumulate(const Line &l, bool sub) {
-    const int c = columns_.columnOf(l.date);
+    const int c = headOf(l).column;
     if (c >= 0) {
         row_[size_t(c)] += l.value;
         if (sub) sub_[size_t(c)] += l.value;
@@ -497,11 +708,49 @@ void AnalysisBuild::run() {
     st.bind(QStringLiteral("n2"), last);
     st.order = h.key(QStringLiteral("FaktNr"));
     core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), invoices);
-    lines_.reserve(size_t(engineorder::keyRowCount(
-        p_.dataFolder, QLatin1String(sales_ ? ddf::pard2::table_ : ddf::pirkim2::table_), QStringLiteral("FaktNr"), first,
-        last)));
-    st.open(q);
-    const bool whole = read(q, progress, invoices);
+    const db::SqlTable l(p_.dataFolder, QLatin1String(sales_ ? ddf::pard2::table_ : ddf::pirkim2::table_),
+                         QStringLiteral("pard2"));
+    // The lines' vector grows as they come: counting them first would read
+    // the whole index once more.
+    orderColumns_ = orderColumns();
+    orderGoods_ = std::find(orderColumns_.begin(), orderColumns_.end(), int(cGoods)) != orderColumns_.end();
+    bool whole = false;
+    if (linesFree()) {
+        // The invoices with the joined statement's columns in their places,
+        // those of the lines and goods blank.
+        journalsql::Statement hs = st;
+        QStringList heads = cols_;
+        for (int c : {cGoods, cGoodsName, cQty, cAmount, cVat, cWeight, cRate2, cExtra, cEilNr})
+            heads[c] = QStringLiteral("NULL");
+        if (keyFrom_ != AnKeyFrom::Invoice) heads[cKey] = QStringLiteral("NULL");
+        hs.select = heads.join(QStringLiteral(", "));
+        hs.from = headsFrom_;
+        hs.open(q);
+        QStringList lineCols(alColCount);
+        lineCols[alFaktNr] = QStringLiteral("pard2.FaktNr");
+        lineCols[alEilNr] = QStringLiteral("pard2.EilNr");
+        lineCols[alGoods] = QStringLiteral("pard2.PrKodas");
+        lineCols[alDept] = QStringLiteral("pard2.PKodas");
+        lineCols[alQty] = QStringLiteral("pard2.PrKiekis");
+        lineCols[alAmount] = QStringLiteral("pard2.PrSuma");
+        lineCols[alVat] = QStringLiteral("pard2.PVMsuma");
+        lineCols[alPvm] = QStringLiteral("pard2.PVM");
+        lineCols[alExtra] = cols_[cExtra];
+        // On the number's key alone: the index's order, the one the join's
+        // look-up per invoice gives its lines in.
+        db::Query lq(p_.dataFolder);
+        lq.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                       .arg(lineCols.join(QStringLiteral(", ")), l.from(),
+                            l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                            l.key(QStringLiteral("FaktNr"))));
+        lq.bind(QStringLiteral("n1"), first);
+        lq.bind(QStringLiteral("n2"), last);
+        lq.exec();
+        whole = readApart(q, lq, progress, invoices);
+    } else {
+        st.open(q);
+        whole = readJoined(q, progress, invoices);
+    }
     q.close();
     if (!whole) return;
     // The walk in memory keeps the bar full and reads the cancel.
@@ -528,14 +777,14 @@ void AnalysisBuild::run() {
     if (!has_) write(unlabelled, row_, true);
     while (has_) {
         if (is(kAnKlientoPadalinys)) {
-            const int client = cur_->client;
+            const int client = headOf(*cur_).client;
             const QString clientName = dictionaryName(QString::number(client));
             AnalysisRow head = label(QString::number(client), clientName);
             bool departments = false;
-            while (has_ && cur_->client == client) {
-                const QString dept = cur_->department;
-                const QString deptName = cur_->departmentName;
-                while (has_ && cur_->client == client && cur_->department == dept) {
+            while (has_ && headOf(*cur_).client == client) {
+                const QString dept = headOf(*cur_).department;
+                const QString deptName = headOf(*cur_).departmentName;
+                while (has_ && headOf(*cur_).client == client && headOf(*cur_).department == dept) {
                     if (cancelled()) return;
                     accumulate(*cur_, true);
                     fetch();
@@ -554,28 +803,29 @@ void AnalysisBuild::run() {
             }
             write(departments ? unlabelled : head, row_, true);
         } else if (is(kAnKlientasPreke)) {
-            const int client = cur_->client;
+            const int client = headOf(*cur_).client;
             AnalysisRow head = heading;
             head.code = QString::number(client);
             head.name = dictionaryName(head.code);
             r_.rows.push_back(head);
             std::optional<QString> remembered;  // reset for each client
-            while (has_ && cur_->client == client) {
-                const QString dept = cur_->department;
+            while (has_ && headOf(*cur_).client == client) {
+                const QString dept = headOf(*cur_).department;
                 if (remembered != dept) {
                     remembered = dept;
-                    if (cur_->departmentFound) {
+                    if (headOf(*cur_).departmentFound) {
                         AnalysisRow d = heading;
                         d.code = dept;
-                        d.name = cur_->departmentName;
+                        d.name = headOf(*cur_).departmentName;
                         r_.rows.push_back(d);
                     }
                 }
-                while (has_ && cur_->client == client && cur_->department == dept) {
+                while (has_ && headOf(*cur_).client == client && headOf(*cur_).department == dept) {
                     const int goods = cur_->goods;
-                    AnalysisRow g = label(QString::number(goods), cur_->goodsName);
+                    AnalysisRow g = label(QString::number(goods), goods_[size_t(cur_->goodsInfo)].name);
                     g.kind = AnalysisRow::Sub;
-                    while (has_ && cur_->client == client && cur_->department == dept && cur_->goods == goods) {
+                    while (has_ && headOf(*cur_).client == client && headOf(*cur_).department == dept &&
+                           cur_->goods == goods) {
                         if (cancelled()) return;
                         accumulate(*cur_, true);
                         fetch();
@@ -587,8 +837,9 @@ void AnalysisBuild::run() {
                 write(subtotal, row_, true);
             }
         } else {
-            const QString key = cur_->key;
-            const QString city = is(kAnMiestas) ? cur_->departmentCity : QString();
+            const QString key = this->key(*cur_);
+            const int keyId = cur_->keyId;
+            const QString city = is(kAnMiestas) ? headOf(*cur_).city : QString();
             AnalysisRow row = label(key, dictionaryName(key));
             if (!city.isEmpty()) {
                 if (!cities_)
@@ -597,7 +848,8 @@ void AnalysisBuild::run() {
                 const auto number = KeyedNames::number(city);
                 row = label(city, number ? cities_->find({*number}).value_or(QString()) : QString());
             }
-            while (has_ && cur_->key == key && (!is(kAnMiestas) || cur_->departmentCity == city)) {
+            const bool byCity = is(kAnMiestas);
+            while (has_ && (cur_->keyId == keyId || this->key(*cur_) == key) && (!byCity || headOf(*cur_).city == city)) {
                 if (cancelled()) return;
                 accumulate(*cur_, false);
                 fetch();

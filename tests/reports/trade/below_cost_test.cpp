@@ -4,6 +4,7 @@
 #include "reports/trade/journal_fixture.h"
 
 #include "reports/trade/below_cost.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,105 @@ TEST_F(BelowCost, PortionsFromDearerLotsOnly) {
     }
     EXPECT_DOUBLE_EQ(trade::belowCostPrice(10, -10, 2), 9);
     EXPECT_DOUBLE_EQ(trade::belowCostPrice(9.99, -3.3, 2), 9.99 - 0.33);
+}
+
+// Every field of every row over a month with blanks, the cases above in one
+// company: invoices against the date order, several on one day, lines
+// without line number or goods code, goods missing from prekes.db or without
+// group (of group 0, here stocked), two lines of one item, zero and negative
+// quantities, links with and without their line, links without lot, line,
+// goods or kind, lots of every kind, a movement line of several rows, a lot
+// whose document is gone, links of an invoice without head, unconfirmed and
+// outside the month. The golden file was made before the reading was changed.
+TEST_F(BelowCost, EveryRowOverBlanks) {
+    put("Lentyna.db", {{"Lnr", 0}, {"LPav", "Be grupės"}, {"Poz", "S"}});
+    put("prekes.db", {{"PrKodas", 11}, {"PrPav", "Be grupės"}});
+    put("prekes.db", {{"PrKodas", 12}, {"PrPav", "Grupės nėra"}, {"LNr", 3}});
+    put("pirkim2.db", {{"FaktNr", 7}, {"EilNr", 2}, {"PrKodas", 11}, {"PrKaina", 2.35}});
+    put("pirkim2.db", {{"FaktNr", 7}, {"EilNr", 3}, {"PrKodas", 77}, {"PrKaina", 1.10}});
+    put("pirkim2.db", {{"FaktNr", 8}, {"EilNr", 1}, {"PrKodas", 0}, {"PrKaina", 0.70}});
+    put("pvid2.db", {{"Nr", 3}, {"Eilnr", 1}, {"Prkodas", 10}, {"Kaina", 2.00}});
+    put("pvid2.db", {{"Nr", 3}, {"Eilnr", 1}, {"Prkodas", 10}, {"Kaina", 6.00}});
+    put("pvid2.db", {{"Nr", 4}, {"Eilnr", 1}, {"Prkodas", 11}});
+    put("pvid2.db", {{"Nr", 4}, {"Eilnr", 2}, {"Prkodas", 11}, {"Kaina", 4.40}});
+    // A link to a lot line other than the first.
+    const auto linkTo = [&](int nr, int lotNr, int lotLine, int goods, double qty, double suma, int kind) {
+        put("pard4.db", {{"Faktnr", nr}, {"Pirknr", lotNr}, {"Eilnr", lotLine}, {"Prkodas", goods}, {"Prkiekis", qty},
+                         {"Prsuma", suma}, {"Dtipas", kind}});
+    };
+    // Invoice 5 is older than 3; 4 shares 3's day.
+    sale(5, "2024.03.04", 5, 0, 0);
+    line(5, 1, 10, 4.00, 10);
+    link(5, 7, 10, 6, 30.00);
+    link(5, 8, 10, 4, 12.00);
+    line(5, 2, 11, 2.10, 3, {{"Proc", 10}});
+    linkTo(5, 7, 2, 11, 1, 2.35, 1);
+    linkTo(5, 4, 2, 11, 1, 4.40, 2);
+    link(5, 4, 11, 1, 0.10, 2);
+    sale(3, "2024.03.12", 6, 0, 0);
+    line(3, 1, 10, 6.00, 1);
+    line(3, 2, 10, 4.00, 1);
+    link(3, 7, 10, 1, 5.00);
+    link(3, 8, 10, 1, 3.00);
+    line(3, 3, 77, 1.00, 2);
+    linkTo(3, 7, 3, 77, 2, 2.20, 1);
+    line(3, 4, 12, 1.00, 1);
+    link(3, 9, 12, 1, 9.50);
+    put("pard2.db", {{"FaktNr", 3}, {"Kaina", 0.50}, {"PrKiekis", 1}});
+    link(3, 8, 0, 1, 0.70);
+    sale(4, "2024.03.12", 6, 0, 0, true, "N", {{"MTerm", QVariant()}});
+    line(4, 1, 10, 4.00, 3);
+    line(4, 2, 10, 6.00, 2);
+    line(4, 3, 10, 4.00, 0);
+    link(4, 7, 10, 1, 5.00, 1, {{"EilNr2", 1}});
+    link(4, 8, 10, 2, 6.00, 1, {{"EilNr2", 2}});
+    link(4, 9, 10, 2, 19.00, 1, {{"EilNr2", 1}});
+    link(4, 3, 10, 1, 6.00, 2, {{"EilNr2", 3}});
+    link(4, 55, 10, 1, 2.00, 1, {{"EilNr2", 1}});
+    put("pard4.db", {{"Faktnr", 4}, {"Prkodas", 10}, {"Prkiekis", 1}, {"Prsuma", 7.00}, {"EilNr2", 2}});
+    sale(6, "2024.03.20", 5, 0, 0, true, "G");
+    line(6, 1, 10, 3.00, -1);
+    line(6, 2, 10, 8.00, -2);
+    link(6, 8, 10, -2, -6.00, 1, {{"EilNr2", 2}});
+    link(6, 40, 10, -1, -7.00, 3, {{"EilNr2", 1}});
+    sale(9, "2024.03.20", 5, 0, 0);
+    line(9, 1, 10, 10.00, 1, {{"Proc", -10}});
+    link(9, 9, 10, 1, 9.50, 0);
+    line(9, 2, 20, 1.00, 1);
+    link(9, 7, 20, 1, 5.00);
+    put("pard4.db", {{"Faktnr", 9}, {"Pirknr", 7}, {"Prkodas", 10}, {"Prkiekis", 1}, {"Prsuma", 5.00}, {"Dtipas", 1}});
+    sale(10, "2024.03.05", 5, 0, 0, false);
+    line(10, 1, 10, 1.00, 1);
+    link(10, 7, 10, 1, 5.00);
+    sale(11, "2024.04.01", 5, 0, 0);
+    line(11, 1, 10, 1.00, 1);
+    link(11, 7, 10, 1, 5.00);
+    line(12, 1, 10, 1.00, 1);
+    link(12, 7, 10, 1, 5.00);
+    sale(2, "2024.02.29", 5, 0, 0);
+    line(2, 1, 10, 1.00, 1);
+    link(2, 7, 10, 1, 5.00);
+
+    trade::BelowCostParams p;
+    p.dataFolder = dataFolder();
+    p.periodText = QStringLiteral("2024.03.01-2024.03.31");
+    p.dateFrom = QStringLiteral("2024.03.01");
+    p.dateTo = QStringLiteral("2024.03.31");
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    QString text;
+    for (const char *to : {"2024.03.31", "2024.03.12", "2024.02.01"}) {
+        p.dateTo = QString::fromLatin1(to);
+        const trade::BelowCostResult r = trade::BuildBelowCost(p);
+        text += QStringLiteral("== to %1: total %2, cancelled %3\n").arg(p.dateTo, number(r.total)).arg(r.cancelled);
+        for (const trade::BelowCostRow &row : r.rows)
+            text += QStringList{QString::number(row.total), QString::number(row.faktNr),
+                                row.date.isNull() ? QStringLiteral("<null>") : row.date, QString::number(row.goods),
+                                number(row.quantity), number(row.price), number(row.salesSum), number(row.cost),
+                                number(row.costSum), number(row.difference)}
+                        .join(u'|') +
+                    u'\n';
+    }
+    testsupport::expectMatchesGolden(text, QStringLiteral("reports/below_cost_blanks.txt"));
 }
 
 TEST_F(BelowCost, CancelKeepsTheRowsWithoutTheTotal) {

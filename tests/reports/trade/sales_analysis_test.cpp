@@ -6,6 +6,7 @@
 #include "platform/text/cp1257.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/sales_analysis.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,136 @@ TEST_F(SalesAnalysis, ClientDepartmentsAndTheEmptyReport) {
     trade::AnalysisParams route = params("2024.03.01", "2024.03.31", "Mėnuo", 1);
     route.route = QStringLiteral("A'\"%");
     EXPECT_EQ(rows(build(route)), "||0.00|0.00\n|Iš viso:|0.00|0.00");
+}
+
+// Every cell of every row, for both kinds, every grouping, measure and column
+// step and each range filter, over a quarter with blanks: lines without goods
+// code, VAT code or a VAT row, goods and clients missing from their tables,
+// invoices without term, client or department, a department without its row
+// or name, returns, zero quantities, lines without their head, invoices
+// outside the period, unconfirmed ones and numbers against the dates. The
+// golden file was made before the reading was changed.
+TEST_F(SalesAnalysis, EveryCellOverBlanks) {
+    put("prekes.db", {{"PrKodas", 11}});
+    put("prekes.db", {{"PrKodas", 12}, {"PrPav", "Veržlė "}, {"LNr", 2}, {"Svoris", 1.25}, {"Artikulas", "B'2"}});
+    put("prekes.db", {{"PrKodas", 13}, {"PrPav", "Kaištis"}, {"LNr", 1}, {"Artikulas", "A1"}});
+    put("Lentyna.db", {{"Lnr", 1}, {"LPav", "Detalės"}});
+    put("Lentyna.db", {{"Lnr", 2}, {"LPav", "Tvirtinimai"}});
+    put("Padal.db", {{"Kodas", 1}, {"Pava", "Parduotuvė"}});
+    put("Padal.db", {{"Kodas", 2}, {"Pava", "Sandėlis"}});
+    put("miestai.db", {{"kodas", 1}, {"pavad", "Vilnius"}});
+    put("miestai.db", {{"kodas", 3}, {"pavad", "Kaunas"}});
+    put("asmenys.db", {{"Kodas", 3}, {"Pava", "Jonaitis"}});
+    put("asmenys.db", {{"Kodas", 4}, {"Pava", "Petraitis"}});
+    put("Marsrutai.db", {{"Marsrutas", "M1"}, {"turinys", "Pietūs"}});
+    put("Vairuotojai.db", {{"Kodas", 1}, {"Pavarde", "Vairuotojas"}});
+    put("VPkodai.db", {{"kodas", "A1"}, {"pavadinimas", "Artikulas A1"}});
+    client(6, "Šeštas", {{"Miestas", 1}, {"Agentas", 3}, {"Vadybininkas", 4}, {"Marsrutas", "M1"}, {"PTKat", 2}});
+    client(8, "Aštuntas");
+    put("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", 2}, {"Pavadinimas", "Filialas"}, {"Miestas", 3},
+                         {"Agentas", 4}, {"PtKat", 2}, {"Marsrutas", "M1"}});
+    put("tiekpadal.db", {{"TpKodas", 6}, {"PadalKodas", 1}});
+    put("tiekpadal.db", {{"TpKodas", 5}, {"PadalKodas", 2}, {"Pavadinimas", "Penkto skyrius"}});
+    const auto l = [&](int nr, int e, QVariant goods, double qty, double suma, double vat, QVariant code,
+                       const char *table = "pard2.db", FieldValues more = {}) {
+        more << qMakePair(QStringLiteral("FaktNr"), QVariant(nr)) << qMakePair(QStringLiteral("EilNr"), QVariant(e))
+             << qMakePair(QStringLiteral("PrKodas"), goods) << qMakePair(QStringLiteral("PrKiekis"), QVariant(qty))
+             << qMakePair(QStringLiteral("PrSuma"), QVariant(suma)) << qMakePair(QStringLiteral("PVMsuma"), QVariant(vat))
+             << qMakePair(QStringLiteral("PVM"), code);
+        put(table, more);
+    };
+    sale(1, "2024.01.10", 6, 0, 0, true, "N", {{"TpPadalinys", 2}, {"Agentas", 3}, {"Vairuotojas", "1"}});
+    l(1, 1, 10, 5, 50, 10.5, 1, "pard2.db", {{"PKodas", 1}});
+    l(1, 2, 12, 2, 30.25, 5.25, 2, "pard2.db", {{"PKodas", 2}});
+    l(1, 3, 10, 0, 0, 0, 1);
+    sale(2, "2024.02.15", 6, 0, 0, true, "G");
+    l(2, 1, 10, 1, 10, 2.1, 1, "pard2.db", {{"PKodas", 2}});
+    l(2, 2, 11, 3, 9, 0, QVariant());
+    sale(3, "2024.02.15", 5, 0, 0, true, "N", {{"MTerm", QVariant()}, {"TpPadalinys", 2}});
+    l(3, 1, 99, 1, 7, 0, 1);
+    l(3, 2, QVariant(), 2, 4, 0, 1);
+    l(3, 3, 13, 4, 8, 1, 9);
+    sale(4, "2024.03.31", 8, 0, 0, true, "N", {{"TpPadalinys", 3}, {"Vairuotojas", "X"}});
+    l(4, 1, 12, 1, 12.1, 2.1, 2);
+    sale(5, "2024.01.05", 7, 0, 0);
+    l(5, 1, 10, 2, 20, 4.2, 1);
+    l(5, 2, 10, 1, 10, 2.1, 1);
+    sale(6, "2023.12.31", 6, 0, 0);
+    l(6, 1, 10, 1, 1, 0, 1);
+    sale(7, "2024.04.01", 6, 0, 0);
+    l(7, 1, 10, 1, 1, 0, 1);
+    sale(8, "2024.02.01", 6, 0, 0, false);
+    l(8, 1, 10, 1, 1, 0, 1);
+    l(9, 1, 10, 1, 1, 0, 1);
+    sale(15, "2024.03.02", 6, 0, 0, true, "N", {{"TpKodas", QVariant()}});
+    l(15, 1, 10, 2, 20, 4.2, 1);
+    l(15, 2, 13, 1, 5, 1.05, 1);
+    sale(16, "2024.02.20", 6, 0, 0, true, "N", {{"TpPadalinys", 1}, {"Agentas", 4}, {"Vairuotojas", "X"}});
+    l(16, 1, 12, 3, 36.3, 6.3, 2, "pard2.db", {{"PKodas", 1}});
+    l(16, 2, 13, 1.5, 6, 1.26, 1);
+    put("pirkim1.db", {{"FaktNr", 7}, {"FaktD", "2024.02.05"}, {"TpKodas", 5}, {"MTerm", "N"}, {"TPoz", "T"}});
+    l(7, 1, 10, 5, 50, 10.5, 1, "pirkim2.db", {{"PiSuma", 5.00}, {"PKodas", 1}});
+    l(7, 2, 12, 2, 24.2, 4.2, 2, "pirkim2.db", {{"PKodas", 2}});
+    put("pirkim1.db", {{"FaktNr", 8}, {"FaktD", "2024.03.06"}, {"TpKodas", 6}, {"MTerm", "G"}, {"TPoz", "T"}});
+    l(8, 1, 13, 1, 10, 2.1, 1, "pirkim2.db", {{"PiSuma", 1.00}});
+    put("pirkim1.db", {{"FaktNr", 9}, {"FaktD", "2024.03.07"}, {"TpKodas", 6}, {"MTerm", "N"}});
+    l(9, 1, 13, 1, 10, 2.1, 1, "pirkim2.db");
+
+    QString text;
+    const auto number = [](double v) { return QString::number(v, 'g', 17); };
+    const auto run = [&](const trade::AnalysisParams &p, const QString &what) {
+        const trade::AnalysisResult r = trade::BuildAnalysis(p);
+        text += QStringLiteral("== %1 kind %2 grouping '%3' measure %4 step '%5' %6 .. %7\n")
+                    .arg(what)
+                    .arg(p.kind)
+                    .arg(p.grouping)
+                    .arg(p.measure)
+                    .arg(p.columnStep, p.dateFrom, p.dateTo);
+        text += r.caption + u'|' + r.headings.join(u'|') + QStringLiteral("|cancelled %1\n").arg(r.cancelled);
+        for (const trade::AnalysisRow &row : r.rows) {
+            QStringList cells{QString::number(int(row.kind)),
+                              row.code.isNull() ? QStringLiteral("<null>") : row.code,
+                              row.name.isNull() ? QStringLiteral("<null>") : row.name,
+                              QString::number(row.hasValues)};
+            for (double c : row.cells) cells << number(c);
+            cells << number(row.total);
+            text += cells.join(u'|') + u'\n';
+        }
+    };
+    const QStringList groupings = trade::analysisGroupings();
+    struct Period {
+        const char *step, *from, *to;
+    };
+    const Period periods[] = {{"Mėnuo", "2024.01.01", "2024.03.31"},
+                              {"Diena", "2024.02.10", "2024.03.15"},
+                              {"Ketvirtis", "2024.01.01", "2024.03.31"},
+                              {"", "2024.01.01", "2024.03.31"}};
+    for (int kind : {1, 2})
+        for (const QString &g : groupings)
+            for (int measure = 0; measure < 4; ++measure)
+                for (const Period &period : periods) {
+                    trade::AnalysisParams p = params(period.from, period.to, period.step, measure);
+                    p.kind = kind;
+                    p.grouping = g;
+                    run(p, QStringLiteral("all"));
+                }
+    using Field = QString trade::AnalysisParams::*;
+    const std::pair<Field, const char *> filters[] = {
+        {&trade::AnalysisParams::client, "5-6"},   {&trade::AnalysisParams::agent, "3"},
+        {&trade::AnalysisParams::driver, "1"},     {&trade::AnalysisParams::goods, "10-12"},
+        {&trade::AnalysisParams::group, "1"},      {&trade::AnalysisParams::department, "1-2"},
+        {&trade::AnalysisParams::city, "1-3"},     {&trade::AnalysisParams::category, "2"},
+        {&trade::AnalysisParams::route, "M1"},     {&trade::AnalysisParams::manager, "4"},
+        {&trade::AnalysisParams::article, "A1"},   {&trade::AnalysisParams::person, "3"}};
+    for (const auto &[field, value] : filters)
+        for (int kind : {1, 2})
+            for (const char *g : {"", "Kliento padalinys", "Klientas,prekė", "Miestas"}) {
+                trade::AnalysisParams p = params("2024.01.01", "2024.03.31", "Mėnuo", 3, g);
+                p.kind = kind;
+                p.*field = QString::fromLatin1(value);
+                run(p, QStringLiteral("filter ") + QString::fromLatin1(value));
+            }
+    testsupport::expectMatchesGolden(text, QStringLiteral("reports/sales_analysis_blanks.txt"));
 }
 
 TEST_F(SalesAnalysis, CsvOfTwelveMonthsHasFifteenFieldsALine) {
