@@ -6,6 +6,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 namespace stock {
 
 namespace {
@@ -41,20 +45,48 @@ QString cpIs(const QString &column, const char *value) {
     return QStringLiteral("CASE WHEN trim(%1) = '%2' THEN 1 ELSE 0 END").arg(column, QLatin1String(value));
 }
 
-QString cpDate(const QString &column) {
-    return QStringLiteral("CAST(substr(%1, 1, 4) || substr(%1, 6, 2) || substr(%1, 9, 2) AS INTEGER)").arg(column);
+// A date text as the document line reader's statements turn it into a
+// number: characters 1-4, 6-7 and 9-10 joined, then the whole number the
+// joined text begins with (blanks before it skipped; none: 0), as SQLite
+// casts a text to an integer. Done here, a line costs the engine no texts.
+int cpDateNumber(QByteArrayView utf8) {
+    if (utf8.isNull())
+        return 0;
+    std::u32string chars;
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+    if (ascii) {
+        for (char c : utf8)
+            chars.push_back(char32_t(uchar(c)));
+    } else {
+        for (char32_t c : QString::fromUtf8(utf8).toUcs4())
+            chars.push_back(c);
+    }
+    std::u32string joined;
+    for (auto [from, count] : {std::pair<size_t, size_t>{0, 4}, {5, 2}, {8, 2}})
+        if (from < chars.size())
+            joined += chars.substr(from, count);
+    size_t i = 0;
+    while (i < joined.size() && (joined[i] == U' ' || (joined[i] >= U'\t' && joined[i] <= U'\r')))
+        ++i;
+    bool negative = false;
+    if (i < joined.size() && (joined[i] == U'-' || joined[i] == U'+'))
+        negative = joined[i++] == U'-';
+    qint64 v = 0;
+    for (; i < joined.size() && joined[i] >= U'0' && joined[i] <= U'9'; ++i)
+        v = v * 10 + (joined[i] - U'0');  // at most 8 digits
+    return int(negative ? -v : v);
 }
 
 }  // namespace
 
 // The headers are read once, by number; then the lines in their table's
 // order, each taking its header's values, kept or dropped at once, and the
-// kept ones sorted.
+// kept ones put in order.
 PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
                                      const Keep &keep) {
     using namespace ddf;
     const QString f = dataFolder;
-    QHash<qint64, DocLine> heads;
+    QHash<qint64, quint32> heads;
     {
         const db::SqlTable h(f, cpT(pirkim1::table_), QStringLiteral("h"));
         const db::SqlTable m(f, cpT(Mter::table_), QStringLiteral("m"));
@@ -70,12 +102,20 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
             head.headMark = DocMark(cpInteger(q, 2));
             head.returnDocument = cpInteger(q, 3) != 0;
             head.returnTerm = cpInteger(q, 4) != 0;
-            heads.insert(cpInteger(q, 0), head);
+            // A number twice (a term met twice): the last row's values.
+            const qint64 number = cpInteger(q, 0);
+            const auto at = heads.constFind(number);
+            if (at != heads.constEnd()) {
+                heads_[*at] = head;
+                continue;
+            }
+            heads.insert(number, quint32(heads_.size()));
+            heads_.push_back(head);
         }
     }
     const db::SqlTable l(f, cpT(pirkim2::table_), QStringLiteral("l"));
     QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %11 <= :last")
-                      .arg(l.field(cpT(pirkim2::PrKodas)), cpDate(l.field(cpT(pirkim2::FaktD))),
+                      .arg(l.field(cpT(pirkim2::PrKodas)), l.field(cpT(pirkim2::FaktD)),
                            l.field(cpT(pirkim2::FaktNr)), l.field(cpT(pirkim2::EilNr)), l.field(cpT(pirkim2::Pkodas)),
                            l.field(cpT(pirkim2::PrKiekis)), l.field(cpT(pirkim2::PrKaina)),
                            l.field(cpT(pirkim2::PrSuma)), l.field(cpT(pirkim2::PiSuma)))
@@ -89,8 +129,11 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         q.bind(QStringLiteral("lo"), goods.from);
         q.bind(QStringLiteral("hi"), goods.to);
     }
+    // Room for every line (pages not written are not taken).
+    rows_.reserve(rowsToReserve(f, l));
     // A document's lines mostly stand together: its header is looked up once.
     DocLine line;
+    quint32 head = 0;
     bool headed = false, known = false;
     qint64 number = 0;
     for (q.exec(); !q.eof(); q.next()) {
@@ -100,13 +143,15 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
             number = n;
             known = true;
             headed = h != heads.constEnd();
-            if (headed)
-                line = *h;
+            if (headed) {
+                head = *h;
+                line = heads_[head];
+            }
         }
         if (!headed)
             continue;  // a line without its header
         line.goods = int(cpInteger(q, 0));
-        line.date = int(cpInteger(q, 1));
+        line.date = cpDateNumber(q.kind(1) == db::Query::Kind::Text ? q.utf8(1) : QByteArrayView());
         line.number = n;
         line.lineNo = cpInteger(q, 3);
         line.lineDepartment = q.kind(4) == db::Query::Kind::Null ? DocLine::kBlank : int(cpInteger(q, 4));
@@ -114,21 +159,55 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         line.price = cpReal(q, 6);
         line.amount = cpReal(q, 7);
         line.costShare = cpReal(q, 8);
-        if (keep(line))
-            lines_.push_back(line);
+        if (!keep(line))
+            continue;
+        rows_.push_back({line.number, line.lineNo, line.quantity, line.price, line.amount, line.costShare, line.goods,
+                         line.date, line.lineDepartment, head});
     }
-    sortDocLines(lines_);
+    // By goods through small keys, then each item's lines by date, number
+    // and line, ties in the order read, as the document line reader has them.
+    std::vector<quint64> keys(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        keys[i] = (quint64(quint32(rows_[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+    std::sort(keys.begin(), keys.end());
+    order_.resize(rows_.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order_[i] = quint32(keys[i]);
+    keys = {};
+    const auto before = [this](quint32 a, quint32 b) {
+        const Row &x = rows_[a], &y = rows_[b];
+        return std::tie(x.date, x.number, x.lineNo, a) < std::tie(y.date, y.number, y.lineNo, b);
+    };
+    for (size_t from = 0; from < order_.size();) {
+        size_t to = from + 1;
+        while (to < order_.size() && rows_[order_[to]].goods == rows_[order_[from]].goods)
+            ++to;
+        if (to - from > 1)
+            std::sort(order_.begin() + qsizetype(from), order_.begin() + qsizetype(to), before);
+        from = to;
+    }
 }
 
 PurchaseLinesKept::~PurchaseLinesKept() = default;
 
 DocLines PurchaseLinesKept::linesOf(int goods) {
-    while (at_ < lines_.size() && lines_[at_].goods < goods)
+    item_.clear();
+    while (at_ < order_.size() && rows_[order_[at_]].goods < goods)
         ++at_;
-    const size_t from = at_;
-    while (at_ < lines_.size() && lines_[at_].goods == goods)
-        ++at_;
-    return DocLines(lines_.data() + from, at_ - from);
+    for (; at_ < order_.size() && rows_[order_[at_]].goods == goods; ++at_) {
+        const Row &r = rows_[order_[at_]];
+        DocLine &l = item_.emplace_back(heads_[r.head]);
+        l.goods = r.goods;
+        l.date = r.date;
+        l.number = r.number;
+        l.lineNo = r.lineNo;
+        l.lineDepartment = r.lineDepartment;
+        l.quantity = r.quantity;
+        l.price = r.price;
+        l.amount = r.amount;
+        l.costShare = r.costShare;
+    }
+    return item_;
 }
 
 }  // namespace stock

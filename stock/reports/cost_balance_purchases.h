@@ -24,12 +24,23 @@ public:
     PurchaseLinesKept &operator=(const PurchaseLinesKept &) = delete;
 
     // The lines of the goods item; items asked in rising order. The span
-    // holds while the object lives.
+    // holds until the next call.
     DocLines linesOf(int goods);
-    size_t size() const { return lines_.size(); }
+    size_t size() const { return rows_.size(); }
 
 private:
-    std::vector<DocLine> lines_;
+    // A line kept small (a year of lines is held), its header's values
+    // among heads_.
+    struct Row {
+        qint64 number = 0, lineNo = 0;
+        double quantity = 0, price = 0, amount = 0, costShare = 0;
+        int goods = 0, date = 0, lineDepartment = 0;
+        quint32 head = 0;
+    };
+    std::vector<DocLine> heads_;
+    std::vector<Row> rows_;
+    std::vector<quint32> order_;  // rows_ in goods, date, number and line order
+    std::vector<DocLine> item_;
     size_t at_ = 0;
 };
 

@@ -492,10 +492,18 @@ public:
             n <<= 1;
         slots_.assign(n, 0);
     }
-    // The key's place; a key not met yet is appended to keys.
-    quint32 place(const SlSumKey &k, std::vector<SlSumKey> &keys) {
+    // Asks the memory for the key's first slot, then for the key that
+    // stands there: a few keys' look-ups overlap instead of each waiting.
+    void prefetchSlot(quint64 hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+    void prefetchKey(quint64 hash, const std::vector<SlSumKey> &keys) const {
+        const quint32 s = slots_[hash & (slots_.size() - 1)];
+        if (s != 0)
+            __builtin_prefetch(&keys[s - 1]);
+    }
+    // The key's place (hash: slHash(k)); a key not met yet is appended to keys.
+    quint32 place(const SlSumKey &k, quint64 hash, std::vector<SlSumKey> &keys) {
         const size_t mask = slots_.size() - 1;
-        for (size_t i = slHash(k) & mask;; i = (i + 1) & mask) {
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const quint32 s = slots_[i];
             if (s != 0) {
                 if (keys[s - 1] == k)
@@ -598,6 +606,20 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             }
             l.department.read(q, 3);
             l.notStocked = slIsThree(q.utf8(4));
+            if (filter.department) {
+                // Only lines that count are held, and those that keep a
+                // link from its header's department ("a line elsewhere" is
+                // not "no line"); a line without its header names no link.
+                const auto h = heads.constFind(l.invoice);
+                if (h == heads.constEnd())
+                    continue;
+                const int department = l.department.given ? l.department.value : h->department;
+                if (l.notStocked || department != *filter.department) {
+                    if (h->department != *filter.department)
+                        continue;
+                    l.notStocked = true;  // counts for no department
+                }
+            }
             salesLines.push_back(l);
         }
         // Read in the order added, which is mostly the key's already.
@@ -646,14 +668,16 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
     const double scale = std::pow(10.0, priceDecimals);
     const auto same = [scale](double a, double b) { return std::llround(a * scale) == std::llround(b * scale); };
 
-    // The links, summed.
+    // The links, summed: each sum's key and its quantity and amount, in the
+    // order of their first links.
     std::vector<SlSumKey> keys;
+    std::vector<std::pair<double, double>> totals;
     {
         const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
         // Most lots are named by a few links each.
         const size_t expected = rowsToReserve(f, s) / 2;
         keys.reserve(expected);
-        sums_.reserve(expected);
+        totals.reserve(expected);
         SlSumIndex index(expected);
         QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, coalesce(%7, 1), %8 FROM %9")
                           .arg(s.field(slT(pard4::Prkodas)), s.field(slT(pard4::Faktnr)), s.field(slT(pard4::Pirknr)),
@@ -669,22 +693,37 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             q.bind(1, goods.from);
             q.bind(2, goods.to);
         }
-        const auto add = [&](const SlSumKey &key, double quantity, double amount) {
-            const quint32 at = index.place(key, keys);
-            if (at == sums_.size()) {
-                SaleLotSum &n = sums_.emplace_back();
-                n.goods = key.goods;
-                n.lotKind = key.lotKind;
-                n.lotNumber = key.lotNumber;
-                n.lotLine = key.lotLine;
-                n.headMark = key.mark;
-                n.returnTerm = key.returnTerm;
-                n.notStocked = key.notStocked;
-                n.saleDepartment = key.saleDepartment;
+        // The links are summed a few at a time, in the order read: their
+        // keys' places are asked for together first.
+        struct Pending {
+            SlSumKey key;
+            quint64 hash;
+            double quantity, amount;
+        };
+        std::array<Pending, 16> pending;
+        size_t pendingCount = 0;
+        const auto flush = [&] {
+            for (size_t i = 0; i < pendingCount; ++i) {
+                pending[i].hash = slHash(pending[i].key);
+                index.prefetchSlot(pending[i].hash);
             }
-            SaleLotSum &sum = sums_[at];
-            sum.quantity += quantity;
-            sum.amount += amount;
+            for (size_t i = 0; i < pendingCount; ++i)
+                index.prefetchKey(pending[i].hash, keys);
+            for (size_t i = 0; i < pendingCount; ++i) {
+                const Pending &p = pending[i];
+                const quint32 at = index.place(p.key, p.hash, keys);
+                if (at == totals.size())
+                    totals.emplace_back(0.0, 0.0);
+                auto &[q, a] = totals[at];
+                q += p.quantity;
+                a += p.amount;
+            }
+            pendingCount = 0;
+        };
+        const auto add = [&](const SlSumKey &key, double quantity, double amount) {
+            pending[pendingCount++] = {key, 0, quantity, amount};
+            if (pendingCount == pending.size())
+                flush();
         };
         qint64 lastInvoice = std::numeric_limits<qint64>::min();
         const SlHead *head = nullptr;
@@ -763,8 +802,38 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                 add(key, quantity, amount);
             }
         }
+        flush();
     }
     salesLines = {};
+
+    // The sums in goods order, a goods item's in the order of their first
+    // links; placeOf[i]: where the i-th key's sum stands.
+    std::vector<quint32> placeOf(keys.size());
+    {
+        std::vector<quint64> order(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            order[i] = (quint64(quint32(keys[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+        if (!std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
+        sums_.reserve(keys.size());
+        for (quint64 o : order) {
+            const size_t i = size_t(quint32(o));
+            const SlSumKey &key = keys[i];
+            placeOf[i] = quint32(sums_.size());
+            SaleLotSum &n = sums_.emplace_back();
+            n.goods = key.goods;
+            n.lotKind = key.lotKind;
+            n.lotNumber = key.lotNumber;
+            n.lotLine = key.lotLine;
+            n.headMark = key.mark;
+            n.returnTerm = key.returnTerm;
+            n.notStocked = key.notStocked;
+            n.saleDepartment = key.saleDepartment;
+            n.quantity = totals[i].first;
+            n.amount = totals[i].second;
+        }
+        totals = {};
+    }
 
     // The lots' departments and prices: a receipt lot's purchase line and
     // header, a movement lot's header and the price chosen above.
@@ -796,9 +865,9 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
         auto key() const { return std::tie(number, line, goods); }
     };
     std::vector<Named> named;
-    for (size_t i = 0; i < sums_.size(); ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         const SlSumKey &k = keys[i];
-        SaleLotSum &s = sums_[i];
+        SaleLotSum &s = sums_[placeOf[i]];
         if (k.lotKind == kMovementLots) {
             if (k.given & SlgLot)
                 s.lotDepartment = movementHeads.value(k.lotNumber, 0);
@@ -809,7 +878,7 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
         if (k.given & SlgLot)
             s.lotDepartment = purchaseHeads.value(k.lotNumber, 0);
         if ((k.given & (SlgLot | SlgLine | SlgGoods)) == (SlgLot | SlgLine | SlgGoods))
-            named.push_back({k.lotNumber, k.lotLine, k.goods, quint32(i)});
+            named.push_back({k.lotNumber, k.lotLine, k.goods, placeOf[i]});
     }
     keys = {};
     std::sort(named.begin(), named.end(), [](const Named &a, const Named &b) { return a.key() < b.key(); });
@@ -844,20 +913,6 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                     s.lotPrice = q.real(4);
             }
         }
-    }
-    // Goods order, a goods item's sums in the order of their first links:
-    // small keys sorted, each sum moved once.
-    if (!std::is_sorted(sums_.begin(), sums_.end(),
-                        [](const SaleLotSum &a, const SaleLotSum &b) { return a.goods < b.goods; })) {
-        std::vector<quint64> order(sums_.size());
-        for (size_t i = 0; i < sums_.size(); ++i)
-            order[i] = (quint64(quint32(sums_[i].goods) ^ 0x80000000u) << 32) | quint64(i);
-        std::sort(order.begin(), order.end());
-        std::vector<SaleLotSum> sorted;
-        sorted.reserve(sums_.size());
-        for (quint64 o : order)
-            sorted.push_back(std::move(sums_[size_t(quint32(o))]));
-        sums_ = std::move(sorted);
     }
 }
 

@@ -419,8 +419,6 @@ void sortLines(std::vector<DocLine> &lines) {
 
 }  // namespace
 
-void sortDocLines(std::vector<DocLine> &lines) { sortLines(lines); }
-
 size_t rowsToReserve(const QString &dataFolder, const db::SqlTable &table) {
     constexpr qint64 kCap = qint64(1) << 24;
     db::Query q(dataFolder);

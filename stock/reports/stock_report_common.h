@@ -176,10 +176,6 @@ size_t rowsToReserve(const QString &dataFolder, const db::SqlTable &table);
 // One goods item's lines of a family.
 using DocLines = std::span<const DocLine>;
 
-// Sorts lines into the order DocLineReader hands them out: goods, date,
-// number and line, ties in the order given.
-void sortDocLines(std::vector<DocLine> &lines);
-
 // The lines of one family whose header exists, goods in the range, dated up
 // to lastDate, each goods item's lines in the order of date, number and
 // line. A range of goods is read in one statement in goods-code order
