@@ -21,7 +21,9 @@ class SheetCells;
 }
 namespace stock {
 struct GoodsListRow;
-class GoodsListRows;
+template <class Row>
+class ReportRows;
+using GoodsListRows = ReportRows<GoodsListRow>;
 }
 
 namespace purchases {

@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <functional>
-#include <stdexcept>
 
 namespace stock {
 
@@ -165,23 +164,6 @@ void GoodsListSums::add(const GoodsListSums &o) {
     netWeight += o.netWeight;
     grossWeight += o.grossWeight;
     litres += o.litres;
-}
-
-const GoodsListRow &GoodsListRows::at(size_t i) const {
-    if (i >= size_)
-        throw std::out_of_range("GoodsListRows::at");
-    return (*this)[i];
-}
-
-void GoodsListRows::push_back(GoodsListRow row) {
-    if (size_ % kBlock == 0)
-        blocks_.push_back(std::make_unique<GoodsListRow[]>(kBlock));
-    (*this)[size_++] = std::move(row);
-}
-
-void GoodsListRows::clear() {
-    blocks_.clear();
-    size_ = 0;
 }
 
 GoodsList::GoodsList(QString dataFolder, QString workFolder, TPrekiuSarasoParametrai params, GoodsListDecimals decimals)
@@ -583,14 +565,29 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         rows_.push_back(t);
     }
     if (table_) {
-        const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
-        table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+        table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
             const GoodsListRow &r = rows_[size_t(i)];
-            v = {QVariant(i + 1),     r.Kodas,           r.Pavadinimas,        r.Vnt,
-                 opt(r.Kiekis),       opt(r.KainaBePVM), opt(r.KainaSuPVM),    opt(r.SumaBePVM),
-                 opt(r.SumaSuPVM),    opt(r.PVMSuma),    r.Antraste ? QVariant(*r.Antraste) : QVariant(),
-                 opt(r.SvorisNetto),  opt(r.SvorisBrutto), opt(r.Fkiekis),    r.Tekstas,
-                 opt(r.Litrazas),     r.Artikulas};
+            const auto amount = [&v](const GoodsListAmount &a) {
+                if (a)
+                    v.real(*a);
+                else
+                    v.null();
+            };
+            v.integer(i + 1);
+            v.text(r.Kodas);
+            v.text(r.Pavadinimas);
+            v.text(r.Vnt);
+            for (const GoodsListAmount *a : {&r.Kiekis, &r.KainaBePVM, &r.KainaSuPVM, &r.SumaBePVM, &r.SumaSuPVM, &r.PVMSuma})
+                amount(*a);
+            if (r.Antraste)
+                v.integer(*r.Antraste);
+            else
+                v.null();
+            for (const GoodsListAmount *a : {&r.SvorisNetto, &r.SvorisBrutto, &r.Fkiekis})
+                amount(*a);
+            v.text(r.Tekstas);
+            amount(r.Litrazas);
+            v.text(r.Artikulas);
         });
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "stock/reports/goods_list_query.h"
+#include "stock/reports/report_rows.h"
 
 #include <QStringList>
 
@@ -66,44 +67,9 @@ struct GoodsListRow {
     QString Artikulas;
 };
 
-// The rows in blocks of a fixed size: a year's hundreds of thousands of rows
-// are never copied while the list grows.
-class GoodsListRows {
-public:
-    static constexpr size_t kBlock = 4096;
-
-    class const_iterator {
-    public:
-        const_iterator(const GoodsListRows *rows, size_t i) : rows_(rows), i_(i) {}
-        const GoodsListRow &operator*() const { return (*rows_)[i_]; }
-        const GoodsListRow *operator->() const { return &(*rows_)[i_]; }
-        const_iterator &operator++() {
-            ++i_;
-            return *this;
-        }
-        bool operator==(const const_iterator &o) const { return i_ == o.i_; }
-        bool operator!=(const const_iterator &o) const { return i_ != o.i_; }
-
-    private:
-        const GoodsListRows *rows_;
-        size_t i_;
-    };
-
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const GoodsListRow &operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-    GoodsListRow &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-    const GoodsListRow &at(size_t i) const;
-    GoodsListRow &back() { return (*this)[size_ - 1]; }
-    const_iterator begin() const { return {this, 0}; }
-    const_iterator end() const { return {this, size_}; }
-    void push_back(GoodsListRow row);
-    void clear();
-
-private:
-    std::vector<std::unique_ptr<GoodsListRow[]>> blocks_;
-    size_t size_ = 0;
-};
+// The rows in blocks: a year's hundreds of thousands of rows are never
+// copied while the list grows.
+using GoodsListRows = ReportRows<GoodsListRow>;
 
 struct GoodsListSums {
     double quantity = 0, physical = 0, net = 0, gross = 0, vat = 0, netWeight = 0, grossWeight = 0, litres = 0;

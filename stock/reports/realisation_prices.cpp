@@ -340,7 +340,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
             if (!value.isNull())
                 h.Prkodas = value.toLongLong();
             h.Pavad = groupName(value);
-            rows_.push_back(h);
+            rows_.push_back(std::move(h));
             if (form == 2)
                 heading = rows_.size() - 1;
             groupStart = false;
@@ -372,12 +372,12 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
                     g.Prkodas = code;
                     g.Pavad = name;
                     g.Mvnt = unit;
-                    rows_.push_back(g);
+                    rows_.push_back(std::move(g));
                 }
                 RealisationRow i = row(RealisationRowKind::Invoice, price, line);
                 i.Pavad = QString::number(q.integer(RpNumber)) + QStringLiteral("    ") + q.value(RpDate).toString() +
                           QStringLiteral("    ") + q.value(RpClientName).toString();
-                rows_.push_back(i);
+                rows_.push_back(std::move(i));
             }
             first = false;
             q.next();
@@ -392,11 +392,11 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
             g.Prkodas = code;
             g.Pavad = name;
             g.Mvnt = unit;
-            rows_.push_back(g);
+            rows_.push_back(std::move(g));
         } else if (form == 1) {
             RealisationRow t = row(RealisationRowKind::GoodsTotal, price, run);
             t.Pavad = QStringLiteral("Iš viso: ") + name;
-            rows_.push_back(t);
+            rows_.push_back(std::move(t));
             rows_.push_back(RealisationRow{RealisationRowKind::Empty, {}, {}, {}, {}, {}, {}, {}, {}});
         }
         group.add(run);
@@ -416,11 +416,17 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
     q.close();
     sorts.reset();
     if (table_) {
-        const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
-        table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+        table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
             const RealisationRow &r = rows_[size_t(i)];
-            v = {QVariant(i + 1), r.Prkodas ? QVariant(*r.Prkodas) : QVariant(), r.Pavad, r.Mvnt, opt(r.Kaina),
-                 opt(r.Kiekis),   opt(r.PrSuma),                                  opt(r.PVMSuma), opt(r.Suma)};
+            v.integer(i + 1);
+            if (r.Prkodas)
+                v.integer(*r.Prkodas);
+            else
+                v.null();
+            v.text(r.Pavad);
+            v.text(r.Mvnt);
+            for (const std::optional<double> *a : {&r.Kaina, &r.Kiekis, &r.PrSuma, &r.PVMSuma, &r.Suma})
+                v.real(*a);
         });
     }
 }

@@ -6,6 +6,7 @@
 // invoices' date index; nothing is written but the window's own work table.
 #pragma once
 
+#include "stock/reports/report_rows.h"
 #include "stock/reports/stock_report_common.h"
 
 #include <QStringList>
@@ -53,7 +54,7 @@ public:
     void Calculate(core::WorkProgress *progress = nullptr);
 
     const RealisationParams &params() const { return p_; }
-    const std::vector<RealisationRow> &rows() const { return rows_; }
+    const ReportRows<RealisationRow> &rows() const { return rows_; }
     static QString caption() { return QStringLiteral("Pardavimai realizacinėmis kainomis"); }
     QString LabelLaikotarpis, LabelPreke, LabelGrupe, LabelKlientas;
     // The grand totals (what the printed form reads).
@@ -68,7 +69,7 @@ public:
 
 private:
     RealisationParams p_;
-    std::vector<RealisationRow> rows_;
+    ReportRows<RealisationRow> rows_;
     bool cancelled_ = false;
     std::unique_ptr<ReportWorkTable> table_;
 };

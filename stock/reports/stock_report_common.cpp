@@ -879,6 +879,51 @@ QString ReportWorkTable::selectInKeyOrder() const {
         .arg(fields.join(QStringLiteral(", ")), w.from(), order.join(QStringLiteral(", ")));
 }
 
+void WorkTableRow::null() { q_.bindNull(pos_++); }
+void WorkTableRow::integer(qint64 value) { q_.bindInteger(pos_++, value); }
+void WorkTableRow::real(double value) { q_.bindReal(pos_++, value); }
+void WorkTableRow::real(const std::optional<double> &value) {
+    if (value)
+        real(*value);
+    else
+        null();
+}
+void WorkTableRow::text(const QString &value) { q_.bindText(pos_++, value); }
+
+void ReportWorkTable::writeRows(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row) {
+    const int width = int(def_.fields.size());
+    // Many rows to one statement, in as few statements as fit.
+    const qint64 perInsert = std::max(1, std::min(256, 30000 / std::max(1, width)));
+    QString columns;
+    for (const db::FieldDef &f : def_.fields)
+        columns += (columns.isEmpty() ? QString() : QStringLiteral(", ")) + u'"' + f.name + u'"';
+    db::Transaction tr;
+    db::Query q(folder_);
+    q.exec(QStringLiteral("DELETE FROM %1").arg(sqlName()));
+    qint64 preparedFor = 0;
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min(perInsert, count - done);
+        if (n != preparedFor) {
+            QString values;
+            for (qint64 r = 0; r < n; ++r) {
+                values += r ? QStringLiteral(", (") : QStringLiteral("(");
+                for (int c = 0; c < width; ++c)
+                    values += (c ? QStringLiteral(", ?") : QStringLiteral("?")) + QString::number(r * width + c + 1);
+                values += u')';
+            }
+            q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(sqlName(), columns, values));
+            preparedFor = n;
+        }
+        for (qint64 r = 0; r < n; ++r) {
+            WorkTableRow values(q, int(r * width + 1));
+            row(done + r, values);
+        }
+        q.exec();
+        done += n;
+    }
+    tr.commit();
+}
+
 void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row) {
     const int fields = int(def_.fields.size());
     QStringList names;

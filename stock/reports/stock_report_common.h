@@ -22,6 +22,7 @@ namespace core {
 class WorkProgress;
 }
 namespace db {
+class Query;
 class SqlTable;
 class Table;
 }
@@ -252,6 +253,23 @@ private:
 // OpKodas, EilNr (the primary index, in that order) and then the fields given.
 db::TableDef reportTableDef(const QList<db::FieldDef> &fields);
 
+// The values of one work-table row, bound into the insert in the fields'
+// order as they are given: no list of values made for every row.
+class WorkTableRow {
+public:
+    void null();
+    void integer(qint64 value);
+    void real(double value);
+    void real(const std::optional<double> &value);  // absent: null
+    void text(const QString &value);
+
+private:
+    friend class ReportWorkTable;
+    WorkTableRow(db::Query &q, int first) : q_(q), pos_(first) {}
+    db::Query &q_;
+    int pos_;
+};
+
 // A work table of one report window in the work folder, named from a base
 // name and a time tag, dropped with it.
 class ReportWorkTable {
@@ -270,6 +288,9 @@ public:
     // Empties the table and writes count rows in one transaction, all of
     // them or none; row(i, values) gives row i, a value per field.
     void replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row);
+    // The same, each row's values bound as given (a report of hundreds of
+    // thousands of rows).
+    void writeRows(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row);
 
 private:
     QString folder_, name_;

@@ -11,6 +11,7 @@
 
 #include "stock/reports/goods_list.h"
 #include "stock/reports/realisation_prices.h"
+#include "platform/db/query.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,94 @@ TEST_F(GoodsListBlanksTest, RealisationPricesKeepTheirRecordedRows) {
                            .arg(r.totalVat, 0, 'g', 17);
             }
     testsupport::expectMatchesGolden(out.join(u'\n') + u'\n', QStringLiteral("stock/realisation_prices_blanks.txt"));
+}
+
+// A work table written with each row's values bound as given holds what the
+// same rows written as value lists hold: every field's kind and value (null
+// apart from empty), across the inserts' batch boundaries; a failing row
+// leaves the rows the table held.
+TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
+    db::TableDef def;
+    using T = db::FieldType;
+    def.fields = {{QStringLiteral("Auto"), T::AutoInc},
+                  {QStringLiteral("Kodas"), T::Alpha, 15},
+                  {QStringLiteral("Kiekis"), T::Number},
+                  {QStringLiteral("Antraste"), T::Short},
+                  {QStringLiteral("Tekstas"), T::Alpha, 50}};
+    db::IndexDef primary;
+    primary.name = QStringLiteral("Auto");
+    primary.fields = {QStringLiteral("Auto")};
+    primary.primary = true;
+    def.indexes = {primary};
+    stock::ReportWorkTable lists(work_.path(), QStringLiteral("BlanksA"), def);
+    stock::ReportWorkTable bound(work_.path(), QStringLiteral("BlanksB"), def);
+    // Row i: a null, empty, plain or over-long text; an amount or none
+    // (negative zero, tiny, huge); a whole number or none.
+    const auto code = [](qint64 i) {
+        switch (i % 4) {
+        case 0: return QString();
+        case 1: return QStringLiteral("");
+        case 2: return QStringLiteral("K-%1").arg(i);
+        default: return QStringLiteral("Ilgas kodas ąčę %1 ir dar").arg(i);
+        }
+    };
+    const auto amount = [](qint64 i) -> std::optional<double> {
+        switch (i % 5) {
+        case 0: return std::nullopt;
+        case 1: return -0.0;
+        case 2: return 1e-17 * double(i);
+        case 3: return 123456789.125 + double(i);
+        default: return -double(i) / 3;
+        }
+    };
+    const auto heading = [](qint64 i) -> std::optional<int> {
+        return i % 3 ? std::optional<int>(int(i % 11)) : std::nullopt;
+    };
+    const auto asLists = [&](qint64 count, qint64 repeated) {
+        lists.replaceRows(count, [&](qint64 i, QVariantList &v) {
+            const std::optional<double> a = amount(i);
+            const std::optional<int> h = heading(i);
+            v = {QVariant(i == repeated ? i : i + 1), code(i), a ? QVariant(*a) : QVariant(),
+                 h ? QVariant(*h) : QVariant(), code(i + 1)};
+        });
+    };
+    const auto asBound = [&](qint64 count, qint64 repeated) {
+        bound.writeRows(count, [&](qint64 i, stock::WorkTableRow &v) {
+            v.integer(i == repeated ? i : i + 1);
+            v.text(code(i));
+            v.real(amount(i));
+            if (const std::optional<int> h = heading(i))
+                v.integer(*h);
+            else
+                v.null();
+            v.text(code(i + 1));
+        });
+    };
+    const auto read = [&](const stock::ReportWorkTable &t) {
+        db::Query q(work_.path());
+        QStringList out;
+        q.exec(QStringLiteral("SELECT typeof(Auto) || quote(Auto), typeof(Kodas) || quote(Kodas), "
+                              "typeof(Kiekis) || quote(Kiekis), typeof(Antraste) || quote(Antraste), "
+                              "typeof(Tekstas) || quote(Tekstas) FROM %1 ORDER BY Auto")
+                   .arg(t.sqlName()));
+        for (; !q.eof(); q.next())
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join(u'|');
+        return out;
+    };
+    for (const qint64 count : {0, 1, 255, 256, 257, 600}) {
+        SCOPED_TRACE(count);
+        asLists(count, -1);
+        asBound(count, -1);
+        const QStringList rows = read(lists);
+        ASSERT_EQ(rows.size(), count);
+        EXPECT_EQ(read(bound), rows);
+    }
+    ASSERT_EQ(read(bound).size(), 600);
+    const QStringList before = read(bound);
+    EXPECT_THROW(asBound(700, 650), db::DbError);
+    EXPECT_EQ(read(bound), before);
 }
 
 }  // namespace
