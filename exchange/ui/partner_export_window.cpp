@@ -4,10 +4,10 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/session_state.h"
+#include "core/ui/ticked_list_model.h"
 #include "core/ui/work_progress_window.h"
 #include "platform/db/table.h"
 
-#include <QAbstractTableModel>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -16,79 +16,20 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QSet>
+#include <QHash>
 #include <QTableView>
 #include <QToolButton>
 
 namespace exchange {
 
 namespace {
-constexpr int kTickColumn = 5;
+
+// Five read-only columns and the tick, each tick written to the work table at once.
+core::TickedListModel::Row pwRow(const PartnerInvoiceRow &r) {
+    return {r.Nr, {r.Faktd, r.Faktnr, r.TpKodas, r.TPav, QLocale().toString(r.Suma, 'f', 2)}, r.Formuoti};
 }
 
-// The list as the grid shows it: five read-only columns and the tick, each
-// tick written to the work table at once.
-class PartnerRowsModel : public QAbstractTableModel {
-public:
-    PartnerRowsModel(PartnerInvoiceList &list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
-
-    void reload(db::Table *view) {
-        beginResetModel();
-        shown_.clear();
-        const QList<PartnerInvoiceRow> &rows = list_.rows();
-        if (view && view->isOpen() && !view->filter().isEmpty()) {
-            const QList<int> numbers = PartnerInvoiceList::numbersOf(*view);
-            const QSet<int> wanted(numbers.begin(), numbers.end());
-            for (int i = 0; i < rows.size(); ++i)
-                if (wanted.contains(rows.at(i).Nr)) shown_ << i;
-        } else {
-            for (int i = 0; i < rows.size(); ++i) shown_ << i;
-        }
-        endResetModel();
-    }
-    const PartnerInvoiceRow &rowAt(int i) const { return list_.rows().at(shown_.at(i)); }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char *titles[] = {"Faktd", "Serija ir Nr.", "Klientas", "Tpav", "Suma", "Formuoti"};
-        if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 5) return {};
-        return QString::fromUtf8(titles[section]);
-    }
-    QVariant data(const QModelIndex &i, int role) const override {
-        if (!i.isValid() || i.row() >= shown_.size()) return {};
-        const PartnerInvoiceRow &r = rowAt(i.row());
-        if (role == Qt::CheckStateRole)
-            return i.column() == kTickColumn ? QVariant(r.Formuoti ? Qt::Checked : Qt::Unchecked) : QVariant();
-        if (role == Qt::TextAlignmentRole && (i.column() == 2 || i.column() == 4))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (i.column()) {
-        case 0: return r.Faktd;
-        case 1: return r.Faktnr;
-        case 2: return r.TpKodas;
-        case 3: return r.TPav;
-        case 4: return QLocale().toString(r.Suma, 'f', 2);
-        default: return {};
-        }
-    }
-    Qt::ItemFlags flags(const QModelIndex &i) const override {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.column() == kTickColumn) f |= Qt::ItemIsUserCheckable;
-        return f;
-    }
-    bool setData(const QModelIndex &i, const QVariant &value, int role) override {
-        if (role != Qt::CheckStateRole || !i.isValid() || i.column() != kTickColumn || i.row() >= shown_.size())
-            return false;
-        if (!list_.setTicked(rowAt(i.row()).Nr, value.toInt() == Qt::Checked)) return false;
-        emit dataChanged(i, i);
-        return true;
-    }
-
-private:
-    PartnerInvoiceList &list_;
-    QList<int> shown_;  // positions in the list
-};
+}  // namespace
 
 PartnerExportWindow::PartnerExportWindow(const QString &dataFolder, const QString &pdbPath, const QString &workPrefix,
                                          QWidget *parent)
@@ -143,7 +84,10 @@ void PartnerExportWindow::finishLayout() {
     layout_->addWidget(Button2, row_++, 1, Qt::AlignLeft);
     SMDBGrid1 = new QTableView(this);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
-    model_ = new PartnerRowsModel(*list_, this);
+    model_ = new core::TickedListModel(
+        {{QStringLiteral("Faktd")}, {QStringLiteral("Serija ir Nr.")}, {QStringLiteral("Klientas"), true},
+         {QStringLiteral("Tpav")}, {QStringLiteral("Suma"), true}},
+        QStringLiteral("Formuoti"), {[this](int nr, bool on) { return list_->setTicked(nr, on); }, {}}, this);
     SMDBGrid1->setModel(model_);
     SMDBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     SMDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -170,12 +114,19 @@ void PartnerExportWindow::finishLayout() {
 }
 
 QList<PartnerInvoiceRow> PartnerExportWindow::shownRows() const {
+    QHash<int, const PartnerInvoiceRow *> byNr;
+    for (const PartnerInvoiceRow &r : list_->rows()) byNr.insert(r.Nr, &r);
     QList<PartnerInvoiceRow> out;
-    for (int i = 0; i < model_->rowCount(); ++i) out << model_->rowAt(i);
+    for (const core::TickedListModel::Row &r : model_->rows())
+        if (const PartnerInvoiceRow *row = byNr.value(r.key)) out << *row;
     return out;
 }
 
-void PartnerExportWindow::reloadGrid() { model_->reload(view_.get()); }
+void PartnerExportWindow::reloadGrid() {
+    QList<core::TickedListModel::Row> rows;
+    for (const PartnerInvoiceRow &r : list_->rows()) rows << pwRow(r);
+    model_->setRows(rows, core::TickedListModel::filteredKeys(view_.get()));
+}
 
 void PartnerExportWindow::showCount() { Edit1->setText(QString::number(list_->tickedCount()).rightJustified(8)); }
 
@@ -199,7 +150,7 @@ void PartnerExportWindow::Button1Click() {
     reloadGrid();
     showCount();
     SMDBGrid1->setFocus();
-    if (model_->rowCount() > 0) SMDBGrid1->setCurrentIndex(model_->index(0, kTickColumn));
+    if (model_->rowCount() > 0) SMDBGrid1->setCurrentIndex(model_->index(0, model_->tickColumn()));
 }
 
 bool PartnerExportWindow::eventFilter(QObject *o, QEvent *e) {

@@ -12,20 +12,20 @@
 #include <functional>
 #include <memory>
 
-class QAbstractTableModel;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
 
+namespace core {
+class TickedListModel;
+}
 namespace db {
 class Table;
 }
 
 namespace exchange {
-
-class PartnerRowsModel;
 
 class PartnerExportWindow : public ImportWindow {
     Q_OBJECT
@@ -79,7 +79,7 @@ protected:
 private:
     std::unique_ptr<PartnerInvoiceList> list_;
     std::unique_ptr<db::Table> view_;
-    PartnerRowsModel *model_ = nullptr;
+    core::TickedListModel *model_ = nullptr;
 };
 
 }  // namespace exchange

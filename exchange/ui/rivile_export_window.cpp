@@ -6,13 +6,13 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/ticked_list_model.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/table.h"
 
-#include <QAbstractTableModel>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHash>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
@@ -35,75 +36,8 @@ namespace exchange {
 namespace {
 
 const QString kRivileSection = QStringLiteral("EksportRivile");
-constexpr int kRivileTickColumn = 5;
 
 }  // namespace
-
-// The list as the grid shows it: five read-only columns and the tick.
-class RivileExportRowsModel : public QAbstractTableModel {
-public:
-    RivileExportRowsModel(RivileSalesExport &list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
-
-    // Reads the list again in the order; with a filter on the cursor only its rows.
-    void reload(db::Table *view, int order) {
-        beginResetModel();
-        rows_ = list_.rows(order);
-        if (view && view->isOpen() && !view->filter().isEmpty()) {
-            QSet<int> shown;
-            const db::Table::Rows r = view->rowsAt(0, int(view->recordCount()), {0});
-            for (const QVariantList &v : r.values) shown.insert(v.value(0).toInt());
-            rows_.removeIf([&shown](const RivileListRow &row) { return !shown.contains(row.Nr); });
-            list_.setShownRows(QList<int>(shown.begin(), shown.end()), true);
-        } else {
-            list_.setShownRows({}, false);
-        }
-        endResetModel();
-    }
-    const QList<RivileListRow> &rows() const { return rows_; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char *titles[] = {"Faktnr", "Faktd", "Tpkodas", "Tpav", "Suma", "Eksportuoti"};
-        if (o != Qt::Horizontal || section < 0 || section > 5 || role != Qt::DisplayRole) return {};
-        return QString::fromUtf8(titles[section]);
-    }
-    QVariant data(const QModelIndex &i, int role) const override {
-        if (!i.isValid() || i.row() >= rows_.size()) return {};
-        const RivileListRow &r = rows_.at(i.row());
-        if (role == Qt::CheckStateRole)
-            return i.column() == kRivileTickColumn ? QVariant(r.Tvirtinti ? Qt::Checked : Qt::Unchecked) : QVariant();
-        if (role == Qt::TextAlignmentRole && (i.column() == 0 || i.column() == 2 || i.column() == 4))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (i.column()) {
-        case 0: return r.Faktnr;
-        case 1: return r.Faktd;
-        case 2: return r.TpKodas;
-        case 3: return r.TPav;
-        case 4: return QLocale().toString(r.Suma, 'f', 2);
-        default: return {};
-        }
-    }
-    Qt::ItemFlags flags(const QModelIndex &i) const override {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.column() == kRivileTickColumn) f |= Qt::ItemIsUserCheckable;
-        return f;
-    }
-    bool setData(const QModelIndex &i, const QVariant &value, int role) override {
-        if (role != Qt::CheckStateRole || !i.isValid() || i.column() != kRivileTickColumn || i.row() >= rows_.size())
-            return false;
-        RivileListRow &r = rows_[i.row()];
-        r.Tvirtinti = value.toInt() == Qt::Checked;
-        list_.setTicked(r.Nr, r.Tvirtinti);
-        emit dataChanged(i, i);
-        return true;
-    }
-
-private:
-    RivileSalesExport &list_;
-    QList<RivileListRow> rows_;
-};
 
 TfEksportPardRivile::TfEksportPardRivile(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
     : ImportWindow(dataFolder, pdbPath, parent), export_(std::make_unique<RivileSalesExport>(dataFolder)) {
@@ -167,7 +101,17 @@ TfEksportPardRivile::TfEksportPardRivile(const QString &dataFolder, const QStrin
 
     SMDBGrid1 = new QTableView(this);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
-    rows_ = new RivileExportRowsModel(*export_, this);
+    // Five read-only columns and the tick.
+    rows_ = new core::TickedListModel(
+        {{QStringLiteral("Faktnr"), true}, {QStringLiteral("Faktd")}, {QStringLiteral("Tpkodas"), true},
+         {QStringLiteral("Tpav")}, {QStringLiteral("Suma"), true}},
+        QStringLiteral("Eksportuoti"),
+        {[this](int nr, bool on) {
+             export_->setTicked(nr, on);
+             return true;
+         },
+         [this](const QList<int> &, bool on) { export_->setAllTicked(on); }},
+        this);
     SMDBGrid1->setModel(rows_);
     SMDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SMDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -256,9 +200,31 @@ TfEksportPardRivile::~TfEksportPardRivile() {
 
 int TfEksportPardRivile::order() const { return RadioName->isChecked() ? 1 : 0; }
 
-QList<RivileListRow> TfEksportPardRivile::shownRows() const { return rows_->rows(); }
+QList<RivileListRow> TfEksportPardRivile::shownRows() const {
+    QHash<int, const RivileListRow *> byNr;
+    for (const RivileListRow &r : listed_) byNr.insert(r.Nr, &r);
+    QList<RivileListRow> out;
+    for (const core::TickedListModel::Row &r : rows_->rows())
+        if (const RivileListRow *row = byNr.value(r.key)) {
+            out << *row;
+            out.last().Tvirtinti = r.ticked;
+        }
+    return out;
+}
 
-void TfEksportPardRivile::refreshRows() { rows_->reload(view_.get(), order()); }
+// The list read again in the order; with a filter on the cursor only its rows,
+// which "Pažymėti visas" and "Atžymėti visas" then tick alone.
+void TfEksportPardRivile::refreshRows() {
+    listed_ = export_->rows(order());
+    const std::optional<QSet<int>> shown = core::TickedListModel::filteredKeys(view_.get());
+    export_->setShownRows(shown ? QList<int>(shown->begin(), shown->end()) : QList<int>(), shown.has_value());
+    QList<core::TickedListModel::Row> rows;
+    rows.reserve(listed_.size());
+    for (const RivileListRow &r : std::as_const(listed_))
+        rows << core::TickedListModel::Row{r.Nr, {r.Faktnr, r.Faktd, r.TpKodas, r.TPav, QLocale().toString(r.Suma, 'f', 2)},
+                                           r.Tvirtinti};
+    rows_->setRows(rows, shown);
+}
 
 void TfEksportPardRivile::SpeedButton2Click() {
     normalizePeriodEdit(EditLaikotarpis, &from_, &to_);
@@ -277,16 +243,13 @@ void TfEksportPardRivile::SpeedButton2Click() {
     if (!filter.isEmpty()) view_->setFilter(filter);
     refreshRows();
     SMDBGrid1->setFocus();
-    if (rows_->rowCount() > 0) SMDBGrid1->setCurrentIndex(rows_->index(0, kRivileTickColumn));
+    if (rows_->rowCount() > 0) SMDBGrid1->setCurrentIndex(rows_->index(0, rows_->tickColumn()));
 }
 
 void TfEksportPardRivile::RadioGroup1Click() { refreshRows(); }
 
 void TfEksportPardRivile::SpeedButton10Click(const QString &buttonName) {
-    export_->setAllTicked(buttonName != QLatin1String("SpeedButton11"));
-    const QModelIndex current = SMDBGrid1->currentIndex();
-    refreshRows();
-    if (current.isValid() && current.row() < rows_->rowCount()) SMDBGrid1->setCurrentIndex(current);
+    rows_->setAllTicked(buttonName != QLatin1String("SpeedButton11"));
 }
 
 RivileFormat TfEksportPardRivile::fileFormat() const {
@@ -321,13 +284,10 @@ void TfEksportPardRivile::exportClick(RivileFormatKind kind) {
 void TfEksportPardRivile::showFound() {
     if (!view_->isOpen() || view_->eof()) return;
     const int nr = int(view_->field(QStringLiteral("Nr")).asInteger());
-    const QList<RivileListRow> &rows = rows_->rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).Nr == nr) {
-            SMDBGrid1->setCurrentIndex(rows_->index(i, std::max(0, SMDBGrid1->currentIndex().column())));
-            SMDBGrid1->setFocus();
-            return;
-        }
+    const int i = rows_->rowOfKey(nr);
+    if (i < 0) return;
+    SMDBGrid1->setCurrentIndex(rows_->index(i, std::max(0, SMDBGrid1->currentIndex().column())));
+    SMDBGrid1->setFocus();
 }
 
 bool TfEksportPardRivile::eventFilter(QObject *o, QEvent *e) {

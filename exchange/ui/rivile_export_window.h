@@ -21,14 +21,13 @@ namespace core {
 class FormRegistry;
 class TFilterButton;
 class TFindButton;
+class TickedListModel;
 }  // namespace core
 namespace db {
 class Table;
 }
 
 namespace exchange {
-
-class RivileExportRowsModel;
 
 class TfEksportPardRivile : public ImportWindow {
     Q_OBJECT
@@ -80,7 +79,8 @@ private:
     // The list outlives the cursor the filter and search stand on.
     std::unique_ptr<RivileSalesExport> export_;
     std::unique_ptr<db::Table> view_;
-    RivileExportRowsModel *rows_ = nullptr;
+    QList<RivileListRow> listed_;  // the list as last read, in the order
+    core::TickedListModel *rows_ = nullptr;
     QLineEdit *EditFailas = nullptr;
     QToolButton *SpeedButton1 = nullptr;
     QLineEdit *EditLaikotarpis = nullptr;

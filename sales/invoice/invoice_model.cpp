@@ -23,6 +23,8 @@
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/invoice/invoice_save.h"
+#include "sales/invoice/line_computation_lookups.h"
+#include "sales/invoice/lines_without_goods.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <QHash>
@@ -538,6 +540,19 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
             LoadLines();
         totals.advancesCovered = header.AvSuma;
         if (header.AvSuma != 0 && services.loadUsedAdvances) setAdvances(services.loadUsedAdvances(header));
+        QList<StoredAccountRow> stored;
+        {
+            db::Table p3(dataFolder_, imL(ddf::pard3::table_));
+            p3.open(db::OpenMode::ReadOnly);
+            p3.setRange({number}, {number});
+            for (p3.first(); !p3.eof(); p3.next()) {
+                ddf::rows::pard3 row;
+                row.read(p3);
+                stored << StoredAccountRow{row.Bsask, row.Sapoz == 1, int(row.Pkodas), int(row.Projekt),
+                                           int(row.Objekt), row.Istraipsnis, row.Otipas, row.Suma};
+            }
+        }
+        if (!keptLines) RestoreStoredLinesWithoutGoods(stored);
         if (confirmed) {
             // The stored amounts are in the base currency; the window shows
             // those of the invoice's currency.
@@ -554,25 +569,19 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
             totals.lineCount = lineCount();
             QList<AccountRow> rows;
             QSet<QString> accounts;
-            db::Table p3(dataFolder_, imL(ddf::pard3::table_));
-            p3.open(db::OpenMode::ReadOnly);
-            p3.setRange({number}, {number});
-            for (p3.first(); !p3.eof(); p3.next()) {
-                ddf::rows::pard3 stored;
-                stored.read(p3);
+            for (const StoredAccountRow &s : std::as_const(stored)) {
                 AccountRow r;
-                r.Saskaita = stored.Bsask;
-                (stored.Sapoz == 1 ? r.Dsuma : r.Ksuma) = stored.Suma;
-                r.KSask = QString::number(stored.Sapoz);
-                r.Pkodas = stored.Pkodas;
-                r.Projekt = stored.Projekt;
-                r.Objekt = stored.Objekt;
-                r.Istraipsnis = stored.Istraipsnis;
-                r.Otipas = stored.Otipas;
+                r.Saskaita = s.account;
+                (s.debit ? r.Dsuma : r.Ksuma) = s.amount;
+                r.KSask = QString::number(s.debit ? 1 : 2);
+                r.Pkodas = s.department;
+                r.Projekt = s.project;
+                r.Objekt = s.object;
+                r.Istraipsnis = s.item;
+                r.Otipas = s.kind;
                 accounts.insert(r.Saskaita);
                 rows << r;
             }
-            p3.close();
             // One look-up per account of the invoice, not per row.
             QHash<QString, QString> names;
             db::Table sask(dataFolder_, imL(ddf::SASK::table_));
@@ -593,6 +602,35 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
     title = QStringLiteral("Pardavimo faktūra");
     if (header.Tipas == QLatin1String("G")) title += QStringLiteral(" - grąžinimas");
     return found;
+}
+
+void InvoiceModel::RestoreStoredLinesWithoutGoods(const QList<StoredAccountRow> &stored) {
+    if (!services.recalcTotals || stored.isEmpty()) return;
+    LinesWithoutGoodsInput in;
+    in.stored = stored;
+    in.lines = lines();
+    const QList<AdvanceRow> offered = advances();
+    // Trial runs of the totals: the header, the lines and the VAT box stay.
+    in.accountsOf = [this, &offered](const QList<LineRow> &rows) {
+        InvoiceHeader h = header;
+        QList<LineRow> trial = rows;
+        QList<AccountRow> accounts;
+        ShownTotals shown = totals;
+        const bool withVat = pricesWithVat;
+        services.recalcTotals(h, trial, offered, accounts, shown);
+        pricesWithVat = withVat;
+        return accounts;
+    };
+    in.vatRates = DbSalesLookups(dataFolder_).vatRates();
+    // A line of a VAT code no longer known would have the trial runs name it.
+    QSet<int> known;
+    for (const VatRate &r : std::as_const(in.vatRates)) known.insert(r.PVMKod);
+    for (const LineRow &l : std::as_const(in.lines))
+        if (l.Pvm != 0 && !known.contains(l.Pvm)) return;
+    if (header.VKodas != 0 && header.Vkursas != 0) in.documentPerBase = double(header.Vkiekis) / header.Vkursas;
+    in.reversed = termType == QLatin1String("G");
+    const QList<LineRow> restored = RestoreLinesWithoutGoods(in);
+    if (!restored.isEmpty()) appendLines(restored);
 }
 
 void InvoiceModel::LoadLines() {

@@ -29,6 +29,8 @@ class Table;
 
 namespace sales {
 
+struct StoredAccountRow;
+
 // Totals the window shows; filled by the totals computation, or from the
 // stored header for a confirmed invoice.
 class InvoiceModel;
@@ -333,6 +335,9 @@ public:
 private:
     void createBuffers();
     void resetState();
+    // The lines without goods of the shown stored invoice, made again from
+    // its account rows (they are kept in no line table).
+    void RestoreStoredLinesWithoutGoods(const QList<StoredAccountRow> &stored);
     void readHeader(db::Table &t);
     void sumLines();
     QString pard1IndexFields() const;

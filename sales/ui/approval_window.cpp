@@ -1,88 +1,22 @@
 #include "sales/ui/approval_window.h"
 
 #include "core/error_messages.h"
+#include "core/ui/ticked_list_model.h"
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/period_keys.h"
 #include "platform/db/table.h"
 
-#include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace sales {
-
-// The list as the grid shows it: five read-only columns and the tick.
-class ApprovalRowsModel : public QAbstractTableModel {
-public:
-    ApprovalRowsModel(ServiceApproval &approval, QObject *parent)
-        : QAbstractTableModel(parent), approval_(approval) {}
-
-    // Reads the list again; with a filter on the cursor only its rows.
-    void reload(db::Table *view) {
-        beginResetModel();
-        rows_ = approval_.rows();
-        if (view && view->isOpen() && !view->filter().isEmpty()) {
-            QSet<int> shown;
-            const db::Table::Rows r = view->rowsAt(0, int(view->recordCount()), {0});
-            for (const QVariantList &v : r.values) shown.insert(v.value(0).toInt());
-            rows_.removeIf([&shown](const ApprovalListRow &row) { return !shown.contains(row.Nr); });
-        }
-        endResetModel();
-    }
-    const QList<ApprovalListRow> &rows() const { return rows_; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 6; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        static const char *titles[] = {"Faktnr", "Data", "Klientas", "Pavadinimas", "Suma", "Tvirtinti"};
-        if (o != Qt::Horizontal || section < 0 || section > 5) return {};
-        if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
-        if (role != Qt::DisplayRole) return {};
-        return QString::fromUtf8(titles[section]);
-    }
-    QVariant data(const QModelIndex &i, int role) const override {
-        if (!i.isValid() || i.row() >= rows_.size()) return {};
-        const ApprovalListRow &r = rows_.at(i.row());
-        if (role == Qt::CheckStateRole)
-            return i.column() == 5 ? QVariant(r.Tvirtinti ? Qt::Checked : Qt::Unchecked) : QVariant();
-        if (role == Qt::TextAlignmentRole && (i.column() == 0 || i.column() == 2 || i.column() == 4))
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (role != Qt::DisplayRole) return {};
-        switch (i.column()) {
-        case 0: return r.Faktnr;
-        case 1: return r.Faktd;
-        case 2: return r.TpKodas;
-        case 3: return r.TPav;
-        case 4: return QString::number(r.Suma, 'f', 2);
-        default: return {};
-        }
-    }
-    Qt::ItemFlags flags(const QModelIndex &i) const override {
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (i.column() == 5) f |= Qt::ItemIsUserCheckable;
-        return f;
-    }
-    bool setData(const QModelIndex &i, const QVariant &value, int role) override {
-        if (role != Qt::CheckStateRole || !i.isValid() || i.column() != 5 || i.row() >= rows_.size()) return false;
-        ApprovalListRow &r = rows_[i.row()];
-        r.Tvirtinti = value.toInt() == Qt::Checked;
-        approval_.setTicked(r.Nr, r.Tvirtinti);
-        emit dataChanged(i, i);
-        return true;
-    }
-
-private:
-    ServiceApproval &approval_;
-    QList<ApprovalListRow> rows_;
-};
 
 TfPardTvirt::TfPardTvirt(const core::OpenRequest &, QWidget *parent) : QWidget(parent) {
     setObjectName(QString::fromLatin1(kApprovalWindowClass));
@@ -140,7 +74,20 @@ void TfPardTvirt::build() {
 
     SMDBGrid1 = new QTableView(this);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
-    rows_ = new ApprovalRowsModel(approval_, this);
+    // Five read-only columns and the tick.
+    rows_ = new core::TickedListModel({{QStringLiteral("Faktnr"), true},
+                                       {QStringLiteral("Data")},
+                                       {QStringLiteral("Klientas"), true},
+                                       {QStringLiteral("Pavadinimas")},
+                                       {QStringLiteral("Suma"), true}},
+                                      QStringLiteral("Tvirtinti"),
+                                      {[this](int nr, bool on) {
+                                           approval_.setTicked(nr, on);
+                                           return true;
+                                       },
+                                       {}},
+                                      this);
+    rows_->setHeaderAlignment(Qt::AlignCenter);
     SMDBGrid1->setModel(rows_);
     SMDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SMDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -151,7 +98,14 @@ void TfPardTvirt::build() {
     resize(680, 420);
 }
 
-void TfPardTvirt::refreshRows() { rows_->reload(view_.get()); }
+// The list read again; with a filter on the cursor only its rows.
+void TfPardTvirt::refreshRows() {
+    QList<core::TickedListModel::Row> rows;
+    for (const ApprovalListRow &r : approval_.rows())
+        rows << core::TickedListModel::Row{r.Nr, {r.Faktnr, r.Faktd, r.TpKodas, r.TPav, QString::number(r.Suma, 'f', 2)},
+                                           r.Tvirtinti};
+    rows_->setRows(rows, core::TickedListModel::filteredKeys(view_.get()));
+}
 
 void TfPardTvirt::updateToolbar() {
     const core::ToolbarState s = toolbarState();
@@ -178,7 +132,7 @@ void TfPardTvirt::PeriodLeft() {
     }
     refreshRows();
     SMDBGrid1->setFocus();
-    if (rows_->rowCount() > 0) SMDBGrid1->setCurrentIndex(rows_->index(0, 5));
+    if (rows_->rowCount() > 0) SMDBGrid1->setCurrentIndex(rows_->index(0, rows_->tickColumn()));
     updateToolbar();
 }
 
@@ -209,13 +163,10 @@ void TfPardTvirt::ApproveInvoices() {
 void TfPardTvirt::showFound() {
     if (!view_->isOpen() || view_->eof()) return;
     const int nr = int(view_->field(QStringLiteral("Nr")).asInteger());
-    const QList<ApprovalListRow> &rows = rows_->rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).Nr == nr) {
-            SMDBGrid1->setCurrentIndex(rows_->index(i, std::max(0, SMDBGrid1->currentIndex().column())));
-            SMDBGrid1->setFocus();
-            return;
-        }
+    const int i = rows_->rowOfKey(nr);
+    if (i < 0) return;
+    SMDBGrid1->setCurrentIndex(rows_->index(i, std::max(0, SMDBGrid1->currentIndex().column())));
+    SMDBGrid1->setFocus();
 }
 
 std::array<bool, core::RecordActionCount> TfPardTvirt::offeredActions() const {

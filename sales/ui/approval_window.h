@@ -17,14 +17,13 @@ class QTableView;
 namespace core {
 class TFilterButton;
 class TFindButton;
+class TickedListModel;
 }
 namespace db {
 class Table;
 }
 
 namespace sales {
-
-class ApprovalRowsModel;
 
 inline constexpr char kApprovalWindowClass[] = "TfPardTvirt";
 
@@ -35,7 +34,7 @@ public:
     ~TfPardTvirt() override;
 
     ServiceApproval &approval() { return approval_; }
-    ApprovalRowsModel *rowsModel() const { return rows_; }
+    core::TickedListModel *rowsModel() const { return rows_; }
 
     QLineEdit *EditLaikotarpis = nullptr;
     core::TFilterButton *FilterButton1 = nullptr;
@@ -62,7 +61,7 @@ private:
     void showFound();
     ServiceApproval approval_;
     std::unique_ptr<db::Table> view_;  // the filter's and search's cursor on the list
-    ApprovalRowsModel *rows_ = nullptr;
+    core::TickedListModel *rows_ = nullptr;
 };
 
 void registerApprovalWindow(core::FormRegistry &registry);

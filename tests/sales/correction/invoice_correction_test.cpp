@@ -49,6 +49,19 @@ protected:
         core::setLockProbeIntervalMs(500);
         InvoiceFixture::TearDown();
     }
+    // A new invoice of buyer 5 dated 2024.03.05 with 8 units of goods 10.
+    void newInvoice(sales::InvoiceModel &m) {
+        m.services = sales::ProgramInvoiceServices(m);
+        m.NewInvoice();
+        m.header.PKodas = 1;
+        m.header.TpKodas = 5;
+        m.header.FaktD = m.header.OData = "2024.03.05";
+        sales::LineRow typed;
+        typed.Kodas = 10;
+        typed.Kiekis = 8;
+        typed.Pkodas = 1;
+        m.EnterLine(m.appendLine(typed), true);
+    }
     QStringList state() {
         QStringList s = testsupport::TableSnapshot(dataFolder(), {"PrekJud.db", "pard2.db", "pard4.db", "buh2.db"});
         db::Table t(dataFolder(), "pard1.db");
@@ -61,16 +74,7 @@ protected:
 
 TEST_F(InvoiceCorrectionTest, UnconfirmedAndConfirmedAgainTheInvoiceTakesTheSameLots) {
     sales::InvoiceModel m;
-    m.services = sales::ProgramInvoiceServices(m);
-    m.NewInvoice();
-    m.header.PKodas = 1;
-    m.header.TpKodas = 5;
-    m.header.FaktD = m.header.OData = "2024.03.05";
-    sales::LineRow typed;
-    typed.Kodas = 10;
-    typed.Kiekis = 8;
-    typed.Pkodas = 1;
-    m.EnterLine(m.appendLine(typed), true);
+    newInvoice(m);
     m.confirmed = true;
     m.changed = true;
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
@@ -87,6 +91,38 @@ TEST_F(InvoiceCorrectionTest, UnconfirmedAndConfirmedAgainTheInvoiceTakesTheSame
 
     EXPECT_EQ(c.reconfirmSales(), 1);
     EXPECT_EQ(state(), before);
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).empty());
+}
+
+// A line without goods (delivery 5.00 on 5000 with 21 % VAT, 1.05) is in no
+// line row: un-confirmed and confirmed again the invoice keeps it, its
+// header total 8 x 3.00 + 5.04 + 5.00 + 1.05 = 35.09, its account rows, its
+// operation and the turnovers.
+TEST_F(InvoiceCorrectionTest, ALineWithoutGoodsSurvivesTheUnconfirmAndReconfirm) {
+    sales::InvoiceModel m;
+    newInvoice(m);
+    sales::LineRow delivery;
+    delivery.Suma = 5.00;
+    delivery.Pavadinimas = "Pristatymas";
+    delivery.SasP = "5000";
+    delivery.Pvm = 1;
+    delivery.Pkodas = 1;
+    m.appendLine(delivery);
+    m.RecalcTotals();
+    m.confirmed = true;
+    m.changed = true;
+    ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+    const int number = m.header.FaktNr;
+    const QStringList tables{"PrekJud.db", "pard1.db", "pard2.db", "pard3.db", "pard4.db", "buh2.db", "dkapm.db"};
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), tables);
+    ASSERT_EQ(count("pard1.db", db::Condition::all({db::Condition::eq("FaktNr", number),
+                                                    db::Condition::eq("Suma", 35.09)})),
+              1);
+
+    stock::StockCorrection c;
+    EXPECT_EQ(c.unconfirmSales(), 1);
+    EXPECT_EQ(c.reconfirmSales(), 1);
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), before);
     EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).empty());
 }
 

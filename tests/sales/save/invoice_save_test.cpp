@@ -162,6 +162,33 @@ protected:
         const QList<core::TurnoverDifference> d = core::CompareTurnoversWithLines(dataFolder());
         EXPECT_TRUE(d.isEmpty()) << (d.isEmpty() ? std::string() : d.first().toString().toStdString());
     }
+    // A line without goods: an amount (with VAT code vat) on account `account`.
+    void appendDelivery(InvoiceModel &m, double amount, const QString &account, int vat = 0, int department = 0) {
+        sales::LineRow line;
+        line.Suma = amount;
+        line.Pavadinimas = "Pristatymas";
+        line.SasP = account;
+        line.Pvm = vat;
+        line.Pkodas = department;
+        m.appendLine(line);
+        m.RecalcTotals();
+        m.changed = true;
+    }
+    void setGoodsSalesAccount(const QString &account) {
+        db::Table g(dataFolder(), "Lentyna.db");
+        g.open();
+        ASSERT_TRUE(g.findKey({3}));
+        g.edit();
+        g.field("PardSa").setValue(account);
+        g.post();
+    }
+    // Every row a save writes but the ledger's history of changed operations.
+    QStringList snapshotBesideHistory() {
+        QStringList kept;
+        for (const QString &row : snapshot(dataFolder()))
+            if (!row.startsWith("bh1.db|") && !row.startsWith("bh2.db|")) kept << row;
+        return kept;
+    }
     void answer(std::initializer_list<core::Answer> a) { prompter_.answers.assign(a.begin(), a.end()); }
     bool saidText(const QString &part) {
         for (const QString &t : prompter_.texts())
@@ -1025,22 +1052,120 @@ TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEv
         // 7 x 3.00 with 21 % VAT (4.41) and the line without goods.
         EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 30.41);
     }
+    // Goods 21.00 net with 4.41 VAT and the 5.00 without goods owed on 2410;
+    // sales 21.00 + 5.00 on 5000; the issued cost 14.80 from 2010 to 6000.
+    const QMap<QString, double> posting{
+        {"2410", 30.41}, {"5000", -26.00}, {"4492", -4.41}, {"6000", 14.80}, {"2010", -14.80}};
+    EXPECT_EQ(invoiceAccounts(number), posting);
+    EXPECT_EQ(ledgerNet(number), posting);
     expectTurnoversMatchLines();
 
-    // The stock side of the re-confirm (the lines as stored, the lots and
-    // the links); the line without goods is stored in no line row.
-    auto state = [&] {
-        QStringList kept;
-        for (const QString &row : snapshot(dataFolder()))
-            if (row.startsWith("PrekJud.db") || row.startsWith("pard4.db") || row.startsWith("pard2.db"))
-                kept << row;
-        return kept;
-    };
-    const QStringList before = state();
+    // Every stored row stays: the lines, lots and links, the header, the
+    // account rows, the ledger operation and the turnovers (the ledger's
+    // history keeps the operation the re-confirm replaced).
+    const QStringList before = snapshotBesideHistory();
     InvoiceModel again;
     again.services = sales::ProgramInvoiceServices(again);
     again.reconfirm(number, core::promptAnswers());
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(snapshotBesideHistory(), before);
+    EXPECT_EQ(invoiceAccounts(number), posting);
+    EXPECT_EQ(ledgerNet(number), posting);
     expectTurnoversMatchLines();
     EXPECT_TRUE(prompter_.asked.empty()) << prompter_.texts().join('\n').toStdString();
+}
+
+// The goods' sales account changed after the save (5000 to 4481): the stored
+// 6.00 on 5000 is no line without goods (made, it would move the debtor's
+// row off), the delivery's 5.00 of department 0 still is one.
+TEST_F(InvoiceSaveTest, AChangedSalesAccountOfTheGoodsMakesNoLineWithoutGoods) {
+    for (const bool delivery : {false, true}) {
+        SCOPED_TRACE(delivery);
+        InvoiceModel m;
+        fill(m, 2, true);
+        if (delivery) appendDelivery(m, 5.00, "5000");
+        const int number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(setGoodsSalesAccount("4481"));
+        InvoiceModel again;
+        again.services = sales::ProgramInvoiceServices(again);
+        again.header.FaktNr = number;
+        ASSERT_TRUE(again.ShowInvoice());
+        const QList<sales::LineRow> shown = again.lines();
+        ASSERT_EQ(shown.size(), delivery ? 2 : 1);
+        EXPECT_EQ(shown.at(0).Kodas, 10);
+        if (delivery) {
+            EXPECT_EQ(shown.at(1).Kodas, 0);
+            EXPECT_DOUBLE_EQ(shown.at(1).Suma, 5.00);
+            EXPECT_EQ(shown.at(1).SasP, "5000");
+            EXPECT_EQ(shown.at(1).Pkodas, 0);
+            EXPECT_EQ(shown.at(1).Pavadinimas, "5000");  // the account's name
+        }
+        ASSERT_NO_FATAL_FAILURE(setGoodsSalesAccount("5000"));
+    }
+}
+
+// A stored invoice with a line without goods (delivery 5.00 on account 5000,
+// without VAT or with the 21 % code) opened again shows that line, and saved
+// again, confirmed or not, writes the same rows. Goods 2 x 3.00 = 6.00 with
+// 1.26 VAT; the delivery's VAT 5.00 x 21 % = 1.05. The two confirmed ones
+// issue 2 x 2.00 each from the first lot (5 at 2.00), which leaves one unit
+// of it: the unconfirmed ones' cost is 2.00 + 2.40 = 4.40.
+TEST_F(InvoiceSaveTest, AStoredLineWithoutGoodsIsShownAndSavedAgain) {
+    struct Case {
+        bool confirm;
+        int vat;
+        int department;
+        double total, vatTotal, cost;
+    } cases[] = {{true, 0, 0, 12.26, 1.26, 4.00}, {true, 1, 1, 13.31, 2.31, 4.00},
+                 {false, 0, 1, 12.26, 1.26, 4.40}, {false, 1, 0, 13.31, 2.31, 4.40}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.confirm << " vat " << c.vat << " department " << c.department);
+        InvoiceModel m;
+        fill(m, 2, c.confirm);
+        appendDelivery(m, 5.00, "5000", c.vat, c.department);
+        const int number = m.header.FaktNr;
+        ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        {
+            db::Table p1(dataFolder(), "pard1.db");
+            p1.open(db::OpenMode::ReadOnly);
+            ASSERT_TRUE(p1.findKey({number}));
+            EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), c.total);
+            EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), c.vatTotal);
+        }
+        const QMap<QString, double> posting{
+            {"2410", c.total}, {"5000", -11.00}, {"4492", -c.vatTotal}, {"6000", c.cost}, {"2010", -c.cost}};
+        EXPECT_EQ(invoiceAccounts(number), posting);
+        // An unconfirmed invoice opened again has its lines' costs computed
+        // afresh without the lots: only its header and sales rows are its own.
+        auto stored = [&] {
+            if (c.confirm) return snapshotBesideHistory();
+            QStringList kept;
+            const QString own = QString::number(number) + u'|';
+            for (const QString &row : snapshot(dataFolder()))
+                if ((row.startsWith("pard1.db|" + own) || row.startsWith("pard3.db|" + own)) && !row.endsWith("|s"))
+                    kept << row;
+            return kept;
+        };
+        const QStringList before = stored();
+
+        InvoiceModel again;
+        again.services = sales::ProgramInvoiceServices(again);
+        again.header.FaktNr = number;
+        ASSERT_TRUE(again.ShowInvoice());
+        const QList<sales::LineRow> shown = again.lines();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown.at(1).Kodas, 0);
+        EXPECT_DOUBLE_EQ(shown.at(1).Suma, 5.00);
+        EXPECT_EQ(shown.at(1).SasP, "5000");
+        EXPECT_EQ(shown.at(1).Pvm, c.vat);
+        EXPECT_EQ(shown.at(1).Pkodas, c.department);
+        EXPECT_DOUBLE_EQ(again.totals.net, 11.00);
+        EXPECT_DOUBLE_EQ(again.totals.vat, c.vatTotal);
+        EXPECT_FALSE(again.changed);
+        again.changed = true;
+        ASSERT_TRUE(again.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(stored(), before);
+        if (c.confirm) EXPECT_EQ(ledgerNet(number), posting);
+        expectTurnoversMatchLines();
+    }
 }

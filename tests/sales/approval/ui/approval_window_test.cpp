@@ -2,15 +2,17 @@
 // Enter, a tick taken off with the space bar in the grid, the record
 // toolbar's "Gerai", the window closed on success and the list of a window
 // opened again without the approved invoice; a missing account shown with the
-// list kept.
+// list kept; a tick box clicked with the mouse.
 #include "sales/invoice_fixture.h"
 
 #include "core/company_settings.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/ticked_list_model.h"
 #include "platform/db/table.h"
 #include "sales/ui/approval_window.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -151,6 +155,41 @@ TEST_F(ApprovalWindowTest, EscapeAndEnterWalkTheControls) {
     EXPECT_NE(QApplication::focusWidget(), w->EditLaikotarpis);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), w->EditLaikotarpis);
+    w->close();
+}
+
+// The ticks as a person sets them, checked by the item-model tester through
+// the list's rebuilds: a click on the second row's box takes its tick off,
+// the space bar puts it back, each kept in the work list at once.
+TEST_F(ApprovalWindowTest, TheTickBoxTakesAClickAndTheSpaceBar) {
+    QPointer<sales::TfPardTvirt> w = open();
+    QAbstractItemModelTester tester(w->rowsModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    typePeriod(w, "2024.03.01-2024.03.31");
+    ASSERT_EQ(w->rowsModel()->rowCount(), 2);
+    EXPECT_EQ(w->rowsModel()->tickedKeys().size(), 2);
+    auto storedTicks = [&] {
+        QList<bool> t;
+        for (const sales::ApprovalListRow &r : w->approval().rows()) t << r.Tvirtinti;
+        return t;
+    };
+
+    const QModelIndex box = w->rowsModel()->index(1, w->rowsModel()->tickColumn());
+    QStyleOptionViewItem option;
+    option.initFrom(w->SMDBGrid1);
+    option.rect = w->SMDBGrid1->visualRect(box);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect indicator =
+        w->SMDBGrid1->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, w->SMDBGrid1);
+    QTest::mouseClick(w->SMDBGrid1->viewport(), Qt::LeftButton, {}, indicator.center());
+    EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(storedTicks(), (QList<bool>{true, false}));
+    EXPECT_EQ(w->rowsModel()->tickedKeys(), QList<int>{w->rowsModel()->rows().at(0).key});
+
+    w->SMDBGrid1->setFocus();
+    w->SMDBGrid1->setCurrentIndex(box);
+    QTest::keyClick(w->SMDBGrid1, Qt::Key_Space);
+    EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(storedTicks(), (QList<bool>{true, true}));
     w->close();
 }
 
