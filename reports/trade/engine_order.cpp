@@ -152,6 +152,17 @@ int OrderRanks::id(const db::Query &q, int i) {
                 integers_.emplace(value, id);
             }
         }
+    } else if (q.kind(i) != db::Query::Kind::Null && q.kind(i) != db::Query::Kind::Real) {
+        const QByteArrayView bytes = q.utf8(i);
+        const auto found = texts_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != texts_.constEnd()) {
+            id = *found;
+        } else {
+            OrderKey key = OrderKey::of(q, i);
+            id = int(keys_.size());
+            texts_.insert(key.bytes, id);
+            keys_.push_back(std::move(key));
+        }
     } else {
         OrderKey key = OrderKey::of(q, i);
         auto found = others_.find(key);

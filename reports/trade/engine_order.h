@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <unordered_map>
@@ -88,10 +89,51 @@ public:
 private:
     std::vector<int> small_;                    // ids of the small whole numbers (codes, numbers), -1 for none yet
     std::unordered_map<qint64, int> integers_;  // the other whole numbers, found without a tree
-    std::map<OrderKey, int> others_;
+    QHash<QByteArray, int> texts_;              // texts, found without a copy
+    std::map<OrderKey, int> others_;            // NULL and fractions
     std::vector<OrderKey> keys_;  // by id
     OrderKey last_;
     int lastId_ = -1;
 };
+
+// The reading order of `rows` rows sorted on a few columns, each row's
+// place in column c given by place(row, c) (below places[c]), ties kept in
+// reading order: what a stable sort on the columns gives, by one sort of
+// packed keys when the places and the row number fit 128 bits.
+template <class Place>
+std::vector<unsigned> orderByPlaces(size_t rows, const std::vector<size_t> &places, const Place &place) {
+    const auto bitsFor = [](size_t n) {
+        int b = 0;
+        while (b < 64 && (size_t(1) << b) < n) ++b;
+        return b;
+    };
+    std::vector<int> bits(places.size());
+    const int rowBits = bitsFor(rows + 1);
+    int total = rowBits;
+    for (size_t c = 0; c < places.size(); ++c) total += bits[c] = bitsFor(places[c] + 1);
+    std::vector<unsigned> order(rows);
+    if (total <= 128) {
+        using Key = unsigned __int128;
+        std::vector<Key> keys(rows);
+        for (size_t n = 0; n < rows; ++n) {
+            Key k = 0;
+            for (size_t c = 0; c < places.size(); ++c) k = (k << bits[c]) | Key(unsigned(place(n, c)));
+            keys[n] = (k << rowBits) | Key(n);
+        }
+        std::sort(keys.begin(), keys.end());
+        const Key mask = (Key(1) << rowBits) - 1;
+        for (size_t n = 0; n < rows; ++n) order[n] = unsigned(keys[n] & mask);
+        return order;
+    }
+    for (size_t n = 0; n < rows; ++n) order[n] = unsigned(n);
+    std::stable_sort(order.begin(), order.end(), [&](unsigned a, unsigned b) {
+        for (size_t c = 0; c < places.size(); ++c) {
+            const int x = place(a, c), y = place(b, c);
+            if (x != y) return x < y;
+        }
+        return false;
+    });
+    return order;
+}
 
 }  // namespace trade::engineorder

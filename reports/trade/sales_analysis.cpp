@@ -567,46 +567,21 @@ bool AnalysisBuild::readApart(db::Query &heads, db::Query &lines, core::WorkProg
 void AnalysisBuild::arrange() {
     const std::vector<int> &columns = orderColumns_;
     std::vector<std::vector<int>> rank(columns.size());
-    for (size_t i = 0; i < columns.size(); ++i) rank[i] = ranks_[size_t(columns[i])].ranks();
-    const auto idOf = [&](const Line &l, int column) {
-        switch (column) {
-        case cKey: return l.keyId;
-        case cGoods: return l.goodsId;
-        case cEilNr: return l.lineId;
-        default: return heads_[size_t(l.head)].id[column];
-        }
-    };
-    const auto bitsFor = [](size_t n) {
-        int b = 0;
-        while (b < 64 && (size_t(1) << b) < n) ++b;
-        return b;
-    };
-    std::vector<int> bits(columns.size());
-    int total = bitsFor(lines_.size() + 1);
-    for (size_t i = 0; i < columns.size(); ++i) total += bits[i] = bitsFor(rank[i].size() + 1);
-    order_.resize(lines_.size());
-    if (total <= 128) {
-        using Key = unsigned __int128;
-        std::vector<Key> keys(lines_.size());
-        for (size_t n = 0; n < lines_.size(); ++n) {
-            Key k = 0;
-            for (size_t i = 0; i < columns.size(); ++i)
-                k = (k << bits[i]) | Key(unsigned(rank[i][size_t(idOf(lines_[n], columns[i]))]));
-            keys[n] = (k << bitsFor(lines_.size() + 1)) | Key(n);
-        }
-        std::sort(keys.begin(), keys.end());
-        const Key mask = (Key(1) << bitsFor(lines_.size() + 1)) - 1;
-        for (size_t n = 0; n < keys.size(); ++n) order_[n] = unsigned(keys[n] & mask);
-        return;
+    std::vector<size_t> places(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        rank[i] = ranks_[size_t(columns[i])].ranks();
+        places[i] = rank[i].size();
     }
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
-    std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
-        const Line &x = lines_[a], &y = lines_[b];
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const int rx = rank[i][size_t(idOf(x, columns[i]))], ry = rank[i][size_t(idOf(y, columns[i]))];
-            if (rx != ry) return rx < ry;
+    order_ = engineorder::orderByPlaces(lines_.size(), places, [&](size_t n, size_t c) {
+        const Line &l = lines_[n];
+        int id = 0;
+        switch (columns[c]) {
+        case cKey: id = l.keyId; break;
+        case cGoods: id = l.goodsId; break;
+        case cEilNr: id = l.lineId; break;
+        default: id = heads_[size_t(l.head)].id[columns[c]];
         }
-        return false;
+        return rank[c][size_t(id)];
     });
 }
 

@@ -349,17 +349,13 @@ bool SupplierBuild::readLinks(db::Query &q, core::WorkProgressScope &progress, q
         links_.push_back(l);
     }
     std::vector<std::vector<int>> rank(order.size());
-    for (size_t i = 0; i < order.size(); ++i) rank[i] = ranks[i].ranks();
-    order_.resize(links_.size());
-    for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
-    std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
-        const StoredLink &x = links_[a], &y = links_[b];
-        for (size_t i = 0; i < order.size(); ++i) {
-            const int rx = rank[i][size_t(x.order[i])], ry = rank[i][size_t(y.order[i])];
-            if (rx != ry) return rx < ry;
-        }
-        return false;
-    });
+    std::vector<size_t> places(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        rank[i] = ranks[i].ranks();
+        places[i] = rank[i].size();
+    }
+    order_ = orderByPlaces(links_.size(), places,
+                           [&](size_t n, size_t c) { return rank[c][size_t(links_[n].order[c])]; });
     return true;
 }
 
@@ -730,7 +726,7 @@ void SupplierBuild::run() {
         l.goodsFound = g.found;
         l.goodsName = g.name;
         l.unit = g.unit;
-        cur = l;
+        cur = std::move(l);
     };
     fetch();
     if (cur) currentGroup_ = cur->group;

@@ -5,6 +5,7 @@
 
 #include "platform/text/cp1257.h"
 #include "reports/trade/supplier_goods.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <QHash>
@@ -140,6 +141,110 @@ TEST_F(SupplierGoods, AtTheSalesPrice) {
     for (const char *t : {"pard1.db", "pard2.db", "pard4.db"}) db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     invoice5(121.00, 21.00, 2);
     EXPECT_EQ(rows(params(true)), "10|Varžtas|vnt|5.00|20.00|100.00|24.20|121.00\ntotal 100.00 121.00");
+}
+
+// Every field of every row, both windows, every form and grouping and each
+// filter, over a month with blanks: links of two invoices out of date order,
+// of one goods item on two lines, a goods item missing from prekes.db, a
+// link without goods code, line or lot, lots of every kind, a movement chain,
+// a return, an invoice without term, buyer row or agent, unconfirmed and
+// outside the month, links without their head. The golden file was made
+// before the reading was changed.
+TEST_F(SupplierGoods, EveryRowOverBlanks) {
+    put("prekes.db", {{"PrKodas", 11}, {"PrPav", "Veržlė "}, {"LNr", 2}});
+    put("prekes.db", {{"PrKodas", 12}});
+    put("Lentyna.db", {{"Lnr", 1}, {"LPav", "Detalės"}});
+    put("pirktiekkat.db", {{"Kodas", 3}, {"Pavadinimas", "Didmena"}});
+    client(6, "Šeštas", {{"PTKat", 3}});
+    put("pirkim2.db", {{"FaktNr", 7}, {"EilNr", 2}, {"PrKodas", 11}, {"Pkodas", 1}, {"PrKaina", 1.10}});
+    put("pirkim2.db", {{"FaktNr", 8}, {"EilNr", 2}, {"PrKodas", 77}, {"Pkodas", 2}, {"PrKaina", 0.90}});
+    put("pvid2.db", {{"Nr", 4}, {"Eilnr", 1}, {"Prkodas", 11}, {"Prkiekis", 2}, {"Kaina", 1.10}, {"FaktNr", 3},
+                     {"FaktEilnr", 1}, {"Dtipas", 2}});
+    const auto linkAt = [&](int nr, QVariant lot, QVariant line, QVariant goods, double qty, double suma, QVariant kind,
+                            QVariant line2 = QVariant()) {
+        put("pard4.db", {{"Faktnr", nr}, {"Pirknr", lot}, {"Eilnr", line}, {"Prkodas", goods}, {"Prkiekis", qty},
+                         {"Prsuma", suma}, {"Dtipas", kind}, {"EilNr2", line2}});
+    };
+    const auto saleLine = [&](int nr, int e, QVariant goods, double qty, double suma, double vat, int code) {
+        put("pard2.db", {{"FaktNr", nr}, {"EilNr", e}, {"PrKodas", goods}, {"Kaina", qty != 0 ? suma / qty : 0},
+                         {"PrKiekis", qty}, {"PrSuma", suma}, {"PVMsuma", vat}, {"PVM", code}});
+    };
+    invoice5();
+    // Invoice 4 is older than 5 by number and newer by date.
+    sale(4, "2024.03.09", 6, 0, 0, true, "N", {{"Agentas", 2}, {"MTerm", QVariant()}});
+    saleLine(4, 1, 10, 2, 7.26, 1.26, 2);
+    saleLine(4, 2, 11, 3, 6.00, 1.26, 1);
+    saleLine(4, 3, 10, 1, 3.30, 0.00, 1);
+    linkAt(4, 8, 1, 10, 2, 4.80, 1, 1);
+    linkAt(4, 7, 2, 11, 2, 2.20, 1, 2);
+    linkAt(4, 4, 1, 11, 1, 1.10, 2, 2);
+    linkAt(4, 3, 1, 10, 1, 2.00, 2, 3);
+    sale(9, "2024.03.09", 99, 0, 0, true, "N", {{"TPav", QVariant()}});
+    saleLine(9, 1, 77, 1, 2.00, 0, 1);
+    saleLine(9, 2, QVariant(), 1, 1.00, 0, 1);
+    linkAt(9, 8, 2, 77, 1, 0.90, 1);
+    linkAt(9, 8, 1, QVariant(), 1, 0.50, 1);
+    linkAt(9, QVariant(), 1, 10, 1, 0.40, 1);
+    linkAt(9, 40, QVariant(), 10, 1, 0.30, 3);
+    linkAt(9, 41, 1, 10, 1, 0.20, 4);
+    linkAt(9, 7, 1, 12, 1, 0.10, QVariant());
+    sale(10, "2024.03.20", 5, 0, 0, true, "G");
+    saleLine(10, 1, 10, -1, -3.00, 0, 1);
+    linkAt(10, 8, 1, 10, -1, -2.40, 1, 1);
+    sale(11, "2024.03.21", 5, 0, 0, false);
+    saleLine(11, 1, 10, 1, 3.00, 0, 1);
+    linkAt(11, 8, 1, 10, 1, 2.40, 1);
+    sale(12, "2024.04.01", 5, 0, 0);
+    saleLine(12, 1, 10, 1, 3.00, 0, 1);
+    linkAt(12, 8, 1, 10, 1, 2.40, 1);
+    saleLine(13, 1, 10, 1, 3.00, 0, 1);
+    linkAt(13, 8, 1, 10, 1, 2.40, 1);
+
+    const auto number = [](const std::optional<double> &v) {
+        return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+    };
+    QString text;
+    const auto run = [&](const trade::SupplierGoodsParams &p, const QString &what) {
+        const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
+        text += QStringLiteral("== %1 price %2 form %3 grouping '%4': total %5 %6 cancelled %7\n")
+                    .arg(what)
+                    .arg(p.salesPrice)
+                    .arg(p.form)
+                    .arg(p.grouping, number(r.total), number(r.totalVat))
+                    .arg(r.cancelled);
+        for (const trade::SupplierGoodsRow &row : r.rows)
+            text += QStringList{QString::number(int(row.kind)), row.code.isNull() ? QStringLiteral("<null>") : row.code,
+                                row.name.isNull() ? QStringLiteral("<null>") : row.name,
+                                row.unit.isNull() ? QStringLiteral("<null>") : row.unit, number(row.quantity),
+                                number(row.price), number(row.sum), number(row.priceVat), number(row.sumVat)}
+                        .join(u'|') +
+                    u'\n';
+    };
+    for (bool price : {false, true})
+        for (int form = 0; form < 3; ++form)
+            for (const QString &g : trade::supplierGoodsGroupings()) {
+                trade::SupplierGoodsParams p = params(price);
+                p.form = form;
+                p.grouping = g;
+                run(p, QStringLiteral("all"));
+            }
+    using Field = QString trade::SupplierGoodsParams::*;
+    const std::pair<Field, const char *> filters[] = {
+        {&trade::SupplierGoodsParams::supplier, "200"},       {&trade::SupplierGoodsParams::supplier, "250-400"},
+        {&trade::SupplierGoodsParams::supplierCategory, "3"}, {&trade::SupplierGoodsParams::department, "2"},
+        {&trade::SupplierGoodsParams::goods, "10-11"},        {&trade::SupplierGoodsParams::group, "1"},
+        {&trade::SupplierGoodsParams::buyer, "6"},            {&trade::SupplierGoodsParams::buyerCategory, "3"},
+        {&trade::SupplierGoodsParams::agent, "2"}};
+    for (const auto &[field, value] : filters)
+        for (bool price : {false, true})
+            for (const char *g : {"", "Klientas"}) {
+                trade::SupplierGoodsParams p = params(price);
+                p.form = 1;
+                p.grouping = QString::fromUtf8(g);
+                p.*field = QString::fromLatin1(value);
+                run(p, QStringLiteral("filter ") + QString::fromLatin1(value));
+            }
+    testsupport::expectMatchesGolden(text, QStringLiteral("reports/supplier_goods_blanks.txt"));
 }
 
 TEST_F(SupplierGoods, ReturnsGroupsAndTheCsvFile) {
