@@ -64,6 +64,20 @@ QSet<qint64> cbListed(const QString &folder, const char *table, const char *key,
 
 bool cbSmall(double v, double limit) { return std::fabs(v) <= limit; }
 
+// core::PadNumberLeft(t, 12) made in one piece: a grid of a year's goods
+// pads three cells a row.
+QString cbPadded(const QString &t) {
+    const qsizetype width = t.startsWith(QLatin1Char('-')) ? 13 : 12;
+    if (t.size() >= width)
+        return t;
+    const qsizetype pad = 2 * (width - t.size());
+    QString out(pad + t.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    std::fill(d, d + pad, QLatin1Char(' '));
+    std::copy(t.cbegin(), t.cend(), d + pad);
+    return out;
+}
+
 // A goods item as the report walks it.
 struct CbGoods {
     int code = 0;
@@ -284,9 +298,8 @@ void CostBalanceReport::AddWriteOffs(int goods, DocLines lines, int department, 
 
 QStringList CostBalanceReport::goodsCells(int goods, const PriceSlots::Slot &s) const {
     (void)goods;
-    return {QString(), QString(), QString(), core::PadNumberLeft(s.price, 12),
-            core::PadNumberLeft(fixedText(s.quantity, p_.decimals.quantity), 12),
-            core::PadNumberLeft(fixedText(s.amount, 2), 12)};
+    return {QString(), QString(), QString(), cbPadded(s.price), cbPadded(fixedText(s.quantity, p_.decimals.quantity)),
+            cbPadded(fixedText(s.amount, 2))};
 }
 
 // An item computed: its goods, group and the entries left.
@@ -535,14 +548,15 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
     };
     double departmentTotal = 0;
     const auto writeSlots = [&](const Item &item, const std::function<void()> &beforeFirst) {
+        const QString code = item.entries.empty() ? QString() : QString::number(item.goods.code);
         for (const PriceSlots::Slot &s : item.entries) {
             if (beforeFirst)
                 beforeFirst();
             QStringList cells = goodsCells(item.goods.code, s);
-            cells[0] = QString::number(item.goods.code);
+            cells[0] = code;
             cells[1] = item.goods.name;
             cells[2] = item.goods.unit;
-            CostBalanceRow &r = row(CostRowKind::Goods, cells);
+            CostBalanceRow &r = row(CostRowKind::Goods, std::move(cells));
             r.goods = item.goods.code;
             r.quantity = s.quantity;
             r.amount = s.amount;

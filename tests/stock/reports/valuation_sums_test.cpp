@@ -8,6 +8,7 @@
 // department, compared value by value with the single links' figures.
 #include "report_fixture.h"
 
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "stock/lot.h"
 #include "stock/reports/cost_balance_report.h"
@@ -332,6 +333,24 @@ TEST_F(ValuationSumsTest, TheCompanyGivesTheFiguresWorkedOut) {
     // 2.50: 6 - 2 - 1 = 3, 7.50; 2.20: -1, -2.20; 0.00: -1, -1.00 (in the order met).
     EXPECT_EQ(rows.mid(0, 5), (QStringList{"10 2.00 3.000 7.00", "10 3.00 4.000 12.00", "10 2.50 3.000 7.50",
                                            "10 2.20 -1.000 -2.20", "10 0.00 -1.000 -1.00"}));
+    // The grid's number cells are padded as everywhere (two blanks a missing
+    // place; a minus takes one more), in both modes.
+    for (bool departmentMode : {false, true}) {
+        CostBalanceParams p = params();
+        p.departmentMode = departmentMode;
+        CostBalanceReport r(p);
+        r.Calculate();
+        int goodsRows = 0;
+        for (const stock::CostBalanceRow &row : r.rows()) {
+            if (row.kind != stock::CostRowKind::Goods)
+                continue;
+            ++goodsRows;
+            EXPECT_EQ(row.cells[0], QString::number(row.goods));
+            for (int c : {3, 4, 5})
+                EXPECT_EQ(row.cells[c], core::PadNumberLeft(row.cells[c].trimmed(), 12)) << c;
+        }
+        EXPECT_GT(goodsRows, 5);
+    }
 }
 
 // The purchase-price balance of each department over the summed lots holds
