@@ -115,6 +115,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 #include <functional>
 #include <utility>
@@ -326,6 +327,14 @@ QStringList dvtFile() {
 // A digest of every row of every table of the data folder but the users',
 // each table read in the order of all its columns: two runs that stored the
 // same rows give the same digest, whatever order they wrote them in.
+// The processor time of the process (all its threads), less disturbed by
+// the machine's other work than the wall clock.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 QString columns(const QString &data, const QString &table);
 QString storedRowsDigest(const QString &data) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -360,14 +369,16 @@ Timed dvtRun(const ImportCompany &company, const QString &file) {
     o.confirmReceipts = true;
     QElapsedTimer c;
     c.start();
+    const double cpuBefore = processCpuSeconds();
     const exchange::DvtImportResult r = exchange::ImportDvt(data, company.pdb, file, o);
+    const double cpu = processCpuSeconds() - cpuBefore;
     Timed t;
     t.seconds = c.nsecsElapsed() / 1e9;
     db::Query q(data);
     q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(data, QStringLiteral("Buh1.db"))));
     t.note = QStringLiteral("%1 operations, finishing code %2").arg(q.value(0).toLongLong()).arg(r.finishingCode());
     q.close();
-    t.note += QStringLiteral(", stored rows %1").arg(storedRowsDigest(data));
+    t.note += QStringLiteral(", stored rows %1, processor %2 s").arg(storedRowsDigest(data)).arg(cpu, 0, 'f', 2);
     t.raw = rawLineInserts(data, work.path(), kLines);
     return t;
 }

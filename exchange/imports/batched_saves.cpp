@@ -53,4 +53,10 @@ void BatchedSaves::commit() {
     for (const Pending &p : pending) p.committed();
 }
 
+void BatchedSaves::abandon() {
+    pending_.clear();
+    documents_ = 0;
+    tx_.reset();
+}
+
 }  // namespace exchange

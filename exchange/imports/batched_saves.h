@@ -41,6 +41,10 @@ public:
     void after(std::function<void()> then);
     // Commits the open batch now (the end of the run, a cancel).
     void commit();
+    // Rolls the open batch back with nothing reported: its documents' and
+    // refusals' callbacks are dropped (the caller forms them again).
+    void abandon();
+    bool isOpen() const { return bool(tx_); }
     // Runs inside each batch's transaction just before its commit (a counter
     // raised once per batch); an exception from it loses the batch.
     void setBeforeCommit(std::function<void()> before) { before_ = std::move(before); }

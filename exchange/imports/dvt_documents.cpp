@@ -50,7 +50,25 @@ int fieldAt(db::Table &t, const char *name) {
     return at;
 }
 
-// The reasons a record is refused; nothing of it is written.
+// Field positions in the run's open tables, each name looked up once.
+class FieldPositions {
+public:
+    int at(db::Table &t, const char *name) {
+        const std::pair<const db::Table *, const char *> key{&t, name};
+        const auto known = at_.find(key);
+        if (known != at_.end()) return known->second;
+        const int pos = fieldAt(t, name);
+        at_.emplace(key, pos);
+        return pos;
+    }
+
+private:
+    std::map<std::pair<const db::Table *, const char *>, int> at_;
+};
+
+// The reasons a record is refused; thrown only before anything of the
+// record is written (a batch's documents are written without a savepoint
+// each until one fails).
 struct Refusal {
     QStringList reasons;
 };
@@ -220,11 +238,12 @@ public:
         else if (kind == QLatin1String("2")) *formed = payment(r, *date);
         else *formed = receipt(r, *date);
     }
-    // The document's account rows and turnovers written (inside its
-    // savepoint, before its commit).
-    void flush() {
+    // The document's account rows written, and with a savepoint of its own
+    // its turnovers (else they wait for the batch's end: one write a
+    // turnover row for the whole batch).
+    void flush(bool savepoint) {
         accountRows_.flush();
-        posting_.flush();
+        if (savepoint) posting_.flush();
     }
     // The document's savepoint released: its counters count for the batch.
     void documentKept() {
@@ -237,11 +256,21 @@ public:
         }
         documentRaises_.clear();
     }
-    // The document rolled back: nothing of it is held.
+    // The document refused before anything of it was written.
+    void documentRefused() {
+        accountRows_.discard();
+        documentRaises_.clear();
+    }
+    // The document rolled back (in its own savepoint): nothing of it is held.
     void documentDropped() {
         accountRows_.discard();
         posting_.discard();
         documentRaises_.clear();
+    }
+    // The batch rolled back unfinished: nothing of it is held.
+    void batchDropped() {
+        documentDropped();
+        forget();
     }
     // Inside the batch's transaction before its commit: the counters its
     // documents raised written once; whatever happens, everything the batch
@@ -251,6 +280,7 @@ public:
             Former &f;
             ~Forget() { f.forget(); }
         } forget{*this};
+        posting_.flush();
         for (const auto &[counter, number] : raised_) counter->raise(number);
     }
 
@@ -338,7 +368,7 @@ private:
         {
             db::Table &t = table(B::table_);
             QVariantList row(t.fieldCount());
-            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
+            auto set = [&](const char *name, const QVariant &v) { row[positions_.at(t, name)] = v; };
             set(B::FaktNr, book);
             set(B::FaktD, date);
             set(B::TPoz, QStringLiteral("T"));
@@ -361,7 +391,7 @@ private:
         {
             db::Table &t = table(I::table_);
             QVariantList row(t.fieldCount());
-            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
+            auto set = [&](const char *name, const QVariant &v) { row[positions_.at(t, name)] = v; };
             set(I::FaktNr, invoice);
             set(I::FaktD, date);
             set(I::TPoz, QStringLiteral("T"));
@@ -394,7 +424,7 @@ private:
             namespace L = ddf::pirkim2;
             db::Table &t = table(L::table_);
             QVariantList row(t.fieldCount());
-            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
+            auto set = [&](const char *name, const QVariant &v) { row[positions_.at(t, name)] = v; };
             set(L::FaktNr, invoice);
             set(L::EilNr, 1);
             set(L::PrKodas, code.goods);
@@ -492,7 +522,7 @@ private:
         {
             db::Table &t = table(S::table_);
             QVariantList row(t.fieldCount());
-            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
+            auto set = [&](const char *name, const QVariant &v) { row[positions_.at(t, name)] = v; };
             set(S::FaktNr, number);
             set(S::FaktD, date);
             set(S::TPoz, QStringLiteral("T"));
@@ -516,7 +546,7 @@ private:
             namespace L = ddf::pard2;
             db::Table &t = table(L::table_);
             QVariantList row(t.fieldCount());
-            auto set = [&](const char *name, const QVariant &v) { row[fieldAt(t, name)] = v; };
+            auto set = [&](const char *name, const QVariant &v) { row[positions_.at(t, name)] = v; };
             set(L::FaktNr, number);
             set(L::EilNr, 1);
             set(L::PrKodas, goods);
@@ -808,6 +838,7 @@ private:
     DocumentNumbers bookNumbers_, purchaseNumbers_, saleNumbers_, paymentNumbers_, receiptNumbers_;
     TableCounter bookCounter_, purchaseCounter_, paymentCounter_, saleCounter_, receiptCounter_;
     AccountRowBatch accountRows_;  // the open document's
+    FieldPositions positions_;
     // What the open batch holds: the counters as read in its transaction and
     // raised by its kept documents, the highest number each counter got, and
     // the open document's raises.
@@ -905,22 +936,31 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
                                      out.documents.size());
     dvtdoc::Former former(dataFolder, options);
     dvtdoc::Present present(dataFolder);
-    // Each document in a savepoint of its own, the documents committed in
-    // batches; a document counts (in the report and the count) only once its
-    // batch is committed. A refusal waits for the documents before it, so the
-    // report keeps the file's order.
+    // The documents committed in batches; a document counts (in the report
+    // and the count) only once its batch is committed. A refusal waits for
+    // the documents before it, so the report keeps the file's order.
+    // Each document is written straight into its batch (a savepoint per
+    // document costs its statements and a copy of every page it changes).
+    // A document that fails after writing loses the batch unreported, which
+    // is then formed again from its first record with a savepoint for each
+    // document, so the failing one rolls back alone.
     BatchedSaves batches(options.batchDocuments);
     batches.setBeforeCommit([&former, &options] {
         former.batchEnding();
         if (options.beforeBatchCommit) options.beforeBatchCommit();
     });
     qint64 done = 0;
-    for (DvtDocumentRecord &r : out.documents) {
+    bool savepoints = false;  // the open batch is formed again
+    qsizetype batchStart = 0;  // the first record of the open batch
+    for (qsizetype i = 0; i < out.documents.size(); ++i) {
         if (progress.cancelRequested()) {
             out.cancelled = true;
             break;
         }
-        progress.step(++done);
+        if (!batches.isOpen()) batchStart = i;
+        done = std::max<qint64>(done, i + 1);
+        progress.step(done);
+        DvtDocumentRecord &r = out.documents[i];
         const int line = r.line;
         const auto refuse = [&](const QString &why) { batches.after([&out, line, why] { out.report.refused(line, why); }); };
         if (r.fields.at(0) == QLatin1String("4") && r.client == 0) {
@@ -938,12 +978,13 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
         }
         try {
             batches.begin();
-            db::Transaction savepoint;
+            std::optional<db::Transaction> savepoint;
+            if (savepoints) savepoint.emplace();
             QString formed;
             former.form(r, &formed);
-            former.flush();
+            former.flush(savepoints);
             if (options.beforeCommit) options.beforeCommit(r);
-            savepoint.commit();
+            if (savepoint) savepoint->commit();
             former.documentKept();
             const QString number = r.fields.at(2);
             batches.written(
@@ -952,10 +993,18 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
                     ++out.documentsFormed;
                 },
                 [&out, line, number](const QString &why) { out.report.refused(line, number + QStringLiteral(": ") + why); });
+            if (!batches.isOpen()) savepoints = false;
         } catch (const dvtdoc::Refusal &refusal) {
-            former.documentDropped();
+            former.documentRefused();
             for (const QString &why : refusal.reasons) refuse(why);
         } catch (const std::exception &e) {
+            if (!savepoints && batches.isOpen()) {
+                former.batchDropped();
+                batches.abandon();
+                savepoints = true;
+                i = batchStart - 1;
+                continue;
+            }
             former.documentDropped();
             refuse(r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }

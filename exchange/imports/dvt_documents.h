@@ -28,8 +28,9 @@ struct DvtOptions {
     core::WorkProgress *progress = nullptr;
     // A test hook: runs before each document's commit.
     std::function<void(const DvtDocumentRecord &)> beforeCommit;
-    // Documents written per transaction at most.
-    int batchDocuments = 500;
+    // Documents written per transaction at most (a batch also ends after
+    // about a second).
+    int batchDocuments = 2000;
     // Runs inside each batch's transaction before its commit: a throw loses
     // the batch (tests).
     std::function<void()> beforeBatchCommit;

@@ -314,6 +314,35 @@ void TableCounter::raise(qint64 number) {
 struct AccountRowBatch::Impl {
     explicit Impl(AccountRowTables &t) : tables(t) {}
     AccountRowTables &tables;
+    // A table's key fields in its current order and their blank values (as
+    // accountKey gives them), found once per table and order.
+    struct Shape {
+        QString table, index;
+        QStringList fields;
+        QVariantList blanks;
+    };
+    std::map<const db::Table *, Shape> shapes;
+    const Shape &shape(db::Table &t) {
+        Shape &s = shapes[&t];
+        const QString index = t.indexName();
+        if (s.fields.isEmpty() || s.index != index || s.table != t.tableName()) {
+            s.table = t.tableName();
+            s.index = index;
+            s.fields = t.indexFields();
+            s.blanks.clear();
+            for (const QString &f : std::as_const(s.fields))
+                s.blanks << (db::isTextType(t.field(f).type()) ? QVariant(QString()) : QVariant(0));
+        }
+        return s;
+    }
+    QVariantList key(db::Table &t, const QList<QPair<QString, QVariant>> &given) {
+        const Shape &s = shape(t);
+        QVariantList values = s.blanks;
+        for (qsizetype i = 0; i < s.fields.size(); ++i)
+            for (const auto &[name, value] : given)
+                if (value.isValid() && name.compare(s.fields.at(i), Qt::CaseInsensitive) == 0) values[i] = value;
+        return values;
+    }
     struct Row {
         db::Table *table = nullptr;
         QVariantList key;
@@ -336,7 +365,7 @@ void AccountRowBatch::add(const char *table, const QList<QPair<QString, QVariant
 
 void AccountRowBatch::add(db::Table &t, const QList<QPair<QString, QVariant>> &key,
                           const QList<QPair<QString, QVariant>> &newValues, double amount, bool round) {
-    QVariantList values = accountKey(t, key);
+    QVariantList values = d->key(t, key);
     QString id = QString::number(quintptr(&t));
     for (const QVariant &v : std::as_const(values)) id += u'\x1f' + v.toString();
     auto it = d->at.constFind(id);

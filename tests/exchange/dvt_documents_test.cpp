@@ -391,6 +391,10 @@ TEST_F(DvtDocumentsTest, ADocumentRolledBackInsideItsBatchGivesItsNumbersToTheNe
     EXPECT_EQ(purchases.value("Faktnr"), "72");
     EXPECT_EQ(purchases.value("Moknr"), "20");
     EXPECT_EQ(row("PARDSASK.DB", {}).value("Faktnr"), "13");
+    // The month's turnovers of PF7, SF50 and PF9 only (PF8's 10.00 gone).
+    EXPECT_EQ(rows("dkapm.db", {"Bsask", "Data", "Dsuma", "Ksuma"}),
+              QStringList({"2410 2024.03 242.00 0.00", "2441 2024.03 21.00 0.00", "4430 2024.03 0.00 126.00",
+                           "4492 2024.03 0.00 42.00", "5000 2024.03 0.00 200.00", "6100 2024.03 105.00 0.00"}));
 }
 
 TEST_F(DvtDocumentsTest, EachBatchReadsTheCountersAgain) {
