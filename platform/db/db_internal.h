@@ -208,7 +208,6 @@ public:
     // memory rather than in files; set outside a transaction, back to the
     // default when the outer transaction ends.
     void setTempInMemory(bool on);
-    bool tempInMemory() const { return tempInMemory_; }
 
     void applyDurability();  // to every attached catalog
 

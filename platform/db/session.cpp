@@ -1032,21 +1032,6 @@ void memoryJournalsForNextTransaction() {
         s.setTempInMemory(true);
 }
 
-SortsInMemory::SortsInMemory() {
-    Session &s = Session::get();
-    if (s.txLevel == 0 && !s.tempInMemory()) {
-        s.setTempInMemory(true);
-        set_ = true;
-    }
-}
-
-SortsInMemory::~SortsInMemory() {
-    // A transaction begun meanwhile sets the default back as it ends.
-    Session &s = Session::get();
-    if (set_ && s.txLevel == 0 && s.tempInMemory())
-        s.setTempInMemory(false);
-}
-
 Transaction::Transaction() {
     Session &s = Session::get();
     level_ = s.txLevel + 1;

@@ -6,7 +6,6 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/memory_journals.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -204,10 +203,6 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                                                                                      : std::optional<double>(q.real(1)));
     }
 
-    // A year's lines are ordered in memory: sorted runs written to files
-    // and merged back cost several times the sort itself.
-    std::optional<db::SortsInMemory> sorts;
-    sorts.emplace();
     // Built again while this query holds the folder: its tables' names
     // are valid only so long.
     db::Query q(folder_);
@@ -552,7 +547,6 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         }
     }
     q.close();
-    sorts.reset();
     // The grand total; the totals-only form writes it whatever the blocks.
     if (blocks > 1 || (p_.form == 2 && blocks > 0)) {
         GoodsListRow mark;

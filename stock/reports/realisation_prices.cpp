@@ -5,7 +5,6 @@
 #include "core/rounding.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
-#include "platform/db/memory_journals.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
@@ -198,10 +197,6 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         return r;
     };
 
-    // A year's lines are ordered in memory: sorted runs written to files
-    // and merged back cost several times the sort itself.
-    std::optional<db::SortsInMemory> sorts;
-    sorts.emplace();
     db::Query q(p_.dataFolder);
     q.prepare(sql());
     int b = 1;
@@ -414,7 +409,6 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         totalVat = *t.PVMSuma;
     }
     q.close();
-    sorts.reset();
     if (table_) {
         table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
             const RealisationRow &r = rows_[size_t(i)];
