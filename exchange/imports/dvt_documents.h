@@ -1,8 +1,10 @@
 // "Importas iš DVT failo" (TfImportDvt), its second half: the document records
 // of the DVT exchange file formed into purchase invoices (with the purchase
 // book), sales invoices, payments to suppliers and receipts from buyers, each
-// with its ledger operation, each document whole or not at all: a savepoint
-// of its own inside write transactions of a few hundred documents.
+// with its ledger operation, each document whole or not at all: written
+// straight into write transactions of up to 2,000 documents; a document that
+// fails after writing loses its batch, which is formed again with a savepoint
+// per document so that document alone is left out.
 #pragma once
 
 #include "exchange/imports/dvt_records.h"
