@@ -4,13 +4,13 @@
 
 #include "core/ui/record_toolbar.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 
 namespace core {
 class FormRegistry;

@@ -13,6 +13,7 @@
 #include "tax/ui/tax_form_window_parts.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 namespace tax {

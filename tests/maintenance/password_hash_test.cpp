@@ -1,5 +1,7 @@
 #include "core/password_hash.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -2,6 +2,9 @@
 #include "printforms/elements.h"
 #include "printforms/print_elements.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace printforms;

@@ -11,6 +11,8 @@
 #include "core/ui/grid_dictionary_window.h"
 #include "platform/db/folder.h"
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -19,6 +19,7 @@
 #include "support/golden.h"
 #include "support/text_list_dump.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>

@@ -12,6 +12,7 @@
 #include "refdata/open_requests.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

@@ -13,6 +13,7 @@
 #include "refdata/ui/price_list_windows.h"
 #include "refdata/refdata_fixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
