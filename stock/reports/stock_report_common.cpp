@@ -417,6 +417,25 @@ void sortLines(std::vector<DocLine> &lines) {
     }
 }
 
+// The headers read whole, each once: the line columns left empty and the
+// header's own number in the line number's place.
+QString headsSql(const FamilySql &f) {
+    QStringList columns = f.columns;
+    for (int c : {LcGoods, LcDate, LcLineNo, LcLineDept, LcLineMark, LcFlag, LcQuantity, LcPrice, LcSalePrice,
+                  LcAmount, LcCostShare, LcProfit})
+        columns[c] = QStringLiteral("NULL");
+    columns[LcNumber] = f.headNumber;
+    return QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), f.heads, f.terms);
+}
+
+// The lines up to the last date, without their header's columns.
+QString linesSql(const FamilySql &f) {
+    QStringList columns = f.columns;
+    for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
+        columns[c] = QStringLiteral("NULL");
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate);
+}
+
 }  // namespace
 
 size_t rowsToReserve(const QString &dataFolder, const db::SqlTable &table) {
@@ -529,13 +548,8 @@ void DocLineReader::readWhole() {
     // The headers, each read once, by number; a line takes its header's values.
     QHash<qint64, DocLine> heads;
     {
-        QStringList columns = f.columns;
-        for (int c : {LcGoods, LcDate, LcLineNo, LcLineDept, LcLineMark, LcFlag, LcQuantity, LcPrice, LcSalePrice,
-                      LcAmount, LcCostShare, LcProfit})
-            columns[c] = QStringLiteral("NULL");
-        columns[LcNumber] = f.headNumber;
         db::Query q(d->folder);
-        q.prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), f.heads, f.terms));
+        q.prepare(headsSql(f));
         DocLine h;
         for (q.exec(); !q.eof(); q.next()) {
             const qint64 number = q.value(LcNumber).toLongLong();
@@ -544,13 +558,10 @@ void DocLineReader::readWhole() {
             heads.insert(number, h);
         }
     }
-    QStringList columns = f.columns;
-    for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
-        columns[c] = QStringLiteral("NULL");
     d->all.reserve(
         rowsToReserve(d->folder, db::SqlTable(d->folder, srcL(familyTables(d->family).lines), QStringLiteral("l"))));
     db::Query q(d->folder);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate));
+    q.prepare(linesSql(f));
     q.bind(QStringLiteral("last"), d->lastDate);
     // A document's lines mostly stand together: its header is looked up
     // once for them (the line values are all read again for each line).
@@ -769,13 +780,8 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
     // The headers by number, each with its values and texts.
     std::unordered_map<qint64, DocLine> heads;
     {
-        QStringList columns = f.columns;
-        for (int c : {LcGoods, LcDate, LcLineNo, LcLineDept, LcLineMark, LcFlag, LcQuantity, LcPrice, LcSalePrice,
-                      LcAmount, LcCostShare, LcProfit})
-            columns[c] = QStringLiteral("NULL");
-        columns[LcNumber] = f.headNumber;
         db::Query q(d->folder);
-        q.prepare(QStringLiteral("SELECT %1 FROM %2%3").arg(columns.join(QStringLiteral(", ")), f.heads, f.terms));
+        q.prepare(headsSql(f));
         DocLine h;
         for (q.exec(); !q.eof(); q.next()) {
             const qint64 number = scanInteger(q, LcNumber);
@@ -788,11 +794,8 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
             heads.insert_or_assign(number, h);
         }
     }
-    QStringList columns = f.columns;
-    for (int c : {LcHeadDept, LcHeadMark, LcHeadKind, LcTermKind, LcPartner, LcDocText, LcSender, LcReceiver})
-        columns[c] = QStringLiteral("NULL");
     db::Query q(d->folder);
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), f.lines, f.lastDate));
+    q.prepare(linesSql(f));
     q.bind(QStringLiteral("last"), d->lastDate);
     // A document's lines mostly stand together: its header is looked up
     // once for them.
