@@ -650,6 +650,9 @@ void InvoiceModel::LoadLines() {
             r.Kodas = l.PrKodas;
             r.Kiekis = l.PrKiekis;
             r.Savikaina = l.Savik;
+            // The cost sum is not stored; an open invoice's recomputation
+            // keeps it, so without it the estimated cost would become 0.
+            r.SvkSuma = core::RoundToDecimals(2, l.Savik * l.PrKiekis);
             r.Kaina = base ? l.Kaina : l.Vkaina;
             r.Suma = base ? l.PrSuma : l.Vsuma;
             r.PVMSuma = l.PVMsuma;

@@ -1135,17 +1135,9 @@ TEST_F(InvoiceSaveTest, AStoredLineWithoutGoodsIsShownAndSavedAgain) {
         const QMap<QString, double> posting{
             {"2410", c.total}, {"5000", -11.00}, {"4492", -c.vatTotal}, {"6000", c.cost}, {"2010", -c.cost}};
         EXPECT_EQ(invoiceAccounts(number), posting);
-        // An unconfirmed invoice opened again has its lines' costs computed
-        // afresh without the lots: only its header and sales rows are its own.
-        auto stored = [&] {
-            if (c.confirm) return snapshotBesideHistory();
-            QStringList kept;
-            const QString own = QString::number(number) + u'|';
-            for (const QString &row : snapshot(dataFolder()))
-                if ((row.startsWith("pard1.db|" + own) || row.startsWith("pard3.db|" + own)) && !row.endsWith("|s"))
-                    kept << row;
-            return kept;
-        };
+        // Opened again and saved, confirmed or not, the invoice writes the
+        // same rows: an open one keeps its estimated cost (4.40).
+        auto stored = [&] { return snapshotBesideHistory(); };
         const QStringList before = stored();
 
         InvoiceModel again;
@@ -1164,7 +1156,7 @@ TEST_F(InvoiceSaveTest, AStoredLineWithoutGoodsIsShownAndSavedAgain) {
         EXPECT_FALSE(again.changed);
         again.changed = true;
         ASSERT_TRUE(again.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
-        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(stored().join(u'\n').toStdString(), before.join(u'\n').toStdString());
         if (c.confirm) EXPECT_EQ(ledgerNet(number), posting);
         expectTurnoversMatchLines();
     }
