@@ -3,11 +3,13 @@
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "stock/reports/sale_links.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <tuple>
 
 namespace stock {
@@ -45,36 +47,45 @@ QString cpIs(const QString &column, const char *value) {
     return QStringLiteral("CASE WHEN trim(%1) = '%2' THEN 1 ELSE 0 END").arg(column, QLatin1String(value));
 }
 
+// The whole number a text begins with, blanks before it skipped (none: 0),
+// as SQLite casts a text to an integer.
+template <class Char>
+int cpLeadingInteger(const Char *chars, size_t size) {
+    size_t i = 0;
+    while (i < size && (chars[i] == Char(' ') || (chars[i] >= Char('\t') && chars[i] <= Char('\r'))))
+        ++i;
+    bool negative = false;
+    if (i < size && (chars[i] == Char('-') || chars[i] == Char('+')))
+        negative = chars[i++] == Char('-');
+    qint64 v = 0;
+    for (; i < size && chars[i] >= Char('0') && chars[i] <= Char('9'); ++i)
+        v = v * 10 + (chars[i] - Char('0'));  // at most 8 digits
+    return int(negative ? -v : v);
+}
+
 // A date text as the document line reader's statements turn it into a
 // number: characters 1-4, 6-7 and 9-10 joined, then the whole number the
-// joined text begins with (blanks before it skipped; none: 0), as SQLite
-// casts a text to an integer. Done here, a line costs the engine no texts.
+// joined text begins with, as SQLite casts a text to an integer. Done here,
+// a line costs the engine no texts; a date of plain ASCII (every stored
+// date) costs no allocation.
 int cpDateNumber(QByteArrayView utf8) {
     if (utf8.isNull())
         return 0;
-    std::u32string chars;
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
-    if (ascii) {
-        for (char c : utf8)
-            chars.push_back(char32_t(uchar(c)));
-    } else {
-        for (char32_t c : QString::fromUtf8(utf8).toUcs4())
-            chars.push_back(c);
+    constexpr std::pair<size_t, size_t> kParts[] = {{0, 4}, {5, 2}, {8, 2}};
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; })) {
+        char joined[8];
+        size_t n = 0;
+        for (auto [from, count] : kParts)
+            for (size_t i = from; i < from + count && i < size_t(utf8.size()); ++i)
+                joined[n++] = utf8[qsizetype(i)];
+        return cpLeadingInteger(joined, n);
     }
+    const QList<uint> chars = QString::fromUtf8(utf8).toUcs4();
     std::u32string joined;
-    for (auto [from, count] : {std::pair<size_t, size_t>{0, 4}, {5, 2}, {8, 2}})
-        if (from < chars.size())
-            joined += chars.substr(from, count);
-    size_t i = 0;
-    while (i < joined.size() && (joined[i] == U' ' || (joined[i] >= U'\t' && joined[i] <= U'\r')))
-        ++i;
-    bool negative = false;
-    if (i < joined.size() && (joined[i] == U'-' || joined[i] == U'+'))
-        negative = joined[i++] == U'-';
-    qint64 v = 0;
-    for (; i < joined.size() && joined[i] >= U'0' && joined[i] <= U'9'; ++i)
-        v = v * 10 + (joined[i] - U'0');  // at most 8 digits
-    return int(negative ? -v : v);
+    for (auto [from, count] : kParts)
+        for (size_t i = from; i < from + count && i < size_t(chars.size()); ++i)
+            joined.push_back(char32_t(chars[qsizetype(i)]));
+    return cpLeadingInteger(joined.data(), joined.size());
 }
 
 }  // namespace
@@ -83,7 +94,7 @@ int cpDateNumber(QByteArrayView utf8) {
 // order, each taking its header's values, kept or dropped at once, and the
 // kept ones put in order.
 PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
-                                     const Keep &keep) {
+                                     const Keep &keep, SaleLotSums *lots) {
     using namespace ddf;
     const QString f = dataFolder;
     QHash<qint64, quint32> heads;
@@ -114,14 +125,17 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         }
     }
     const db::SqlTable l(f, cpT(pirkim2::table_), QStringLiteral("l"));
-    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 WHERE %11 <= :last")
+    // Every line of the range; the date test is a column (the statement's
+    // own comparison), so lines after the date still reach lots.
+    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 <= :last FROM %11")
                       .arg(l.field(cpT(pirkim2::PrKodas)), l.field(cpT(pirkim2::FaktD)),
                            l.field(cpT(pirkim2::FaktNr)), l.field(cpT(pirkim2::EilNr)), l.field(cpT(pirkim2::Pkodas)),
                            l.field(cpT(pirkim2::PrKiekis)), l.field(cpT(pirkim2::PrKaina)),
                            l.field(cpT(pirkim2::PrSuma)), l.field(cpT(pirkim2::PiSuma)))
-                      .arg(l.from(), l.field(cpT(pirkim2::FaktD)));
+                      .arg(l.field(cpT(pirkim2::FaktD)), l.from());
     if (goods.given)
-        sql += QStringLiteral(" AND ") + l.between(cpT(pirkim2::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"));
+        sql += QStringLiteral(" WHERE ") +
+               l.between(cpT(pirkim2::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"));
     db::Query q(f);
     q.prepare(sql);
     q.bind(QStringLiteral("last"), lastDate);
@@ -137,6 +151,19 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
     bool headed = false, known = false;
     qint64 number = 0;
     for (q.exec(); !q.eof(); q.next()) {
+        if (lots) {
+            // As a lot's key: whole numbers only; blank values are none.
+            bool numbered = false, lined = false, coded = false;
+            const qint64 n = q.integer(2, &numbered), lineNo = q.integer(3, &lined), g = q.integer(0, &coded);
+            if (numbered && lined && coded)
+                lots->takePurchaseLine(
+                    n, lineNo, g,
+                    q.kind(4) != db::Query::Kind::Null ? std::optional<int>(int(q.integer(4))) : std::nullopt,
+                    q.kind(6) != db::Query::Kind::Null ? std::optional<double>(q.real(6)) : std::nullopt);
+        }
+        bool dated = false;
+        if (q.integer(9, &dated) != 1 || !dated)
+            continue;  // after the date, or no date
         const qint64 n = cpInteger(q, 2);
         if (!known || n != number) {
             const auto h = heads.constFind(n);
@@ -164,6 +191,8 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         rows_.push_back({line.number, line.lineNo, line.quantity, line.price, line.amount, line.costShare, line.goods,
                          line.date, line.lineDepartment, head});
     }
+    if (lots)
+        lots->purchaseLinesTaken();
     // By goods through small keys, then each item's lines by date, number
     // and line, ties in the order read, as the document line reader has them.
     std::vector<quint64> keys(rows_.size());

@@ -10,6 +10,8 @@
 
 namespace stock {
 
+class SaleLotSums;
+
 class PurchaseLinesKept {
 public:
     // A line with its header's values (department, mark, return kind and
@@ -17,8 +19,11 @@ public:
     // values are not read.
     using Keep = std::function<bool(const DocLine &)>;
     // The purchase lines whose header exists, goods in the range (all when
-    // not given), dated up to lastDate, for which keep is true.
-    PurchaseLinesKept(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, const Keep &keep);
+    // not given), dated up to lastDate, for which keep is true. Every line
+    // read (of any date, with its header or not) is handed to lots too, so
+    // the table is read once for both.
+    PurchaseLinesKept(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, const Keep &keep,
+                      SaleLotSums *lots = nullptr);
     ~PurchaseLinesKept();
     PurchaseLinesKept(const PurchaseLinesKept &) = delete;
     PurchaseLinesKept &operator=(const PurchaseLinesKept &) = delete;

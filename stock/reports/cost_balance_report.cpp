@@ -361,17 +361,21 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
     const QString last = p_.date.trimmed();
     // Only the purchase lines AddPurchases counts: marked "T", of a counted
     // department (per department: the returns).
-    const bool departmentMode = p_.departmentMode;
-    PurchaseLinesKept purchases(f, goods_, last, [this, departmentMode](const DocLine &l) {
-        return l.headMark == MarkT && (departmentMode ? l.returnTerm : departmentCounts(l.department()));
-    });
-    DocLineReader movements(f, DocFamily::Movements, goods_, last, false);
-    DocLineReader writeOffs(f, DocFamily::WriteOffs, goods_, last, false);
     // The sales summed per lot up to the date, as AddSales over the single
-    // links would count them.
+    // links would count them; their lots' purchase lines come with the
+    // purchases' read below.
     SaleLotFilter counted;
     counted.markedT = true;  // AddSales counts no other
-    SaleLotSums sales(f, goods_, last, p_.decimals.purchasePrice, false, dateNumber(p_.date), counted);
+    SaleLotSums sales(f, goods_, last, p_.decimals.purchasePrice, false, dateNumber(p_.date), counted, true);
+    const bool departmentMode = p_.departmentMode;
+    PurchaseLinesKept purchases(
+        f, goods_, last,
+        [this, departmentMode](const DocLine &l) {
+            return l.headMark == MarkT && (departmentMode ? l.returnTerm : departmentCounts(l.department()));
+        },
+        &sales);
+    DocLineReader movements(f, DocFamily::Movements, goods_, last, false);
+    DocLineReader writeOffs(f, DocFamily::WriteOffs, goods_, last, false);
 
     // The entries of an item, the thresholds applied.
     const auto kept = [](const PriceSlots &entries) {

@@ -149,17 +149,19 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
     CodeRange range = p_.goods;
     range.given = !(p_.goods.from == -1 && p_.goods.to == 2147483647);
     const int d = p_.department;
-    // Only the purchase lines the balance counts: the department's under a marked header.
-    PurchaseLinesKept purchases(f, range, p_.date,
-                                [d](const DocLine &l) { return l.headMark != MarkBlank && l.department() == d; });
-    DocLineReader movements(f, DocFamily::Movements, range, p_.date, false);
-    DocLineReader writeOffs(f, DocFamily::WriteOffs, range, p_.date, false);
     // Only the sales the balance counts: the department's stocked lines
-    // under a marked header.
+    // under a marked header; their lots' purchase lines come with the
+    // purchases' read below.
     SaleLotFilter counted;
     counted.marked = true;
     counted.department = d;
-    SaleLotSums sales(f, range, p_.date, p_.decimals.purchasePrice, true, std::numeric_limits<int>::max(), counted);
+    SaleLotSums sales(f, range, p_.date, p_.decimals.purchasePrice, true, std::numeric_limits<int>::max(), counted,
+                      true);
+    // Only the purchase lines the balance counts: the department's under a marked header.
+    PurchaseLinesKept purchases(
+        f, range, p_.date, [d](const DocLine &l) { return l.headMark != MarkBlank && l.department() == d; }, &sales);
+    DocLineReader movements(f, DocFamily::Movements, range, p_.date, false);
+    DocLineReader writeOffs(f, DocFamily::WriteOffs, range, p_.date, false);
 
     PriceBalances b;
     scope.progress().start(QStringLiteral("Skaičiuojame pirkimus..."), qint64(goods.size()));

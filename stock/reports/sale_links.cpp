@@ -27,10 +27,11 @@ QString slTrimmed(const db::Query &q, int c) { return QString::fromUtf8(q.utf8(c
 // A key column as the joins compare it: only a whole number joins; a blank
 // joins nothing.
 bool slKey(const db::Query &q, int c, qint64 &out) {
-    if (q.kind(c) != db::Query::Kind::Integer)
-        return false;
-    out = q.integer(c);
-    return true;
+    bool whole = false;
+    const qint64 v = q.integer(c, &whole);
+    if (whole)
+        out = v;
+    return whole;
 }
 
 // A department that may be blank (read as 0).
@@ -551,9 +552,11 @@ QStringList SaleLotSums::tablesReadWhole() {
 // The headers, sales lines and movement prices are read first, each once;
 // the links are then read in their table's order and summed in memory as
 // they come (a sum's place is that of its first link); last the purchase
-// lines and movement headers give each sum's lot its department and price.
+// lines (read here or handed in) and movement headers give each sum's lot
+// its department and price.
 SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate,
-                         int priceDecimals, bool bySalesLine, int lastDateNumber, const SaleLotFilter &filter) {
+                         int priceDecimals, bool bySalesLine, int lastDateNumber, const SaleLotFilter &filter,
+                         bool purchaseLinesHandedIn) {
     using namespace ddf;
     const QString f = dataFolder;
 
@@ -747,16 +750,14 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             if ((filter.markedT && head->mark != MarkT) || (filter.marked && head->mark == MarkBlank))
                 continue;
             SlSumKey key;
-            qint64 v = 0;
-            if (slKey(q, 2, v))
-                key.given |= SlgLot;
-            if (slKey(q, 3, v))
-                key.given |= SlgLine;
-            if (slKey(q, 0, v))
-                key.given |= SlgGoods;
-            key.lotNumber = q.integer(2);
-            key.lotLine = q.integer(3);
-            key.goods = int(q.integer(0));
+            // A key that is no whole number reads as 0 and is not given.
+            bool whole = false;
+            key.lotNumber = q.integer(2, &whole);
+            key.given |= whole ? SlgLot : 0;
+            key.lotLine = q.integer(3, &whole);
+            key.given |= whole ? SlgLine : 0;
+            key.goods = int(q.integer(0, &whole));
+            key.given |= whole ? SlgGoods : 0;
             key.lotKind = int(q.integer(6));
             key.mark = head->mark;
             key.returnTerm = head->returnTerm;
@@ -858,13 +859,7 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
         }
     }
     // The receipt lots named, each once, with the sums that name it.
-    struct Named {
-        qint64 number, line;
-        int goods;
-        quint32 sum;
-        auto key() const { return std::tie(number, line, goods); }
-    };
-    std::vector<Named> named;
+    std::vector<NamedLot> &named = named_;
     for (size_t i = 0; i < keys.size(); ++i) {
         const SlSumKey &k = keys[i];
         SaleLotSum &s = sums_[placeOf[i]];
@@ -881,38 +876,44 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             named.push_back({k.lotNumber, k.lotLine, k.goods, placeOf[i]});
     }
     keys = {};
-    std::sort(named.begin(), named.end(), [](const Named &a, const Named &b) { return a.key() < b.key(); });
-    if (!named.empty()) {
-        const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
-        QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
-                          .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
-                               pl.field(slT(pirkim2::PrKodas)), pl.field(slT(pirkim2::Pkodas)),
-                               pl.field(slT(pirkim2::PrKaina)), pl.from());
-        if (goods.given)
-            sql += QStringLiteral(" WHERE ") +
-                   pl.between(slT(pirkim2::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"));
-        db::Query q(f);
-        q.prepare(sql);
-        if (goods.given) {
-            q.bind(QStringLiteral("lo"), goods.from);
-            q.bind(QStringLiteral("hi"), goods.to);
-        }
-        for (q.exec(); !q.eof(); q.next()) {
-            Named row{0, 0, 0, 0};
-            qint64 g = 0;
-            if (!slKey(q, 0, row.number) || !slKey(q, 1, row.line) || !slKey(q, 2, g))
-                continue;
-            row.goods = int(g);
-            auto it = std::lower_bound(named.begin(), named.end(), row,
-                                       [](const Named &a, const Named &b) { return a.key() < b.key(); });
-            for (; it != named.end() && it->key() == row.key(); ++it) {
-                SaleLotSum &s = sums_[it->sum];
-                if (q.kind(3) != db::Query::Kind::Null)
-                    s.lotDepartment = int(q.integer(3));
-                if (q.kind(4) != db::Query::Kind::Null)
-                    s.lotPrice = q.real(4);
-            }
-        }
+    std::sort(named.begin(), named.end(), [](const NamedLot &a, const NamedLot &b) { return a.key() < b.key(); });
+    if (purchaseLinesHandedIn || named.empty())
+        return;
+    const db::SqlTable pl(f, slT(pirkim2::table_), QStringLiteral("pl"));
+    QString sql = QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6")
+                      .arg(pl.field(slT(pirkim2::FaktNr)), pl.field(slT(pirkim2::EilNr)),
+                           pl.field(slT(pirkim2::PrKodas)), pl.field(slT(pirkim2::Pkodas)),
+                           pl.field(slT(pirkim2::PrKaina)), pl.from());
+    if (goods.given)
+        sql += QStringLiteral(" WHERE ") + pl.between(slT(pirkim2::PrKodas), QStringLiteral(":lo"), QStringLiteral(":hi"));
+    db::Query q(f);
+    q.prepare(sql);
+    if (goods.given) {
+        q.bind(QStringLiteral("lo"), goods.from);
+        q.bind(QStringLiteral("hi"), goods.to);
+    }
+    for (q.exec(); !q.eof(); q.next()) {
+        qint64 number = 0, line = 0, g = 0;
+        if (!slKey(q, 0, number) || !slKey(q, 1, line) || !slKey(q, 2, g))
+            continue;
+        takePurchaseLine(number, line, g,
+                         q.kind(3) != db::Query::Kind::Null ? std::optional<int>(int(q.integer(3))) : std::nullopt,
+                         q.kind(4) != db::Query::Kind::Null ? std::optional<double>(q.real(4)) : std::nullopt);
+    }
+    named_ = {};
+}
+
+void SaleLotSums::takePurchaseLine(qint64 number, qint64 line, qint64 goods, std::optional<int> department,
+                                   std::optional<double> price) {
+    const NamedLot row{number, line, int(goods), 0};
+    auto it = std::lower_bound(named_.begin(), named_.end(), row,
+                               [](const NamedLot &a, const NamedLot &b) { return a.key() < b.key(); });
+    for (; it != named_.end() && it->key() == row.key(); ++it) {
+        SaleLotSum &s = sums_[it->sum];
+        if (department)
+            s.lotDepartment = *department;
+        if (price)
+            s.lotPrice = *price;
     }
 }
 

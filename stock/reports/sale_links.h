@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <vector>
 
 namespace stock {
@@ -96,10 +97,21 @@ public:
     // (as a text, and as a date number up to lastDateNumber), summed;
     // bySalesLine tells the sales lines' departments and flags apart.
     // Each table is read once; no link is held.
+    // purchaseLinesHandedIn: the purchase lines are not read here but
+    // handed in by takePurchaseLine, by a reader of that table (it is read
+    // once, not twice), before the sums are asked for.
     SaleLotSums(const QString &dataFolder, const CodeRange &goods, const QString &lastDate, int priceDecimals,
                 bool bySalesLine, int lastDateNumber = std::numeric_limits<int>::max(),
-                const SaleLotFilter &filter = {});
+                const SaleLotFilter &filter = {}, bool purchaseLinesHandedIn = false);
     ~SaleLotSums();
+    // A purchase line of the goods range, of any date, whose number, line
+    // and goods are whole numbers, with its department and price unless
+    // blank; lines handed in in their table's order. A receipt lot it holds
+    // takes them.
+    void takePurchaseLine(qint64 number, qint64 line, qint64 goods, std::optional<int> department,
+                          std::optional<double> price);
+    // The last purchase line was handed in: the lots' look-up goes.
+    void purchaseLinesTaken() { named_ = {}; }
     // The sums of the goods item in the order of their first links; items
     // asked in rising order. The span holds while the object lives.
     std::span<const SaleLotSum> sumsOf(int goods);
@@ -110,6 +122,15 @@ public:
 private:
     std::vector<SaleLotSum> sums_;
     size_t at_ = 0;
+    // The receipt lots the sums name, by number, line and goods, each with
+    // its sum: the purchase lines find them here.
+    struct NamedLot {
+        qint64 number, line;
+        int goods;
+        quint32 sum;
+        auto key() const { return std::tie(number, line, goods); }
+    };
+    std::vector<NamedLot> named_;
 };
 
 }  // namespace stock

@@ -10,7 +10,9 @@
 
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "platform/db/query.h"
 #include "stock/lot.h"
+#include "stock/reports/cost_balance_purchases.h"
 #include "stock/reports/cost_balance_report.h"
 #include "stock/reports/purchase_price_balance.h"
 #include "stock/reports/sale_links.h"
@@ -18,6 +20,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -305,6 +308,68 @@ TEST_F(ValuationSumsTest, TheCostEntriesOfTheSumsAreThoseOfTheSingleLinks) {
         EXPECT_EQ(rows, expectedRows);
     }
     EXPECT_EQ(compared, int(cases.size()) * 6 * 7);
+}
+
+QString describeLines(stock::DocLines lines) {
+    QStringList out;
+    for (const stock::DocLine &l : lines)
+        out << QStringLiteral("%1 %2 %3/%4 dept %5/%6 mark %7 ret %8/%9 %10 %11 %12 %13")
+                   .arg(l.goods)
+                   .arg(l.date)
+                   .arg(l.number)
+                   .arg(l.lineNo)
+                   .arg(l.lineDepartment)
+                   .arg(l.headDepartment)
+                   .arg(int(l.headMark))
+                   .arg(l.returnDocument)
+                   .arg(l.returnTerm)
+                   .arg(l.quantity, 0, 'f', 9)
+                   .arg(l.price, 0, 'f', 9)
+                   .arg(l.amount, 0, 'f', 9)
+                   .arg(l.costShare, 0, 'f', 9);
+    return out.join(QStringLiteral("\n"));
+}
+
+// The purchase lines the cost reports keep are the document line reader's
+// purchases, in its order and with its values, whatever the dates hold:
+// short, padded, other separators, letters, a number, none.
+TEST_F(ValuationSumsTest, TheKeptPurchaseLinesAreThoseOfTheLineReader) {
+    company();
+    purchaseHead(20, "2024.02.08", 2, "T", "G2");
+    const std::vector<QVariant> dates{"2024.2.6",   " 2024.02.06", "2024-02-06", "2024.02.06 ", "2024.0ė.06",
+                                      "abcd.ef.gh", "-024.02.06",  "2024.02",    20240206,      "2024.02.06.7",
+                                      "",           QVariant()};
+    // Texts no window lets through (an import's or an old catalog's) are written past the field check.
+    db::Query fix(dataFolder());
+    fix.prepare(QStringLiteral("UPDATE pirkim2 SET FaktD = ? WHERE FaktNr = 20 AND EilNr = ?"));
+    for (int i = 0; i < int(dates.size()); ++i) {
+        purchaseLine(20, i + 1, i % 2 ? 14 : 13, "2024.02.06", 1 + i, 4.00, 0.5, i % 3 ? QVariant(3) : blank);
+        fix.bind(1, dates[size_t(i)]);
+        fix.bind(2, i + 1);
+        fix.exec();
+    }
+    // A line of another header with the same goods, dated between them.
+    purchaseHead(21, "2024.02.06", 1, "X");
+    purchaseLine(21, 2, 14, "2024.02.06", 7, 4.50, 0, blank);
+    purchaseLine(21, 1, 14, "2024.02.06", 8, 4.50, 0, blank);
+    for (const char *last : {"2024.03.31", "2025.01.01", "2024.02.06", "2024", "9"})
+        for (const stock::CodeRange range : {stock::CodeRange{0, 2147483640, false}, stock::CodeRange{11, 14, true}}) {
+            SCOPED_TRACE(QStringLiteral("last %1 range given %2").arg(QLatin1String(last)).arg(range.given).toStdString());
+            stock::DocLineReader reader(dataFolder(), stock::DocFamily::Purchases, range, QString::fromLatin1(last),
+                                        false);
+            stock::PurchaseLinesKept kept(dataFolder(), range, QString::fromLatin1(last),
+                                          [](const stock::DocLine &) { return true; });
+            int oddLines = 0;
+            for (int goods : {0, 10, 11, 12, 13, 14, 99}) {
+                const stock::DocLines expected = reader.linesOf(goods);
+                oddLines += int(std::count_if(expected.begin(), expected.end(),
+                                              [](const stock::DocLine &l) { return l.number == 20; }));
+                EXPECT_EQ(describeLines(kept.linesOf(goods)), describeLines(expected)) << "goods " << goods;
+            }
+            // The texts up to the last date as text compares them: all but the letters and the missing one.
+            if (QLatin1String(last) == QLatin1String("2025.01.01"))
+                EXPECT_EQ(oddLines, 10);
+        }
 }
 
 // The fixture meets what it is meant to: the entries of goods 10 over all
