@@ -1,5 +1,6 @@
 #include "reports/trade/engine_order.h"
 
+#include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 
@@ -81,6 +82,17 @@ void CodesMet::read(const QString &folder, const QString &sql,
         const auto known = index_.constFind(cellInt(q, 0));
         if (known != index_.constEnd()) row(q, *known);
     }
+}
+
+QHash<int, double> vatSecondRates(const QString &folder) {
+    QHash<int, double> rates;
+    const db::SqlTable v(folder, QLatin1String(ddf::pvm::table_), QStringLiteral("pvm"));
+    db::Query q(folder);
+    q.prepare(QStringLiteral("SELECT pvm.PVMKod, pvm.PVMPr2 FROM %1").arg(v.from()));
+    q.exec();
+    for (; !q.eof(); q.next())
+        if (q.kind(0) != db::Query::Kind::Null && !rates.contains(cellInt(q, 0))) rates.insert(cellInt(q, 0), cellReal(q, 1));
+    return rates;
 }
 
 qint64 keyRowCount(const QString &folder, const QString &table, const QString &field, qint64 from, qint64 to) {

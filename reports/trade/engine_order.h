@@ -58,6 +58,11 @@ private:
     int low_ = 0, high_ = -1;
 };
 
+// The second rate (PVMPr2) of each VAT code, read once: a sales line's
+// rate as a look-up per line would give it (a line without code, or with a
+// code missing here, reads 0; of two rows of one code the first).
+QHash<int, double> vatSecondRates(const QString &folder);
+
 // The rows of a table whose field (a key's leading field) lies in the
 // range, counted on the key alone: what a reading reserves, so that a year's
 // rows are not copied as their vector grows.

@@ -487,18 +487,7 @@ bool AnalysisBuild::readApart(db::Query &heads, db::Query &lines, core::WorkProg
         if (heads.kind(cFaktNr) == db::Query::Kind::Null) continue;  // joins no line
         addHead(heads);
     }
-    // The second rates of the VAT codes: a line without code or with one
-    // missing reads 0, as the join gives it.
-    QHash<int, double> rates;
-    {
-        const db::SqlTable v(p_.dataFolder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
-        db::Query q(p_.dataFolder);
-        q.prepare(QStringLiteral("SELECT pvm.PVMKod, pvm.PVMPr2 FROM %1").arg(v.from()));
-        q.exec();
-        for (; !q.eof(); q.next())
-            if (q.kind(0) != db::Query::Kind::Null && !rates.contains(cellInt(q, 0)))
-                rates.insert(cellInt(q, 0), cellReal(q, 1));
-    }
+    const QHash<int, double> rates = vatSecondRates(p_.dataFolder);
     engineorder::CodesMet codes;
     const bool weights = p_.measure == 2;
     size_t at = 0;

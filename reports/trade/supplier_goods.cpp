@@ -19,10 +19,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace trade {
 
@@ -95,39 +97,65 @@ QString supplierGoodsTotal(double value) { return core::PadNumberLeft(fixedNumbe
 
 namespace {
 
+// The links as read, kept lean: what an invoice or a goods item gives all
+// its links is kept once.
+struct LinkInvoice {
+    int faktNr = 0;
+    bool isReturn = false;  // a "G" type or payment term
+    QString date, buyer;
+};
+struct LinkGoods {
+    QString name, unit;
+    bool found = false;
+};
+
+// A link as the walk reads it: its invoice's, goods item's and group's
+// texts where they are kept.
 struct LinkRow {
-    int goods = 0, faktNr = 0, client = 0;
-    QString date, termType, invoiceType, buyer, group;
+    int goods = 0, faktNr = 0;
+    const LinkInvoice *invoice = nullptr;
+    const LinkGoods *goodsInfo = nullptr;
+    const QString *group = nullptr;
     double quantity = 0, amount = 0;
     int lotNr = 0, lotLine = 0, kind = 0;
     bool hasLine = false;
     int eilNr2 = 0;
     bool departmentFound = false;
     int department = 0;
-    QString goodsName, unit;
-    bool goodsFound = false;
 };
 
-// The links as read, kept lean: what an invoice or a goods item gives all
-// its links is kept once.
-struct LinkInvoice {
-    int faktNr = 0, client = 0;
-    QString date, termType, invoiceType, buyer;
+bool isReturnInvoice(const QString &termType, const QString &invoiceType) {
+    return termType.trimmed() == QLatin1String("G") || invoiceType.trimmed() == QLatin1String("G");
+}
+
+// A lot's key (kind, number, line, goods) as a hash key.
+struct LotKey {
+    int kind = 0, number = 0, line = 0, goods = 0;
+    bool operator==(const LotKey &o) const {
+        return kind == o.kind && number == o.number && line == o.line && goods == o.goods;
+    }
 };
-struct LinkGoods {
-    QString name, unit;
-    bool found = false;
+struct LotKeyHash {
+    size_t operator()(const LotKey &k) const {
+        const quint64 a = quint64(quint32(k.number)) << 32 | quint32(k.line);
+        const quint64 b = quint64(quint32(k.goods)) << 32 | quint32(k.kind);
+        return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a >> 29)));
+    }
 };
 struct StoredLink {
     int invoice = 0, goodsInfo = 0, goods = 0, group = 0;
     double quantity = 0, amount = 0;
     int lotNr = 0, lotLine = 0, kind = 0, eilNr2 = 0, department = 0;
     bool hasLine = false, departmentFound = false;
-    int order[7] = {};  // the ids of the report's order columns
+    bool lotKeyed = false;  // the lot's receiving row can be named (no blank in its key)
+    int order[7] = {};      // the ids of the report's order columns
 };
 
 enum LinkCol { lGoods, lFaktNr, lDate, lQty, lAmount, lClient, lTerm, lType, lLot, lLine, lKind, lLine2, lBuyer,
                lGroup, lReceiptDept, lMovementDept, lName, lUnit, lFound, lCount };
+// The invoices and their links when read apart.
+enum HeadCol { hFaktNr, hDate, hClient, hTerm, hType, hBuyer, hGroup, hCount };
+enum ApartCol { aFaktNr, aGoods, aQty, aAmount, aLot, aLine, aKind, aLine2, aCount };
 
 // A sales line as the sales-price window reads it.
 struct PriceLine {
@@ -151,11 +179,16 @@ private:
     QString clientName(int code);
     void readPriceLines();
     bool readLinks(db::Query &q, core::WorkProgressScope &progress, qint64 invoices, const std::vector<int> &order);
+    bool readApart(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
+                   const std::vector<int> &order, bool groupByGoods);
+    void readDepartments();
+    void arrange(std::vector<engineorder::OrderRanks> &ranks);
     void byNumber(journalsql::Statement &st, const db::SqlTable &h);
     qint64 invoiceCount_ = 0;
     std::pair<qint64, qint64> numbers_{0, -1};
     std::vector<LinkInvoice> linkInvoices_;
     std::vector<LinkGoods> linkGoods_;
+    std::vector<int> goodsEntries_;  // by the goods code's number as met: its entry in linkGoods_
     std::vector<QString> groupTexts_;
     std::vector<StoredLink> links_;
     std::vector<unsigned> order_;
@@ -192,7 +225,7 @@ private:
     std::vector<PriceLine> priceLines_;
     std::unique_ptr<db::Table> invoices_, movements_, clients_;
     void readLotSources();
-    std::map<std::tuple<int, int, int, int>, int> suppliers_;  // each lot key traced once
+    std::unordered_map<LotKey, int, LotKeyHash> suppliers_;  // each lot key traced once
     // The movement lines and purchase invoices the links name, read once over
     // the range of their numbers; a chain leading out of them is looked up.
     std::map<std::tuple<int, int, int>, std::optional<LotSource>> movementSources_;
@@ -231,42 +264,45 @@ void SupplierBuild::labels() {
     }
 }
 
+// The sales lines of the invoices the links were read from: every line of
+// their numbers' range walked in the order the former look-up per invoice
+// gave them (number, goods, price, as added) and merged up the numbers; the
+// VAT codes' second rates read once.
 void SupplierBuild::readPriceLines() {
     using namespace ddf;
-    const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));
-    const db::SqlTable l(folder_, QLatin1String(pard2::table_), QStringLiteral("l"));
-    const db::SqlTable v(folder_, QLatin1String(pvm::table_), QStringLiteral("pvm"));
-    journalsql::Statement st;
-    st.select = QStringLiteral("l.PrKodas, pard1.FaktNr, l.EilNr, l.Kaina, l.PrKiekis, l.PrSuma, l.PVMsuma, pvm.PVMPr2");
-    st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
-              l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
-              QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
-              v.where(QStringLiteral("PVMKod"), QStringLiteral("="), l.field(QStringLiteral("PVM")));
-    st.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
-               QStringLiteral(" AND pard1.TPoz = 'T'");
-    st.bind(QStringLiteral("datap"), p_.dateFrom);
-    st.bind(QStringLiteral("datag"), p_.dateTo);
-    byNumber(st, h);
-    priceLines_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard2::table_), QStringLiteral("FaktNr"),
-                                                        numbers_.first, numbers_.second)));
-    db::Query q(folder_);
-    st.open(q);
     using engineorder::cellInt;
     using engineorder::cellReal;
+    if (linkInvoices_.empty()) return;
+    const QHash<int, double> rates = engineorder::vatSecondRates(folder_);
+    db::Query q(folder_);
+    const db::SqlTable l(folder_, QLatin1String(pard2::table_), QStringLiteral("l"));
+    q.prepare(QStringLiteral("SELECT l.PrKodas, l.FaktNr, l.EilNr, l.Kaina, l.PrKiekis, l.PrSuma, l.PVMsuma, l.PVM FROM %1 "
+                             "WHERE %2 ORDER BY %3, %4, %5, %6")
+                  .arg(l.from(), l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                       l.key(QStringLiteral("FaktNr")), l.key(QStringLiteral("PrKodas")), l.key(QStringLiteral("Kaina")),
+                       l.addedOrder()));
+    q.bind(QStringLiteral("n1"), linkInvoices_.front().faktNr);
+    q.bind(QStringLiteral("n2"), linkInvoices_.back().faktNr);
+    q.exec();
+    size_t at = 0;
     for (; !q.eof(); q.next()) {
+        const int faktNr = cellInt(q, 1);
+        while (at < linkInvoices_.size() && linkInvoices_[at].faktNr < faktNr) ++at;
+        if (at >= linkInvoices_.size()) break;
+        if (linkInvoices_[at].faktNr != faktNr) continue;  // no link of it was read
         PriceLine pl;
         pl.goods = cellInt(q, 0);
-        pl.faktNr = cellInt(q, 1);
+        pl.faktNr = faktNr;
         pl.eilNr = cellInt(q, 2);
         pl.kaina = cellReal(q, 3);
         pl.quantity = cellReal(q, 4);
         pl.amount = cellReal(q, 5);
         pl.vat = cellReal(q, 6);
-        pl.rate2 = cellReal(q, 7);
+        if (q.kind(7) != db::Query::Kind::Null) pl.rate2 = rates.value(cellInt(q, 7), 0.0);
         priceLines_.push_back(pl);
     }
-    // Read by invoice, each invoice's lines in their key's order: goods and
-    // invoice order keeps the lines' order within.
+    // Read by invoice, each invoice's lines in that order: goods and invoice
+    // order keeps the lines' order within.
     std::stable_sort(priceLines_.begin(), priceLines_.end(), [](const PriceLine &a, const PriceLine &b) {
         return std::tie(a.goods, a.faktNr) < std::tie(b.goods, b.faktNr);
     });
@@ -312,10 +348,8 @@ bool SupplierBuild::readLinks(db::Query &q, core::WorkProgressScope &progress, q
         if (linkInvoices_.empty() || linkInvoices_.back().faktNr != faktNr) {
             LinkInvoice inv;
             inv.faktNr = faktNr;
-            inv.client = cellInt(q, lClient);
             inv.date = cellText(q, lDate, pool);
-            inv.termType = cellText(q, lTerm, pool);
-            inv.invoiceType = cellText(q, lType, pool);
+            inv.isReturn = isReturnInvoice(cellText(q, lTerm, pool), cellText(q, lType, pool));
             inv.buyer = cellText(q, lBuyer, pool);
             linkInvoices_.push_back(std::move(inv));
         }
@@ -348,15 +382,241 @@ bool SupplierBuild::readLinks(db::Query &q, core::WorkProgressScope &progress, q
         l.department = cellInt(q, dept);
         links_.push_back(l);
     }
-    std::vector<std::vector<int>> rank(order.size());
-    std::vector<size_t> places(order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
+    arrange(ranks);
+    return true;
+}
+
+// The links in the report's order: the order columns' places, then the
+// reading order.
+void SupplierBuild::arrange(std::vector<engineorder::OrderRanks> &ranks) {
+    std::vector<std::vector<int>> rank(ranks.size());
+    std::vector<size_t> places(ranks.size());
+    for (size_t i = 0; i < ranks.size(); ++i) {
         rank[i] = ranks[i].ranks();
         places[i] = rank[i].size();
     }
-    order_ = orderByPlaces(links_.size(), places,
-                           [&](size_t n, size_t c) { return rank[c][size_t(links_[n].order[c])]; });
+    order_ = engineorder::orderByPlaces(links_.size(), places,
+                                        [&](size_t n, size_t c) { return rank[c][size_t(links_[n].order[c])]; });
+}
+
+// The invoices passing the conditions (with their term and client) and the
+// links of their numbers' range walked apart, both up the numbers, and
+// merged; the goods items met read once over the range of their codes.
+// Gives the links the join gives, in the same order.
+bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
+                              const std::vector<int> &order, bool groupByGoods) {
+    using namespace engineorder;
+    std::vector<OrderRanks> ranks(order.size());
+    OrderRanks groups;
+    TextPool pool;
+    const auto groupText = [&](int id, QString text) {
+        if (size_t(id) >= groupTexts_.size()) groupTexts_.push_back(std::move(text));
+    };
+    // Each invoice's ids of the order columns it gives, and its group.
+    std::vector<std::array<int, 7>> headIds;
+    std::vector<int> headGroups;
+    linkInvoices_.reserve(size_t(invoices));
+    headIds.reserve(size_t(invoices));
+    const bool groupByHead = !groupByGoods && grouped_;
+    for (qint64 n = 1; !heads.eof(); heads.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(linkInvoices_.size()), invoices))) return false;
+        LinkInvoice inv;
+        inv.faktNr = cellInt(heads, hFaktNr);
+        inv.date = cellText(heads, hDate, pool);
+        inv.isReturn = isReturnInvoice(cellText(heads, hTerm, pool), cellText(heads, hType, pool));
+        inv.buyer = cellText(heads, hBuyer, pool);
+        linkInvoices_.push_back(std::move(inv));
+        std::array<int, 7> ids{};
+        for (size_t i = 0; i < order.size(); ++i) {
+            switch (order[i]) {
+            case lDate: ids[i] = ranks[i].id(heads, hDate); break;
+            case lFaktNr: ids[i] = ranks[i].id(heads, hFaktNr); break;
+            case lGroup:
+                if (groupByHead) ids[i] = ranks[i].id(heads, hGroup);
+                break;
+            default: break;
+            }
+        }
+        headIds.push_back(ids);
+        if (groupByHead) {
+            const int g = groups.id(heads, hGroup);
+            groupText(g, cellText(heads, hGroup, pool));
+            headGroups.push_back(g);
+        }
+    }
+    // Without a grouping every link's group is blank.
+    const int blankGroup = grouped_ ? -1 : groups.nullId();
+    if (blankGroup >= 0) groupText(blankGroup, QString());
+    CodesMet codes;
+    int noGoods = -1;  // the entry of the links without a goods code
+    size_t at = 0;
+    for (qint64 n = 1; !links.eof(); links.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(at), invoices))) {
+            links_.clear();
+            return false;
+        }
+        const int faktNr = cellInt(links, aFaktNr);
+        while (at < linkInvoices_.size() && linkInvoices_[at].faktNr < faktNr) ++at;
+        if (at >= linkInvoices_.size() || linkInvoices_[at].faktNr != faktNr) continue;  // its invoice did not pass
+        StoredLink l;
+        l.invoice = int(at);
+        for (size_t i = 0; i < order.size(); ++i) {
+            switch (order[i]) {
+            case lGoods: l.order[i] = ranks[i].id(links, aGoods); break;
+            case lLot: l.order[i] = ranks[i].id(links, aLot); break;
+            case lLine: l.order[i] = ranks[i].id(links, aLine); break;
+            case lLine2: l.order[i] = ranks[i].id(links, aLine2); break;
+            default: l.order[i] = headIds[at][i];  // the goods' group comes later
+            }
+        }
+        const bool goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
+        l.goods = cellInt(links, aGoods);
+        if (goodsNull) {
+            if (noGoods < 0) {
+                LinkGoods g;
+                g.name = QString().trimmed();
+                g.unit = QString().trimmed();
+                linkGoods_.push_back(std::move(g));
+                noGoods = int(linkGoods_.size()) - 1;
+            }
+            l.goodsInfo = noGoods;
+        } else {
+            // Numbered as met: the goods read below fills in the entry.
+            const int number = codes.number(l.goods);
+            if (size_t(number) >= goodsEntries_.size()) {
+                goodsEntries_.push_back(int(linkGoods_.size()));
+                LinkGoods g;
+                g.name = QString().trimmed();
+                g.unit = QString().trimmed();
+                linkGoods_.push_back(std::move(g));
+            }
+            l.goodsInfo = goodsEntries_[size_t(number)];
+        }
+        l.group = groupByHead ? headGroups[at] : blankGroup;
+        l.quantity = cellReal(links, aQty);
+        l.amount = cellReal(links, aAmount);
+        l.lotNr = cellInt(links, aLot);
+        l.lotLine = cellInt(links, aLine);
+        l.kind = cellInt(links, aKind);
+        l.hasLine = links.kind(aLine2) != db::Query::Kind::Null;
+        l.eilNr2 = cellInt(links, aLine2);
+        const bool lotNumbered = links.kind(aLot) != db::Query::Kind::Null;
+        l.lotKeyed = stock::IsReceiptLot(l.kind) ? lotNumbered && links.kind(aLine) != db::Query::Kind::Null && !goodsNull
+                                                 : lotNumbered;
+        links_.push_back(l);
+    }
+    // The goods items named, over the range of their codes; under "Grupė"
+    // each one's group (none for a code prekes.db lacks).
+    std::vector<int> goodsOrder, goodsGroup;  // by the code's number
+    if (groupByGoods) {
+        goodsOrder.assign(size_t(codes.size()), -1);
+        goodsGroup.assign(size_t(codes.size()), -1);
+    }
+    const db::SqlTable g(folder_, QLatin1String(ddf::prekes::table_), QStringLiteral("prekes"));
+    codes.read(folder_,
+               QStringLiteral("SELECT prekes.PrKodas, prekes.PrPav, prekes.Vienet, prekes.LNr FROM %1 WHERE %2")
+                   .arg(g.from(), g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))),
+               [&](const db::Query &q, int number) {
+                   LinkGoods &info = linkGoods_[size_t(goodsEntries_[size_t(number)])];
+                   info.found = true;
+                   info.name = cellText(q, 1, pool).trimmed();
+                   info.unit = cellText(q, 2, pool).trimmed();
+                   if (!groupByGoods) return;
+                   for (size_t i = 0; i < order.size(); ++i)
+                       if (order[i] == lGroup) goodsOrder[size_t(number)] = ranks[i].id(q, 3);
+                   goodsGroup[size_t(number)] = groups.id(q, 3);
+                   groupText(goodsGroup[size_t(number)], cellText(q, 3, pool));
+               });
+    if (groupByGoods) {
+        const auto place = std::find(order.begin(), order.end(), int(lGroup)) - order.begin();
+        int nullOrder = -1, nullGroup = -1;
+        const auto blank = [&](int &orderId, int &group) {
+            if (nullOrder < 0) {
+                nullOrder = ranks[size_t(place)].nullId();
+                nullGroup = groups.nullId();
+                groupText(nullGroup, QString());
+            }
+            orderId = nullOrder;
+            group = nullGroup;
+        };
+        for (size_t i = 0; i < goodsOrder.size(); ++i)
+            if (goodsOrder[i] < 0) blank(goodsOrder[i], goodsGroup[i]);
+        std::vector<int> entryNumber(linkGoods_.size(), -1);
+        for (size_t i = 0; i < goodsEntries_.size(); ++i) entryNumber[size_t(goodsEntries_[i])] = int(i);
+        for (StoredLink &l : links_) {
+            const int number = entryNumber[size_t(l.goodsInfo)];
+            if (number < 0) blank(l.order[place], l.group);
+            else {
+                l.order[place] = goodsOrder[size_t(number)];
+                l.group = goodsGroup[size_t(number)];
+            }
+        }
+    }
+    if (department_.set) readDepartments();
+    arrange(ranks);
     return true;
+}
+
+// The departments of the links' lots: a receipt lot's from its pirkim2 line,
+// another's from its movement's receiver, each table read once over the
+// range of the numbers named.
+void SupplierBuild::readDepartments() {
+    using namespace ddf;
+    using engineorder::cellInt;
+    std::pair<qint64, qint64> receipts{0, -1}, movements{0, -1};
+    const auto widen = [](std::pair<qint64, qint64> &range, qint64 n) {
+        if (range.first > range.second) range = {n, n};
+        range.first = std::min(range.first, n);
+        range.second = std::max(range.second, n);
+    };
+    for (const StoredLink &l : links_)
+        if (l.lotKeyed) widen(stock::IsReceiptLot(l.kind) ? receipts : movements, l.lotNr);
+    std::map<std::tuple<int, int, int>, std::optional<int>> lines;
+    QHash<int, std::optional<int>> receivers;
+    db::Query q(folder_);
+    if (receipts.first <= receipts.second) {
+        const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
+        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.PrKodas, pi.Pkodas FROM %1 WHERE %2")
+                      .arg(pi.from(), pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
+        q.bind(QStringLiteral("n1"), receipts.first);
+        q.bind(QStringLiteral("n2"), receipts.second);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            if (q.kind(1) == db::Query::Kind::Null || q.kind(2) == db::Query::Kind::Null) continue;
+            std::optional<int> department;
+            if (q.kind(3) != db::Query::Kind::Null) department = cellInt(q, 3);
+            lines.emplace(std::tuple(cellInt(q, 0), cellInt(q, 1), cellInt(q, 2)), department);
+        }
+        q.close();
+    }
+    if (movements.first <= movements.second) {
+        const db::SqlTable pv(folder_, QLatin1String(Pvid1::table_), QStringLiteral("pv"));
+        q.prepare(QStringLiteral("SELECT pv.Nr, pv.Gavejas FROM %1 WHERE %2")
+                      .arg(pv.from(), pv.between(QStringLiteral("Nr"), QStringLiteral(":n1"), QStringLiteral(":n2"))));
+        q.bind(QStringLiteral("n1"), movements.first);
+        q.bind(QStringLiteral("n2"), movements.second);
+        q.exec();
+        for (; !q.eof(); q.next()) {
+            std::optional<int> department;
+            if (q.kind(1) != db::Query::Kind::Null) department = cellInt(q, 1);
+            receivers.insert(cellInt(q, 0), department);
+        }
+        q.close();
+    }
+    for (StoredLink &l : links_) {
+        std::optional<int> department;
+        if (l.lotKeyed) {
+            if (stock::IsReceiptLot(l.kind)) {
+                const auto found = lines.find(std::tuple(l.lotNr, l.lotLine, l.goods));
+                if (found != lines.end()) department = found->second;
+            } else {
+                const auto found = receivers.constFind(l.lotNr);
+                if (found != receivers.constEnd()) department = *found;
+            }
+        }
+        l.departmentFound = department.has_value();
+        l.department = department.value_or(0);
+    }
 }
 
 void SupplierBuild::readLotSources() {
@@ -402,7 +662,7 @@ void SupplierBuild::readLotSources() {
 }
 
 int SupplierBuild::supplierOf(const LinkRow &l) {
-    const std::tuple key(l.kind, l.lotNr, l.lotLine, l.goods);
+    const LotKey key{l.kind, l.lotNr, l.lotLine, l.goods};
     const auto cached = suppliers_.find(key);
     if (cached != suppliers_.end()) return cached->second;
     using namespace ddf;
@@ -514,7 +774,7 @@ void SupplierBuild::addPortion(const LinkRow &l) {
         }
     }
     if (std::fabs(quantity) < 0.000001 && std::fabs(sum) < 0.01) return;
-    if (l.termType.trimmed() == QLatin1String("G") || l.invoiceType.trimmed() == QLatin1String("G")) {
+    if (l.invoice->isReturn) {
         quantity = -quantity;
         sum = -sum;
         vat = -vat;
@@ -526,7 +786,7 @@ void SupplierBuild::addPortion(const LinkRow &l) {
         if (!p_.salesPrice) heading();
         SupplierGoodsRow &d = row();
         d.kind = SupplierGoodsRow::Detail;
-        d.name = QString::number(l.faktNr) + QStringLiteral("  ") + l.date + QStringLiteral("  ") + l.buyer;
+        d.name = QString::number(l.faktNr) + QStringLiteral("  ") + l.invoice->date + QStringLiteral("  ") + l.invoice->buyer;
         d.quantity = quantity;
         d.price = quantity == 0 ? 0 : sum / quantity;
         d.sum = sum;
@@ -546,8 +806,8 @@ void SupplierBuild::itemLine(const LinkRow &first) {
         SupplierGoodsRow &i = row();
         i.kind = SupplierGoodsRow::Item;
         i.code = QString::number(first.goods);
-        i.name = first.goodsFound ? first.goodsName : QStringLiteral("Nerasta");
-        i.unit = first.unit;
+        i.name = first.goodsInfo->found ? first.goodsInfo->name : QStringLiteral("Nerasta");
+        i.unit = first.goodsInfo->unit;
         i.quantity = item_.quantity;
         i.price = price;
         i.sum = item_.sum;
@@ -593,7 +853,6 @@ void SupplierBuild::run() {
     supplierCategory_ = parseIntRange(p_.supplierCategory, kSgSmallUpper);
     department_ = parseIntRange(p_.department, kSgSmallUpper);
     labels();
-    if (p_.salesPrice) readPriceLines();
 
     const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));
     const db::SqlTable k(folder_, QLatin1String(pard4::table_), QStringLiteral("k"));
@@ -658,21 +917,30 @@ void SupplierBuild::run() {
     st.bind(QStringLiteral("datap"), p_.dateFrom);
     st.bind(QStringLiteral("datag"), p_.dateTo);
     int n = 0;
-    const auto range = [&](const QString &field, const QString &typed, int upper) {
+    const auto range = [&](journalsql::Statement &s, const QString &field, const QString &typed, int upper) {
         const IntRange r = parseIntRange(typed, upper);
         if (!r.set) return;
         const QString lo = QStringLiteral("s%1").arg(n++), hi = QStringLiteral("s%1").arg(n++);
-        st.where += QStringLiteral(" AND %1 >= :%2 AND %1 <= :%3").arg(field, lo, hi);
-        st.bind(lo, r.from);
-        st.bind(hi, r.to);
+        s.where += QStringLiteral(" AND %1 >= :%2 AND %1 <= :%3").arg(field, lo, hi);
+        s.bind(lo, r.from);
+        s.bind(hi, r.to);
     };
-    range(QStringLiteral("k.Prkodas"), p_.goods, kSgCodeUpper);
-    range(QStringLiteral("prekes.LNr"), p_.group, kSgSmallUpper);
-    if (!p_.salesPrice) {
-        range(QStringLiteral("pard1.TpKodas"), p_.buyer, kSgCodeUpper);
-        range(QStringLiteral("pirktiek.PTKat"), p_.buyerCategory, kSgSmallUpper);
+    // The invoice's conditions.
+    const auto invoiceConditions = [&](journalsql::Statement &s) {
+        if (!p_.salesPrice) {
+            range(s, QStringLiteral("pard1.TpKodas"), p_.buyer, kSgCodeUpper);
+            range(s, QStringLiteral("pirktiek.PTKat"), p_.buyerCategory, kSgSmallUpper);
+        }
+        range(s, QStringLiteral("pard1.Agentas"), p_.agent, kSgSmallUpper);
+    };
+    // Without a condition on the goods' group the invoices and the links are
+    // read apart.
+    const bool apart = !parseIntRange(p_.group, kSgSmallUpper).set;
+    if (!apart) {
+        range(st, QStringLiteral("k.Prkodas"), p_.goods, kSgCodeUpper);
+        range(st, QStringLiteral("prekes.LNr"), p_.group, kSgSmallUpper);
+        invoiceConditions(st);
     }
-    range(QStringLiteral("pard1.Agentas"), p_.agent, kSgSmallUpper);
     // The report's order (group, goods, date or line, number, lot), made in memory.
     std::vector<int> order;
     if (grouped_) order.push_back(lGroup);
@@ -686,13 +954,55 @@ void SupplierBuild::run() {
     core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), invoiceCount_);
     links_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
                                                    numbers_.first, numbers_.second)));
-    st.open(q);
-    const bool whole = readLinks(q, progress, invoiceCount_, order);
+    bool whole = false;
+    if (apart) {
+        journalsql::Statement hs;
+        QStringList heads(hCount);
+        heads[hFaktNr] = cols[lFaktNr];
+        heads[hDate] = cols[lDate];
+        heads[hClient] = cols[lClient];
+        heads[hTerm] = cols[lTerm];
+        heads[hType] = cols[lType];
+        heads[hBuyer] = cols[lBuyer];
+        const bool groupByGoods = is(kSgGrupe);
+        heads[hGroup] = groupByGoods ? QStringLiteral("NULL") : groupField;
+        hs.select = heads.join(QStringLiteral(", "));
+        hs.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+                  m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+                  QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
+                  c.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+        hs.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
+                   QStringLiteral(" AND pard1.TPoz = 'T'");
+        hs.bind(QStringLiteral("datap"), p_.dateFrom);
+        hs.bind(QStringLiteral("datag"), p_.dateTo);
+        invoiceConditions(hs);
+        byNumber(hs, h);
+        hs.open(q);
+        // The links of the numbers' range in their key's order: the order the
+        // join's look-up per invoice gives them in.
+        journalsql::Statement ls;
+        ls.select = QStringLiteral("k.Faktnr, k.Prkodas, k.Prkiekis, k.Prsuma, k.Pirknr, k.Eilnr, %1, k.EilNr2").arg(kind);
+        ls.from = k.from();
+        ls.where = k.between(QStringLiteral("Faktnr"), QStringLiteral(":n1"), QStringLiteral(":n2"));
+        ls.bind(QStringLiteral("n1"), numbers_.first);
+        ls.bind(QStringLiteral("n2"), numbers_.second);
+        range(ls, QStringLiteral("k.Prkodas"), p_.goods, kSgCodeUpper);
+        QStringList keys;
+        for (const char *f : {"Faktnr", "Pirknr", "Eilnr", "Prkodas", "Dtipas"}) keys << k.key(QLatin1String(f));
+        ls.order = keys.join(QStringLiteral(", "));
+        db::Query lq(folder_);
+        ls.open(lq);
+        whole = readApart(q, lq, progress, invoiceCount_, order, groupByGoods);
+    } else {
+        st.open(q);
+        whole = readLinks(q, progress, invoiceCount_, order);
+    }
     q.close();
     if (!whole) {
         r_.cancelled = true;
         return;
     }
+    if (p_.salesPrice) readPriceLines();
     if (supplier_.set || supplierCategory_.set) readLotSources();
     const qint64 total = invoiceCount_;
     size_t pos = 0;
@@ -708,28 +1018,22 @@ void SupplierBuild::run() {
         LinkRow l;
         l.goods = s.goods;
         l.faktNr = inv.faktNr;
-        l.date = inv.date;
+        l.invoice = &inv;
+        l.goodsInfo = &g;
+        l.group = &groupTexts_[size_t(s.group)];
         l.quantity = s.quantity;
         l.amount = s.amount;
-        l.client = inv.client;
-        l.termType = inv.termType;
-        l.invoiceType = inv.invoiceType;
         l.lotNr = s.lotNr;
         l.lotLine = s.lotLine;
         l.kind = s.kind;
         l.hasLine = s.hasLine;
         l.eilNr2 = s.eilNr2;
-        l.buyer = inv.buyer;
-        l.group = groupTexts_[size_t(s.group)];
         l.departmentFound = s.departmentFound;
         l.department = s.department;
-        l.goodsFound = g.found;
-        l.goodsName = g.name;
-        l.unit = g.unit;
-        cur = std::move(l);
+        cur = l;
     };
     fetch();
-    if (cur) currentGroup_ = cur->group;
+    if (cur) currentGroup_ = *cur->group;
     // The walk in memory keeps the bar full and reads the cancel.
     while (cur) {
         if (progress.stepAndCancelled(total)) {
@@ -738,15 +1042,15 @@ void SupplierBuild::run() {
         }
         const LinkRow first = *cur;
         item_ = {};
-        if (grouped_ && first.group != currentGroup_) {
+        if (grouped_ && *first.group != currentGroup_) {
             closeGroup(1);
-            currentGroup_ = first.group;
+            currentGroup_ = *first.group;
             group_ = {};
             groupVat_ = 0;
             pending_ = true;
         }
         if (p_.salesPrice) heading();
-        while (cur && cur->goods == first.goods && (!grouped_ || cur->group == currentGroup_)) {
+        while (cur && cur->goods == first.goods && (!grouped_ || *cur->group == currentGroup_)) {
             if (progress.stepAndCancelled(total)) {
                 r_.cancelled = true;
                 return;
