@@ -547,6 +547,15 @@ protected:
                                  {"Prkiekis", 3}, {"Prsuma", 6}, {"Tpoz", ""}});
     }
 
+    // "rows hash": the row count and the first 16 hex digits of the SHA-256
+    // of the rows' texts and a last line.
+    static QString hashLine(const QStringList &rows, const QString &last) {
+        const QByteArray all = (rows.join(u'\n') + u'\n' + last).toUtf8();
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(16));
+        return QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+    }
+
     static QString exact(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); }
     static QStringList exactTexts(const std::vector<At600Row> &rows) {
         QStringList out;
@@ -661,11 +670,7 @@ TEST_F(BalanceComparisonTest, EveryGroupingDetailAndOptionGivesTheRowsItGaveBefo
                                                    r.totalText(stock::StockBalanceReport::Total::Balance)}
                                            .join(u';');
                 const QString key = QStringLiteral("%1/%2/%3").arg(grouping).arg(detail).arg(QString::fromLatin1(o.name));
-                const QString hash = QString::fromLatin1(
-                    QCryptographicHash::hash((rows.join(u'\n') + u'\n' + totals).toUtf8(), QCryptographicHash::Sha256)
-                        .toHex()
-                        .left(16));
-                const QString line = QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+                const QString line = hashLine(rows, totals);
                 got << QStringLiteral("{\"%1\", \"%2\"},").arg(key, line);
                 const auto it = want.find(key);
                 EXPECT_TRUE(it != want.end() && it->second == line)
@@ -732,14 +737,7 @@ TEST_F(BalanceComparisonTest, DocumentRowsOfOddHeadersGiveTheTextsTheyGaveBefore
                 const QStringList rows = exactTexts(r.rows());
                 const QString key =
                     QStringLiteral("%1/%2/%3").arg(grouping).arg(QString::fromLatin1(from), QString::fromLatin1(goods));
-                const QString hash = QString::fromLatin1(
-                    QCryptographicHash::hash((rows.join(u'\n') + u'\n' +
-                                              r.totalText(stock::StockBalanceReport::Total::Balance))
-                                                 .toUtf8(),
-                                             QCryptographicHash::Sha256)
-                        .toHex()
-                        .left(16));
-                const QString line = QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+                const QString line = hashLine(rows, r.totalText(stock::StockBalanceReport::Total::Balance));
                 got << QStringLiteral("{\"%1\", \"%2\"},").arg(key, line);
                 const auto it = want.find(key);
                 EXPECT_TRUE(it != want.end() && it->second == line)
