@@ -5,10 +5,12 @@
 #include "core/work_progress.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <unordered_map>
 
 namespace stock {
@@ -39,14 +41,27 @@ const char *const kBalanceCaptions[] = {"    Pirkimai (iš viso):", "    Pardavi
 
 QString balCut(const QString &text) { return text.left(50); }
 
+QString balDocText(const char *kind, qint64 number, int date, const QString &department, const QString &partner) {
+    return QString::fromLatin1(kind) + QString::number(number) + QStringLiteral(" :  ") + dateText(date) +
+           QStringLiteral(" [") + department + QStringLiteral("] ") + partner;
+}
+
 QString balDocText(const char *kind, const DocLine &l, const QString &department) {
-    return QString::fromLatin1(kind) + QString::number(l.number) + QStringLiteral(" :  ") + dateText(l.date) +
-           QStringLiteral(" [") + department + QStringLiteral("] ") + l.partner();
+    return balDocText(kind, l.number, l.date, department, l.partner());
+}
+
+QString balPaddedText(const char *kind, qint64 number, int date, const QString &departments) {
+    return QStringLiteral("  ") + core::PadNumberLeft(QString::fromLatin1(kind) + QString::number(number), 12) +
+           QStringLiteral(" :  ") + dateText(date) + QStringLiteral(" [") + departments + QLatin1Char(']');
 }
 
 QString balPaddedText(const char *kind, const DocLine &l, const QString &departments) {
-    return QStringLiteral("  ") + core::PadNumberLeft(QString::fromLatin1(kind) + QString::number(l.number), 12) +
-           QStringLiteral(" :  ") + dateText(l.date) + QStringLiteral(" [") + departments + QLatin1Char(']');
+    return balPaddedText(kind, l.number, l.date, departments);
+}
+
+QString balMovementDepartments(int sender, int receiver) {
+    const QString from = sender == -99 ? QStringLiteral("UL") : QString::number(sender);
+    return from + QStringLiteral("->") + QString::number(receiver);
 }
 
 }  // namespace
@@ -113,10 +128,8 @@ int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, Bal
         e.quantity = l.quantity;
         e.price = l.price;
         e.value = r2(l.amount);
-        if (rules.texts) {
-            const QString sender = l.sender == -99 ? QStringLiteral("UL") : QString::number(l.sender);
-            e.text = balCut(balPaddedText("VJ.", l, sender + QStringLiteral("->") + QString::number(l.receiver)));
-        }
+        if (rules.texts)
+            e.text = balCut(balPaddedText("VJ.", l, balMovementDepartments(l.sender, l.receiver)));
         if (!sends) {
             e.department = l.receiver;
             return 1;
@@ -141,6 +154,164 @@ std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &l, con
     return std::vector<BalanceEntry>(e, e + n);
 }
 
+// ---------------------------------------------------------------- the kept lines
+
+namespace {
+
+// A counted line as the walk needs it: its entry's figures, the order keys
+// and what its document row's text is made of (48 bytes: a year of a busy
+// company is a million lines). A movement's sides follow from its sender
+// and receiver under the department range.
+struct BalanceLine {
+    qint32 goods, date, number, lineNo;
+    qint32 a;  // the entry's department; a movement's sender
+    qint32 b;  // a movement's receiver; else the header's partner in the store's list
+    double quantity, price, value;
+};
+static_assert(sizeof(BalanceLine) == 48);
+
+}  // namespace
+
+// The lines of the four families that count, each family's in the order
+// the walk takes them: by goods, then date, number and line, ties in the
+// order read.
+class BalanceLineStore {
+public:
+    // Reads the family's lines once in the table's own order and keeps
+    // those with entries under the rules; the entries kept.
+    size_t read(const QString &dataFolder, BalancePass pass, const QString &lastDate, const BalanceRules &rules) {
+        Family &f = families_[size_t(pass)];
+        static const DocFamily kFamilies[] = {DocFamily::Purchases, DocFamily::Sales, DocFamily::WriteOffs,
+                                              DocFamily::Movements};
+        const auto scan = std::make_unique<DocLineScan>(dataFolder, kFamilies[size_t(pass)], lastDate, rules.texts);
+        using V = DocLineScan::Value;
+        switch (pass) {
+        case BalancePass::Purchases: scan->leaveOut({V::SalePrice, V::Profit}); break;
+        case BalancePass::Sales: scan->leaveOut({V::SalePrice, V::Amount, V::CostShare, V::Profit}); break;
+        case BalancePass::WriteOffs:
+        case BalancePass::Movements: scan->leaveOut({V::SalePrice, V::CostShare, V::Profit}); break;
+        }
+        // Room reserved and not filled takes no memory: no copy to shrink.
+        f.lines.reserve(scan->rowsToReserve());
+        BalanceRules figures = rules;
+        figures.texts = false;  // a text is made when its row is read
+        const bool moves = pass == BalancePass::Movements;
+        size_t entries = 0;
+        const DocTexts *lastTexts = nullptr;
+        quint32 lastPartner = 0;
+        scan->run([&](const DocLine &l) {
+            BalanceEntry e[2];
+            const int n = entriesOf(pass, l, figures, e);
+            if (n == 0)
+                return;
+            entries += size_t(n);
+            BalanceLine &k = f.lines.emplace_back();
+            k.goods = l.goods;
+            k.date = l.date;
+            k.number = qint32(l.number);
+            k.lineNo = qint32(l.lineNo);
+            k.b = 0;
+            if (moves) {
+                k.a = l.sender;
+                k.b = l.receiver;
+            } else {
+                k.a = e[0].department;
+            }
+            if (rules.texts && !moves) {
+                // Each partner's name once: a company has far fewer
+                // partners than documents.
+                if (l.texts != lastTexts) {
+                    lastTexts = l.texts;
+                    const QString partner = l.partner();
+                    const auto it = partnerIndex_.constFind(partner);
+                    if (it != partnerIndex_.constEnd()) {
+                        lastPartner = *it;
+                    } else {
+                        lastPartner = quint32(partners_.size());
+                        partners_.push_back(partner);
+                        partnerIndex_.insert(partner, lastPartner);
+                    }
+                }
+                k.b = qint32(lastPartner);
+            }
+            k.quantity = e[0].quantity;
+            k.price = e[0].price;
+            k.value = e[0].value;
+        });
+        f.sort();
+        return entries;
+    }
+
+    // The positions of the item's lines of the family, items asked for in
+    // rising order.
+    std::span<const quint32> linesOf(BalancePass pass, int goods) {
+        Family &f = families_[size_t(pass)];
+        while (f.at < f.order.size() && f.lines[f.order[f.at]].goods < goods)
+            ++f.at;
+        const size_t from = f.at;
+        while (f.at < f.order.size() && f.lines[f.order[f.at]].goods == goods)
+            ++f.at;
+        return std::span<const quint32>(f.order.data() + from, f.at - from);
+    }
+    const BalanceLine &line(BalancePass pass, quint32 i) const { return families_[size_t(pass)].lines[i]; }
+
+    // A line's reference in a document row (with its side: the sending
+    // one of a movement), and the row's text and figures from it.
+    static constexpr quint64 kSentSide = quint64(1) << 40;
+    static quint64 ref(BalancePass pass, quint32 i) { return (quint64(pass) + 1) << 32 | i; }
+    static BalancePass passOf(quint64 ref) { return BalancePass(int((ref >> 32) & 0xff) - 1); }
+    const BalanceLine &line(quint64 ref) const { return line(passOf(ref), quint32(ref)); }
+    QString text(quint64 ref) const {
+        const BalancePass pass = passOf(ref);
+        const BalanceLine &l = line(pass, quint32(ref));
+        const QString partner = pass != BalancePass::Movements && size_t(quint32(l.b)) < partners_.size()
+                                    ? partners_[size_t(quint32(l.b))]
+                                    : QString();
+        switch (pass) {
+        case BalancePass::Purchases: return balCut(balDocText(" Pi.", l.number, l.date, QString::number(l.a), partner));
+        case BalancePass::Sales: return balCut(balDocText(" Pa.", l.number, l.date, QString::number(l.a), partner));
+        case BalancePass::WriteOffs: return balCut(balPaddedText("Nu.", l.number, l.date, QString::number(l.a)));
+        case BalancePass::Movements:
+            return balCut(balPaddedText("VJ.", l.number, l.date, balMovementDepartments(l.a, l.b)));
+        }
+        return QString();
+    }
+
+private:
+    struct Family {
+        std::vector<BalanceLine> lines;
+        std::vector<quint32> order;
+        size_t at = 0;
+        // By goods through 64-bit keys (goods, position), then each item's
+        // few lines by date, number and line, stably.
+        void sort() {
+            const size_t n = lines.size();
+            std::vector<quint64> keys(n);
+            for (size_t i = 0; i < n; ++i)
+                keys[i] = (quint64(quint32(lines[i].goods) ^ 0x80000000u) << 32) | quint64(i);
+            std::sort(keys.begin(), keys.end());
+            order.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                order[i] = quint32(keys[i]);
+            keys = {};
+            const auto before = [this](quint32 x, quint32 y) {
+                const BalanceLine &a = lines[x], &b = lines[y];
+                return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
+            };
+            for (size_t from = 0; from < n;) {
+                size_t to = from + 1;
+                while (to < n && lines[order[to]].goods == lines[order[from]].goods)
+                    ++to;
+                std::stable_sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
+                from = to;
+            }
+        }
+    };
+    std::array<Family, 4> families_;
+    std::vector<QString> partners_;
+    QHash<QString, quint32> partnerIndex_;
+};
+
 // ---------------------------------------------------------------- the packed rows
 
 namespace {
@@ -163,17 +334,49 @@ QString takeText(const char *from, size_t &at) {
 
 }  // namespace
 
-void BalanceRowStore::add(const At600Row &r, bool marked) {
-    Packed p;
+namespace {
+
+// A packed row's key, flags and figures (1 quantity set, 2 price set, 4 marked, and more).
+template <typename Packed>
+void packRow(Packed &p, const At600Row &r, bool marked, quint8 more) {
     p.key[0] = r.Padal;
     p.key[1] = r.PrGrupe;
     p.key[2] = r.PrKodas;
     p.key[3] = r.OpKodas;
     p.key[4] = r.EilNr;
-    p.flags = quint8((r.Kiekis ? 1 : 0) | (r.Kaina ? 2 : 0) | (marked ? 4 : 0));
+    p.flags = quint8((r.Kiekis ? 1 : 0) | (r.Kaina ? 2 : 0) | (marked ? 4 : 0) | more);
     p.quantity = r.Kiekis.value_or(0);
     p.price = r.Kaina.value_or(0);
     p.value = r.Suma;
+}
+
+}  // namespace
+
+void BalanceRowStore::addDocument(const At600Row &r, bool marked, quint64 line) {
+    const quint64 index = line & 0xffffffffu;
+    if (index < (quint64(1) << 28) && r.Kiekis && r.Kaina) {
+        Document doc;
+        doc.key[0] = r.Padal;
+        doc.key[1] = r.PrGrupe;
+        doc.key[2] = r.PrKodas;
+        doc.key[3] = r.OpKodas;
+        doc.key[4] = r.EilNr;
+        doc.line = quint32(index) | quint32(int(BalanceLineStore::passOf(line))) << 28 |
+                   ((line & BalanceLineStore::kSentSide) ? 1u << 30 : 0u) | (marked ? 1u << 31 : 0u);
+        documents_.push_back(doc);
+        return;
+    }
+    Packed p;
+    packRow(p, r, marked, 8);
+    p.text = line;
+    rows_.push_back(p);
+}
+
+void BalanceRowStore::setLines(std::shared_ptr<const BalanceLineStore> lines) { lines_ = std::move(lines); }
+
+void BalanceRowStore::add(const At600Row &r, bool marked) {
+    Packed p;
+    packRow(p, r, marked, 0);
     // The three texts of a row stand together in one block; a full block is
     // left as it is (a buffer that grows by doubling would hold twice the
     // texts for a moment).
@@ -192,6 +395,27 @@ void BalanceRowStore::add(const At600Row &r, bool marked) {
 }
 
 At600Row BalanceRowStore::at(size_t i) const {
+    if (!documents_.empty()) {
+        const quint32 o = order_.at(i);
+        if (o & 0x80000000u) {
+            const Document &doc = documents_[o & 0x7fffffffu];
+            const quint64 ref = BalanceLineStore::ref(BalancePass((doc.line >> 28) & 3), doc.line & 0x0fffffffu);
+            const BalanceLine &l = lines_->line(ref);
+            const double own = (doc.line & (1u << 30)) ? -1 : 1;
+            At600Row r;
+            r.Padal = doc.key[0];
+            r.PrGrupe = doc.key[1];
+            r.PrKodas = doc.key[2];
+            r.OpKodas = doc.key[3];
+            r.EilNr = doc.key[4];
+            r.Kiekis = l.quantity * own;
+            r.Kaina = l.price;
+            r.Suma = l.value * own;
+            r.Pavadinimas = lines_->text(ref);
+            return r;
+        }
+        i = o;
+    }
     const Packed &p = rows_.at(i);
     At600Row r;
     r.Padal = p.key[0];
@@ -204,6 +428,10 @@ At600Row BalanceRowStore::at(size_t i) const {
     if (p.flags & 2)
         r.Kaina = p.price;
     r.Suma = p.value;
+    if (p.flags & 8) {  // a document row: no unit and no code text
+        r.Pavadinimas = lines_->text(p.text);
+        return r;
+    }
     const char *block = texts_[size_t(p.text >> 32)].data();
     size_t at = size_t(p.text & 0xffffffffu);
     r.Pavadinimas = takeText(block, at);
@@ -213,25 +441,57 @@ At600Row BalanceRowStore::at(size_t i) const {
 }
 
 void BalanceRowStore::sortByKey() {
-    std::sort(rows_.begin(), rows_.end(), [](const Packed &a, const Packed &b) {
+    const auto before = [](const auto &a, const auto &b) {
         return std::lexicographical_compare(std::begin(a.key), std::end(a.key), std::begin(b.key), std::end(b.key));
-    });
+    };
+    std::sort(rows_.begin(), rows_.end(), before);
+    std::sort(documents_.begin(), documents_.end(), before);
+    merge();
 }
 
 void BalanceRowStore::removeMarked() {
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [](const Packed &p) { return (p.flags & 4) != 0; }),
                 rows_.end());
+    documents_.erase(std::remove_if(documents_.begin(), documents_.end(),
+                                    [](const Document &d) { return (d.line & 0x80000000u) != 0; }),
+                     documents_.end());
     // The texts of the rows removed stay in the buffer: a few per item.
+    merge();
+}
+
+// The order of both kinds of rows, each sorted by key (keys are unique).
+void BalanceRowStore::merge() {
+    order_.clear();
+    if (documents_.empty()) {
+        order_.shrink_to_fit();
+        return;
+    }
+    order_.reserve(size());
+    size_t r = 0, d = 0;
+    while (r < rows_.size() || d < documents_.size()) {
+        const bool document =
+            r == rows_.size() ||
+            (d < documents_.size() && std::lexicographical_compare(std::begin(documents_[d].key),
+                                                                   std::end(documents_[d].key),
+                                                                   std::begin(rows_[r].key), std::end(rows_[r].key)));
+        order_.push_back(document ? quint32(d++) | 0x80000000u : quint32(r++));
+    }
 }
 
 void BalanceRowStore::clear() {
     rows_.clear();
     rows_.shrink_to_fit();
+    documents_.clear();
+    documents_.shrink_to_fit();
+    order_.clear();
+    order_.shrink_to_fit();
     texts_.clear();
     texts_.shrink_to_fit();
+    lines_.reset();
 }
 
 void BalanceRowStore::reserve(size_t rows) { rows_.reserve(rows); }
+void BalanceRowStore::reserveDocuments(size_t rows) { documents_.reserve(rows); }
 
 // ---------------------------------------------------------------- the rows
 
@@ -244,14 +504,17 @@ struct BalanceRows::Impl {
     // The rows of department and group totals, and those of the item walked.
     struct Rows {
         std::vector<At600Row> rows;
+        std::vector<quint64> lines;  // a document row's kept line (0: its own text)
         std::unordered_map<BalKey, size_t, BalKeyHash> index;
         void clear() {
             rows.clear();
+            lines.clear();
             index.clear();
         }
     } totals, item;
     std::optional<int> itemCode;
     BalanceRowStore store;
+    std::shared_ptr<BalanceLineStore> lines;
 
     Impl(const BalanceParams &params, const QString &dataFolder) : p(params), departments(dataFolder) {}
 
@@ -261,11 +524,12 @@ struct BalanceRows::Impl {
         const auto it = r.index.find(k);
         return it == r.index.end() ? nullptr : &r.rows[it->second];
     }
-    At600Row &append(At600Row row, bool indexed) {
+    At600Row &append(At600Row row, bool indexed, quint64 line = 0) {
         Rows &r = rowsOf(balKeyOf(row));
         if (indexed)
             r.index.emplace(balKeyOf(row), r.rows.size());
         r.rows.push_back(std::move(row));
+        r.lines.push_back(line);
         return r.rows.back();
     }
     void average(At600Row &r) const {
@@ -289,8 +553,14 @@ struct BalanceRows::Impl {
         for (const At600Row &r : item.rows)
             if (r.isItem() && r.Kiekis && *r.Kiekis > -limit && *r.Kiekis < limit)
                 zero.emplace_back(r.Padal, r.PrGrupe);
-        for (const At600Row &r : item.rows)
-            store.add(r, std::find(zero.begin(), zero.end(), std::pair(r.Padal, r.PrGrupe)) != zero.end());
+        for (size_t i = 0; i < item.rows.size(); ++i) {
+            const At600Row &r = item.rows[i];
+            const bool marked = std::find(zero.begin(), zero.end(), std::pair(r.Padal, r.PrGrupe)) != zero.end();
+            if (item.lines[i])
+                store.addDocument(r, marked, item.lines[i]);
+            else
+                store.add(r, marked);
+        }
         item.clear();
         itemCode.reset();
     }
@@ -307,7 +577,8 @@ BalanceRows::BalanceRows(const BalanceParams &params, const QString &dataFolder)
 
 BalanceRows::~BalanceRows() = default;
 
-void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents) {
+void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents,
+                       quint64 line) {
     const BalanceParams &p = d->p;
     const bool rounded = pass == BalancePass::Purchases;
     const auto add = [rounded](double &sum, double v) { sum = rounded ? r2(sum + v) : sum + v; };
@@ -379,12 +650,25 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
         t.PrKodas = item.code;
         t.OpKodas = kBalanceDocumentCode[passNo];
         t.EilNr = ++*documents;
-        t.Pavadinimas = e.text;
+        if (!line)
+            t.Pavadinimas = e.text;
         t.Kiekis = oq;
         t.Kaina = e.price;
         t.Suma = ov;
-        d->append(std::move(t), false);
+        d->append(std::move(t), false, line);
     }
+}
+
+void BalanceRows::take(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents,
+                       PassResult &result, quint64 line) {
+    result.found = true;
+    const int sign = pass == BalancePass::Movements ? e.balanceSign : 1;
+    if (pass == BalancePass::Purchases)
+        result.value = r2(result.value + e.value);
+    else
+        result.value += sign * e.value;
+    result.quantity += sign * e.quantity;
+    post(pass, item, e, date, documents, line);
 }
 
 BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &item, DocLines lines) {
@@ -394,16 +678,54 @@ BalanceRows::PassResult BalanceRows::pass(BalancePass pass, const GoodsItem &ite
     BalanceEntry entries[2];
     for (const DocLine &l : lines) {
         const int n = entriesOf(pass, l, d->rules, entries);
-        for (int i = 0; i < n; ++i) {
-            const BalanceEntry &e = entries[i];
-            result.found = true;
-            const int sign = pass == BalancePass::Movements ? e.balanceSign : 1;
-            if (pass == BalancePass::Purchases)
-                result.value = r2(result.value + e.value);
-            else
-                result.value += sign * e.value;
-            result.quantity += sign * e.quantity;
-            post(pass, item, e, l.date, &documents);
+        for (int i = 0; i < n; ++i)
+            take(pass, item, entries[i], l.date, &documents, result, 0);
+    }
+    return result;
+}
+
+size_t BalanceRows::keepAllLines() {
+    d->lines = std::make_shared<BalanceLineStore>();
+    size_t entries = 0;
+    for (BalancePass pass : {BalancePass::Purchases, BalancePass::Sales, BalancePass::WriteOffs, BalancePass::Movements})
+        entries += d->lines->read(d->p.dataFolder, pass, d->p.date, d->rules);
+    // The scans' headers (many small blocks) are freed: their pages go
+    // back before the rows grow.
+    malloc_trim(0);
+    return entries;
+}
+
+BalanceRows::PassResult BalanceRows::passKept(BalancePass pass, const GoodsItem &item) {
+    d->startItem(item.code);
+    PassResult result;
+    int documents = 0;
+    BalanceLineStore &store = *d->lines;
+    const bool texts = d->rules.texts;
+    BalanceEntry e;
+    for (const quint32 i : store.linesOf(pass, item.code)) {
+        const BalanceLine &l = store.line(pass, i);
+        const quint64 line = texts ? BalanceLineStore::ref(pass, i) : 0;
+        e.quantity = l.quantity;
+        e.price = l.price;
+        e.value = l.value;
+        if (pass != BalancePass::Movements) {
+            e.department = l.a;
+            e.balanceSign = pass == BalancePass::Purchases ? 1 : -1;
+            e.ownSign = 1;
+            take(pass, item, e, l.date, &documents, result, line);
+            continue;
+        }
+        // The sending side first, then the receiving one (a line kept has
+        // at least one).
+        if (l.a != -99 && d->rules.departments.contains(l.a)) {
+            e.department = l.a;
+            e.balanceSign = e.ownSign = -1;
+            take(pass, item, e, l.date, &documents, result, line ? line | BalanceLineStore::kSentSide : 0);
+        }
+        if (d->rules.departments.contains(l.b)) {
+            e.department = l.b;
+            e.balanceSign = e.ownSign = 1;
+            take(pass, item, e, l.date, &documents, result, line);
         }
     }
     return result;
@@ -422,7 +744,10 @@ void BalanceRows::addEmptyItemRow(const GoodsItem &item) {
     d->append(std::move(t), true);
 }
 
-void BalanceRows::reserve(size_t rows) { d->store.reserve(rows); }
+void BalanceRows::reserve(size_t rows) {
+    d->store.reserve(rows);
+    d->store.reserveDocuments(rows);
+}
 
 BalanceRowStore BalanceRows::takeStore() {
     d->finishItem();
@@ -431,6 +756,10 @@ BalanceRowStore BalanceRows::takeStore() {
     d->totals.clear();
     BalanceRowStore out = std::move(d->store);
     d->store = BalanceRowStore();
+    // The document rows' texts are made from the kept lines.
+    if (d->rules.texts && d->lines)
+        out.setLines(d->lines);
+    d->lines.reset();
     out.sortByKey();
     return out;
 }
@@ -475,122 +804,6 @@ BalanceRows::PassResult StockBalanceReport::CalculateInternalMovements(const Goo
     return build_->pass(BalancePass::Movements, item, lines);
 }
 
-namespace {
-
-// What the balance needs of a line read whole, kept small (a year of a busy
-// company is a million lines): the header's values with it, its texts by
-// the scan's pointer.
-struct KeptLine {
-    qint32 goods, date, number, lineNo;
-    qint32 a, b;  // the line's and the header's department; a movement's sender and receiver
-    quint8 lineMark, headMark, flags;
-    const DocTexts *texts;
-    double quantity, price, amount, costShare;
-};
-constexpr quint8 kReturnDocument = 1, kReturnTerm = 2, kNotStocked = 4;
-
-// One family's lines in the order the walk takes them: by goods, then date,
-// number and line, ties in the order read.
-class KeptLines {
-public:
-    KeptLines(const QString &dataFolder, DocFamily family, const QString &lastDate, bool texts)
-        : family_(family), scan_(dataFolder, family, lastDate, texts) {
-        lines_.reserve(scan_.rowsToReserve());
-        const bool moves = family == DocFamily::Movements;
-        scan_.run([this, moves](const DocLine &l) {
-            KeptLine k;
-            k.goods = l.goods;
-            k.date = l.date;
-            k.number = qint32(l.number);
-            k.lineNo = qint32(l.lineNo);
-            k.a = moves ? l.sender : l.lineDepartment;
-            k.b = moves ? l.receiver : l.headDepartment;
-            k.lineMark = l.lineMark;
-            k.headMark = l.headMark;
-            k.flags = quint8((l.returnDocument ? kReturnDocument : 0) | (l.returnTerm ? kReturnTerm : 0) |
-                             (l.notStocked ? kNotStocked : 0));
-            k.texts = l.texts;
-            k.quantity = l.quantity;
-            k.price = l.price;
-            k.amount = l.amount;
-            k.costShare = l.costShare;
-            lines_.push_back(k);
-        });
-        lines_.shrink_to_fit();
-        sort();
-    }
-
-    size_t size() const { return lines_.size(); }
-    // The lines of the goods item, items asked for in rising order.
-    DocLines linesOf(int goods) {
-        while (at_ < order_.size() && lines_[order_[at_]].goods < goods)
-            ++at_;
-        buffer_.clear();
-        const bool moves = family_ == DocFamily::Movements;
-        for (; at_ < order_.size() && lines_[order_[at_]].goods == goods; ++at_) {
-            const KeptLine &k = lines_[order_[at_]];
-            DocLine &l = buffer_.emplace_back();
-            l.goods = k.goods;
-            l.date = k.date;
-            l.number = k.number;
-            l.lineNo = k.lineNo;
-            if (moves) {
-                l.sender = k.a;
-                l.receiver = k.b;
-            } else {
-                l.lineDepartment = k.a;
-                l.headDepartment = k.b;
-            }
-            l.lineMark = DocMark(k.lineMark);
-            l.headMark = DocMark(k.headMark);
-            l.returnDocument = (k.flags & kReturnDocument) != 0;
-            l.returnTerm = (k.flags & kReturnTerm) != 0;
-            l.notStocked = (k.flags & kNotStocked) != 0;
-            l.texts = k.texts;
-            l.quantity = k.quantity;
-            l.price = k.price;
-            l.amount = k.amount;
-            l.costShare = k.costShare;
-        }
-        return buffer_;
-    }
-
-private:
-    // By goods through 64-bit keys (goods, position), then each item's few
-    // lines by date, number and line, stably.
-    void sort() {
-        const size_t n = lines_.size();
-        std::vector<quint64> keys(n);
-        for (size_t i = 0; i < n; ++i)
-            keys[i] = (quint64(quint32(lines_[i].goods) ^ 0x80000000u) << 32) | quint64(i);
-        std::sort(keys.begin(), keys.end());
-        order_.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            order_[i] = quint32(keys[i]);
-        keys = {};
-        const auto before = [this](quint32 x, quint32 y) {
-            const KeptLine &a = lines_[x], &b = lines_[y];
-            return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
-        };
-        for (size_t from = 0; from < n;) {
-            size_t to = from + 1;
-            while (to < n && lines_[order_[to]].goods == lines_[order_[from]].goods)
-                ++to;
-            std::stable_sort(order_.begin() + qsizetype(from), order_.begin() + qsizetype(to), before);
-            from = to;
-        }
-    }
-
-    DocFamily family_;
-    DocLineScan scan_;  // holds the texts the lines point to
-    std::vector<KeptLine> lines_;
-    std::vector<quint32> order_;
-    size_t at_ = 0;
-    std::vector<DocLine> buffer_;
-};
-
-}  // namespace
-
 void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     core::WorkProgressScope scope(progress);
     core::WorkProgress &pr = scope.progress();
@@ -601,52 +814,53 @@ void StockBalanceReport::CalculateBalances(core::WorkProgress *progress) {
     const qint64 goodsCount = countGoods(p_.dataFolder, p_.goods);
     pr.start(QStringLiteral("Vyksta likučių skaičiavimas..."), goodsCount);
     const bool texts = p_.detail >= 3;
-    // All goods read each line table once in its own order, keeping a few
-    // values of each line (a walk through the goods index fetches each line
-    // from another page: three times slower on the 1,000,000-line company);
-    // a range of goods through the goods index.
-    using Lines = std::function<DocLines(int)>;
-    std::array<Lines, 4> linesOf;
-    std::vector<std::unique_ptr<KeptLines>> kept;
+    // All goods read each line table once in its own order, keeping what
+    // the walk needs of each line that counts (a walk through the goods
+    // index fetches each line from another page: three times slower on the
+    // 1,000,000-line company); a range of goods through the goods index.
+    const bool all = !p_.goods.given;
     std::vector<std::unique_ptr<DocLineReader>> readers;
     const DocFamily families[] = {DocFamily::Purchases, DocFamily::Sales, DocFamily::WriteOffs, DocFamily::Movements};
-    for (size_t f = 0; f < 4; ++f) {
-        if (!p_.goods.given) {
-            KeptLines *k = kept.emplace_back(std::make_unique<KeptLines>(p_.dataFolder, families[f], p_.date, texts)).get();
-            linesOf[f] = [k](int goods) { return k->linesOf(goods); };
-        } else {
-            DocLineReader *r =
-                readers.emplace_back(std::make_unique<DocLineReader>(p_.dataFolder, families[f], p_.goods, p_.date, texts))
-                    .get();
-            linesOf[f] = [r](int goods) { return r->linesOf(goods); };
+    if (all) {
+        const size_t entries = build_->keepAllLines();
+        if (texts) {
+            // A row per entry and as many again for the item and operation
+            // rows of each department or group (up to five per item in
+            // each): the store does not grow by doubling, which would hold
+            // it twice for a moment. Room reserved and not filled takes no
+            // memory.
+            build_->reserve(2 * entries + size_t(std::max<qint64>(goodsCount, 0)) * 5 + 65536);
         }
+    } else {
+        for (const DocFamily f : families)
+            readers.emplace_back(std::make_unique<DocLineReader>(p_.dataFolder, f, p_.goods, p_.date, texts));
     }
-    if (texts && !kept.empty()) {
-        // A row per counted line (a movement's two per line) and as many
-        // again for the item and operation rows of each department or group
-        // (up to five per item in each): the store does not grow by
-        // doubling, which would hold it twice for a moment. Room reserved
-        // and not filled takes no memory.
-        size_t lines = 0;
-        for (size_t f = 0; f < kept.size(); ++f)
-            lines += kept[f]->size() * (f == 3 ? 2 : 1);
-        build_->reserve(2 * lines + size_t(std::max<qint64>(goodsCount, 0)) * 5 + 65536);
-    }
+    const auto run = [&](BalancePass pass, const GoodsItem &item) {
+        if (all)
+            return build_->passKept(pass, item);
+        const DocLines lines = readers[size_t(pass)]->linesOf(item.code);
+        switch (pass) {
+        case BalancePass::Purchases: return CalculatePurchases(item, lines);
+        case BalancePass::Sales: return CalculateSalesAtCost(item, lines);
+        case BalancePass::WriteOffs: return CalculateWriteOffs(item, lines);
+        case BalancePass::Movements: break;
+        }
+        return CalculateInternalMovements(item, lines);
+    };
     GoodsFilter filter{p_.goods, p_.groups, p_.articles};
     const bool completed = walkGoods(p_.dataFolder, filter, pr, [&](const GoodsItem &item) {
-        const BalanceRows::PassResult a = CalculatePurchases(item, linesOf[0](item.code));
+        const BalanceRows::PassResult a = run(BalancePass::Purchases, item);
         if (!a.found && p_.showEmptyRows)
             build_->addEmptyItemRow(item);
-        const BalanceRows::PassResult s = CalculateSalesAtCost(item, linesOf[1](item.code));
-        const BalanceRows::PassResult w = CalculateWriteOffs(item, linesOf[2](item.code));
-        const BalanceRows::PassResult m = CalculateInternalMovements(item, linesOf[3](item.code));
+        const BalanceRows::PassResult s = run(BalancePass::Sales, item);
+        const BalanceRows::PassResult w = run(BalancePass::WriteOffs, item);
+        const BalanceRows::PassResult m = run(BalancePass::Movements, item);
         t.purchases += a.value;
         t.sales += s.value;
         t.writeOffs += w.value;
         t.movements += m.value;
         t.balance += a.value - s.value - w.value + m.value;
     });
-    kept.clear();
     readers.clear();
     rows_ = build_->takeStore();
     build_.reset();

@@ -2,9 +2,11 @@
 // every stocked goods item recomputed from the four stock document families
 // (purchases, sales at cost, write-offs, internal movements) up to the date,
 // at its average price, by goods groups or departments and down to the
-// operations and documents. Each line table is read once; the rows (At600's)
-// are built while walking the goods and kept packed in memory, without a
-// work table. Window-free: the query window passes the parameters.
+// operations and documents. Each line table is read once, keeping only the
+// lines that count with their figures; the rows (At600's) are built while
+// walking the goods and kept packed in memory, without a work table, a
+// document row as its line (its text made when read). Window-free: the
+// query window passes the parameters.
 #pragma once
 
 #include "printforms/container.h"
@@ -83,14 +85,24 @@ struct BalanceTotals {
     double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;
 };
 
+// The counted lines of a report of all goods, kept for the walk; a
+// document row's text is made from its line when the row is read.
+class BalanceLineStore;
+
 // The rows of a report, packed: the key, the figures and the three texts
-// (UTF-8 in one buffer). A report by documents holds a row per counted line.
+// (UTF-8 in one buffer), or for a document row the line its text is made
+// of. A report by documents holds a row per counted line.
 class BalanceRowStore {
 public:
     // Adds a row; marked: a row of an item whose balance is zero.
     void add(const At600Row &row, bool marked);
-    size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
+    // Adds a document row whose text is that of a kept line (the row's own
+    // text is not read).
+    void addDocument(const At600Row &row, bool marked, quint64 line);
+    // The kept lines the document rows' texts are made of.
+    void setLines(std::shared_ptr<const BalanceLineStore> lines);
+    size_t size() const { return rows_.size() + documents_.size(); }
+    bool empty() const { return size() == 0; }
     At600Row at(size_t i) const;
     // Puts the rows in key order (keys are unique).
     void sortByKey();
@@ -98,18 +110,30 @@ public:
     void removeMarked();
     void clear();
     void reserve(size_t rows);
+    void reserveDocuments(size_t rows);
 
 private:
     static constexpr size_t kTextBlock = size_t(1) << 20;
     struct Packed {
         int key[5];
-        quint8 flags;  // 1 quantity set, 2 price set, 4 marked
+        quint8 flags;  // 1 quantity set, 2 price set, 4 marked, 8 text of a kept line
         double quantity, price, value;
-        quint64 text;  // block of texts_ (high half) and offset of the three texts in it
+        quint64 text;  // block of texts_ (high half) and offset of the three texts in it; or the line
+    };
+    // A document row of a kept line: its key and the line (its figures and
+    // text are the line's), 24 bytes instead of a row's 56 and its text.
+    struct Document {
+        int key[5];
+        quint32 line;  // 31 marked, 30 the sending side, 28-29 the family, 0-27 the line
     };
     std::vector<Packed> rows_;
+    std::vector<Document> documents_;
+    // Both kinds in key order once sorted (31: a document), when there are documents.
+    std::vector<quint32> order_;
     std::vector<std::string> texts_;
     std::string scratch_;
+    std::shared_ptr<const BalanceLineStore> lines_;
+    void merge();
 };
 
 // The rows of At600 while the walk builds them, found by their key. The
@@ -129,6 +153,13 @@ public:
         double value = 0, quantity = 0;
     };
     PassResult pass(BalancePass pass, const GoodsItem &item, DocLines lines);
+    // The same over the item's kept lines of the family (a report of all
+    // goods): each line's entries were found when it was read.
+    PassResult passKept(BalancePass pass, const GoodsItem &item);
+    // Reads the lines of all goods once, each table in its own order, and
+    // keeps those that count, for passKept; the rows they will make at most
+    // (a movement's two sides twice).
+    size_t keepAllLines();
     // The zero item row of a goods item without purchases.
     void addEmptyItemRow(const GoodsItem &item);
     // Room for the rows of a report by documents.
@@ -139,7 +170,11 @@ public:
     BalanceRowStore takeStore();
 
 private:
-    void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents);
+    // line: the kept line of a document row's text (0: the entry's text).
+    void post(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents,
+              quint64 line = 0);
+    void take(BalancePass pass, const GoodsItem &item, const BalanceEntry &e, int date, int *documents,
+              PassResult &result, quint64 line);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

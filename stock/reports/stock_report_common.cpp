@@ -734,20 +734,24 @@ void scanHeadValues(const db::Query &q, DocLine &l) {
     l.receiver = int(scanInteger(q, LcReceiver));
 }
 
-void scanLineValues(const db::Query &q, DocLine &l) {
-    l.goods = int(scanInteger(q, LcGoods));
-    l.date = scanDate(q, LcDate);
-    l.number = scanInteger(q, LcNumber);
-    l.lineNo = scanInteger(q, LcLineNo);
-    l.lineDepartment = q.kind(LcLineDept) == db::Query::Kind::Null ? DocLine::kBlank : int(scanInteger(q, LcLineDept));
-    l.lineMark = scanMark(q, LcLineMark);
-    l.notStocked = scanIs(q, LcFlag, '3');
-    l.quantity = scanReal(q, LcQuantity);
-    l.price = scanReal(q, LcPrice);
-    l.salePrice = scanReal(q, LcSalePrice);
-    l.amount = scanReal(q, LcAmount);
-    l.costShare = scanReal(q, LcCostShare);
-    l.profit = scanReal(q, LcProfit);
+// The line's values; a column the statement leaves NULL (read[c] false)
+// gives what a NULL gives without asking the engine.
+void scanLineValues(const db::Query &q, DocLine &l, const bool *read) {
+    l.goods = read[LcGoods] ? int(scanInteger(q, LcGoods)) : 0;
+    l.date = read[LcDate] ? scanDate(q, LcDate) : 0;
+    l.number = read[LcNumber] ? scanInteger(q, LcNumber) : 0;
+    l.lineNo = read[LcLineNo] ? scanInteger(q, LcLineNo) : 0;
+    l.lineDepartment = !read[LcLineDept] || q.kind(LcLineDept) == db::Query::Kind::Null
+                           ? DocLine::kBlank
+                           : int(scanInteger(q, LcLineDept));
+    l.lineMark = read[LcLineMark] ? scanMark(q, LcLineMark) : MarkBlank;
+    l.notStocked = read[LcFlag] && scanIs(q, LcFlag, '3');
+    l.quantity = read[LcQuantity] ? scanReal(q, LcQuantity) : 0;
+    l.price = read[LcPrice] ? scanReal(q, LcPrice) : 0;
+    l.salePrice = read[LcSalePrice] ? scanReal(q, LcSalePrice) : 0;
+    l.amount = read[LcAmount] ? scanReal(q, LcAmount) : 0;
+    l.costShare = read[LcCostShare] ? scanReal(q, LcCostShare) : 0;
+    l.profit = read[LcProfit] ? scanReal(q, LcProfit) : 0;
 }
 
 }  // namespace
@@ -758,6 +762,7 @@ struct DocLineScan::Impl {
     QString lastDate;
     bool texts = false;
     std::deque<DocTexts> textStore;
+    std::vector<DocLineScan::Value> leftOut;
 };
 
 DocLineScan::DocLineScan(const QString &dataFolder, DocFamily family, const QString &lastDate, bool withTexts)
@@ -775,8 +780,21 @@ size_t DocLineScan::rowsToReserve() const {
                                 db::SqlTable(d->folder, srcL(familyTables(d->family).lines), QStringLiteral("l")));
 }
 
+void DocLineScan::leaveOut(std::initializer_list<Value> values) { d->leftOut.assign(values); }
+
 void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
-    const FamilySql f = familySql(d->folder, d->family, d->texts, true);
+    FamilySql f = familySql(d->folder, d->family, d->texts, true);
+    for (const Value v : d->leftOut) {
+        switch (v) {
+        case Value::SalePrice: f.columns[LcSalePrice] = QStringLiteral("NULL"); break;
+        case Value::Amount: f.columns[LcAmount] = QStringLiteral("NULL"); break;
+        case Value::CostShare: f.columns[LcCostShare] = QStringLiteral("NULL"); break;
+        case Value::Profit: f.columns[LcProfit] = QStringLiteral("NULL"); break;
+        }
+    }
+    bool read[LcCount];
+    for (int c = 0; c < LcCount; ++c)
+        read[c] = f.columns[c] != QLatin1String("NULL");
     // The headers by number, each with its values and texts.
     std::unordered_map<qint64, DocLine> heads;
     {
@@ -814,7 +832,7 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
         }
         if (!headed)
             continue;  // a line without its header
-        scanLineValues(q, l);
+        scanLineValues(q, l, read);
         visit(l);
     }
 }

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -224,6 +225,10 @@ public:
 
     // The room to reserve for the lines (rowsToReserve of the line table).
     size_t rowsToReserve() const;
+    // Line values the caller does not use are not read (left 0): a walk of
+    // every line reads fewer columns.
+    enum class Value { SalePrice, Amount, CostShare, Profit };
+    void leaveOut(std::initializer_list<Value> values);
     // visit() gets each line, the same object refilled, with its header's
     // values; its texts (withTexts) stay valid while the scan lives.
     void run(const std::function<void(const DocLine &)> &visit);

@@ -547,6 +547,15 @@ protected:
                                  {"Prkiekis", 3}, {"Prsuma", 6}, {"Tpoz", ""}});
     }
 
+    // "rows hash": the row count and the first 16 hex digits of the SHA-256
+    // of the rows' texts and a last line.
+    static QString hashLine(const QStringList &rows, const QString &last) {
+        const QByteArray all = (rows.join(u'\n') + u'\n' + last).toUtf8();
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(16));
+        return QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+    }
+
     static QString exact(const std::optional<double> &v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); }
     static QStringList exactTexts(const std::vector<At600Row> &rows) {
         QStringList out;
@@ -661,16 +670,79 @@ TEST_F(BalanceComparisonTest, EveryGroupingDetailAndOptionGivesTheRowsItGaveBefo
                                                    r.totalText(stock::StockBalanceReport::Total::Balance)}
                                            .join(u';');
                 const QString key = QStringLiteral("%1/%2/%3").arg(grouping).arg(detail).arg(QString::fromLatin1(o.name));
-                const QString hash = QString::fromLatin1(
-                    QCryptographicHash::hash((rows.join(u'\n') + u'\n' + totals).toUtf8(), QCryptographicHash::Sha256)
-                        .toHex()
-                        .left(16));
-                const QString line = QStringLiteral("%1 %2").arg(rows.size()).arg(hash);
+                const QString line = hashLine(rows, totals);
                 got << QStringLiteral("{\"%1\", \"%2\"},").arg(key, line);
                 const auto it = want.find(key);
                 EXPECT_TRUE(it != want.end() && it->second == line)
                     << key.toStdString() << ": " << line.toStdString() << "\n"
                     << rows.join(u'\n').toStdString() << "\n" << totals.toStdString();
+            }
+    if (qEnvironmentVariableIsSet("BALANCE_COMPARISON_PRINT"))
+        std::printf("%s\n", qPrintable(got.join(u'\n')));
+}
+
+
+// The document rows' texts over headers with odd texts: a partner longer
+// than the row's text, one blank and one missing, a partner padded with
+// spaces, numbers of ten digits (past the padding of a write-off's and a
+// movement's number), a movement from outside, documents before and after
+// the documents' date; every grouping, all goods and a range of goods.
+TEST_F(BalanceComparisonTest, DocumentRowsOfOddHeadersGiveTheTextsTheyGaveBefore) {
+    company();
+    put(ddf::pirkim1::table_, {{"FaktNr", 20}, {"FaktD", "2024.02.05"}, {"PKodas", 2}, {"TPoz", "T"}, {"MTerm", "30"},
+                                {"TPav", "Uždaroji akcinė bendrovė „Labai ilgas tiekėjo pavadinimas“ ir Ko"}});
+    put(ddf::pirkim2::table_, {{"FaktNr", 20}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.02.05"},
+                               {"PrKiekis", 2}, {"PrKaina", 2.05}, {"PrSuma", 4.10}, {"TPoz", "T"}});
+    put(ddf::pirkim2::table_, {{"FaktNr", 20}, {"EilNr", 2}, {"PrKodas", 11}, {"FaktD", "2024.02.05"},
+                               {"PrKiekis", 1}, {"PrKaina", 1.6}, {"PrSuma", 1.60}, {"Pkodas", 1}, {"TPoz", "T"}});
+    put(ddf::pirkim1::table_, {{"FaktNr", 2000000001}, {"FaktD", "2024.02.06"}, {"PKodas", 1}, {"TPoz", "T"},
+                                {"MTerm", "30"}, {"TPav", ""}});
+    put(ddf::pirkim2::table_, {{"FaktNr", 2000000001}, {"EilNr", 1}, {"PrKodas", 15}, {"FaktD", "2024.02.06"},
+                               {"PrKiekis", 1}, {"PrKaina", 3}, {"PrSuma", 3}, {"TPoz", "T"}});
+    put(ddf::pard1::table_, {{"FaktNr", 21}, {"FaktD", "2024.02.28"}, {"PKodas", 2}, {"TPoz", "T"}, {"MTerm", "30"}});
+    put(ddf::pard2::table_, {{"FaktNr", 21}, {"EilNr", 1}, {"PrKodas", 10}, {"FaktD", "2024.02.28"}, {"PrKiekis", 1},
+                             {"Savik", 2.05}, {"Kaina", 3}, {"PrSuma", 3}, {"TPoz", "T"}});
+    put(ddf::pard1::table_, {{"FaktNr", 22}, {"FaktD", "2024.01.28"}, {"PKodas", 1}, {"TPoz", "T"}, {"MTerm", "30"},
+                              {"TPav", "  Pirkėjas su tarpais  "}});
+    put(ddf::pard2::table_, {{"FaktNr", 22}, {"EilNr", 1}, {"PrKodas", 11}, {"FaktD", "2024.01.28"}, {"PrKiekis", 1},
+                             {"Savik", 1.5}, {"Kaina", 2}, {"PrSuma", 2}, {"TPoz", "T"}});
+    writeOff(1234567890, "2024.03.04", 11, 1, 1.5, 1.5, 2);
+    movement(2000000002, "2024.03.09", 10, 1, 2.05, 2.05, -99, 2);
+    movement(23, "2024.01.30", 11, 1, 1.5, 1.5, 1, 2);
+    const std::map<QString, QString> want = {
+        {"0//", "43 95aa90a8e92d4d0b"},
+        {"0//10-15", "43 95aa90a8e92d4d0b"},
+        {"0/2024.02.06/", "30 ce0695f8e5335fd4"},
+        {"0/2024.02.06/10-15", "30 ce0695f8e5335fd4"},
+        {"1//", "45 9fd241218a613f95"},
+        {"1//10-15", "45 9fd241218a613f95"},
+        {"1/2024.02.06/", "32 d24debcf28622e1c"},
+        {"1/2024.02.06/10-15", "32 d24debcf28622e1c"},
+        {"2//", "55 5cd75fdb3ce94ab5"},
+        {"2//10-15", "55 8832208d650d5792"},
+        {"2/2024.02.06/", "43 8eb3eea8a57adf86"},
+        {"2/2024.02.06/10-15", "43 3826958507e30b4d"},
+    };
+    QStringList got;
+    for (int grouping : {0, 1, 2})
+        for (const char *from : {"", "2024.02.06"})
+            for (const char *goods : {"", "10-15"}) {
+                stock::BalanceParams p = balanceParams();
+                p.grouping = grouping;
+                p.detail = 3;
+                p.documentsFrom = QString::fromLatin1(from);
+                p.goods = stock::parseCodeRange(QString::fromLatin1(goods), -1, stock::kLargestInteger);
+                stock::StockBalanceReport r(p);
+                r.CalculateBalances();
+                const QStringList rows = exactTexts(r.rows());
+                const QString key =
+                    QStringLiteral("%1/%2/%3").arg(grouping).arg(QString::fromLatin1(from), QString::fromLatin1(goods));
+                const QString line = hashLine(rows, r.totalText(stock::StockBalanceReport::Total::Balance));
+                got << QStringLiteral("{\"%1\", \"%2\"},").arg(key, line);
+                const auto it = want.find(key);
+                EXPECT_TRUE(it != want.end() && it->second == line)
+                    << key.toStdString() << ": " << line.toStdString() << "\n"
+                    << rows.join(u'\n').toStdString();
             }
     if (qEnvironmentVariableIsSet("BALANCE_COMPARISON_PRINT"))
         std::printf("%s\n", qPrintable(got.join(u'\n')));
