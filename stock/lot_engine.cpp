@@ -513,10 +513,11 @@ struct IssueWalk {
         // By a chosen price: every lot whose cost reads as the price, used up
         // or not, as the price order gives them.
         RangeLotsAtPrice(walk, q.department, q.goods, chosen, f.priceDecimals);
+        const LotReader read(walk);
         for (walk.first(); !walk.eof(); walk.next()) {
             if (done())
                 break;
-            if (!visit(LotAt(walk)))
+            if (!visit(read.at()))
                 break;
         }
     }

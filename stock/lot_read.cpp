@@ -185,6 +185,16 @@ void RangeLotsOfKey(db::Table &lots, const LotKey &key) {
 
 Lot LotAt(db::Table &lots) { return lotAt(lots, LotFields(lots)); }
 
+struct LotReader::Fields : LotFields {
+    using LotFields::LotFields;
+};
+
+LotReader::LotReader(db::Table &lots) : lots_(lots), fields_(std::make_unique<const Fields>(lots)) {}
+
+LotReader::~LotReader() = default;
+
+Lot LotReader::at() const { return lotAt(lots_, *fields_); }
+
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
     return lotsOf(readOpen(lots, department, goods, order, fromCost));
 }

@@ -37,6 +37,21 @@ void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 de
 void RangeLotsOfKey(db::Table &lots, const LotKey &key);
 // The lot under the cursor.
 Lot LotAt(db::Table &lots);
+// The lots under one cursor as it walks: LotAt with the field positions
+// found once, not by name on every row.
+class LotReader {
+public:
+    explicit LotReader(db::Table &lots);
+    ~LotReader();
+    LotReader(const LotReader &) = delete;
+    LotReader &operator=(const LotReader &) = delete;
+    Lot at() const;
+
+private:
+    struct Fields;
+    db::Table &lots_;
+    std::unique_ptr<const Fields> fields_;
+};
 
 // The lots a receipt document received, whatever receipt kind the engine
 // gave them (IsReceiptLot), in the order of the index Dtipas;Dnum;Eilnr;

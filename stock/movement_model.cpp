@@ -99,6 +99,14 @@ int MovementModel::appendLine(MovementLine row) {
 
 void MovementModel::updateLine(const MovementLine &row) { lines_.update(row.ENr, mvValues(row)); }
 
+void MovementModel::updateLines(const QList<MovementLine> &rows) {
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const MovementLine &r : rows)
+        values << mvValues(r);
+    lines_.update(values);
+}
+
 void MovementModel::removeLine(int enr) { lines_.remove(enr); }
 
 void MovementModel::setLines(const QList<MovementLine> &rows) {
@@ -259,8 +267,9 @@ void MovementModel::lineAmount(MovementLine &row) {
         if (lots.indexFields().join(u';').compare(byPrice, Qt::CaseInsensitive) != 0)
             lots.setIndexFields(byPrice);
         lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});
+        const LotReader read(lots);
         for (lots.first(); !lots.eof() && rest >= 0.00001; lots.next()) {
-            const Lot lot = LotAt(lots);
+            const Lot lot = read.at();
             const double remaining = lot.Kiekis - lot.Pardkie;
             if (std::abs(lot.Kaina - p) > 0.00001 || std::abs(remaining) <= 0.00001)
                 continue;

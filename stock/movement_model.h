@@ -192,6 +192,8 @@ public:
 private:
     friend struct MovementSave;
     void setLines(const QList<MovementLine> &rows);
+    // The rows of their keys (ENr) rewritten in one write.
+    void updateLines(const QList<MovementLine> &rows);
     void setAccountRows(const QList<MovementAccountRow> &rows);
     bool fillFromGoods(MovementLine &row, bool filling);
     void lineAmount(MovementLine &row);

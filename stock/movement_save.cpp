@@ -69,14 +69,19 @@ struct MovementSave {
             if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0)
                 m.SpreadQuantity(l.ENr, l.Kiekis);
         }
+        // The lines are worked out first and written back together: a
+        // commit of the work folder per line cost more than the save.
+        QList<MovementLine> filled;
         for (MovementLine l : m.lines()) {
             if (!m.fillFromGoods(l, false)) {
+                m.updateLines(filled);
                 m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
                 return false;
             }
             m.lineAmount(l);
-            m.updateLine(l);
+            filled << l;
         }
+        m.updateLines(filled);
         m.RecalcTotals();
         return true;
     }

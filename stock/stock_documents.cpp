@@ -217,6 +217,24 @@ void WorkRows::update(int key, const QVariantList &values) const {
     g.post();
 }
 
+void WorkRows::update(const QList<QVariantList> &rows) const {
+    if (rows.isEmpty())
+        return;
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(folder_, table_);
+    t.open();
+    for (const QVariantList &values : rows) {
+        if (values.isEmpty() || !t.findKey({values.first()}))
+            continue;
+        db::EditGuard g(t);
+        for (int p = 1; p < values.size(); ++p)
+            t.fieldByPos(p).setValue(values.at(p));
+        g.post();
+    }
+    t.close();
+    tr.commit();
+}
+
 void WorkRows::remove(int key) const {
     db::Table t(folder_, table_);
     t.open();

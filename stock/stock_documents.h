@@ -146,6 +146,9 @@ public:
     int append(const QVariantList &values) const;
     // Every field but the key.
     void update(int key, const QVariantList &values) const;
+    // Several rows, each keyed by its first value, in one write of the work
+    // folder (one commit, not one per row).
+    void update(const QList<QVariantList> &rows) const;
     void remove(int key) const;
     // All rows replaced in one write.
     void replace(const QList<QVariantList> &rows) const;
