@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -262,13 +263,13 @@ private:
 class SaleRows {
 public:
     // Cancelled while reading, it holds no lines.
-    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices);
+    SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 invoices);
     // The same lines from two walks in invoice number order, merged here: the
     // invoices passing the conditions (heads: ph* columns) and every line of
     // the number range in its key order, without a look-up per line; VAT
     // rates and goods items are read once each.
     SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-             bool grouped, qint64 expected, qint64 invoices);
+             bool grouped, qint64 invoices);
     bool atEnd() const { return pos_ >= order_.size(); }
     const SaleLine &cur() const { return cur_; }
     qint64 position() const { return qint64(pos_) + 1; }
@@ -291,28 +292,49 @@ private:
     struct Goods {
         std::optional<QString> name;
         bool stocked = false;
+        int code = 0;
+        bool codeNull = false;  // the lines without a goods code
     };
-    struct Line {
-        int invoice = 0, goodsInfo = 0, group = 0, goods = 0;
-        bool goodsNull = false, lineNull = false;
-        qint64 line = 0;
-        double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0, pvmPr2 = 0;
+    // One cache line: a year's lines are read at random in the report's
+    // order. The goods code is its item's; the VAT rate a place in rates_.
+    struct alignas(64) Line {
+        double kaina = 0, proc = 0, quantity = 0, amount = 0, vatAmount = 0, savik = 0;
+        int invoice = 0, goodsInfo = 0, group = 0;
+        quint32 rate = 0;
     };
+    static_assert(sizeof(Line) == 64);
     void fetch();
     void arrange(bool grouped, const std::map<OrderKey, int> &groupIndex);
+    quint32 rateOf(double rate);
 
     std::vector<Invoice> invoices_;
     std::vector<Goods> goods_;
     std::vector<QString> groups_;
-    std::vector<Line> lines_;
+    engineorder::BigVector<Line> lines_;
+    std::vector<double> rates_{0.0};
+    QHash<quint64, quint32> rateIndex_;
+    // The line numbers, kept when the lines of an invoice are not read in
+    // their order (the joined read): the order within an invoice is theirs.
+    std::vector<qint64> lineNumbers_;
+    std::vector<bool> lineNulls_;
     std::vector<unsigned> order_;
     size_t pos_ = 0;
     SaleLine cur_;
     bool cancelled_ = false;
 };
 
-SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 expected, qint64 invoices) {
-    lines_.reserve(size_t(expected));
+quint32 SaleRows::rateOf(double rate) {
+    if (rate == 0 && !std::signbit(rate)) return 0;
+    quint64 bits;
+    std::memcpy(&bits, &rate, sizeof bits);
+    const auto known = rateIndex_.constFind(bits);
+    if (known != rateIndex_.constEnd()) return *known;
+    rates_.push_back(rate);
+    rateIndex_.insert(bits, quint32(rates_.size() - 1));
+    return quint32(rates_.size() - 1);
+}
+
+SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped, qint64 invoices) {
     invoices_.reserve(size_t(invoices));
     TextPool pool;
     QHash<int, int> goodsIndex;
@@ -324,6 +346,8 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
         if (n % 4096 == 0 && progress.stepAndCancelled(qint64(invoices_.size()))) {
             cancelled_ = true;
             lines_.clear();
+            lineNumbers_.clear();
+            lineNulls_.clear();
             return;
         }
         Line l;
@@ -341,20 +365,22 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
             lastInvoice = int(invoices_.size()) - 1;
         }
         l.invoice = lastInvoice;
-        l.goodsNull = q.kind(sGoods) == db::Query::Kind::Null;
-        l.goods = cellInt(q, sGoods);
+        const bool goodsNull = q.kind(sGoods) == db::Query::Kind::Null;
+        const int goods = cellInt(q, sGoods);
         // The goods item's row (name, stocked) is one per code.
-        const auto known = goodsIndex.constFind(l.goods);
-        if (known != goodsIndex.constEnd() && !l.goodsNull) {
+        const auto known = goodsIndex.constFind(goods);
+        if (known != goodsIndex.constEnd() && !goodsNull) {
             l.goodsInfo = *known;
         } else {
             Goods g;
+            g.code = goods;
+            g.codeNull = goodsNull;
             // The goods item's row is missing: its name reads "Nerasta".
             if (q.kind(sGoodsName) != db::Query::Kind::Null) g.name = cellText(q, sGoodsName, pool).trimmed();
             g.stocked = cellText(q, sPoz, pool).trimmed() == QLatin1String("S");
             goods_.push_back(std::move(g));
             l.goodsInfo = int(goods_.size()) - 1;
-            if (!l.goodsNull) goodsIndex.insert(l.goods, l.goodsInfo);
+            if (!goodsNull) goodsIndex.insert(goods, l.goodsInfo);
         }
         if (grouped) {
             OrderKey key = OrderKey::of(q, sGroup);
@@ -365,15 +391,15 @@ SaleRows::SaleRows(db::Query &q, core::WorkProgressScope &progress, bool grouped
             }
             l.group = it->second;
         }
-        l.lineNull = q.kind(sLine) == db::Query::Kind::Null;
-        l.line = q.integer(sLine);
+        lineNulls_.push_back(q.kind(sLine) == db::Query::Kind::Null);
+        lineNumbers_.push_back(q.integer(sLine));
         l.kaina = q.real(sKaina);
         l.proc = q.real(sProc);
         l.quantity = q.real(sQuantity);
         l.amount = q.real(sAmount);
         l.vatAmount = q.real(sVat);
         l.savik = q.real(sSavik);
-        l.pvmPr2 = q.real(sPvmPr2);
+        l.rate = rateOf(q.real(sPvmPr2));
         lines_.push_back(l);
     }
     arrange(grouped, groupIndex);
@@ -410,8 +436,12 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
     // invoice, line) and its index breaks ties as the stable sort would:
     // the sort compares keys side by side instead of reading the lines.
     const bool ownRanks = ranks == invoices_.size();
-    const bool shortLines = std::all_of(lines_.begin(), lines_.end(), [](const Line &l) {
-        return l.line >= std::numeric_limits<qint32>::min() && l.line <= std::numeric_limits<qint32>::max();
+    // Without line numbers the lines of an invoice were read in their order.
+    const bool numbered = !lineNumbers_.empty();
+    const auto lineOf = [&](size_t i) { return numbered ? lineNumbers_[i] : 0; };
+    const auto lineNullOf = [&](size_t i) { return numbered && lineNulls_[i]; };
+    const bool shortLines = std::all_of(lineNumbers_.begin(), lineNumbers_.end(), [](qint64 line) {
+        return line >= std::numeric_limits<qint32>::min() && line <= std::numeric_limits<qint32>::max();
     });
     if (ownRanks && shortLines) {
         struct Place {
@@ -422,13 +452,14 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
             }
         };
         const auto ordered = [](qint64 v) { return quint64(quint32(qint32(v)) ^ 0x80000000u); };
-        std::vector<Place> places(lines_.size());
+        engineorder::BigVector<Place> places(lines_.size());
         for (size_t i = 0; i < lines_.size(); ++i) {
             const Line &l = lines_[i];
+            const Goods &g = goods_[size_t(l.goodsInfo)];
             const quint64 group = grouped ? quint64(groupRank[size_t(l.group)]) : 0;
-            places[i] = {group << 33 | quint64(l.goodsNull ? 0 : 1) << 32 | ordered(l.goods),
-                         quint64(invoiceRank[size_t(l.invoice)]) << 33 | quint64(l.lineNull ? 0 : 1) << 32 |
-                             ordered(l.line),
+            places[i] = {group << 33 | quint64(g.codeNull ? 0 : 1) << 32 | ordered(g.code),
+                         quint64(invoiceRank[size_t(l.invoice)]) << 33 | quint64(lineNullOf(i) ? 0 : 1) << 32 |
+                             ordered(lineOf(i)),
                          unsigned(i)};
         }
         std::sort(places.begin(), places.end());
@@ -439,18 +470,19 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = unsigned(i);
     std::stable_sort(order_.begin(), order_.end(), [&](unsigned a, unsigned b) {
         const Line &x = lines_[a], &y = lines_[b];
+        const Goods &gx = goods_[size_t(x.goodsInfo)], &gy = goods_[size_t(y.goodsInfo)];
         if (grouped && x.group != y.group) return groupRank[size_t(x.group)] < groupRank[size_t(y.group)];
-        if (x.goodsNull != y.goodsNull) return x.goodsNull;
-        if (x.goods != y.goods) return x.goods < y.goods;
+        if (gx.codeNull != gy.codeNull) return gx.codeNull;
+        if (gx.code != gy.code) return gx.code < gy.code;
         if (x.invoice != y.invoice) return invoiceRank[size_t(x.invoice)] < invoiceRank[size_t(y.invoice)];
-        if (x.lineNull != y.lineNull) return x.lineNull;
-        return x.line < y.line;
+        if (lineNullOf(a) != lineNullOf(b)) return lineNullOf(a);
+        return lineOf(a) < lineOf(b);
     });
     fetch();
 }
 
 SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, core::WorkProgressScope &progress,
-                   bool grouped, qint64 expected, qint64 invoices) {
+                   bool grouped, qint64 invoices) {
     using namespace ddf;
     invoices_.reserve(size_t(invoices));
     TextPool pool;
@@ -482,18 +514,13 @@ SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, co
         }
         headGroup.push_back(group);
     }
-    // The second rates of the VAT codes: a line without code or with one
-    // missing reads 0, as the join gave it.
-    QHash<int, double> rates;
+    // The second rates of the VAT codes, each code's place in rates_: a line
+    // without code or with one missing reads 0, as the join gave it.
+    QHash<int, quint32> codeRates;
     {
-        const db::SqlTable v(folder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
-        db::Query q(folder);
-        q.prepare(QStringLiteral("SELECT pvm.PVMKod, pvm.PVMPr2 FROM %1").arg(v.from()));
-        q.exec();
-        for (; !q.eof(); q.next())
-            if (q.kind(0) != db::Query::Kind::Null && !rates.contains(cellInt(q, 0))) rates.insert(cellInt(q, 0), q.real(1));
+        const QHash<int, double> rates = engineorder::vatSecondRates(folder);
+        for (auto it = rates.constBegin(); it != rates.constEnd(); ++it) codeRates.insert(it.key(), rateOf(it.value()));
     }
-    lines_.reserve(size_t(expected));
     QHash<int, int> goodsIndex;
     int noGoods = -1, lowGoods = 0, highGoods = -1;
     size_t head = 0;
@@ -511,37 +538,35 @@ SaleRows::SaleRows(db::Query &heads, db::Query &lines, const QString &folder, co
         Line l;
         l.invoice = int(head);
         l.group = headGroup[head];
-        l.goodsNull = lines.kind(plGoods) == db::Query::Kind::Null;
-        l.goods = cellInt(lines, plGoods);
-        if (l.goodsNull) {
+        if (lines.kind(plGoods) == db::Query::Kind::Null) {
             // Without a code no goods item is found.
             if (noGoods < 0) {
                 noGoods = int(goods_.size());
-                goods_.emplace_back();
+                goods_.emplace_back().codeNull = true;
             }
             l.goodsInfo = noGoods;
         } else {
-            const auto known = goodsIndex.constFind(l.goods);
+            const int goods = cellInt(lines, plGoods);
+            const auto known = goodsIndex.constFind(goods);
             if (known != goodsIndex.constEnd()) {
                 l.goodsInfo = *known;
             } else {
                 l.goodsInfo = int(goods_.size());
-                goods_.emplace_back();
-                goodsIndex.insert(l.goods, l.goodsInfo);
-                if (lowGoods > highGoods) lowGoods = highGoods = l.goods;
-                lowGoods = std::min(lowGoods, l.goods);
-                highGoods = std::max(highGoods, l.goods);
+                goods_.emplace_back().code = goods;
+                goodsIndex.insert(goods, l.goodsInfo);
+                if (lowGoods > highGoods) lowGoods = highGoods = goods;
+                lowGoods = std::min(lowGoods, goods);
+                highGoods = std::max(highGoods, goods);
             }
         }
-        l.lineNull = lines.kind(plLine) == db::Query::Kind::Null;
-        l.line = lines.integer(plLine);
+        // The lines of an invoice come in their numbers' order: no number kept.
         l.kaina = lines.real(plKaina);
         l.proc = lines.real(plProc);
         l.quantity = lines.real(plQuantity);
         l.amount = lines.real(plAmount);
         l.vatAmount = lines.real(plVat);
         l.savik = lines.real(plSavik);
-        if (lines.kind(plPvm) != db::Query::Kind::Null) l.pvmPr2 = rates.value(cellInt(lines, plPvm), 0.0);
+        if (lines.kind(plPvm) != db::Query::Kind::Null) l.rate = codeRates.value(cellInt(lines, plPvm), 0);
         lines_.push_back(l);
     }
     // The goods items named, over the range of their codes, with their shelf.
@@ -581,14 +606,14 @@ void SaleRows::fetch() {
     s.sign = inv.sign;
     s.documentNr = &inv.documentNr;
     s.buyer = &inv.buyer;
-    s.goods = l.goods;
+    s.goods = g.code;
     s.kaina = l.kaina;
     s.proc = l.proc;
     s.quantity = l.quantity;
     s.amount = l.amount;
     s.vatAmount = l.vatAmount;
     s.savik = l.savik;
-    s.pvmPr2 = l.pvmPr2;
+    s.pvmPr2 = rates_[l.rate];
     s.goodsName = &g.name;
     s.stocked = g.stocked;
     static const QString none;
@@ -668,9 +693,9 @@ private:
     QHash<qint64, int> lostLotLabels_;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
     // The links in goods and invoice order, then as read.
-    std::vector<Link> links_;
+    engineorder::BigVector<Link> links_;
     // The links of the goods item last looked up.
-    std::vector<Link>::const_iterator itemFirst_, itemLast_;
+    engineorder::BigVector<Link>::const_iterator itemFirst_, itemLast_;
     int itemGoods_ = 0;
     bool itemFound_ = false;
     std::vector<LotDocument> lots_;
@@ -785,7 +810,7 @@ void ProfitBuild::readLinks() {
     st.bind(QStringLiteral("datag"), p_.dateTo);
     conditions(st, h, k, true);
     byNumber(st, h);
-    std::vector<Link> read;
+    engineorder::BigVector<Link> read;
     read.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
                                                  numbers_.first, numbers_.second)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
@@ -1246,12 +1271,10 @@ void ProfitBuild::run() {
         core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), total);
         readLinks();
         byNumber(st, h);
-        const qint64 expected = engineorder::keyRowCount(folder_, QLatin1String(pard2::table_),
-                                                         QStringLiteral("FaktNr"), numbers_.first, numbers_.second);
         std::optional<SaleRows> read;
         if (joined_ || !headsOnly(groupField)) {
             st.open(q);
-            read.emplace(q, progress, groupedReport_, expected, total);
+            read.emplace(q, progress, groupedReport_, total);
         } else {
             // No condition or grouping on the lines or goods: the invoices and
             // the lines walked apart, each in number order, merged in memory.
@@ -1288,7 +1311,7 @@ void ProfitBuild::run() {
             lq.bind(QStringLiteral("n1"), numbers_.first);
             lq.bind(QStringLiteral("n2"), numbers_.second);
             lq.exec();
-            read.emplace(q, lq, folder_, progress, groupedReport_, expected, total);
+            read.emplace(q, lq, folder_, progress, groupedReport_, total);
         }
         SaleRows &rows = *read;
         q.close();

@@ -190,7 +190,7 @@ private:
     std::vector<LinkGoods> linkGoods_;
     std::vector<int> goodsEntries_;  // by the goods code's number as met: its entry in linkGoods_
     std::vector<QString> groupTexts_;
-    std::vector<StoredLink> links_;
+    engineorder::BigVector<StoredLink> links_;
     std::vector<unsigned> order_;
     bool passes(const LinkRow &l);
     int supplierOf(const LinkRow &l);
@@ -222,7 +222,7 @@ private:
     double groupVat_ = 0;
     QString currentGroup_;
     bool pending_ = true;
-    std::vector<PriceLine> priceLines_;
+    engineorder::BigVector<PriceLine> priceLines_;
     std::unique_ptr<db::Table> invoices_, movements_, clients_;
     void readLotSources();
     std::unordered_map<LotKey, int, LotKeyHash> suppliers_;  // each lot key traced once
