@@ -499,10 +499,8 @@ void CostBalanceReport::Calculate(core::WorkProgress *progress) {
     };
     Prefix prefixes[3] = {{4, p_.prefix4, {}}, {3, p_.prefix3, {}}, {2, p_.prefix2, {}}};
     const auto row = [this](CostRowKind kind, QStringList cells) -> CostBalanceRow & {
-        CostBalanceRow r;
-        r.kind = kind;
-        r.cells = std::move(cells);
-        rows_.push_back(std::move(r));
+        // Made with its cells: a row's default cells would be a list made and dropped.
+        rows_.push_back(CostBalanceRow{kind, std::move(cells)});
         return rows_.back();
     };
     const auto prefixCheck = [&](int code, bool closing) {

@@ -24,6 +24,44 @@ int slDate(const QString &text) {
 
 QString slTrimmed(const db::Query &q, int c) { return QString::fromUtf8(q.utf8(c)).trimmed(); }
 
+// slDate of a column's text: a date of ten ASCII characters with digits
+// where the numbers stand (every stored date) is read from its bytes, any
+// other text as slDate reads it.
+int slDateOf(const db::Query &q, int c) {
+    const QByteArrayView v = q.utf8(c);
+    const auto digit = [&v](qsizetype i) { return v[i] >= '0' && v[i] <= '9'; };
+    if (v.size() == 10 && digit(0) && digit(1) && digit(2) && digit(3) && uchar(v[4]) < 0x80 && digit(5) &&
+        digit(6) && uchar(v[7]) < 0x80 && digit(8) && digit(9)) {
+        int n = 0;
+        for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+            n = n * 10 + (v[i] - '0');
+        return n;
+    }
+    return slDate(QString::fromUtf8(v));
+}
+
+// A column's text trimmed is exactly the one letter: plain ASCII is
+// compared as bytes, any other text as a trimmed string.
+bool slTrimmedIs(const db::Query &q, int c, char letter) {
+    QByteArrayView v = q.utf8(c);
+    if (!std::all_of(v.begin(), v.end(), [](char x) { return uchar(x) < 0x80; }))
+        return QString::fromUtf8(v).trimmed() == QLatin1Char(letter);
+    const auto blank = [](char x) { return x == ' ' || (x >= '\t' && x <= '\r'); };
+    while (!v.isEmpty() && blank(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && blank(v.back()))
+        v.chop(1);
+    return v.size() == 1 && v[0] == letter;
+}
+
+// Whether a column's text trimmed is empty, as slTrimmedIs reads it.
+bool slTrimmedEmpty(const db::Query &q, int c) {
+    const QByteArrayView v = q.utf8(c);
+    if (!std::all_of(v.begin(), v.end(), [](char x) { return uchar(x) < 0x80; }))
+        return QString::fromUtf8(v).trimmed().isEmpty();
+    return std::all_of(v.begin(), v.end(), [](char x) { return x == ' ' || (x >= '\t' && x <= '\r'); });
+}
+
 // A key column as the joins compare it: only a whole number joins; a blank
 // joins nothing.
 bool slKey(const db::Query &q, int c, qint64 &out) {
@@ -543,6 +581,20 @@ bool slIsThree(QByteArrayView v) {
 
 }  // namespace
 
+// A lot's department and cost price, as the lot tables give them.
+struct SlLot {
+    int department = 0;
+    bool priced = false;
+    double price = 0;
+};
+
+struct SaleLotSums::Held {
+    std::vector<SlSumKey> keys;
+    std::vector<std::pair<double, double>> totals;  // quantity, amount
+    std::vector<SlLot> lots;
+    std::vector<quint32> order;  // the keys by goods, an item's in the order of their first links
+};
+
 QStringList SaleLotSums::tablesReadWhole() {
     using namespace ddf;
     return {slT(pard4::table_), slT(pard2::table_), slT(pvid2::table_), slT(Pvid1::table_), slT(pirkim1::table_),
@@ -559,6 +611,7 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                          bool purchaseLinesHandedIn) {
     using namespace ddf;
     const QString f = dataFolder;
+    held_ = std::make_unique<Held>();
 
     // The invoice headers dated up to the last date, with their payment terms.
     QHash<qint64, SlHead> heads;
@@ -577,10 +630,9 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
             if (!slKey(q, 0, number))
                 continue;
             SlHead head;
-            head.date = slDate(QString::fromUtf8(q.utf8(1)));
-            const QString mark = slTrimmed(q, 2);
-            head.mark = mark == QLatin1String("T") ? MarkT : mark.isEmpty() ? MarkBlank : MarkOther;
-            head.returnTerm = slTrimmed(q, 3) == QLatin1String("G");
+            head.date = slDateOf(q, 1);
+            head.mark = slTrimmedIs(q, 2, 'T') ? MarkT : slTrimmedEmpty(q, 2) ? MarkBlank : MarkOther;
+            head.returnTerm = slTrimmedIs(q, 3, 'G');
             head.department = int(q.integer(4));
             heads.insert(number, head);
         }
@@ -597,6 +649,9 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                       .arg(sl.field(slT(pard2::FaktNr)), sl.field(slT(pard2::EilNr)), sl.field(slT(pard2::PrKodas)),
                            sl.field(slT(pard2::PKodas)), sl.field(slT(pard2::PNur)), sl.from()));
         salesLines.reserve(rowsToReserve(f, sl));
+        const SlHead *lineHead = nullptr;
+        qint64 lineHeadInvoice = 0;
+        bool lineHeadKnown = false;
         for (q.exec(); !q.eof(); q.next()) {
             SlSalesLine l;
             if (!slKey(q, 0, l.invoice) || !slKey(q, 1, l.line))
@@ -613,8 +668,16 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
                 // Only lines that count are held, and those that keep a
                 // link from its header's department ("a line elsewhere" is
                 // not "no line"); a line without its header names no link.
-                const auto h = heads.constFind(l.invoice);
-                if (h == heads.constEnd())
+                // An invoice's lines mostly stand together: its header is
+                // looked up once.
+                if (!lineHeadKnown || l.invoice != lineHeadInvoice) {
+                    const auto h = heads.constFind(l.invoice);
+                    lineHead = h == heads.constEnd() ? nullptr : &*h;
+                    lineHeadInvoice = l.invoice;
+                    lineHeadKnown = true;
+                }
+                const SlHead *h = lineHead;
+                if (!h)
                     continue;
                 const int department = l.department.given ? l.department.value : h->department;
                 if (l.notStocked || department != *filter.department) {
@@ -673,8 +736,8 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
 
     // The links, summed: each sum's key and its quantity and amount, in the
     // order of their first links.
-    std::vector<SlSumKey> keys;
-    std::vector<std::pair<double, double>> totals;
+    std::vector<SlSumKey> &keys = held_->keys;
+    std::vector<std::pair<double, double>> &totals = held_->totals;
     {
         const db::SqlTable s(f, slT(pard4::table_), QStringLiteral("s"));
         // Most lots are named by a few links each.
@@ -807,34 +870,19 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
     }
     salesLines = {};
 
-    // The sums in goods order, a goods item's in the order of their first
-    // links; placeOf[i]: where the i-th key's sum stands.
-    std::vector<quint32> placeOf(keys.size());
+    // The keys in goods order, a goods item's in the order of their first links.
     {
         std::vector<quint64> order(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
             order[i] = (quint64(quint32(keys[i].goods) ^ 0x80000000u) << 32) | quint64(i);
         if (!std::is_sorted(order.begin(), order.end()))
             std::sort(order.begin(), order.end());
-        sums_.reserve(keys.size());
-        for (quint64 o : order) {
-            const size_t i = size_t(quint32(o));
-            const SlSumKey &key = keys[i];
-            placeOf[i] = quint32(sums_.size());
-            SaleLotSum &n = sums_.emplace_back();
-            n.goods = key.goods;
-            n.lotKind = key.lotKind;
-            n.lotNumber = key.lotNumber;
-            n.lotLine = key.lotLine;
-            n.headMark = key.mark;
-            n.returnTerm = key.returnTerm;
-            n.notStocked = key.notStocked;
-            n.saleDepartment = key.saleDepartment;
-            n.quantity = totals[i].first;
-            n.amount = totals[i].second;
-        }
-        totals = {};
+        held_->order.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            held_->order[i] = quint32(order[i]);
     }
+    std::vector<SlLot> &lots = held_->lots;
+    lots.resize(keys.size());
 
     // The lots' departments and prices: a receipt lot's purchase line and
     // header, a movement lot's header and the price chosen above.
@@ -862,20 +910,21 @@ SaleLotSums::SaleLotSums(const QString &dataFolder, const CodeRange &goods, cons
     std::vector<NamedLot> &named = named_;
     for (size_t i = 0; i < keys.size(); ++i) {
         const SlSumKey &k = keys[i];
-        SaleLotSum &s = sums_[placeOf[i]];
+        SlLot &s = lots[i];
         if (k.lotKind == kMovementLots) {
             if (k.given & SlgLot)
-                s.lotDepartment = movementHeads.value(k.lotNumber, 0);
-            if (k.price >= 0)
-                s.lotPrice = movementPrices[size_t(k.price)].price;
+                s.department = movementHeads.value(k.lotNumber, 0);
+            if (k.price >= 0) {
+                s.priced = true;
+                s.price = movementPrices[size_t(k.price)].price;
+            }
             continue;
         }
         if (k.given & SlgLot)
-            s.lotDepartment = purchaseHeads.value(k.lotNumber, 0);
+            s.department = purchaseHeads.value(k.lotNumber, 0);
         if ((k.given & (SlgLot | SlgLine | SlgGoods)) == (SlgLot | SlgLine | SlgGoods))
-            named.push_back({k.lotNumber, k.lotLine, k.goods, placeOf[i]});
+            named.push_back({k.lotNumber, k.lotLine, k.goods, quint32(i)});
     }
-    keys = {};
     std::sort(named.begin(), named.end(), [](const NamedLot &a, const NamedLot &b) { return a.key() < b.key(); });
     if (purchaseLinesHandedIn || named.empty())
         return;
@@ -909,23 +958,45 @@ void SaleLotSums::takePurchaseLine(qint64 number, qint64 line, qint64 goods, std
     auto it = std::lower_bound(named_.begin(), named_.end(), row,
                                [](const NamedLot &a, const NamedLot &b) { return a.key() < b.key(); });
     for (; it != named_.end() && it->key() == row.key(); ++it) {
-        SaleLotSum &s = sums_[it->sum];
+        SlLot &s = held_->lots[it->sum];
         if (department)
-            s.lotDepartment = *department;
-        if (price)
-            s.lotPrice = *price;
+            s.department = *department;
+        if (price) {
+            s.priced = true;
+            s.price = *price;
+        }
     }
 }
 
 SaleLotSums::~SaleLotSums() = default;
 
+size_t SaleLotSums::size() const { return held_->keys.size(); }
+
 std::span<const SaleLotSum> SaleLotSums::sumsOf(int goods) {
-    while (at_ < sums_.size() && sums_[at_].goods < goods)
+    item_.clear();
+    const Held &h = *held_;
+    while (at_ < h.order.size() && h.keys[h.order[at_]].goods < goods)
         ++at_;
-    const size_t from = at_;
-    while (at_ < sums_.size() && sums_[at_].goods == goods)
-        ++at_;
-    return std::span<const SaleLotSum>(sums_.data() + from, at_ - from);
+    for (; at_ < h.order.size() && h.keys[h.order[at_]].goods == goods; ++at_) {
+        const quint32 i = h.order[at_];
+        const SlSumKey &key = h.keys[i];
+        const SlLot &lot = h.lots[i];
+        SaleLotSum &n = item_.emplace_back();
+        n.goods = key.goods;
+        n.lotKind = key.lotKind;
+        n.lotNumber = key.lotNumber;
+        n.lotLine = key.lotLine;
+        n.headMark = key.mark;
+        n.returnTerm = key.returnTerm;
+        n.notStocked = key.notStocked;
+        n.saleDepartment = key.saleDepartment;
+        n.quantity = h.totals[i].first;
+        n.amount = h.totals[i].second;
+        n.lotDepartment = lot.department;
+        if (lot.priced)
+            n.lotPrice = lot.price;
+    }
+    return item_;
 }
 
 }  // namespace stock

@@ -113,17 +113,22 @@ public:
     // The last purchase line was handed in: the lots' look-up goes.
     void purchaseLinesTaken() { named_ = {}; }
     // The sums of the goods item in the order of their first links; items
-    // asked in rising order. The span holds while the object lives.
+    // asked in rising order. The span holds until the next call.
     std::span<const SaleLotSum> sumsOf(int goods);
-    size_t size() const { return sums_.size(); }
+    size_t size() const;
     // The tables read whole (the query-plan check names them).
     static QStringList tablesReadWhole();
 
 private:
-    std::vector<SaleLotSum> sums_;
+    // The sums' keys and figures as summed, in the order of their first
+    // links; an item's SaleLotSum rows are made only when it is asked for
+    // (a year's sums made at once cost more memory than the rest).
+    struct Held;
+    std::unique_ptr<Held> held_;
+    std::vector<SaleLotSum> item_;
     size_t at_ = 0;
     // The receipt lots the sums name, by number, line and goods, each with
-    // its sum: the purchase lines find them here.
+    // its sum's key: the purchase lines find them here.
     struct NamedLot {
         qint64 number, line;
         int goods;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -370,6 +371,64 @@ TEST_F(ValuationSumsTest, TheKeptPurchaseLinesAreThoseOfTheLineReader) {
             if (QLatin1String(last) == QLatin1String("2025.01.01"))
                 EXPECT_EQ(oddLines, 10);
         }
+}
+
+// Invoice headers whose date, mark or term kind hold texts no window writes
+// (padded, lower case, doubled, other separators, letters, a number) are
+// read by the sums as by the single links.
+TEST_F(ValuationSumsTest, OddHeaderTextsCountAsForTheSingleLinks) {
+    company();
+    put(ddf::Mter::table_, {{"Kodas", "G3"}, {"Tipas", " G "}});
+    put(ddf::Mter::table_, {{"Kodas", "G4"}, {"Tipas", "g"}});
+    struct Head {
+        QVariant date, mark;
+        const char *term;
+    };
+    const std::vector<Head> heads{
+        {"2024.02.1x", "T", "30"},  {"2024.2.10", "T", "30"},   {" 2024.02.10", "T", "30"},
+        {"2024.02.10 ", " T", "G3"}, {"2024-02-10", "T ", "G4"}, {20240210, "\tT", "30"},
+        {"2024.02.10", "t", "30"},  {"2024.02.10", "TT", "G3"}, {"2024.02.10", "Ė", "30"},
+        {"2024.02.10", " ", "G3"},  {"2024.0Ė.10", "T", "30"},  {"2024.02.10", "T\u00a0", "30"},
+    };
+    db::Query fix(dataFolder());
+    fix.prepare(QStringLiteral("UPDATE pard1 SET FaktD = ?, TPoz = ? WHERE FaktNr = ?"));
+    for (int i = 0; i < int(heads.size()); ++i) {
+        const int number = 40 + i;
+        saleHead(number, "2024.02.10", "T", heads[size_t(i)].term, 1);
+        saleLine(number, 1, 11, 1, blank);
+        link(number, 1, 2, 11, 1, 1.50 + i, 1, 1);
+        link(number, 2, 1, 10, 0.5, 1.00 + i, 1, 1);
+        fix.bind(1, heads[size_t(i)].date);
+        fix.bind(2, heads[size_t(i)].mark);
+        fix.bind(3, number);
+        fix.exec();
+    }
+    for (const char *date : {"2024.03.31", "2024.02.10", "2024.12.31"}) {
+        SCOPED_TRACE(date);
+        CostBalanceReport report(params(date));
+        const stock::CodeRange all{0, 2147483640, false};
+        const QString last = QString::fromLatin1(date);
+        stock::SaleLinkReader links(dataFolder(), all, last, 2);
+        stock::SaleLotSums sums(dataFolder(), all, last, 2, false, stock::dateNumber(last));
+        stock::SaleLotSums byLine(dataFolder(), all, last, 2, true);
+        for (int goods : {10, 11}) {
+            const std::span<const stock::SaleLink> sl = links.linksOf(goods);
+            const std::span<const stock::SaleLotSum> ss = sums.sumsOf(goods);
+            for (int department : {-1, 1, 2}) {
+                PriceSlots single, summed;
+                report.AddSales(goods, sl, department, single);
+                report.AddSales(goods, ss, department, summed);
+                EXPECT_EQ(describe(summed), describe(single)) << "goods " << goods << " department " << department;
+            }
+            // By sales line: each mark and term kind's quantity as the single links give it.
+            std::map<std::tuple<int, bool, int>, double> expected, got;
+            for (const stock::SaleLink &l : sl)
+                expected[{int(l.headMark), l.returnTerm, l.saleDepartment}] += l.quantity;
+            for (const stock::SaleLotSum &l : byLine.sumsOf(goods))
+                got[{int(l.headMark), l.returnTerm, l.saleDepartment}] += l.quantity;
+            EXPECT_EQ(got, expected) << "goods " << goods;
+        }
+    }
 }
 
 // The fixture meets what it is meant to: the entries of goods 10 over all
