@@ -174,9 +174,12 @@ GoodsList::GoodsList(QString dataFolder, QString workFolder, TPrekiuSarasoParame
 
 GoodsList::~GoodsList() = default;
 
-QString GoodsList::tableName() const { return table_ ? table_->name() : QString(); }
+QString GoodsList::tableName() const { return table_ ? table_->filledName() : QString(); }
 
 void GoodsList::Ataskaita(core::WorkProgress *progress) {
+    // The last run's rows go; the table is empty until this run's are there.
+    if (table_)
+        table_->writeRowsOnDemand(0, {});
     rows_.clear();
     totals_ = {};
     core::WorkProgressScope scope(progress);
@@ -559,7 +562,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         rows_.push_back(t);
     }
     if (table_) {
-        table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
+        table_->writeRowsOnDemand(qint64(rows_.size()), [this](qint64 i, WorkTableRow &v) {
             const GoodsListRow &r = rows_[size_t(i)];
             const auto amount = [&v](const GoodsListAmount &a) {
                 if (a)

@@ -82,7 +82,8 @@ public:
     GoodsList(QString dataFolder, QString workFolder, TPrekiuSarasoParametrai params, GoodsListDecimals decimals);
     ~GoodsList();
 
-    // Fills the rows and the work table from the statement.
+    // Fills the rows from the statement; the work table gets them when it
+    // is next asked for (tableName()).
     void Ataskaita(core::WorkProgress *progress = nullptr);
 
     const TPrekiuSarasoParametrai &params() const { return p_; }
@@ -92,6 +93,7 @@ public:
     const GoodsListRows &rows() const { return rows_; }
     // The eight grand totals.
     const GoodsListSums &totals() const { return totals_; }
+    // The work table's name, the last run's rows written into it first.
     QString tableName() const;
 
 private:

@@ -93,7 +93,7 @@ RealisationPrices::RealisationPrices(RealisationParams params) : p_(std::move(pa
 
 RealisationPrices::~RealisationPrices() = default;
 
-QString RealisationPrices::tableName() const { return table_ ? table_->name() : QString(); }
+QString RealisationPrices::tableName() const { return table_ ? table_->filledName() : QString(); }
 
 QStringList RealisationPrices::titles() {
     return {QStringLiteral("Kodas"),  QStringLiteral("Pavadinimas"), QStringLiteral("Mvnt"),
@@ -175,6 +175,9 @@ QString RealisationPrices::sql() const {
 }
 
 void RealisationPrices::Calculate(core::WorkProgress *progress) {
+    // The last run's rows go; the table is empty until this run's are there.
+    if (table_)
+        table_->writeRowsOnDemand(0, {});
     rows_.clear();
     cancelled_ = false;
     totalQuantity = totalNet = totalVat = 0;
@@ -410,7 +413,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
     }
     q.close();
     if (table_) {
-        table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
+        table_->writeRowsOnDemand(qint64(rows_.size()), [this](qint64 i, WorkTableRow &v) {
             const RealisationRow &r = rows_[size_t(i)];
             v.integer(i + 1);
             if (r.Prkodas)

@@ -50,7 +50,8 @@ public:
     explicit RealisationPrices(RealisationParams params);
     ~RealisationPrices();
 
-    // A cancel keeps the rows so far, without the totals row.
+    // A cancel keeps the rows so far, without the totals row. The work
+    // table gets the rows when it is next asked for (tableName()).
     void Calculate(core::WorkProgress *progress = nullptr);
 
     const RealisationParams &params() const { return p_; }
@@ -63,6 +64,7 @@ public:
     static QStringList titles();
     QStringList cells(const RealisationRow &row) const;
 
+    // The work table's name, the last run's rows written into it first.
     QString tableName() const;
     // The statement (the query-plan tests read it).
     QString sql() const;

@@ -912,6 +912,11 @@ void WorkTableRow::real(const std::optional<double> &value) {
 void WorkTableRow::text(const QString &value) { q_.bindText(pos_++, value); }
 
 void ReportWorkTable::writeRows(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row) {
+    pending_.reset();
+    write(count, row);
+}
+
+void ReportWorkTable::write(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row) {
     const int width = int(def_.fields.size());
     // Many rows to one statement, in as few statements as fit.
     const qint64 perInsert = std::max(1, std::min(256, 30000 / std::max(1, width)));
@@ -945,7 +950,21 @@ void ReportWorkTable::writeRows(qint64 count, const std::function<void(qint64 i,
     tr.commit();
 }
 
+void ReportWorkTable::writeRowsOnDemand(qint64 count, std::function<void(qint64 i, WorkTableRow &row)> row) {
+    pending_ = Pending{count, std::move(row)};
+}
+
+QString ReportWorkTable::filledName() {
+    if (pending_) {
+        // Kept until written: a failed write is tried again when next asked.
+        write(pending_->count, pending_->row);
+        pending_.reset();
+    }
+    return name_;
+}
+
 void ReportWorkTable::replaceRows(qint64 count, const std::function<void(qint64 i, QVariantList &values)> &row) {
+    pending_.reset();
     const int fields = int(def_.fields.size());
     QStringList names;
     for (int i = 0; i < fields; ++i)

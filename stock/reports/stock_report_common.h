@@ -296,10 +296,24 @@ public:
     // The same, each row's values bound as given (a report of hundreds of
     // thousands of rows).
     void writeRows(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row);
+    // The same left until the table is next asked for by filledName(): a
+    // window shows its rows from memory, and a year's hundreds of thousands
+    // of rows need not wait for the table. row must stay valid until then
+    // (the report's own rows); a later call replaces an unwritten one.
+    void writeRowsOnDemand(qint64 count, std::function<void(qint64 i, WorkTableRow &row)> row);
+    // The table's name, the rows left for it written first.
+    QString filledName();
 
 private:
+    void write(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row);
+
     QString folder_, name_;
     db::TableDef def_;
+    struct Pending {
+        qint64 count = 0;
+        std::function<void(qint64 i, WorkTableRow &row)> row;
+    };
+    std::optional<Pending> pending_;
 };
 
 }  // namespace stock

@@ -215,7 +215,8 @@ TEST_F(GoodsListBlanksTest, RealisationPricesKeepTheirRecordedRows) {
 // same rows written as value lists hold: every field's kind and value (null
 // apart from empty), across the inserts' batch boundaries; a failing row
 // leaves the rows the table held.
-TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
+// A work table of a row number, a code, an amount, a heading and a text.
+db::TableDef blanksWorkTableDef() {
     db::TableDef def;
     using T = db::FieldType;
     def.fields = {{QStringLiteral("Auto"), T::AutoInc},
@@ -228,6 +229,26 @@ TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
     primary.fields = {QStringLiteral("Auto")};
     primary.primary = true;
     def.indexes = {primary};
+    return def;
+}
+
+// The table's rows in their order, each value with its storage type.
+QStringList storedWorkRows(const QString &workFolder, const stock::ReportWorkTable &t) {
+    db::Query q(workFolder);
+    QStringList out;
+    q.exec(QStringLiteral("SELECT typeof(Auto) || quote(Auto), typeof(Kodas) || quote(Kodas), "
+                          "typeof(Kiekis) || quote(Kiekis), typeof(Antraste) || quote(Antraste), "
+                          "typeof(Tekstas) || quote(Tekstas) FROM %1 ORDER BY Auto")
+               .arg(t.sqlName()));
+    for (; !q.eof(); q.next())
+        out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                           q.value(3).toString(), q.value(4).toString()}
+                   .join(u'|');
+    return out;
+}
+
+TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
+    const db::TableDef def = blanksWorkTableDef();
     stock::ReportWorkTable lists(work_.path(), QStringLiteral("BlanksA"), def);
     stock::ReportWorkTable bound(work_.path(), QStringLiteral("BlanksB"), def);
     // Row i: a null, empty, plain or over-long text; an amount or none
@@ -272,19 +293,7 @@ TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
             v.text(code(i + 1));
         });
     };
-    const auto read = [&](const stock::ReportWorkTable &t) {
-        db::Query q(work_.path());
-        QStringList out;
-        q.exec(QStringLiteral("SELECT typeof(Auto) || quote(Auto), typeof(Kodas) || quote(Kodas), "
-                              "typeof(Kiekis) || quote(Kiekis), typeof(Antraste) || quote(Antraste), "
-                              "typeof(Tekstas) || quote(Tekstas) FROM %1 ORDER BY Auto")
-                   .arg(t.sqlName()));
-        for (; !q.eof(); q.next())
-            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                               q.value(3).toString(), q.value(4).toString()}
-                       .join(u'|');
-        return out;
-    };
+    const auto read = [&](const stock::ReportWorkTable &t) { return storedWorkRows(work_.path(), t); };
     for (const qint64 count : {0, 1, 255, 256, 257, 600}) {
         SCOPED_TRACE(count);
         asLists(count, -1);
@@ -297,6 +306,63 @@ TEST_F(GoodsListBlanksTest, WorkTableRowsBoundAsGivenEqualValueLists) {
     const QStringList before = read(bound);
     EXPECT_THROW(asBound(700, 650), db::DbError);
     EXPECT_EQ(read(bound), before);
+}
+
+TEST_F(GoodsListBlanksTest, WorkTableRowsLeftForLaterAreWrittenWhenTheTableIsAskedFor) {
+    stock::ReportWorkTable now(work_.path(), QStringLiteral("LaterA"), blanksWorkTableDef());
+    stock::ReportWorkTable later(work_.path(), QStringLiteral("LaterB"), blanksWorkTableDef());
+    // The rows a report keeps: row i's code is codes[i] (null for none).
+    QStringList codes;
+    const auto row = [&codes](qint64 i, stock::WorkTableRow &v) {
+        v.integer(i + 1);
+        v.text(codes[int(i)]);
+        v.real(i % 2 ? std::optional<double>(-double(i) / 7) : std::nullopt);
+        v.null();
+        v.text(QString());
+    };
+    const auto read = [&](const stock::ReportWorkTable &t) { return storedWorkRows(work_.path(), t); };
+    codes = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    later.writeRows(3, row);
+    const QStringList first = read(later);
+    ASSERT_EQ(first.size(), 3);
+
+    // Left for later: the table keeps what it had until it is asked for.
+    codes = {QStringLiteral("K1"), QString(), QStringLiteral(""), QStringLiteral("Ąžuolas"), QStringLiteral("K5")};
+    later.writeRowsOnDemand(5, row);
+    EXPECT_EQ(read(later), first);
+    EXPECT_EQ(later.filledName(), later.name());
+    now.writeRows(5, row);
+    const QStringList five = read(now);
+    ASSERT_EQ(five.size(), 5);
+    EXPECT_EQ(read(later), five);
+    // Written once: the report's rows changing afterwards change nothing.
+    codes[0] = QStringLiteral("X");
+    later.filledName();
+    EXPECT_EQ(read(later), five);
+
+    // A later run's rows replace an unwritten one's; none at all empty it.
+    later.writeRowsOnDemand(2, row);
+    later.writeRowsOnDemand(0, {});
+    later.filledName();
+    EXPECT_TRUE(read(later).isEmpty());
+    // Rows written at once are not overwritten by older ones left for later.
+    later.writeRowsOnDemand(5, row);
+    later.writeRows(3, row);
+    later.filledName();
+    EXPECT_EQ(read(later).size(), 3);
+
+    // A failed write keeps the table as it was and is tried again when asked.
+    later.writeRowsOnDemand(2, [](qint64, stock::WorkTableRow &v) {
+        v.integer(1);
+        v.null();
+        v.null();
+        v.null();
+        v.null();
+    });
+    const QStringList three = read(later);
+    EXPECT_THROW(later.filledName(), db::DbError);
+    EXPECT_EQ(read(later), three);
+    EXPECT_THROW(later.filledName(), db::DbError);
 }
 
 }  // namespace
