@@ -6,6 +6,7 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/debt_split.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
+#include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
@@ -256,6 +257,7 @@ ClosingResult PeriodClosing(const ClosingOptions &given, WorkProgress *progress,
 
     const QString staging = ClosingStagingFolder(o.workFolder);
     const QString stagedCatalog = QDir(staging).filePath(db::Folder::catalogFileName());
+    const QString packedCatalog = QDir(staging).filePath(QStringLiteral("packed.sqlite"));
     const auto dropStaging = [&] {
         db::Folder::release(staging);
         QDir(staging).removeRecursively();
@@ -271,9 +273,13 @@ ClosingResult PeriodClosing(const ClosingOptions &given, WorkProgress *progress,
     }
     try {
         QDir().mkpath(staging);
-        db::Folder::snapshot(o.dataFolder, stagedCatalog);
+        // Page for page: the copy is packed at the end anyway.
+        db::copyCatalogPages(o.dataFolder, stagedCatalog);
         {
             db::Transaction work;
+            // The copy is the closing's alone and is packed into a new file
+            // at the end: what its deletes free need not be overwritten.
+            db::skipFreedPageOverwrite(staging);
             for (const ClosingStep &step : steps) {
                 if (!step.caption.isEmpty())
                     scope.progress().start(step.caption, 0);
@@ -283,10 +289,12 @@ ClosingResult PeriodClosing(const ClosingOptions &given, WorkProgress *progress,
             }
             work.commit();
         }
-        db::Folder::packAll(staging);
+        // Packed by copying what is live into a new file (a pack in place
+        // would write it twice), which is checked and put in place in one
+        // write transaction.
+        db::Folder::snapshot(staging, packedCatalog);
         db::Folder::release(staging);
-        db::Folder::checkCatalogFile(stagedCatalog);
-        db::Folder::replaceCatalog(o.dataFolder, stagedCatalog);
+        db::replaceCatalogWithOwnCopy(o.dataFolder, packedCatalog);
         result.outcome = ClosingOutcome::Closed;
     } catch (const RecalcCancelled &) {
         result.outcome = ClosingOutcome::Cancelled;

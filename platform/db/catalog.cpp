@@ -1062,6 +1062,12 @@ void Folder::snapshot(const QString &folder, const QString &targetFile) {
     st.run();
 }
 
+void skipFreedPageOverwrite(const QString &folder) {
+    FolderUse fu(folder, false);
+    if (fu.hasCatalog())
+        Session::get().exec("PRAGMA " + quoteIdent(fu.alias()) + ".secure_delete=OFF");
+}
+
 QString Folder::catalogFileName() { return QLatin1String(kCatalogFile); }
 
 bool Folder::isTableBusy(const QString &folder, const QString &table) {

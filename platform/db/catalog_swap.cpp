@@ -1,5 +1,5 @@
 // Checking a catalog file from elsewhere and putting it in place of a
-// folder's catalog in one step (restores).
+// folder's catalog in one step (restores); a page copy of a catalog.
 #include "platform/db/db_internal.h"
 
 #include <QFile>
@@ -46,7 +46,11 @@ QString firstText(sqlite3 *db, const char *sql, bool *ok) {
 BusyTableError::BusyTableError(const QString &table)
     : DbError(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(table)), table_(table) {}
 
-void Folder::checkCatalogFile(const QString &file) {
+namespace {
+
+// Throws DbError(IoError) unless the file is a sound catalog holding only
+// what the engine makes; `check` is the pragma that reads its pages.
+void checkCatalog(const QString &file, const char *check) {
     if (!QFileInfo(file).isFile())
         refuse(file, QStringLiteral("no such file"));
     OwnConnection c;
@@ -54,7 +58,7 @@ void Folder::checkCatalogFile(const QString &file) {
         refuse(file, QStringLiteral("cannot be opened"));
     detail::registerCollation(c.db);
     bool ok = false;
-    const QString integrity = firstText(c.db, "PRAGMA integrity_check", &ok);
+    const QString integrity = firstText(c.db, check, &ok);
     if (!ok || integrity != QLatin1String("ok"))
         refuse(file, QStringLiteral("not a sound catalog (%1)").arg(ok ? integrity : QString::fromUtf8(sqlite3_errmsg(c.db))));
     // Only what the engine itself makes: its three tables, the tables they
@@ -76,11 +80,11 @@ void Folder::checkCatalogFile(const QString &file) {
         refuse(file, QStringLiteral("lists a table it does not hold (%1)").arg(missing));
 }
 
-void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
+void replaceWith(const QString &folder, const QString &catalogFile, const char *check) {
     using namespace detail;
     if (inTransaction())
         fail(ErrorCode::NotAllowed, QStringLiteral("A catalog cannot be replaced inside a transaction"));
-    checkCatalogFile(catalogFile);
+    checkCatalog(catalogFile, check);
     OwnConnection src;
     if (sqlite3_open_v2(QFile::encodeName(catalogFile).constData(), &src.db, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
@@ -111,6 +115,55 @@ void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
         fail(ErrorCode::TableBusy, QStringLiteral("The catalog of %1 is in use").arg(folder));
     if (rc != SQLITE_DONE)
         s.throwSql(rc, QStringLiteral("replacing the catalog of %1").arg(folder));
+}
+
+}  // namespace
+
+void Folder::checkCatalogFile(const QString &file) { checkCatalog(file, "PRAGMA integrity_check"); }
+
+void Folder::replaceCatalog(const QString &folder, const QString &catalogFile) {
+    replaceWith(folder, catalogFile, "PRAGMA integrity_check");
+}
+
+void replaceCatalogWithOwnCopy(const QString &folder, const QString &catalogFile) {
+    replaceWith(folder, catalogFile, "PRAGMA quick_check");
+}
+
+void copyCatalogPages(const QString &folder, const QString &targetFile) {
+    using namespace detail;
+    if (inTransaction())
+        fail(ErrorCode::NotAllowed, QStringLiteral("A catalog cannot be copied inside a transaction"));
+    if (QFileInfo::exists(targetFile))
+        fail(ErrorCode::TableExists, QStringLiteral("%1 already exists").arg(targetFile));
+    FolderUse fu(folder, false);
+    if (!fu.hasCatalog())
+        fail(ErrorCode::NoSuchTable, QStringLiteral("No tables in %1").arg(folder));
+    int rc = SQLITE_OK;
+    {
+        OwnConnection dst;
+        if (sqlite3_open_v2(QFile::encodeName(targetFile).constData(), &dst.db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            refuse(targetFile, QStringLiteral("cannot be made"));
+        const QByteArray alias = fu.alias().toUtf8();
+        // In one step the source stays under one read transaction: the copy
+        // is the catalog as last committed.
+        sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", Session::get().db(), alias.constData());
+        if (!b)
+            refuse(targetFile, QString::fromUtf8(sqlite3_errmsg(dst.db)));
+        for (int tries = 0;; ++tries) {
+            rc = sqlite3_backup_step(b, -1);
+            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= 400)
+                break;
+            QThread::msleep(25);
+        }
+        sqlite3_backup_finish(b);
+    }
+    if (rc != SQLITE_DONE) {
+        QFile::remove(targetFile);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            fail(ErrorCode::TableBusy, QStringLiteral("The catalog of %1 is in use").arg(folder));
+        fail(ErrorCode::IoError, QStringLiteral("%1: %2").arg(targetFile, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
 }
 
 }  // namespace db

@@ -23,6 +23,24 @@ void setBusyQuestion(std::function<bool(const QString &what)> ask);
 // the program.
 void setTestDurability(bool fast);
 
+// For a period closing's working copy of a catalog, which only this process
+// uses and which is packed into a new file or thrown away afterwards:
+//
+// The pages its deletes and drops free are not overwritten with zeros. The
+// system SQLite overwrites them by default, sending every freed page through
+// the rollback journal and back to the file. Lasts while the folder stays
+// attached: call it inside the transaction that deletes.
+void skipFreedPageOverwrite(const QString &folder);
+// A copy of the folder's catalog as last committed, page for page (free
+// pages too), into a new file: quicker than Folder::snapshot, which packs.
+// Not inside a transaction; the target must not exist.
+void copyCatalogPages(const QString &folder, const QString &targetFile);
+// Folder::replaceCatalog for a file this process has just written with
+// Folder::snapshot: its pages and trees are read through (quick_check), not
+// every index entry compared with its row again. A file from elsewhere
+// goes through Folder::replaceCatalog.
+void replaceCatalogWithOwnCopy(const QString &folder, const QString &catalogFile);
+
 // Closes every table and detaches every folder (program end, tests).
 void shutdown();
 

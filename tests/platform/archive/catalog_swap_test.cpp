@@ -1,4 +1,5 @@
 #include "platform/db/db_test_util.h"
+#include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -143,10 +144,23 @@ TEST_F(CatalogSwapTest, UnsoundCatalogsRefusedAndNothingChanged) {
         EXPECT_EQ(codeOf([&] { db::Folder::checkCatalogFile(file); }), db::ErrorCode::IoError) << c.what;
         db::FolderHold hold(data);
         EXPECT_NE(codeOf([&] { db::Folder::replaceCatalog(data, file); }), db::ErrorCode::None) << c.what;
+        // The lighter check of a file of our own refuses the same.
+        EXPECT_NE(codeOf([&] { db::replaceCatalogWithOwnCopy(data, file); }), db::ErrorCode::None) << c.what;
         EXPECT_EQ(db::Folder::listTables(data), QStringList{"Prekes.db"}) << c.what;
     }
     EXPECT_EQ(codes(data, "Prekes.db"), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(codeOf([&] { db::Folder::checkCatalogFile(snap); }), db::ErrorCode::None);
+}
+
+TEST_F(CatalogSwapTest, OwnCopyReplacesLikeARestore) {
+    {
+        db::FolderHold hold(data);
+        db::replaceCatalogWithOwnCopy(data, snap);
+    }
+    EXPECT_EQ(codes(data, "Prekes.db"), QStringList{"9"});
+    EXPECT_EQ(codes(data, "naujas.db"), (QStringList{"5", "6"}));
+    db::Transaction tx;
+    EXPECT_EQ(codeOf([&] { db::replaceCatalogWithOwnCopy(data, snap); }), db::ErrorCode::NotAllowed);
 }
 
 TEST_F(CatalogSwapTest, NotInsideATransaction) {

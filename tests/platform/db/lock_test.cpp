@@ -460,6 +460,27 @@ TEST_F(LockTest, SnapshotHoldsOnlyCommittedRowsWhileAnotherProcessWrites) {
     EXPECT_FALSE(QFileInfo::exists(copy + "/other"));
 }
 
+// A page copy, like a snapshot, holds what was committed and never
+// overwrites; a copy that cannot finish leaves no file behind.
+TEST_F(LockTest, PageCopyHoldsOnlyCommittedRowsWhileAnotherProcessWrites) {
+    startChild("tx:" + folder);
+    const QString copy = folder + "/pages";
+    ASSERT_TRUE(QDir().mkpath(copy));
+    db::copyCatalogPages(folder, copy + '/' + db::Folder::catalogFileName());
+    killChild();
+    db::Table t(copy, "pard1");
+    t.open();
+    EXPECT_EQ(walk(t, "Pav"), QStringList({"a", "b"}));
+    ASSERT_TRUE(t.findKey({"A"}));
+    t.close();
+    EXPECT_EQ(codeOf([&] { db::copyCatalogPages(folder, copy + '/' + db::Folder::catalogFileName()); }),
+              ErrorCode::TableExists);
+    EXPECT_EQ(codeOf([&] { db::copyCatalogPages(folder + "/none", copy + "/other"); }), ErrorCode::NoSuchTable);
+    db::Transaction tr;
+    EXPECT_EQ(codeOf([&] { db::copyCatalogPages(folder, copy + "/other"); }), ErrorCode::NotAllowed);
+    EXPECT_FALSE(QFileInfo::exists(copy + "/other"));
+}
+
 TEST_F(LockTest, TwoOpensInOneProcessFollowTheSameRules) {
     db::Table a(folder, "pard1"), b(folder, "pard1");
     a.open();
