@@ -10,7 +10,8 @@
 // prints its peak memory (getrusage); "median" each run three times, each in
 // a process of its own, with the raw statements' time beside (every line of
 // the four families joined to its header, summed per goods item) and the
-// load (process_median.h). Each run checks its rows and balance. Without a
+// load (process_median.h); the balance runs print their processor time
+// ("cpu") and the raw statements' beside. Each run checks its rows and balance. Without a
 // command: make when missing, then each run in a process of its own.
 #include "bench/bench_company.h"
 #include "bench/process_median.h"
@@ -31,6 +32,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -252,6 +254,14 @@ int make(const QString &root) {
 
 using Run = bench::ReportRun;
 
+// The processor time of this process so far: at a machine's load of eight
+// lanes the wall time of a run swings twofold, its processor time little.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 stock::BalanceParams balanceRun(const QString &data, const QString &work, int grouping, int detail) {
     stock::BalanceParams p;
     p.dataFolder = data;
@@ -289,6 +299,7 @@ size_t rowsOf(const Report &r) {
 void rawLines(const QString &d, const QString &date) {
     QElapsedTimer clock;
     clock.start();
+    const double cpu = processSeconds();
     struct Family {
         const char *lines, *heads, *goods, *lineNumber, *headNumber, *lineDate, *quantity, *amount;
     };
@@ -316,6 +327,7 @@ void rawLines(const QString &d, const QString &date) {
     }
     bench::Require(groups > 0, "the raw statements found no lines");
     bench::PrintRaw(clock.nsecsElapsed() / 1e9);
+    std::printf("  raw cpu %.3f s\n", processSeconds() - cpu);
 }
 
 // A balance's rows and total checked: rows for most goods, a balance.
@@ -331,9 +343,11 @@ const Run kRuns[] = {
      [](const QString &d, const QString &w) {
          QElapsedTimer clock;
          clock.start();
+         const double cpu = processSeconds();
          stock::StockBalanceReport r(balanceRun(d, w, 0, 1));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
+         std::printf("  cpu %.3f s\n", processSeconds() - cpu);
          checkBalance(r, kGoods * 9 / 10);
          rawLines(d, QStringLiteral("2024.12.31"));
      }},
@@ -341,9 +355,11 @@ const Run kRuns[] = {
      [](const QString &d, const QString &w) {
          QElapsedTimer clock;
          clock.start();
+         const double cpu = processSeconds();
          stock::StockBalanceReport r(balanceRun(d, w, 2, 3));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
+         std::printf("  cpu %.3f s\n", processSeconds() - cpu);
          // A row per counted line (a movement's two sides each) besides the totals.
          checkBalance(r, size_t(kPurchaseLines + kSalesLines + kWriteOffLines + kMovementLines));
          rawLines(d, QStringLiteral("2024.12.31"));

@@ -352,22 +352,25 @@ void packRow(Packed &p, const At600Row &r, bool marked, quint8 more) {
 
 }  // namespace
 
-void BalanceRowStore::addDocument(const At600Row &r, bool marked, quint64 line) {
+void BalanceRowStore::addDocument(const int (&key)[5], bool marked, quint64 line) {
     const quint64 index = line & 0xffffffffu;
-    if (index < (quint64(1) << 28) && r.Kiekis && r.Kaina) {
+    if (index < (quint64(1) << 28)) {
         Document doc;
-        doc.key[0] = r.Padal;
-        doc.key[1] = r.PrGrupe;
-        doc.key[2] = r.PrKodas;
-        doc.key[3] = r.OpKodas;
-        doc.key[4] = r.EilNr;
+        std::copy(std::begin(key), std::end(key), doc.key);
         doc.line = quint32(index) | quint32(int(BalanceLineStore::passOf(line))) << 28 |
                    ((line & BalanceLineStore::kSentSide) ? 1u << 30 : 0u) | (marked ? 1u << 31 : 0u);
         documents_.push_back(doc);
         return;
     }
+    // Past the room of a compact row's reference: a full row.
     Packed p;
-    packRow(p, r, marked, 8);
+    std::copy(std::begin(key), std::end(key), p.key);
+    p.flags = quint8(1 | 2 | (marked ? 4 : 0) | 8);
+    const BalanceLine &l = lines_->line(line);
+    const double own = (line & BalanceLineStore::kSentSide) ? -1 : 1;
+    p.quantity = l.quantity * own;
+    p.price = l.price;
+    p.value = l.value * own;
     p.text = line;
     rows_.push_back(p);
 }
@@ -401,6 +404,7 @@ At600Row BalanceRowStore::at(size_t i) const {
             const Document &doc = documents_[o & 0x7fffffffu];
             const quint64 ref = BalanceLineStore::ref(BalancePass((doc.line >> 28) & 3), doc.line & 0x0fffffffu);
             const BalanceLine &l = lines_->line(ref);
+            // The own sign of the line's side: a movement's sending side is negative.
             const double own = (doc.line & (1u << 30)) ? -1 : 1;
             At600Row r;
             r.Padal = doc.key[0];
@@ -504,14 +508,18 @@ struct BalanceRows::Impl {
     // The rows of department and group totals, and those of the item walked.
     struct Rows {
         std::vector<At600Row> rows;
-        std::vector<quint64> lines;  // a document row's kept line (0: its own text)
         std::unordered_map<BalKey, size_t, BalKeyHash> index;
         void clear() {
             rows.clear();
-            lines.clear();
             index.clear();
         }
     } totals, item;
+    // The item's document rows of kept lines: the key and the line.
+    struct LineRow {
+        int key[5];
+        quint64 line;
+    };
+    std::vector<LineRow> itemLines;
     std::optional<int> itemCode;
     BalanceRowStore store;
     std::shared_ptr<BalanceLineStore> lines;
@@ -524,12 +532,11 @@ struct BalanceRows::Impl {
         const auto it = r.index.find(k);
         return it == r.index.end() ? nullptr : &r.rows[it->second];
     }
-    At600Row &append(At600Row row, bool indexed, quint64 line = 0) {
+    At600Row &append(At600Row row, bool indexed) {
         Rows &r = rowsOf(balKeyOf(row));
         if (indexed)
             r.index.emplace(balKeyOf(row), r.rows.size());
         r.rows.push_back(std::move(row));
-        r.lines.push_back(line);
         return r.rows.back();
     }
     void average(At600Row &r) const {
@@ -553,15 +560,15 @@ struct BalanceRows::Impl {
         for (const At600Row &r : item.rows)
             if (r.isItem() && r.Kiekis && *r.Kiekis > -limit && *r.Kiekis < limit)
                 zero.emplace_back(r.Padal, r.PrGrupe);
-        for (size_t i = 0; i < item.rows.size(); ++i) {
-            const At600Row &r = item.rows[i];
-            const bool marked = std::find(zero.begin(), zero.end(), std::pair(r.Padal, r.PrGrupe)) != zero.end();
-            if (item.lines[i])
-                store.addDocument(r, marked, item.lines[i]);
-            else
-                store.add(r, marked);
-        }
+        const auto isZero = [&zero](int padal, int group) {
+            return std::find(zero.begin(), zero.end(), std::pair(padal, group)) != zero.end();
+        };
+        for (const At600Row &r : item.rows)
+            store.add(r, isZero(r.Padal, r.PrGrupe));
+        for (const LineRow &r : itemLines)
+            store.addDocument(r.key, isZero(r.key[0], r.key[1]), r.line);
         item.clear();
+        itemLines.clear();
         itemCode.reset();
     }
 };
@@ -643,6 +650,11 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
         }
         d->average(*r);
     }
+    if (p.detail >= 3 && date >= d->documentsFrom && line) {
+        // A kept line's row: its figures and text are the line's.
+        d->itemLines.push_back({{padal, group, item.code, kBalanceDocumentCode[passNo], ++*documents}, line});
+        return;
+    }
     if (p.detail >= 3 && date >= d->documentsFrom) {
         At600Row t;
         t.Padal = padal;
@@ -650,12 +662,11 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
         t.PrKodas = item.code;
         t.OpKodas = kBalanceDocumentCode[passNo];
         t.EilNr = ++*documents;
-        if (!line)
-            t.Pavadinimas = e.text;
+        t.Pavadinimas = e.text;
         t.Kiekis = oq;
         t.Kaina = e.price;
         t.Suma = ov;
-        d->append(std::move(t), false, line);
+        d->append(std::move(t), false);
     }
 }
 
@@ -689,9 +700,13 @@ size_t BalanceRows::keepAllLines() {
     size_t entries = 0;
     for (BalancePass pass : {BalancePass::Purchases, BalancePass::Sales, BalancePass::WriteOffs, BalancePass::Movements})
         entries += d->lines->read(d->p.dataFolder, pass, d->p.date, d->rules);
-    // The scans' headers (many small blocks) are freed: their pages go
-    // back before the rows grow.
-    malloc_trim(0);
+    if (d->rules.texts) {
+        // The document rows are made of the lines.
+        d->store.setLines(d->lines);
+        // The scans' headers and texts (many small blocks) are freed: their
+        // pages go back before the rows grow.
+        malloc_trim(0);
+    }
     return entries;
 }
 
@@ -756,9 +771,6 @@ BalanceRowStore BalanceRows::takeStore() {
     d->totals.clear();
     BalanceRowStore out = std::move(d->store);
     d->store = BalanceRowStore();
-    // The document rows' texts are made from the kept lines.
-    if (d->rules.texts && d->lines)
-        out.setLines(d->lines);
     d->lines.reset();
     out.sortByKey();
     return out;

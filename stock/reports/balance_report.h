@@ -96,9 +96,9 @@ class BalanceRowStore {
 public:
     // Adds a row; marked: a row of an item whose balance is zero.
     void add(const At600Row &row, bool marked);
-    // Adds a document row whose text is that of a kept line (the row's own
-    // text is not read).
-    void addDocument(const At600Row &row, bool marked, quint64 line);
+    // Adds a document row of a kept line: its key, and its figures and text
+    // those of the line (setLines first).
+    void addDocument(const int (&key)[5], bool marked, quint64 line);
     // The kept lines the document rows' texts are made of.
     void setLines(std::shared_ptr<const BalanceLineStore> lines);
     size_t size() const { return rows_.size() + documents_.size(); }
