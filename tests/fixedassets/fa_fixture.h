@@ -20,8 +20,7 @@
 
 #include <map>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"
 
 namespace fatest {
 

@@ -27,7 +27,7 @@
 #include <stdexcept>
 #include <tuple>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"
 
 namespace {
 

@@ -81,4 +81,4 @@ inline QStringList purchaseRoleAccounts() {
 
 }  // namespace purchasetest
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"

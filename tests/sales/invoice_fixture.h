@@ -19,7 +19,7 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"
 
 namespace salestest {
 

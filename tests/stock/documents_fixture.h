@@ -21,8 +21,7 @@
 
 #include <cmath>
 
-// Readable failures of text comparisons.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"
 
 namespace stocktest {
 

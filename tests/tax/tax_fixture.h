@@ -8,8 +8,7 @@
 
 #include <ostream>
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+#include "support/qstring_text.h"
 
 namespace taxtest {
 

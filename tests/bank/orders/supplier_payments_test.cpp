@@ -20,13 +20,13 @@ namespace {
 
 using bank::SupplierPaymentOutcome;
 
-constexpr int kMethod = 3;
+constexpr int kOrderMethod = 3;
 
 class SupplierPaymentsTest : public paytest::PaymentsFixture {
 protected:
     void SetUp() override {
         PaymentsFixture::SetUp();
-        add("mokejim.db", {{"mkod", kMethod}, {"Koment", "Bankas 3"}, {"bsask", "2710"}, {"asask", "LT003"},
+        add("mokejim.db", {{"mkod", kOrderMethod}, {"Koment", "Bankas 3"}, {"bsask", "2710"}, {"asask", "LT003"},
                            {"LastNum", 57}, {"Isuma", 0.29}});
         add("Pirktiek.db", {{"Tpkodas", 501}, {"TPav", "UAB Tiekėjas"}});
         add("Pirktiek.db", {{"Tpkodas", 502}, {"TPav", "UAB Be skolų"}});
@@ -61,7 +61,7 @@ protected:
         return bank::CalculateDebts(dataFolder(), {QStringLiteral("2024.06.30"), suppliers, account});
     }
     SupplierPaymentOutcome form(const QString &account = QString()) {
-        return bank::FormSupplierPayments(dataFolder(), account, QString::number(kMethod),
+        return bank::FormSupplierPayments(dataFolder(), account, QString::number(kOrderMethod),
                                           QStringLiteral("2024.06.10"));
     }
     // "FaktNr Bsask Suma Tpoz" of the payment's paid rows.
@@ -184,7 +184,7 @@ TEST_F(SupplierPaymentsTest, PaymentPaysTheOldestEntriesAndPosts) {
     EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {1}, "ASuma"), 300.00);
     EXPECT_EQ(text("pirknyg1.db", {1}, "APoz"), QStringLiteral("A"));
     EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {2}, "ASuma"), 100.00);
-    EXPECT_EQ(value("mokejim.db", {kMethod}, "LastNum").toInt(), 58);
+    EXPECT_EQ(value("mokejim.db", {kOrderMethod}, "LastNum").toInt(), 58);
     EXPECT_EQ(out.refused.size(), 1);
     EXPECT_THAT(out.refused.first().toStdString(), testing::HasSubstr("Tiekėjas 502"));
     EXPECT_EQ(debts(), (QStringList{"501 4430 500.00 0.00", "502 4430 100.00 100.00"}));
@@ -280,7 +280,7 @@ TEST_F(SupplierPaymentsTest, WrongMethodOrDateOrCancelWriteNothing) {
     EXPECT_EQ(out.status, SupplierPaymentOutcome::Status::Cancelled);
     EXPECT_EQ(count("mok1.db"), 0);
     EXPECT_EQ(count("Buh1.db"), 0);
-    EXPECT_EQ(value("mokejim.db", {kMethod}, "LastNum").toInt(), 57);
+    EXPECT_EQ(value("mokejim.db", {kOrderMethod}, "LastNum").toInt(), 57);
     EXPECT_EQ(debts(), (QStringList{"501 4430 300.00 300.00"}));
 }
 

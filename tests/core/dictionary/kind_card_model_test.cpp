@@ -13,7 +13,7 @@ namespace {
 
 using core::DictionaryCardModel;
 
-const QString kPastmok = QStringLiteral("pastmok.db");
+const QString kPastmokTable = QStringLiteral("pastmok.db");
 
 // pastmok.db holds two kinds under the key Pozymis;Kodas: a card of one kind
 // keeps to its rows.
@@ -21,13 +21,13 @@ class KindCardModel : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        db::Folder::emptyTable(dataFolder(), kPastmok);
+        db::Folder::emptyTable(dataFolder(), kPastmokTable);
         const std::tuple<int, const char *, const char *> seed[] = {
             {1, "A", "Nuoma"}, {1, "C", "Elektra"}, {2, "B", "Pajamos"}, {2, "C", "Palūkanos"}, {1, "E", "Vanduo"}};
         for (const auto &[kind, code, text] : seed) add(kind, code, text);
     }
     void add(int kind, const char *code, const char *text) {
-        db::Table t(dataFolder(), kPastmok);
+        db::Table t(dataFolder(), kPastmokTable);
         t.open();
         t.insert();
         t.field("Pozymis").setAsInteger(kind);
@@ -37,7 +37,7 @@ protected:
     }
     core::DictionaryDescription description(int kind) {
         core::DictionaryDescription d;
-        d.table = kPastmok;
+        d.table = kPastmokTable;
         d.keyField = QStringLiteral("Kodas");
         d.kindFields = {QStringLiteral("Pozymis")};
         d.kindValues = {kind};
@@ -46,7 +46,7 @@ protected:
     }
     // "kind code text" of every row in key order.
     QStringList rows() {
-        db::Table t(dataFolder(), kPastmok);
+        db::Table t(dataFolder(), kPastmokTable);
         t.open(db::OpenMode::ReadOnly);
         QStringList out;
         for (t.first(); !t.eof(); t.next())

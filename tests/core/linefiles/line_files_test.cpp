@@ -5,6 +5,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
+#include "support/qstring_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using testsupport::S;
 
 const char kBuffer[] = "Parp_957_1";
 
@@ -27,7 +28,7 @@ void writeBytes(const QString &path, const QByteArray &bytes) {
     f.write(bytes);
 }
 
-QByteArray readBytes(const QString &path) {
+QByteArray readFileBytes(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
@@ -152,7 +153,7 @@ TEST_F(LineFiles, HardValuesSurviveASaveAndALoad) {
     core::SaveDocumentLines(core::LineFileKind::Sales);
     EXPECT_EQ(prompter.texts(), QStringList{S("CSV failas suformuotas: ") + fileNative()});
     // UTF-8, one record a line, CR LF, every value quoted and closed with ';'.
-    const QByteArray bytes = readBytes(file());
+    const QByteArray bytes = readFileBytes(file());
     EXPECT_TRUE(bytes.startsWith("\"1\";\"10\";\"Miltai \"\"Ekstra\"\";\";\"2.5\";\"2024.01.05\";"));
     EXPECT_TRUE(bytes.contains(QStringLiteral("ąčęėįšųūž").toUtf8()));
     EXPECT_TRUE(bytes.endsWith("\";\r\n"));
@@ -167,7 +168,7 @@ TEST_F(LineFiles, HardValuesSurviveASaveAndALoad) {
 TEST_F(LineFiles, AnEmptyBufferWritesAnEmptyFileAndSaysSo) {
     writeBytes(file(), "\"old\";\r\n");
     core::SaveDocumentLines(core::LineFileKind::Sales);
-    EXPECT_EQ(readBytes(file()), QByteArray());
+    EXPECT_EQ(readFileBytes(file()), QByteArray());
     EXPECT_EQ(prompter.texts(), QStringList{S("CSV failas suformuotas: ") + fileNative()});
     // Written under another name and renamed: nothing else is left beside it.
     EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("Pardavimas*")}, QDir::Files | QDir::Hidden),
@@ -263,7 +264,7 @@ TEST_F(LineFiles, AMissingWindowBufferOrFileIsMessage46AndChangesNothing) {
             prompter.asked.clear();
             core::SaveDocumentLines(core::LineFileKind::Sales);
             EXPECT_EQ(prompter.texts(), QStringList{missingText()});
-            EXPECT_EQ(readBytes(file()), QByteArray("\"\";\"10\";\"Miltai\";\r\n"));
+            EXPECT_EQ(readFileBytes(file()), QByteArray("\"\";\"10\";\"Miltai\";\r\n"));
         }
         if (!c.tableThere)
             db::Folder::renameTable(work.path(), QStringLiteral("Kitas"), QString::fromLatin1(kBuffer));

@@ -9,7 +9,7 @@ using core::PageItem;
 
 namespace {
 
-PageItem text(int x, int y, const QString &t, bool bold = false) {
+PageItem textItem(int x, int y, const QString &t, bool bold = false) {
     PageItem i;
     i.kind = PageItem::Kind::Text;
     i.rect = QRect(x, y, 400, 50);
@@ -24,7 +24,7 @@ PageItem text(int x, int y, const QString &t, bool bold = false) {
 
 TEST(PageDescription, DumpsEveryKindPageByPage) {
     PageDescription d;
-    d.add(text(120, 340, QStringLiteral("Lapas 1"), true));  // starts page 1
+    d.add(textItem(120, 340, QStringLiteral("Lapas 1"), true));  // starts page 1
     PageItem line;
     line.kind = PageItem::Kind::Line;
     line.rect = QRect(QPoint(100, 200), QPoint(600, 200));
@@ -47,7 +47,7 @@ TEST(PageDescription, DumpsEveryKindPageByPage) {
     bars.text = QStringLiteral("*123*");
     d.add(bars);
     // quotes, backslashes and line breaks stay on one line of the dump
-    d.add(text(0, 0, QStringLiteral("UAB \"Rytas\"\\\nVilnius")));
+    d.add(textItem(0, 0, QStringLiteral("UAB \"Rytas\"\\\nVilnius")));
     EXPECT_EQ(d.pageCount(), 2);
     testsupport::expectMatchesGolden(d.dump(), QStringLiteral("printing/page_description.txt"));
 }

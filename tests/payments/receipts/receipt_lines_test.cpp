@@ -11,7 +11,7 @@ using payments::AccountRow;
 using payments::PaidRow;
 using payments::ReceiptAccountInputs;
 
-PaidRow row(double skola, double paid, const QString &account = QStringLiteral("2410"), int department = 0) {
+PaidRow paidRow(double skola, double paid, const QString &account = QStringLiteral("2410"), int department = 0) {
     PaidRow r;
     r.Skola = r.SkolaDokVal = skola;
     r.MoksumaLt = skola;
@@ -22,7 +22,7 @@ PaidRow row(double skola, double paid, const QString &account = QStringLiteral("
     return r;
 }
 
-ReceiptAccountInputs base() {
+ReceiptAccountInputs receiptInputs() {
     ReceiptAccountInputs in;
     in.moneyAccount = QStringLiteral("2710");
     in.clientAccount = QStringLiteral("4490");
@@ -34,7 +34,7 @@ ReceiptAccountInputs base() {
 }
 
 // "account corresponding department D/K" per line, in their order.
-QStringList lines(const AccountLinesResult &r) {
+QStringList lineTexts(const AccountLinesResult &r) {
     QStringList out;
     for (const AccountRow &a : r.lines)
         out << QStringLiteral("%1 %2 %3 %4/%5")
@@ -56,7 +56,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
     const Case cases[] = {
         {"two base-currency invoices of one account: one line a side",
          [](ReceiptAccountInputs &in) {
-             in.rows = {row(100, 100), row(50, 30)};
+             in.rows = {paidRow(100, 100), paidRow(50, 30)};
          },
          {"2410 2710 0 0.00/130.00", "2710 - 0 130.00/0.00"},
          130,
@@ -65,7 +65,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
          [](ReceiptAccountInputs &in) {
              in.currency = 2;
              in.rate = 1.02;
-             PaidRow r = row(100, 100);
+             PaidRow r = paidRow(100, 100);
              r.Vkodas = 2;
              r.Vkursas = 1;
              in.rows = {r};
@@ -77,7 +77,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
          [](ReceiptAccountInputs &in) {
              in.currency = 2;
              in.rate = 0.97;
-             PaidRow r = row(100, 100);
+             PaidRow r = paidRow(100, 100);
              r.Vkodas = 2;
              r.Vkursas = 1;
              in.rows = {r};
@@ -86,14 +86,14 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
          100,
          -3.00},
         {"a row of 0.0005 makes nothing",
-         [](ReceiptAccountInputs &in) { in.rows = {row(100, 0.0005)}; },
+         [](ReceiptAccountInputs &in) { in.rows = {paidRow(100, 0.0005)}; },
          {},
          0,
          0},
         {"departments off: one line per account",
          [](ReceiptAccountInputs &in) {
              in.departments = false;
-             in.rows = {row(10, 10, QStringLiteral("2410"), 1), row(20, 20, QStringLiteral("2410"), 2)};
+             in.rows = {paidRow(10, 10, QStringLiteral("2410"), 1), paidRow(20, 20, QStringLiteral("2410"), 2)};
          },
          {"2410 2710 0 0.00/30.00", "2710 - 0 30.00/0.00"},
          30,
@@ -101,7 +101,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
         {"a financial department: money under it, the debtor under the row's",
          [](ReceiptAccountInputs &in) {
              in.financialDepartment = QStringLiteral("9");
-             in.rows = {row(10, 10, QStringLiteral("2410"), 1)};
+             in.rows = {paidRow(10, 10, QStringLiteral("2410"), 1)};
          },
          {"2410 2710 1 0.00/10.00", "2710 - 9 10.00/0.00"},
          10,
@@ -109,7 +109,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
         {"costs of 1.50: money credited, bank charges debited, no department",
          [](ReceiptAccountInputs &in) {
              in.costs = 1.50;
-             in.rows = {row(10, 10, QStringLiteral("2410"), 1)};
+             in.rows = {paidRow(10, 10, QStringLiteral("2410"), 1)};
          },
          {"2410 2710 1 0.00/10.00", "2710 - 1 10.00/0.00", "2710 - 0 0.00/1.50", "6810 - 0 1.50/0.00"},
          10,
@@ -117,7 +117,7 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
         {"an advance row without account takes the client's",
          [](ReceiptAccountInputs &in) {
              in.advance = true;
-             in.rows = {row(10, 10, QString())};
+             in.rows = {paidRow(10, 10, QString())};
          },
          {"4490 2710 0 0.00/10.00", "2710 - 0 10.00/0.00"},
          10,
@@ -125,10 +125,10 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ReceiptAccountInputs in = base();
+        ReceiptAccountInputs in = receiptInputs();
         c.setUp(in);
         const AccountLinesResult r = payments::BuildReceiptAccountLines(in);
-        EXPECT_EQ(lines(r), c.lines);
+        EXPECT_EQ(lineTexts(r), c.lines);
         EXPECT_DOUBLE_EQ(r.amount, c.amount);
         if (!r.rows.isEmpty()) EXPECT_DOUBLE_EQ(r.rows[0].KursoPasikeit, c.kurso);
     }
@@ -137,15 +137,15 @@ TEST(ReceiptAccountLines, CasesWorkedByHand) {
 // A personal enterprise books an invoice's income as it is paid: half paid,
 // half of the class-7 line moves to class 5.
 TEST(ReceiptAccountLines, APersonalEnterpriseMovesPaidIncome) {
-    ReceiptAccountInputs in = base();
+    ReceiptAccountInputs in = receiptInputs();
     in.companyType = 3;
-    in.rows = {row(200, 100)};
+    in.rows = {paidRow(200, 100)};
     payments::CashBasisInvoice invoice;
     invoice.net = 200;
     invoice.lines = {{QStringLiteral("7010"), 3, 180}, {QStringLiteral("2410"), 1, 200}};
     in.cashBasis.insert(501, invoice);
     const AccountLinesResult r = payments::BuildReceiptAccountLines(in);
-    EXPECT_EQ(lines(r), (QStringList{"7010 - 0 90.00/0.00", "5010 7010 0 0.00/90.00", "2410 2710 0 0.00/100.00",
+    EXPECT_EQ(lineTexts(r), (QStringList{"7010 - 0 90.00/0.00", "5010 7010 0 0.00/90.00", "2410 2710 0 0.00/100.00",
                                      "2710 - 0 100.00/0.00"}));
 }
 

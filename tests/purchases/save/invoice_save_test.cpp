@@ -19,7 +19,7 @@ namespace {
 using purchases::PurchaseInvoiceModel;
 
 // Every table a save or a delete may write, row by row.
-QStringList snapshot(const QString &folder) {
+QStringList savedSnapshot(const QString &folder) {
     QStringList out;
     for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirkim4.db", "pirkim5.db", "pirkim6.db",
                               "pirkim7.db", "pirknyg1.db", "pirknyg2.db", "PrekJud.db", "mok1.db", "Buh1.db", "buh2.db",
@@ -161,14 +161,14 @@ TEST_F(PurchaseSaveTest, RoundTripWithAnAdvanceAndAnotherSuppliersCost) {
     EXPECT_DOUBLE_EQ(posted.value("4431"), -3.00);
 
     // Saved again unchanged: the same amounts, rows and lots.
-    const QStringList lotsBefore = snapshot(dataFolder()).filter(QStringLiteral("PrekJud.db|"));
+    const QStringList lotsBefore = savedSnapshot(dataFolder()).filter(QStringLiteral("PrekJud.db|"));
     m.modified = true;
     ASSERT_TRUE(save(m)) << answers_.texts().join(u'\n').toStdString();
     EXPECT_EQ(m.header.PKnyga, book);
     EXPECT_DOUBLE_EQ(number("mok1.db", eq("Mnum", 7), "ASuma"), 24.20);
     EXPECT_EQ(count("pirknyg1.db"), 2);
     EXPECT_EQ(number("pirkim6.db", eq("FaktNr", 15), "SaskNr"), costBook);
-    EXPECT_EQ(snapshot(dataFolder()).filter(QStringLiteral("PrekJud.db|")).size(), lotsBefore.size());
+    EXPECT_EQ(savedSnapshot(dataFolder()).filter(QStringLiteral("PrekJud.db|")).size(), lotsBefore.size());
     EXPECT_DOUBLE_EQ(number("PrekJud.db", eq("Dnum", 15), "Suma"), 23.00);
     EXPECT_EQ(ledgerNet(book), posted);
     EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
@@ -273,12 +273,12 @@ TEST_F(PurchaseSaveTest, ALotSoldFromRefusesAChangeAndShowsReadOnly) {
     l.Suma = 16.00;
     m.updateLine(l);
     m.modified = true;
-    const QStringList before = snapshot(dataFolder());
+    const QStringList before = savedSnapshot(dataFolder());
     answers_.met.clear();
     EXPECT_FALSE(save(m));
     EXPECT_EQ(answers_.texts(),
               QStringList{QStringLiteral("Negalima pašalinti iš šio pirkimo jau nurašyta savikaina. Prekė: 10")});
-    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
     EXPECT_DOUBLE_EQ(m.lines().first().Kiekis, 8);
 }
@@ -295,11 +295,11 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     m.updateLine(second);
     m.LeaveLineColumn(nr, QStringLiteral("Kiekis"));
     m.ClickBookBox(true);
-    const QStringList before = snapshot(dataFolder());
+    const QStringList before = savedSnapshot(dataFolder());
     EXPECT_FALSE(save(m));
     EXPECT_EQ(answers_.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
                                              QStringLiteral("Klaidingas projekto kodas: 77")}));
-    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
     EXPECT_TRUE(m.isNew);
     EXPECT_EQ(m.lineCount(), 2);
@@ -309,7 +309,7 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     m.header.TpKodas = 0;
     EXPECT_FALSE(save(m));
     EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Būtina nurodyti tiekėją")});
-    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
 
     // A failure just before the commit rolls all of it back too.
@@ -319,7 +319,7 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     answers_.met.clear();
     m.answers = answers_.answering();
     EXPECT_FALSE(m.Uzrasyti(m.answers, [] { throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas")); }));
-    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
 }
 
@@ -364,11 +364,11 @@ TEST_F(PurchaseSaveTest, ALowValueLinkWithFormedCardsKeepsItsLines) {
     l.Suma = 83.35;
     m.updateLine(l);
     m.modified = true;
-    const QStringList before = snapshot(dataFolder());
+    const QStringList before = savedSnapshot(dataFolder());
     answers_.met.clear();
     EXPECT_FALSE(save(m));
     EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: 15")});
-    EXPECT_EQ(snapshot(dataFolder()), before);
+    EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_EQ(count("ttpirk2.db", eq("DokNr", link.toInt())), 1);
 }
 

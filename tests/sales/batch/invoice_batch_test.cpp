@@ -350,9 +350,9 @@ TEST_F(InvoiceBatchTest, EveryWindowHasAWorkListOfItsOwn) {
     for (const QString &n : names) EXPECT_FALSE(db::Folder::tableExists(work_.path(), n));
 }
 
-class CancelAt : public sales::BatchLoadProgress {
+class CancelBatchAt : public sales::BatchLoadProgress {
 public:
-    explicit CancelAt(qint64 at) : at_(at) {}
+    explicit CancelBatchAt(qint64 at) : at_(at) {}
     void start(const QString &caption, qint64 total) override {
         this->caption = caption;
         this->total = total;
@@ -372,7 +372,7 @@ TEST_F(InvoiceBatchTest, ACancelledLoadKeepsTheRowsAppendedSoFar) {
     for (int n = 100; n < 700; ++n) sale(n, "2024.05.02", 5, "T");
     InvoiceBatch b(0, dataFolder(), work_.path(), pdbPath());
     b.setPeriodText("2024.05.01-2024.05.31");
-    CancelAt progress(10);
+    CancelBatchAt progress(10);
     b.leavePeriod(&progress);
     EXPECT_EQ(progress.caption, "Prašom palaukti - skaičiuoju...");
     EXPECT_EQ(progress.total, 600);

@@ -45,19 +45,19 @@ void putLot(const QString &folder, const Lot &l) {
 }
 
 // The lot's issued quantity, issued cost and used-up flag.
-struct LotState {
+struct IssueLotState {
     double issued = 0, cost = 0;
     bool usedUp = false;
-    bool operator==(const LotState &o) const {
+    bool operator==(const IssueLotState &o) const {
         return std::abs(issued - o.issued) < 1e-9 && std::abs(cost - o.cost) < 1e-9 && usedUp == o.usedUp;
     }
 };
 
-std::ostream &operator<<(std::ostream &os, const LotState &s) {
+std::ostream &operator<<(std::ostream &os, const IssueLotState &s) {
     return os << "(" << s.issued << ", " << s.cost << ", " << s.usedUp << ")";
 }
 
-LotState lotState(const QString &folder, int document) {
+IssueLotState lotState(const QString &folder, int document) {
     db::Table t(folder, QString::fromLatin1(ddf::PrekJud::table_));
     t.open(db::OpenMode::ReadOnly);
     EXPECT_TRUE(t.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {document})) << document;
@@ -141,8 +141,8 @@ TEST_F(StockIssueTest, FifoUsesUpTheOldestLotThenTakesPartOfTheNext) {
     EXPECT_DOUBLE_EQ(lines[0].Savikaina, 2.15);
     EXPECT_DOUBLE_EQ(lines[0].SvkSuma, 17.20);
     EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{1, 10, 1, 5, 10.00}, {2, 10, 1, 3, 7.20}}));
-    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{5, 10.00, true}));
-    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{3, 7.20, false}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (IssueLotState{5, 10.00, true}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (IssueLotState{3, 7.20, false}));
     EXPECT_TRUE(scripted_.asked.empty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(StockIssueTest, LineCasesOfTheWalk) {
         double quantity;
         bool shortage;
         double unitCost, costSum;
-        QList<LotState> after;
+        QList<IssueLotState> after;
     };
     const QString d1 = QStringLiteral("2024.03.01"), d9 = QStringLiteral("2024.03.09");
     const Case cases[] = {
@@ -200,9 +200,9 @@ TEST_F(StockIssueTest, CardCostTakesOnlyLotsOfThatCostOldestFirst) {
     EXPECT_FALSE(r.shortage);
     EXPECT_DOUBLE_EQ(line.Savikaina, 2.00);  // the card's cost stays
     EXPECT_DOUBLE_EQ(line.SvkSuma, 12.02);
-    EXPECT_EQ(lotState(dataFolder(), 6), (LotState{4, 8.02, true}));
-    EXPECT_EQ(lotState(dataFolder(), 7), (LotState{2, 4.00, false}));
-    EXPECT_EQ(lotState(dataFolder(), 5), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 6), (IssueLotState{4, 8.02, true}));
+    EXPECT_EQ(lotState(dataFolder(), 7), (IssueLotState{2, 4.00, false}));
+    EXPECT_EQ(lotState(dataFolder(), 5), (IssueLotState{0, 0, false}));
 }
 
 TEST_F(StockIssueTest, TwoLinesFromOneLotShareOneLinkRow) {
@@ -242,8 +242,8 @@ TEST_F(StockIssueTest, AShortLineRaisesAndTheRollbackLeavesEveryTableAsBefore) {
     EXPECT_EQ(issueError<sales::ENeraLikucio>({goodsLine(10, 16, 3.00)}),
               QStringLiteral("Nėra likučio prekės 10 - Padalinyje 1"));
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
-    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
-    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (IssueLotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (IssueLotState{0, 0, false}));
     EXPECT_TRUE(scripted_.asked.empty());
 }
 
@@ -323,7 +323,7 @@ TEST_F(StockIssueTest, ARefusedSaleBelowCostRaisesAndWritesNothing) {
     EXPECT_EQ(issueError<sales::EZemiauSavik>({goodsLine(10, 8, 1.00)}),
               QStringLiteral("Dokumento užrašymas nutraukiamas"));
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
-    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (IssueLotState{0, 0, false}));
 }
 
 TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
@@ -337,7 +337,7 @@ TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
     EXPECT_EQ(scripted_.texts(),
               QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
-    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (IssueLotState{0, 0, false}));
 }
 
 // Every lot row as field name (lower case) to its text, by document number.
@@ -449,16 +449,16 @@ TEST_F(StockIssueTest, GivingBackThenIssuingAgainLeavesLotsAndLinksAsTheyWere) {
         tx.commit();
     }
     EXPECT_EQ(links(dataFolder(), 100), issued);
-    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{5, 10.00, true}));
-    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{3, 7.20, false}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (IssueLotState{5, 10.00, true}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (IssueLotState{3, 7.20, false}));
     {
         db::Transaction tx;
         sales::GiveBackStock(dataFolder(), 100, 2);
         tx.commit();
     }
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
-    EXPECT_EQ(lotState(dataFolder(), 1), (LotState{0, 0, false}));
-    EXPECT_EQ(lotState(dataFolder(), 2), (LotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 1), (IssueLotState{0, 0, false}));
+    EXPECT_EQ(lotState(dataFolder(), 2), (IssueLotState{0, 0, false}));
 }
 
 TEST_F(StockIssueTest, LotsOfOneDocumentNumberButTwoKindsAreLinkedAndGivenBackApart) {

@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/ui_test_support.h"
+#include "support/qstring_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using testsupport::S;
 
 // Processes whose parent is this one.
 int childProcesses() {

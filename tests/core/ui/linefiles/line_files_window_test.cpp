@@ -8,6 +8,7 @@
 #include "core/ui/ui_test_support.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "support/qstring_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using testsupport::S;
 
 struct KindDef {
     core::LineFileKind kind;

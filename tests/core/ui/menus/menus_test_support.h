@@ -12,6 +12,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/ui/ui_test_support.h"
 #include "core/session_state.h"
+#include "support/qstring_text.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -25,8 +26,7 @@
 
 namespace menus_test {
 
-// Lithuanian text of a UTF-8 literal.
-inline QString S(const char *s) { return QString::fromUtf8(s); }
+using testsupport::S;
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "core/ui/ui_test_support.h"
 #include "core/session_state.h"
 #include "core/widgets/modules_panel.h"
+#include "support/qstring_text.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,8 +23,7 @@
 
 namespace lists_test {
 
-// Lithuanian text of a UTF-8 literal.
-inline QString S(const char *s) { return QString::fromUtf8(s); }
+using testsupport::S;
 
 // What a stand-in window was handed in its open request.
 struct Handed {

@@ -23,7 +23,7 @@ using ledger::GroupTurnoverRow;
 using ledger::TurnoverGrouping;
 using Kind = GroupTurnoverRow::Kind;
 
-struct Line {
+struct GroupLine {
     const char *account;
     int side;
     double amount;
@@ -59,9 +59,9 @@ protected:
         t.open();
         t.appendRecord({QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
     }
-    void post(int number, const char *date, const QList<Line> &lines) {
+    void post(int number, const char *date, const QList<GroupLine> &lines) {
         QList<core::OperationLine> out;
-        for (const Line &l : lines) {
+        for (const GroupLine &l : lines) {
             core::OperationLine o = reportbook::line({l.account, l.side, l.amount});
             o.Pkodas = QString::fromLatin1(l.department);
             o.Projekt = QString::fromLatin1(l.project);

@@ -46,7 +46,7 @@
 namespace {
 
 using purchases::TPirkimas;
-using F = purchases::LineField;
+using LF = purchases::LineField;
 
 class PurchaseWindowTest : public purchasetest::PurchaseFixture {
 protected:
@@ -136,18 +136,18 @@ TEST_F(PurchaseWindowTest, AnInvoiceTypedByKeyboardWithGoodsPickedAndSaved) {
     QTest::keyClick(w->Grid, Qt::Key_Plus);
     EXPECT_EQ(picked_, 1);
     ASSERT_EQ(w->lineModel()->rowCount(), 1);
-    EXPECT_EQ(w->Grid->displayText(0, F::Pavadinimas), "Varžtas");
-    EXPECT_EQ(w->Grid->displayText(0, F::Kaina), "2.00");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Pavadinimas), "Varžtas");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Kaina), "2.00");
     // Enter walks from the code to the quantity.
     QTest::keyClick(w->Grid, Qt::Key_Return);
-    EXPECT_EQ(w->Grid->currentIndex().column(), int(F::Kiekis));
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(LF::Kiekis));
     QTest::keyClick(w->Grid, Qt::Key_1);
     type(QStringLiteral("0"));
     key(Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->Grid->displayText(0, F::Kiekis), "10.00");
-    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "20.00");
-    EXPECT_EQ(w->Grid->currentIndex().column(), int(F::Kaina));
+    EXPECT_EQ(w->Grid->displayText(0, LF::Kiekis), "10.00");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Suma), "20.00");
+    EXPECT_EQ(w->Grid->currentIndex().column(), int(LF::Kaina));
     EXPECT_EQ(w->Edit4->text().trimmed(), "20.00");
     EXPECT_EQ(w->Edit5->text().trimmed(), "4.20");
     EXPECT_EQ(w->Edit6->text().trimmed(), "24.20");
@@ -222,7 +222,7 @@ TEST_F(PurchaseWindowTest, AStoredInvoiceShownReadOnlyCopiedAndNewOnTheRangeEnd)
     EXPECT_FALSE(w->Edit2->isReadOnly());
     EXPECT_FALSE(w->Box2->isChecked());
     EXPECT_EQ(w->lineModel()->rowCount(), 1);
-    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "20.00");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Suma), "20.00");
     EXPECT_TRUE(w->Label16->text().isEmpty());
 
     // "Naujas" with the allowed range ending yesterday: dated yesterday.
@@ -736,10 +736,10 @@ TEST_F(PurchaseWindowTest, TheLineTransferByKeys) {
     QTest::keyClick(t->LBox1, Qt::Key_Return);
     EXPECT_EQ(startedIn, QString());
     ASSERT_EQ(w->lineModel()->rowCount(), 2);
-    EXPECT_EQ(w->Grid->displayText(0, F::Kaina), "2.500");
-    EXPECT_EQ(w->Grid->displayText(0, F::Suma), "12.50");
-    EXPECT_EQ(w->Grid->displayText(1, F::Kaina), "1.234");
-    EXPECT_EQ(w->Grid->displayText(1, F::Suma), "2.47");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Kaina), "2.500");
+    EXPECT_EQ(w->Grid->displayText(0, LF::Suma), "12.50");
+    EXPECT_EQ(w->Grid->displayText(1, LF::Kaina), "1.234");
+    EXPECT_EQ(w->Grid->displayText(1, LF::Suma), "2.47");
     EXPECT_EQ(t->Memo1->toPlainText(), "Nerastas prekės kodas: 999");
     EXPECT_TRUE(t->isVisible());
     EXPECT_EQ(t->PageControl1->currentWidget(), t->Memo1);
@@ -775,7 +775,7 @@ TEST_F(PurchaseWindowTest, TheLineTransferByKeys) {
     ASSERT_EQ(t->LBox1->currentRow(), 2);
     QTest::keyClick(t->LBox1, Qt::Key_Return);
     ASSERT_EQ(w->lineModel()->rowCount(), 5);
-    EXPECT_EQ(w->Grid->displayText(4, F::Suma), "4.20");
+    EXPECT_EQ(w->Grid->displayText(4, LF::Suma), "4.20");
     EXPECT_FALSE(t->isVisible());
 }
 

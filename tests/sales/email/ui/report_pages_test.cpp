@@ -95,9 +95,9 @@ TEST(ReportPages, PicturesAndHtmlPerPage) {
     }
 }
 
-class ReportRun : public salestest::InvoiceFixture {};
+class ReportRunPages : public salestest::InvoiceFixture {};
 
-TEST_F(ReportRun, TwoInvoicesAsHtmlFiles) {
+TEST_F(ReportRunPages, TwoInvoicesAsHtmlFiles) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Pirkėjas"}});
     for (int n : {1, 2})
         addRow("pard1.db", {{"FaktNr", n}, {"FaktD", "2024.03.01"}, {"TpKodas", 5}, {"Suma", 10.0}, {"TPoz", "T"}});
@@ -119,7 +119,7 @@ TEST_F(ReportRun, TwoInvoicesAsHtmlFiles) {
 }
 
 // A measurement, run by hand: 200 marked invoices of 10 lines each.
-TEST_F(ReportRun, DISABLED_TwoHundredInvoicesTimed) {
+TEST_F(ReportRunPages, DISABLED_TwoHundredInvoicesTimed) {
     addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "Pirkėjas"}});
     addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21.0}});
     addRow("prekes.db", {{"PrKodas", 100}, {"PrPav", "Kėdė"}, {"Vienet", "vnt."}});

@@ -16,7 +16,7 @@
 namespace {
 
 using sales::LineField;
-using F = sales::LineField;
+using LF = sales::LineField;
 
 class LineGridViewsTest : public salestest::InvoiceFixture {
 protected:
@@ -46,8 +46,8 @@ TEST_F(LineGridViewsTest, ModelPassesTheItemModelTesterThroughItsOperations) {
     QAbstractItemModelTester tester(grid_.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     grid_->appendNewLine();
     grid_->sortByCode(true);
-    grid_->setData(grid_->index(1, int(F::Kiekis)), QStringLiteral("4"));
-    grid_->columnExit(1, F::Kiekis, false);
+    grid_->setData(grid_->index(1, int(LF::Kiekis)), QStringLiteral("4"));
+    grid_->columnExit(1, LF::Kiekis, false);
     prompter_.answers.push_back(core::Answer::Yes);
     grid_->deleteLine(0);
     grid_->reload();
@@ -58,14 +58,14 @@ TEST_F(LineGridViewsTest, ModelPassesTheItemModelTesterThroughItsOperations) {
 TEST_F(LineGridViewsTest, ViewShowsItsLayoutFormatted) {
     sales::LineGridView view(grid_.get(), sales::GridLayout::P2);
     view.resize(900, 300);
-    const QList<LineField> expect{F::Kodas, F::Pavadinimas, F::Vnt, F::Suma, F::Pvm, F::Pkodas, F::Pastaba,
-                                  F::GaliojaIki};
+    const QList<LineField> expect{LF::Kodas, LF::Pavadinimas, LF::Vnt, LF::Suma, LF::Pvm, LF::Pkodas, LF::Pastaba,
+                                  LF::GaliojaIki};
     EXPECT_EQ(view.shownFields(), expect);
     QHeaderView *h = view.horizontalHeader();
     for (int i = 0; i < expect.size(); ++i) EXPECT_EQ(h->logicalIndex(i), int(expect[i]));
-    EXPECT_TRUE(view.isColumnHidden(int(F::Kiekis)));
-    const QModelIndex sum = grid_->index(0, int(F::Suma));
-    auto *delegate = static_cast<QStyledItemDelegate *>(view.itemDelegateForColumn(int(F::Suma)));
+    EXPECT_TRUE(view.isColumnHidden(int(LF::Kiekis)));
+    const QModelIndex sum = grid_->index(0, int(LF::Suma));
+    auto *delegate = static_cast<QStyledItemDelegate *>(view.itemDelegateForColumn(int(LF::Suma)));
     EXPECT_EQ(delegate->displayText(QVariant(9.9), QLocale()), QStringLiteral("9.90"));
     EXPECT_DOUBLE_EQ(grid_->data(sum).toDouble(), 9.99);
 }
@@ -76,14 +76,14 @@ TEST_F(LineGridViewsTest, EnterOnTheLastStopAppendsWhileUnconfirmed) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.setFocus();
     QTest::keyRelease(&view, Qt::Key_Shift);  // the release that came with the focus
-    view.setCurrentIndex(grid_->index(2, int(F::Suma)));
+    view.setCurrentIndex(grid_->index(2, int(LF::Suma)));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(grid_->rowCount(), 4);
     EXPECT_EQ(view.currentIndex().row(), 3);
-    EXPECT_EQ(view.currentIndex().column(), int(F::Kodas));
+    EXPECT_EQ(view.currentIndex().column(), int(LF::Kodas));
 
     view.tabSettings.confirmed = true;
-    view.setCurrentIndex(grid_->index(3, int(F::Suma)));
+    view.setCurrentIndex(grid_->index(3, int(LF::Suma)));
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(grid_->rowCount(), 4);
 }
@@ -95,9 +95,9 @@ TEST_F(LineGridViewsTest, PickerKeysAreSwallowedAndHandedOn) {
         EXPECT_EQ(row, 1);
         opened << p;
     };
-    view.setCurrentIndex(grid_->index(1, int(F::Kodas)));
+    view.setCurrentIndex(grid_->index(1, int(LF::Kodas)));
     QTest::keyClick(&view, Qt::Key_Asterisk, Qt::NoModifier);
-    view.setCurrentIndex(grid_->index(1, int(F::Pvm)));
+    view.setCurrentIndex(grid_->index(1, int(LF::Pvm)));
     QTest::keyClick(&view, Qt::Key_Plus, Qt::NoModifier);
     EXPECT_EQ(opened, (QList<sales::LinePicker>{sales::LinePicker::StockAllDepartments, sales::LinePicker::VatCodes}));
     EXPECT_EQ(invoice_->lines().at(1).Pvm, 0);  // nothing typed into the cell
@@ -111,13 +111,13 @@ TEST_F(LineGridViewsTest, TypedCodeFillsTheLineOnLeavingOnlyOnce) {
         l.Pavadinimas = QStringLiteral("Užpildyta");
         return true;
     };
-    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));
-    grid_->setData(grid_->index(0, int(F::Kodas)), QStringLiteral("11"));
-    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    view.setCurrentIndex(grid_->index(0, int(LF::Kodas)));
+    grid_->setData(grid_->index(0, int(LF::Kodas)), QStringLiteral("11"));
+    view.setCurrentIndex(grid_->index(0, int(LF::Kiekis)));
     EXPECT_EQ(filled, 1);
     EXPECT_EQ(invoice_->lines().at(0).Pavadinimas, QStringLiteral("Užpildyta"));
-    view.setCurrentIndex(grid_->index(0, int(F::Kodas)));  // entered and left untouched
-    view.setCurrentIndex(grid_->index(0, int(F::Kiekis)));
+    view.setCurrentIndex(grid_->index(0, int(LF::Kodas)));  // entered and left untouched
+    view.setCurrentIndex(grid_->index(0, int(LF::Kiekis)));
     EXPECT_EQ(filled, 1);
 }
 
@@ -153,24 +153,24 @@ TEST(LineKeys, WindowKeysByColumnAndState) {
     const sales::LineKeyPress ctrlDel{Qt::Key_Delete, true, false}, ctrlIns{Qt::Key_Insert, true, false},
         padPlus{Qt::Key_Plus, false, true}, plus{Qt::Key_Plus, false, false}, del{Qt::Key_Delete, false, false};
     struct Case {
-        F field;
+        LF field;
         sales::LineKeyPress key;
         bool editable, goods;
         LineKey want;
     } cases[] = {
-        {F::Kodas, ctrlDel, true, false, LineKey::DeleteLine},
-        {F::Kiekis, ctrlDel, false, true, LineKey::None},
-        {F::Kodas, del, true, true, LineKey::None},
-        {F::Pastaba, ctrlIns, true, false, LineKey::LineTransfer},
-        {F::Pastaba, ctrlIns, false, false, LineKey::None},
-        {F::Kaina, padPlus, true, true, LineKey::PriceChooser},
-        {F::Kaina, padPlus, true, false, LineKey::None},
-        {F::Kaina, plus, true, true, LineKey::None},
-        {F::Kaina, padPlus, false, true, LineKey::None},
-        {F::Sutartis, padPlus, true, false, LineKey::ContractPicker},
-        {F::Pkodas, padPlus, true, false, LineKey::DepartmentList},
-        {F::Pkodas, plus, true, false, LineKey::None},
-        {F::Suma, padPlus, true, true, LineKey::None},
+        {LF::Kodas, ctrlDel, true, false, LineKey::DeleteLine},
+        {LF::Kiekis, ctrlDel, false, true, LineKey::None},
+        {LF::Kodas, del, true, true, LineKey::None},
+        {LF::Pastaba, ctrlIns, true, false, LineKey::LineTransfer},
+        {LF::Pastaba, ctrlIns, false, false, LineKey::None},
+        {LF::Kaina, padPlus, true, true, LineKey::PriceChooser},
+        {LF::Kaina, padPlus, true, false, LineKey::None},
+        {LF::Kaina, plus, true, true, LineKey::None},
+        {LF::Kaina, padPlus, false, true, LineKey::None},
+        {LF::Sutartis, padPlus, true, false, LineKey::ContractPicker},
+        {LF::Pkodas, padPlus, true, false, LineKey::DepartmentList},
+        {LF::Pkodas, plus, true, false, LineKey::None},
+        {LF::Suma, padPlus, true, true, LineKey::None},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sales::LineKeyFor(c.field, c.key, c.editable, c.goods), c.want)
@@ -183,10 +183,10 @@ TEST(LineLayouts, APrintLanguageTakesTheNameAndUnitPlaces) {
     o.costColumnShown = true;
     for (sales::GridLayout layout : {sales::GridLayout::Goods, sales::GridLayout::P3}) {
         const QList<sales::GridColumn> cols = sales::LayoutColumns(layout, o);
-        EXPECT_EQ(cols.at(1).field, F::PavKitaKalba);
+        EXPECT_EQ(cols.at(1).field, LF::PavKitaKalba);
         EXPECT_EQ(cols.at(1).widthChars, layout == sales::GridLayout::P3 ? 36 : 27);
-        EXPECT_EQ(cols.at(2).field, F::VntKitaKalba);
-        for (const sales::GridColumn &c : cols) EXPECT_NE(c.field, F::Pavadinimas);
+        EXPECT_EQ(cols.at(2).field, LF::VntKitaKalba);
+        for (const sales::GridColumn &c : cols) EXPECT_NE(c.field, LF::Pavadinimas);
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(LineGridViewsTest, TheEmptyGridBeginsItsFirstLineByEveryKeyAndKeepsTheTyp
         view.setFocus();
         QTest::keyClick(QApplication::focusWidget(), c.key);
         ASSERT_EQ(grid_->rowCount(), 1);
-        EXPECT_EQ(view.currentIndex().column(), int(F::Kodas));
+        EXPECT_EQ(view.currentIndex().column(), int(LF::Kodas));
         if (c.key != Qt::Key_2) QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("001"));
         auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());

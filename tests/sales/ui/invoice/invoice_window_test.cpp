@@ -25,7 +25,7 @@
 namespace {
 
 using sales::TPardavimas;
-using F = sales::LineField;
+using LF = sales::LineField;
 
 class InvoiceWindow : public salestest::InvoiceFixture {
 protected:
@@ -60,21 +60,21 @@ TEST_F(InvoiceWindow, CarriesTheSystemNamesAndShowsTheInvoice) {
     EXPECT_EQ(w->EditPirkejoPav->text(), "UAB Vienas");
     EXPECT_TRUE(w->Edit1->isReadOnly());
     EXPECT_EQ(w->LinesGrid[0]->model()->rowCount(), 1);
-    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Pavadinimas), "Varžtas");
-    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Kiekis), "3.000");  // quantity decimals
-    EXPECT_EQ(w->LinesGrid[0]->displayText(0, F::Kaina), "2.00");
-    EXPECT_TRUE(w->LinesGrid[0]->isColumnHidden(int(F::Proc)));  // per cent hidden on the first page
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, LF::Pavadinimas), "Varžtas");
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, LF::Kiekis), "3.000");  // quantity decimals
+    EXPECT_EQ(w->LinesGrid[0]->displayText(0, LF::Kaina), "2.00");
+    EXPECT_TRUE(w->LinesGrid[0]->isColumnHidden(int(LF::Proc)));  // per cent hidden on the first page
     w->TabbedNote->setCurrentIndex(2);
-    EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(int(F::Proc)));
+    EXPECT_FALSE(w->LinesGrid[2]->isColumnHidden(int(LF::Proc)));
     EXPECT_TRUE(w->SBtn5->isHidden());
     EXPECT_EQ(w->recordFormName(), "Pardavimas");
     const QString sign = core::companySettings().currencySign;
     ASSERT_FALSE(sign.isEmpty());
     for (sales::LineGridView *g : {w->LinesGrid[0], w->LinesGrid[3], w->ProfitGrid, w->WeightGrid}) {
-        EXPECT_EQ(g->model()->headerData(int(F::Kaina), Qt::Horizontal).toString(), "Kaina " + sign);
-        EXPECT_EQ(g->model()->headerData(int(F::Suma), Qt::Horizontal).toString(), "Suma " + sign);
+        EXPECT_EQ(g->model()->headerData(int(LF::Kaina), Qt::Horizontal).toString(), "Kaina " + sign);
+        EXPECT_EQ(g->model()->headerData(int(LF::Suma), Qt::Horizontal).toString(), "Suma " + sign);
     }
-    EXPECT_EQ(w->LinesGrid[0]->model()->headerData(int(F::Kiekis), Qt::Horizontal).toString(), "Kiekis");
+    EXPECT_EQ(w->LinesGrid[0]->model()->headerData(int(LF::Kiekis), Qt::Horizontal).toString(), "Kiekis");
 }
 
 TEST_F(InvoiceWindow, TheSixLinePagesShowTheirLayoutsOverOneModel) {
@@ -89,16 +89,16 @@ TEST_F(InvoiceWindow, TheSixLinePagesShowTheirLayoutsOverOneModel) {
     sales::LineGridView *views[] = {w->LinesGrid[0], w->LinesGrid[1], w->LinesGrid[2],
                                     w->LinesGrid[3], w->ProfitGrid,    w->WeightGrid};
     for (int i = 0; i < 6; ++i) {
-        QList<F> expect;
+        QList<LF> expect;
         for (const sales::GridColumn &c : sales::LayoutColumns(layouts[i], o)) expect << c.field;
         EXPECT_EQ(views[i]->shownFields(), expect) << i;
         EXPECT_EQ(views[i]->model(), w->lineModel()) << i;
-        for (int c = 0; c < int(F::Count); ++c) EXPECT_EQ(views[i]->isColumnHidden(c), !expect.contains(F(c))) << i;
+        for (int c = 0; c < int(LF::Count); ++c) EXPECT_EQ(views[i]->isColumnHidden(c), !expect.contains(LF(c))) << i;
     }
-    EXPECT_TRUE(w->LinesGrid[0]->shownFields().contains(F::IStraipsnis));
+    EXPECT_TRUE(w->LinesGrid[0]->shownFields().contains(LF::IStraipsnis));
     // The currency-signed titles fit their columns.
-    const QString price = w->lineModel()->headerData(int(F::Kaina), Qt::Horizontal).toString();
-    EXPECT_GT(w->LinesGrid[0]->columnWidth(int(F::Kaina)),
+    const QString price = w->lineModel()->headerData(int(LF::Kaina), Qt::Horizontal).toString();
+    EXPECT_GT(w->LinesGrid[0]->columnWidth(int(LF::Kaina)),
               w->LinesGrid[0]->horizontalHeader()->fontMetrics().horizontalAdvance(price));
     EXPECT_EQ(w->ProfitGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
     // Paging through the invoices shows each one's lines.
@@ -125,7 +125,7 @@ TEST_F(InvoiceWindow, LinesTypedInTheGridRecomputeAndMarkTheInvoiceChanged) {
     g->setFocus();
     QTest::keyRelease(g, Qt::Key_Shift);  // the release that came with the focus
     // Entering a cell opens its editor, as in a data grid, with the number as the company shows it.
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kiekis)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kiekis)));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "3.000");
@@ -137,12 +137,12 @@ TEST_F(InvoiceWindow, LinesTypedInTheGridRecomputeAndMarkTheInvoiceChanged) {
     EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kiekis, 5);
     EXPECT_EQ(recomputed, 1);
     EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, 10);
-    EXPECT_EQ(g->displayText(0, F::Suma), "10.00");
+    EXPECT_EQ(g->displayText(0, LF::Suma), "10.00");
     EXPECT_TRUE(w->model().changed);
     EXPECT_FALSE(w->SBtn5->isHidden());
     EXPECT_TRUE(w->TotalLabel->text().startsWith("Suma: 10.00")) << w->TotalLabel->text().toStdString();
     // Enter walked on from the quantity.
-    EXPECT_EQ(g->currentIndex().column(), int(F::Kaina));
+    EXPECT_EQ(g->currentIndex().column(), int(LF::Kaina));
 
     // A posted invoice's grids take nothing.
     w->SBtn3->click();
@@ -155,7 +155,7 @@ TEST_F(InvoiceWindow, PickerKeysOpenTheSharedPickListAndThePickFillsTheLine) {
     auto w = open(1);
     w->show();
     sales::LineGridView *g = w->LinesGrid[0];
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Pvm)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Pvm)));
     QTest::keyClick(g, Qt::Key_Plus);
     EXPECT_EQ(core::pickListWindow().kind(), 12);
     EXPECT_EQ(core::pickListWindow().target(), g);
@@ -168,7 +168,7 @@ TEST_F(InvoiceWindow, PickerKeysOpenTheSharedPickListAndThePickFillsTheLine) {
     // The open cell editor passes the picker key to the grid and keeps its text.
     QApplication::setActiveWindow(w.get());
     g->setFocus();
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::IStraipsnis)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::IStraipsnis)));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Plus);
@@ -177,7 +177,7 @@ TEST_F(InvoiceWindow, PickerKeysOpenTheSharedPickListAndThePickFillsTheLine) {
     core::pickListWindow().hide();
     core::PutPickedValue(g, "6110");
     EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Fondas)));  // leaving commits nothing stale
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Fondas)));  // leaving commits nothing stale
     EXPECT_EQ(w->model().lines().at(0).Istraipsnis, "6110");
     core::destroyPickListWindow();
 }
@@ -303,14 +303,14 @@ TEST_F(InvoiceWindow, CtrlDeleteAsksAndDeletesTheCurrentLineEvenFromItsEditor) {
     ASSERT_EQ(w->model().lines().size(), 2);
 
     prompter_.answers = {core::Answer::No};
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kodas)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kodas)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(w->model().lines().size(), 2);
     EXPECT_EQ(prompter_.asked.size(), 1u);
 
     // From the open cell editor: the editor's text does not come back.
     prompter_.answers = {core::Answer::Yes};
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kiekis)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kiekis)));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Delete, Qt::ControlModifier);
@@ -325,7 +325,7 @@ TEST_F(InvoiceWindow, CtrlDeleteAsksAndDeletesTheCurrentLineEvenFromItsEditor) {
     auto posted = open(2);
     posted->show();
     sales::LineGridView *pg = posted->LinesGrid[0];
-    pg->setCurrentIndex(posted->lineModel()->index(0, int(F::Kodas)));
+    pg->setCurrentIndex(posted->lineModel()->index(0, int(LF::Kodas)));
     const size_t asked = prompter_.asked.size();
     QTest::keyClick(pg, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(prompter_.asked.size(), asked);
@@ -340,7 +340,7 @@ TEST_F(InvoiceWindow, KeypadPlusOpensThePriceChooserAndTheDepartmentListCtrlInse
     g->setFocus();
     QTest::keyRelease(g, Qt::Key_Shift);
 
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kaina)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
     QCoreApplication::processEvents();
     ASSERT_EQ(opened.requests.size(), 1u);
@@ -350,8 +350,8 @@ TEST_F(InvoiceWindow, KeypadPlusOpensThePriceChooserAndTheDepartmentListCtrlInse
     EXPECT_TRUE(w->model().changed);
 
     // The main keyboard's '+' is typed into the price as before.
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kodas)));
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Kaina)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kodas)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_Plus);
@@ -359,7 +359,7 @@ TEST_F(InvoiceWindow, KeypadPlusOpensThePriceChooserAndTheDepartmentListCtrlInse
     EXPECT_EQ(editor->text(), "+");
     QTest::keyClick(editor, Qt::Key_Escape);
 
-    g->setCurrentIndex(w->lineModel()->index(0, int(F::Pkodas)));
+    g->setCurrentIndex(w->lineModel()->index(0, int(LF::Pkodas)));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(core::pickListWindow().kind(), 16);
     EXPECT_EQ(core::pickListWindow().target(), g);
@@ -377,18 +377,18 @@ TEST_F(InvoiceWindow, APrintLanguageShowsTheNameAndUnitInItInstead) {
     auto w = open(1);
     w->show();
     sales::LineGridView *g = w->LinesGrid[0];
-    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::Pavadinimas, F::Vnt}));
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<LF>{LF::Pavadinimas, LF::Vnt}));
     w->EditKalba->setText("3");
     w->Edit15Exit();
-    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::PavKitaKalba, F::VntKitaKalba}));
-    EXPECT_FALSE(g->isColumnHidden(int(F::PavKitaKalba)));
-    EXPECT_TRUE(g->isColumnHidden(int(F::Pavadinimas)));
-    EXPECT_EQ(g->displayText(0, F::PavKitaKalba), "Schraube");
-    EXPECT_EQ(g->displayText(0, F::VntKitaKalba), "St");
-    EXPECT_EQ(w->LinesGrid[2]->shownFields().at(1), F::PavKitaKalba);  // page P3 alike
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<LF>{LF::PavKitaKalba, LF::VntKitaKalba}));
+    EXPECT_FALSE(g->isColumnHidden(int(LF::PavKitaKalba)));
+    EXPECT_TRUE(g->isColumnHidden(int(LF::Pavadinimas)));
+    EXPECT_EQ(g->displayText(0, LF::PavKitaKalba), "Schraube");
+    EXPECT_EQ(g->displayText(0, LF::VntKitaKalba), "St");
+    EXPECT_EQ(w->LinesGrid[2]->shownFields().at(1), LF::PavKitaKalba);  // page P3 alike
     w->EditKalba->setText("0");
     w->Edit15Exit();
-    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<F>{F::Pavadinimas, F::Vnt}));
+    EXPECT_EQ(g->shownFields().mid(1, 2), (QList<LF>{LF::Pavadinimas, LF::Vnt}));
 }
 
 TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
