@@ -101,13 +101,20 @@ StocktakingAct::~StocktakingAct() = default;
 QString StocktakingAct::tableName() const { return table_->name(); }
 
 void StocktakingAct::writeAll() {
-    const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
-    const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+    table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const ActRow &r = rows_[size_t(i)];
-        v << r.Nr << (r.Kodas ? QVariant(*r.Kodas) : QVariant()) << text(r.Pavadinimas) << text(r.Mvnt) << opt(r.Kaina)
-          << opt(r.Kiekis) << opt(r.Suma) << opt(r.FaktKiekis) << opt(r.FaktSuma) << text(r.Pastaba)
-          << (r.Poz ? QVariant(1) : QVariant());
+        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
+        v.integer(r.Nr);
+        r.Kodas ? v.integer(*r.Kodas) : v.null();
+        text(r.Pavadinimas);
+        text(r.Mvnt);
+        v.real(r.Kaina);
+        v.real(r.Kiekis);
+        v.real(r.Suma);
+        v.real(r.FaktKiekis);
+        v.real(r.FaktSuma);
+        text(r.Pastaba);
+        r.Poz ? v.integer(1) : v.null();
     });
 }
 

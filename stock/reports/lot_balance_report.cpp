@@ -681,13 +681,21 @@ void StockLotBalanceReport::Calculate(core::WorkProgress *progress) {
         total_ = b.grand;
     }
     table_ = std::make_unique<ReportWorkTable>(p_.workFolder, QStringLiteral("atasklik"), atasklikDef());
-    const auto opt = [](const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); };
-    const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    table_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+    table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const AtasklikRow &r = rows_[size_t(i)];
-        v << QVariant(i + 1) << (r.Kodas ? QVariant(*r.Kodas) : QVariant()) << text(r.Pavadinimas) << text(r.Mvnt)
-          << opt(r.Kiekis) << opt(r.Kaina) << opt(r.Suma) << QVariant() << text(r.Data) << text(r.Artikulas)
-          << text(r.Paieska) << text(r.GaliojaIki);
+        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
+        v.integer(i + 1);
+        r.Kodas ? v.integer(*r.Kodas) : v.null();
+        text(r.Pavadinimas);
+        text(r.Mvnt);
+        v.real(r.Kiekis);
+        v.real(r.Kaina);
+        v.real(r.Suma);
+        v.null();
+        text(r.Data);
+        text(r.Artikulas);
+        text(r.Paieska);
+        text(r.GaliojaIki);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "stock/reports/cost_balance_purchases.h"
 #include "stock/reports/sale_links.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -163,13 +164,27 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
     DocLineReader movements(f, DocFamily::Movements, range, p_.date, false);
     DocLineReader writeOffs(f, DocFamily::WriteOffs, range, p_.date, false);
 
-    PriceBalances b;
+    // The balances as PriceBalances holds them, (group, code, price) in
+    // order: the goods come in rising code order, so each item's prices are
+    // summed on their own (in the order added, as there) and the items put
+    // in group order at the end.
+    using Balance = std::pair<std::tuple<int, int, double>, PriceBalances::Row>;
+    std::vector<Balance> work;
+    std::vector<std::pair<double, double>> prices;  // an item's price and quantity, by price
+    const double limit = purchasePriceThreshold(p_.decimals.quantity);
     scope.progress().start(QStringLiteral("Skaičiuojame pirkimus..."), qint64(goods.size()));
     qint64 done = 0;
     for (const PpGoods &g : goods) {
         if (scope.stepAndCancelled(++done))
             return;
-        const auto add = [&](double price, double q) { b.add(g.group, g.code, price, q, g.name, g.unit); };
+        prices.clear();
+        const auto add = [&](double price, double q) {
+            auto it = std::lower_bound(prices.begin(), prices.end(), price,
+                                       [](const std::pair<double, double> &e, double p) { return e.first < p; });
+            if (it == prices.end() || price < it->first)
+                it = prices.insert(it, {price, 0.0});
+            it->second += q;
+        };
         for (const DocLine &l : purchases.linesOf(g.code)) {
             if (l.headMark == MarkBlank || l.department() != d)
                 continue;
@@ -194,14 +209,25 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
                 continue;
             add(l.price, -l.quantity);
         }
+        // The small rows go as PriceBalances::dropSmall drops them.
+        for (const auto &[price, quantity] : prices)
+            if (!(quantity < limit * (1 - 1e-9)))
+                work.push_back({{g.group, g.code, price}, {quantity, g.name, g.unit}});
     }
-    b.dropSmall(p_.decimals.quantity);
+    std::stable_sort(work.begin(), work.end(), [](const Balance &a, const Balance &b) {
+        return std::tie(std::get<0>(a.first), std::get<1>(a.first)) <
+               std::tie(std::get<0>(b.first), std::get<1>(b.first));
+    });
 
     // At6001 as the passes leave it, then the result by groups.
-    std::vector<std::pair<std::tuple<int, int, double>, PriceBalances::Row>> work(b.rows().begin(), b.rows().end());
-    work_->replaceRows(qint64(work.size()), [&](qint64 i, QVariantList &v) {
+    work_->writeRows(qint64(work.size()), [&](qint64 i, WorkTableRow &v) {
         const auto &[key, row] = work[size_t(i)];
-        v << std::get<0>(key) << std::get<1>(key) << std::get<2>(key) << row.quantity << row.name << row.unit;
+        v.integer(std::get<0>(key));
+        v.integer(std::get<1>(key));
+        v.real(std::get<2>(key));
+        v.real(row.quantity);
+        v.text(row.name);
+        v.text(row.unit);
     });
     double grand = 0;
     for (size_t i = 0; i < work.size();) {
@@ -238,16 +264,27 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
             rows_.push_back(r);
         }
     }
-    const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    result_->replaceRows(qint64(rows_.size()), [&](qint64 i, QVariantList &v) {
+    result_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const At600aRow &r = rows_[size_t(i)];
+        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
+        v.integer(r.PrGrupe);
         if (r.separator()) {
-            v << r.PrGrupe << 0 << 0 << QVariant() << QVariant() << QVariant() << QVariant() << QVariant() << QVariant()
-              << QVariant() << QVariant();
+            v.integer(0);
+            v.integer(0);
+            for (int c = 0; c < 8; ++c)
+                v.null();
             return;
         }
-        v << r.PrGrupe << r.PrKodas << r.EilNr << r.Kaina << text(r.Pavadinimas) << text(r.Vnt) << r.Kiekis << r.Suma
-          << text(r.PrKodasTxt) << text(r.PrKainaTxt) << text(r.PrKiekisTxt);
+        v.integer(r.PrKodas);
+        v.integer(r.EilNr);
+        v.real(r.Kaina);
+        text(r.Pavadinimas);
+        text(r.Vnt);
+        v.real(r.Kiekis);
+        v.real(r.Suma);
+        text(r.PrKodasTxt);
+        text(r.PrKainaTxt);
+        text(r.PrKiekisTxt);
     });
     total_ = grand;
 }
