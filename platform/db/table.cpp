@@ -172,6 +172,12 @@ struct Table::Impl : CursorWatch, ReadStream {
     CompiledFilter filterSql;
     QByteArray baseSql;
     QVariantList baseBinds;
+    struct {
+        bool valid = false;
+        int index = -1;
+        qsizetype start = 0, end = 0;
+        QByteArray filter;
+    } baseShape;  // what baseSql was made for
 
     // Position.
     Page page;
@@ -182,6 +188,10 @@ struct Table::Impl : CursorWatch, ReadStream {
     // none: while it lasts no other process can have changed the rows.
     quint64 pageEpoch = 0;
     int nextLimit = 8;
+    // The page ends the order: it was read in the running write transaction
+    // with fewer rows than asked for, so no row can follow it (no other
+    // station writes meanwhile, and a write of this one marks it stale).
+    bool lastPage = false;
 
     // A walk reads its rows from the page statement while it runs: the
     // cursor stands on the statement's row, and a field is read from it when
@@ -317,6 +327,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     void becomeLive(sqlite3_stmt *st) {
         live.st = st;
         isLive = true;
+        lastPage = false;
         page.clear();
         pos = -1;
         pendingLast = false;
@@ -682,6 +693,7 @@ struct Table::Impl : CursorWatch, ReadStream {
         ordBwd += desc ? "_rid" : "_rid DESC";
         rangeStart.clear();
         rangeEnd.clear();
+        baseShape.valid = false;
         rebuildBase();
     }
 
@@ -817,6 +829,17 @@ struct Table::Impl : CursorWatch, ReadStream {
     // The range's and filter's condition; the prepared reads stay while its
     // text does (a new range of the same length binds other values only).
     void rebuildBase() {
+        // A range of the same shape as before (a goods item's after
+        // another's) binds other values only.
+        const bool sameShape = baseShape.valid && baseShape.index == index &&
+                               baseShape.start == rangeStart.size() && baseShape.end == rangeEnd.size() &&
+                               baseShape.filter == filterSql.sql;
+        if (sameShape) {
+            baseBinds.clear();
+            baseBinds << rangeStart << rangeEnd << filterSql.binds;
+            return;
+        }
+        baseShape = {true, index, rangeStart.size(), rangeEnd.size(), filterSql.sql};
         const QByteArray oldSql = baseSql;
         baseSql.clear();
         baseBinds.clear();
@@ -1042,6 +1065,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     void take(Page &p, int at) {
         pendingLast = false;
         needFirst = false;
+        lastPage = false;
         std::swap(page, p);
         pos = at;
         pageOld = false;
@@ -1053,6 +1077,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     void setEmpty() {
         pendingLast = false;
         needFirst = false;
+        lastPage = false;
         page.clear();
         pageEpoch = 0;
         pos = -1;
@@ -1089,7 +1114,9 @@ struct Table::Impl : CursorWatch, ReadStream {
         stale = false;
         if (fetch(Mode::First, &p, 8) == 0)
             return setEmpty();
+        const bool whole = p.rows() < 8;
         take(p, 0);
+        lastPage = whole && pageEpoch != 0;
         nextLimit = 32;
     }
 
@@ -1113,6 +1140,10 @@ struct Table::Impl : CursorWatch, ReadStream {
             bofFlag = false;
             return;
         }
+        if (lastPage && !stale && !pageOld && pageEpoch == Session::get().heldEpoch()) {
+            eofFlag = true;
+            return;
+        }
         stale = false;
         // The first pages are read whole (no lock held between calls); a
         // walk past them reads its later pages live.
@@ -1126,7 +1157,9 @@ struct Table::Impl : CursorWatch, ReadStream {
                 eofFlag = true;
                 return;
             }
+            const bool whole = spare.rows() < nextLimit;
             take(spare, 0);
+            lastPage = whole && pageEpoch != 0;
         }
         nextLimit = std::min(nextLimit * 4, kMaxPage);
     }
