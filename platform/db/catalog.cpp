@@ -336,6 +336,7 @@ bool storedAsIs(const FieldDef &of, const FieldDef &nf) {
 void vacuumFolder(const FolderUse &fu) {
     if (inTransaction())
         return;  // space is given back at the next pack outside a transaction
+    Session::get().settleStreams();  // a running read would refuse the vacuum
     Session::get().exec("VACUUM \"" + fu.alias().toUtf8() + '"');
 }
 
@@ -1057,6 +1058,7 @@ void Folder::snapshot(const QString &folder, const QString &targetFile) {
     FolderUse fu(folder, false);
     if (!fu.hasCatalog())
         fail(ErrorCode::NoSuchTable, QStringLiteral("No tables in %1").arg(folder));
+    Session::get().settleStreams();  // a running read would refuse the vacuum
     Stmt st("VACUUM " + quoteIdent(fu.alias()) + " INTO ?1");
     st.bindText(1, QFileInfo(targetFile).absoluteFilePath());
     st.run();

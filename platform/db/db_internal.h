@@ -197,7 +197,15 @@ public:
     void addStream(ReadStream *r) { streams_.push_back(r); }
     void removeStream(ReadStream *r);
     void settleStreams();
-    qint64 streamsSettled() const { return streamsSettled_; }
+    qint64 streamsSettled() const { return streamsSettled_; }  // Query streams only
+    // Cursors standing inside a running page statement (a walk reads its rows
+    // from the statement): settled with the streams, and also once the
+    // program's event loop has run for a moment, so that no read lock
+    // outlives the work that took it (another station's commit waits for it).
+    void addLiveRead(ReadStream *r);
+    void removeLiveRead(ReadStream *r);
+    void settleLiveReads();
+    bool anyLiveRead() const { return !liveReads_.empty(); }
     void unwatch(CursorWatch *w);
     void markAllStale();
     void levelEnded(int level, bool committed);
@@ -239,6 +247,8 @@ private:
     std::vector<Attached> attached_;
     std::vector<ReadStream *> streams_;
     qint64 streamsSettled_ = 0;
+    std::vector<ReadStream *> liveReads_;
+    bool idleSettleDue_ = false;  // a settle of the live reads waits for the event loop
     struct Idle {
         QByteArray sql;
         sqlite3_stmt *st = nullptr;

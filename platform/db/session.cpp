@@ -3,9 +3,12 @@
 #include "platform/db/db_internal.h"
 #include "platform/db/memory_journals.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 #include <sys/stat.h>
@@ -413,12 +416,50 @@ void Session::settleStreams() {
         r->toBuffer();
         ++streamsSettled_;
     }
+    settleLiveReads();
+}
+
+namespace {
+// A cursor left inside its page (a loop that stopped early, a window
+// showing its record) holds the catalog's read lock; the event loop lets it
+// go a moment after the work returned to it.
+constexpr int kIdleSettleMs = 200;
+}  // namespace
+
+void Session::addLiveRead(ReadStream *r) {
+    liveReads_.push_back(r);
+    if (idleSettleDue_)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    idleSettleDue_ = true;
+    QTimer::singleShot(kIdleSettleMs, app, [] {
+        if (!Session::active())
+            return;
+        Session &s = Session::get();
+        s.idleSettleDue_ = false;
+        s.settleLiveReads();
+    });
+}
+
+void Session::removeLiveRead(ReadStream *r) {
+    auto it = std::find(liveReads_.begin(), liveReads_.end(), r);
+    if (it != liveReads_.end())
+        liveReads_.erase(it);
+}
+
+void Session::settleLiveReads() {
+    const std::vector<ReadStream *> running = liveReads_;
+    for (ReadStream *r : running)
+        r->toBuffer();
 }
 
 int Session::step(sqlite3_stmt *st, bool restartable) {
     // Only a statement's first step writes or ends a transaction (a stream's
     // later steps come here too).
-    if (restartable && !streams_.empty() && (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
+    if (restartable && (!streams_.empty() || !liveReads_.empty()) &&
+        (!sqlite3_stmt_readonly(st) || controlsTransaction(st)))
         settleStreams();
     for (;;) {
         gaveUp_ = false;

@@ -20,6 +20,8 @@ using namespace detail;
 namespace {
 
 constexpr int kMaxPage = 2048;
+// Pages from this size on are walked live (see Table::Impl::Live).
+constexpr int kLivePage = 512;
 // The key column value of a blank number (blankKey).
 constexpr double kBlankNumberKey = -1e308;
 constexpr int kRecordLockRetryMs = 250;
@@ -35,6 +37,31 @@ QString textOf(const char *p, int len) {
     for (int i = 0; i < len; ++i)
         any |= static_cast<unsigned char>(p[i]);
     return any < 0x80 ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len);
+}
+
+// A field of the current row as read: from a page cell or from the running
+// statement's row.
+struct CellView {
+    int type = SQLITE_NULL;
+    qint64 i = 0;
+    double d = 0;
+    const char *p = nullptr;
+    int len = 0;
+};
+
+QVariant variantOf(const CellView &c) {
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return QVariant(c.i);
+    case SQLITE_FLOAT:
+        return QVariant(c.d);
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(c.p, c.len));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(c.p, c.len));
+    default:
+        return QVariant();
+    }
 }
 
 }  // namespace
@@ -98,7 +125,7 @@ QStringList indexColumns(const FolderUse &fu, const TableInfo &info, int idx) {
 
 }  // namespace
 
-struct Table::Impl : CursorWatch {
+struct Table::Impl : CursorWatch, ReadStream {
     Table *owner = nullptr;
     QString folder, name, key;
     OpenMode mode = OpenMode::Shared;
@@ -135,6 +162,8 @@ struct Table::Impl : CursorWatch {
         bool numeric;
     };
     std::vector<KeyedCol> keyedCols;  // page columns read from key columns
+    std::vector<int> colOf;           // per field: its column in the select, -1 when not read
+    std::vector<char> keyedField;     // per field: read from a key column
     QHash<int, QByteArray> sqlCache;
 
     // Range and filter.
@@ -143,6 +172,12 @@ struct Table::Impl : CursorWatch {
     CompiledFilter filterSql;
     QByteArray baseSql;
     QVariantList baseBinds;
+    struct {
+        bool valid = false;
+        int index = -1;
+        qsizetype start = 0, end = 0;
+        QByteArray filter;
+    } baseShape;  // what baseSql was made for
 
     // Position.
     Page page;
@@ -153,6 +188,36 @@ struct Table::Impl : CursorWatch {
     // none: while it lasts no other process can have changed the rows.
     quint64 pageEpoch = 0;
     int nextLimit = 8;
+    // The page ends the order: it was read in the running write transaction
+    // with fewer rows than asked for, so no row can follow it (no other
+    // station writes meanwhile, and a write of this one marks it stale).
+    bool lastPage = false;
+
+    // A walk reads its rows from the page statement while it runs: the
+    // cursor stands on the statement's row, and a field is read from it when
+    // asked for (no copy of rows nor of fields nobody reads). Anything else
+    // than a step or a field read first settles the cursor: the current row
+    // and the rest of the running statement's rows become the page, as a
+    // page read whole would have been. So do a write or a transaction
+    // statement of this connection, and the event loop a moment after the
+    // work returned to it (the statement holds the catalog's read lock).
+    struct Live {
+        sqlite3_stmt *st = nullptr;  // one of readSts
+        Mode mode = Mode::First;     // First, or After (a keyset seek)
+        int equal = -1;              // the keyset seek running
+        int left = 0;                // rows the page may still give
+        int got = 0;                 // rows given so far
+        Page anchor;                 // the row the keyset seeks start from
+        quint64 epoch = 0;           // Session::heldEpoch at the start
+    } live;
+    bool isLive = false;
+    // A walk went past the last row of a live page: the cursor still stands
+    // on the last record, read again when asked for.
+    bool pendingLast = false;
+    // A range or filter was set (or the table opened): the cursor stands on
+    // the first record, read when first needed (a first() right after reads
+    // it once).
+    bool needFirst = false;
 
     // Editing.
     State state = State::Inactive;
@@ -172,6 +237,276 @@ struct Table::Impl : CursorWatch {
     QHash<QByteArray, sqlite3_stmt *> updateSts;
 
     ~Impl() override { closeAll(); }
+
+    // ------------------------------------------------------------ live page
+
+    // The statement's row into the page: the row and, with rest, the rows
+    // the running statement still has for this page (bounded by the page's
+    // limit); then the statement is reset and the cursor walks the page.
+    void materialize(bool rest) {
+        sqlite3_stmt *st = live.st;
+        page.clear();
+        page.width = 1 + int(info.def.fields.size());
+        addRow(&page, st);
+        int rc = SQLITE_DONE;
+        if (rest) {
+            while (live.left > 0 && (rc = Session::get().step(st, false)) == SQLITE_ROW) {
+                addRow(&page, st);
+                --live.left;
+            }
+        }
+        endLive();
+        pos = 0;
+        pageOld = false;
+        pageEpoch = live.epoch;
+        // A failure of the rest keeps the rows read; the next move reads on
+        // from the last of them.
+        (void)rc;
+    }
+
+    void endLive() {
+        sqlite3_reset(live.st);
+        sqlite3_clear_bindings(live.st);
+        live.st = nullptr;
+        isLive = false;
+        if (Session::active())
+            Session::get().removeLiveRead(this);
+    }
+
+    // Called before this connection writes or ends a transaction, and from
+    // the event loop: the rows come into the page and the statement goes.
+    void toBuffer() override {
+        if (isLive)
+            materialize(true);
+    }
+
+    // Any operation but a step and a field read starts here; rest: the
+    // rest of the running statement's rows are read into the page too (a
+    // walk goes on from them), else only the current row is kept.
+    void settle(bool rest = true, bool position = true) {
+        if (isLive) {
+            materialize(rest);
+            return;
+        }
+        if (needFirst) {
+            if (position)
+                first();
+            return;
+        }
+        if (pendingLast) {
+            pendingLast = false;
+            Page a;
+            if (fetch(Mode::Last, &a, 1) > 0) {
+                std::swap(page, a);
+                pos = 0;
+                pageOld = false;
+                pageEpoch = Session::get().heldEpoch();
+            }
+        }
+    }
+
+    // Positions on the first record when next needed.
+    void deferFirst() {
+        settle(false, false);
+        page.clear();
+        pos = -1;
+        pendingLast = false;
+        needFirst = true;
+        stale = false;
+        pageOld = false;
+        eofFlag = bofFlag = false;
+    }
+
+    // The row just stepped to is current.
+    void onLiveRow() {
+        ++live.got;
+        if (--live.left == 0)
+            materialize(false);  // the page's last row: the statement is done
+    }
+
+    void becomeLive(sqlite3_stmt *st) {
+        live.st = st;
+        isLive = true;
+        lastPage = false;
+        page.clear();
+        pos = -1;
+        pendingLast = false;
+        pageOld = false;
+        stale = false;
+        eofFlag = bofFlag = false;
+        Session::get().addLiveRead(this);
+    }
+
+    // Steps a statement just bound for the first time; true with a row.
+    bool firstStep(sqlite3_stmt *st) {
+        Session &s = Session::get();
+        const int rc = s.step(st, true);
+        if (rc == SQLITE_ROW)
+            return true;
+        const int code = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(s.db());
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (code != SQLITE_OK)
+            s.throwSql(code, QStringLiteral("Reading %1").arg(name));
+        return false;
+    }
+
+    // A read statement of this cursor, taken and kept as reader() does.
+    sqlite3_stmt *rawReader(int ck, const QByteArray &sql) {
+        auto it = readSts.constFind(ck);
+        sqlite3_stmt *st = it != readSts.constEnd() ? *it : nullptr;
+        if (!st) {
+            st = Session::get().take(sql);
+            readSts.insert(ck, st);
+        }
+        return st;
+    }
+
+    // Opens the keyset seek `equal` of the live page from its anchor; true
+    // when it has a row (the cursor then stands on it).
+    bool openSeek(int equal) {
+        sqlite3_stmt *s = rawReader(100000 + int(Mode::After) * 64 + equal, keysetSql(Mode::After, equal));
+        const Page *anchor = &live.anchor;
+        int b = 1;
+        for (int i = 0; i < equal; ++i)
+            anchor->bindKey(s, b++, 0, fieldCol(keyPos[i]), keyType(i));
+        if (equal == nk())
+            anchor->bind(s, b++, 0, 0);
+        else
+            anchor->bindKey(s, b++, 0, fieldCol(keyPos[equal]), keyType(equal));
+        for (const QVariant &v : baseBinds)
+            bindValue(s, b++, v);
+        sqlite3_bind_int64(s, b, live.left);
+        if (!firstStep(s))
+            return false;
+        live.equal = equal;
+        becomeLive(s);
+        onLiveRow();
+        return true;
+    }
+
+    // The seeks from `equal` down; true when one has a row.
+    bool seekFrom(int equal) {
+        for (; equal >= 0; --equal) {
+            if (pastBound(Mode::After, &live.anchor, 0, equal))
+                return false;
+            if (openSeek(equal))
+                return true;
+        }
+        return false;
+    }
+
+    // A page of up to limit rows after the row of `from`, walked live.
+    bool startAfter(const Page &from, int row, int limit) {
+        live.anchor.clear();
+        live.anchor.copyRow(from, row);
+        live.mode = Mode::After;
+        live.left = limit;
+        live.got = 0;
+        live.epoch = Session::get().heldEpoch();
+        return seekFrom(nk());
+    }
+
+    void liveNext() {
+        Session &s = Session::get();
+        sqlite3_stmt *st = live.st;
+        const int rc = s.step(st, false);
+        if (rc == SQLITE_ROW) {
+            bofFlag = false;
+            onLiveRow();
+            return;
+        }
+        if (rc != SQLITE_DONE) {
+            // The current row is gone with the failed step: the cursor
+            // stands on the last record read again when asked for.
+            const int code = sqlite3_extended_errcode(s.db());
+            endLive();
+            pendingLast = false;
+            s.throwSql(code, QStringLiteral("Reading %1").arg(name));
+        }
+        const Mode m = live.mode;
+        const int equal = live.equal;
+        endLive();
+        if (m == Mode::After && seekFrom(equal - 1)) {
+            bofFlag = false;
+            return;
+        }
+        // Past the last row: it stays current, read again when asked for.
+        page.clear();
+        pos = -1;
+        pendingLast = true;
+        eofFlag = true;
+    }
+
+    // The last text read of each field: a walk's rows often repeat a text
+    // (the document of its lines, a currency, an account), which then costs
+    // no new string.
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+    std::vector<LastText> lastTexts;
+    QString text(int p, const char *s, int len) {
+        if (lastTexts.size() != size_t(info.def.fields.size()))
+            lastTexts.resize(size_t(info.def.fields.size()));
+        LastText &l = lastTexts[size_t(p)];
+        if (l.bytes.size() == size_t(len) && std::memcmp(l.bytes.data(), s, size_t(len)) == 0)
+            return l.text;
+        l.bytes.assign(s, size_t(len));
+        l.text = textOf(s, len);
+        return l.text;
+    }
+
+    // The current row's field as read; false when there is no current row.
+    bool view(int p, CellView *v) {
+        if (isLive && (wantsAll || wanted[size_t(p)])) {
+            sqlite3_value *x = sqlite3_column_value(live.st, colOf[size_t(p)]);
+            v->type = sqlite3_value_type(x);
+            switch (v->type) {
+            case SQLITE_INTEGER:
+                v->i = sqlite3_value_int64(x);
+                break;
+            case SQLITE_FLOAT:
+                v->d = sqlite3_value_double(x);
+                if (keyedField[size_t(p)] && v->d == kBlankNumberKey)
+                    v->type = SQLITE_NULL;
+                break;
+            case SQLITE_TEXT:
+                v->p = reinterpret_cast<const char *>(sqlite3_value_text(x));
+                v->len = sqlite3_value_bytes(x);
+                if (keyedField[size_t(p)] && v->len == 0)
+                    v->type = SQLITE_NULL;
+                break;
+            case SQLITE_BLOB:
+                v->p = static_cast<const char *>(sqlite3_value_blob(x));
+                v->len = sqlite3_value_bytes(x);
+                break;
+            default:
+                break;
+            }
+            return true;
+        }
+        const Cell *c = cell(p);
+        if (!c)
+            return false;
+        v->type = c->type;
+        switch (c->type) {
+        case SQLITE_INTEGER:
+            v->i = c->i;
+            break;
+        case SQLITE_FLOAT:
+            v->d = c->d;
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            v->p = page.data(*c);
+            v->len = c->len;
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
 
     int nk() const { return int(keyCols.size()); }
     int fieldCol(int p) const { return 1 + p; }
@@ -200,9 +535,15 @@ struct Table::Impl : CursorWatch {
         sts.clear();
     }
 
-    void finalizeReaders() { giveBackAll(readSts); }
+    void finalizeReaders() {
+        if (isLive)
+            materialize(false);
+        giveBackAll(readSts);
+    }
 
     void reader(std::optional<Stmt> &out, int ck, const QByteArray &sql) {
+        if (isLive)
+            materialize(true);  // never bound again while it runs
         auto it = readSts.constFind(ck);
         sqlite3_stmt *st = it != readSts.constEnd() ? *it : nullptr;
         if (!st) {
@@ -269,6 +610,10 @@ struct Table::Impl : CursorWatch {
     }
 
     void dropState() {
+        if (isLive)
+            endLive();
+        pendingLast = false;
+        needFirst = false;
         open = false;
         state = State::Inactive;
         lf.close();
@@ -293,6 +638,8 @@ struct Table::Impl : CursorWatch {
     // ------------------------------------------------------------ order
 
     void setOrder(int idx) {
+        if (isLive)
+            materialize(false);
         index = idx;
         keyCols.clear();
         keyPos.clear();
@@ -346,6 +693,7 @@ struct Table::Impl : CursorWatch {
         ordBwd += desc ? "_rid" : "_rid DESC";
         rangeStart.clear();
         rangeEnd.clear();
+        baseShape.valid = false;
         rebuildBase();
     }
 
@@ -360,6 +708,8 @@ struct Table::Impl : CursorWatch {
         selectList = "_rid";
         readCols.assign(1, 0);
         keyedCols.clear();
+        colOf.assign(size_t(info.def.fields.size()), -1);
+        keyedField.assign(size_t(info.def.fields.size()), 0);
         for (int i = 0; i < info.def.fields.size(); ++i) {
             const bool read = wantsAll || wanted[size_t(i)];
             if (!read)
@@ -368,9 +718,12 @@ struct Table::Impl : CursorWatch {
                 selectList += ", " + indexHolds[size_t(i)];
             else
                 selectList += ", " + quoteIdent(info.def.fields[i].name);
+            colOf[size_t(i)] = int(readCols.size());
             readCols.push_back(fieldCol(i));
-            if (covered)
+            if (covered) {
                 keyedCols.push_back({fieldCol(i), isNumericType(info.def.fields[i].type)});
+                keyedField[size_t(i)] = 1;
+            }
         }
     }
 
@@ -398,6 +751,8 @@ struct Table::Impl : CursorWatch {
         updateSts.clear();
     }
     void selectChanged() {
+        if (isLive)
+            materialize(false);  // read with the columns it was made for
         buildSelect();
         dropReadsAndWrites();
         rereadCurrent();
@@ -474,6 +829,17 @@ struct Table::Impl : CursorWatch {
     // The range's and filter's condition; the prepared reads stay while its
     // text does (a new range of the same length binds other values only).
     void rebuildBase() {
+        // A range of the same shape as before (a goods item's after
+        // another's) binds other values only.
+        const bool sameShape = baseShape.valid && baseShape.index == index &&
+                               baseShape.start == rangeStart.size() && baseShape.end == rangeEnd.size() &&
+                               baseShape.filter == filterSql.sql;
+        if (sameShape) {
+            baseBinds.clear();
+            baseBinds << rangeStart << rangeEnd << filterSql.binds;
+            return;
+        }
+        baseShape = {true, index, rangeStart.size(), rangeEnd.size(), filterSql.sql};
         const QByteArray oldSql = baseSql;
         baseSql.clear();
         baseBinds.clear();
@@ -697,6 +1063,9 @@ struct Table::Impl : CursorWatch {
     }
 
     void take(Page &p, int at) {
+        pendingLast = false;
+        needFirst = false;
+        lastPage = false;
         std::swap(page, p);
         pos = at;
         pageOld = false;
@@ -706,6 +1075,9 @@ struct Table::Impl : CursorWatch {
     }
 
     void setEmpty() {
+        pendingLast = false;
+        needFirst = false;
+        lastPage = false;
         page.clear();
         pageEpoch = 0;
         pos = -1;
@@ -731,11 +1103,33 @@ struct Table::Impl : CursorWatch {
         nextLimit = 8;
     }
 
-    void first() { toEnd(Mode::First); }
+    // The first page is walked live: a short range is one statement, and a
+    // caller reading its first row only reads nothing more.
+    // The first page holds up to 8 rows: a short range (a goods item's
+    // lots, a document's lines) is one statement.
+    void first() {
+        needFirst = false;
+        settle(false);
+        Page p;
+        stale = false;
+        if (fetch(Mode::First, &p, 8) == 0)
+            return setEmpty();
+        const bool whole = p.rows() < 8;
+        take(p, 0);
+        lastPage = whole && pageEpoch != 0;
+        nextLimit = 32;
+    }
 
-    void last() { toEnd(Mode::Last); }
+    void last() {
+        needFirst = false;
+        settle(false);
+        toEnd(Mode::Last);
+    }
 
     void next() {
+        if (isLive && !stale)
+            return liveNext();
+        settle();
         if (!hasCur()) {
             if (!eofFlag)
                 first();
@@ -746,16 +1140,32 @@ struct Table::Impl : CursorWatch {
             bofFlag = false;
             return;
         }
-        stale = false;
-        if (fetch(Mode::After, &spare, nextLimit, &page, pos) == 0) {
+        if (lastPage && !stale && !pageOld && pageEpoch == Session::get().heldEpoch()) {
             eofFlag = true;
             return;
         }
+        stale = false;
+        // The first pages are read whole (no lock held between calls); a
+        // walk past them reads its later pages live.
+        if (nextLimit >= kLivePage) {
+            if (!startAfter(page, pos, nextLimit)) {
+                eofFlag = true;
+                return;
+            }
+        } else {
+            if (fetch(Mode::After, &spare, nextLimit, &page, pos) == 0) {
+                eofFlag = true;
+                return;
+            }
+            const bool whole = spare.rows() < nextLimit;
+            take(spare, 0);
+            lastPage = whole && pageEpoch != 0;
+        }
         nextLimit = std::min(nextLimit * 4, kMaxPage);
-        take(spare, 0);
     }
 
     void prior() {
+        settle();
         if (!hasCur()) {
             if (!bofFlag)
                 last();
@@ -942,6 +1352,7 @@ struct Table::Impl : CursorWatch {
     Q_DECL_COLD_FUNCTION Q_NEVER_INLINE const Cell *cellSlow(int p) {
         if (!open)
             return nullptr;
+        settle();
         if (stale)
             refreshCurrent();
         if (!hasCur())
@@ -954,8 +1365,8 @@ struct Table::Impl : CursorWatch {
     QVariant value(int p) {
         if (editing())
             return buf[p];
-        const Cell *c = cell(p);
-        return c ? page.value(pos, fieldCol(p)) : QVariant();
+        CellView c;
+        return view(p, &c) ? variantOf(c) : QVariant();
     }
 
     void setValue(int p, const QVariant &v) {
@@ -1148,7 +1559,7 @@ void Table::open(OpenMode mode) {
         d->autoInc = d->autoInc || f.type == FieldType::AutoInc;
     d->setOrder(d->info.def.primary() ? 0 : -1);
     try {
-        d->first();
+        d->deferFirst();
     } catch (...) {
         close();
         throw;
@@ -1180,6 +1591,7 @@ void Table::setIndex(const QString &indexName) {
         if (idx < 0)
             fail(ErrorCode::NoSuchIndex, QStringLiteral("Table %1 has no index %2").arg(d->name, indexName));
     }
+    d->settle(false);
     qint64 rid = d->curRid();
     d->setOrder(idx);
     if (!rid || !d->positionAt(rid))
@@ -1263,8 +1675,16 @@ void Table::prior() {
     d->prior();
 }
 
-bool Table::eof() const { return !d->open || d->eofFlag; }
-bool Table::bof() const { return !d->open || d->bofFlag; }
+bool Table::eof() const {
+    if (d->needFirst)
+        d->settle();
+    return !d->open || d->eofFlag;
+}
+bool Table::bof() const {
+    if (d->needFirst)
+        d->settle();
+    return !d->open || d->bofFlag;
+}
 
 bool Table::isEmpty() {
     d->needOpen();
@@ -1290,6 +1710,7 @@ qint64 Table::recordCount() {
 
 qint64 Table::recNo() {
     d->needOpen();
+    d->settle();
     if (d->stale)
         d->refreshCurrent();
     if (!d->hasCur())
@@ -1313,8 +1734,9 @@ bool Table::findKey(const QVariantList &key) {
     QVariantList k = d->keyValues(key);
     if (k.isEmpty()) {
         d->first();
-        return d->hasCur();
+        return d->hasCur() || d->isLive;
     }
+    d->settle(false, false);
     if (d->fetch(Mode::PrefixEq, &d->spare, 1, nullptr, 0, &k) == 0)
         return false;
     d->take(d->spare, 0);
@@ -1328,6 +1750,7 @@ void Table::findNearest(const QVariantList &key) {
     QVariantList k = d->keyValues(key);
     if (k.isEmpty())
         return d->first();
+    d->settle(false, false);
     Page p;
     if (d->fetch(Mode::PrefixGe, &p, 1, nullptr, 0, &k) == 0) {
         d->last();
@@ -1340,13 +1763,20 @@ void Table::findNearest(const QVariantList &key) {
 
 bool Table::keyMatches(const QVariantList &key) {
     d->needOpen();
-    if (d->stale)
-        d->refreshCurrent();
-    if (!d->hasCur() || (d->eofFlag && d->bofFlag))
+    if (!d->isLive) {
+        d->settle();
+        if (d->stale)
+            d->refreshCurrent();
+        if (!d->hasCur())
+            return false;
+    }
+    if (d->eofFlag && d->bofFlag)
         return false;
     QVariantList k = d->keyValues(key);
     for (int i = 0; i < k.size(); ++i) {
-        const Cell &c = d->page.at(d->pos, d->fieldCol(d->keyPos[i]));
+        CellView c;
+        if (!d->view(d->keyPos[i], &c))
+            return false;
         const QVariant &v = k[i];
         if (c.type == SQLITE_NULL) {  // blank: equal to the blank key only
             if (v != blankKey(d->keyType(i)))
@@ -1356,9 +1786,9 @@ bool Table::keyMatches(const QVariantList &key) {
         if (c.type == SQLITE_TEXT) {
             QByteArray u = v.toString().toUtf8();
             if (d->keyCi[i]) {
-                if (ltCompare(d->page.data(c), c.len, u.constData(), int(u.size())) != 0)
+                if (ltCompare(c.p, c.len, u.constData(), int(u.size())) != 0)
                     return false;
-            } else if (c.len != u.size() || std::memcmp(d->page.data(c), u.constData(), size_t(c.len)) != 0) {
+            } else if (c.len != u.size() || std::memcmp(c.p, u.constData(), size_t(c.len)) != 0) {
                 return false;
             }
         } else if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) {
@@ -1378,15 +1808,17 @@ void Table::setRange(const QVariantList &start, const QVariantList &end) {
     d->needOpen();
     d->checkBrowse();
     QVariantList s = d->keyValues(start), e = d->keyValues(end);
+    d->settle(false, false);
     d->rangeStart = s;
     d->rangeEnd = e;
     d->rebuildBase();
-    d->first();
+    d->deferFirst();
 }
 
 void Table::cancelRange() {
     d->needOpen();
     d->checkBrowse();
+    d->settle(false);
     qint64 rid = d->curRid();
     d->rangeStart.clear();
     d->rangeEnd.clear();
@@ -1399,10 +1831,11 @@ void Table::setFilter(const Condition &c) {
     d->needOpen();
     d->checkBrowse();
     CompiledFilter f = compileFilter(c, d->info.def);
+    d->settle(false, false);
     d->filterCond = c;
     d->filterSql = f;
     d->rebuildBase();
-    d->first();
+    d->deferFirst();
 }
 
 Condition Table::filter() const { return d->filterCond; }
@@ -1428,6 +1861,7 @@ bool Table::locate(const QStringList &fields, const QVariantList &values, bool c
     CompiledFilter f = compileFilter(Condition::all(parts), d->info.def);
     if (f.sql.isEmpty())
         f.sql = "1";
+    d->settle(false, false);
     Page p;
     if (d->fetch(Mode::Extra, &p, 1, nullptr, 0, nullptr, &f) == 0)
         return false;
@@ -1438,7 +1872,14 @@ bool Table::locate(const QStringList &fields, const QVariantList &values, bool c
 
 Bookmark Table::bookmark() const {
     Bookmark b;
-    if (d->open && d->hasCur())
+    if (!d->open)
+        return b;
+    if (d->isLive) {
+        b.rid = sqlite3_column_int64(d->live.st, 0);
+        return b;
+    }
+    d->settle();
+    if (d->hasCur())
         b.rid = d->curRid();
     return b;
 }
@@ -1448,6 +1889,7 @@ bool Table::gotoBookmark(const Bookmark &b) {
     d->checkBrowse();
     if (!b.isValid())
         return false;
+    d->settle(false, false);
     qint64 keep = d->curRid();
     if (!d->positionAt(b.rid))
         return false;
@@ -1463,6 +1905,7 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
     d->needOpen();
     if (count <= 0 || position < 0)
         return {};
+    d->settle(true, false);
     d->want(fields);
     Page p;
     d->fetch(fromEnd ? Mode::OffsetBack : Mode::Offset, &p, count, nullptr, 0, nullptr, nullptr, 0,
@@ -1472,6 +1915,7 @@ Table::Rows Table::rowsAt(qint64 position, int count, const QList<int> &fields, 
 
 Table::Rows Table::rowsNextTo(const Bookmark &b, int count, bool before, const QList<int> &fields) {
     d->needOpen();
+    d->settle(true, false);
     Page anchor;
     if (count > 0)
         d->want(fields);
@@ -1484,6 +1928,7 @@ Table::Rows Table::rowsNextTo(const Bookmark &b, int count, bool before, const Q
 
 Bookmark Table::findNext(const Bookmark &after, const Condition &c) {
     d->needOpen();
+    d->settle(true, false);
     const CompiledFilter f = compileFilter(c, d->info.def);
     CompiledFilter x;
     Page anchor;
@@ -1514,6 +1959,7 @@ void Table::edit() {
     d->needWritable();
     if (d->state == State::Edit || d->state == State::Insert)
         return;
+    d->settle();
     d->needCur();
     qint64 rid = d->curRid();
     const bool fresh = d->rowFresh();
@@ -1550,6 +1996,7 @@ void Table::edit() {
 void Table::insert() {
     d->needWritable();
     d->checkBrowse();
+    d->settle();
     int n = int(d->info.def.fields.size());
     d->buf.fill(QVariant(), n);
     d->dirty.fill(false, n);
@@ -1619,6 +2066,7 @@ void Table::remove() {
         cancel();
         return;
     }
+    d->settle();
     d->needCur();
     qint64 rid = d->state == State::Edit ? d->editRid : d->curRid();
     if (!d->lockRecord(rid))
@@ -1650,6 +2098,7 @@ void Table::refresh() {
     d->needOpen();
     if (d->editing())
         return;
+    d->settle(false);
     qint64 rid = d->curRid();
     if (!rid) {
         d->first();
@@ -1671,6 +2120,7 @@ void Table::refresh() {
 void Table::appendRecord(const QVariantList &values) {
     d->needWritable();
     d->checkBrowse();
+    d->settle(true, false);
     const int n = int(d->info.def.fields.size());
     if (values.size() > n)
         fail(ErrorCode::BadArgument, QStringLiteral("Too many values for %1").arg(d->name));
@@ -1689,6 +2139,7 @@ void Table::appendRecord(const QVariantList &values) {
 
 bool Table::isRecordLockedByOther() {
     d->needOpen();
+    d->settle();
     if (!d->hasCur() || !d->lf.isOpen())
         return false;
     return d->lockedByOther(d->curRid());
@@ -1696,6 +2147,7 @@ bool Table::isRecordLockedByOther() {
 
 bool Table::holdRecordForWrite() {
     d->needOpen();
+    d->settle();
     if (!d->hasCur() || !d->lf.isOpen())
         return true;
     const qint64 rid = d->curRid();
@@ -1793,8 +2245,8 @@ bool Field::isNull() const {
     Table::Impl *d = table_->d.get();
     if (d->editing())
         return d->buf[pos_].isNull();
-    const Cell *c = d->cell(pos_);
-    return !c || c->type == SQLITE_NULL || (c->type == SQLITE_TEXT && c->len == 0);
+    CellView c;
+    return !d->view(pos_, &c) || c.type == SQLITE_NULL || (c.type == SQLITE_TEXT && c.len == 0);
 }
 
 QVariant Field::value() const { return table_->d->value(pos_); }
@@ -1802,11 +2254,12 @@ QVariant Field::value() const { return table_->d->value(pos_); }
 QString Field::asString() const {
     Table::Impl *d = table_->d.get();
     if (!d->editing()) {
-        const Cell *c = d->cell(pos_);
-        if (!c || c->type == SQLITE_NULL)
+        CellView c;
+        if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
             return QString();
-        if (c->type == SQLITE_TEXT)
-            return textOf(d->page.data(*c), c->len);
+        if (c.type == SQLITE_TEXT)
+            return d->text(pos_, c.p, c.len);
+        return storageToString(type(), variantOf(c));
     }
     return storageToString(type(), d->value(pos_));
 }
@@ -1814,13 +2267,15 @@ QString Field::asString() const {
 double Field::asFloat() const {
     Table::Impl *d = table_->d.get();
     if (!d->editing()) {
-        const Cell *c = d->cell(pos_);
-        if (!c || c->type == SQLITE_NULL)
+        CellView c;
+        if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
             return 0;
-        if (c->type == SQLITE_FLOAT)
-            return c->d;
-        if (c->type == SQLITE_INTEGER)
-            return double(c->i);
+        if (c.type == SQLITE_FLOAT)
+            return c.d;
+        if (c.type == SQLITE_INTEGER)
+            return double(c.i);
+        const QVariant v = variantOf(c);
+        return v.toDouble();
     }
     QVariant v = d->value(pos_);
     return v.isNull() ? 0.0 : v.toDouble();
@@ -1828,16 +2283,19 @@ double Field::asFloat() const {
 
 qint64 Field::asInteger() const {
     Table::Impl *d = table_->d.get();
+    QVariant v;
     if (!d->editing()) {
-        const Cell *c = d->cell(pos_);
-        if (!c || c->type == SQLITE_NULL)
+        CellView c;
+        if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
             return 0;
-        if (c->type == SQLITE_INTEGER)
-            return c->i;
-        if (c->type == SQLITE_FLOAT)
-            return std::llround(c->d);
+        if (c.type == SQLITE_INTEGER)
+            return c.i;
+        if (c.type == SQLITE_FLOAT)
+            return std::llround(c.d);
+        v = variantOf(c);
+    } else {
+        v = d->value(pos_);
     }
-    QVariant v = d->value(pos_);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)

@@ -664,6 +664,140 @@ TEST_F(TableTest, WalksPastManyPages) {
     EXPECT_EQ(t.recNo(), 3000 / 7 * 3 + 4);  // G 0..2 have 429 rows each
 }
 
+// A range or filter just set stands on its first record without moving
+// first: every reading call sees it, a following move goes on from it, a
+// find that fails leaves it there, and an empty range is at both ends.
+TEST_F(TableTest, ARangeJustSetStandsOnItsFirstRecord) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    t.setRange({"PR", "0002"}, {"PR", "0002"});
+    EXPECT_EQ(key(t), "PR/0002/1");
+    t.setRange({"PR", "0002"}, {"PR", "0002"});
+    t.next();
+    EXPECT_EQ(key(t), "PR/0002/2");
+    t.setRange({"PR"}, {"PR"});
+    EXPECT_FALSE(t.findKey({"PR", "0007"}));
+    EXPECT_EQ(key(t), "PR/0001/1");
+    EXPECT_FALSE(t.eof());
+    EXPECT_FALSE(t.bof());
+    t.setRange({"PR"}, {"PR"});
+    EXPECT_TRUE(t.bookmark().isValid());
+    EXPECT_EQ(t.recNo(), 1);
+    t.setRange({"PR"}, {"PR"});
+    t.prior();
+    EXPECT_TRUE(t.bof());
+    EXPECT_EQ(key(t), "PR/0001/1");
+    t.setRange({"X"}, {"Z"});
+    EXPECT_TRUE(t.eof());
+    EXPECT_TRUE(t.bof());
+    EXPECT_TRUE(t.field("Dtip").isNull());
+    EXPECT_FALSE(t.bookmark().isValid());
+    t.setFilter(db::Condition::eq("Pastaba", "c"));
+    EXPECT_TRUE(t.eof());  // the range still holds
+    t.cancelRange();
+    EXPECT_EQ(key(t), "SF/0001/1");
+    t.setFilter(db::Condition());
+    EXPECT_EQ(keys(t).size(), 6);
+
+    db::TableDef def;
+    def.fields = {fieldDef("N", FieldType::Integer)};
+    def.indexes = {primaryIndex({"N"})};
+    db::Folder::createTable(folder, "tuscia", def);
+    db::Table empty(folder, "tuscia");
+    empty.open();
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    empty.appendRecord({5});
+    empty.first();
+    EXPECT_EQ(empty.field("N").asInteger(), 5);
+}
+
+// A long walk reads its later pages while it walks them: every row and field
+// comes as a walk of whole pages gives it, whatever happens between two
+// steps (a field first asked for, a bookmark, a write of this connection to
+// another table or to the walked one, a key test, a step back), and after
+// the last row the cursor stands on it.
+TEST_F(TableTest, LongWalksGiveEveryRowWhateverHappensBetweenSteps) {
+    db::TableDef def;
+    def.fields = {fieldDef("N", FieldType::Integer), fieldDef("G", FieldType::Integer),
+                  fieldDef("T", FieldType::Alpha, 20)};
+    def.indexes = {secondaryIndex("G", {"G"})};
+    db::Folder::createTable(folder, "ilgas", def);
+    db::Folder::createTable(folder, "kitas", def);
+    const int rows = 6000;
+    {
+        db::Table t(folder, "ilgas");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            t.appendRecord({i, i % 7, i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("t%1").arg(i))});
+        tx.commit();
+    }
+    // Index G keeps equal keys in the order they were added.
+    std::vector<int> order;
+    for (int g = 0; g < 7; ++g)
+        for (int i = g; i < rows; i += 7)
+            order.push_back(i);
+    const auto textOf = [](int i) { return i % 3 == 0 ? QString() : QStringLiteral("t%1").arg(i); };
+
+    db::Table t(folder, "ilgas");
+    t.open();
+    t.setIndex("G");
+    db::Table other(folder, "kitas");
+    other.open();
+    std::vector<int> seen;
+    db::Bookmark mark;
+    int markedN = -1;
+    for (t.first(); !t.eof(); t.next()) {
+        const int at = int(seen.size());
+        seen.push_back(int(t.field("N").asInteger()));
+        if (at >= 1000) {  // asked for from here on only
+            EXPECT_EQ(t.field("T").asString(), textOf(seen.back())) << at;
+            EXPECT_EQ(t.field("T").isNull(), seen.back() % 3 == 0) << at;
+        }
+        if (at == 1500) {
+            mark = t.bookmark();
+            markedN = seen.back();
+        }
+        if (at == 2100)
+            other.appendRecord({at, 0, "kita"});
+        if (at == 2700)
+            EXPECT_TRUE(t.keyMatches({seen.back() % 7}));
+        if (at == 3300) {
+            db::Transaction tx;
+            db::EditGuard edit(t);
+            t.field("T").setAsString("pakeista");
+            edit.post();
+            tx.commit();
+            EXPECT_EQ(t.field("T").asString(), "pakeista");
+        }
+        if (at == 3900) {
+            t.prior();
+            EXPECT_EQ(t.field("N").asInteger(), order[size_t(at) - 1]);
+            t.next();
+        }
+        if (at == 4500) {
+            db::Query q(folder);
+            q.exec("SELECT count(*) AS n FROM " + db::Folder::sqlName(folder, "kitas"));
+            EXPECT_EQ(q.asInteger("n"), 1);
+        }
+    }
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(t.field("N").asInteger(), order.back());
+    t.prior();
+    EXPECT_EQ(t.field("N").asInteger(), order[order.size() - 2]);
+    ASSERT_TRUE(t.gotoBookmark(mark));
+    EXPECT_EQ(t.field("N").asInteger(), markedN);
+
+    // Key tests while walking a key's rows.
+    ASSERT_TRUE(t.findKey({3}));
+    int n = 0;
+    for (; !t.eof() && t.keyMatches({3}); t.next())
+        ++n;
+    EXPECT_EQ(n, (rows - 3 + 6) / 7);
+    EXPECT_EQ(t.field("G").asInteger(), 4);
+}
+
 // Ranges whose leading key fields are fixed, over many rows past them: each
 // page after the first reads only the range (the keyset seeks stop at its
 // bound), forward and backward, with blanks, a text key, a range bound

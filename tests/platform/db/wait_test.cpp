@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
@@ -265,6 +266,73 @@ TEST_F(WaitTest, ReadersHoldNoLockBetweenCalls) {
     for (; !q.eof(); q.next())
         ++n;
     EXPECT_EQ(n, 3000);
+}
+
+// A long walk reads its later pages while it walks them, holding the read
+// lock inside such a page only: any other call of the cursor, a write of
+// this connection and the event loop a moment later let it go; the walk goes
+// on with every row in order.
+TEST_F(WaitTest, LongWalksHoldTheirLockOnlyInsideAPageBeingWalked) {
+    db::Query(folder).exec("DELETE FROM pard1");
+    {
+        db::Table t(folder, "pard1");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < 6000; ++i)
+            t.appendRecord({QStringLiteral("K%1").arg(i, 5, 10, QChar(u'0')), QString(30, u'y')});
+        tx.commit();
+    }
+    db::detail::Session &s = db::detail::Session::get();
+    db::Table t(folder, "pard1");
+    t.open();
+    Other other(folder);
+    QStringList seen;
+    t.first();
+    const auto walkIntoALivePage = [&] {
+        for (; !t.eof() && !s.anyLiveRead(); t.next())
+            seen << t.field("Kodas").asString();
+        ASSERT_FALSE(t.eof());
+    };
+    // The first pages are read whole.
+    for (int i = 0; i < 100; ++i, t.next())
+        seen << t.field("Kodas").asString();
+    EXPECT_FALSE(s.anyLiveRead());
+    EXPECT_TRUE(other.writes());
+
+    walkIntoALivePage();
+    EXPECT_FALSE(other.writes());
+    seen << t.field("Kodas").asString();
+    t.next();
+    EXPECT_FALSE(other.writes());
+    t.recNo();  // any other call
+    EXPECT_FALSE(s.anyLiveRead());
+    EXPECT_TRUE(other.writes());
+
+    walkIntoALivePage();
+    EXPECT_FALSE(other.writes());
+    db::Query(folder).exec("UPDATE pard1 SET Pav='z' WHERE Kodas='K00000'");  // our write
+    EXPECT_FALSE(s.anyLiveRead());
+    EXPECT_TRUE(other.writes());
+
+    walkIntoALivePage();
+    EXPECT_FALSE(other.writes());
+    QElapsedTimer clock;
+    clock.start();
+    while (s.anyLiveRead() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(s.anyLiveRead());
+    EXPECT_TRUE(other.writes());
+
+    for (; !t.eof(); t.next())
+        seen << t.field("Kodas").asString();
+    EXPECT_EQ(seen.size(), 6000);
+    for (int i = 0; i < seen.size(); ++i)
+        if (seen[i] != QStringLiteral("K%1").arg(i, 5, 10, QChar(u'0'))) {
+            ADD_FAILURE() << "row " << i << " is " << seen[i].toStdString();
+            break;
+        }
+    EXPECT_FALSE(s.anyLiveRead());  // let go at the last row
+    EXPECT_TRUE(other.writes());
 }
 
 // A query read as a stream holds its read lock until its last row or its
