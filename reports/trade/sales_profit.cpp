@@ -812,9 +812,9 @@ void ProfitBuild::readLinks() {
     st.bind(QStringLiteral("datag"), p_.dateTo);
     conditions(st, h, k, true);
     byNumber(st, h);
+    // Not counted first: growing, the links are copied a few times in 2 MiB
+    // pages, cheaper than a walk of their key.
     engineorder::BigVector<Link> read;
-    read.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
-                                                 numbers_.first, numbers_.second)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
     {
         db::Query q(folder_);
