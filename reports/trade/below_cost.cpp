@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -58,24 +59,22 @@ namespace {
 using engineorder::cellInt;
 using engineorder::cellReal;
 
-// A number as the engine orders it: NULL first.
+// A number as the engine orders it: NULL first (minus infinity, equal to
+// another NULL; the engine stores no infinite code, number or price).
 struct Ordered {
-    bool null = true;
-    double value = 0;
+    double value = -std::numeric_limits<double>::infinity();
     static Ordered of(const db::Query &q, int i) {
         Ordered o;
-        o.null = q.kind(i) == db::Query::Kind::Null;
-        o.value = o.null ? 0 : cellReal(q, i);
+        if (q.kind(i) != db::Query::Kind::Null) o.value = cellReal(q, i);
         return o;
     }
-    bool operator<(const Ordered &o) const { return null != o.null ? null : value < o.value; }
-    bool operator!=(const Ordered &o) const { return null != o.null || value != o.value; }
+    bool operator<(const Ordered &o) const { return value < o.value; }
+    bool operator!=(const Ordered &o) const { return value != o.value; }
 };
 
 struct SaleLine {
     int faktNr = 0;
     int goods = 0, eilNr = 0;
-    bool goodsNull = false;
     int goodsNumber = -1;  // among the goods items met, -1 without code
     double quantity = 0, kaina = 0, proc = 0;
     Ordered orderGoods, orderKaina, orderLine;  // the lines' order within the invoice
@@ -83,12 +82,10 @@ struct SaleLine {
 
 // A link of an invoice's line to a lot, with the lot line's cost.
 struct LotLink {
-    int faktNr = 0, goods = 0;
-    bool hasLine = false;
-    int eilNr2 = 0;
-    double quantity = 0, amount = 0, cost = 0;
+    int faktNr = 0, goods = 0, eilNr2 = 0;
     int lotNr = 0, lotLine = 0, kind = 0;
-    bool lotNull = false, lotLineNull = false, goodsNull = false;
+    bool hasLine = false, lotNull = false, lotLineNull = false, goodsNull = false;
+    double quantity = 0, amount = 0, cost = 0;
     Ordered orderGoods, orderLot, orderLine;  // the links' order within the invoice
 };
 
@@ -204,7 +201,6 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         SaleLine line;
         line.faktNr = faktNr;
         line.goods = cellInt(q, 1);
-        line.goodsNull = q.kind(1) == db::Query::Kind::Null;
         line.eilNr = cellInt(q, 2);
         line.quantity = cellReal(q, 3);
         line.kaina = cellReal(q, 4);
@@ -212,7 +208,7 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         line.orderGoods = Ordered::of(q, 1);
         line.orderLine = Ordered::of(q, 2);
         line.orderKaina = Ordered::of(q, 4);
-        line.goodsNumber = line.goodsNull ? -1 : goods.number(line.goods);
+        line.goodsNumber = q.kind(1) == db::Query::Kind::Null ? -1 : goods.number(line.goods);
         if (size_t(line.goodsNumber + 1) > goodsGroup.size()) goodsGroup.emplace_back();
         lines.push_back(line);
         lineHead.push_back(int(walked));

@@ -158,22 +158,24 @@ OrderKey OrderKey::of(const db::Query &q, int i) {
 }
 
 int OrderRanks::id(const db::Query &q, int i) {
+    const db::Query::Kind kind = q.kind(i);
     // Rows of one invoice or item repeat their values: the last one is kept.
     if (lastId_ >= 0) {
-        switch (q.kind(i)) {
+        const OrderKey &last = keys_[size_t(lastId_)];
+        switch (kind) {
         case db::Query::Kind::Null:
-            if (last_.type == 0) return lastId_;
+            if (last.type == 0) return lastId_;
             break;
         case db::Query::Kind::Integer:
         case db::Query::Kind::Real:
-            if (last_.type == 1 && last_.number == q.real(i)) return lastId_;
+            if (last.type == 1 && last.number == q.real(i)) return lastId_;
             break;
         default:
-            if (last_.type == 2 && QByteArrayView(last_.bytes) == q.utf8(i)) return lastId_;
+            if (last.type == 2 && QByteArrayView(last.bytes) == q.utf8(i)) return lastId_;
         }
     }
     int id = -1;
-    if (q.kind(i) == db::Query::Kind::Integer) {
+    if (kind == db::Query::Kind::Integer) {
         const qint64 value = q.integer(i);
         const auto add = [&] {
             OrderKey key;
@@ -199,7 +201,7 @@ int OrderRanks::id(const db::Query &q, int i) {
                 integers_.emplace(value, id);
             }
         }
-    } else if (q.kind(i) != db::Query::Kind::Null && q.kind(i) != db::Query::Kind::Real) {
+    } else if (kind != db::Query::Kind::Null && kind != db::Query::Kind::Real) {
         const QByteArrayView bytes = q.utf8(i);
         const auto found = texts_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (found != texts_.constEnd()) {
@@ -219,7 +221,6 @@ int OrderRanks::id(const db::Query &q, int i) {
         }
         id = found->second;
     }
-    last_ = keys_[size_t(id)];
     lastId_ = id;
     return id;
 }

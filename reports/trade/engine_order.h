@@ -120,8 +120,7 @@ private:
     QHash<QByteArray, int> texts_;              // texts, found without a copy
     std::map<OrderKey, int> others_;            // NULL and fractions
     std::vector<OrderKey> keys_;  // by id
-    OrderKey last_;
-    int lastId_ = -1;
+    int lastId_ = -1;             // the id the last value read had
 };
 
 // The reading order of `rows` rows sorted on a few columns, each row's

@@ -25,6 +25,7 @@
 #include <limits>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -698,6 +699,7 @@ private:
     engineorder::BigVector<Link>::const_iterator itemFirst_, itemLast_;
     int itemGoods_ = 0;
     bool itemFound_ = false;
+    std::unordered_map<int, std::pair<size_t, size_t>> itemLinks_;  // by goods code: its links' range
     std::vector<LotDocument> lots_;
     Sums item_, group_, grand_;
     double invoiceLines_ = 0, invoiceLinks_ = 0;
@@ -810,9 +812,9 @@ void ProfitBuild::readLinks() {
     st.bind(QStringLiteral("datag"), p_.dateTo);
     conditions(st, h, k, true);
     byNumber(st, h);
+    // Not counted first: growing, the links are copied a few times in 2 MiB
+    // pages, cheaper than a walk of their key.
     engineorder::BigVector<Link> read;
-    read.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
-                                                 numbers_.first, numbers_.second)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
     {
         db::Query q(folder_);
@@ -919,6 +921,14 @@ void ProfitBuild::readLinks() {
     // The walk's order: goods, invoice, then as read (the links' key order).
     for (size_t i = 0; i < links_.size(); ++i) links_[i].seq = unsigned(i);
     std::sort(links_.begin(), links_.end());
+    // Each goods item's links, found without a search over all of them (a
+    // grouped walk meets the items again and again).
+    for (size_t i = 0; i < links_.size();) {
+        size_t end = i + 1;
+        while (end < links_.size() && links_[end].goods == links_[i].goods) ++end;
+        itemLinks_.emplace(links_[i].goods, std::pair(i, end));
+        i = end;
+    }
 }
 
 namespace {
@@ -1007,9 +1017,10 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
     // The goods item's links first (the walk goes item by item), then the
     // invoice's among them.
     if (!itemFound_ || itemGoods_ != goods) {
-        itemFirst_ = std::lower_bound(links_.cbegin(), links_.cend(), goods,
-                                      [](const Link &l, int g) { return l.goods < g; });
-        itemLast_ = std::upper_bound(itemFirst_, links_.cend(), goods, [](int g, const Link &l) { return g < l.goods; });
+        const auto found = itemLinks_.find(goods);
+        const auto [first, last] = found != itemLinks_.end() ? found->second : std::pair<size_t, size_t>(0, 0);
+        itemFirst_ = links_.cbegin() + std::ptrdiff_t(first);
+        itemLast_ = links_.cbegin() + std::ptrdiff_t(last);
         itemGoods_ = goods;
         itemFound_ = true;
     }
@@ -1023,12 +1034,10 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
         const bool receipt = stock::IsReceiptLot(l.kind);
         double unitCost = 0;
         int department = -1;
-        QString date;
-        if (l.lot >= 0) {
-            const LotDocument &lot = lots_[size_t(l.lot)];
-            department = lot.department;
-            date = lot.date;
-            if (receipt) unitCost = lot.price;
+        const LotDocument *lot = l.lot >= 0 ? &lots_[size_t(l.lot)] : nullptr;
+        if (lot) {
+            department = lot->department;
+            if (receipt) unitCost = lot->price;
         }
         if (!receipt && l.quantity != 0) unitCost = l.amount / l.quantity;
         if (byDepartment && QString::number(department) != currentGroup_) continue;
@@ -1036,7 +1045,7 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
             ProfitRow &row = this->row();
             row.kind = ProfitRow::LotPortion;
             texts_ = ProfitRows::Texts::Lot;
-            label_ = lotLabel(l, receipt, date);
+            label_ = lotLabel(l, receipt, lot ? lot->date : QString());
             row.quantity = l.quantity;
             row.unitCost = unitCost;
             row.cost = l.amount;
