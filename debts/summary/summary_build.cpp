@@ -108,12 +108,30 @@ private:
 
 namespace {
 
-// A text as the document table kept it: cut to the field's length.
+// A text as the document table kept it: cut to the field's length. Most
+// texts are ASCII: their bytes go straight in, without a UTF-8 copy made.
 void putDocText(std::string &to, const QString &text, int size) {
-    const QByteArray u = QStringView(text).left(size).toUtf8();
-    const quint16 n = quint16(u.size());
+    const QStringView cut = QStringView(text).left(size);
+    const size_t at = to.size();
+    quint16 n = 0;
     to.append(reinterpret_cast<const char *>(&n), sizeof n);
-    to.append(u.constData(), size_t(u.size()));
+    bool ascii = true;
+    for (const QChar c : cut) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        for (const QChar c : cut)
+            to.push_back(char(c.unicode()));
+        n = quint16(cut.size());
+    } else {
+        const QByteArray u = cut.toUtf8();
+        to.append(u.constData(), size_t(u.size()));
+        n = quint16(u.size());
+    }
+    std::memcpy(to.data() + at, &n, sizeof n);
 }
 
 QString takeDocText(const char *from, size_t &at) {
