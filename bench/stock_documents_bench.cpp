@@ -1,5 +1,12 @@
 // The stock documents over long lot histories:
-//   bench_stock_documents_bench [lines] [lots]   (default 300 lines, 1000 lots)
+//   bench_stock_documents_bench [lines] [lots] [part] [times]
+//   (default 300 lines, 1000 lots, every part once)
+// part "writeoff" or "movement" times only that confirmed save; with times
+// (3 when not given) each run goes to a process of its own and the median,
+// the raw reference's median, their ratio, the peak memory and the load are
+// printed. The raw reference: the rows the save writes (its line rows and
+// the lots it takes from and makes) written by one prepared statement each
+// into copies of those tables, in one transaction.
 // One company, made once, with a fixed layout: in department 1 every goods
 // item 1..lines has `lots` lots, all but the last ten used up; department 2
 // holds 100 goods of `lots` lots each (100,000 lots by default); department 3
@@ -25,12 +32,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -85,13 +98,145 @@ void fillReferenceData(const QString &folder, int goods) {
 
 double seconds(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e9; }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) / 1024.0;
+}
+
+QString loadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3)
+        return QStringLiteral("?");
+    return QStringLiteral("%1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
+}
+
+// The raw reference of a save: `rows` rows of each table written by one
+// prepared INSERT (every number field set) into an empty copy in the work
+// folder, and `updates` rows of the lot copy rewritten by row, in one
+// transaction.
+double rawWrites(const QString &data, const QString &scratch, const QStringList &tables, int rows, int updates) {
+    const QString lotTable = QString::fromLatin1(ddf::PrekJud::table_);
+    for (const QString &t : tables)
+        db::Folder::createTable(scratch, QStringLiteral("raw_") + t, db::Folder::tableDef(data, t));
+    db::Query q(scratch);
+    if (updates > 0 && !tables.contains(lotTable)) {
+        // The lots the updates rewrite, there before the clock starts.
+        db::Folder::createTable(scratch, QStringLiteral("raw_") + lotTable, db::Folder::tableDef(data, lotTable));
+        db::Transaction fill;
+        q.prepare(QStringLiteral("INSERT INTO %1 (Pkodas, PrKodas, Kiekis, PardKie, PardSum) VALUES (1, ?, 10, 0, 0)")
+                      .arg(db::Folder::sqlName(scratch, QStringLiteral("raw_") + lotTable)));
+        for (int i = 0; i < updates; ++i) {
+            q.bindInteger(1, i + 1);
+            q.exec();
+        }
+        fill.commit();
+    }
+    QElapsedTimer c;
+    c.start();
+    db::Transaction tx;
+    for (const QString &t : tables) {
+        const db::TableDef def = db::Folder::tableDef(data, t);
+        QStringList names, marks;
+        for (const db::FieldDef &f : def.fields) {
+            names << f.name;
+            marks << QStringLiteral("?");
+        }
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(db::Folder::sqlName(scratch, QStringLiteral("raw_") + t), names.join(u','), marks.join(u',')));
+        for (int i = 0; i < rows; ++i) {
+            for (int k = 0; k < def.fields.size(); ++k) {
+                const db::FieldType type = def.fields.at(k).type;
+                if (db::isTextType(type) || type == db::FieldType::Date || type == db::FieldType::Time ||
+                    type == db::FieldType::DateTime)
+                    q.bindText(k + 1, QStringLiteral("2030.01.01"));
+                else
+                    q.bindInteger(k + 1, i + k + 1);
+            }
+            q.exec();
+        }
+    }
+    if (updates > 0) {
+        const QString lots = db::Folder::sqlName(scratch, QStringLiteral("raw_") + QString::fromLatin1(ddf::PrekJud::table_));
+        q.prepare(QStringLiteral("UPDATE %1 SET PardKie = PardKie + 1, PardSum = PardSum + 2, PardPoz = 1 WHERE rowid = ?")
+                      .arg(lots));
+        for (int i = 0; i < updates; ++i) {
+            q.bindInteger(1, i + 1);
+            q.exec();
+        }
+    }
+    tx.commit();
+    return c.nsecsElapsed() / 1e9;
+}
+
+// The runs of one part, each in a process of its own.
+int medianOfRuns(const QString &program, const QStringList &args, const QString &part, int times) {
+    const QRegularExpression line(QStringLiteral("^(.*): ([0-9.]+) s, cpu ([0-9.]+) s, raw ([0-9.]+) s, peak ([0-9.]+) MB"));
+    std::vector<double> runs, raws;
+    QStringList each;
+    double peak = 0, cpu = 0;
+    QString name;
+    const QString before = loadAverage();
+    for (int k = 0; k < times; ++k) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        p.waitForFinished(-1);
+        for (const QString &l : QString::fromUtf8(p.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = line.match(l);
+            if (!m.hasMatch())
+                continue;
+            name = m.captured(1);
+            runs.push_back(m.captured(2).toDouble());
+            cpu = std::max(cpu, m.captured(3).toDouble());
+            raws.push_back(m.captured(4).toDouble());
+            peak = std::max(peak, m.captured(5).toDouble());
+            each << m.captured(2);
+        }
+        if (p.exitCode() != 0 || int(runs.size()) != k + 1) {
+            std::printf("%s: run %d FAILED\n", qPrintable(part), k + 1);
+            return 1;
+        }
+    }
+    std::vector<double> sorted = runs;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(raws.begin(), raws.end());
+    const double median = sorted[sorted.size() / 2], raw = raws[raws.size() / 2];
+    std::printf("%s: median %.3f s (%s), raw median %.4f s, ratio %.1f, cpu up to %.3f s, peak memory %.0f MB, "
+                "load %s -> %s\n",
+                qPrintable(name), median, qPrintable(each.join(QStringLiteral(", "))), raw, raw > 0 ? median / raw : 0.0,
+                cpu, peak, qPrintable(before), qPrintable(loadAverage()));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const QString part = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!part.isEmpty() && part != QLatin1String("writeoff") && part != QLatin1String("movement")) {
+        std::fprintf(stderr, "part: writeoff or movement\n");
+        return 2;
+    }
+    // With a part and no "run": the parent, each run in a process of its own.
+    const bool child = argc > 4 && QString::fromLocal8Bit(argv[4]) == QLatin1String("run");
+    if (!part.isEmpty() && !child) {
+        std::printf("load average %s\n", qPrintable(loadAverage()));
+        return medianOfRuns(app.applicationFilePath(),
+                            {QString::number(lines), QString::number(lots), part, QStringLiteral("run")}, part,
+                            argc > 4 ? std::max(1, std::atoi(argv[4])) : 3);
+    }
+    const bool writeOffOnly = child && part == QLatin1String("writeoff");
+    const bool movementOnly = child && part == QLatin1String("movement");
     bench::ProgramCompany company;
     const QString folder = company.dataFolder;
     QTemporaryDir work;
@@ -112,7 +257,7 @@ int main(int argc, char **argv) {
 
     // A write-off of `lines` lines, each 5 at 1.75 (the open lots of that cost
     // hold 20), confirmed.
-    {
+    if (!movementOnly) {
         stock::WriteOffModel m(folder, work.path());
         m.ClearForNew();
         m.date = QStringLiteral("2030.01.01");
@@ -131,9 +276,23 @@ int main(int argc, char **argv) {
         m.Totals();
         m.confirmBox = true;
         m.SetChanged();
+        double cpu = cpuSeconds();
         clock.restart();
         const bool saved = m.Uzrasyti();
-        std::printf("confirmed save of a %d-line write-off: %.3f s (goal 1 s)%s\n", lines, seconds(clock),
+        const double took = seconds(clock);
+        cpu = cpuSeconds() - cpu;
+        if (writeOffOnly) {
+            if (!saved) {
+                std::printf("the write-off was NOT SAVED\n");
+                return 1;
+            }
+            const double raw = rawWrites(folder, work.path(), {QString::fromLatin1(ddf::atsnur2::table_)}, lines, lines);
+            std::printf("confirmed save of a %d-line write-off: %.3f s, cpu %.3f s, raw %.4f s, peak %.0f MB\n", lines,
+                        took, cpu, raw, peakMegabytes());
+            db::shutdown();
+            return 0;
+        }
+        std::printf("confirmed save of a %d-line write-off: %.3f s (goal 1 s)%s\n", lines, took,
                     saved ? "" : " NOT SAVED");
 
         // The amount of a line after its quantity is typed, in a buffer of
@@ -207,10 +366,27 @@ int main(int argc, char **argv) {
         }
         m.confirmBox = true;
         m.SetChanged();
+        double cpu = cpuSeconds();
         clock.restart();
-        const bool saved = m.Uzrasyti();
-        std::printf("confirmed save of a %d-line movement with its receiver lots: %.3f s (goal 1.5 s)%s\n", lines,
-                    seconds(clock), saved && m.lastSave == stock::MovementSaved::Saved ? "" : " NOT SAVED");
+        const bool saved = m.Uzrasyti() && m.lastSave == stock::MovementSaved::Saved;
+        const double took = seconds(clock);
+        cpu = cpuSeconds() - cpu;
+        if (movementOnly) {
+            if (!saved) {
+                std::printf("the movement was NOT SAVED\n");
+                return 1;
+            }
+            const double raw = rawWrites(folder, work.path(),
+                                         {QString::fromLatin1(ddf::pvid2::table_), QString::fromLatin1(ddf::PrekJud::table_)},
+                                         lines, lines);
+            std::printf("confirmed save of a %d-line movement with its receiver lots: %.3f s, cpu %.3f s, raw %.4f s, "
+                        "peak %.0f MB\n",
+                        lines, took, cpu, raw, peakMegabytes());
+            db::shutdown();
+            return 0;
+        }
+        std::printf("confirmed save of a %d-line movement with its receiver lots: %.3f s (goal 1.5 s)%s\n", lines, took,
+                    saved ? "" : " NOT SAVED");
     }
     db::shutdown();
     return 0;
