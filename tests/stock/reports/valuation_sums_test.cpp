@@ -10,12 +10,15 @@
 
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "stock/lot.h"
 #include "stock/reports/cost_balance_purchases.h"
 #include "stock/reports/cost_balance_report.h"
+#include "stock/reports/lot_balance_report.h"
 #include "stock/reports/purchase_price_balance.h"
 #include "stock/reports/sale_links.h"
+#include "stock/stocktaking_act.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -429,6 +432,123 @@ TEST_F(ValuationSumsTest, OddHeaderTextsCountAsForTheSingleLinks) {
             EXPECT_EQ(got, expected) << "goods " << goods;
         }
     }
+}
+
+// A work table's rows as stored, in the order written: each value with its
+// kind (i: whole number, r: real, t: text, n: none).
+QStringList storedRows(const QString &folder, const QString &table, const QStringList &fields) {
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << u'"' + f + u'"';
+    db::Query q(folder);
+    q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY _rid")
+               .arg(columns.join(QStringLiteral(", ")), db::Folder::sqlName(folder, table)));
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (int c = 0; c < int(fields.size()); ++c)
+            switch (q.kind(c)) {
+            case db::Query::Kind::Integer: values << QStringLiteral("i:%1").arg(q.integer(c)); break;
+            case db::Query::Kind::Real: values << QStringLiteral("r:") + QString::number(q.real(c), 'g', 17); break;
+            case db::Query::Kind::Text: values << QStringLiteral("t:") + QString::fromUtf8(q.utf8(c)); break;
+            default: values << QStringLiteral("n"); break;
+            }
+        out << values.join(u'|');
+    }
+    return out;
+}
+
+QString wI(qint64 v) { return QStringLiteral("i:%1").arg(v); }
+QString wR(double v) { return QStringLiteral("r:") + QString::number(v, 'g', 17); }
+QString wR(const std::optional<double> &v) { return v ? wR(*v) : QStringLiteral("n"); }
+QString wT(const QString &t) { return t.isEmpty() ? QStringLiteral("n") : QStringLiteral("t:") + t; }
+
+// The work tables of the purchase-price balance, the lot balance and the
+// act hold their reports' rows value by value: numbers as numbers, empty
+// texts and missing values as none.
+TEST_F(ValuationSumsTest, TheWorkTablesHoldTheReportsRows) {
+    company();
+    stock::PurchasePriceParams pp;
+    pp.dataFolder = dataFolder();
+    pp.workFolder = work_.path();
+    pp.date = QStringLiteral("2024.03.31");
+    pp.department = 2;
+    pp.decimals = stock::ReportDecimals::company();
+    stock::PurchasePriceBalance prices(pp);
+    prices.CalculateBalances();
+    QStringList expected;
+    for (const stock::At600aRow &r : prices.rows())
+        expected << (r.separator() ? QStringList{wI(r.PrGrupe), wI(0), wI(0), "n", "n", "n", "n", "n", "n", "n", "n"}
+                                   : QStringList{wI(r.PrGrupe), wI(r.PrKodas), wI(r.EilNr), wR(r.Kaina),
+                                                 wT(r.Pavadinimas), wT(r.Vnt), wR(r.Kiekis), wR(r.Suma),
+                                                 wT(r.PrKodasTxt), wT(r.PrKainaTxt), wT(r.PrKiekisTxt)})
+                        .join(u'|');
+    EXPECT_GT(expected.size(), 4);
+    EXPECT_EQ(storedRows(work_.path(), prices.resultTableName(),
+                         {"PrGrupe", "PrKodas", "EilNr", "Kaina", "Pavadinimas", "Vnt", "Kiekis", "Suma", "PrKodasTxt",
+                          "PrKainaTxt", "PrKiekisTxt"}),
+              expected);
+    // At6001: a row per goods row of the result, its group, code, price and quantity.
+    QStringList balances;
+    for (const stock::At600aRow &r : prices.rows())
+        if (r.PrKodas != 0)
+            balances << QStringList{wI(r.PrGrupe), wI(r.PrKodas), wR(r.Kaina), wR(r.Kiekis)}.join(u'|');
+    QStringList stored = storedRows(work_.path(), prices.workTableName(), {"PrGrupe", "PrKodas", "PrKaina", "PrKiekis"});
+    EXPECT_EQ(stored, balances);
+    EXPECT_EQ(storedRows(work_.path(), prices.workTableName(), {"Pavadinimas", "MVnt"}).value(0),
+              QStringLiteral("t:Varžtai|t:vnt"));
+
+    stock::LotBalanceParams lp;
+    lp.dataFolder = dataFolder();
+    lp.workFolder = work_.path();
+    lp.today = QStringLiteral("2024.03.31");
+    lp.decimals = stock::ReportDecimals::company();
+    lp.form = 1;
+    stock::StockLotBalanceReport lots(lp);
+    lots.Calculate();
+    expected.clear();
+    qint64 n = 0;
+    for (const stock::AtasklikRow &r : lots.rows())
+        expected << QStringList{wI(++n), r.Kodas ? wI(*r.Kodas) : QStringLiteral("n"), wT(r.Pavadinimas), wT(r.Mvnt),
+                                wR(r.Kiekis), wR(r.Kaina), wR(r.Suma), "n", wT(r.Data), wT(r.Artikulas), wT(r.Paieska),
+                                wT(r.GaliojaIki)}
+                        .join(u'|');
+    EXPECT_GT(expected.size(), 4);
+    EXPECT_EQ(storedRows(work_.path(), lots.tableName(),
+                         {"Einr", "Kodas", "Pavadinimas", "M.vnt.", "Kiekis", "Kaina", "Suma", "Tekstas", "Data",
+                          "Artikulas", "Paieska", "GaliojaIki"}),
+              expected);
+
+    CostBalanceParams cp = params();
+    cp.departments = QStringLiteral("1");
+    CostBalanceReport cost(cp);
+    cost.Calculate();
+    stock::StocktakingHandover h;
+    h.dataFolder = dataFolder();
+    h.workFolder = work_.path();
+    h.reportDate = cost.reportDate();
+    h.total = cost.grandTotal();
+    h.totalText = cost.totalText();
+    h.departmentCode = QStringLiteral("1");
+    h.rows = cost.gridRows();
+    h.decimals = cp.decimals;
+    stock::StocktakingAct act(h);
+    act.setCounted(0, 2.5);
+    act.setCounted(0, std::nullopt);
+    act.setCounted(1, 1);
+    const auto actRows = [&act] {
+        QStringList out;
+        for (const stock::ActRow &r : act.rows())
+            out << QStringList{wI(r.Nr), r.Kodas ? wI(*r.Kodas) : QStringLiteral("n"), wT(r.Pavadinimas), wT(r.Mvnt),
+                               wR(r.Kaina), wR(r.Kiekis), wR(r.Suma), wR(r.FaktKiekis), wR(r.FaktSuma), wT(r.Pastaba),
+                               r.Poz ? wI(1) : QStringLiteral("n")}
+                       .join(u'|');
+        return out;
+    };
+    const QStringList actFields{"Nr",       "Kodas",      "Pavadinimas", "Mvnt",    "Kaina", "Kiekis",
+                                "Suma",     "FaktKiekis", "FaktSuma",    "Pastaba", "Poz"};
+    EXPECT_GT(act.rows().size(), size_t(3));
+    EXPECT_EQ(storedRows(work_.path(), act.tableName(), actFields), actRows());
 }
 
 // The fixture meets what it is meant to: the entries of goods 10 over all
