@@ -2,42 +2,61 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
 
 namespace core {
 
 double RoundToDecimals(int n, double x) {
     if (!std::isfinite(x)) return x;
     if (n < 0) n = 0;
-    // Shortest text that reads back as x, in fixed notation.
+    // Shortest text that reads back as x, in fixed notation; the digits are
+    // cut and carried in place (this runs for every amount of every report).
     char buf[400];
     const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
     if (res.ec != std::errc()) return x;
-    std::string s(buf, res.ptr);
-    const bool negative = !s.empty() && s[0] == '-';
-    if (negative) s.erase(0, 1);
-    std::string whole = s, frac;
-    if (const auto dot = s.find('.'); dot != std::string::npos) {
-        whole = s.substr(0, dot);
-        frac = s.substr(dot + 1);
-    }
-    if (static_cast<int>(frac.size()) <= n) return x;  // nothing to cut
-    const bool up = frac[static_cast<size_t>(n)] >= '5';
-    std::string digits = whole + frac.substr(0, static_cast<size_t>(n));
+    const char *p = buf;
+    const char *const end = res.ptr;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+    const char *const dot = std::find(p, end, '.');
+    if (dot == end) return x;  // a whole number: nothing to cut
+    const char *const frac = dot + 1;
+    if (end - frac <= n) return x;
+    const bool up = frac[n] >= '5';
+    // text: sign, a spare place for the carry, whole digits, '.', n decimals.
+    char text[sizeof buf + 2];
+    char *const digits = text + 2;
+    const size_t wholeLen = size_t(dot - p);
+    std::memcpy(digits, p, wholeLen);
+    std::memcpy(digits + wholeLen, frac, size_t(n));
+    char *first = digits;
+    size_t len = wholeLen + size_t(n);
     if (up) {
-        int i = static_cast<int>(digits.size()) - 1;
-        while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
-        if (i < 0) digits.insert(digits.begin(), '1');
-        else ++digits[static_cast<size_t>(i)];
+        ptrdiff_t i = ptrdiff_t(len) - 1;
+        while (i >= 0 && first[i] == '9') first[i--] = '0';
+        if (i < 0) {
+            *--first = '1';
+            ++len;
+        } else {
+            ++first[i];
+        }
     }
-    std::string text = negative ? "-" : "";
-    const size_t wholeLen = digits.size() - static_cast<size_t>(n);
-    text += digits.substr(0, wholeLen);
-    if (n > 0) text += "." + digits.substr(wholeLen);
+    if (n > 0) {
+        // Open a place for the point before the decimals.
+        char *const decimals = first + (len - size_t(n));
+        std::memmove(decimals + 1, decimals, size_t(n));
+        *decimals = '.';
+        ++len;
+    }
+    if (negative) {
+        *--first = '-';
+        ++len;
+    }
     double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
+    std::from_chars(first, first + len, result);
     if (result == 0) result = 0.0;  // no negative zero
     return result;
 }

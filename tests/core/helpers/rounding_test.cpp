@@ -4,6 +4,11 @@
 
 #include "core/rounding.h"
 
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string>
+
 namespace {
 
 struct RoundCase {
@@ -33,6 +38,60 @@ TEST(RoundToDecimals, ComputedSumsRoundOnTheirShortestForm) {
     // 1.115 * 3 = 3.345 typed, but the product is 3.3449999999999998.
     EXPECT_EQ(core::RoundToDecimals(2, 1.115 * 3), 3.34);
     EXPECT_FALSE(std::signbit(core::RoundToDecimals(2, -0.001)));
+}
+
+// The rounding as plain text work: the shortest fixed form, cut, carried,
+// read back. The program's version must give the very same double.
+double roundOnText(int n, double x) {
+    if (!std::isfinite(x)) return x;
+    if (n < 0) n = 0;
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+    std::string s(buf, res.ptr);
+    const bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    std::string whole = s, frac;
+    if (const auto dot = s.find('.'); dot != std::string::npos) {
+        whole = s.substr(0, dot);
+        frac = s.substr(dot + 1);
+    }
+    if (int(frac.size()) <= n) return x;
+    std::string digits = whole + frac.substr(0, size_t(n));
+    if (frac[size_t(n)] >= '5') {
+        int i = int(digits.size()) - 1;
+        while (i >= 0 && digits[size_t(i)] == '9') digits[size_t(i--)] = '0';
+        if (i < 0) digits.insert(digits.begin(), '1');
+        else ++digits[size_t(i)];
+    }
+    const size_t wholeLen = digits.size() - size_t(n);
+    std::string text = (negative ? "-" : "") + digits.substr(0, wholeLen);
+    if (n > 0) text += "." + digits.substr(wholeLen);
+    double r = 0;
+    std::from_chars(text.data(), text.data() + text.size(), r);
+    return r == 0 ? 0.0 : r;
+}
+
+TEST(RoundToDecimals, GivesTheSameDoubleAsTheTextRoundingOnManyAmounts) {
+    std::mt19937_64 gen(20261216);
+    std::uniform_int_distribution<long long> cents(-99999999999LL, 99999999999LL);
+    std::uniform_int_distribution<int> places(0, 6), scale(0, 8), small(1, 999);
+    long long compared = 0;
+    for (int i = 0; i < 50000; ++i) {
+        const int n = places(gen);
+        // Typed amounts, products of a price and a quantity, and halves.
+        const double typed = double(cents(gen)) / std::pow(10.0, scale(gen));
+        const double product = typed * (small(gen) / 1000.0);
+        const double half = (std::trunc(typed * 100) + 0.5) / 100;
+        for (const double x : {typed, product, half, -product, 9.9999999 * small(gen)}) {
+            ASSERT_EQ(core::RoundToDecimals(n, x), roundOnText(n, x)) << n << " " << x;
+            ++compared;
+        }
+    }
+    for (const double x : {0.0, -0.0, 1e-300, -1e-300, 5e-7, 999999.9999995, 1e20, -123.0, 0.5, 99.5, -99.5})
+        for (int n = -1; n <= 8; ++n) EXPECT_EQ(core::RoundToDecimals(n, x), roundOnText(n, x)) << n << " " << x;
+    EXPECT_EQ(compared, 250000);
+    EXPECT_TRUE(std::isnan(core::RoundToDecimals(2, std::nan(""))));
+    EXPECT_EQ(core::RoundToDecimals(2, INFINITY), INFINITY);
 }
 
 TEST(RoundReal, NextDigitFiveRoundsUp) {
