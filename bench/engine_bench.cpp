@@ -1,10 +1,10 @@
 // The table cursor and the ledger posting beside raw prepared SQLite
 // statements doing the same work on comparable tables (same columns and
 // indexes) in a file of their own: walk, walk in case-insensitive name
-// order, find, append and posting in one run, then the ratios (CPU time of
-// ours over raw); and scattered edits in one write transaction at three
-// sizes, whose time must grow with the edits only (twice as many, twice the
-// time).
+// order, find, ranges per key, append and posting in one run, then the
+// ratios (CPU time of ours over raw); and scattered edits in one write
+// transaction at three sizes, whose time must grow with the edits only (twice
+// as many, twice the time).
 #include "bench/posting_sides.h"
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/date_text.h"
@@ -394,6 +394,67 @@ void BM_Find_Raw(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kFinds);
 }
 
+// ---------------------------------------------------------------- ranges per key
+// The lines of one document after another's, as a save reads a goods item's
+// lots: a range on the leading key fields, then a walk of its few rows.
+
+constexpr int kRangeKeys = 20000;
+
+void BM_Range_Cursor(benchmark::State &state) {
+    World &w = world();
+    db::Table t(w.folder, "eilut");
+    t.open();
+    db::Field suma = t.field("Suma");
+    std::vector<Row> keys;
+    for (int i : w.findRows) {
+        if (int(keys.size()) == kRangeKeys)
+            break;
+        keys.push_back(makeRow(i, kWalkRows));
+    }
+    for (auto _ : state) {
+        qint64 n = 0;
+        double sum = 0;
+        for (const Row &r : keys) {
+            t.setRange({r.dtip, r.dnum}, {r.dtip, r.dnum});
+            for (t.first(); !t.eof(); t.next(), ++n)
+                sum += suma.asFloat();
+        }
+        if (n != qint64(kRangeKeys) * 5)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kRangeKeys);
+}
+
+void BM_Range_Raw(benchmark::State &state) {
+    World &w = world();
+    std::vector<Row> keys;
+    for (int i : w.findRows) {
+        if (int(keys.size()) == kRangeKeys)
+            break;
+        keys.push_back(makeRow(i, kWalkRows));
+    }
+    sqlite3_stmt *st = prep(w.raw, "SELECT suma FROM lines WHERE dtip=? AND dnum=? ORDER BY dtip, dnum, eil");
+    for (auto _ : state) {
+        qint64 n = 0;
+        double sum = 0;
+        for (const Row &r : keys) {
+            sqlite3_bind_text(st, 1, r.u[0].constData(), int(r.u[0].size()), SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, r.u[1].constData(), int(r.u[1].size()), SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++n;
+                sum += sqlite3_column_double(st, 0);
+            }
+            sqlite3_reset(st);
+        }
+        if (n != qint64(kRangeKeys) * 5)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    state.SetItemsProcessed(state.iterations() * kRangeKeys);
+}
+
 // ---------------------------------------------------------------- case-insensitive names
 // The raw side uses SQLite's NOCASE (ASCII letters only): the price of a
 // collation at all, against which the Lithuanian one is measured.
@@ -587,6 +648,7 @@ public:
                      {"name-order walk", "BM_NameWalk_Cursor", "BM_NameWalk_Raw"},
                      {"name-order walk (raw of our shape)", "BM_NameWalk_Cursor", "BM_NameWalkShape_Raw"},
                      {"find", "BM_Find_Cursor", "BM_Find_Raw"},
+                     {"range per key", "BM_Range_Cursor", "BM_Range_Raw"},
                      {"name find", "BM_NameFind_Cursor", "BM_NameFind_Raw"},
                      {"append", "BM_Append_Cursor", "BM_Append_Raw"},
                      {"posting", "BM_Post_Cursor", "BM_Post_Raw"}};
@@ -627,6 +689,8 @@ BENCHMARK(BM_Append_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Append_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Find_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Range_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Range_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameWalk_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameWalk_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NameWalkShape_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);

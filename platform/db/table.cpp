@@ -447,7 +447,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     };
     std::vector<LastText> lastTexts;
     QString text(int p, const char *s, int len) {
-        if (lastTexts.size() != size_t(info.def.fields.size()))
+        if (Q_UNLIKELY(lastTexts.size() <= size_t(p)))
             lastTexts.resize(size_t(info.def.fields.size()));
         LastText &l = lastTexts[size_t(p)];
         if (l.bytes.size() == size_t(len) && std::memcmp(l.bytes.data(), s, size_t(len)) == 0)
@@ -455,6 +455,13 @@ struct Table::Impl : CursorWatch, ReadStream {
         l.bytes.assign(s, size_t(len));
         l.text = textOf(s, len);
         return l.text;
+    }
+
+    // The field of the running page's row; null when the cursor is not
+    // live or does not read the field yet. The walk's common case.
+    sqlite3_value *liveValue(int p) const {
+        return isLive && (wantsAll || wanted[size_t(p)]) ? sqlite3_column_value(live.st, colOf[size_t(p)])
+                                                         : nullptr;
     }
 
     // The current row's field as read; false when there is no current row.
@@ -2253,6 +2260,18 @@ QVariant Field::value() const { return table_->d->value(pos_); }
 
 QString Field::asString() const {
     Table::Impl *d = table_->d.get();
+    if (sqlite3_value *x = d->liveValue(pos_)) {
+        const int t = sqlite3_value_type(x);
+        if (t == SQLITE_NULL)
+            return QString();
+        if (t == SQLITE_TEXT) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(x));
+            const int len = sqlite3_value_bytes(x);
+            if (len == 0 && d->keyedField[size_t(pos_)])
+                return QString();
+            return d->text(pos_, p, len);
+        }
+    }
     if (!d->editing()) {
         CellView c;
         if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
@@ -2266,6 +2285,20 @@ QString Field::asString() const {
 
 double Field::asFloat() const {
     Table::Impl *d = table_->d.get();
+    if (sqlite3_value *x = d->liveValue(pos_)) {
+        switch (sqlite3_value_type(x)) {
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(x);
+            return v == kBlankNumberKey && d->keyedField[size_t(pos_)] ? 0 : v;
+        }
+        case SQLITE_INTEGER:
+            return double(sqlite3_value_int64(x));
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+    }
     if (!d->editing()) {
         CellView c;
         if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
@@ -2283,6 +2316,20 @@ double Field::asFloat() const {
 
 qint64 Field::asInteger() const {
     Table::Impl *d = table_->d.get();
+    if (sqlite3_value *x = d->liveValue(pos_)) {
+        switch (sqlite3_value_type(x)) {
+        case SQLITE_INTEGER:
+            return sqlite3_value_int64(x);
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_value_double(x);
+            return v == kBlankNumberKey && d->keyedField[size_t(pos_)] ? 0 : std::llround(v);
+        }
+        case SQLITE_NULL:
+            return 0;
+        default:
+            break;
+        }
+    }
     QVariant v;
     if (!d->editing()) {
         CellView c;

@@ -798,6 +798,44 @@ TEST_F(TableTest, LongWalksGiveEveryRowWhateverHappensBetweenSteps) {
     EXPECT_EQ(t.field("G").asInteger(), 4);
 }
 
+// A long walk whose index holds every field it reads gives blanks back as
+// blanks from the live pages too (a blank key is stored as its blank key).
+TEST_F(TableTest, LongWalksFromTheIndexGiveBlanksBack) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pav", FieldType::Alpha, 20)};
+    def.indexes = {primaryIndex({"Kodas"}), secondaryIndex("Pav", {"Pav"}, true)};
+    db::Folder::createTable(folder, "vardai", def);
+    db::Table t(folder, "vardai");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 3000; ++i)
+            t.appendRecord({i == 1500 ? QVariant() : QVariant(i),
+                            i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0')))});
+        tx.commit();
+    }
+    t.setIndex("Pav");
+    int n = 0, blankNames = 0, blankCodes = 0;
+    qint64 codes = 0;
+    for (t.first(); !t.eof(); t.next(), ++n) {
+        const bool blank = t.field("Pav").isNull();
+        blankNames += blank;
+        EXPECT_EQ(t.field("Pav").asString().isEmpty(), blank);
+        EXPECT_EQ(t.field("Pav").value().isNull(), blank);
+        if (t.field("Kodas").isNull()) {
+            ++blankCodes;
+            EXPECT_EQ(t.field("Kodas").asInteger(), 0);
+            EXPECT_EQ(t.field("Kodas").asFloat(), 0.0);
+            EXPECT_EQ(t.field("Kodas").asString(), QString());
+        }
+        codes += t.field("Kodas").asInteger();
+    }
+    EXPECT_EQ(n, 3000);
+    EXPECT_EQ(blankNames, 600);
+    EXPECT_EQ(blankCodes, 1);
+    EXPECT_EQ(codes, 2999 * 3000 / 2 - 1500);
+}
+
 // Ranges whose leading key fields are fixed, over many rows past them: each
 // page after the first reads only the range (the keyset seeks stop at its
 // bound), forward and backward, with blanks, a text key, a range bound
