@@ -166,7 +166,7 @@ QString MovementModel::quantityTotalText() const {
 
 MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
     LineAccounts a;
-    const auto g = reads_->lookups().findGoodsItem(goods);
+    const auto g = goodsItem(goods);
     const QString group = g ? g->PirkSa.trimmed() : QString();
     a.found = g.has_value();
     a.stocked = g && g->Stocked;
@@ -208,8 +208,17 @@ QString MovementModel::reasonName(int reason, QString *account) {
     return t.fieldByPos(1).asString();
 }
 
+std::optional<core::CurrentGoodsRecord> MovementModel::goodsItem(int code) {
+    if (!goodsOnce_)
+        return reads_->lookups().findGoodsItem(code);
+    auto it = goodsOnce_->constFind(code);
+    if (it == goodsOnce_->constEnd())
+        it = goodsOnce_->insert(code, reads_->lookups().findGoodsItem(code));
+    return *it;
+}
+
 bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
-    const auto g = reads_->lookups().findGoodsItem(row.Kodas);
+    const auto g = goodsItem(row.Kodas);
     if (!g)
         return false;
     const LineAccounts a = accountsFor(row.Kodas, row.Priezastis);

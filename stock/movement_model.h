@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/lookups/lookup_records.h"
 #include "printforms/container.h"
 #include "stock/document_parts.h"
 #include "stock/stock_documents.h"
@@ -196,6 +197,9 @@ private:
     void updateLines(const QList<MovementLine> &rows);
     void setAccountRows(const QList<MovementAccountRow> &rows);
     bool fillFromGoods(MovementLine &row, bool filling);
+    // The goods item of the code; while a save runs (goodsOnce_ set) each
+    // code is read once.
+    std::optional<core::CurrentGoodsRecord> goodsItem(int code);
     void lineAmount(MovementLine &row);
     void clearHeader();
     void readStoredAccounts();
@@ -216,6 +220,7 @@ private:
     int receiverPriceList_ = 0;
     std::unique_ptr<AccountChart> chart_;
     std::unique_ptr<KeptReads> reads_;
+    std::unique_ptr<QHash<int, std::optional<core::CurrentGoodsRecord>>> goodsOnce_;
 };
 
 }  // namespace stock

@@ -22,6 +22,7 @@
 #include "stock/undo_steps.h"
 
 #include <QMap>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -159,6 +160,10 @@ struct MovementSave {
     MovementSaved run(const std::function<void()> &beforeCommit) {
         if (!m.changed || m.lineCount() == 0)
             return MovementSaved::NothingToSave;
+        // The preparation and the showing again read each line's goods item
+        // twice: within one save each code is read once.
+        m.goodsOnce_ = std::make_unique<QHash<int, std::optional<core::CurrentGoodsRecord>>>();
+        const auto forget = qScopeGuard([this] { m.goodsOnce_.reset(); });
         confirm = m.confirmBox;
         if (!prepare())
             return MovementSaved::Stopped;
