@@ -65,19 +65,11 @@ void DeleteClosedRows(const QString &folder, const QString &table, const QString
     for (const db::FieldDef &f : def.fields)
         autoInc = autoInc || f.type == db::FieldType::AutoInc;
     // The highest row id, found at the end of the table's tree, stands for
-    // its size (rows are appended; a count would read them all): more than
-    // half of it going is more than half of the rows.
+    // its size (rows are appended; a count would read them all).
     q.exec(QStringLiteral("SELECT ifnull(max(_rid), 0) FROM %1").arg(name));
     const qint64 total = q.value(0).toLongLong();
     q.close();
     if (autoInc || total < kRemakeFrom) {
-        deleteEach();
-        return;
-    }
-    run(QStringLiteral("SELECT count(*) FROM (%1)").arg(goingRids));
-    const qint64 going = q.value(0).toLongLong();
-    q.close();
-    if (going * 2 <= total) {
         deleteEach();
         return;
     }
@@ -93,6 +85,17 @@ void DeleteClosedRows(const QString &folder, const QString &table, const QString
     db::Folder::createTable(folder, kept, bare);
     const QString keptName = db::Folder::sqlName(folder, kept);
     run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE _rid NOT IN (%4)").arg(keptName, list, name, goingRids));
+    // Counted on the copy (the rows that stay, a bare table) rather than by
+    // running the rows that go a second time. When half of the rows or more
+    // stay after all, deleting the others is the cheaper way.
+    q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(keptName));
+    const qint64 staying = q.value(0).toLongLong();
+    q.close();
+    if (staying * 2 >= total) {
+        db::Folder::dropTable(folder, kept);
+        deleteEach();
+        return;
+    }
     db::Folder::dropTable(folder, table);
     db::Folder::createTable(folder, table, def);
     run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY _rid")

@@ -52,6 +52,16 @@ struct ReturnLine {
 using OwnerKey = std::tuple<int, int, int, int>;  // Dtipas, Dnum, Eilnr, Prkodas
 using DeptGoods = std::pair<int, int>;            // Pkodas, Prkodas
 
+struct OwnerKeyHash {
+    size_t operator()(const OwnerKey &k) const noexcept {
+        quint64 h = quint32(std::get<0>(k));
+        h = h * 0x9E3779B97F4A7C15ull ^ quint32(std::get<1>(k));
+        h = h * 0x9E3779B97F4A7C15ull ^ quint32(std::get<2>(k));
+        h = h * 0x9E3779B97F4A7C15ull ^ quint32(std::get<3>(k));
+        return size_t(h ^ (h >> 29));
+    }
+};
+
 class Rebuild {
 public:
     Rebuild(const QString &folder, const QString &beforeDate, WorkProgress &p)
@@ -108,9 +118,10 @@ private:
 
     void wholeIssue(int lot, double q, double v);
     double spreadIssue(const OwnerKey &key, double q, bool markPartial = true);
+    // Looked up once per issued line: by hash, not down the ordered tree.
     const std::vector<int> *ownerLots(const OwnerKey &key) const {
-        const auto it = byOwner_.find(key);
-        return it == byOwner_.end() ? nullptr : &it->second;
+        const auto it = ownerAt_.find(key);
+        return it == ownerAt_.end() ? nullptr : it->second;
     }
     void byPrice(int dept, int goods, double linePrice, double q);
     double takeFrom(int lot, double q, bool markPartial);
@@ -129,6 +140,7 @@ private:
 
     std::vector<stock::RebuiltLot> lots_;
     std::map<OwnerKey, std::vector<int>> byOwner_;
+    std::unordered_map<OwnerKey, const std::vector<int> *, OwnerKeyHash> ownerAt_;  // into byOwner_
     std::map<DeptGoods, std::vector<int>> byDeptGoods_;  // lots by cost, then date
     std::vector<ReturnLine> returns_;
     QStringList log_;
@@ -166,7 +178,7 @@ void Rebuild::purchases() {
     const db::SqlTable l(folder_, tableName(pirkim2::table_), QStringLiteral("l"));
     db::Query q(folder_);
     q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, "
-                          "%9, %10, %11, %12, %13, %14, %15, %16, %17, %18, %19, %20, %21 "
+                          "%9, %10, %11, %12, %13, %14, %15, %16, %17, %18, %19, %20, %21, h._rid "
                           "FROM %22 LEFT JOIN %23 ON %24 ORDER BY %25, %26, %27")
                .arg(h.field(pirkim1::FaktNr), h.field(pirkim1::FaktD), h.field(pirkim1::TpKodas),
                     h.field(pirkim1::TFaktNr), h.field(pirkim1::PKodas), h.field(pirkim1::MTerm),
@@ -181,12 +193,21 @@ void Rebuild::purchases() {
                .arg(l.key(pirkim2::PrKodas)));
     qint64 n = 0;
     int lastHead = -1;
+    // What the header gives its lines, read once per header row.
+    qint64 headerRid = -1;
+    QString date;
+    int supplier = 0;
+    bool isReturn = false, confirmedInTime = false;
     for (; !q.eof(); q.next()) {
         tick(++n);
         const int faktNr = q.value(0).toInt();
-        const QString date = q.value(1).toString();
-        const int supplier = q.value(2).toInt();
-        const bool isReturn = isReturnTerm(q.value(5));
+        if (const qint64 rid = q.value(21).toLongLong(); rid != headerRid) {
+            headerRid = rid;
+            date = q.value(1).toString();
+            supplier = q.value(2).toInt();
+            isReturn = isReturnTerm(q.value(5));
+            confirmedInTime = markIs(q.value(7), "T") && counts(date);
+        }
         if (faktNr != lastHead) {
             lastHead = faktNr;
             const QString number = q.value(3).toString();
@@ -199,7 +220,7 @@ void Rebuild::purchases() {
             }
             receiptKinds_.insert(faktNr, receiptKind(q.value(6)));
         }
-        if (q.value(8).isNull() || !markIs(q.value(7), "T") || !counts(date))
+        if (q.value(8).isNull() || !confirmedInTime)
             continue;
         if (isReturn) {
             ReturnLine r;
@@ -308,6 +329,9 @@ void Rebuild::index() {
         const stock::Lot &l = lots_[i].lot;
         byOwner_[{l.Dtipas, l.Dnum, l.Eilnr, l.Prkodas}].push_back(i);
     }
+    ownerAt_.reserve(byOwner_.size());
+    for (const auto &[key, lots] : byOwner_)
+        ownerAt_.emplace(key, &lots);
 }
 
 void Rebuild::wholeIssue(int lot, double q, double v) {
@@ -387,7 +411,7 @@ void Rebuild::sales() {
     const db::SqlTable s(folder_, tableName(pard4::table_), QStringLiteral("s"));
     const db::SqlTable h(folder_, tableName(pard1::table_), QStringLiteral("h"));
     db::Query q(folder_);
-    q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12 "
+    q.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, h._rid FROM %10 JOIN %11 ON %12 "
                           "ORDER BY %13, %14, %15, %16")
                .arg(s.field(pard4::Faktnr), s.field(pard4::Pirknr), s.field(pard4::Eilnr), s.field(pard4::Prkodas),
                     s.field(pard4::Prkiekis), s.field(pard4::Prsuma), s.field(pard4::Dtipas), h.field(pard1::TPoz),
@@ -396,9 +420,16 @@ void Rebuild::sales() {
                     h.where(QString::fromLatin1(pard1::FaktNr), QStringLiteral("="), s.field(pard4::Faktnr)),
                     s.key(pard4::Faktnr), s.key(pard4::Pirknr), s.key(pard4::Eilnr), s.key(pard4::Prkodas)));
     qint64 n = 0;
+    // Whether the invoice's links count, decided once per header row.
+    qint64 headerRid = -1;
+    bool counted = false;
     for (; !q.eof(); q.next()) {
         tick(++n);
-        if (!markIs(q.value(7), "T") || !counts(q.value(8).toString()))
+        if (const qint64 rid = q.value(9).toLongLong(); rid != headerRid) {
+            headerRid = rid;
+            counted = markIs(q.value(7), "T") && counts(q.value(8).toString());
+        }
+        if (!counted)
             continue;
         const double quantity = q.value(4).toDouble();
         const int kind = q.value(6).toInt();

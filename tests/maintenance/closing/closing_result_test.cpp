@@ -320,4 +320,59 @@ TEST_F(RemadeTable, KeepsTheRowsThatStayWithTheirRowIds) {
     EXPECT_FALSE(db::Folder::tableExists(f, QStringLiteral("UzdarymoLikusios.db")));
 }
 
+// Invoices 1 to 2,000 go (6,000 of 21,000 rows): the copy aside shows that
+// most rows stay, so the others are deleted where they are; the rows, their
+// row ids and the next append are those of the remade table.
+TEST_F(RemadeTable, FewRowsGoingAreDeletedInPlaceWithTheSameRows) {
+    const QString f = dataFolder();
+    QStringList expected;
+    {
+        db::Table t(f, QStringLiteral("pard4.db"));
+        t.open();
+        QVariantList row(t.fieldCount());
+        for (int i = 0; i < 21000; ++i) {
+            row.fill(QVariant());
+            row[t.fieldPos("Faktnr")] = i / 3 + 1;
+            row[t.fieldPos("Pirknr")] = 10;
+            row[t.fieldPos("Eilnr")] = i % 3 + 1;
+            row[t.fieldPos("Prkodas")] = 7;
+            row[t.fieldPos("Prkiekis")] = i % 5 == 0 ? QVariant() : QVariant(i % 5);
+            row[t.fieldPos("Prsuma")] = i * 0.5;
+            row[t.fieldPos("Dtipas")] = 1;
+            t.appendRecord(row);
+            if (i / 3 + 1 > 2000)
+                expected << QStringLiteral("%1|%2|%3|%4").arg(i + 1).arg(i / 3 + 1).arg(i % 3 + 1).arg(i * 0.5);
+        }
+    }
+    {
+        db::Transaction tx;
+        closing::DeleteClosedRows(f, QStringLiteral("pard4.db"),
+                                  QStringLiteral("SELECT _rid FROM %1 WHERE Faktnr <= 2000")
+                                      .arg(db::Folder::sqlName(f, QStringLiteral("pard4.db"))));
+        tx.commit();
+    }
+    QStringList stored;
+    db::Query q(f);
+    q.exec(QStringLiteral("SELECT _rid, Faktnr, Eilnr, Prsuma FROM %1 ORDER BY _rid")
+               .arg(db::Folder::sqlName(f, QStringLiteral("pard4.db"))));
+    for (; !q.eof(); q.next())
+        stored << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toLongLong()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toDouble());
+    q.close();
+    EXPECT_EQ(stored.size(), 15000);
+    EXPECT_EQ(stored, expected);
+    db::Table t(f, QStringLiteral("pard4.db"));
+    t.open();
+    // Invoice 2,006's first row is row 6,016 (a blank quantity).
+    ASSERT_TRUE(t.findKey({2006}));
+    EXPECT_EQ(t.bookmark().rid, 6016);
+    EXPECT_TRUE(t.field("Prkiekis").isNull());
+    EXPECT_FALSE(t.findKey({2000}));
+    QVariantList row(t.fieldCount());
+    row[t.fieldPos("Faktnr")] = 9000;
+    t.appendRecord(row);
+    ASSERT_TRUE(t.findKey({9000}));
+    EXPECT_EQ(t.bookmark().rid, 21001);
+    EXPECT_FALSE(db::Folder::tableExists(f, QStringLiteral("UzdarymoLikusios.db")));
+}
+
 }  // namespace closing_result
