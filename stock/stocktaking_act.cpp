@@ -103,17 +103,16 @@ QString StocktakingAct::tableName() const { return table_->name(); }
 void StocktakingAct::writeAll() {
     table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const ActRow &r = rows_[size_t(i)];
-        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
         v.integer(r.Nr);
         r.Kodas ? v.integer(*r.Kodas) : v.null();
-        text(r.Pavadinimas);
-        text(r.Mvnt);
+        v.textOrNull(r.Pavadinimas);
+        v.textOrNull(r.Mvnt);
         v.real(r.Kaina);
         v.real(r.Kiekis);
         v.real(r.Suma);
         v.real(r.FaktKiekis);
         v.real(r.FaktSuma);
-        text(r.Pastaba);
+        v.textOrNull(r.Pastaba);
         r.Poz ? v.integer(1) : v.null();
     });
 }

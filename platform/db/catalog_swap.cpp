@@ -12,6 +12,20 @@ namespace db {
 
 namespace {
 
+// Every page in one step, waiting up to ten seconds for another station's
+// lock; the backup is finished either way. Gives the step's last code.
+int copyAllPages(sqlite3_backup *b) {
+    int rc;
+    for (int tries = 0;; ++tries) {
+        rc = sqlite3_backup_step(b, -1);
+        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= 400)
+            break;
+        QThread::msleep(25);
+    }
+    sqlite3_backup_finish(b);
+    return rc;
+}
+
 // Closes a connection of our own when the scope ends.
 struct OwnConnection {
     sqlite3 *db = nullptr;
@@ -102,14 +116,7 @@ void replaceWith(const QString &folder, const QString &catalogFile, const char *
     sqlite3_backup *b = sqlite3_backup_init(s.db(), alias.constData(), src.db, "main");
     if (!b)
         s.throwSql(sqlite3_errcode(s.db()), QStringLiteral("replacing the catalog of %1").arg(folder));
-    int rc;
-    for (int tries = 0;; ++tries) {
-        rc = sqlite3_backup_step(b, -1);
-        if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= 400)
-            break;
-        QThread::msleep(25);
-    }
-    sqlite3_backup_finish(b);
+    const int rc = copyAllPages(b);
     s.markAllStale();
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         fail(ErrorCode::TableBusy, QStringLiteral("The catalog of %1 is in use").arg(folder));
@@ -150,13 +157,7 @@ void copyCatalogPages(const QString &folder, const QString &targetFile) {
         sqlite3_backup *b = sqlite3_backup_init(dst.db, "main", Session::get().db(), alias.constData());
         if (!b)
             refuse(targetFile, QString::fromUtf8(sqlite3_errmsg(dst.db)));
-        for (int tries = 0;; ++tries) {
-            rc = sqlite3_backup_step(b, -1);
-            if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || tries >= 400)
-                break;
-            QThread::msleep(25);
-        }
-        sqlite3_backup_finish(b);
+        rc = copyAllPages(b);
     }
     if (rc != SQLITE_DONE) {
         QFile::remove(targetFile);

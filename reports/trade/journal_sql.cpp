@@ -1,5 +1,6 @@
 #include "reports/trade/journal_sql.h"
 
+#include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "reports/trade/invoice_journal.h"
@@ -65,6 +66,15 @@ QString periodCondition(const db::SqlTable &h, const QString &receiptField, cons
         return digits.isEmpty() ? u'(' + plain + u')' : QStringLiteral("(%1 AND %2)").arg(digits, plain);
     }
     return h.between(p.entryDateBasis ? QStringLiteral("KData") : QStringLiteral("FaktD"), lo, hi);
+}
+
+QString termAndClientJoins(const QString &folder, const db::SqlTable &h) {
+    const db::SqlTable m(folder, QLatin1String(ddf::Mter::table_), QStringLiteral("mter"));
+    const db::SqlTable c(folder, QLatin1String(ddf::Pirktiek::table_), QStringLiteral("pirktiek"));
+    return QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
+           m.where(QLatin1String(ddf::Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
+           QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
+           c.where(QLatin1String(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
 }
 
 }  // namespace trade::journalsql

@@ -44,4 +44,8 @@ struct Statement {
 // values are bound as :datap and :datag.
 QString periodCondition(const db::SqlTable &header, const QString &receiptField, const InvoiceJournalParams &p);
 
+// " LEFT JOIN" of a sales header's payment term (as mter) and its client (as
+// pirktiek), on the header's MTerm and TpKodas.
+QString termAndClientJoins(const QString &folder, const db::SqlTable &header);
+
 }  // namespace trade::journalsql

@@ -259,8 +259,6 @@ void AnalysisBuild::statement(journalsql::Statement &st) {
     const QString folder = p_.dataFolder;
     const db::SqlTable h(folder, QLatin1String(sales_ ? pard1::table_ : pirkim1::table_), QStringLiteral("pard1"));
     const db::SqlTable l(folder, QLatin1String(sales_ ? pard2::table_ : pirkim2::table_), QStringLiteral("pard2"));
-    const db::SqlTable m(folder, QLatin1String(Mter::table_), QStringLiteral("mter"));
-    const db::SqlTable k(folder, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
     const db::SqlTable tp(folder, QLatin1String(tiekpadal::table_), QStringLiteral("tiekpadal"));
     const db::SqlTable g(folder, QLatin1String(prekes::table_), QStringLiteral("prekes"));
     const db::SqlTable v(folder, QLatin1String(pvm::table_), QStringLiteral("pvm"));
@@ -303,10 +301,7 @@ void AnalysisBuild::statement(journalsql::Statement &st) {
     keyFrom_ = key.startsWith(QLatin1String("pard2.")) ? AnKeyFrom::Line
                : key.startsWith(QLatin1String("prekes.")) ? AnKeyFrom::Goods
                                                           : AnKeyFrom::Invoice;
-    const QString terms = QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-                          m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-                          QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
-                          k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+    const QString terms = journalsql::termAndClientJoins(folder, h);
     const QString departments =
         !sales_ ? QString()
                 : QStringLiteral(" LEFT JOIN ") + tp.from() + QStringLiteral(" ON ") +

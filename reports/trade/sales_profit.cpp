@@ -1212,7 +1212,6 @@ void ProfitBuild::run() {
 
     const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));
     const db::SqlTable l(folder_, QLatin1String(pard2::table_), QStringLiteral("l"));
-    const db::SqlTable m(folder_, QLatin1String(Mter::table_), QStringLiteral("mter"));
     const db::SqlTable k(folder_, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
     const db::SqlTable v(folder_, QLatin1String(pvm::table_), QStringLiteral("pvm"));
     const db::SqlTable g(folder_, QLatin1String(prekes::table_), QStringLiteral("prekes"));
@@ -1243,10 +1242,7 @@ void ProfitBuild::run() {
     st.select = cols.join(QStringLiteral(", "));
     st.from = h.from() + QStringLiteral(" JOIN ") + l.from() + QStringLiteral(" ON ") +
               l.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
-              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-              QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
-              k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+              journalsql::termAndClientJoins(folder_, h) +
               QStringLiteral(" LEFT JOIN ") + v.from() + QStringLiteral(" ON ") +
               v.where(QStringLiteral("PVMKod"), QStringLiteral("="), l.field(QStringLiteral("PVM"))) +
               QStringLiteral(" LEFT JOIN ") + g.from() + QStringLiteral(" ON ") +
@@ -1297,10 +1293,7 @@ void ProfitBuild::run() {
             heads[phBuyer] = cols[sBuyer];
             heads[phGroup] = cols[sGroup];
             hs.select = heads.join(QStringLiteral(", "));
-            hs.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-                      m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-                      QStringLiteral(" LEFT JOIN ") + k.from() + QStringLiteral(" ON ") +
-                      k.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+            hs.from = h.from() + journalsql::termAndClientJoins(folder_, h);
             hs.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
                        QStringLiteral(" AND pard1.TPoz = 'T'");
             hs.bind(QStringLiteral("datap"), p_.dateFrom);

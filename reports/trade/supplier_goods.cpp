@@ -856,8 +856,6 @@ void SupplierBuild::run() {
 
     const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));
     const db::SqlTable k(folder_, QLatin1String(pard4::table_), QStringLiteral("k"));
-    const db::SqlTable m(folder_, QLatin1String(Mter::table_), QStringLiteral("mter"));
-    const db::SqlTable c(folder_, QLatin1String(Pirktiek::table_), QStringLiteral("pirktiek"));
     const db::SqlTable g(folder_, QLatin1String(prekes::table_), QStringLiteral("prekes"));
     const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
     const db::SqlTable pv(folder_, QLatin1String(Pvid1::table_), QStringLiteral("pv"));
@@ -897,10 +895,7 @@ void SupplierBuild::run() {
     st.select = cols.join(QStringLiteral(", "));
     st.from = h.from() + QStringLiteral(" JOIN ") + k.from() + QStringLiteral(" ON ") +
               k.where(QStringLiteral("Faktnr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))) +
-              QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-              m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-              QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
-              c.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas"))) +
+              journalsql::termAndClientJoins(folder_, h) +
               QStringLiteral(" LEFT JOIN ") + g.from() + QStringLiteral(" ON ") +
               g.where(QStringLiteral("PrKodas"), QStringLiteral("="), k.field(QStringLiteral("Prkodas")));
     if (departments)
@@ -967,10 +962,7 @@ void SupplierBuild::run() {
         const bool groupByGoods = is(kSgGrupe);
         heads[hGroup] = groupByGoods ? QStringLiteral("NULL") : groupField;
         hs.select = heads.join(QStringLiteral(", "));
-        hs.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
-                  m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), h.field(QStringLiteral("MTerm"))) +
-                  QStringLiteral(" LEFT JOIN ") + c.from() + QStringLiteral(" ON ") +
-                  c.where(QLatin1String(Pirktiek::Tpkodas), QStringLiteral("="), h.field(QStringLiteral("TpKodas")));
+        hs.from = h.from() + journalsql::termAndClientJoins(folder_, h);
         hs.where = h.between(QStringLiteral("FaktD"), QStringLiteral(":datap"), QStringLiteral(":datag")) +
                    QStringLiteral(" AND pard1.TPoz = 'T'");
         hs.bind(QStringLiteral("datap"), p_.dateFrom);

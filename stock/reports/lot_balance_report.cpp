@@ -683,19 +683,18 @@ void StockLotBalanceReport::Calculate(core::WorkProgress *progress) {
     table_ = std::make_unique<ReportWorkTable>(p_.workFolder, QStringLiteral("atasklik"), atasklikDef());
     table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const AtasklikRow &r = rows_[size_t(i)];
-        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
         v.integer(i + 1);
         r.Kodas ? v.integer(*r.Kodas) : v.null();
-        text(r.Pavadinimas);
-        text(r.Mvnt);
+        v.textOrNull(r.Pavadinimas);
+        v.textOrNull(r.Mvnt);
         v.real(r.Kiekis);
         v.real(r.Kaina);
         v.real(r.Suma);
         v.null();
-        text(r.Data);
-        text(r.Artikulas);
-        text(r.Paieska);
-        text(r.GaliojaIki);
+        v.textOrNull(r.Data);
+        v.textOrNull(r.Artikulas);
+        v.textOrNull(r.Paieska);
+        v.textOrNull(r.GaliojaIki);
     });
 }
 

@@ -266,7 +266,6 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
     }
     result_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const At600aRow &r = rows_[size_t(i)];
-        const auto text = [&v](const QString &t) { t.isEmpty() ? v.null() : v.text(t); };
         v.integer(r.PrGrupe);
         if (r.separator()) {
             v.integer(0);
@@ -278,13 +277,13 @@ void PurchasePriceBalance::CalculateBalances(core::WorkProgress *progress) {
         v.integer(r.PrKodas);
         v.integer(r.EilNr);
         v.real(r.Kaina);
-        text(r.Pavadinimas);
-        text(r.Vnt);
+        v.textOrNull(r.Pavadinimas);
+        v.textOrNull(r.Vnt);
         v.real(r.Kiekis);
         v.real(r.Suma);
-        text(r.PrKodasTxt);
-        text(r.PrKainaTxt);
-        text(r.PrKiekisTxt);
+        v.textOrNull(r.PrKodasTxt);
+        v.textOrNull(r.PrKainaTxt);
+        v.textOrNull(r.PrKiekisTxt);
     });
     total_ = grand;
 }

@@ -911,6 +911,8 @@ void WorkTableRow::real(const std::optional<double> &value) {
 }
 void WorkTableRow::text(const QString &value) { q_.bindText(pos_++, value); }
 
+void WorkTableRow::textOrNull(const QString &value) { value.isEmpty() ? null() : text(value); }
+
 void ReportWorkTable::writeRows(qint64 count, const std::function<void(qint64 i, WorkTableRow &row)> &row) {
     pending_.reset();
     write(count, row);

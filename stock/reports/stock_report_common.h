@@ -267,6 +267,7 @@ public:
     void real(double value);
     void real(const std::optional<double> &value);  // absent: null
     void text(const QString &value);
+    void textOrNull(const QString &value);  // empty: null
 
 private:
     friend class ReportWorkTable;
