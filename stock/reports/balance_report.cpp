@@ -397,6 +397,21 @@ void BalanceRowStore::add(const At600Row &r, bool marked) {
     rows_.push_back(p);
 }
 
+namespace {
+
+// A row's place: department, group, goods item, operation, line.
+At600Row rowOfKey(const int (&key)[5]) {
+    At600Row r;
+    r.Padal = key[0];
+    r.PrGrupe = key[1];
+    r.PrKodas = key[2];
+    r.OpKodas = key[3];
+    r.EilNr = key[4];
+    return r;
+}
+
+}  // namespace
+
 At600Row BalanceRowStore::at(size_t i) const {
     if (!documents_.empty()) {
         const quint32 o = order_.at(i);
@@ -406,12 +421,7 @@ At600Row BalanceRowStore::at(size_t i) const {
             const BalanceLine &l = lines_->line(ref);
             // The own sign of the line's side: a movement's sending side is negative.
             const double own = (doc.line & (1u << 30)) ? -1 : 1;
-            At600Row r;
-            r.Padal = doc.key[0];
-            r.PrGrupe = doc.key[1];
-            r.PrKodas = doc.key[2];
-            r.OpKodas = doc.key[3];
-            r.EilNr = doc.key[4];
+            At600Row r = rowOfKey(doc.key);
             r.Kiekis = l.quantity * own;
             r.Kaina = l.price;
             r.Suma = l.value * own;
@@ -421,12 +431,7 @@ At600Row BalanceRowStore::at(size_t i) const {
         i = o;
     }
     const Packed &p = rows_.at(i);
-    At600Row r;
-    r.Padal = p.key[0];
-    r.PrGrupe = p.key[1];
-    r.PrKodas = p.key[2];
-    r.OpKodas = p.key[3];
-    r.EilNr = p.key[4];
+    At600Row r = rowOfKey(p.key);
     if (p.flags & 1)
         r.Kiekis = p.quantity;
     if (p.flags & 2)
