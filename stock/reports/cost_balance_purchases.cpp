@@ -18,25 +18,6 @@ namespace {
 
 QString cpT(const char *name) { return QString::fromLatin1(name); }
 
-// A column read as QVariant::toLongLong and toDouble read it, without the
-// QVariant for the usual kinds.
-qint64 cpInteger(const db::Query &q, int c) {
-    switch (q.kind(c)) {
-    case db::Query::Kind::Integer: return q.integer(c);
-    case db::Query::Kind::Null: return 0;
-    default: return q.value(c).toLongLong();
-    }
-}
-
-double cpReal(const db::Query &q, int c) {
-    switch (q.kind(c)) {
-    case db::Query::Kind::Integer:
-    case db::Query::Kind::Real: return q.real(c);
-    case db::Query::Kind::Null: return 0;
-    default: return q.value(c).toDouble();
-    }
-}
-
 // Marks and kinds as small numbers, dates as yyyymmdd, as the document
 // line reader's statements give them.
 QString cpMark(const QString &column) {
@@ -109,12 +90,12 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
                            m.where(cpT(Mter::Kodas), QStringLiteral("="), h.field(cpT(pirkim1::MTerm)))));
         DocLine head;
         for (q.exec(); !q.eof(); q.next()) {
-            head.headDepartment = int(cpInteger(q, 1));
-            head.headMark = DocMark(cpInteger(q, 2));
-            head.returnDocument = cpInteger(q, 3) != 0;
-            head.returnTerm = cpInteger(q, 4) != 0;
+            head.headDepartment = int(scanInteger(q, 1));
+            head.headMark = DocMark(scanInteger(q, 2));
+            head.returnDocument = scanInteger(q, 3) != 0;
+            head.returnTerm = scanInteger(q, 4) != 0;
             // A number twice (a term met twice): the last row's values.
-            const qint64 number = cpInteger(q, 0);
+            const qint64 number = scanInteger(q, 0);
             const auto at = heads.constFind(number);
             if (at != heads.constEnd()) {
                 heads_[*at] = head;
@@ -164,7 +145,7 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         bool dated = false;
         if (q.integer(9, &dated) != 1 || !dated)
             continue;  // after the date, or no date
-        const qint64 n = cpInteger(q, 2);
+        const qint64 n = scanInteger(q, 2);
         if (!known || n != number) {
             const auto h = heads.constFind(n);
             number = n;
@@ -177,15 +158,15 @@ PurchaseLinesKept::PurchaseLinesKept(const QString &dataFolder, const CodeRange 
         }
         if (!headed)
             continue;  // a line without its header
-        line.goods = int(cpInteger(q, 0));
+        line.goods = int(scanInteger(q, 0));
         line.date = cpDateNumber(q.kind(1) == db::Query::Kind::Text ? q.utf8(1) : QByteArrayView());
         line.number = n;
-        line.lineNo = cpInteger(q, 3);
-        line.lineDepartment = q.kind(4) == db::Query::Kind::Null ? DocLine::kBlank : int(cpInteger(q, 4));
-        line.quantity = cpReal(q, 5);
-        line.price = cpReal(q, 6);
-        line.amount = cpReal(q, 7);
-        line.costShare = cpReal(q, 8);
+        line.lineNo = scanInteger(q, 3);
+        line.lineDepartment = q.kind(4) == db::Query::Kind::Null ? DocLine::kBlank : int(scanInteger(q, 4));
+        line.quantity = scanReal(q, 5);
+        line.price = scanReal(q, 6);
+        line.amount = scanReal(q, 7);
+        line.costShare = scanReal(q, 8);
         if (!keep(line))
             continue;
         rows_.push_back({line.number, line.lineNo, line.quantity, line.price, line.amount, line.costShare, line.goods,

@@ -636,10 +636,6 @@ DocLines DocLineReader::linesOf(int goods) {
 
 // ---------------------------------------------------------------- a typed scan
 
-namespace {
-
-// A whole number as the QVariant read gave it: an integer as it is, a
-// blank as 0, anything else through QVariant (a rare kind, not the walk's).
 qint64 scanInteger(const db::Query &q, int c) {
     switch (q.kind(c)) {
     case db::Query::Kind::Integer: return q.integer(c);
@@ -656,6 +652,8 @@ double scanReal(const db::Query &q, int c) {
     default: return q.value(c).toDouble();
     }
 }
+
+namespace {
 
 // A text column's value with the spaces at both ends cut, as trim() cuts
 // them; null for a blank.

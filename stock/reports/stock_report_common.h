@@ -211,6 +211,11 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A column as QVariant::toLongLong and toDouble read it (a blank as 0),
+// without a QVariant for the usual kinds.
+qint64 scanInteger(const db::Query &q, int c);
+double scanReal(const db::Query &q, int c);
+
 // Every line of a family dated up to lastDate whose header exists, in the
 // line table's own order: the header table read once, then the line table
 // once, each value read as SQLite holds it (no QVariant per column) and
