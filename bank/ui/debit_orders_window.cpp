@@ -11,7 +11,7 @@
 #include "core/ui/work_progress_window.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
+#include "platform/db/db_types.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

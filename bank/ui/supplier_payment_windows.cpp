@@ -13,7 +13,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
+#include "platform/db/db_types.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
