@@ -6,8 +6,10 @@
 // (2024) of 50,000 purchase lines, 10,000 movement lines (each from a
 // purchase line of its goods) and 100,000 confirmed sales invoices of five
 // lines (every twentieth a return), each sold line linked to one lot and
-// every fifth to two. Each run prints the report's total beside a raw SQLite
-// aggregate over the same catalog, the aggregate's time and the ratio.
+// every fifth to two. Each run prints the report's own wall and processor
+// time, its total beside a raw SQLite aggregate over the same catalog, the
+// aggregate's time and the ratio. The run's closing line times the report
+// and the aggregates together.
 #include "bench/bench_company.h"
 #include "bench/report_bench_main.h"
 
@@ -346,8 +348,8 @@ void profitRun(const QString &d, const QString &w, int form, const QString &grou
             sales = row.sales.value_or(0);
             cost = row.cost.value_or(0);
         }
-    std::printf("  %zu rows, %lld error lines; processor %.3f s\n", r.rows.size(),
-                static_cast<long long>(r.errors.size()), processor);
+    std::printf("  %zu rows, %lld error lines; report %.2f s, processor %.3f s\n", r.rows.size(),
+                static_cast<long long>(r.errors.size()), seconds, processor);
     compare(d, seconds, "sales", sales,
             tables(d, QStringLiteral("SELECT sum(%1 * l.PrSuma) FROM {pard1} h JOIN {pard2} l ON l.FaktNr = h.FaktNr "
                                      "WHERE %2 AND h.TPoz = 'T'")
@@ -383,8 +385,8 @@ void analysisRun(const QString &d, const QString &from, const QString &to, const
     double total = 0;
     for (const trade::AnalysisRow &row : r.rows)
         if (row.kind == trade::AnalysisRow::Total) total = row.total;
-    std::printf("  %zu rows, %lld columns; processor %.3f s\n", r.rows.size(), static_cast<long long>(r.headings.size()),
-                processor);
+    std::printf("  %zu rows, %lld columns; report %.2f s, processor %.3f s\n", r.rows.size(),
+                static_cast<long long>(r.headings.size()), seconds, processor);
     compare(d, seconds, "quantity", total,
             tables(d, QStringLiteral("SELECT sum(%1 * l.PrKiekis) FROM {pard1} h JOIN {pard2} l ON l.FaktNr = h.FaktNr "
                                      "WHERE h.FaktD BETWEEN '%2' AND '%3' AND h.TPoz = 'T'")
@@ -404,7 +406,7 @@ void supplierRun(const QString &d, bool salesPrice, const QString &suppliers) {
     const double cpu = cpuSeconds();
     const trade::SupplierGoodsResult r = trade::BuildSupplierGoods(p);
     const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
-    std::printf("  %zu rows; processor %.3f s\n", r.rows.size(), processor);
+    std::printf("  %zu rows; report %.2f s, processor %.3f s\n", r.rows.size(), seconds, processor);
     // A link's supplier: its purchase, or the purchase its movement line came
     // from (joins, so that SQLite indexes the plain fields for the run).
     const QString amount = salesPrice ? QStringLiteral("round(k.Prkiekis * l.PrSuma / l.PrKiekis, 2)")
@@ -431,7 +433,7 @@ void belowCostRun(const QString &d) {
     const double cpu = cpuSeconds();
     const trade::BelowCostResult r = trade::BuildBelowCost(p);
     const double seconds = clock.nsecsElapsed() / 1e9, processor = cpuSeconds() - cpu;
-    std::printf("  %zu rows; processor %.3f s\n", r.rows.size(), processor);
+    std::printf("  %zu rows; report %.2f s, processor %.3f s\n", r.rows.size(), seconds, processor);
     // A portion whose lot's unit price is above the line's price: the
     // difference (joins, so that SQLite indexes the plain fields for the run).
     compare(d, seconds, "difference", r.total,

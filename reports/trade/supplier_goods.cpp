@@ -116,7 +116,7 @@ struct LinkRow {
     const LinkInvoice *invoice = nullptr;
     const LinkGoods *goodsInfo = nullptr;
     const QString *group = nullptr;
-    double quantity = 0, amount = 0;
+    double quantity = 0, amount = 0, vat = 0;
     int lotNr = 0, lotLine = 0, kind = 0;
     bool hasLine = false;
     int eilNr2 = 0;
@@ -144,7 +144,8 @@ struct LotKeyHash {
 };
 struct StoredLink {
     int invoice = 0, goodsInfo = 0, goods = 0, group = 0;
-    double quantity = 0, amount = 0;
+    // At the sales price: the portion's quantity, net value and VAT from its lines.
+    double quantity = 0, amount = 0, vat = 0;
     int lotNr = 0, lotLine = 0, kind = 0, eilNr2 = 0, department = 0;
     bool hasLine = false, departmentFound = false;
     bool lotKeyed = false;  // the lot's receiving row can be named (no blank in its key)
@@ -159,7 +160,7 @@ enum ApartCol { aFaktNr, aGoods, aQty, aAmount, aLot, aLine, aKind, aLine2, aCou
 
 // A sales line as the sales-price window reads it.
 struct PriceLine {
-    int goods = 0, faktNr = 0, eilNr = 0;
+    int goods = 0, eilNr = 0;
     double kaina = 0, quantity = 0, amount = 0, vat = 0, rate2 = 0;
 };
 
@@ -178,6 +179,7 @@ private:
     void labels();
     QString clientName(int code);
     void readPriceLines();
+    void priceLinks(const std::vector<PriceLine> &lines, size_t from, size_t to);
     bool readLinks(db::Query &q, core::WorkProgressScope &progress, qint64 invoices, const std::vector<int> &order);
     bool readApart(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
                    const std::vector<int> &order, bool groupByGoods);
@@ -222,7 +224,6 @@ private:
     double groupVat_ = 0;
     QString currentGroup_;
     bool pending_ = true;
-    engineorder::BigVector<PriceLine> priceLines_;
     std::unique_ptr<db::Table> invoices_, movements_, clients_;
     void readLotSources();
     std::unordered_map<LotKey, int, LotKeyHash> suppliers_;  // each lot key traced once
@@ -266,13 +267,22 @@ void SupplierBuild::labels() {
 
 // The sales lines of the invoices the links were read from: every line of
 // their numbers' range walked in the order the former look-up per invoice
-// gave them (number, goods, price, as added) and merged up the numbers; the
-// VAT codes' second rates read once.
+// gave them (number, goods, price, as added) and merged up the numbers with
+// the links (kept in their invoices' order), each invoice's lines held while
+// its links take their quantity, value and VAT from them; the VAT codes'
+// second rates read once.
 void SupplierBuild::readPriceLines() {
     using namespace ddf;
     using engineorder::cellInt;
     using engineorder::cellReal;
-    if (linkInvoices_.empty()) return;
+    // A link whose invoice has no line of its goods counts nothing.
+    const auto nothing = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) links_[i].quantity = links_[i].amount = links_[i].vat = 0;
+    };
+    if (linkInvoices_.empty() || links_.empty()) {
+        nothing(0, links_.size());
+        return;
+    }
     const QHash<int, double> rates = engineorder::vatSecondRates(folder_);
     db::Query q(folder_);
     const db::SqlTable l(folder_, QLatin1String(pard2::table_), QStringLiteral("l"));
@@ -284,28 +294,69 @@ void SupplierBuild::readPriceLines() {
     q.bind(QStringLiteral("n1"), linkInvoices_.front().faktNr);
     q.bind(QStringLiteral("n2"), linkInvoices_.back().faktNr);
     q.exec();
-    size_t at = 0;
+    const auto faktNrOf = [&](size_t i) { return linkInvoices_[size_t(links_[i].invoice)].faktNr; };
+    std::vector<PriceLine> lines;  // one invoice's
+    int linesOf = 0;
+    size_t at = 0;  // the first link not yet given its lines
+    const auto flush = [&] {
+        size_t skipped = at;
+        while (at < links_.size() && faktNrOf(at) < linesOf) ++at;
+        nothing(skipped, at);
+        size_t to = at;
+        while (to < links_.size() && faktNrOf(to) == linesOf) ++to;
+        priceLinks(lines, at, to);
+        at = to;
+        lines.clear();
+    };
     for (; !q.eof(); q.next()) {
         const int faktNr = cellInt(q, 1);
-        while (at < linkInvoices_.size() && linkInvoices_[at].faktNr < faktNr) ++at;
-        if (at >= linkInvoices_.size()) break;
-        if (linkInvoices_[at].faktNr != faktNr) continue;  // no link of it was read
+        if (!lines.empty() && faktNr != linesOf) {
+            flush();
+            if (at >= links_.size()) break;
+        }
+        linesOf = faktNr;
         PriceLine pl;
         pl.goods = cellInt(q, 0);
-        pl.faktNr = faktNr;
         pl.eilNr = cellInt(q, 2);
         pl.kaina = cellReal(q, 3);
         pl.quantity = cellReal(q, 4);
         pl.amount = cellReal(q, 5);
         pl.vat = cellReal(q, 6);
         if (q.kind(7) != db::Query::Kind::Null) pl.rate2 = rates.value(cellInt(q, 7), 0.0);
-        priceLines_.push_back(pl);
+        lines.push_back(pl);
     }
-    // Read by invoice, each invoice's lines in that order: goods and invoice
-    // order keeps the lines' order within.
-    std::stable_sort(priceLines_.begin(), priceLines_.end(), [](const PriceLine &a, const PriceLine &b) {
-        return std::tie(a.goods, a.faktNr) < std::tie(b.goods, b.faktNr);
-    });
+    if (!lines.empty()) flush();
+    nothing(at, links_.size());
+}
+
+// Links [from, to) of one invoice against its lines: each line of the link's
+// goods (only the one it names, when it names one) adds the portion's
+// quantity, its value at the line's price and its share of the line's VAT.
+void SupplierBuild::priceLinks(const std::vector<PriceLine> &lines, size_t from, size_t to) {
+    const int qd = r_.quantityDecimals;
+    for (size_t i = from; i < to; ++i) {
+        StoredLink &l = links_[i];
+        const double portion = l.quantity;
+        double quantity = 0, sum = 0, vat = 0;
+        for (const PriceLine &pl : lines) {
+            if (pl.goods != l.goods) continue;
+            // A link that names its line counts against that line only.
+            if (l.hasLine && pl.eilNr != l.eilNr2) continue;
+            if (pl.rate2 != 0) {
+                // A VAT-inclusive line: the portion's share of its net amount and VAT.
+                const double share = pl.quantity != 0 ? portion / pl.quantity : 0;
+                sum += (pl.amount - pl.vat) * share;
+                vat += pl.vat * share;
+            } else {
+                sum += core::RoundToDecimals(qd, pl.kaina * portion);
+                if (pl.quantity != 0) vat += core::RoundToDecimals(2, pl.vat / pl.quantity * portion);
+            }
+            quantity += portion;
+        }
+        l.quantity = quantity;
+        l.amount = sum;
+        l.vat = vat;
+    }
 }
 
 // The period's invoices walked by number over the range of their numbers:
@@ -750,29 +801,8 @@ void SupplierBuild::heading() {
 
 void SupplierBuild::addPortion(const LinkRow &l) {
     if (!passes(l)) return;
-    double quantity = l.quantity, sum = l.amount, vat = 0;
-    if (p_.salesPrice) {
-        quantity = sum = 0;
-        auto it = std::lower_bound(priceLines_.begin(), priceLines_.end(), std::make_pair(l.goods, l.faktNr),
-                                   [](const PriceLine &pl, const std::pair<int, int> &key) {
-                                       return std::make_pair(pl.goods, pl.faktNr) < key;
-                                   });
-        const int qd = r_.quantityDecimals;
-        for (; it != priceLines_.end() && it->goods == l.goods && it->faktNr == l.faktNr; ++it) {
-            // A link that names its line counts against that line only.
-            if (l.hasLine && it->eilNr != l.eilNr2) continue;
-            if (it->rate2 != 0) {
-                // A VAT-inclusive line: the portion's share of its net amount and VAT.
-                const double share = it->quantity != 0 ? l.quantity / it->quantity : 0;
-                sum += (it->amount - it->vat) * share;
-                vat += it->vat * share;
-            } else {
-                sum += core::RoundToDecimals(qd, it->kaina * l.quantity);
-                if (it->quantity != 0) vat += core::RoundToDecimals(2, it->vat / it->quantity * l.quantity);
-            }
-            quantity += l.quantity;
-        }
-    }
+    // At the sales price the values its lines gave it (readPriceLines).
+    double quantity = l.quantity, sum = l.amount, vat = l.vat;
     if (std::fabs(quantity) < 0.000001 && std::fabs(sum) < 0.01) return;
     if (l.invoice->isReturn) {
         quantity = -quantity;
@@ -1015,6 +1045,7 @@ void SupplierBuild::run() {
         l.group = &groupTexts_[size_t(s.group)];
         l.quantity = s.quantity;
         l.amount = s.amount;
+        l.vat = s.vat;
         l.lotNr = s.lotNr;
         l.lotLine = s.lotLine;
         l.kind = s.kind;

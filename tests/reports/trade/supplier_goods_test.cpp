@@ -143,6 +143,38 @@ TEST_F(SupplierGoods, AtTheSalesPrice) {
     EXPECT_EQ(rows(params(true)), "10|Varžtas|vnt|5.00|20.00|100.00|24.20|121.00\ntotal 100.00 121.00");
 }
 
+// At the sales price a portion without its line number counts against every
+// line of its goods in the invoice (a plain one and a VAT-inclusive one); one
+// naming a line counts against it alone; a portion of a line that is not there
+// and an invoice without lines add nothing.
+TEST_F(SupplierGoods, SalesPricePortionsAgainstTheirLines) {
+    sale(6, "2024.03.06", 5, 24.10, 4.62);
+    const auto line = [&](int e, double kaina, double qty, double suma, double vat, int code) {
+        put("pard2.db", {{"FaktNr", 6}, {"EilNr", e}, {"PrKodas", 10}, {"Kaina", kaina}, {"PrKiekis", qty},
+                         {"PrSuma", suma}, {"PVMsuma", vat}, {"PVM", code}});
+    };
+    line(1, 3.00, 4, 12.00, 2.52, 1);
+    line(2, 6.05, 2, 12.10, 2.10, 2);
+    const auto portion = [&](int nr, int lotLine, QVariant line2) {
+        put("pard4.db", {{"Faktnr", nr}, {"Pirknr", 8}, {"Eilnr", lotLine}, {"Prkodas", 10}, {"Prkiekis", 1},
+                         {"Prsuma", 2.40}, {"Dtipas", 1}, {"EilNr2", line2}});
+    };
+    // Line 1: 1 × 3.00, VAT 2.52 / 4 = 0.63; line 2: half of 10.00 net and of 2.10 VAT.
+    portion(6, 1, QVariant());
+    portion(6, 2, 2);  // line 2 only: 5.00 and 1.05
+    portion(6, 3, 9);  // no line 9
+    sale(7, "2024.03.07", 5, 0, 0);
+    portion(7, 1, QVariant());
+    EXPECT_EQ(rows(params(true)), "10|Varžtas|vnt|3.00|4.33|13.00|5.24|15.73\ntotal 13.00 15.73");
+    trade::SupplierGoodsParams detailed = params(true);
+    detailed.form = 1;
+    EXPECT_EQ(rows(detailed), "|6  2024.03.06  Klientas 5||2.00|4.00|8.00|4.84|9.68\n"
+                              "|6  2024.03.06  Klientas 5||1.00|5.00|5.00|6.05|6.05\n"
+                              "10|Varžtas|vnt|3.00|4.33|13.00|5.24|15.73\n"
+                              "|||||||\n"
+                              "total 13.00 15.73");
+}
+
 // Every field of every row, both windows, every form and grouping and each
 // filter, over a month with blanks: links of two invoices out of date order,
 // of one goods item on two lines, a goods item missing from prekes.db, a
