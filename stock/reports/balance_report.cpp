@@ -9,8 +9,11 @@
 #include <functional>
 #include <tuple>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <malloc.h>
+#include <new>
+#include <sys/mman.h>
 #include <unordered_map>
 
 namespace stock {
@@ -66,13 +69,87 @@ QString balMovementDepartments(int sender, int receiver) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- large arrays
+
+namespace large_buffer {
+
+namespace {
+constexpr size_t kLargePage = size_t(2) << 20;
+// Below this an array comes from the heap (a mapping of its own would
+// round it up to a large page).
+constexpr size_t kMapped = size_t(4) << 20;
+size_t mappedSize(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+}  // namespace
+
+void *allocate(size_t bytes) {
+    if (bytes < kMapped)
+        return ::operator new(bytes);
+    const size_t size = mappedSize(bytes);
+    // One large page more, to start the array on a large page's boundary;
+    // the parts outside it are given back at once.
+    const size_t whole = size + kLargePage;
+    void *const raw = mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(raw);
+    const uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > start)
+        munmap(raw, aligned - start);
+    if (const size_t tail = whole - (aligned - start) - size; tail > 0)
+        munmap(reinterpret_cast<void *>(aligned + size), tail);
+    void *const p = reinterpret_cast<void *>(aligned);
+    // Only a wish: without large pages the array is mapped as any other.
+    madvise(p, size, MADV_HUGEPAGE);
+    return p;
+}
+
+void release(void *p, size_t bytes) {
+    if (!p)
+        return;
+    if (bytes < kMapped) {
+        ::operator delete(p);
+        return;
+    }
+    munmap(p, mappedSize(bytes));
+}
+
+}  // namespace large_buffer
+
 // ---------------------------------------------------------------- which lines count
 
 namespace {
 
+// The sales lines' cost prices rounded, each distinct price once: a year's
+// sales hold a few hundred distinct cost prices in a million lines. The
+// rounding is a function of the price's bits alone.
+class RoundedPrices {
+public:
+    explicit RoundedPrices(int decimals) : decimals_(decimals) {}
+    double operator()(double price) {
+        quint64 bits = 0;
+        std::memcpy(&bits, &price, sizeof bits);
+        Slot &s = slots_[size_t(((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits))];
+        if (!s.used || s.bits != bits)
+            s = {bits, core::RoundToDecimals(decimals_, price), true};
+        return s.rounded;
+    }
+
+private:
+    static constexpr int kSlotBits = 10;
+    struct Slot {
+        quint64 bits = 0;
+        double rounded = 0;
+        bool used = false;
+    };
+    int decimals_;
+    std::array<Slot, size_t(1) << kSlotBits> slots_{};
+};
+
 // The entries of a line into out (at most two: a movement's sides); their
-// number. No allocation: the walk calls it for every line.
-int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, BalanceEntry out[2]) {
+// number. No allocation: the walk calls it for every line. prices: the
+// rounded cost prices met so far, or none.
+int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, BalanceEntry out[2],
+              RoundedPrices *prices = nullptr) {
     if (l.date > rules.date)
         return 0;
     const bool confirmed = l.lineMark != MarkBlank || l.headMark != MarkBlank;
@@ -99,7 +176,7 @@ int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, Bal
         if (l.notStocked || !rules.departments.contains(e.department) || !confirmed || l.returnDocument)
             return 0;
         e.quantity = l.quantity;
-        e.price = core::RoundToDecimals(rules.purchasePriceDecimals, l.price);
+        e.price = prices ? (*prices)(l.price) : core::RoundToDecimals(rules.purchasePriceDecimals, l.price);
         e.value = e.quantity * e.price;
         if (returned) {
             e.quantity = -e.quantity;
@@ -199,9 +276,10 @@ public:
         size_t entries = 0;
         const DocTexts *lastTexts = nullptr;
         quint32 lastPartner = 0;
+        const auto prices = std::make_unique<RoundedPrices>(rules.purchasePriceDecimals);
         scan->run([&](const DocLine &l) {
             BalanceEntry e[2];
-            const int n = entriesOf(pass, l, figures, e);
+            const int n = entriesOf(pass, l, figures, e, prices.get());
             if (n == 0)
                 return;
             entries += size_t(n);
@@ -279,21 +357,41 @@ public:
 
 private:
     struct Family {
-        std::vector<BalanceLine> lines;
-        std::vector<quint32> order;
+        LargeVector<BalanceLine> lines;
+        LargeVector<quint32> order;
         size_t at = 0;
-        // By goods through 64-bit keys (goods, position), then each item's
-        // few lines by date, number and line, stably.
+        // By goods, counting each item's lines and placing every line after
+        // those of lower codes in the order read; then each item's few lines
+        // by date, number and line, stably.
         void sort() {
             const size_t n = lines.size();
-            std::vector<quint64> keys(n);
-            for (size_t i = 0; i < n; ++i)
-                keys[i] = (quint64(quint32(lines[i].goods) ^ 0x80000000u) << 32) | quint64(i);
-            std::sort(keys.begin(), keys.end());
+            // An item's count, then the place of its next line (references
+            // into the map stay valid as it grows).
+            std::unordered_map<qint32, size_t> places;
+            auto placeOf = [&places, last = static_cast<size_t *>(nullptr), lastGoods = qint32(0)](
+                                     qint32 goods) mutable -> size_t & {
+                if (!last || goods != lastGoods) {
+                    last = &places[goods];
+                    lastGoods = goods;
+                }
+                return *last;
+            };
+            for (const BalanceLine &l : lines)
+                ++placeOf(l.goods);
+            std::vector<std::pair<qint32, size_t *>> items;
+            items.reserve(places.size());
+            for (auto &[goods, count] : places)
+                items.emplace_back(goods, &count);
+            std::sort(items.begin(), items.end());
+            size_t place = 0;
+            for (const auto &[goods, count] : items) {
+                const size_t itemLines = *count;
+                *count = place;
+                place += itemLines;
+            }
             order.resize(n);
             for (size_t i = 0; i < n; ++i)
-                order[i] = quint32(keys[i]);
-            keys = {};
+                order[placeOf(lines[i].goods)++] = quint32(i);
             const auto before = [this](quint32 x, quint32 y) {
                 const BalanceLine &a = lines[x], &b = lines[y];
                 return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
