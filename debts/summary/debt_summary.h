@@ -3,9 +3,10 @@
 // confirmed invoice, settling document, advance usage, advance return and
 // settlement act of the clients into the document work table, and the
 // summary table with document lines, client and grand totals per currency
-// and the correspondent accounts. The result keeps its work tables (named
-// per instance in the work folder, dropped with it) for the window, its
-// outputs, the act forming and the containers that read it. Qt Core only.
+// and the correspondent accounts. The result keeps its document rows and
+// lines in memory and its account table in the work folder (named per
+// instance, dropped with it) for the window, its outputs, the act forming
+// and the containers that read it. Qt Core only.
 #pragma once
 
 #include <QList>
@@ -147,6 +148,9 @@ struct SummaryLabels {
 // a tenth of the build to write). Each text is kept as the document table
 // kept it: cut to its field's length.
 class DebtDocumentStore;
+// The summary's lines, packed in memory likewise: each value as the summary
+// table gives it back (texts cut to their fields, an amount not written null).
+class SummaryLineStore;
 
 class DebtSummary {
 public:
@@ -165,8 +169,9 @@ public:
     bool cancelled() const { return cancelled_; }
     SummaryLabels labels() const;
 
-    // The work tables of this summary in the work folder.
-    QString summaryTable() const { return summaryTable_; }      // SkoluSuvest
+    // The work tables of this summary in the work folder. The lines are
+    // kept in memory: their table is written when first asked for.
+    QString summaryTable() const;                                // SkoluSuvest
     QString accountsTable() const { return accountsTable_; }    // SkoluBuh
 
     // Lines of the summary table (Enr 1 ... rowCount, in the shown order).
@@ -190,6 +195,8 @@ private:
     SummaryLayout layout_;
     QString summaryTable_, accountsTable_;
     std::unique_ptr<DebtDocumentStore> documents_;
+    std::unique_ptr<SummaryLineStore> lines_;
+    mutable bool summaryWritten_ = false;
     int rowCount_ = 0;
     int firstGrandTotal_ = 1;
     SummarySums grandSlot1_;

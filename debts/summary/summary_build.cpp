@@ -18,6 +18,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -84,24 +85,51 @@ void add(SummarySums &to, const SummarySums &s) {
 
 // ---------------------------------------------------------------- the document rows
 
+namespace {
+
+// Rows packed one after the other in 1 MiB blocks; a full block is left as
+// it is (a buffer growing by doubling would hold the rows twice for a moment).
+class PackedRows {
+public:
+    void add(const std::string &row) {
+        if (blocks_.empty() || blocks_.back().size() + row.size() > kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
+        }
+        at_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(blocks_.back().size()));
+        blocks_.back().append(row);
+    }
+    size_t size() const { return at_.size(); }
+    // The block of row i; pos is set to the row's offset in it.
+    const char *row(size_t i, size_t &pos) const {
+        pos = size_t(at_[i] & 0xffffffffu);
+        return blocks_[size_t(at_[i] >> 32)].data();
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 20;
+    std::vector<std::string> blocks_;
+    std::vector<quint64> at_;  // block (high half) and offset of each row
+};
+
+}  // namespace
+
 class DebtDocumentStore {
 public:
     void add(const DebtDocumentRow &r);
-    size_t size() const { return at_.size(); }
+    size_t size() const { return packed_.size(); }
     // The rows of one client, or all, in the order of client, date, number,
     // kind, then as written.
     std::vector<DebtDocumentRow> rows(std::optional<qint64> client) const;
 
 private:
-    static constexpr size_t kBlock = size_t(1) << 20;
     struct Fixed {
         qint64 Tpkodas;
         double DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, AvansoSuma;
         qint32 Enr, DokumentTipas, Vkodas, Pkodas, Dienos, Sutartis;
     };
     DebtDocumentRow at(size_t i) const;
-    std::vector<std::string> blocks_;
-    std::vector<quint64> at_;  // block (high half) and offset of each row
+    PackedRows packed_;
     std::vector<qint64> client_;
     std::string scratch_;
 };
@@ -159,20 +187,13 @@ void DebtDocumentStore::add(const DebtDocumentRow &r) {
     putDocText(one, r.OperData, 10);
     putDocText(one, r.DokumentoNr, 15);
     putDocText(one, r.SutNumeris, 20);
-    // A full block is left as it is: a buffer growing by doubling would
-    // hold the rows twice for a moment.
-    if (blocks_.empty() || blocks_.back().size() + one.size() > kBlock) {
-        blocks_.emplace_back();
-        blocks_.back().reserve(kBlock);
-    }
-    at_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(blocks_.back().size()));
+    packed_.add(one);
     client_.push_back(r.Tpkodas);
-    blocks_.back().append(one);
 }
 
 DebtDocumentRow DebtDocumentStore::at(size_t i) const {
-    const char *block = blocks_[size_t(at_[i] >> 32)].data();
-    size_t pos = size_t(at_[i] & 0xffffffffu);
+    size_t pos = 0;
+    const char *block = packed_.row(i, pos);
     Fixed f;
     std::memcpy(&f, block + pos, sizeof f);
     pos += sizeof f;
@@ -240,6 +261,94 @@ std::vector<DebtDocumentRow> DebtDocumentStore::rows(std::optional<qint64> clien
     return out;
 }
 
+// ---------------------------------------------------------------- the summary lines
+
+class SummaryLineStore {
+public:
+    void add(const SummaryRow &r);
+    int size() const { return int(packed_.size()); }
+    // Lines first .. first + count - 1 (1-based), those there are.
+    std::vector<SummaryRow> rows(int first, int count) const;
+
+private:
+    // Which of the six amounts are there (bits 0-5); only those are kept.
+    struct Fixed {
+        qint64 Tpkodas;
+        qint32 Enr, Sutartis;
+        qint16 DokumentTipas;
+        quint8 amounts;
+    };
+    SummaryRow at(size_t i) const;
+    PackedRows packed_;
+    std::string scratch_;
+};
+
+namespace {
+
+// The amounts of a line in the table's order.
+std::optional<double> SummaryRow::*const kAmounts[6] = {
+    &SummaryRow::DebetoLikutis,      &SummaryRow::KreditoLikutis,     &SummaryRow::DebetoApyvarta,
+    &SummaryRow::KreditoApyvarta,    &SummaryRow::DebetoGalutLikutis, &SummaryRow::KreditoGalutLikutis};
+
+}  // namespace
+
+void SummaryLineStore::add(const SummaryRow &r) {
+    Fixed f{r.Tpkodas, r.Enr, r.Sutartis, qint16(r.DokumentTipas), 0};
+    for (int k = 0; k < 6; ++k)
+        if (r.*kAmounts[k]) f.amounts |= quint8(1u << k);
+    std::string &one = scratch_;
+    one.assign(reinterpret_cast<const char *>(&f), sizeof f);
+    for (int k = 0; k < 6; ++k) {
+        if (!(r.*kAmounts[k])) continue;
+        // The table's real column gives a negative zero back as zero.
+        const double v = *(r.*kAmounts[k]) == 0 ? 0.0 : *(r.*kAmounts[k]);
+        one.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    putDocText(one, r.Tekstas, 80);
+    putDocText(one, r.DokumentNr, 35);
+    putDocText(one, r.DokumentData, 10);
+    putDocText(one, r.Saskaita, 10);
+    putDocText(one, r.Dpoz, 1);
+    putDocText(one, r.SutNumeris, 20);
+    packed_.add(one);
+}
+
+SummaryRow SummaryLineStore::at(size_t i) const {
+    size_t pos = 0;
+    const char *block = packed_.row(i, pos);
+    Fixed f;
+    std::memcpy(&f, block + pos, sizeof f);
+    pos += sizeof f;
+    SummaryRow r;
+    r.Enr = f.Enr;
+    r.Tpkodas = f.Tpkodas;
+    r.DokumentTipas = f.DokumentTipas;
+    r.Sutartis = f.Sutartis;
+    for (int k = 0; k < 6; ++k) {
+        if (!(f.amounts & (1u << k))) continue;
+        double v = 0;
+        std::memcpy(&v, block + pos, sizeof v);
+        pos += sizeof v;
+        r.*kAmounts[k] = v;
+    }
+    r.Tekstas = takeDocText(block, pos);
+    r.DokumentNr = takeDocText(block, pos);
+    r.DokumentData = takeDocText(block, pos);
+    r.Saskaita = takeDocText(block, pos);
+    r.Dpoz = takeDocText(block, pos);
+    r.SutNumeris = takeDocText(block, pos);
+    return r;
+}
+
+std::vector<SummaryRow> SummaryLineStore::rows(int first, int count) const {
+    std::vector<SummaryRow> out;
+    const int from = std::max(first, 1), to = std::min(first + count - 1, size());
+    if (to < from) return out;
+    out.reserve(size_t(to - from + 1));
+    for (int i = from; i <= to; ++i) out.push_back(at(size_t(i - 1)));
+    return out;
+}
+
 struct DebtSummary::Impl {
     DebtSummary &s;
     const DebtSummaryParams &p;
@@ -304,8 +413,7 @@ struct DebtSummary::Impl {
     void writeGrandTotals();
     void writeAccountList();
     void WriteLedgerHandOff();
-    enum class Flush { InRange, RangeRead, All };
-    void flush(Flush when);
+    void flush();
 };
 
 // ---------------------------------------------------------------- summary stage
@@ -499,18 +607,9 @@ void WriteDebtAccountBalances(const QString &dataFolder, const QString &account,
     tx.commit();
 }
 
-// Writes the rows kept so far: once a range of clients is done and many
-// wait, or at the end; inside a range only when one far larger than planned
-// (a client of very many documents) holds too many. Each batch is a commit
-// of the work folder (two syncs); the rows held stay under about 70 MB.
-void DebtSummary::Impl::flush(Flush when) {
-    const size_t waiting = lines.size();
-    if (when == Flush::InRange && waiting < 60000) return;
-    if (when == Flush::RangeRead && waiting < 30000) return;
-    if (waiting == 0) return;
-    db::Transaction tx{db::Transaction::Deferred{}};
-    writeSummaryRows(p.workFolder, s.summaryTable_, lines);
-    tx.commit();
+// Packs the lines made so far (a client's, or the totals) into the store.
+void DebtSummary::Impl::flush() {
+    for (const SummaryRow &r : lines) s.lines_->add(r);
     lines.clear();
 }
 
@@ -524,26 +623,37 @@ DebtSummary::DebtSummary(DebtSummaryParams params) : p_(std::move(params)), layo
 DebtSummary::~DebtSummary() {
     if (!tablesMade_) return;
     try {
-        for (const QString &t : {summaryTable_, accountsTable_}) db::Folder::dropTable(p_.workFolder, t);
+        db::Folder::dropTable(p_.workFolder, accountsTable_);
+        if (summaryWritten_) db::Folder::dropTable(p_.workFolder, summaryTable_);
     } catch (const db::DbError &) {
         // A work table another open still holds is left to the work folder's cleanup.
     }
 }
 
-bool DebtSummary::build(core::WorkProgress *progress) {
+QString DebtSummary::summaryTable() const {
+    if (!tablesMade_ || summaryWritten_) return summaryTable_;
     // The rows come in key order and are written in batches with their
-    // primary key only. The window pages the summary by its line number and
-    // nothing reads it by another key: its other index is never built. The
-    // collected documents stay in memory (documentRows).
-    const auto primaryOnly = [](db::TableDef def) {
-        std::vector<db::IndexDef> kept;
-        for (const db::IndexDef &i : def.indexes)
-            if (i.primary) kept.push_back(i);
-        def.indexes = {kept.begin(), kept.end()};
-        return def;
-    };
+    // primary key only: nothing reads the table by another key.
+    db::TableDef def = summaryTableDef();
+    std::vector<db::IndexDef> kept;
+    for (const db::IndexDef &i : def.indexes)
+        if (i.primary) kept.push_back(i);
+    def.indexes = {kept.begin(), kept.end()};
+    db::Folder::createTable(p_.workFolder, summaryTable_, def);
+    summaryWritten_ = true;
+    db::Transaction tx{db::Transaction::Deferred{}};
+    constexpr int kBatch = 20000;
+    for (int first = 1; first <= lines_->size(); first += kBatch)
+        writeSummaryRows(p_.workFolder, summaryTable_, lines_->rows(first, kBatch));
+    tx.commit();
+    return summaryTable_;
+}
+
+bool DebtSummary::build(core::WorkProgress *progress) {
+    // The collected documents and the lines stay in memory (documentRows,
+    // summaryRows); the window pages the lines by their number.
     documents_ = std::make_unique<DebtDocumentStore>();
-    db::Folder::createTable(p_.workFolder, summaryTable_, primaryOnly(summaryTableDef()));
+    lines_ = std::make_unique<SummaryLineStore>();
     db::Folder::createTable(p_.workFolder, accountsTable_, accountTableDef());
     tablesMade_ = true;
     Impl d(*this);
@@ -564,21 +674,17 @@ bool DebtSummary::build(core::WorkProgress *progress) {
                 documents_->add(r);
             }
             d.summarize(rows);
-            d.flush(Impl::Flush::InRange);
+            d.flush();
         }
-        d.flush(Impl::Flush::RangeRead);
     }
     if (!cancelled_) {
         d.writeGrandTotals();
-        if (p_.ledgerHandOff) {
-            d.flush(Impl::Flush::All);
-            d.WriteLedgerHandOff();
-        }
+        if (p_.ledgerHandOff) d.WriteLedgerHandOff();
         d.writeAccountList();
     } else {
         firstGrandTotal_ = d.nextLine + 1;
     }
-    d.flush(Impl::Flush::All);
+    d.flush();
     writeAccountRows(p_.workFolder, accountsTable_, d.turnovers);
     rowCount_ = d.nextLine;
     return !cancelled_;
@@ -608,8 +714,8 @@ SummaryLabels DebtSummary::labels() const {
 }
 
 std::vector<SummaryRow> DebtSummary::summaryRows(int first, int count) const {
-    if (!tablesMade_ || count <= 0) return {};
-    return readSummaryRows(p_.workFolder, summaryTable_, first, count);
+    if (!lines_ || count <= 0) return {};
+    return lines_->rows(first, count);
 }
 
 std::vector<DebtDocumentRow> DebtSummary::documentRows(qint64 client) const {
