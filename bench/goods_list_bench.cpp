@@ -18,6 +18,8 @@
 #include "stock/reports/realisation_prices.h"
 #include "stock/reports/stock_shortages.h"
 
+#include <QFile>
+
 namespace {
 
 constexpr char kFrom[] = "2024.02.01";
@@ -42,6 +44,33 @@ double glTime(F &&f) {
     f();
     std::printf("  report processor %.2f s\n", glProcessor() - processor);
     return clock.nsecsElapsed() / 1e9;
+}
+
+// Every form and grouping's realisation prices into a file, each number to
+// the last bit.
+void glRealisationRows(stock::RealisationParams p, const QString &file) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const auto number = [](const std::optional<double> &v) {
+        return v ? QByteArray::number(*v, 'g', 17) : QByteArray("-");
+    };
+    for (const char *grouping : {"", "Grupė", "Klientas", "Kliento kategorija", "Padalinys", "Agentas"})
+        for (int form = 0; form < 3; ++form) {
+            p.grouping = QString::fromUtf8(grouping);
+            p.form = form;
+            stock::RealisationPrices r(p);
+            r.Calculate();
+            out.write(QByteArray("# ") + grouping + ' ' + QByteArray::number(form) + '\n');
+            for (const stock::RealisationRow &row : r.rows())
+                out.write(QByteArray::number(int(row.kind)) + '|' +
+                          (row.Prkodas ? QByteArray::number(*row.Prkodas) : QByteArray("-")) + '|' +
+                          row.Pavad.toUtf8() + '|' + row.Mvnt.toUtf8() + '|' + number(row.Kaina) + '|' +
+                          number(row.Kiekis) + '|' + number(row.PrSuma) + '|' + number(row.PVMSuma) + '|' +
+                          number(row.Suma) + '\n');
+            out.write("= " + QByteArray::number(r.totalQuantity, 'g', 17) + ' ' +
+                      QByteArray::number(r.totalNet, 'g', 17) + ' ' + QByteArray::number(r.totalVat, 'g', 17) + '\n');
+        }
 }
 
 void glRaw(const QString &data, const QString &sql, double reportSeconds) {
@@ -142,6 +171,10 @@ int main(int argc, char **argv) {
              const double s = glTime([&] { r.Calculate(); });
              std::printf("  %zu rows, %.2f units, %.2f net\n", r.rows().size(), r.totalQuantity, r.totalNet);
              glRaw(d, glSalesSum(d), s);
+             // GL_ROWS=<file>: every form and grouping's rows, each number to
+             // the last bit, for comparing two builds (untimed).
+             if (const QString file = qEnvironmentVariable("GL_ROWS"); !file.isEmpty())
+                 glRealisationRows(p, file);
          }},
         {"shortages below the minimum, all suppliers (goal 2 s)",
          [](const QString &d, const QString &w) {

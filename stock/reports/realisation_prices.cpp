@@ -12,8 +12,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QVariant>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <vector>
 
 namespace stock {
 
@@ -62,8 +66,8 @@ const RpGrouping *rpGrouping(const QString &caption) {
 
 // The columns of the statement.
 enum RpColumn {
-    RpGoods, RpPrice, RpNumber, RpDate, RpTerm, RpQuantity, RpAmount, RpVat, RpSecondRate, RpClientName, RpGoodsRow,
-    RpGroupValue
+    RpGoods, RpPrice, RpNumber, RpDate, RpTerm, RpQuantity, RpAmount, RpVat, RpVatCode, RpClientName, RpHeadRow,
+    RpLineRow, RpGroupValue
 };
 
 struct RpSums {
@@ -115,14 +119,14 @@ QStringList RealisationPrices::cells(const RealisationRow &r) const {
             num(r.Suma, 2)};
 }
 
-QString RealisationPrices::sql() const {
+QString RealisationPrices::sql() const { return statement(true); }
+
+QString RealisationPrices::statement(bool ordered) const {
     const QString f = p_.dataFolder;
     db::Query reach(f);
     const db::SqlTable h(f, rpL(ddf::pard1::table_), QStringLiteral("h"));
     const db::SqlTable l(f, rpL(ddf::pard2::table_), QStringLiteral("l"));
-    const db::SqlTable m(f, rpL(ddf::Mter::table_), QStringLiteral("m"));
     const db::SqlTable c(f, rpL(ddf::Pirktiek::table_), QStringLiteral("c"));
-    const db::SqlTable v(f, rpL(ddf::pvm::table_), QStringLiteral("v"));
     const db::SqlTable g(f, rpL(ddf::prekes::table_), QStringLiteral("g"));
     // A line without its own department belongs to the invoice's.
     const QString department = QStringLiteral("coalesce(l.PKodas, h.PKodas)");
@@ -139,21 +143,22 @@ QString RealisationPrices::sql() const {
     // client go into its sort only for the form that shows them, the goods
     // item's texts never (read once an item by its row).
     const bool lines = p_.form == 1;
-    QString s = QStringLiteral("SELECT l.PrKodas, l.Kaina, %11, m.Tipas, l.PrKiekis, l.PrSuma, "
-                               "l.PVMsuma, v.PVMPr2, %12, %13, %1 FROM %2 JOIN %3 ON %4 "
-                               "LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 LEFT JOIN %9 ON %10 ")
-                    .arg(group, h.from(), l.from(),
-                         l.where(rpL(ddf::pard2::FaktNr), QStringLiteral("="), h.field(rpL(ddf::pard1::FaktNr))),
-                         m.from(), m.where(rpL(ddf::Mter::Kodas), QStringLiteral("="), h.field(rpL(ddf::pard1::MTerm))),
-                         c.from(),
-                         c.where(rpL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(rpL(ddf::pard1::TpKodas))),
-                         v.from())
-                    .arg(v.where(rpL(ddf::pvm::PVMKod), QStringLiteral("="), l.field(rpL(ddf::pard2::PVM))),
-                         lines ? QStringLiteral("h.FaktNr, h.FaktD") : QStringLiteral("NULL, NULL"),
-                         lines ? QStringLiteral("h.TPav") : QStringLiteral("NULL"), g.addedOrder());
-    s += QStringLiteral("LEFT JOIN %1 ON %2 WHERE %3 >= ? AND %3 <= ? AND h.TPoz = 'T'")
-             .arg(g.from(), g.where(rpL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rpL(ddf::pard2::PrKodas))),
-                  h.key(rpL(ddf::pard1::FaktD)));
+    // The payment term's kind, the VAT code's included rate and the goods
+    // item are the same for every line of one value: looked up once a value
+    // (RpJoins), not joined to every line. The goods stay joined where
+    // their group is asked for.
+    const bool goodsJoined = group == QStringLiteral("g.LNr") || !p_.groups.isEmpty();
+    QString s = QStringLiteral("SELECT l.PrKodas, l.Kaina, %1, h.MTerm, l.PrKiekis, l.PrSuma, l.PVMsuma, l.PVM, %2, "
+                               "%3, %4, %5 FROM %6 JOIN %7 ON %8 LEFT JOIN %9 ON %10 ")
+                    .arg(lines ? QStringLiteral("h.FaktNr, h.FaktD") : QStringLiteral("NULL, NULL"),
+                         lines ? QStringLiteral("h.TPav") : QStringLiteral("NULL"), h.addedOrder(), l.addedOrder(),
+                         group, h.from(), l.from(),
+                         l.where(rpL(ddf::pard2::FaktNr), QStringLiteral("="), h.field(rpL(ddf::pard1::FaktNr))), c.from())
+                    .arg(c.where(rpL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(rpL(ddf::pard1::TpKodas))));
+    if (goodsJoined)
+        s += QStringLiteral("LEFT JOIN %1 ON %2 ")
+                 .arg(g.from(), g.where(rpL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rpL(ddf::pard2::PrKodas))));
+    s += QStringLiteral("WHERE %1 >= ? AND %1 <= ? AND h.TPoz = 'T'").arg(h.key(rpL(ddf::pard1::FaktD)));
     // The ranges in the order the binds follow.
     if (!p_.agents.isEmpty())
         s += QStringLiteral(" AND h.Agentas >= ? AND h.Agentas <= ?");
@@ -167,12 +172,332 @@ QString RealisationPrices::sql() const {
         s += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(department);
     if (!p_.categories.isEmpty())
         s += QStringLiteral(" AND c.PtKat >= ? AND c.PtKat <= ?");
+    if (!ordered)
+        return s;
     s += QStringLiteral(" ORDER BY ");
     if (group != QStringLiteral("NULL"))
         s += group + u',';
     s += p_.form == 1 ? QStringLiteral(" 1, 2, 4, 3") : QStringLiteral(" 1, 2");
     return s;
 }
+
+namespace {
+
+// A value read as "G" (a return's payment term kind).
+bool rpIsG(const db::Query &q, int column) {
+    switch (q.kind(column)) {
+    case db::Query::Kind::Text:
+        return q.utf8(column) == QByteArrayView("G");
+    case db::Query::Kind::Blob:
+        return q.value(column).toString() == QStringLiteral("G");
+    default:
+        return false;
+    }
+}
+
+// What one column's value of a line joins to, found once a value: the
+// first line with the value is joined by its row as the whole statement
+// would join it, and every later line with the same value (same kind, same
+// bytes) takes that answer.
+template <class T>
+class RpJoined {
+public:
+    template <class Join>
+    T of(const db::Query &q, int column, Join &&join) {
+        using K = db::Query::Kind;
+        const K kind = q.kind(column);
+        if (kind == K::Integer) {
+            const qint64 v = q.integer(column);
+            if (const auto it = integers_.constFind(v); it != integers_.cend())
+                return *it;
+            return *integers_.insert(v, join());
+        }
+        const quint64 bits = kind == K::Real ? std::bit_cast<quint64>(q.real(column)) : 0;
+        const QByteArrayView bytes = kind == K::Text || kind == K::Blob ? q.utf8(column) : QByteArrayView();
+        for (const Other &o : others_)
+            if (o.kind == kind && o.bits == bits && QByteArrayView(o.bytes) == bytes)
+                return o.answer;
+        others_.push_back(Other{kind, bits, bytes.toByteArray(), join()});
+        return others_.back().answer;
+    }
+
+private:
+    struct Other {
+        db::Query::Kind kind;
+        quint64 bits;
+        QByteArray bytes;
+        T answer;
+    };
+    QHash<qint64, T> integers_;
+    std::vector<Other> others_;
+};
+
+// A line's payment term kind (a return: "G"), its VAT code's rate included
+// in the amount and its goods item's row, each joined once a value.
+class RpJoins {
+public:
+    explicit RpJoins(QString folder) : folder_(std::move(folder)) {}
+
+    bool isReturn(const db::Query &q) {
+        return returns_.of(q, RpTerm, [&] {
+            return rpIsG(lookup(terms_, q.integer(RpHeadRow), [&] {
+                             const db::SqlTable h(folder_, rpL(ddf::pard1::table_), QStringLiteral("h"));
+                             const db::SqlTable m(folder_, rpL(ddf::Mter::table_), QStringLiteral("m"));
+                             return QStringLiteral("SELECT m.Tipas FROM %1 LEFT JOIN %2 ON %3 WHERE %4 = :r")
+                                 .arg(h.from(), m.from(),
+                                      m.where(rpL(ddf::Mter::Kodas), QStringLiteral("="), h.field(rpL(ddf::pard1::MTerm))),
+                                      h.addedOrder());
+                         }),
+                         0);
+        });
+    }
+    bool included(const db::Query &q) {
+        return included_.of(q, RpVatCode, [&] {
+            const db::Query &v = lookup(rates_, q.integer(RpLineRow), [&] {
+                const db::SqlTable l(folder_, rpL(ddf::pard2::table_), QStringLiteral("l"));
+                const db::SqlTable v(folder_, rpL(ddf::pvm::table_), QStringLiteral("v"));
+                return QStringLiteral("SELECT v.PVMPr2 FROM %1 LEFT JOIN %2 ON %3 WHERE %4 = :r")
+                    .arg(l.from(), v.from(), v.where(rpL(ddf::pvm::PVMKod), QStringLiteral("="), l.field(rpL(ddf::pard2::PVM))),
+                         l.addedOrder());
+            });
+            return v.kind(0) != db::Query::Kind::Null && v.real(0) != 0;
+        });
+    }
+    std::optional<qint64> goodsRow(const db::Query &q) {
+        return goods_.of(q, RpGoods, [&]() -> std::optional<qint64> {
+            const db::Query &g = lookup(goodsRows_, q.integer(RpLineRow), [&] {
+                const db::SqlTable l(folder_, rpL(ddf::pard2::table_), QStringLiteral("l"));
+                const db::SqlTable g(folder_, rpL(ddf::prekes::table_), QStringLiteral("g"));
+                return QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 WHERE %5 = :r")
+                    .arg(g.addedOrder(), l.from(), g.from(),
+                         g.where(rpL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(rpL(ddf::pard2::PrKodas))),
+                         l.addedOrder());
+            });
+            if (g.kind(0) == db::Query::Kind::Null)
+                return std::nullopt;
+            return g.integer(0);
+        });
+    }
+
+private:
+    // The one row of a lookup statement for a row (made on first use).
+    template <class Sql>
+    const db::Query &lookup(std::unique_ptr<db::Query> &query, qint64 row, Sql &&sql) {
+        if (!query) {
+            query = std::make_unique<db::Query>(folder_);
+            query->prepare(sql());
+        }
+        query->bind(QStringLiteral("r"), row);
+        query->exec();
+        return *query;
+    }
+
+    QString folder_;
+    RpJoined<bool> returns_, included_;
+    RpJoined<std::optional<qint64>> goods_;
+    std::unique_ptr<db::Query> terms_, rates_, goodsRows_;
+};
+
+// AddSalesLine: a return (payment term "G") counts negatively; a code with
+// a rate included in the amount takes its VAT off.
+RpSums rpLine(const db::Query &q, RpJoins &joins) {
+    const double sign = joins.isReturn(q) ? -1 : 1;
+    const bool included = joins.included(q);
+    RpSums line;
+    line.quantity = q.real(RpQuantity) * sign;
+    line.net = (included ? q.real(RpAmount) - q.real(RpVat) : q.real(RpAmount)) * sign;
+    line.vat = q.real(RpVat) * sign;
+    return line;
+}
+
+// The statement's lines one by one, in the order it gives them.
+class RpStatementLines {
+public:
+    RpStatementLines(db::Query &q, RpJoins &joins) : q_(q), joins_(joins) {}
+    bool eof() const { return q_.eof(); }
+    void next() { q_.next(); }
+    qint64 code() const { return q_.integer(RpGoods); }
+    double price() const { return q_.real(RpPrice); }
+    QVariant groupValue() const { return q_.value(RpGroupValue); }
+    bool groupWhole() const { return q_.kind(RpGroupValue) == db::Query::Kind::Integer; }
+    qint64 groupNumber() const { return q_.integer(RpGroupValue); }
+    // The group's value equals a text read before (a whole number compared
+    // as one: no text made for every line).
+    bool sameGroup(const QString &text, bool whole, qint64 number) const {
+        if (whole && groupWhole())
+            return groupNumber() == number;
+        return groupValue().toString() == text;
+    }
+    std::optional<qint64> goodsRow() const { return joins_.goodsRow(q_); }
+    RpSums line() const { return rpLine(q_, joins_); }
+    // The invoice's number, date and client (the detailed form's line).
+    QString invoice() const {
+        return QString::number(q_.integer(RpNumber)) + QStringLiteral("    ") + q_.value(RpDate).toString() +
+               QStringLiteral("    ") + q_.value(RpClientName).toString();
+    }
+
+private:
+    db::Query &q_;
+    RpJoins &joins_;
+};
+
+// What the statement orders its lines by: the group, the goods code and the
+// price, each NULL first, numbers by their value (a whole price and the
+// same real one alike).
+struct RpKey {
+    bool groupNull = true, goodsNull = true, priceNull = true;
+    qint64 group = 0, goods = 0;
+    double price = 0;
+    bool operator==(const RpKey &) const = default;
+    bool operator<(const RpKey &o) const { return before(o); }
+
+private:
+    // NULL before any number.
+    bool before(const RpKey &o) const {
+        if (groupNull != o.groupNull)
+            return groupNull;
+        if (group != o.group)
+            return group < o.group;
+        if (goodsNull != o.goodsNull)
+            return goodsNull;
+        if (goods != o.goods)
+            return goods < o.goods;
+        if (priceNull != o.priceNull)
+            return priceNull;
+        return price < o.price;
+    }
+};
+
+// The finishing mix of MurmurHash3: every bit of the key reaches the high
+// bits, by which the table finds its slot.
+quint64 rpMix(quint64 h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+quint64 rpHash(const RpKey &k) {
+    quint64 h = rpMix(quint64(k.group) ^ (quint64(k.groupNull) << 63 | quint64(k.goodsNull) << 62 | quint64(k.priceNull) << 61));
+    h = rpMix(h ^ quint64(k.goods));
+    return rpMix(h ^ std::bit_cast<quint64>(k.price));
+}
+
+// The lines of one key summed in the order read.
+struct RpSummed {
+    RpKey key;
+    RpSums sums;
+    std::optional<qint64> goodsRow;
+};
+
+// The summed keys, found by key in an open table (no allocation a key:
+// a year's lines have a hundred thousand and more).
+class RpSummedTable {
+public:
+    RpSummed &at(const RpKey &key, bool *added) {
+        if ((items_.size() + 1) * 2 > slots_.size())
+            grow();
+        for (size_t i = slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const quint32 s = slots_[i];
+            if (s == 0) {
+                items_.push_back(RpSummed{key, {}, {}});
+                slots_[i] = quint32(items_.size());
+                *added = true;
+                return items_.back();
+            }
+            if (items_[s - 1].key == key) {
+                *added = false;
+                return items_[s - 1];
+            }
+        }
+    }
+    const ReportRows<RpSummed> &items() const { return items_; }
+
+private:
+    size_t slot(const RpKey &key) const { return size_t(rpHash(key) >> (64 - bits_)); }
+    void grow() {
+        bits_ = slots_.empty() ? 12 : bits_ + 1;
+        slots_.assign(size_t(1) << bits_, 0);
+        const size_t mask = slots_.size() - 1;
+        for (size_t n = 0; n < items_.size(); ++n) {
+            size_t i = slot(items_[n].key);
+            while (slots_[i] != 0)
+                i = (i + 1) & mask;
+            slots_[i] = quint32(n + 1);
+        }
+    }
+
+    ReportRows<RpSummed> items_;
+    std::vector<quint32> slots_;
+    int bits_ = 0;
+};
+
+// The key of the statement's line; none when a value is of a kind the
+// engine orders otherwise than by number (a text, a huge whole price).
+std::optional<RpKey> rpKey(const db::Query &q, bool grouped) {
+    RpKey k;
+    using K = db::Query::Kind;
+    if (grouped) {
+        const K g = q.kind(RpGroupValue);
+        if (g != K::Null && g != K::Integer)
+            return std::nullopt;
+        k.groupNull = g == K::Null;
+        k.group = k.groupNull ? 0 : q.integer(RpGroupValue);
+    }
+    const K goods = q.kind(RpGoods);
+    if (goods != K::Null && goods != K::Integer)
+        return std::nullopt;
+    k.goodsNull = goods == K::Null;
+    k.goods = k.goodsNull ? 0 : q.integer(RpGoods);
+    const K price = q.kind(RpPrice);
+    if (price == K::Integer) {
+        const qint64 whole = q.integer(RpPrice);
+        if (whole > (qint64(1) << 53) || whole < -(qint64(1) << 53))
+            return std::nullopt;
+        k.priceNull = false;
+        k.price = double(whole);
+    } else if (price == K::Real) {
+        k.priceNull = false;
+        k.price = q.real(RpPrice);
+        if (k.price == 0)
+            k.price = 0;  // -0.0 orders as 0.0
+    } else if (price != K::Null) {
+        return std::nullopt;
+    }
+    return k;
+}
+
+// The summed keys in the statement's order, as lines of the same walk.
+class RpSummedLines {
+public:
+    explicit RpSummedLines(const std::vector<const RpSummed *> &items) : items_(items) {}
+    bool eof() const { return i_ >= items_.size(); }
+    void next() { ++i_; }
+    // As the statement's line reads them: NULL as 0.
+    qint64 code() const { return at().key.goods; }
+    double price() const { return at().key.price; }
+    // As the statement reads a whole number (or NULL).
+    QVariant groupValue() const { return at().key.groupNull ? QVariant() : QVariant(qint64(at().key.group)); }
+    bool groupWhole() const { return !at().key.groupNull; }
+    qint64 groupNumber() const { return at().key.group; }
+    bool sameGroup(const QString &text, bool whole, qint64 number) const {
+        if (whole && groupWhole())
+            return groupNumber() == number;
+        return groupValue().toString() == text;
+    }
+    std::optional<qint64> goodsRow() const { return at().goodsRow; }
+    RpSums line() const { return at().sums; }
+    QString invoice() const { return QString(); }
+
+private:
+    const RpSummed &at() const { return *items_[i_]; }
+    const std::vector<const RpSummed *> &items_;
+    size_t i_ = 0;
+};
+
+}  // namespace
 
 void RealisationPrices::Calculate(core::WorkProgress *progress) {
     // The last run's rows go; the table is empty until this run's are there.
@@ -201,24 +526,26 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
     };
 
     db::Query q(p_.dataFolder);
-    q.prepare(sql());
-    int b = 1;
-    q.bind(b++, p_.periodStart);
-    q.bind(b++, p_.periodEnd);
-    const auto bindRange = [&](const QString &typed, qint64 end) {
-        if (typed.isEmpty())
-            return;
-        const SplitRange r = SplitCodeRange(typed, end);
-        q.bind(b++, r.from);
-        q.bind(b++, r.to);
+    const auto open = [&](bool ordered) {
+        q.prepare(statement(ordered));
+        int b = 1;
+        q.bind(b++, p_.periodStart);
+        q.bind(b++, p_.periodEnd);
+        const auto bindRange = [&](const QString &typed, qint64 end) {
+            if (typed.isEmpty())
+                return;
+            const SplitRange r = SplitCodeRange(typed, end);
+            q.bind(b++, r.from);
+            q.bind(b++, r.to);
+        };
+        bindRange(p_.agents, kRpSmallEnd);
+        bindRange(p_.goods, kRpCodeEnd);
+        bindRange(p_.groups, kRpSmallEnd);
+        bindRange(p_.clients, kRpCodeEnd);
+        bindRange(p_.departments, kRpSmallEnd);
+        bindRange(p_.categories, kRpSmallEnd);
+        q.exec();
     };
-    bindRange(p_.agents, kRpSmallEnd);
-    bindRange(p_.goods, kRpCodeEnd);
-    bindRange(p_.groups, kRpSmallEnd);
-    bindRange(p_.clients, kRpCodeEnd);
-    bindRange(p_.departments, kRpSmallEnd);
-    bindRange(p_.categories, kRpSmallEnd);
-    q.exec();
 
     // The group's name from its dictionary, read by its key.
     std::unique_ptr<db::Query> names;
@@ -244,11 +571,10 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
     };
     QHash<qint64, GoodsTexts> goodsTexts;
     std::unique_ptr<db::Query> goodsRead;
-    const auto textsOf = [&]() -> GoodsTexts {
-        if (q.kind(RpGoodsRow) == db::Query::Kind::Null)
+    const auto textsOf = [&](const std::optional<qint64> &goodsRow) -> GoodsTexts {
+        if (!goodsRow)
             return {};
-        const qint64 goodsRow = q.integer(RpGoodsRow);
-        if (const auto it = goodsTexts.constFind(goodsRow); it != goodsTexts.cend())
+        if (const auto it = goodsTexts.constFind(*goodsRow); it != goodsTexts.cend())
             return *it;
         if (!goodsRead) {
             const db::SqlTable g(p_.dataFolder, rpL(ddf::prekes::table_), QStringLiteral("g"));
@@ -256,7 +582,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
             goodsRead->prepare(
                 QStringLiteral("SELECT g.PrPav, g.Vienet FROM %1 WHERE %2 = :r").arg(g.from(), g.addedOrder()));
         }
-        goodsRead->bind(QStringLiteral("r"), goodsRow);
+        goodsRead->bind(QStringLiteral("r"), *goodsRow);
         goodsRead->exec();
         GoodsTexts t;
         if (!goodsRead->eof() && goodsRead->kind(0) != db::Query::Kind::Null) {
@@ -264,37 +590,63 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
             t.name = goodsRead->value(0).toString();
             t.unit = goodsRead->value(1).toString().left(5);
         }
-        return *goodsTexts.insert(goodsRow, t);
-    };
-    // The group's value as a text, compared as a number when it is a whole
-    // one (no text made for every line).
-    const auto sameGroupValue = [&](const QString &text, bool whole, qint64 number) {
-        if (whole && q.kind(RpGroupValue) == db::Query::Kind::Integer)
-            return q.integer(RpGroupValue) == number;
-        return q.value(RpGroupValue).toString() == text;
-    };
-    // A return: payment term "G".
-    const auto isReturn = [&] {
-        switch (q.kind(RpTerm)) {
-        case db::Query::Kind::Text:
-            return q.utf8(RpTerm) == QByteArrayView("G");
-        case db::Query::Kind::Blob:
-            return q.value(RpTerm).toString() == QStringLiteral("G");
-        default:
-            return false;
-        }
+        return *goodsTexts.insert(*goodsRow, t);
     };
 
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
+    qint64 done = 0;
+    RpJoins joins(p_.dataFolder);
+
+    // The forms without invoice lines need only each group, goods item and
+    // price's sums: the lines are summed as read, in the order the engine's
+    // sort keeps them (ties as read), and only the sums are ordered. A
+    // value the engine orders otherwise than by number, or two prices
+    // within a run's tolerance, leaves it to the ordered statement.
+    RpSummedTable summed;
+    std::vector<const RpSummed *> order;
+    bool useSummed = false;
+    if (form != 1) {
+        open(false);
+        useSummed = true;
+        for (; !q.eof(); q.next()) {
+            if (scope.stepAndCancelled(++done)) {
+                cancelled_ = true;
+                break;
+            }
+            const std::optional<RpKey> key = rpKey(q, grouping != nullptr);
+            if (!key) {
+                useSummed = false;
+                break;
+            }
+            bool added = false;
+            RpSummed &s = summed.at(*key, &added);
+            if (added)
+                s.goodsRow = joins.goodsRow(q);
+            s.sums.add(rpLine(q, joins));
+        }
+        q.close();
+        if (useSummed && !cancelled_) {
+            order.reserve(summed.items().size());
+            for (size_t i = 0; i < summed.items().size(); ++i)
+                order.push_back(&summed.items()[i]);
+            std::sort(order.begin(), order.end(), [](const RpSummed *a, const RpSummed *b) { return a->key < b->key; });
+            for (size_t i = 1; i < order.size() && useSummed; ++i) {
+                const RpKey &a = order[i - 1]->key, &b = order[i]->key;
+                const bool sameGroup = !grouping || (a.groupNull == b.groupNull && a.group == b.group);
+                if (sameGroup && a.goods == b.goods && std::abs(b.price - a.price) < 0.0000001)
+                    useSummed = false;
+            }
+        }
+        if (!useSummed && !cancelled_) {
+            summed = RpSummedTable();
+            order.clear();
+        }
+    }
+
     RpSums group, grand;
     QString groupValue;
     bool groupWhole = false;
     qint64 groupNumber = 0;
-    const auto takeGroupValue = [&] {
-        groupValue = q.value(RpGroupValue).toString();
-        groupWhole = q.kind(RpGroupValue) == db::Query::Kind::Integer;
-        groupNumber = groupWhole ? q.integer(RpGroupValue) : 0;
-    };
     bool groupStart = false;
     std::optional<size_t> heading;  // the open group heading of the last form
     const auto finishGroup = [&](bool last) {
@@ -316,89 +668,98 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
         }
         heading.reset();
     };
-    if (grouping && !q.eof()) {
-        takeGroupValue();
-        groupStart = true;
-    }
-    qint64 done = 0;
-    while (!q.eof()) {
-        const qint64 code = q.integer(RpGoods);
-        const double price = q.real(RpPrice);
-        RpSums run;
-        if (grouping && !sameGroupValue(groupValue, groupWhole, groupNumber)) {
-            finishGroup(false);
+    // The lines in order: runs of one goods item and price within a group.
+    const auto walk = [&](auto &lines) {
+        const auto takeGroupValue = [&] {
+            groupValue = lines.groupValue().toString();
+            groupWhole = lines.groupWhole();
+            groupNumber = groupWhole ? lines.groupNumber() : 0;
+        };
+        if (grouping && !lines.eof()) {
             takeGroupValue();
-            group = {};
             groupStart = true;
         }
-        if (grouping && groupStart) {
-            RealisationRow h;
-            h.kind = RealisationRowKind::GroupHeading;
-            const QVariant value = q.value(RpGroupValue);
-            if (!value.isNull())
-                h.Prkodas = value.toLongLong();
-            h.Pavad = groupName(value);
-            rows_.push_back(std::move(h));
-            if (form == 2)
-                heading = rows_.size() - 1;
-            groupStart = false;
-        }
-        const GoodsTexts texts = textsOf();
-        const bool named = texts.named;
-        const QString name = named ? texts.name : QStringLiteral("Nerasta");
-        const QString unit = named ? texts.unit : QString();
-        bool first = true;
-        while (!q.eof() && q.integer(RpGoods) == code && std::abs(q.real(RpPrice) - price) < 0.0000001 &&
-               (!grouping || sameGroupValue(groupValue, groupWhole, groupNumber))) {
-            if (scope.stepAndCancelled(++done)) {
-                cancelled_ = true;
-                break;
+        while (!lines.eof()) {
+            const qint64 code = lines.code();
+            const double price = lines.price();
+            RpSums run;
+            if (grouping && !lines.sameGroup(groupValue, groupWhole, groupNumber)) {
+                finishGroup(false);
+                takeGroupValue();
+                group = {};
+                groupStart = true;
             }
-            // AddSalesLine: a return (payment term "G") counts negatively; a
-            // code with a rate included in the amount takes its VAT off.
-            const double sign = isReturn() ? -1 : 1;
-            const bool included = q.kind(RpSecondRate) != db::Query::Kind::Null && q.real(RpSecondRate) != 0;
-            RpSums line;
-            line.quantity = q.real(RpQuantity) * sign;
-            line.net = (included ? q.real(RpAmount) - q.real(RpVat) : q.real(RpAmount)) * sign;
-            line.vat = q.real(RpVat) * sign;
-            run.add(line);
-            if (form == 1) {
-                if (first) {
-                    RealisationRow g;
-                    g.kind = RealisationRowKind::GoodsHeading;
-                    g.Prkodas = code;
-                    g.Pavad = name;
-                    g.Mvnt = unit;
-                    rows_.push_back(std::move(g));
+            if (grouping && groupStart) {
+                RealisationRow h;
+                h.kind = RealisationRowKind::GroupHeading;
+                const QVariant value = lines.groupValue();
+                if (!value.isNull())
+                    h.Prkodas = value.toLongLong();
+                h.Pavad = groupName(value);
+                rows_.push_back(std::move(h));
+                if (form == 2)
+                    heading = rows_.size() - 1;
+                groupStart = false;
+            }
+            const GoodsTexts texts = textsOf(lines.goodsRow());
+            const bool named = texts.named;
+            const QString name = named ? texts.name : QStringLiteral("Nerasta");
+            const QString unit = named ? texts.unit : QString();
+            bool first = true;
+            while (!lines.eof() && lines.code() == code && std::abs(lines.price() - price) < 0.0000001 &&
+                   (!grouping || lines.sameGroup(groupValue, groupWhole, groupNumber))) {
+                if (scope.stepAndCancelled(++done)) {
+                    cancelled_ = true;
+                    break;
                 }
-                RealisationRow i = row(RealisationRowKind::Invoice, price, line);
-                i.Pavad = QString::number(q.integer(RpNumber)) + QStringLiteral("    ") + q.value(RpDate).toString() +
-                          QStringLiteral("    ") + q.value(RpClientName).toString();
-                rows_.push_back(std::move(i));
+                const RpSums line = lines.line();
+                run.add(line);
+                if (form == 1) {
+                    if (first) {
+                        RealisationRow g;
+                        g.kind = RealisationRowKind::GoodsHeading;
+                        g.Prkodas = code;
+                        g.Pavad = name;
+                        g.Mvnt = unit;
+                        rows_.push_back(std::move(g));
+                    }
+                    RealisationRow i = row(RealisationRowKind::Invoice, price, line);
+                    i.Pavad = lines.invoice();
+                    rows_.push_back(std::move(i));
+                }
+                first = false;
+                lines.next();
             }
-            first = false;
-            q.next();
+            if (cancelled_)
+                break;
+            // AddGoodsLine: a run of nothing leaves no row and adds nothing.
+            if (std::abs(run.quantity) < 0.0000009 && std::abs(run.net) < 0.009)
+                continue;
+            if (form == 0) {
+                RealisationRow g = row(RealisationRowKind::Goods, price, run);
+                g.Prkodas = code;
+                g.Pavad = name;
+                g.Mvnt = unit;
+                rows_.push_back(std::move(g));
+            } else if (form == 1) {
+                RealisationRow t = row(RealisationRowKind::GoodsTotal, price, run);
+                t.Pavad = QStringLiteral("Iš viso: ") + name;
+                rows_.push_back(std::move(t));
+                rows_.push_back(RealisationRow{RealisationRowKind::Empty, {}, {}, {}, {}, {}, {}, {}, {}});
+            }
+            group.add(run);
+            grand.add(run);
         }
-        if (cancelled_)
-            break;
-        // AddGoodsLine: a run of nothing leaves no row and adds nothing.
-        if (std::abs(run.quantity) < 0.0000009 && std::abs(run.net) < 0.009)
-            continue;
-        if (form == 0) {
-            RealisationRow g = row(RealisationRowKind::Goods, price, run);
-            g.Prkodas = code;
-            g.Pavad = name;
-            g.Mvnt = unit;
-            rows_.push_back(std::move(g));
-        } else if (form == 1) {
-            RealisationRow t = row(RealisationRowKind::GoodsTotal, price, run);
-            t.Pavad = QStringLiteral("Iš viso: ") + name;
-            rows_.push_back(std::move(t));
-            rows_.push_back(RealisationRow{RealisationRowKind::Empty, {}, {}, {}, {}, {}, {}, {}, {}});
+    };
+    if (!cancelled_) {
+        if (useSummed) {
+            RpSummedLines lines(order);
+            walk(lines);
+        } else {
+            open(true);
+            RpStatementLines lines(q, joins);
+            walk(lines);
         }
-        group.add(run);
-        grand.add(run);
     }
     if (!cancelled_) {
         if (grouping)

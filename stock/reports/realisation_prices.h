@@ -70,6 +70,9 @@ public:
     QString sql() const;
 
 private:
+    // The statement, ordered for the rows or in the order the lines are read.
+    QString statement(bool ordered) const;
+
     RealisationParams p_;
     ReportRows<RealisationRow> rows_;
     bool cancelled_ = false;
