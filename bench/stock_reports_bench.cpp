@@ -35,6 +35,7 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -262,6 +263,14 @@ double processSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The process's page faults so far: each fresh page of memory costs one,
+// and on a virtual machine they are dear.
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt + u.ru_majflt;
+}
+
 stock::BalanceParams balanceRun(const QString &data, const QString &work, int grouping, int detail) {
     stock::BalanceParams p;
     p.dataFolder = data;
@@ -344,10 +353,11 @@ const Run kRuns[] = {
          QElapsedTimer clock;
          clock.start();
          const double cpu = processSeconds();
+         const long faults = pageFaults();
          stock::StockBalanceReport r(balanceRun(d, w, 0, 1));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
-         std::printf("  cpu %.3f s\n", processSeconds() - cpu);
+         std::printf("  cpu %.3f s, page faults %ld\n", processSeconds() - cpu, pageFaults() - faults);
          checkBalance(r, kGoods * 9 / 10);
          rawLines(d, QStringLiteral("2024.12.31"));
      }},
@@ -356,10 +366,11 @@ const Run kRuns[] = {
          QElapsedTimer clock;
          clock.start();
          const double cpu = processSeconds();
+         const long faults = pageFaults();
          stock::StockBalanceReport r(balanceRun(d, w, 2, 3));
          r.CalculateBalances();
          bench::PrintTime(clock.nsecsElapsed() / 1e9);
-         std::printf("  cpu %.3f s\n", processSeconds() - cpu);
+         std::printf("  cpu %.3f s, page faults %ld\n", processSeconds() - cpu, pageFaults() - faults);
          // A row per counted line (a movement's two sides each) besides the totals.
          checkBalance(r, size_t(kPurchaseLines + kSalesLines + kWriteOffLines + kMovementLines));
          rawLines(d, QStringLiteral("2024.12.31"));

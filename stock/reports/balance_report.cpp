@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <malloc.h>
 #include <new>
 #include <sys/mman.h>
 #include <unordered_map>
@@ -117,6 +117,17 @@ void release(void *p, size_t bytes) {
 
 // ---------------------------------------------------------------- which lines count
 
+// Most amounts already are the double of a number of cents: v * 100
+// rounded to a whole k gives v back as k / 100 exactly when v is the double
+// nearest to k cents, and the shortest text of such a double has at most
+// two decimals, which the rounding leaves as they are.
+double balanceR2(double v) {
+    const double cents = std::nearbyint(v * 100);
+    if (std::fabs(cents) < 1e15 && cents / 100 == v)
+        return v;
+    return r2(v);
+}
+
 namespace {
 
 // The sales lines' cost prices rounded, each distinct price once: a year's
@@ -163,10 +174,10 @@ int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, Bal
             return 0;
         e.quantity = l.quantity;
         e.price = l.price;
-        e.value = r2(l.amount) + r2(l.costShare);
+        e.value = balanceR2(l.amount) + balanceR2(l.costShare);
         if (returned) {  // without its share of the additional costs
             e.quantity = -e.quantity;
-            e.value = -r2(l.amount);
+            e.value = -balanceR2(l.amount);
         }
         if (rules.texts)
             e.text = balCut(balDocText(" Pi.", l, QString::number(e.department)));
@@ -192,7 +203,7 @@ int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, Bal
             return 0;
         e.quantity = l.quantity;
         e.price = l.price;
-        e.value = r2(l.amount);
+        e.value = balanceR2(l.amount);
         e.balanceSign = -1;
         if (rules.texts)
             e.text = balCut(balPaddedText("Nu.", l, QString::number(e.department)));
@@ -204,7 +215,7 @@ int entriesOf(BalancePass pass, const DocLine &l, const BalanceRules &rules, Bal
             return 0;
         e.quantity = l.quantity;
         e.price = l.price;
-        e.value = r2(l.amount);
+        e.value = balanceR2(l.amount);
         if (rules.texts)
             e.text = balCut(balPaddedText("VJ.", l, balMovementDepartments(l.sender, l.receiver)));
         if (!sends) {
@@ -547,12 +558,62 @@ At600Row BalanceRowStore::at(size_t i) const {
     return r;
 }
 
-void BalanceRowStore::sortByKey() {
-    const auto before = [](const auto &a, const auto &b) {
+namespace {
+
+// Puts rows in key order. The walk adds them by goods item, and within one
+// department or group (a row of its total first) that is already the keys'
+// order: so each row is given its place among those of its department,
+// group and kind, stably, and the rows are moved along the permutation's
+// cycles. Rows still out of order after that are sorted whole.
+template <typename Row>
+void sortRowsByKey(LargeVector<Row> &rows) {
+    const auto before = [](const Row &a, const Row &b) {
         return std::lexicographical_compare(std::begin(a.key), std::end(a.key), std::begin(b.key), std::end(b.key));
     };
-    std::sort(rows_.begin(), rows_.end(), before);
-    std::sort(documents_.begin(), documents_.end(), before);
+    if (std::is_sorted(rows.begin(), rows.end(), before))
+        return;
+    const auto part = [](const Row &r) { return std::tuple(r.key[0], r.key[1], r.key[2] == 0 ? 0 : 1); };
+    // A part's count, then the place of its next row (references into the
+    // map stay valid as it grows).
+    std::map<std::tuple<int, int, int>, size_t> places;
+    auto placeOf = [&places, &part, last = static_cast<size_t *>(nullptr),
+                    lastPart = std::tuple(0, 0, 0)](const Row &r) mutable -> size_t & {
+        const auto p = part(r);
+        if (!last || p != lastPart) {
+            last = &places[p];
+            lastPart = p;
+        }
+        return *last;
+    };
+    for (const Row &r : rows)
+        ++placeOf(r);
+    size_t place = 0;
+    for (auto &[p, count] : places) {
+        const size_t rowsOfPart = count;
+        count = place;
+        place += rowsOfPart;
+    }
+    const size_t n = rows.size();
+    LargeVector<quint32> to(n);  // the place of row i
+    for (size_t i = 0; i < n; ++i)
+        to[i] = quint32(placeOf(rows[i])++);
+    for (size_t i = 0; i < n; ++i) {
+        while (to[i] != i) {
+            const size_t j = to[i];
+            std::swap(rows[i], rows[j]);
+            std::swap(to[i], to[j]);
+        }
+    }
+    to = {};
+    if (!std::is_sorted(rows.begin(), rows.end(), before))
+        std::sort(rows.begin(), rows.end(), before);
+}
+
+}  // namespace
+
+void BalanceRowStore::sortByKey() {
+    sortRowsByKey(rows_);
+    sortRowsByKey(documents_);
     merge();
 }
 
@@ -612,9 +673,20 @@ struct BalanceRows::Impl {
     struct Rows {
         std::vector<At600Row> rows;
         std::unordered_map<BalKey, size_t, BalKeyHash> index;
+        // The row last found or added at each level (total, item,
+        // operation): a line's entries mostly go to the rows the previous
+        // line's went to.
+        struct Last {
+            BalKey key;
+            size_t row = 0;
+            bool set = false;
+        };
+        std::array<Last, 3> last;
+        static size_t levelOf(const BalKey &k) { return k.c == 0 ? 0 : k.d == 0 ? 1 : 2; }
         void clear() {
             rows.clear();
             index.clear();
+            last = {};
         }
     } totals, item;
     // The item's document rows of kept lines: the key and the line.
@@ -632,13 +704,20 @@ struct BalanceRows::Impl {
     Rows &rowsOf(const BalKey &k) { return k.c == 0 ? totals : item; }
     At600Row *find(const BalKey &k) {
         Rows &r = rowsOf(k);
+        Rows::Last &last = r.last[Rows::levelOf(k)];
+        if (last.set && last.key == k)
+            return &r.rows[last.row];
         const auto it = r.index.find(k);
-        return it == r.index.end() ? nullptr : &r.rows[it->second];
+        if (it == r.index.end())
+            return nullptr;
+        last = {k, it->second, true};
+        return &r.rows[it->second];
     }
     At600Row &append(At600Row row, bool indexed) {
-        Rows &r = rowsOf(balKeyOf(row));
-        if (indexed)
-            r.index.emplace(balKeyOf(row), r.rows.size());
+        const BalKey k = balKeyOf(row);
+        Rows &r = rowsOf(k);
+        if (indexed && r.index.emplace(k, r.rows.size()).second)
+            r.last[Rows::levelOf(k)] = {k, r.rows.size(), true};
         r.rows.push_back(std::move(row));
         return r.rows.back();
     }
@@ -691,7 +770,7 @@ void BalanceRows::post(BalancePass pass, const GoodsItem &item, const BalanceEnt
                        quint64 line) {
     const BalanceParams &p = d->p;
     const bool rounded = pass == BalancePass::Purchases;
-    const auto add = [rounded](double &sum, double v) { sum = rounded ? r2(sum + v) : sum + v; };
+    const auto add = [rounded](double &sum, double v) { sum = rounded ? balanceR2(sum + v) : sum + v; };
     const double bq = e.quantity * e.balanceSign, bv = e.value * e.balanceSign;
     const double oq = e.quantity * e.ownSign, ov = e.value * e.ownSign;
     const int padal = p.grouping == 2 ? e.department : 0;
@@ -778,7 +857,7 @@ void BalanceRows::take(BalancePass pass, const GoodsItem &item, const BalanceEnt
     result.found = true;
     const int sign = pass == BalancePass::Movements ? e.balanceSign : 1;
     if (pass == BalancePass::Purchases)
-        result.value = r2(result.value + e.value);
+        result.value = balanceR2(result.value + e.value);
     else
         result.value += sign * e.value;
     result.quantity += sign * e.quantity;
@@ -806,9 +885,6 @@ size_t BalanceRows::keepAllLines() {
     if (d->rules.texts) {
         // The document rows are made of the lines.
         d->store.setLines(d->lines);
-        // The scans' headers and texts (many small blocks) are freed: their
-        // pages go back before the rows grow.
-        malloc_trim(0);
     }
     return entries;
 }

@@ -80,6 +80,10 @@ struct BalanceRules {
 // The entries of a line; none when the line does not count.
 std::vector<BalanceEntry> balanceEntries(BalancePass pass, const DocLine &line, const BalanceRules &rules);
 
+// r2 of an amount (the same double for every input), without making its
+// text when the amount already is the double of a number of cents.
+double balanceR2(double v);
+
 // The five totals of the walk.
 struct BalanceTotals {
     double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 
 namespace stock {
@@ -636,33 +637,29 @@ DocLines DocLineReader::linesOf(int goods) {
 
 // ---------------------------------------------------------------- a typed scan
 
+// The number first (one call into SQLite for the usual kinds), the kind
+// only when it was none.
 qint64 scanInteger(const db::Query &q, int c) {
-    switch (q.kind(c)) {
-    case db::Query::Kind::Integer: return q.integer(c);
-    case db::Query::Kind::Null: return 0;
-    default: return q.value(c).toLongLong();
-    }
+    bool ok = false;
+    const qint64 v = q.integer(c, &ok);
+    if (ok)
+        return v;
+    return q.kind(c) == db::Query::Kind::Null ? 0 : q.value(c).toLongLong();
 }
 
 double scanReal(const db::Query &q, int c) {
-    switch (q.kind(c)) {
-    case db::Query::Kind::Integer:
-    case db::Query::Kind::Real: return q.real(c);
-    case db::Query::Kind::Null: return 0;
-    default: return q.value(c).toDouble();
-    }
+    bool ok = false;
+    const double v = q.real(c, &ok);
+    if (ok)
+        return v;
+    return q.kind(c) == db::Query::Kind::Null ? 0 : q.value(c).toDouble();
 }
 
 namespace {
 
-// A text column's value with the spaces at both ends cut, as trim() cuts
-// them; null for a blank.
+// A text column's value (the callers know it is a text) with the spaces at
+// both ends cut, as trim() cuts them.
 QByteArrayView scanTrimmed(const db::Query &q, int c) {
-    const db::Query::Kind kind = q.kind(c);
-    if (kind == db::Query::Kind::Null)
-        return {};
-    if (kind != db::Query::Kind::Text)
-        return {};  // not a text: handled by the callers' slow path
     QByteArrayView v = q.utf8(c);
     while (!v.isEmpty() && v.front() == ' ')
         v = v.sliced(1);
@@ -793,8 +790,17 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
     bool read[LcCount];
     for (int c = 0; c < LcCount; ++c)
         read[c] = f.columns[c] != QLatin1String("NULL");
-    // The headers by number, each with its values and texts.
-    std::unordered_map<qint64, DocLine> heads;
+    // The headers' values and texts by number (32 bytes each, sorted once:
+    // a map node per header cost more than the lines' look-ups). Of two
+    // headers with one number the one read last counts.
+    struct Head {
+        qint64 number;
+        int department, sender, receiver;
+        DocMark mark;
+        bool returnDocument, returnTerm;
+        const DocTexts *texts;
+    };
+    std::vector<Head> heads;
     {
         db::Query q(d->folder);
         q.prepare(headsSql(f));
@@ -802,14 +808,22 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
         for (q.exec(); !q.eof(); q.next()) {
             const qint64 number = scanInteger(q, LcNumber);
             scanHeadValues(q, h);
-            h.texts = nullptr;
+            const DocTexts *texts = nullptr;
             if (d->texts) {
                 d->textStore.push_back({q.value(LcPartner).toString(), q.value(LcDocText).toString()});
-                h.texts = &d->textStore.back();
+                texts = &d->textStore.back();
             }
-            heads.insert_or_assign(number, h);
+            heads.push_back({number, h.headDepartment, h.sender, h.receiver, h.headMark, h.returnDocument,
+                             h.returnTerm, texts});
         }
+        std::stable_sort(heads.begin(), heads.end(), [](const Head &a, const Head &b) { return a.number < b.number; });
     }
+    // The last header of the number, or none.
+    const auto headOf = [&heads](qint64 number) -> const Head * {
+        const auto after = std::upper_bound(heads.begin(), heads.end(), number,
+                                            [](qint64 n, const Head &h) { return n < h.number; });
+        return after != heads.begin() && std::prev(after)->number == number ? &*std::prev(after) : nullptr;
+    };
     db::Query q(d->folder);
     q.prepare(linesSql(f));
     q.bind(QStringLiteral("last"), d->lastDate);
@@ -821,12 +835,19 @@ void DocLineScan::run(const std::function<void(const DocLine &)> &visit) {
     for (q.exec(); !q.eof(); q.next()) {
         const qint64 n = scanInteger(q, LcNumber);
         if (!known || n != number) {
-            const auto h = heads.find(n);
+            const Head *h = headOf(n);
             number = n;
             known = true;
-            headed = h != heads.end();
-            if (headed)
-                l = h->second;
+            headed = h != nullptr;
+            if (headed) {
+                l.headDepartment = h->department;
+                l.headMark = h->mark;
+                l.returnDocument = h->returnDocument;
+                l.returnTerm = h->returnTerm;
+                l.sender = h->sender;
+                l.receiver = h->receiver;
+                l.texts = h->texts;
+            }
         }
         if (!headed)
             continue;  // a line without its header

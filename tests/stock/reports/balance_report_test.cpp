@@ -13,8 +13,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <limits>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -207,6 +212,33 @@ TEST(BalanceRules, ZeroThresholdsByPriceDecimals) {
                                             {5, 1e-5},  {6, 1e-6},    {7, 1e-7},     {8, 1e-8},  {9, 0.001}};
     for (const auto &[decimals, threshold] : cases)
         EXPECT_DOUBLE_EQ(stock::zeroThreshold(decimals), threshold) << decimals;
+}
+
+// The quick r2 of amounts gives the very double r2 gives: amounts of whole
+// cents (taken as they are), halves and near-halves (rounded through their
+// text), signs, zeros, large and odd values, and a million of random ones.
+TEST(BalanceRules, QuickCentsRoundingAgreesWithR2) {
+    std::vector<double> values = {0.0, -0.0, 0.01, -0.01, 0.1, 0.15, 1.005, 2.675, 0.125, -0.125, 1.115, 8.345,
+                                  0.3 * 3, 0.1 + 0.2, 1e14 + 0.01, 9.99999999e14, 1e15, 1e16 + 2, 123456.785,
+                                  4.35 * 100, 1.0 / 3, -2.5e-7, 5e-3, 0.004999999999999999, 1e-320,
+                                  std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(50);
+    std::uniform_int_distribution<qint64> cents(-100'000'000, 100'000'000);
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    for (int i = 0; i < 500'000; ++i) {
+        values.push_back(double(cents(random)) / 100);
+        values.push_back(any(random));
+        values.push_back(double(cents(random)) / 100 + double(cents(random)) / 100);
+        values.push_back(double(cents(random)) / 1000 + 0.0005);
+    }
+    int differ = 0;
+    for (const double v : values) {
+        const double want = stock::r2(v), got = stock::balanceR2(v);
+        const bool same = std::memcmp(&want, &got, sizeof want) == 0 || (std::isnan(want) && std::isnan(got));
+        if (!same && ++differ < 5)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << got << " instead of " << want;
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 // The report's large arrays are mapped on their own above a few megabytes
