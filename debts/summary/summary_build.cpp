@@ -427,13 +427,14 @@ void DebtSummary::Impl::summarize(const ClientRows &rows) {
     Slots clientSlots;
     double openingSum = 0, debitTurnoverSum = 0, creditTurnoverSum = 0;
     bool headerWritten = false;
-    const std::vector<const DebtDocumentRow *> ordered = rows.ordered();
+    std::vector<QByteArray> numbers;
+    const std::vector<const DebtDocumentRow *> ordered = rows.ordered(&numbers);
     size_t i = 0;
     while (i < ordered.size()) {
         // One document: the rows of one date and number.
         size_t end = i + 1;
         while (end < ordered.size() && ordered[end]->DokumentData == ordered[i]->DokumentData &&
-               db::compareNoCase(ordered[end]->DokumentNr, ordered[i]->DokumentNr) == 0)
+               db::compareNoCaseUtf8(numbers[end], numbers[i]) == 0)
             ++end;
         const int currency = p.documentCurrency ? ordered[i]->Vkodas : 0;
         SummarySums &slot = clientSlots.of(currency);

@@ -178,7 +178,7 @@ int ClientRows::findNumber(const QString &number) const {
     return -1;
 }
 
-std::vector<const DebtDocumentRow *> ClientRows::ordered() const {
+std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray> *numbers) const {
     struct Key {
         const DebtDocumentRow *row;
         QByteArray number, kind;
@@ -198,6 +198,11 @@ std::vector<const DebtDocumentRow *> ClientRows::ordered() const {
     std::vector<const DebtDocumentRow *> out;
     out.reserve(keys.size());
     for (const Key &k : keys) out.push_back(k.row);
+    if (numbers) {
+        numbers->clear();
+        numbers->reserve(keys.size());
+        for (Key &k : keys) numbers->push_back(std::move(k.number));
+    }
     return out;
 }
 
@@ -1284,9 +1289,10 @@ void Collector::start() {
     for (const auto &s : d_->sides) {
         const db::SqlTable h(d_->p.dataFolder, n(s->buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_),
                              QStringLiteral("h"));
+        // The index's key column alone: the count reads no row of the table.
+        const QString key = h.key(QStringLiteral("TpKodas"));
         db::Query q(d_->p.dataFolder);
-        q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                      .arg(h.from(), h.between(QStringLiteral("TpKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))));
+        q.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 >= :c1 AND %2 <= :c2").arg(h.from(), key));
         q.bind(QStringLiteral("c1"), d_->clients.from);
         q.bind(QStringLiteral("c2"), d_->clients.to);
         q.exec();

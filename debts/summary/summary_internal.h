@@ -7,6 +7,7 @@
 
 #include "debts/summary/debt_summary.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -47,8 +48,9 @@ public:
     int findNumber(const QString &number) const;
 
     // The rows in the document table's order (client, date, number, kind,
-    // then as written).
-    std::vector<const DebtDocumentRow *> ordered() const;
+    // then as written); numbers, when given, gets each one's number in UTF-8
+    // (the case-insensitive comparison's form, made once for the sort).
+    std::vector<const DebtDocumentRow *> ordered(std::vector<QByteArray> *numbers = nullptr) const;
 
 private:
     // The rows of a key in the order appended: the first and the last row,
