@@ -16,6 +16,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
+#include "core/stamp_day.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -149,6 +150,27 @@ TEST_F(PostingSnapshotTest, PostingsLeaveTheSameLedgerRowByRow) {
     testsupport::expectMatchesGolden(
         testsupport::StoredRows(dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"}),
         "ledger/posting_snapshot.txt");
+}
+
+}  // namespace postingsnapshot
+
+namespace postingsnapshot {
+
+// The day stamp follows the clock as set, and the system's date otherwise.
+TEST(StampDayTest, FollowsTheSetClockAndTheSystemDate) {
+    core::setClock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+    EXPECT_EQ(core::stampDay(), QDate(2026, 12, 31));
+    core::setClock(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)));
+    EXPECT_EQ(core::stampDay(), QDate(2027, 1, 1));
+    core::setClock(QDateTime());
+    for (int i = 0; i < 3; ++i) {
+        const QDate before = QDate::currentDate();
+        const QDate stamp = core::stampDay();
+        if (before == QDate::currentDate()) {  // not across a midnight
+            EXPECT_EQ(stamp, before);
+            return;
+        }
+    }
 }
 
 }  // namespace postingsnapshot
