@@ -7,6 +7,7 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
+#include "core/stamp_day.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
@@ -155,7 +156,7 @@ QVariantList headerRow(const db::Table &h, const OperationHeader &hv) {
                                         ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
     static FieldPositions positions(names);
     const auto &at = positions.in(h);
-    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, today(),
+    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, stampDay(),
                                hv.Dokumentas, session().expenseItem.trimmed().toInt()};
     for (size_t i = 0; i < at.size(); ++i)
         row[at[i]] = values[i];
@@ -282,7 +283,7 @@ void LedgerPosting::ReplaceOperation(const OperationHeader &hv, const QList<Oper
             h.field(ddf::Buh1::Rdata).setValue(hv.Rdata);
             h.field(ddf::Buh1::Koment).setValue(hv.Koment);
             h.field(ddf::Buh1::Dvieta).setValue(session().userId);
-            h.field(ddf::Buh1::Kdata).setValue(today());
+            h.field(ddf::Buh1::Kdata).setValue(stampDay());
             h.field(ddf::Buh1::Dokumentas).setValue(hv.Dokumentas);
             if (!hv.Pkodas.trimmed().isEmpty())
                 h.field(ddf::Buh1::Pkodas).setValue(departmentKey(hv.Pkodas));
