@@ -5,6 +5,7 @@
 // dates given as text or as dates; a value one way refuses, the other
 // refuses with the same error and stores nothing.
 #include "db_test_util.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "support/stored_rows.h"
@@ -104,6 +105,35 @@ TEST_F(AppendValuesTest, EachAppendStoresItsOwnTexts) {
     for (; !q.eof(); q.next())
         got << q.value(0).toString() + u'|' + q.value(1).toString();
     EXPECT_EQ(got, (QStringList{"first|pirmas ė", "2nd|antras", u"ž|"_qs}));
+}
+
+}  // namespace
+
+namespace {
+
+// The rows a transaction inserted, as its locks ask for them: runs in either
+// direction, row ids apart from the run, other tables and folders apart.
+TEST_F(AppendValuesTest, InsertedRowsAreKnownByTableAndRowId) {
+    makeTable(folder);
+    db::Table t(folder, "v.db");
+    t.open();  // the session is active
+    db::detail::Session &s = db::detail::Session::get();
+    for (qint64 rid : {10, 11, 12, 9, 8, 20, 5, 13, 11})
+        s.noteInserted("F", "t", rid);
+    s.noteInserted("F", "u", 100);
+    s.noteInserted("G", "t", 7);
+    const struct {
+        const char *folder, *table;
+        qint64 rid;
+        bool inserted;
+    } cases[] = {{"F", "t", 8, true},    {"F", "t", 13, true},  {"F", "t", 5, true},  {"F", "t", 20, true},
+                 {"F", "t", 7, false},   {"F", "t", 14, false}, {"F", "t", 6, false}, {"F", "t", 19, false},
+                 {"F", "t", 100, false}, {"F", "u", 100, true}, {"F", "u", 10, false}, {"G", "t", 7, true},
+                 {"G", "t", 10, false},  {"H", "t", 10, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(s.insertedHere(c.folder, c.table, c.rid), c.inserted) << c.folder << c.table << c.rid;
+    s.releaseHeldLocks();
+    EXPECT_FALSE(s.insertedHere("F", "t", 10));
 }
 
 }  // namespace
