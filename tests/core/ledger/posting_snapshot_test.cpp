@@ -9,6 +9,7 @@
 // out by hand.
 #include "support/company_fixture.h"
 #include "support/golden.h"
+#include "support/query_plan_check.h"
 #include "support/stored_rows.h"
 
 #include "core/clock.h"
@@ -63,6 +64,7 @@ TEST_F(PostingSnapshotTest, PostingsLeaveTheSameLedgerRowByRow) {
     core::setClock(QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
     core::LedgerPosting p(dataFolder());
     {
+        testsupport::QueryPlanCheck plans(dataFolder());
         db::Transaction tx;
         p.WriteOperationHeader(2, 1, "2026.01.15", "2026.01.15", "1  UAB Klientas", "PS 1");
         p.PostOperationLine(2, 1, "2410", "UAB Klientas", "", 1, "2026.01.15", 121, "", "");
@@ -87,6 +89,9 @@ TEST_F(PostingSnapshotTest, PostingsLeaveTheSameLedgerRowByRow) {
         // A line whose header is not there.
         p.PostOperationLine(2, 99, "2410", "be antraštės", "", 1, "2026.01.20", 5, "", "");
         tx.commit();
+        // Whatever the posting reads by statement, it finds on an index.
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+        EXPECT_GT(plans.statements(), 0);
     }
 
     // Hand figures of day one: 2410 January debit 121 + 5 = 126; February
@@ -150,6 +155,34 @@ TEST_F(PostingSnapshotTest, PostingsLeaveTheSameLedgerRowByRow) {
     testsupport::expectMatchesGolden(
         testsupport::StoredRows(dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"}),
         "ledger/posting_snapshot.txt");
+}
+
+// Posted without a transaction of the caller's, each turnover write is its
+// own; posted again inside one, the same rows move.
+TEST_F(PostingSnapshotTest, TurnoversMoveAlikeOutsideAndInsideATransaction) {
+    core::session().userId = 7;
+    core::setClock(QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
+    core::LedgerPosting p(dataFolder());
+    p.WriteOperationHeader(2, 1, "2026.01.15", "2026.01.15", "1", "");
+    p.PostOperationLine(2, 1, "2410", "", "", 1, "2026.01.15", 10.005, "", "");
+    p.PostOperationLine(2, 1, "5000", "", "", 2, "2026.01.15", 10.01, "", "");
+    p.PostOperationLine(2, 2, "2410", "", "", 1, "2026.01.20", 1, "", "");
+    EXPECT_DOUBLE_EQ(turnover("2410", "2026.01", 0, "", true), 11.01);
+    {
+        db::Transaction tx;
+        p.WriteOperationHeader(2, 1, "2026.01.15", "2026.01.15", "1", "");
+        p.PostOperationLine(2, 1, "2410", "", "", 1, "2026.01.15", 20, "", "");
+        p.PostOperationLine(2, 1, "5000", "", "", 2, "2026.01.15", 20, "", "");
+        tx.commit();
+    }
+    p.PostOperationLine(2, 2, "2410", "", "", 1, "2026.01.20", 2, "", "");
+    p.CloseLookupTables();
+    // 2410 January: 10.01 + 1, then -10.01 + 20, then + 2 on the line of 2/2.
+    EXPECT_DOUBLE_EQ(turnover("2410", "2026.01", 0, "", true), 23);
+    EXPECT_DOUBLE_EQ(turnover("5000", "2026.01", 0, "", false), 20);
+    EXPECT_EQ(cell(QStringLiteral("SELECT count(*) FROM %1").arg(db::Folder::sqlName(dataFolder(), "dkapm.db"))),
+              QStringLiteral("2"));
+    EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
 }
 
 }  // namespace postingsnapshot
