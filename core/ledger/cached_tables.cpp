@@ -45,13 +45,19 @@ QString CachedTables::folder() const {
 }
 
 db::Table &CachedTables::table(CachedTable which) {
+    bool opened = false;
+    return table(which, &opened);
+}
+
+db::Table &CachedTables::table(CachedTable which, bool *opened) {
     const QString f = folder();
     if (openFolder_ != f) {
         closeAll();
         openFolder_ = f;
     }
     db::Table &t = tables_[which];
-    if (!t.isOpen()) {
+    *opened = !t.isOpen();
+    if (*opened) {
         t.setFolder(f);
         t.setTableName(QString::fromUtf8(kCached[which].file));
         t.open();

@@ -43,6 +43,9 @@ public:
     // The table pointed at the folder, open, on its index. A change of the
     // folder closes every cursor first.
     db::Table &table(CachedTable which);
+    // The same, telling whether the table was opened by this call (closed
+    // before, or the folder changed): what was prepared on it is gone.
+    db::Table &table(CachedTable which, bool *opened);
     // The folder the cursors work on now.
     QString folder() const;
     void closeAll();

@@ -7,8 +7,12 @@
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
+#include "core/stamp_day.h"
 #include "ddf/names.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 
@@ -96,15 +100,6 @@ void closeTurnover(db::Table &t, double ds, double ks) {
     t.post();
 }
 
-// Adds a signed amount to one side of a month's turnover row, appending the
-// row when missing.
-void addTurnover(db::Table &t, const QString &bsask, const QString &month, int pkodas,
-                 const QString &projekt, const QString &objekt, bool debit, double amount) {
-    double ds = 0, ks = 0;
-    openTurnover(t, bsask, month, pkodas, projekt, objekt, &ds, &ks);
-    moveTurnover(&ds, &ks, debit, amount);
-    closeTurnover(t, ds, ks);
-}
 
 // A department code given as text: its number; a text that is none stops
 // the save as a conversion error.
@@ -155,7 +150,7 @@ QVariantList headerRow(const db::Table &h, const OperationHeader &hv) {
                                         ddf::Buh1::Kdata,  ddf::Buh1::Dokumentas, ddf::Buh1::Rpoz};
     static FieldPositions positions(names);
     const auto &at = positions.in(h);
-    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, today(),
+    const QVariant values[] = {hv.Dtip, hv.Dnum, hv.Odata, hv.Rdata, hv.Koment, session().userId, stampDay(),
                                hv.Dokumentas, session().expenseItem.trimmed().toInt()};
     for (size_t i = 0; i < at.size(); ++i)
         row[at[i]] = values[i];
@@ -213,7 +208,126 @@ double addToStoredLine(db::Table &l, const LineRow &r, double amount) {
 
 }  // namespace
 
-LedgerPosting::LedgerPosting(const QString &dataFolder) : tables_(dataFolder) {}
+// The month turnover rows of the cached tables' folder. Inside a write
+// transaction a row is found by its key through one kept statement, held as
+// an edit would hold it (the same wait while another station has it), and
+// its two sums written by row id through another: the cursor's find, edit
+// and post read and convert far more for the same two numbers. Outside a
+// transaction the cursor's edit keeps the record locked while it writes.
+class TurnoverWriter {
+public:
+    explicit TurnoverWriter(CachedTables &tables) : tables_(tables) {}
+
+    // Moves (debit, amount) in order onto the row of the key, appending the
+    // row when missing; both sides stored rounded after each move.
+    void move(const QString &bsask, const QString &month, int pkodas, const QString &projekt, const QString &objekt,
+              const std::pair<bool, double> *moves, qsizetype n) {
+        bool opened = false;
+        db::Table &t = tables_.table(CachedDkapm, &opened);
+        if (!db::inTransaction()) {
+            double ds = 0, ks = 0;
+            openTurnover(t, bsask, month, pkodas, projekt, objekt, &ds, &ks);
+            for (qsizetype i = 0; i < n; ++i)
+                moveTurnover(&ds, &ks, moves[i].first, moves[i].second);
+            closeTurnover(t, ds, ks);
+            return;
+        }
+        if (opened || !find_)
+            prepare(t);
+        // The key as the cursor's find converts it: texts cut to their
+        // field's size, a blank as the empty text.
+        const QString key[] = {bsask, month, projekt, objekt};
+        for (int i = 0; i < 4; ++i)
+            find_->bindText(textParam_[i], QStringView(key[i]).left(textSize_[i] > 0 ? textSize_[i] : key[i].size()));
+        find_->bindInteger(pkodasParam_, pkodas);
+        find_->exec();
+        qint64 rid = 0;
+        double ds = 0, ks = 0;
+        if (!find_->eof()) {
+            rid = find_->integer(0);
+            ds = find_->real(1);
+            ks = find_->real(2);
+            find_->next();  // past the one row: the statement lets go
+        }
+        for (qsizetype i = 0; i < n; ++i)
+            moveTurnover(&ds, &ks, moves[i].first, moves[i].second);
+        if (rid == 0) {
+            QVariantList row(t.fieldCount());
+            row[at_[0]] = bsask;
+            row[at_[1]] = month;
+            row[at_[2]] = pkodas;
+            row[at_[3]] = projekt;
+            row[at_[4]] = objekt;
+            row[at_[5]] = ds;
+            row[at_[6]] = ks;
+            t.appendRecord(row);
+            return;
+        }
+        // A turnover that cannot be adjusted would drift from its lines: the
+        // whole save is refused instead.
+        if (!t.gotoBookmark({rid}))
+            throw db::DbError(db::ErrorCode::NoCurrentRecord, QStringLiteral("Turnover row %1 is gone").arg(rid));
+        if (WaitForRecordHold(t))
+            throw db::DbError(db::ErrorCode::RecordLocked, QString::fromUtf8(kRecordLockedMessage));
+        update_->bindReal(1, ds);
+        update_->bindReal(2, ks);
+        update_->bindInteger(3, rid);
+        update_->exec();
+    }
+
+private:
+    void prepare(db::Table &t) {
+        const QString folder = t.folder();
+        find_ = std::make_unique<db::Query>(folder);
+        update_ = std::make_unique<db::Query>(folder);
+        const db::SqlTable k(folder, QString::fromLatin1(ddf::dkapm::table_), QString());
+        static const char *const names[] = {ddf::dkapm::Bsask,  ddf::dkapm::Data,  ddf::dkapm::Pkodas,
+                                            ddf::dkapm::Projekt, ddf::dkapm::Objekt, ddf::dkapm::Dsuma,
+                                            ddf::dkapm::Ksuma};
+        for (int i = 0; i < 7; ++i)
+            at_[i] = t.fieldPos(QLatin1String(names[i]));
+        // Parameters: 1..4 the texts (Bsask, Data, Projekt, Objekt), 5 Pkodas.
+        const int textField[] = {0, 1, 3, 4};
+        QStringList where;
+        for (int i = 0; i < 4; ++i) {
+            where << k.binaryKey(QLatin1String(names[textField[i]])) + QStringLiteral("=?%1").arg(i + 1);
+            textParam_[i] = i + 1;
+            textSize_[i] = t.def().fields[at_[textField[i]]].size;
+        }
+        where << k.binaryKey(QLatin1String(ddf::dkapm::Pkodas)) + QStringLiteral("=?5");
+        pkodasParam_ = 5;
+        find_->prepare(QStringLiteral("SELECT _rid, %1, %2 FROM %3 WHERE %4")
+                           .arg(k.field(QLatin1String(ddf::dkapm::Dsuma)), k.field(QLatin1String(ddf::dkapm::Ksuma)),
+                                k.from(), where.join(QStringLiteral(" AND "))));
+        update_->prepare(QStringLiteral("UPDATE %1 SET %2=?1, %3=?2 WHERE _rid=?3")
+                             .arg(k.from(), k.field(QLatin1String(ddf::dkapm::Dsuma)),
+                                  k.field(QLatin1String(ddf::dkapm::Ksuma))));
+    }
+
+    CachedTables &tables_;
+    std::unique_ptr<db::Query> find_, update_;
+    std::array<int, 7> at_{};
+    int textParam_[4] = {};
+    int textSize_[4] = {};
+    int pkodasParam_ = 0;
+};
+
+LedgerPosting::LedgerPosting(const QString &dataFolder)
+    : tables_(dataFolder), turnovers_(std::make_unique<TurnoverWriter>(tables_)) {}
+
+LedgerPosting::~LedgerPosting() = default;
+
+void LedgerPosting::CloseLookupTables() {
+    tables_.closeAll();
+    // Its statements keep the folder in use: made again at the next write.
+    turnovers_ = std::make_unique<TurnoverWriter>(tables_);
+}
+
+void LedgerPosting::addTurnover(const QString &bsask, const QString &month, int pkodas, const QString &projekt,
+                                const QString &objekt, bool debit, double amount) {
+    const std::pair<bool, double> m{debit, amount};
+    turnovers_->move(bsask, month, pkodas, projekt, objekt, &m, 1);
+}
 
 LedgerPosting &ledgerPosting() {
     static LedgerPosting service;
@@ -282,7 +396,7 @@ void LedgerPosting::ReplaceOperation(const OperationHeader &hv, const QList<Oper
             h.field(ddf::Buh1::Rdata).setValue(hv.Rdata);
             h.field(ddf::Buh1::Koment).setValue(hv.Koment);
             h.field(ddf::Buh1::Dvieta).setValue(session().userId);
-            h.field(ddf::Buh1::Kdata).setValue(today());
+            h.field(ddf::Buh1::Kdata).setValue(stampDay());
             h.field(ddf::Buh1::Dokumentas).setValue(hv.Dokumentas);
             if (!hv.Pkodas.trimmed().isEmpty())
                 h.field(ddf::Buh1::Pkodas).setValue(departmentKey(hv.Pkodas));
@@ -336,8 +450,7 @@ void LedgerPosting::PostOperationLine(int Dtip, int Dnum, const QString &Bsask, 
     if (!appendUnlessKeyExists(l, r.row, r.key))
         lineChange = addToStoredLine(l, r, Suma);
 
-    addTurnover(tables_.table(CachedDkapm), Bsask, Rdata.left(7), departmentNumber(r.dept), r.projekt, Objekt,
-                Sapoz == 1, lineChange);
+    addTurnover(Bsask, Rdata.left(7), departmentNumber(r.dept), r.projekt, Objekt, Sapoz == 1, lineChange);
 }
 
 void LedgerPosting::FlagOperationHeader(int Dtip, int Dnum) {
@@ -358,7 +471,6 @@ void LedgerPosting::MoveOperationLinesToHistory(int Dtip, int Dnum) {
 void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
     db::Table &l = tables_.table(CachedBuh2);
     db::Table &bh2 = tables_.table(CachedBh2);
-    db::Table &turnovers = tables_.table(CachedDkapm);
     const QVariantList op{Dtip, Dnum};
     if (!l.findKey(op))
         return;
@@ -378,7 +490,7 @@ void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
 
         // Out of the turnover it was added to, so that the turnovers keep
         // equal to the sum of the current lines.
-        addTurnover(turnovers, l.field(ddf::buh2::Bsask).asString(),
+        addTurnover(l.field(ddf::buh2::Bsask).asString(),
                     l.field(ddf::buh2::Rdata).asString().left(7),
                     int(l.field(ddf::buh2::Pkodas).asInteger()),
                     l.field(ddf::buh2::Projekt).asString(), l.field(ddf::buh2::Objekt).asString(),
@@ -390,8 +502,9 @@ void LedgerPosting::moveLinesToHistory(int Dtip, int Dnum, int historyNumber) {
 // ---------------------------------------------------------------- batch
 
 struct PostingBatch::Impl {
-    explicit Impl(const QString &folder) : tables(folder), posting(folder) {}
+    explicit Impl(const QString &folder) : tables(folder), turnoverRows(tables), posting(folder) {}
     CachedTables tables;
+    TurnoverWriter turnoverRows;
     LedgerPosting posting;  // operations stored already
     // A turnover row to move, with its moves in the order the lines came.
     struct Turnover {
@@ -489,14 +602,8 @@ void PostingBatch::flush() {
     d->turnoverAt.clear();
     if (pending.empty())
         return;
-    db::Table &t = d->tables.table(CachedDkapm);
-    for (const Impl::Turnover &x : pending) {
-        double ds = 0, ks = 0;
-        openTurnover(t, x.bsask, x.month, x.pkodas, x.projekt, x.objekt, &ds, &ks);
-        for (const auto &[debit, amount] : x.moves)
-            moveTurnover(&ds, &ks, debit, amount);
-        closeTurnover(t, ds, ks);
-    }
+    for (const Impl::Turnover &x : pending)
+        d->turnoverRows.move(x.bsask, x.month, x.pkodas, x.projekt, x.objekt, x.moves.constData(), x.moves.size());
 }
 
 void PostingBatch::discard() {

@@ -53,10 +53,15 @@ inline constexpr char kOperationGoneMessage[] = "Operacijos nebėra žurnale: ji
 // Thrown when a turnover row stays held by another station after the wait.
 inline constexpr char kRecordLockedMessage[] = "Įrašas užblokuotas";
 
+class TurnoverWriter;
+
 class LedgerPosting {
 public:
     // An empty folder follows the open database.
     explicit LedgerPosting(const QString &dataFolder = QString());
+    ~LedgerPosting();
+    LedgerPosting(const LedgerPosting &) = delete;
+    LedgerPosting &operator=(const LedgerPosting &) = delete;
 
     // History number of the last bh1.db row written by this service (0 before).
     int LastHistoryNumber = 0;
@@ -86,14 +91,19 @@ public:
     // turnovers. False when there was no such operation.
     bool RemoveOperation(int Dtip, int Dnum);
     // Closes every cached table; the next call opens it again.
-    void CloseLookupTables() { tables_.closeAll(); }
+    void CloseLookupTables();
 
 private:
     void writeHeader(const OperationHeader &header);
     void moveLinesToHistory(int Dtip, int Dnum, int historyNumber);
     // Copies the header the cursor stands on into bh1.db; the history number.
     int copyHeaderToHistory(db::Table &header);
+    // Adds a signed amount to one side of a month's turnover row, appending
+    // the row when missing.
+    void addTurnover(const QString &bsask, const QString &month, int pkodas, const QString &projekt,
+                     const QString &objekt, bool debit, double amount);
     CachedTables tables_;
+    std::unique_ptr<TurnoverWriter> turnovers_;
 };
 
 // The program's posting service (the one TPranDlg forwards to).

@@ -266,7 +266,15 @@ private:
     struct HeldLocks;
     std::map<QString, std::unique_ptr<HeldLocks>> held_;  // by folder key
     bool anyHeld_ = false;
-    QHash<QString, QSet<qint64>> inserted_;  // by folder key and table key
+    // The rows inserted: appended rows take the next row ids, so a run of
+    // them is kept as its first and last, any other row id in the set.
+    struct InsertedRows {
+        qint64 first = 0, last = -1;
+        QSet<qint64> others;
+        void add(qint64 rid);
+        bool contains(qint64 rid) const;
+    };
+    QHash<QString, QHash<QString, InsertedRows>> inserted_;  // by folder key, then table key
 
     // The wait in progress: begun at the first busy call, ended when the
     // statement got through or gave up.

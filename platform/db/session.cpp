@@ -317,21 +317,34 @@ bool Session::holdRecordLock(const QString &folderKey, qint64 offset) {
     return true;
 }
 
-namespace {
-QString insertedKey(const QString &folderKey, const QString &tableKey) {
-    return folderKey + QChar(0x1f) + tableKey;
+void Session::InsertedRows::add(qint64 rid) {
+    if (last < first) {
+        first = last = rid;
+    } else if (rid == last + 1) {
+        last = rid;
+    } else if (rid == first - 1) {
+        first = rid;
+    } else if (rid < first || rid > last) {
+        others.insert(rid);
+    }
 }
-}  // namespace
+
+bool Session::InsertedRows::contains(qint64 rid) const {
+    return (rid >= first && rid <= last) || (!others.isEmpty() && others.contains(rid));
+}
 
 void Session::noteInserted(const QString &folderKey, const QString &tableKey, qint64 rid) {
-    inserted_[insertedKey(folderKey, tableKey)].insert(rid);
+    inserted_[folderKey][tableKey].add(rid);
 }
 
 bool Session::insertedHere(const QString &folderKey, const QString &tableKey, qint64 rid) const {
     if (inserted_.isEmpty())
         return false;
-    auto it = inserted_.constFind(insertedKey(folderKey, tableKey));
-    return it != inserted_.constEnd() && it->contains(rid);
+    auto f = inserted_.constFind(folderKey);
+    if (f == inserted_.constEnd())
+        return false;
+    auto t = f->constFind(tableKey);
+    return t != f->constEnd() && t->contains(rid);
 }
 
 void Session::releaseHeldLocks() {

@@ -230,6 +230,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     sqlite3_stmt *insertSt = nullptr;
     bool autoInc = false;
     QVector<QVariant> rowVals;
+    QVector<QByteArray> appendTexts;  // the UTF-8 of each text column bound by appendRecord
     Page spare;  // the next page is read into it, then swapped in
     Page one;    // a single row read back by a write
 
@@ -1418,6 +1419,87 @@ struct Table::Impl : CursorWatch, ReadStream {
             }
             bindValue(st, i + 1, vals[i]);
         }
+        return stepInsert(st);
+    }
+
+    // Binds a caller's value of an append the way toStorage() and then
+    // bindValue() would, when it is a kind a posting gives (a text for a
+    // text field, a whole number, a finite double for a number field): no
+    // QVariant made, a text's UTF-8 in its column's buffer (bound without a
+    // copy: the statement reads it at the step only, and every append binds
+    // every column again). False for any other case, which goes the long way.
+    bool bindAppendValue(sqlite3_stmt *st, int col, const FieldDef &f, const QVariant &v, QByteArray &text) {
+        const auto bound = [](int rc) {
+            if (rc != SQLITE_OK)
+                Session::get().throwSql(rc, QStringLiteral("Binding a value"));
+            return true;
+        };
+        switch (v.typeId()) {
+        case QMetaType::UnknownType:
+            return bound(sqlite3_bind_null(st, col));
+        case QMetaType::QString: {
+            if (f.type != FieldType::Alpha && f.type != FieldType::Memo && f.type != FieldType::FmtMemo)
+                return false;
+            QStringView t = *static_cast<const QString *>(v.constData());
+            if (t.isEmpty())
+                return bound(sqlite3_bind_null(st, col));
+            if (f.type == FieldType::Alpha && f.size > 0 && t.size() > f.size)
+                t = t.first(f.size);
+            char16_t any = 0;
+            for (QChar c : t)
+                any |= c.unicode();
+            if (any < 0x80) {
+                text.resize(t.size());
+                char *out = text.data();
+                for (qsizetype i = 0; i < t.size(); ++i)
+                    out[i] = char(t[i].unicode());
+            } else {
+                text = t.toUtf8();
+            }
+            return bound(sqlite3_bind_text(st, col, text.constData(), int(text.size()), SQLITE_STATIC));
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong: {
+            const qint64 n = v.toLongLong();
+            if (f.type == FieldType::Number || f.type == FieldType::Money || f.type == FieldType::Bcd)
+                return bound(sqlite3_bind_double(st, col, double(n)));
+            if (f.type != FieldType::Short && f.type != FieldType::Integer)
+                return false;
+            const qint64 lo = f.type == FieldType::Short ? -32768 : qint64(INT32_MIN);
+            const qint64 hi = f.type == FieldType::Short ? 32767 : qint64(INT32_MAX);
+            if (n < lo || n > hi)
+                return false;  // refused the long way
+            return bound(sqlite3_bind_int64(st, col, n));
+        }
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) ||
+                (f.type != FieldType::Number && f.type != FieldType::Money && f.type != FieldType::Bcd))
+                return false;
+            return bound(sqlite3_bind_double(st, col, d));
+        }
+        default:
+            return false;
+        }
+    }
+
+    // appendRecord of a table without an auto-increment field.
+    void appendBound(const QVariantList &values) {
+        sqlite3_stmt *st = inserter();
+        const int n = int(info.def.fields.size());
+        appendTexts.resize(n);
+        static const QVariant blank;
+        for (int i = 0; i < n; ++i) {
+            const FieldDef &f = info.def.fields[i];
+            const QVariant &v = i < values.size() ? values[i] : blank;
+            if (!bindAppendValue(st, i + 1, f, v, appendTexts[i]))
+                bindValue(st, i + 1, toStorage(f, v, true));
+        }
+        stepInsert(st);
+    }
+
+    // Runs the bound insert; the new _rid.
+    qint64 stepInsert(sqlite3_stmt *st) {
         Session &s = Session::get();
         const int rc = s.step(st, true);
         if (rc != SQLITE_DONE) {
@@ -2131,17 +2213,17 @@ void Table::appendRecord(const QVariantList &values) {
     const int n = int(d->info.def.fields.size());
     if (values.size() > n)
         fail(ErrorCode::BadArgument, QStringLiteral("Too many values for %1").arg(d->name));
+    if (!d->hasAutoInc()) {
+        d->appendBound(values);
+        return;
+    }
     QVector<QVariant> &vals = d->rowVals;
     vals.resize(n);
     for (int i = 0; i < n; ++i)
         vals[i] = i < values.size() ? toStorage(d->info.def.fields[i], values[i], true) : QVariant();
-    if (d->hasAutoInc()) {
-        Transaction tx;
-        d->insertRow(vals);
-        tx.commit();
-    } else {
-        d->insertRow(vals);
-    }
+    Transaction tx;
+    d->insertRow(vals);
+    tx.commit();
 }
 
 bool Table::isRecordLockedByOther() {
