@@ -2432,8 +2432,25 @@ struct RowIdWriter::Impl {
             const FieldDef &f = def.fields[p];
             sql += " AND ifnull(" + quoteIdent(f.name) + (isNumericType(f.type) ? ", 0)=?" : ", '')=?");
         }
+        sqlite3_stmt *st = Session::get().take(sql);
+        sts.insert(k, st);
+        return st;
+    }
+
+    // The fields a write gives back, read after it by the row id: an UPDATE
+    // with RETURNING opens a temporary table of its own at every run (a new
+    // page cache, its memory allocated and touched anew), which cost more
+    // than the write itself.
+    sqlite3_stmt *readBack(const QList<int> &returnFields) {
+        QByteArray k = "r|";
+        for (int p : returnFields)
+            k += QByteArray::number(p) + ',';
+        if (sqlite3_stmt *st = sts.value(k))
+            return st;
+        QByteArray sql = "SELECT ";
         for (int i = 0; i < returnFields.size(); ++i)
-            sql += (i ? ", " : " RETURNING ") + quoteIdent(def.fields[returnFields[i]].name);
+            sql += (i ? ", " : "") + quoteIdent(def.fields[returnFields[i]].name);
+        sql += " FROM " + from + " WHERE _rid=?";
         sqlite3_stmt *st = Session::get().take(sql);
         sts.insert(k, st);
         return st;
@@ -2498,11 +2515,7 @@ bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList
         bindValue(st, b++, binds[i]);
     Session &s = Session::get();
     int rc;
-    bool any = false;
-    while ((rc = s.step(st, !any)) == SQLITE_ROW) {
-        any = true;
-        for (int i = 0; i < returnFields.size(); ++i)
-            returned->append(columnValue(st, i));
+    while ((rc = s.step(st, true)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(s.db());
@@ -2513,7 +2526,23 @@ bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    const bool written = returnFields.isEmpty() ? sqlite3_changes(s.db()) == 1 : any;
+    const bool written = sqlite3_changes(s.db()) == 1;
+    if (written && !returnFields.isEmpty()) {
+        // Read back before the record lock goes: as stored by this write.
+        sqlite3_stmt *r = d->readBack(returnFields);
+        sqlite3_bind_int64(r, 1, rid);
+        rc = s.step(r, true);
+        if (rc == SQLITE_ROW)
+            for (int i = 0; i < returnFields.size(); ++i)
+                returned->append(columnValue(r, i));
+        const int code = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(s.db());
+        sqlite3_reset(r);
+        sqlite3_clear_bindings(r);
+        if (rc != SQLITE_ROW) {
+            letGo();
+            s.throwSql(code == SQLITE_OK ? SQLITE_CORRUPT : code, QStringLiteral("Reading back %1").arg(d->name));
+        }
+    }
     letGo();
     return written;
 }
