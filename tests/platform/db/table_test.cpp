@@ -7,11 +7,15 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <QDate>
+#include <QMap>
+
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using namespace dbtest;
@@ -632,6 +636,104 @@ TEST_F(TableTest, WritesByRowIdTestWhatWasReadAndMoveNoCursor) {
         if (tx)
             tx->rollback();
     }
+}
+
+// Many writes by row id inside a save's transaction (the lots of an issue):
+// each gives back the fields asked as stored, every row keeps its other
+// fields and its place in each order, and a failure rolls back the whole
+// save, an inner level only its own writes.
+TEST_F(TableTest, WritesByRowIdKeepEveryRowAndRollBackWhole) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 1500; ++i)
+            t.appendRecord({i % 3 ? "PR" : "SF", QStringLiteral("%1").arg(i / 4, 5, 10, QChar(u'0')), i % 4 + 1,
+                            i % 5 ? QVariant(QDate(2024, 1, 1).addDays(i % 90)) : QVariant(),
+                            i % 7 ? QVariant(QStringLiteral("S%1").arg(i % 13)) : QVariant(),
+                            i % 6 ? QVariant(double(i % 50) / 4) : QVariant(), QStringLiteral("p%1").arg(i % 9)});
+        tx.commit();
+    }
+    const int suma = t.fieldPos("Suma"), pastaba = t.fieldPos("Pastaba"), saskd = t.fieldPos("Saskd");
+    // Every row by row id, all fields as text, and the row ids in Saskd order.
+    const auto rows = [&] {
+        QMap<qint64, QStringList> out;
+        db::Table r(folder, "eilutes");
+        r.open();
+        for (r.first(); !r.eof(); r.next()) {
+            QStringList f;
+            for (int p = 0; p < r.fieldCount(); ++p)
+                f << (r.fieldByPos(p).isNull() ? QStringLiteral("<blank>") : r.fieldByPos(p).asString());
+            out.insert(r.bookmark().rid, f);
+        }
+        return out;
+    };
+    const auto order = [&] {
+        QList<qint64> out;
+        db::Table r(folder, "eilutes");
+        r.open();
+        r.setIndex("Saskd");
+        for (r.first(); !r.eof(); r.next())
+            out << r.bookmark().rid;
+        return out;
+    };
+    const QMap<qint64, QStringList> before = rows();
+    const QList<qint64> saskdOrder = order();
+    ASSERT_EQ(before.size(), 1506);
+
+    // Adds 1 to Suma of every row whose row id passes `which`, from what was read.
+    const auto writeAll = [&](db::RowIdWriter &w, const std::function<bool(qint64)> &which, int *written) {
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!which(it.key()))
+                continue;
+            const double was = it.value()[suma] == "<blank>" ? 0 : it.value()[suma].toDouble();
+            QVariantList back;
+            ASSERT_TRUE(w.write(it.key(), {suma}, {was + 1}, {suma}, {was}, {pastaba, saskd}, &back));
+            ASSERT_EQ(back.size(), 2);
+            EXPECT_EQ(back[0].isNull() ? QStringLiteral("<blank>") : back[0].toString(), it.value()[pastaba]);
+            EXPECT_EQ(back[1].isNull() ? QStringLiteral("<blank>") : back[1].toString(), it.value()[saskd]);
+            ++*written;
+        }
+    };
+    const auto expected = [&](const std::function<bool(qint64)> &which) {
+        QMap<qint64, QStringList> out = before;
+        for (auto it = out.begin(); it != out.end(); ++it)
+            if (which(it.key())) {
+                const double was = it.value()[suma] == "<blank>" ? 0 : it.value()[suma].toDouble();
+                it.value()[suma] = QString::number(was + 1);
+            }
+        return out;
+    };
+
+    // A failure after every row was written: nothing of the save stays.
+    int written = 0;
+    EXPECT_THROW(
+        {
+            db::Transaction tx;
+            db::RowIdWriter w(t);
+            writeAll(w, [](qint64) { return true; }, &written);
+            throw std::runtime_error("the save failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(written, 1506);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(order(), saskdOrder);
+
+    // An inner level rolled back takes only its own writes; the commit keeps
+    // the others, each row once.
+    {
+        db::Transaction tx;
+        db::RowIdWriter w(t);
+        writeAll(w, [](qint64 rid) { return rid % 2 == 0; }, &written);
+        {
+            db::Transaction inner;
+            writeAll(w, [](qint64 rid) { return rid % 2 != 0; }, &written);
+            inner.rollback();
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), expected([](qint64 rid) { return rid % 2 == 0; }));
+    EXPECT_EQ(order(), saskdOrder);
 }
 
 TEST_F(TableTest, WalksPastManyPages) {
