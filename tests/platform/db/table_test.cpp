@@ -10,12 +10,14 @@
 #include <QDate>
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace dbtest;
@@ -898,6 +900,114 @@ TEST_F(TableTest, LongWalksGiveEveryRowWhateverHappensBetweenSteps) {
         ++n;
     EXPECT_EQ(n, (rows - 3 + 6) / 7);
     EXPECT_EQ(t.field("G").asInteger(), 4);
+}
+
+// A long walk in the order of a unique index reads its live pages without
+// the row id; whatever happens between its steps (a field first asked, a
+// write elsewhere, a key test, a step back, a bookmark, an edit in a write
+// transaction) it gives every row once, in order, blank keys included, in an
+// ascending, a descending and a case-insensitive unique order.
+TEST_F(TableTest, LongWalksInAUniqueOrderGiveEveryRowWhateverHappensBetweenSteps) {
+    db::TableDef def;
+    def.fields = {fieldDef("A", FieldType::Alpha, 4), fieldDef("N", FieldType::Integer),
+                  fieldDef("T", FieldType::Alpha, 20), fieldDef("V", FieldType::Alpha, 12)};
+    db::IndexDef newestFirst = secondaryIndex("Atv", {"N"}, false, true);
+    newestFirst.descending = true;
+    def.indexes = {primaryIndex({"A", "N"}), newestFirst, secondaryIndex("Vardas", {"V"}, true, true)};
+    db::Folder::createTable(folder, "unikalus", def);
+    db::Folder::createTable(folder, "kitas", def);
+    const int rows = 5000;
+    // Rows 0..9 have a blank A; row 7 a blank N; every fifth a blank T.
+    const auto aOf = [](int i) { return i < 10 ? QString() : QStringLiteral("K%1").arg(i % 3); };
+    const auto textOf = [](int i) { return i % 5 == 0 ? QString() : QStringLiteral("t%1").arg(i); };
+    const auto nameOf = [](int i) {
+        return QStringLiteral("%1%2").arg(i % 2 ? "Vardas" : "vardas").arg(i, 5, 10, QChar(u'0'));
+    };
+    {
+        db::Table t(folder, "unikalus");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            t.appendRecord({aOf(i), i == 7 ? QVariant() : QVariant(i), textOf(i), nameOf(i)});
+        tx.commit();
+    }
+    std::vector<int> byKey(static_cast<size_t>(rows)), byN, byName(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        byKey[size_t(i)] = byName[size_t(i)] = i;
+    // A blank text first, then "K0" < "K1" < "K2"; a blank number before 0.
+    const auto nKey = [](int i) { return i == 7 ? -1 : i; };
+    std::sort(byKey.begin(), byKey.end(), [&](int x, int y) {
+        return std::make_pair(aOf(x), nKey(x)) < std::make_pair(aOf(y), nKey(y));
+    });
+    for (int i = rows - 1; i >= 0; --i)
+        if (i != 7)
+            byN.push_back(i);
+    byN.push_back(7);
+    struct Case {
+        QString index;
+        std::vector<int> order;
+    } cases[] = {{QString(), byKey}, {"Atv", byN}, {"Vardas", byName}};
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index.isEmpty() ? std::string("primary") : c.index.toStdString());
+        db::Table t(folder, "unikalus");
+        t.open();
+        if (!c.index.isEmpty())
+            t.setIndex(c.index);
+        db::Table other(folder, "kitas");
+        other.open();
+        const auto nOf = [&] { return t.field("N").isNull() ? 7 : int(t.field("N").asInteger()); };
+        std::vector<int> seen;
+        db::Bookmark mark;
+        int markedN = -1;
+        for (t.first(); !t.eof(); t.next()) {
+            const int at = int(seen.size());
+            seen.push_back(nOf());
+            if (at >= 1000) {  // asked for from here on only
+                EXPECT_EQ(t.field("T").asString(), textOf(seen.back())) << at;
+                EXPECT_EQ(t.field("T").isNull(), seen.back() % 5 == 0) << at;
+            }
+            if (at == 1600)
+                other.appendRecord({"X", at + int(&c - cases), "kita", QStringLiteral("kita%1").arg(&c - cases)});
+            if (at == 2200) {
+                const int i = seen.back();
+                EXPECT_TRUE(c.index.isEmpty() ? t.keyMatches({aOf(i), i})
+                            : c.index == "Atv" ? t.keyMatches({i})
+                                               : t.keyMatches({nameOf(i).toUpper()}));
+            }
+            if (at == 2800) {
+                t.prior();
+                EXPECT_EQ(nOf(), c.order[size_t(at) - 1]);
+                t.next();
+                EXPECT_EQ(nOf(), c.order[size_t(at)]);
+            }
+            if (at == 3600) {
+                mark = t.bookmark();
+                markedN = seen.back();
+            }
+            if (at == 4200) {
+                db::Transaction tx;
+                db::EditGuard edit(t);
+                t.field("T").setAsString("pakeista");
+                edit.post();
+                tx.commit();
+                EXPECT_EQ(t.field("T").asString(), "pakeista");
+            }
+        }
+        EXPECT_EQ(seen, c.order);
+        EXPECT_EQ(nOf(), c.order.back());
+        ASSERT_TRUE(t.gotoBookmark(mark));
+        EXPECT_EQ(nOf(), markedN);
+        EXPECT_EQ(t.field("V").asString(), nameOf(markedN));
+        {  // the edited row back as it was
+            db::Transaction tx;
+            ASSERT_TRUE(t.locate({"T"}, {"pakeista"}, false, false));
+            db::EditGuard edit(t);
+            t.field("T").setAsString(textOf(nOf()));
+            edit.post();
+            tx.commit();
+        }
+    }
 }
 
 // A long walk whose index holds every field it reads gives blanks back as
