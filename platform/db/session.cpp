@@ -13,6 +13,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +236,25 @@ Session &Session::get() {
 
 bool Session::active() { return g_session != nullptr; }
 
+namespace {
+// A catalog's page cache (up to 32 MiB) goes with its detach, which every
+// write transaction does to the catalogs nobody uses at its start (often the
+// data folder a save read just before), and comes back page by page at the
+// next attach. The C library gave such memory back to the system at once, so
+// each page of the new cache was a fresh page fault (tens of microseconds on
+// a busy machine): most of a 300-line write-off's time. Freed memory is now
+// kept for reuse up to 64 MiB; blocks up to 32 MiB (the library's own upper
+// bound for its moving threshold, which any setting fixes) stay in the heap.
+void keepFreedMemory() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+}  // namespace
+
 Session::Session() {
+    keepFreedMemory();
     removeLeftoverFolders();
     // The main database is SQLite's temporary one: no file of ours outside
     // the folders, and no cross-file super-journal that a folder's recovery

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -145,6 +146,12 @@ struct Table::Impl : CursorWatch, ReadStream {
     QList<bool> keyCi;
     bool desc = false;
     QByteArray selectList, from, kRow, ordFwd, ordBwd;
+    // The select of a live page in the order of a unique index, without the
+    // row id: the key values name the row (a settle reads it again by them),
+    // and a walk that asks for bookmarks reads it from then on (ridWanted).
+    QByteArray narrowList;
+    std::vector<int> narrowCols;  // readCols without the row id's
+    bool ridWanted = false;
     // The fields the cursor reads: the key fields and those asked for so far
     // (a walk reads the few fields it uses, not the whole record); the others
     // come as blanks and are read when first asked for. Everything once the
@@ -207,6 +214,8 @@ struct Table::Impl : CursorWatch, ReadStream {
         int equal = -1;              // the keyset seek running
         int left = 0;                // rows the page may still give
         int got = 0;                 // rows given so far
+        bool narrow = false;         // selects narrowList: no row id
+        int shift = 0;               // 1 when narrow: a field's column is colOf - 1
         Page anchor;                 // the row the keyset seeks start from
         quint64 epoch = 0;           // Session::heldEpoch at the start
     } live;
@@ -245,6 +254,8 @@ struct Table::Impl : CursorWatch, ReadStream {
     // the running statement still has for this page (bounded by the page's
     // limit); then the statement is reset and the cursor walks the page.
     void materialize(bool rest) {
+        if (live.narrow)
+            return materializeNarrow(rest);
         sqlite3_stmt *st = live.st;
         page.clear();
         page.width = 1 + int(info.def.fields.size());
@@ -263,6 +274,40 @@ struct Table::Impl : CursorWatch, ReadStream {
         // A failure of the rest keeps the rows read; the next move reads on
         // from the last of them.
         (void)rc;
+    }
+
+    // The narrow row comes in with its row id: read again by its key (the
+    // index is unique) with the rows after it the page still had, before the
+    // running statement, whose read lock keeps the rows as they were, goes.
+    bool settlingNarrow = false;
+    void materializeNarrow(bool rest) {
+        Page a;
+        a.width = 1 + int(info.def.fields.size());
+        addRow(&a, live.st, narrowCols);
+        Cell &rid = a.cells[0];
+        rid.type = SQLITE_INTEGER;
+        rid.i = desc ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        Page p;
+        p.width = a.width;
+        settlingNarrow = true;
+        struct Done {
+            bool &b;
+            ~Done() { b = false; }
+        } done{settlingNarrow};
+        try {
+            fetchKeyset(Mode::AtOrAfter, &p, 1 + (rest ? live.left : 0), &a, 0);
+        } catch (...) {
+            endLive();
+            page.clear();
+            pos = -1;
+            pendingLast = false;
+            throw;
+        }
+        endLive();
+        std::swap(page, p);
+        pos = page.rows() > 0 ? 0 : -1;
+        pageOld = false;
+        pageEpoch = live.epoch;
     }
 
     void endLive() {
@@ -366,7 +411,9 @@ struct Table::Impl : CursorWatch, ReadStream {
     // Opens the keyset seek `equal` of the live page from its anchor; true
     // when it has a row (the cursor then stands on it).
     bool openSeek(int equal) {
-        sqlite3_stmt *s = rawReader(100000 + int(Mode::After) * 64 + equal, keysetSql(Mode::After, equal));
+        const bool narrow = live.narrow;
+        sqlite3_stmt *s = rawReader((narrow ? 200000 : 100000) + int(Mode::After) * 64 + equal,
+                                    keysetSql(Mode::After, equal, narrow));
         const Page *anchor = &live.anchor;
         int b = 1;
         for (int i = 0; i < equal; ++i)
@@ -404,6 +451,8 @@ struct Table::Impl : CursorWatch, ReadStream {
         live.mode = Mode::After;
         live.left = limit;
         live.got = 0;
+        live.narrow = narrowWalk();
+        live.shift = live.narrow ? 1 : 0;
         live.epoch = Session::get().heldEpoch();
         return seekFrom(nk());
     }
@@ -461,14 +510,15 @@ struct Table::Impl : CursorWatch, ReadStream {
     // The field of the running page's row; null when the cursor is not
     // live or does not read the field yet. The walk's common case.
     sqlite3_value *liveValue(int p) const {
-        return isLive && (wantsAll || wanted[size_t(p)]) ? sqlite3_column_value(live.st, colOf[size_t(p)])
-                                                         : nullptr;
+        return isLive && (wantsAll || wanted[size_t(p)])
+                   ? sqlite3_column_value(live.st, colOf[size_t(p)] - live.shift)
+                   : nullptr;
     }
 
     // The current row's field as read; false when there is no current row.
     bool view(int p, CellView *v) {
         if (isLive && (wantsAll || wanted[size_t(p)])) {
-            sqlite3_value *x = sqlite3_column_value(live.st, colOf[size_t(p)]);
+            sqlite3_value *x = sqlite3_column_value(live.st, colOf[size_t(p)] - live.shift);
             v->type = sqlite3_value_type(x);
             switch (v->type) {
             case SQLITE_INTEGER:
@@ -550,7 +600,7 @@ struct Table::Impl : CursorWatch, ReadStream {
     }
 
     void reader(std::optional<Stmt> &out, int ck, const QByteArray &sql) {
-        if (isLive)
+        if (isLive && !settlingNarrow)
             materialize(true);  // never bound again while it runs
         auto it = readSts.constFind(ck);
         sqlite3_stmt *st = it != readSts.constEnd() ? *it : nullptr;
@@ -733,12 +783,22 @@ struct Table::Impl : CursorWatch, ReadStream {
                 keyedField[size_t(i)] = 1;
             }
         }
+        narrowList = selectList.size() > 4 ? selectList.mid(6) : QByteArray();  // "_rid, " off
+        narrowCols.assign(readCols.begin() + 1, readCols.end());
+    }
+
+    // A live page without the row id: in a unique order, for a walk that
+    // asked for no bookmark and edits nothing.
+    bool narrowWalk() const {
+        return index >= 0 && !wantsAll && !ridWanted && !narrowList.isEmpty() &&
+               (info.def.indexes[index].unique || info.def.indexes[index].primary);
     }
 
     // Reads the statement's row into a page; a blank key read from a key
     // column is a blank field again.
-    void addRow(Page *out, sqlite3_stmt *s) const {
-        out->addRow(s, readCols);
+    void addRow(Page *out, sqlite3_stmt *s) const { addRow(out, s, readCols); }
+    void addRow(Page *out, sqlite3_stmt *s, const std::vector<int> &cols) const {
+        out->addRow(s, cols);
         if (keyedCols.empty())
             return;
         Cell *row = &out->cells[out->cells.size() - size_t(out->width)];
@@ -929,8 +989,8 @@ struct Table::Impl : CursorWatch, ReadStream {
     // equal the anchor's and whose next one (the _rid after all key fields)
     // lies beyond it. Each is an index seek whose rows need no comparison of
     // their own (a row-value condition would cost a collation call per row).
-    QByteArray keysetSql(Mode m, int equal) {
-        const int ck = 100000 + int(m) * 64 + equal;
+    QByteArray keysetSql(Mode m, int equal, bool narrow = false) {
+        const int ck = (narrow ? 200000 : 100000) + int(m) * 64 + equal;
         auto it = sqlCache.constFind(ck);
         if (it != sqlCache.constEnd())
             return *it;
@@ -940,7 +1000,7 @@ struct Table::Impl : CursorWatch, ReadStream {
         const bool last = equal == nk();
         cond += (last ? QByteArray("_rid") : keyCols[equal]) +
                 (m == Mode::Before ? bwdOp(false) : fwdOp(m == Mode::AtOrAfter && last)) + '?';
-        QByteArray sql = "SELECT " + selectList + " FROM " + from + " WHERE " + cond;
+        QByteArray sql = "SELECT " + (narrow ? narrowList : selectList) + " FROM " + from + " WHERE " + cond;
         if (!baseSql.isEmpty())
             sql += " AND " + baseSql;
         sql += " ORDER BY " + (backward(m) ? ordBwd : ordFwd) + " LIMIT ?";
@@ -1963,10 +2023,12 @@ Bookmark Table::bookmark() const {
     Bookmark b;
     if (!d->open)
         return b;
-    if (d->isLive) {
+    if (d->isLive && !d->live.narrow) {
         b.rid = sqlite3_column_int64(d->live.st, 0);
         return b;
     }
+    if (d->isLive)
+        d->ridWanted = true;  // read with the rows from the next page on
     d->settle();
     if (d->hasCur())
         b.rid = d->curRid();
@@ -2514,8 +2576,25 @@ struct RowIdWriter::Impl {
             const FieldDef &f = def.fields[p];
             sql += " AND ifnull(" + quoteIdent(f.name) + (isNumericType(f.type) ? ", 0)=?" : ", '')=?");
         }
+        sqlite3_stmt *st = Session::get().take(sql);
+        sts.insert(k, st);
+        return st;
+    }
+
+    // The fields a write gives back, read after it by the row id: an UPDATE
+    // with RETURNING opens a temporary table of its own at every run (a new
+    // page cache, its memory allocated and touched anew), which cost more
+    // than the write itself.
+    sqlite3_stmt *readBack(const QList<int> &returnFields) {
+        QByteArray k = "r|";
+        for (int p : returnFields)
+            k += QByteArray::number(p) + ',';
+        if (sqlite3_stmt *st = sts.value(k))
+            return st;
+        QByteArray sql = "SELECT ";
         for (int i = 0; i < returnFields.size(); ++i)
-            sql += (i ? ", " : " RETURNING ") + quoteIdent(def.fields[returnFields[i]].name);
+            sql += (i ? ", " : "") + quoteIdent(def.fields[returnFields[i]].name);
+        sql += " FROM " + from + " WHERE _rid=?";
         sqlite3_stmt *st = Session::get().take(sql);
         sts.insert(k, st);
         return st;
@@ -2580,11 +2659,7 @@ bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList
         bindValue(st, b++, binds[i]);
     Session &s = Session::get();
     int rc;
-    bool any = false;
-    while ((rc = s.step(st, !any)) == SQLITE_ROW) {
-        any = true;
-        for (int i = 0; i < returnFields.size(); ++i)
-            returned->append(columnValue(st, i));
+    while ((rc = s.step(st, true)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const int code = sqlite3_extended_errcode(s.db());
@@ -2595,7 +2670,23 @@ bool RowIdWriter::write(qint64 rid, const QList<int> &fields, const QVariantList
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    const bool written = returnFields.isEmpty() ? sqlite3_changes(s.db()) == 1 : any;
+    const bool written = sqlite3_changes(s.db()) == 1;
+    if (written && !returnFields.isEmpty()) {
+        // Read back before the record lock goes: as stored by this write.
+        sqlite3_stmt *r = d->readBack(returnFields);
+        sqlite3_bind_int64(r, 1, rid);
+        rc = s.step(r, true);
+        if (rc == SQLITE_ROW)
+            for (int i = 0; i < returnFields.size(); ++i)
+                returned->append(columnValue(r, i));
+        const int code = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_extended_errcode(s.db());
+        sqlite3_reset(r);
+        sqlite3_clear_bindings(r);
+        if (rc != SQLITE_ROW) {
+            letGo();
+            s.throwSql(code == SQLITE_OK ? SQLITE_CORRUPT : code, QStringLiteral("Reading back %1").arg(d->name));
+        }
+    }
     letGo();
     return written;
 }

@@ -7,11 +7,17 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
+#include <QDate>
+#include <QMap>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace dbtest;
@@ -634,6 +640,104 @@ TEST_F(TableTest, WritesByRowIdTestWhatWasReadAndMoveNoCursor) {
     }
 }
 
+// Many writes by row id inside a save's transaction (the lots of an issue):
+// each gives back the fields asked as stored, every row keeps its other
+// fields and its place in each order, and a failure rolls back the whole
+// save, an inner level only its own writes.
+TEST_F(TableTest, WritesByRowIdKeepEveryRowAndRollBackWhole) {
+    db::Table t(folder, "eilutes");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 1500; ++i)
+            t.appendRecord({i % 3 ? "PR" : "SF", QStringLiteral("%1").arg(i / 4, 5, 10, QChar(u'0')), i % 4 + 1,
+                            i % 5 ? QVariant(QDate(2024, 1, 1).addDays(i % 90)) : QVariant(),
+                            i % 7 ? QVariant(QStringLiteral("S%1").arg(i % 13)) : QVariant(),
+                            i % 6 ? QVariant(double(i % 50) / 4) : QVariant(), QStringLiteral("p%1").arg(i % 9)});
+        tx.commit();
+    }
+    const int suma = t.fieldPos("Suma"), pastaba = t.fieldPos("Pastaba"), saskd = t.fieldPos("Saskd");
+    // Every row by row id, all fields as text, and the row ids in Saskd order.
+    const auto rows = [&] {
+        QMap<qint64, QStringList> out;
+        db::Table r(folder, "eilutes");
+        r.open();
+        for (r.first(); !r.eof(); r.next()) {
+            QStringList f;
+            for (int p = 0; p < r.fieldCount(); ++p)
+                f << (r.fieldByPos(p).isNull() ? QStringLiteral("<blank>") : r.fieldByPos(p).asString());
+            out.insert(r.bookmark().rid, f);
+        }
+        return out;
+    };
+    const auto order = [&] {
+        QList<qint64> out;
+        db::Table r(folder, "eilutes");
+        r.open();
+        r.setIndex("Saskd");
+        for (r.first(); !r.eof(); r.next())
+            out << r.bookmark().rid;
+        return out;
+    };
+    const QMap<qint64, QStringList> before = rows();
+    const QList<qint64> saskdOrder = order();
+    ASSERT_EQ(before.size(), 1506);
+
+    // Adds 1 to Suma of every row whose row id passes `which`, from what was read.
+    const auto writeAll = [&](db::RowIdWriter &w, const std::function<bool(qint64)> &which, int *written) {
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (!which(it.key()))
+                continue;
+            const double was = it.value()[suma] == "<blank>" ? 0 : it.value()[suma].toDouble();
+            QVariantList back;
+            ASSERT_TRUE(w.write(it.key(), {suma}, {was + 1}, {suma}, {was}, {pastaba, saskd}, &back));
+            ASSERT_EQ(back.size(), 2);
+            EXPECT_EQ(back[0].isNull() ? QStringLiteral("<blank>") : back[0].toString(), it.value()[pastaba]);
+            EXPECT_EQ(back[1].isNull() ? QStringLiteral("<blank>") : back[1].toString(), it.value()[saskd]);
+            ++*written;
+        }
+    };
+    const auto expected = [&](const std::function<bool(qint64)> &which) {
+        QMap<qint64, QStringList> out = before;
+        for (auto it = out.begin(); it != out.end(); ++it)
+            if (which(it.key())) {
+                const double was = it.value()[suma] == "<blank>" ? 0 : it.value()[suma].toDouble();
+                it.value()[suma] = QString::number(was + 1);
+            }
+        return out;
+    };
+
+    // A failure after every row was written: nothing of the save stays.
+    int written = 0;
+    EXPECT_THROW(
+        {
+            db::Transaction tx;
+            db::RowIdWriter w(t);
+            writeAll(w, [](qint64) { return true; }, &written);
+            throw std::runtime_error("the save failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(written, 1506);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(order(), saskdOrder);
+
+    // An inner level rolled back takes only its own writes; the commit keeps
+    // the others, each row once.
+    {
+        db::Transaction tx;
+        db::RowIdWriter w(t);
+        writeAll(w, [](qint64 rid) { return rid % 2 == 0; }, &written);
+        {
+            db::Transaction inner;
+            writeAll(w, [](qint64 rid) { return rid % 2 != 0; }, &written);
+            inner.rollback();
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), expected([](qint64 rid) { return rid % 2 == 0; }));
+    EXPECT_EQ(order(), saskdOrder);
+}
+
 TEST_F(TableTest, WalksPastManyPages) {
     db::TableDef def;
     def.fields = {fieldDef("N", FieldType::Integer), fieldDef("G", FieldType::Integer)};
@@ -796,6 +900,114 @@ TEST_F(TableTest, LongWalksGiveEveryRowWhateverHappensBetweenSteps) {
         ++n;
     EXPECT_EQ(n, (rows - 3 + 6) / 7);
     EXPECT_EQ(t.field("G").asInteger(), 4);
+}
+
+// A long walk in the order of a unique index reads its live pages without
+// the row id; whatever happens between its steps (a field first asked, a
+// write elsewhere, a key test, a step back, a bookmark, an edit in a write
+// transaction) it gives every row once, in order, blank keys included, in an
+// ascending, a descending and a case-insensitive unique order.
+TEST_F(TableTest, LongWalksInAUniqueOrderGiveEveryRowWhateverHappensBetweenSteps) {
+    db::TableDef def;
+    def.fields = {fieldDef("A", FieldType::Alpha, 4), fieldDef("N", FieldType::Integer),
+                  fieldDef("T", FieldType::Alpha, 20), fieldDef("V", FieldType::Alpha, 12)};
+    db::IndexDef newestFirst = secondaryIndex("Atv", {"N"}, false, true);
+    newestFirst.descending = true;
+    def.indexes = {primaryIndex({"A", "N"}), newestFirst, secondaryIndex("Vardas", {"V"}, true, true)};
+    db::Folder::createTable(folder, "unikalus", def);
+    db::Folder::createTable(folder, "kitas", def);
+    const int rows = 5000;
+    // Rows 0..9 have a blank A; row 7 a blank N; every fifth a blank T.
+    const auto aOf = [](int i) { return i < 10 ? QString() : QStringLiteral("K%1").arg(i % 3); };
+    const auto textOf = [](int i) { return i % 5 == 0 ? QString() : QStringLiteral("t%1").arg(i); };
+    const auto nameOf = [](int i) {
+        return QStringLiteral("%1%2").arg(i % 2 ? "Vardas" : "vardas").arg(i, 5, 10, QChar(u'0'));
+    };
+    {
+        db::Table t(folder, "unikalus");
+        t.open();
+        db::Transaction tx;
+        for (int i = 0; i < rows; ++i)
+            t.appendRecord({aOf(i), i == 7 ? QVariant() : QVariant(i), textOf(i), nameOf(i)});
+        tx.commit();
+    }
+    std::vector<int> byKey(static_cast<size_t>(rows)), byN, byName(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        byKey[size_t(i)] = byName[size_t(i)] = i;
+    // A blank text first, then "K0" < "K1" < "K2"; a blank number before 0.
+    const auto nKey = [](int i) { return i == 7 ? -1 : i; };
+    std::sort(byKey.begin(), byKey.end(), [&](int x, int y) {
+        return std::make_pair(aOf(x), nKey(x)) < std::make_pair(aOf(y), nKey(y));
+    });
+    for (int i = rows - 1; i >= 0; --i)
+        if (i != 7)
+            byN.push_back(i);
+    byN.push_back(7);
+    struct Case {
+        QString index;
+        std::vector<int> order;
+    } cases[] = {{QString(), byKey}, {"Atv", byN}, {"Vardas", byName}};
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index.isEmpty() ? std::string("primary") : c.index.toStdString());
+        db::Table t(folder, "unikalus");
+        t.open();
+        if (!c.index.isEmpty())
+            t.setIndex(c.index);
+        db::Table other(folder, "kitas");
+        other.open();
+        const auto nOf = [&] { return t.field("N").isNull() ? 7 : int(t.field("N").asInteger()); };
+        std::vector<int> seen;
+        db::Bookmark mark;
+        int markedN = -1;
+        for (t.first(); !t.eof(); t.next()) {
+            const int at = int(seen.size());
+            seen.push_back(nOf());
+            if (at >= 1000) {  // asked for from here on only
+                EXPECT_EQ(t.field("T").asString(), textOf(seen.back())) << at;
+                EXPECT_EQ(t.field("T").isNull(), seen.back() % 5 == 0) << at;
+            }
+            if (at == 1600)
+                other.appendRecord({"X", at + int(&c - cases), "kita", QStringLiteral("kita%1").arg(&c - cases)});
+            if (at == 2200) {
+                const int i = seen.back();
+                EXPECT_TRUE(c.index.isEmpty() ? t.keyMatches({aOf(i), i})
+                            : c.index == "Atv" ? t.keyMatches({i})
+                                               : t.keyMatches({nameOf(i).toUpper()}));
+            }
+            if (at == 2800) {
+                t.prior();
+                EXPECT_EQ(nOf(), c.order[size_t(at) - 1]);
+                t.next();
+                EXPECT_EQ(nOf(), c.order[size_t(at)]);
+            }
+            if (at == 3600) {
+                mark = t.bookmark();
+                markedN = seen.back();
+            }
+            if (at == 4200) {
+                db::Transaction tx;
+                db::EditGuard edit(t);
+                t.field("T").setAsString("pakeista");
+                edit.post();
+                tx.commit();
+                EXPECT_EQ(t.field("T").asString(), "pakeista");
+            }
+        }
+        EXPECT_EQ(seen, c.order);
+        EXPECT_EQ(nOf(), c.order.back());
+        ASSERT_TRUE(t.gotoBookmark(mark));
+        EXPECT_EQ(nOf(), markedN);
+        EXPECT_EQ(t.field("V").asString(), nameOf(markedN));
+        {  // the edited row back as it was
+            db::Transaction tx;
+            ASSERT_TRUE(t.locate({"T"}, {"pakeista"}, false, false));
+            db::EditGuard edit(t);
+            t.field("T").setAsString(textOf(nOf()));
+            edit.post();
+            tx.commit();
+        }
+    }
 }
 
 // A long walk whose index holds every field it reads gives blanks back as
