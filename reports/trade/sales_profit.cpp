@@ -693,10 +693,14 @@ private:
     std::vector<int> goodsLabels_, invoiceLabels_, lotLabels_;
     QHash<qint64, int> lostLotLabels_;
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
+    bool byDepartment_ = false;  // grouped by the lots' department
     // The links in goods and invoice order, then as read.
     engineorder::BigVector<Link> links_;
     // The links of the goods item last looked up.
-    engineorder::BigVector<Link>::const_iterator itemFirst_, itemLast_;
+    size_t itemFirst_ = 0, itemLast_ = 0;
+    // Each link's invoice number beside the links: a grouped walk searches
+    // an item's links for each invoice, the numbers alone lie close together.
+    std::vector<int> linkInvoices_;
     int itemGoods_ = 0;
     bool itemFound_ = false;
     std::unordered_map<int, std::pair<size_t, size_t>> itemLinks_;  // by goods code: its links' range
@@ -929,6 +933,8 @@ void ProfitBuild::readLinks() {
         itemLinks_.emplace(links_[i].goods, std::pair(i, end));
         i = end;
     }
+    linkInvoices_.reserve(links_.size());
+    for (const Link &l : links_) linkInvoices_.push_back(l.faktNr);
 }
 
 namespace {
@@ -1018,16 +1024,15 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
     // invoice's among them.
     if (!itemFound_ || itemGoods_ != goods) {
         const auto found = itemLinks_.find(goods);
-        const auto [first, last] = found != itemLinks_.end() ? found->second : std::pair<size_t, size_t>(0, 0);
-        itemFirst_ = links_.cbegin() + std::ptrdiff_t(first);
-        itemLast_ = links_.cbegin() + std::ptrdiff_t(last);
+        std::tie(itemFirst_, itemLast_) = found != itemLinks_.end() ? found->second : std::pair<size_t, size_t>(0, 0);
         itemGoods_ = goods;
         itemFound_ = true;
     }
-    auto it = std::lower_bound(itemFirst_, itemLast_, faktNr, [](const Link &l, int n) { return l.faktNr < n; });
-    const bool byDepartment = isGrouping(kGroupPadalinys);
-    for (; it != itemLast_ && it->faktNr == faktNr; ++it) {
-        const Link &l = *it;
+    const auto numbers = linkInvoices_.cbegin();
+    const size_t at = size_t(std::lower_bound(numbers + std::ptrdiff_t(itemFirst_), numbers + std::ptrdiff_t(itemLast_),
+                                              faktNr) - numbers);
+    for (size_t i = at; i < itemLast_ && linkInvoices_[i] == faktNr; ++i) {
+        const Link &l = links_[i];
         invoiceLinks_ += l.quantity * sign;
         // A receipt lot (purchase, sales return, production) is a line of
         // pirkim2; only a movement lot is a movement of pvid1.
@@ -1040,7 +1045,7 @@ void ProfitBuild::addLotCosts(int goods, int faktNr, int sign, bool details) {
             if (receipt) unitCost = lot->price;
         }
         if (!receipt && l.quantity != 0) unitCost = l.amount / l.quantity;
-        if (byDepartment && QString::number(department) != currentGroup_) continue;
+        if (byDepartment_ && QString::number(department) != currentGroup_) continue;
         if (details) {
             ProfitRow &row = this->row();
             row.kind = ProfitRow::LotPortion;
@@ -1208,6 +1213,7 @@ void ProfitBuild::run() {
     else if (isGrouping(kGroupKategorija)) groupField = QStringLiteral("pirktiek.PTKat");
     else if (isGrouping(kGroupVadybininkas)) groupField = QStringLiteral("pirktiek.Vadybininkas");
     groupedReport_ = !groupField.isEmpty();
+    byDepartment_ = isGrouping(kGroupPadalinys);
     r_.grouped = groupedReport_;
 
     const db::SqlTable h(folder_, QLatin1String(pard1::table_), QStringLiteral("pard1"));

@@ -9,6 +9,7 @@
 
 #include "core/work_progress.h"
 #include "printforms/container.h"
+#include "reports/trade/big_vector.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -128,11 +129,12 @@ private:
         int number;
         QString date;
     };
-    std::vector<Packed> rows_;
-    std::vector<double> amounts_;
+    // A year's detailed rows run to a million: their room in 2 MiB pages.
+    engineorder::BigVector<Packed> rows_;
+    engineorder::BigVector<double> amounts_;
     std::vector<OwnTexts> own_;
     std::vector<GoodsLabel> goods_;
-    std::vector<InvoiceLabel> invoices_;
+    engineorder::BigVector<InvoiceLabel> invoices_;
     std::vector<LotLabel> lots_;
 };
 

@@ -142,6 +142,8 @@ struct LotKeyHash {
         return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a >> 29)));
     }
 };
+// The report's order: group, goods, date or line, number, lot and its line.
+constexpr size_t kOrderColumns = 6;
 struct StoredLink {
     int invoice = 0, goodsInfo = 0, goods = 0, group = 0;
     // At the sales price: the portion's quantity, net value and VAT from its lines.
@@ -149,8 +151,9 @@ struct StoredLink {
     int lotNr = 0, lotLine = 0, kind = 0, eilNr2 = 0, department = 0;
     bool hasLine = false, departmentFound = false;
     bool lotKeyed = false;  // the lot's receiving row can be named (no blank in its key)
-    int order[7] = {};      // the ids of the report's order columns
+    int order[kOrderColumns] = {};  // the ids of the report's order columns
 };
+static_assert(sizeof(StoredLink) == 88);
 
 enum LinkCol { lGoods, lFaktNr, lDate, lQty, lAmount, lClient, lTerm, lType, lLot, lLine, lKind, lLine2, lBuyer,
                lGroup, lReceiptDept, lMovementDept, lName, lUnit, lFound, lCount };
@@ -464,7 +467,7 @@ bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProg
         if (size_t(id) >= groupTexts_.size()) groupTexts_.push_back(std::move(text));
     };
     // Each invoice's ids of the order columns it gives, and its group.
-    std::vector<std::array<int, 7>> headIds;
+    std::vector<std::array<int, kOrderColumns>> headIds;
     std::vector<int> headGroups;
     linkInvoices_.reserve(size_t(invoices));
     headIds.reserve(size_t(invoices));
@@ -477,7 +480,7 @@ bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProg
         inv.isReturn = isReturnInvoice(cellText(heads, hTerm, pool), cellText(heads, hType, pool));
         inv.buyer = cellText(heads, hBuyer, pool);
         linkInvoices_.push_back(std::move(inv));
-        std::array<int, 7> ids{};
+        std::array<int, kOrderColumns> ids{};
         for (size_t i = 0; i < order.size(); ++i) {
             switch (order[i]) {
             case lDate: ids[i] = ranks[i].id(heads, hDate); break;
@@ -973,6 +976,7 @@ void SupplierBuild::run() {
     if (p_.salesPrice) order.insert(order.end(), {lFaktNr, lLine2});
     else order.insert(order.end(), {lDate, lFaktNr});
     order.insert(order.end(), {lLot, lLine});
+    Q_ASSERT(order.size() <= kOrderColumns);
 
     byNumber(st, h);
     db::Query q(folder_);
