@@ -4,36 +4,13 @@
 // at and, when right, copied over the golden file.
 #pragma once
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
-
-#include <gtest/gtest.h>
 
 namespace testsupport {
 
-inline QString fixturePath(const QString &relative) {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/") + relative;
-}
+QString fixturePath(const QString &relative);
 
-inline void expectMatchesGolden(const QString &actual, const QString &relative) {
-    QFile golden(fixturePath(relative));
-    QString expected;
-    if (golden.open(QIODevice::ReadOnly))
-        expected = QString::fromUtf8(golden.readAll());
-    if (expected == actual)
-        return;
-    const QString out = QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures-actual/") + relative;
-    QDir().mkpath(QFileInfo(out).absolutePath());
-    QFile f(out);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(actual.toUtf8());
-    ADD_FAILURE() << "differs from tests/fixtures/" << relative.toStdString() << " (produced text in "
-                  << out.toStdString() << ")\n--- expected\n"
-                  << expected.toStdString() << "--- actual\n"
-                  << actual.toStdString();
-}
+// A test failure (with both texts) when `actual` differs from the golden file.
+void expectMatchesGolden(const QString &actual, const QString &relative);
 
 }  // namespace testsupport

@@ -11,45 +11,18 @@
 //   EXPECT_GT(plans.statements(), 0);
 #pragma once
 
-#include "platform/db/query_plan.h"
-
-#include <QDir>
-#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 namespace testsupport {
 
 // The violations of one statement: "<table>: <SQLite's words> in <sql>".
-inline QStringList planViolations(const QString &folder, const QString &sql, const QStringList &readWhole = {}) {
-    const QString want = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QStringList out;
-    for (const db::TableRead &r : db::tableReads(sql)) {
-        if (r.folder != want || !r.hasIndex)
-            continue;
-        QString table = r.table;
-        if (table.endsWith(QLatin1String(".db")))
-            table.chop(3);
-        bool allowed = false;
-        for (const QString &w : readWhole)
-            allowed = allowed || w.compare(table, Qt::CaseInsensitive) == 0 ||
-                      w.compare(table + QLatin1String(".db"), Qt::CaseInsensitive) == 0;
-        if (r.automaticIndex || (r.whole && !allowed))
-            out << QStringLiteral("%1: %2 in %3").arg(r.table, r.detail, sql.simplified());
-    }
-    return out;
-}
+QStringList planViolations(const QString &folder, const QString &sql, const QStringList &readWhole = {});
 
 class QueryPlanCheck {
 public:
-    explicit QueryPlanCheck(QString folder, QStringList readWhole = {})
-        : folder_(std::move(folder)), readWhole_(std::move(readWhole)) {
-        db::setQueryPrepareHook([this](const QString &sql) {
-            ++statements_;
-            violations_ << planViolations(folder_, sql, readWhole_);
-        });
-    }
-    ~QueryPlanCheck() { db::setQueryPrepareHook({}); }
+    explicit QueryPlanCheck(QString folder, QStringList readWhole = {});
+    ~QueryPlanCheck();
     QueryPlanCheck(const QueryPlanCheck &) = delete;
     QueryPlanCheck &operator=(const QueryPlanCheck &) = delete;
 

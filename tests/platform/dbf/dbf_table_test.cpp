@@ -4,9 +4,12 @@
 
 #include "support/dbf_writer.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <shapefil.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/query_plan.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
