@@ -110,12 +110,55 @@ stock::TPrekiuSarasoParametrai glList(stock::GoodsListKind kind, const char *gro
     return p;
 }
 
+// Goods lists of several groupings, forms and sorts into a file, each
+// number to the last bit.
+void glListRows(stock::TPrekiuSarasoParametrai p, const QString &d, const QString &w, const QString &file) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const auto number = [](const std::optional<double> &v) {
+        return v ? QByteArray::number(*v, 'g', 17) : QByteArray("-");
+    };
+    struct Case {
+        const char *grouping, *sort;
+        int form;
+    };
+    const Case cases[] = {{"", "Data", 0},           {"", "Data", 2},          {"Klientas", "Data", 0},
+                          {"Klientas", "Data", 2},   {"Klientas", "", 0},      {"Grupė", "Data", 0},
+                          {"Padalinys", "Data", 0},  {"Agentas", "Data", 2},   {"PVM kodas", "Data", 0},
+                          {"Klientas(Kliento padalinys)", "Data", 0},          {"Klientas", "Padalinys", 0}};
+    for (const Case &c : cases) {
+        p.grouping = QString::fromUtf8(c.grouping);
+        p.sort = QString::fromUtf8(c.sort);
+        p.form = c.form;
+        stock::GoodsList list(d, w, p, stock::GoodsListDecimals{2, 2, 2, 3});
+        list.Ataskaita();
+        out.write(QByteArray("# ") + c.grouping + ' ' + c.sort + ' ' + QByteArray::number(c.form) + '\n');
+        for (const stock::GoodsListRow &r : list.rows()) {
+            QByteArray line = r.Kodas.toUtf8() + '|' + r.Pavadinimas.toUtf8() + '|' + r.Vnt.toUtf8() + '|' +
+                              (r.Antraste ? QByteArray::number(*r.Antraste) : QByteArray("-")) + '|' +
+                              r.Tekstas.toUtf8() + '|' + r.Artikulas.toUtf8();
+            for (const stock::GoodsListAmount *a : {&r.Kiekis, &r.KainaBePVM, &r.KainaSuPVM, &r.SumaBePVM, &r.SumaSuPVM,
+                                                    &r.PVMSuma, &r.SvorisNetto, &r.SvorisBrutto, &r.Fkiekis, &r.Litrazas})
+                line += '|' + number(*a);
+            out.write(line + '\n');
+        }
+        const stock::GoodsListSums &t = list.totals();
+        out.write("= " + QByteArray::number(t.quantity, 'g', 17) + ' ' + QByteArray::number(t.net, 'g', 17) + ' ' +
+                  QByteArray::number(t.gross, 'g', 17) + ' ' + QByteArray::number(t.vat, 'g', 17) + '\n');
+    }
+}
+
 void glRunList(const QString &d, const QString &w, const stock::TPrekiuSarasoParametrai &p, const QString &raw) {
     stock::GoodsList list(d, w, p, stock::GoodsListDecimals{2, 2, 2, 3});
     const double s = glTime([&] { list.Ataskaita(); });
     std::printf("  %zu rows, %.2f units, %.2f with VAT\n", list.rows().size(), list.totals().quantity,
                 list.totals().gross);
     glRaw(d, raw, s);
+    // GL_ROWS=<file>: several groupings, forms and sorts of the same list,
+    // for comparing two builds (untimed).
+    if (const QString file = qEnvironmentVariable("GL_ROWS"); !file.isEmpty())
+        glListRows(p, d, w, file);
 }
 
 // Minimum stocks on every goods item (a tenth of them short).

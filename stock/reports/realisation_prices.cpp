@@ -350,6 +350,11 @@ struct RpKey {
     double price = 0;
     bool operator==(const RpKey &) const = default;
     bool operator<(const RpKey &o) const { return before(o); }
+    quint64 hash() const {
+        quint64 h = MixBits(quint64(group) ^ (quint64(groupNull) << 63 | quint64(goodsNull) << 62 | quint64(priceNull) << 61));
+        h = MixBits(h ^ quint64(goods));
+        return MixBits(h ^ std::bit_cast<quint64>(price));
+    }
 
 private:
     // NULL before any number.
@@ -368,71 +373,13 @@ private:
     }
 };
 
-// The finishing mix of MurmurHash3: every bit of the key reaches the high
-// bits, by which the table finds its slot.
-quint64 rpMix(quint64 h) {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-
-quint64 rpHash(const RpKey &k) {
-    quint64 h = rpMix(quint64(k.group) ^ (quint64(k.groupNull) << 63 | quint64(k.goodsNull) << 62 | quint64(k.priceNull) << 61));
-    h = rpMix(h ^ quint64(k.goods));
-    return rpMix(h ^ std::bit_cast<quint64>(k.price));
-}
-
 // The lines of one key summed in the order read.
 struct RpSummed {
-    RpKey key;
     RpSums sums;
     std::optional<qint64> goodsRow;
 };
-
-// The summed keys, found by key in an open table (no allocation a key:
-// a year's lines have a hundred thousand and more).
-class RpSummedTable {
-public:
-    RpSummed &at(const RpKey &key, bool *added) {
-        if ((items_.size() + 1) * 2 > slots_.size())
-            grow();
-        for (size_t i = slot(key);; i = (i + 1) & (slots_.size() - 1)) {
-            const quint32 s = slots_[i];
-            if (s == 0) {
-                items_.push_back(RpSummed{key, {}, {}});
-                slots_[i] = quint32(items_.size());
-                *added = true;
-                return items_.back();
-            }
-            if (items_[s - 1].key == key) {
-                *added = false;
-                return items_[s - 1];
-            }
-        }
-    }
-    const ReportRows<RpSummed> &items() const { return items_; }
-
-private:
-    size_t slot(const RpKey &key) const { return size_t(rpHash(key) >> (64 - bits_)); }
-    void grow() {
-        bits_ = slots_.empty() ? 12 : bits_ + 1;
-        slots_.assign(size_t(1) << bits_, 0);
-        const size_t mask = slots_.size() - 1;
-        for (size_t n = 0; n < items_.size(); ++n) {
-            size_t i = slot(items_[n].key);
-            while (slots_[i] != 0)
-                i = (i + 1) & mask;
-            slots_[i] = quint32(n + 1);
-        }
-    }
-
-    ReportRows<RpSummed> items_;
-    std::vector<quint32> slots_;
-    int bits_ = 0;
-};
+using RpSummedTable = KeyedSums<RpKey, RpSummed>;
+using RpEntry = RpSummedTable::Entry;
 
 // The key of the statement's line; none when a value is of a kind the
 // engine orders otherwise than by number (a text, a huge whole price).
@@ -472,7 +419,7 @@ std::optional<RpKey> rpKey(const db::Query &q, bool grouped) {
 // The summed keys in the statement's order, as lines of the same walk.
 class RpSummedLines {
 public:
-    explicit RpSummedLines(const std::vector<const RpSummed *> &items) : items_(items) {}
+    explicit RpSummedLines(const std::vector<const RpEntry *> &items) : items_(items) {}
     bool eof() const { return i_ >= items_.size(); }
     void next() { ++i_; }
     // As the statement's line reads them: NULL as 0.
@@ -487,13 +434,13 @@ public:
             return groupNumber() == number;
         return groupValue().toString() == text;
     }
-    std::optional<qint64> goodsRow() const { return at().goodsRow; }
-    RpSums line() const { return at().sums; }
+    std::optional<qint64> goodsRow() const { return at().value.goodsRow; }
+    RpSums line() const { return at().value.sums; }
     QString invoice() const { return QString(); }
 
 private:
-    const RpSummed &at() const { return *items_[i_]; }
-    const std::vector<const RpSummed *> &items_;
+    const RpEntry &at() const { return *items_[i_]; }
+    const std::vector<const RpEntry *> &items_;
     size_t i_ = 0;
 };
 
@@ -603,7 +550,7 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
     // value the engine orders otherwise than by number, or two prices
     // within a run's tolerance, leaves it to the ordered statement.
     RpSummedTable summed;
-    std::vector<const RpSummed *> order;
+    std::vector<const RpEntry *> order;
     bool useSummed = false;
     if (form != 1) {
         open(false);
@@ -619,17 +566,17 @@ void RealisationPrices::Calculate(core::WorkProgress *progress) {
                 break;
             }
             bool added = false;
-            RpSummed &s = summed.at(*key, &added);
+            RpSummed &s = summed.at(*key, &added).value;
             if (added)
                 s.goodsRow = joins.goodsRow(q);
             s.sums.add(rpLine(q, joins));
         }
         q.close();
         if (useSummed && !cancelled_) {
-            order.reserve(summed.items().size());
-            for (size_t i = 0; i < summed.items().size(); ++i)
-                order.push_back(&summed.items()[i]);
-            std::sort(order.begin(), order.end(), [](const RpSummed *a, const RpSummed *b) { return a->key < b->key; });
+            order.reserve(summed.entries().size());
+            for (size_t i = 0; i < summed.entries().size(); ++i)
+                order.push_back(&summed.entries()[i]);
+            std::sort(order.begin(), order.end(), [](const RpEntry *a, const RpEntry *b) { return a->key < b->key; });
             for (size_t i = 1; i < order.size() && useSummed; ++i) {
                 const RpKey &a = order[i - 1]->key, &b = order[i]->key;
                 const bool sameGroup = !grouping || (a.groupNull == b.groupNull && a.group == b.group);

@@ -180,6 +180,61 @@ TEST_F(RealisationPricesTest, RunsThatComeToNothingAndPricesThatDifferByNoise) {
     EXPECT_EQ(detailed.size(), at + 5);
 }
 
+// The short forms sum each group, goods item and price whatever order the
+// lines come in: agent 7's invoice, dated before the others, sells goods 11
+// and 10; the invoices without an agent form their own group, first.
+TEST_F(RealisationPricesTest, ShortFormsSumEachGroupGoodsItemAndPriceInTheirOrder) {
+    put(ddf::asmenys::table_, {{"Kodas", 7}, {"Pava", "Jonas"}});
+    put(ddf::pard1::table_, {{"FaktNr", 31}, {"FaktD", "2024.02.05"}, {"PKodas", 1}, {"TPoz", "T"}, {"MTerm", "30"},
+                             {"TpKodas", 601}, {"TPav", "UAB Pirkėjas"}, {"Agentas", 7}});
+    put(ddf::pard2::table_, {{"FaktNr", 31}, {"EilNr", 1}, {"PrKodas", 11}, {"FaktD", "2024.02.05"}, {"PrKiekis", 3},
+                             {"Kaina", 1.00}, {"PrSuma", 3.00}, {"PVMsuma", 0.63}, {"PVM", 1}, {"TPoz", "T"}});
+    put(ddf::pard2::table_, {{"FaktNr", 31}, {"EilNr", 2}, {"PrKodas", 10}, {"FaktD", "2024.02.05"}, {"PrKiekis", 1},
+                             {"Kaina", 5.00}, {"PrSuma", 5.00}, {"PVMsuma", 1.05}, {"PVM", 1}, {"TPoz", "T"}});
+    const QString totals = QStringLiteral("7:|Iš viso:|||11.00|43.00|9.03|52.03");
+    EXPECT_EQ(run(params(0, "Agentas")),
+              (QStringList{"0:|||||||", kAt500, kAt605, "5:||||7.00|35.00|7.35|42.35", kEmpty, "0:7|Jonas||||||",
+                           "3:10|Varžtai|vnt|5.00|1.00|5.00|1.05|6.05", "3:11|Veržlės|vnt|1.00|3.00|3.00|0.63|3.63",
+                           "5:||||4.00|8.00|1.68|9.68", kEmpty, totals}));
+    EXPECT_EQ(run(params(2, "Agentas")), (QStringList{"0:||||7.00|35.00|7.35|42.35", "0:7|Jonas|||4.00|8.00|1.68|9.68",
+                                                      kEmpty, totals}));
+    EXPECT_EQ(run(params(0)), (QStringList{"3:10|Varžtai|vnt|5.00|6.00|30.00|6.30|36.30", kAt605,
+                                           "3:11|Veržlės|vnt|1.00|3.00|3.00|0.63|3.63", kEmpty, totals}));
+}
+
+// A line without goods code reads as code 0 and one without price as price
+// 0: each joins the neighbouring run of code 0, or of price 0, that the
+// engine orders after it, and the run's lines are summed in the engine's
+// order: goods 11's 2.915 (no price, first) + 1.207 + 1.863 is 5.98, where
+// the lines of price 0 summed first would give 5.99.
+TEST_F(RealisationPricesTest, BlankCodesAndPricesJoinTheRunsOfZero) {
+    const auto line = [&](int number, const char *date, std::optional<int> goods, double quantity,
+                          std::optional<double> price, double amount, double vat) {
+        put(ddf::pard1::table_, {{"FaktNr", number}, {"FaktD", date}, {"PKodas", 1}, {"TPoz", "T"}, {"MTerm", "30"},
+                                 {"TpKodas", 601}, {"TPav", "UAB Pirkėjas"}});
+        QList<QPair<QString, QVariant>> fields{{"FaktNr", number},     {"EilNr", 1},       {"FaktD", date},
+                                               {"PrKiekis", quantity}, {"PrSuma", amount}, {"PVMsuma", vat},
+                                               {"PVM", 1},             {"TPoz", "T"}};
+        if (goods)
+            fields.append({QStringLiteral("PrKodas"), *goods});
+        if (price)
+            fields.append({QStringLiteral("Kaina"), *price});
+        put(ddf::pard2::table_, fields);
+    };
+    line(21, "2024.02.03", 0, 4, 2.00, 8.00, 1.68);
+    line(22, "2024.02.04", std::nullopt, 1, 2.00, 2.00, 0.42);
+    line(23, "2024.02.05", 11, 3, 0.0, 1.207, 0.00);
+    line(24, "2024.02.06", 11, 2, std::nullopt, 2.915, 0.00);
+    line(25, "2024.02.07", 11, 1, 0.0, 1.863, 0.00);
+    const QString sums = QStringLiteral("18.00|50.99|9.45|60.44");
+    EXPECT_EQ(run(params(0, "Klientas")),
+              (QStringList{"0:601|UAB Pirkėjas||||||", "3:0|Nerasta||2.00|5.00|10.00|2.10|12.10", kAt500, kAt605,
+                           "3:11|Veržlės|vnt|0.00|6.00|5.98|0.00|5.98", "5:||||" + sums, kEmpty,
+                           "7:|Iš viso:|||" + sums}));
+    EXPECT_EQ(run(params(2, "Klientas")),
+              (QStringList{"0:601|UAB Pirkėjas|||" + sums, kEmpty, "7:|Iš viso:|||" + sums}));
+}
+
 TEST_F(RealisationPricesTest, NoSalesACancelAndTheWorkTable) {
     RealisationParams p = params(0, "Grupė");
     p.periodStart = p.periodEnd = QStringLiteral("2023.01.01");
