@@ -35,6 +35,8 @@
 #include "production/written_off_list.h"
 #include "tests/support/dbf_writer.h"
 
+#include <shapefil.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
