@@ -1048,6 +1048,49 @@ TEST_F(TableTest, LongWalksFromTheIndexGiveBlanksBack) {
     EXPECT_EQ(codes, 2999 * 3000 / 2 - 1500);
 }
 
+// A long walk in a unique order that reads only its key fields reads them
+// from the index; settled in the middle of a live page (a write elsewhere, a
+// bookmark) it still gives every row once, a blank key as a blank.
+TEST_F(TableTest, LongWalksOfKeyFieldsInAUniqueOrderGiveEveryRowOnce) {
+    db::TableDef def;
+    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Pav", FieldType::Alpha, 20)};
+    def.indexes = {primaryIndex({"Kodas"})};
+    db::Folder::createTable(folder, "kodai", def);
+    db::Folder::createTable(folder, "kiti", def);
+    db::Table t(folder, "kodai");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 3000; ++i)
+            t.appendRecord({i == 1500 ? QVariant() : QVariant(i), QStringLiteral("P%1").arg(i)});
+        tx.commit();
+    }
+    db::Table other(folder, "kiti");
+    other.open();
+    std::vector<int> seen;
+    int blanks = 0;
+    db::Bookmark mark;
+    for (t.first(); !t.eof(); t.next()) {
+        const int at = int(seen.size());
+        blanks += t.field("Kodas").isNull();
+        seen.push_back(t.field("Kodas").isNull() ? 1500 : int(t.field("Kodas").asInteger()));
+        if (at == 1000)
+            other.appendRecord({at, "kitas"});
+        if (at == 2000)
+            mark = t.bookmark();
+    }
+    // The blank key first (stored as the lowest number), then 0..2999 without 1500.
+    std::vector<int> expected{1500};
+    for (int i = 0; i < 3000; ++i)
+        if (i != 1500)
+            expected.push_back(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(blanks, 1);
+    ASSERT_TRUE(t.gotoBookmark(mark));
+    EXPECT_EQ(t.field("Kodas").asInteger(), expected[2000]);
+    EXPECT_EQ(t.field("Pav").asString(), QStringLiteral("P%1").arg(expected[2000]));
+}
+
 // Ranges whose leading key fields are fixed, over many rows past them: each
 // page after the first reads only the range (the keyset seeks stop at its
 // bound), forward and backward, with blanks, a text key, a range bound
