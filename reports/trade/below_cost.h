@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/work_progress.h"
+#include "reports/trade/big_vector.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,7 +40,8 @@ struct BelowCostRow {
 struct BelowCostResult {
     QString caption;
     QString label2;  // "Ataskaitinis laikotarpis :  " and the period
-    std::vector<BelowCostRow> rows;
+    // A year's rows run to a hundred thousand: grown in 2 MiB pages.
+    engineorder::BigVector<BelowCostRow> rows;
     double total = 0;
     int quantityDecimals = 2, salePriceDecimals = 2, purchasePriceDecimals = 2;
     bool cancelled = false;
