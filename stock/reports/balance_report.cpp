@@ -10,10 +10,7 @@
 #include <map>
 #include <tuple>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
 #include <unordered_map>
 
 namespace stock {
@@ -68,52 +65,6 @@ QString balMovementDepartments(int sender, int receiver) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- large arrays
-
-namespace large_buffer {
-
-namespace {
-constexpr size_t kLargePage = size_t(2) << 20;
-// Below this an array comes from the heap (a mapping of its own would
-// round it up to a large page).
-constexpr size_t kMapped = size_t(4) << 20;
-size_t mappedSize(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
-}  // namespace
-
-void *allocate(size_t bytes) {
-    if (bytes < kMapped)
-        return ::operator new(bytes);
-    const size_t size = mappedSize(bytes);
-    // One large page more, to start the array on a large page's boundary;
-    // the parts outside it are given back at once.
-    const size_t whole = size + kLargePage;
-    void *const raw = mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
-    if (aligned > start)
-        munmap(raw, aligned - start);
-    if (const size_t tail = whole - (aligned - start) - size; tail > 0)
-        munmap(reinterpret_cast<void *>(aligned + size), tail);
-    void *const p = reinterpret_cast<void *>(aligned);
-    // Only a wish: without large pages the array is mapped as any other.
-    madvise(p, size, MADV_HUGEPAGE);
-    return p;
-}
-
-void release(void *p, size_t bytes) {
-    if (!p)
-        return;
-    if (bytes < kMapped) {
-        ::operator delete(p);
-        return;
-    }
-    munmap(p, mappedSize(bytes));
-}
-
-}  // namespace large_buffer
 
 // ---------------------------------------------------------------- which lines count
 

@@ -9,6 +9,7 @@
 // query window passes the parameters.
 #pragma once
 
+#include "core/big_buffer.h"
 #include "printforms/container.h"
 #include "stock/reports/stock_report_common.h"
 
@@ -89,33 +90,10 @@ struct BalanceTotals {
     double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;
 };
 
-// Room for the report's large arrays (the kept lines, their order, the
-// rows). Each fresh 4 KiB page of memory costs a fault, and on this kind of
-// machine a fault is dear: 48 MB touched for the first time took 0.2 s,
-// about as long as reading a line table. Arrays of some megabytes are
-// therefore mapped on their own in 2 MiB steps, asking the system for
-// large pages (one fault per 2 MiB where it gives them); smaller ones come
-// from the heap.
-namespace large_buffer {
-void *allocate(size_t bytes);
-void release(void *p, size_t bytes);
-}  // namespace large_buffer
-
+// The report's large arrays (the kept lines, their order, the rows): in
+// 2 MiB pages from a few MiB up (core/big_buffer.h).
 template <typename T>
-struct LargeAllocator {
-    using value_type = T;
-    LargeAllocator() = default;
-    template <typename U>
-    LargeAllocator(const LargeAllocator<U> &) {}
-    T *allocate(size_t n) { return static_cast<T *>(large_buffer::allocate(n * sizeof(T))); }
-    void deallocate(T *p, size_t n) { large_buffer::release(p, n * sizeof(T)); }
-    template <typename U>
-    bool operator==(const LargeAllocator<U> &) const {
-        return true;
-    }
-};
-template <typename T>
-using LargeVector = std::vector<T, LargeAllocator<T>>;
+using LargeVector = core::BigVector<T>;
 
 // The counted lines of a report of all goods, kept for the walk; a
 // document row's text is made from its line when the row is read.
