@@ -212,19 +212,34 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     query_ = BuildGoodsListQuery(folder_, p_);
     core::PrepareWithBinds(q, query_.sql);
     {
-        // The engine orders whole result rows: only the columns read here
-        // go into its sort, the goods items' texts are read once an item.
+        // The engine orders whole result rows: only the columns this kind,
+        // form and currency read go into its sort, the goods items' texts
+        // are read once an item.
         static const char *const read[] = {
-            "Tipas",   "Tipas_1",  "Sutartis",  "TpKodas",      "Kiekis",      "PrKiekis",     "FizinisKiekis",
-            "Vkaina",  "PrKaina",  "Kaina",     "Vsuma",        "Suma",        "PrSuma",       "PirkKaina",
-            "Pisuma",  "PVMKodas", "PVM",       "Poztp",        "PVMsuma",     "Vkursas",      "Vkiekis",
-            "Svoris",  "SvorisBrutto", "NettoSvoris", "BruttoSvoris", "MaxKiekis", "TFaktNr",  "Numeris",
-            "FaktNr",  "Data",     "FaktD",     "PrKodas",      "TekstoNr",    "GoodsRow"};
-        const auto wanted = [&](const QString &name) {
-            for (const char *r : read)
+            "Tipas",  "Tipas_1",      "Kiekis",      "PrKiekis",     "Suma",      "PrSuma",  "PVMKodas", "PVM",
+            "Poztp",  "PVMsuma",      "Svoris",      "SvorisBrutto", "NettoSvoris", "BruttoSvoris", "MaxKiekis",
+            "PrKodas", "GoodsRow"};
+        // Read only for purchases, in currency, for the lines' rows, or for
+        // the purchase contract kinds.
+        static const char *const purchaseRead[] = {"FizinisKiekis", "PirkKaina", "Pisuma"};
+        static const char *const currencyRead[] = {"Vkaina", "Vsuma", "Vkursas", "Vkiekis"};
+        static const char *const lineRead[] = {"PrKaina", "Kaina", "TFaktNr", "Numeris",
+                                               "FaktNr",  "Data",  "FaktD",   "TPav"};
+        static const char *const purchaseLineRead[] = {"TekstoNr"};
+        static const char *const contractRead[] = {"Sutartis", "TpKodas"};
+        // The invoice grouping names its groups by the line's date and number.
+        static const char *const invoiceGroupRead[] = {"FaktD", "TFaktNr"};
+        const auto in = [](const QString &name, const auto &names) {
+            for (const char *r : names)
                 if (name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
                     return true;
-            if (p_.form == 1 && name.compare(QStringLiteral("TPav"), Qt::CaseInsensitive) == 0)
+            return false;
+        };
+        const auto wanted = [&](const QString &name) {
+            if (in(name, read) || (purchases && in(name, purchaseRead)) || (currency && in(name, currencyRead)) ||
+                (p_.form == 1 && in(name, lineRead)) || (purchases && p_.form == 1 && in(name, purchaseLineRead)) ||
+                (purchases && query_.contractKinds && in(name, contractRead)) ||
+                (group.grouping == QStringLiteral("Faktūros numeris") && in(name, invoiceGroupRead)))
                 return true;
             return grouped && (name.compare(group.key, Qt::CaseInsensitive) == 0 ||
                                (!group.key2.isEmpty() && name.compare(group.key2, Qt::CaseInsensitive) == 0));
