@@ -18,9 +18,14 @@
 
 #include <QDate>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace debts {
@@ -87,28 +92,55 @@ void add(SummarySums &to, const SummarySums &s) {
 
 namespace {
 
-// Rows packed one after the other in 1 MiB blocks; a full block is left as
-// it is (a buffer growing by doubling would hold the rows twice for a moment).
+// Rows packed one after the other in blocks of one large page (2 MiB), each
+// mapped on its own at a large page's boundary; a full block is left as it
+// is (a buffer growing by doubling would hold the rows twice for a moment).
+// Written into 4 KiB page by page, the fresh blocks' first writes took a
+// sixth of the build.
 class PackedRows {
 public:
+    PackedRows() = default;
+    PackedRows(const PackedRows &) = delete;
+    PackedRows &operator=(const PackedRows &) = delete;
+    ~PackedRows() {
+        for (char *b : blocks_) munmap(b, kBlock);
+    }
     void add(const std::string &row) {
-        if (blocks_.empty() || blocks_.back().size() + row.size() > kBlock) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlock);
+        if (row.size() > kBlock) throw std::length_error("a packed row longer than its block");
+        if (blocks_.empty() || used_ + row.size() > kBlock) {
+            blocks_.push_back(newBlock());
+            used_ = 0;
         }
-        at_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(blocks_.back().size()));
-        blocks_.back().append(row);
+        at_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(used_));
+        std::memcpy(blocks_.back() + used_, row.data(), row.size());
+        used_ += row.size();
     }
     size_t size() const { return at_.size(); }
     // The block of row i; pos is set to the row's offset in it.
     const char *row(size_t i, size_t &pos) const {
         pos = size_t(at_[i] & 0xffffffffu);
-        return blocks_[size_t(at_[i] >> 32)].data();
+        return blocks_[size_t(at_[i] >> 32)];
     }
 
 private:
-    static constexpr size_t kBlock = size_t(1) << 20;
-    std::vector<std::string> blocks_;
+    static constexpr size_t kBlock = size_t(2) << 20;
+    static char *newBlock() {
+        // One block more, to start on a boundary; the parts outside are given back at once.
+        const size_t whole = 2 * kBlock;
+        void *const raw = mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kBlock - 1) / kBlock * kBlock;
+        if (aligned > start) munmap(raw, aligned - start);
+        if (const size_t tail = whole - (aligned - start) - kBlock; tail > 0)
+            munmap(reinterpret_cast<void *>(aligned + kBlock), tail);
+        char *const b = reinterpret_cast<char *>(aligned);
+        // Only a wish: without large pages the block is mapped as any other.
+        madvise(b, kBlock, MADV_HUGEPAGE);
+        return b;
+    }
+    std::vector<char *> blocks_;
+    size_t used_ = 0;
     std::vector<quint64> at_;  // block (high half) and offset of each row
 };
 
