@@ -5,6 +5,7 @@
 // the database is chosen and opened at the main window's first activation.
 #include "app/modules/subsystem_modules.h"
 #include "core/batch.h"
+#include "core/big_buffer.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
 #include "core/ui/message_box_prompter.h"
@@ -68,6 +69,7 @@ int runBatch(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);
     if (core::findBatchCommand(commandLine(argc, argv)))
         return runBatch(argc, argv);
     TarvelApplication app(argc, argv);

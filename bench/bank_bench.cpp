@@ -9,6 +9,7 @@
 // writers over the selected orders, reading and staging the statement
 // (layout A, payers recognised by code), and forming its receipts confirmed
 // in one transaction with their postings.
+#include "core/big_buffer.h"
 #include "bench_database.h"
 #include "bank/imports/health_fund_import.h"
 #include "bank/imports/statement_ledger.h"
@@ -371,6 +372,7 @@ int runMode(const QString &mode) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc > 1 && !QChar::fromLatin1(argv[1][0]).isDigit()) return runMode(QString::fromLatin1(argv[1]));

@@ -8,6 +8,7 @@
 // stored receipt fills; the last PDFs are checked to draw text on one page),
 // and the save of a confirmed cash expense order (row and operation 7).
 // Ends with a failure when an output is not there.
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
@@ -158,6 +159,7 @@ QString loadAverage() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     printforms::installPrintingWindows();

@@ -14,6 +14,7 @@
 // memory (getrusage); "time" all of them here. Without a command: make when
 // missing, then each run in a process of its own, so that each peak is its
 // own.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/stock_company.h"
 #include "bench/report_bench_main.h"
@@ -163,6 +164,7 @@ int runOne(const QString &root, int index) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();

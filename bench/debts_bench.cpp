@@ -39,6 +39,7 @@
 // general ledger of 2024 with five settlement accounts; raw SQLite
 // statements of the same reads beside. The clients have mail addresses,
 // the 100 persons their names.
+#include "core/big_buffer.h"
 #include "bench_database.h"
 #include "budget/estimate/budget_accumulation.h"
 #include "budget/estimate/client_summary_totals.h"
@@ -1143,6 +1144,7 @@ std::vector<bench::ReportRun> secondRuns() {
 // "second" after the folder makes and runs the second company; the folder
 // remembers it, so the runs of each process find their own company.
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     // "median" runs each run in processes of its own: the folder tells the company.
     if (argc > 2 && std::strcmp(argv[2], "median") == 0) {
         const bool second =

@@ -1,6 +1,7 @@
 // The dictionary frame at chart size: a change cache of 5,000 edited
 // accounts applied in one transaction, and a chart of 10,000 accounts
 // printed to PDF through the list printer.
+#include "core/big_buffer.h"
 #include "core/company_settings.h"
 #include "core/dictionary/change_cache.h"
 #include "core/ui/text_list_printer.h"
@@ -95,6 +96,7 @@ BENCHMARK(BM_PrintChartToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // ratios (CPU time of ours over raw); and scattered edits in one write
 // transaction at three sizes, whose time must grow with the edits only (twice
 // as many, twice the time).
+#include "core/big_buffer.h"
 #include "bench/posting_sides.h"
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/date_text.h"
@@ -701,6 +702,7 @@ BENCHMARK(BM_Post_Cursor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HeldEdit_Cursor)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

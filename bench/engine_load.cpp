@@ -5,6 +5,7 @@
 // Prints saves per second, the longest save and wait, failed saves and lost
 // updates; for crash, the kills that left a folder broken. The program runs
 // itself as the worker processes ("child-load", "child-crash").
+#include "core/big_buffer.h"
 #include "tests/platform/db/stress/stress_work.h"
 
 #ifndef TARVEL_STRESS_OLD_ENGINE
@@ -168,6 +169,7 @@ int query(int rows) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     const QByteArray mode = argc > 1 ? argv[1] : "";
     if (mode == "child-load" && argc > 4)
         return childLoad(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));

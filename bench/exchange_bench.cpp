@@ -55,6 +55,7 @@
 // Each run's note names the rows stored and their sums; the summary line the
 // load average beside the peak memory.
 // Without a command: make when missing, then each run in a process of its own.
+#include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
 
@@ -2492,6 +2493,7 @@ int makeCompany(const QString &root) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();

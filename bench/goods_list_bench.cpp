@@ -5,6 +5,7 @@
 // minimum stocks, sub-departments or orders set them up on a copy of the
 // data first (untimed). Each run times one report and, beside it, the same
 // figures by one raw SQLite aggregate over the catalog, with the ratio.
+#include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
 
@@ -189,6 +190,7 @@ void glOrders(const QString &d) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     using K = stock::GoodsListKind;
     std::vector<bench::ReportRun> runs{
         {"sales goods list of the year by client (goal 2 s)",

@@ -3,6 +3,7 @@
 // Creates a company database in a temporary folder with that many goods, one
 // stock lot each, then times "Įtraukti visas prekes", "Perskaičiuoti" from
 // the stock lots, and the client's price of an item per call.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
@@ -55,6 +56,7 @@ void benchFill(const QString &folder, int goods) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int goods = argc > 1 ? std::atoi(argv[1]) : 100000;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/big_buffer.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/date_text.h"
 #include "platform/db/engine.h"
@@ -271,6 +272,7 @@ int cold(QApplication &app, const QString &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 //       earlier build made (without the code after the row id): the walk in
 //       name order before and after the database update, beside the raw
 //       SQLite walk, median of three each, and the update's time
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/bench_main.h"
 #include "core/prompter.h"
@@ -256,6 +257,7 @@ int olderCatalog() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     if (argc == 2 && std::strcmp(argv[1], "older") == 0) {
         QCoreApplication app(argc, argv);
         std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -1,6 +1,7 @@
 // Mode-0 batch printing: a period of stored invoices of 10 lines loaded into
 // the batch work list, all marked, each printed with a stored form to PDF:
 //   bench_invoice_batch_bench [invoices] [printed]   (default 200 of each of two buyers, 200 printed)
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/session_state.h"
 #include "platform/db/date_text.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // As the program installs it at start.

@@ -4,6 +4,7 @@
 // Times the client debt of the buyer (as the printed invoice computes it)
 // among as many invoices of other buyers, then prints that many stored
 // invoices of 10 lines with a stored form to PDF, one job each.
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // As the program installs it at start.

@@ -16,6 +16,7 @@
 // with 100,000 lines (from July 2023, so a start balance exists). Each of
 // those runs ("trade:") times a raw SQLite aggregate of the report's totals
 // beside the report, prints the ratio and checks the totals to the cent.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/report_bench_main.h"
 
@@ -586,6 +587,7 @@ const Run kTradeRuns[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     std::vector<bench::ReportRun> runs(std::begin(kRuns), std::end(kRuns));
     runs.insert(runs.end(), std::begin(kTradeRuns), std::end(kTradeRuns));
     return bench::ReportBenchMain(argc, argv, runs, make, [] {

@@ -28,6 +28,7 @@
 // equal its credits. Accounts missing from the chart are added: those
 // starting with 5 as income, with 6 as expense, the rest as assets. Lines
 // that do not parse are counted and left out.
+#include "core/big_buffer.h"
 #include "bench/ledger_book.h"
 #include "budget/estimate/budget_accumulation.h"
 #include "core/app_paths.h"
@@ -760,6 +761,7 @@ int peakMemory(const Book &b, const QString &report) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     // Printing needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 // entries with their lines (fixed seed). Times the listing of the buyer's
 // open documents (split by projects and not), the supplier's, and the
 // confirmed, posted save of a receipt paying `paid` invoices and its re-save.
+#include "core/big_buffer.h"
 #include "bench_database.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
@@ -79,6 +80,7 @@ double seconds(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e9; }
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int open = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int paid = argc > 2 ? std::atoi(argv[2]) : 200;

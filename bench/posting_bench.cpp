@@ -3,6 +3,7 @@
 // turnover row written once at the end), beside raw prepared SQLite
 // statements that write the same rows (see posting_sides.h). engine_bench
 // times the posting service itself beside the other engine work.
+#include "core/big_buffer.h"
 #include "bench/posting_sides.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
@@ -108,6 +109,7 @@ BENCHMARK(BM_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);  // TPranDlg is a window
     benchmark::Initialize(&argc, argv);

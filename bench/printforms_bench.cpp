@@ -1,6 +1,7 @@
 // A detail form over 10,000 rows: building the container with its page
 // count, and drawing one page at 100 % as the preview does.
 // --pdf=<file> also prints the first pages into a PDF to look at.
+#include "core/big_buffer.h"
 #include "core/page_description.h"
 #include "printforms/container.h"
 #include "printforms/ui/print_job.h"
@@ -130,6 +131,7 @@ BENCHMARK(BM_DrawOnePreviewPage)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

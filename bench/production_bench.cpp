@@ -14,6 +14,7 @@
 // of documents that write no materials off (mean, median, slowest); the scan
 // of a 100,000-row register sales file beside a plain read of it. Prints the
 // load average before and after, and the peak memory.
+#include "core/big_buffer.h"
 #include "bench/bench_company.h"
 #include "bench/bench_database.h"
 
@@ -219,6 +220,7 @@ std::unique_ptr<production::ProductionDocument> document(const QString &folder, 
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int documents = argc > 1 ? std::atoi(argv[1]) : 1000;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

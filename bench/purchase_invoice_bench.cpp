@@ -5,6 +5,7 @@
 // cover part of it. Times the full recalculation (the pure function alone and
 // with its results stored in the buffers), the confirmed, posted save and
 // ShowInvoice of the stored invoice in a fresh model.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
@@ -80,6 +81,7 @@ double ms(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e6; }
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

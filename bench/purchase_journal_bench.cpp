@@ -4,6 +4,7 @@
 // temporary folder, then runs the built program (Tarvel beside this one) in
 // batch mode and prints its wall time and peak memory, and the time of the
 // same export inside this process (the whole year and one month of it).
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "core/app_paths.h"
 #include "core/prompter.h"
@@ -86,6 +87,7 @@ void fill(const QString &folder, int lines) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;

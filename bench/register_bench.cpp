@@ -8,6 +8,7 @@
 // printed beside the raw cost: the same number of pard2, cekis1 and cekis2
 // rows inserted by prepared statements in one transaction, and the machine
 // load of the moment.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "core/asks.h"
 #include "core/session_state.h"
@@ -150,6 +151,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int receipts = argc > 1 ? std::atoi(argv[1]) : 2000;
     const int lines = argc > 2 ? std::atoi(argv[2]) : 10;

@@ -18,6 +18,7 @@
 // Each output is checked: rows of the dBase table, lines of the file, the
 // totals against figures worked out by hand. Without a name every run goes
 // in a process of its own.
+#include "core/big_buffer.h"
 #include "bench/bench_company.h"
 
 #include "core/prompter.h"
@@ -372,6 +373,7 @@ int runOne(const QString &name, int goods) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int goods = argc > 2 ? std::atoi(argv[2]) : 50000;

@@ -10,6 +10,7 @@
 // from the same company.
 #pragma once
 
+#include "core/big_buffer.h"
 #include "core/session_state.h"
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
@@ -55,6 +56,7 @@ inline QString ReportDataFolder(const QString &root) {
 inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &runs,
                            const std::function<int(const QString &root)> &make,
                            const std::function<void()> &setUp = {}) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();

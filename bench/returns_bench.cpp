@@ -11,6 +11,7 @@
 // buyers. Times the invoice's lines loaded into the return, one returned
 // quantity typed, the confirmed saves, the re-save and the delete, and the
 // picker.
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
@@ -84,6 +85,7 @@ QString said(const core::ScriptedPrompter &quiet) { return quiet.texts().join(QS
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;

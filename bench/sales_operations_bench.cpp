@@ -12,6 +12,7 @@
 //       movement opened, new and stored (median of three)
 //   bench_sales_operations_bench takeover        a DATECS register file of
 //       10,000 records taken over into a new invoice (median of three)
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
@@ -585,6 +586,7 @@ int takeoverRun() {
 }
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -7,6 +7,7 @@
 // rows as the save wrote into the invoice's lines and lot links, inserted
 // into a copy of pard2.db by one prepared INSERT in one transaction, in the
 // same process.
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "core/asks.h"
 #include "core/session_state.h"
@@ -82,6 +83,7 @@ double rawLineInserts(const QString &data, const QString &scratch, int rows) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;

@@ -3,6 +3,7 @@
 // Every line sells its own goods item, which has that many lots in the
 // department, all but the last ten used up. Times the issue of the whole
 // invoice in one transaction, then the re-save's give-back and issue again.
+#include "core/big_buffer.h"
 #include "bench_company.h"
 #include "platform/db/engine.h"
 #include "platform/db/table.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;

@@ -3,6 +3,7 @@
 // Creates a company database in a temporary folder with its chart of accounts
 // and VAT codes, then times RecalcTotals over that many goods lines (VAT, cost
 // and sales rows on a few accounts), with look-ups fresh and kept.
+#include "core/big_buffer.h"
 #include "core/company_settings.h"
 #include "bench/bench_database.h"
 #include "core/prompter.h"
@@ -84,6 +85,7 @@ QList<sales::LineRow> stbLines(int count) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 300;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

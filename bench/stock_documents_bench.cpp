@@ -15,6 +15,7 @@
 // `lines` lines with its receiver lots, the balances fill over department 2,
 // the amount of a line after its quantity is typed, and the collector import
 // of 5,000 counted codes.
+#include "core/big_buffer.h"
 #include "bench/bench_database.h"
 
 #include "core/company_settings.h"
@@ -218,6 +219,7 @@ int medianOfRuns(const QString &program, const QStringList &args, const QString 
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 300;
     const int lots = argc > 2 ? std::atoi(argv[2]) : 1000;

@@ -13,6 +13,7 @@
 // load (process_median.h); the balance runs print their processor time
 // ("cpu") and the raw statements' beside. Each run checks its rows and balance. Without a
 // command: make when missing, then each run in a process of its own.
+#include "core/big_buffer.h"
 #include "bench/bench_company.h"
 #include "bench/process_median.h"
 #include "bench/report_bench_main.h"
@@ -398,6 +399,7 @@ const Run kRuns[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     if (const int rc = bench::MedianCommand(argc, argv, kRuns); rc >= 0)
         return rc;
     return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {

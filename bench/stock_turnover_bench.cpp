@@ -4,6 +4,7 @@
 // report and, beside it, the same figures by one raw SQLite aggregate over
 // the catalog, with the ratio. Without a command: make when missing, then
 // each run in a process of its own with its peak memory.
+#include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
 
@@ -162,6 +163,7 @@ void stGroupedRun(const QString &d, const QString &w, bool act) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     using stock::TurnoverOrder;
     std::vector<bench::ReportRun> runs{
         {"quantity turnover of the year by code (goal 2 s)",

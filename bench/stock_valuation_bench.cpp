@@ -4,6 +4,7 @@
 // report and, beside it, the same figures by one raw SQLite aggregate over
 // the catalog, with the ratio. Without a command: make when missing, then
 // each run in a process of its own with its peak memory.
+#include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
 
@@ -108,6 +109,7 @@ std::unique_ptr<stock::StocktakingAct> svAct(const QString &data, const QString 
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     std::vector<bench::ReportRun> runs{
         {"stock balance of the lots, all goods, form 0 (goal 2 s)",
          [](const QString &d, const QString &w) {

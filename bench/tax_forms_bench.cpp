@@ -8,6 +8,7 @@
 // "time" runs the computations the windows call; "mem <run>" one of them in
 // this process and prints its peak memory (getrusage). Without a command:
 // make when missing, then each run in a process of its own.
+#include "core/big_buffer.h"
 #include "bench/bench_company.h"
 #include "bench/ledger_book.h"
 
@@ -345,6 +346,7 @@ int runOne(const QString &root, int index, bool memory) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <new>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -43,6 +47,75 @@ void bigFree(void *p, size_t bytes, size_t alignment) {
         return;
     }
     munmap(p, bigRoundedUp(bytes));
+}
+
+namespace {
+constexpr const char *kTunables = "GLIBC_TUNABLES";
+// Set only between the restart and the restarted copy's first step: the
+// tunables as they were ("-" when there were none).
+constexpr const char *kBefore = "TARVEL_TUNABLES_BEFORE";
+constexpr const char *kWish = "glibc.malloc.hugetlb=1";
+}  // namespace
+
+LargePagesStart PlanLargePagesStart(const char *tunables, const char *before, const std::string &pageMode) {
+    LargePagesStart plan;
+    if (before) {
+        plan.step = LargePagesStart::PutBack;
+        plan.hadTunables = std::strcmp(before, "-") != 0;
+        if (plan.hadTunables)
+            plan.tunables = before;
+        return plan;
+    }
+    // A setting of the user's own is kept; without large pages in the system
+    // (or where it cannot be read) a restart would gain nothing.
+    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb"))
+        return plan;
+    if (pageMode.find("[always]") == std::string::npos && pageMode.find("[madvise]") == std::string::npos)
+        return plan;
+    plan.step = LargePagesStart::Restart;
+    plan.tunables = tunables && *tunables ? std::string(tunables) + ':' + kWish : std::string(kWish);
+    return plan;
+}
+
+void RestartWithLargePages(char **argv) {
+#ifdef __GLIBC__
+    // Once a process: a second call in the restarted copy would find the
+    // environment put back and restart again.
+    static bool asked = false;
+    if (asked)
+        return;
+    asked = true;
+    std::string pageMode;
+    std::getline(std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"), pageMode);
+    const char *tunables = std::getenv(kTunables);
+    const LargePagesStart plan = PlanLargePagesStart(tunables, std::getenv(kBefore), pageMode);
+    switch (plan.step) {
+    case LargePagesStart::Nothing:
+        return;
+    case LargePagesStart::PutBack:
+        if (plan.hadTunables)
+            setenv(kTunables, plan.tunables.c_str(), 1);
+        else
+            unsetenv(kTunables);
+        unsetenv(kBefore);
+        return;
+    case LargePagesStart::Restart: {
+        const std::string before = tunables ? std::string(tunables) : std::string("-");
+        setenv(kBefore, before.c_str(), 1);
+        setenv(kTunables, plan.tunables.c_str(), 1);
+        execv("/proc/self/exe", argv);
+        // No restart: on as before, with the environment as it was.
+        if (tunables)
+            setenv(kTunables, before.c_str(), 1);
+        else
+            unsetenv(kTunables);
+        unsetenv(kBefore);
+        return;
+    }
+    }
+#else
+    (void)argv;
+#endif
 }
 
 }  // namespace core

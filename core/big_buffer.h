@@ -9,9 +9,30 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace core {
+
+// The whole heap in 2 MiB pages: SQLite's page caches, texts and rows are
+// first touched page by page, and on a virtual machine those faults were a
+// third of a report's processor time. The C library takes the wish only from
+// the environment at the program's start, so the program starts itself once
+// more with it (`RestartWithLargePages`, first thing in main); the restarted
+// copy puts the environment back as it was, so programs it starts do not
+// inherit the wish. What to do is decided apart from doing it:
+struct LargePagesStart {
+    enum Step { Nothing, Restart, PutBack } step = Nothing;
+    std::string tunables;  // Restart: the wish added; PutBack: the value before
+    bool hadTunables = false;  // PutBack: whether there was one
+};
+// `tunables` and `before` are the environment's values (null when unset),
+// `pageMode` the system's transparent large page setting as read from
+// /sys/kernel/mm/transparent_hugepage/enabled (empty when unreadable).
+LargePagesStart PlanLargePagesStart(const char *tunables, const char *before, const std::string &pageMode);
+// Returns only in the restarted copy, or where no restart is wanted or
+// possible (the program then runs as before).
+void RestartWithLargePages(char **argv);
 
 // Throws std::bad_alloc when there is no room.
 void *bigAllocate(size_t bytes, size_t alignment);
