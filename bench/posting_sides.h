@@ -129,6 +129,15 @@ public:
         sqlite3_close(db_);
     }
     RawPosting(const RawPosting &) = delete;
+    // The lines stored (a check that the run wrote them).
+    qint64 lines() {
+        sqlite3_stmt *st = nullptr;
+        checkRaw(sqlite3_prepare_v2(db_, "SELECT count(*) FROM buh2", -1, &st, nullptr), db_);
+        checkRaw(sqlite3_step(st), db_);
+        const qint64 n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    }
     RawPosting &operator=(const RawPosting &) = delete;
 
     void run() {

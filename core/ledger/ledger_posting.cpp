@@ -33,21 +33,26 @@ double round2(double v) { return RoundToDecimals(2, v); }
 template <size_t N>
 class FieldPositions {
 public:
-    explicit FieldPositions(const char *const (&names)[N]) : names_(names) {}
+    explicit FieldPositions(const char *const (&names)[N]) {
+        for (size_t i = 0; i < N; ++i)
+            names_[i] = QLatin1String(names[i]);
+    }
     const std::array<int, N> &in(const db::Table &t) {
         const QList<db::FieldDef> &fields = t.def().fields;
         bool same = true;
+        // The name as written is the usual case; any case of it counts.
         for (size_t i = 0; i < N && same; ++i)
             same = at_[i] >= 0 && at_[i] < fields.size() &&
-                   fields[at_[i]].name.compare(QLatin1String(names_[i]), Qt::CaseInsensitive) == 0;
+                   (fields[at_[i]].name == names_[i] ||
+                    fields[at_[i]].name.compare(names_[i], Qt::CaseInsensitive) == 0);
         if (!same)
             for (size_t i = 0; i < N; ++i)
-                at_[i] = t.fieldPos(QLatin1String(names_[i]));
+                at_[i] = t.fieldPos(names_[i]);
         return at_;
     }
 
 private:
-    const char *const (&names_)[N];
+    std::array<QLatin1String, N> names_;
     std::array<int, N> at_{};
 };
 

@@ -1484,7 +1484,8 @@ struct Table::Impl : CursorWatch, ReadStream {
 
     // Binds a caller's value of an append the way toStorage() and then
     // bindValue() would, when it is a kind a posting gives (a text for a
-    // text field, a whole number, a finite double for a number field): no
+    // text field, a date written yyyy.mm.dd, a whole number, a finite double
+    // for a number field): no
     // QVariant made, a text's UTF-8 in its column's buffer (bound without a
     // copy: the statement reads it at the step only, and every append binds
     // every column again). False for any other case, which goes the long way.
@@ -1498,9 +1499,17 @@ struct Table::Impl : CursorWatch, ReadStream {
         case QMetaType::UnknownType:
             return bound(sqlite3_bind_null(st, col));
         case QMetaType::QString: {
-            if (f.type != FieldType::Alpha && f.type != FieldType::Memo && f.type != FieldType::FmtMemo)
+            const QString &given = *static_cast<const QString *>(v.constData());
+            QStringView t = given;
+            if (f.type == FieldType::Date) {
+                // A date written yyyy.mm.dd is stored as written (spaces
+                // around it left out); any other text goes the long way.
+                t = t.trimmed();
+                if (t.size() != 10 || !textToDate(t.size() == given.size() ? given : t.toString()).isValid())
+                    return false;
+            } else if (f.type != FieldType::Alpha && f.type != FieldType::Memo && f.type != FieldType::FmtMemo) {
                 return false;
-            QStringView t = *static_cast<const QString *>(v.constData());
+            }
             if (t.isEmpty())
                 return bound(sqlite3_bind_null(st, col));
             if (f.type == FieldType::Alpha && f.size > 0 && t.size() > f.size)

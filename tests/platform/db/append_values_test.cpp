@@ -53,7 +53,8 @@ TEST_F(AppendValuesTest, OneCallStoresWhatAnInsertStores) {
         {"N", 1.25}, {"N", 7}, {"N", qint64(1) << 40}, {"N", inf}, {"N", std::nan("")}, {"N", -0.0},
         {"N", "3.5"}, {"N", "abc"}, {"N", 0.1 + 0.2}, {"N", float(0.1f)},
         {"Y", 12.345}, {"Y", -1},
-        {"D", "2026.01.15"}, {"D", QDate(2026, 1, 15)}, {"D", "bad"}, {"D", 5},
+        {"D", "2026.01.15"}, {"D", QDate(2026, 1, 15)}, {"D", "bad"}, {"D", 5}, {"D", " 2026.01.16 "},
+        {"D", "2026.02.30"}, {"D", "2026-01-17"}, {"D", ""}, {"D", "2026.01.18 10:00"}, {"D", "2026.1.19"},
         {"L", true}, {"L", 1}, {"L", "taip"},
     };
     db::Table p(posted, "v.db"), a(appended, "v.db");
@@ -83,6 +84,8 @@ TEST_F(AppendValuesTest, OneCallStoresWhatAnInsertStores) {
     EXPECT_TRUE(postedRows.contains(u"\"ąčęėį\""_qs)) << postedRows.toStdString();
     EXPECT_TRUE(postedRows.contains(u"\"a\U0001F600bc\""_qs)) << postedRows.toStdString();
     EXPECT_TRUE(postedRows.contains(u"\"abcde\""_qs)) << postedRows.toStdString();
+    EXPECT_TRUE(postedRows.contains(u"\"2026.01.16\""_qs)) << postedRows.toStdString();
+    EXPECT_TRUE(postedRows.contains(u"\"2026.01.17\""_qs)) << postedRows.toStdString();
 }
 
 // A text bound from the append's own buffer is the one stored, appends one
