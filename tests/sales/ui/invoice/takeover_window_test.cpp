@@ -15,6 +15,7 @@
 #include "support/dbf_writer.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
@@ -34,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
