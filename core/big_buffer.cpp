@@ -18,9 +18,7 @@ constexpr size_t kBigMapped = size_t(4) << 20;  // from here on a request is map
 size_t bigRoundedUp(size_t bytes) { return (bytes + kBigPage - 1) / kBigPage * kBigPage; }
 }  // namespace
 
-void *bigAllocate(size_t bytes, size_t alignment) {
-    if (bytes < kBigMapped)
-        return ::operator new(bytes, std::align_val_t(std::max(alignment, alignof(std::max_align_t))));
+void *bigMap(size_t bytes) {
     const size_t size = bigRoundedUp(bytes);
     // One large page more, so that the block can start on a large page's edge;
     // the parts outside it are given back at once.
@@ -39,6 +37,17 @@ void *bigAllocate(size_t bytes, size_t alignment) {
     return reinterpret_cast<void *>(aligned);
 }
 
+void bigUnmap(void *p, size_t bytes) {
+    if (p)
+        munmap(p, bigRoundedUp(bytes));
+}
+
+void *bigAllocate(size_t bytes, size_t alignment) {
+    if (bytes < kBigMapped)
+        return ::operator new(bytes, std::align_val_t(std::max(alignment, alignof(std::max_align_t))));
+    return bigMap(bytes);
+}
+
 void bigFree(void *p, size_t bytes, size_t alignment) {
     if (!p)
         return;
@@ -46,7 +55,7 @@ void bigFree(void *p, size_t bytes, size_t alignment) {
         ::operator delete(p, std::align_val_t(std::max(alignment, alignof(std::max_align_t))));
         return;
     }
-    munmap(p, bigRoundedUp(bytes));
+    bigUnmap(p, bytes);
 }
 
 namespace {

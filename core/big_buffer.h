@@ -37,6 +37,10 @@ void RestartWithLargePages(char **argv);
 // Throws std::bad_alloc when there is no room.
 void *bigAllocate(size_t bytes, size_t alignment);
 void bigFree(void *p, size_t bytes, size_t alignment);
+// Whole 2 MiB pages (bytes rounded up) mapped on their own on a large
+// page's edge, whatever the size; throws std::bad_alloc when there is no room.
+void *bigMap(size_t bytes);
+void bigUnmap(void *p, size_t bytes);
 
 template <class T>
 struct BigAllocator {

@@ -3,6 +3,7 @@
 // hand-off to the budget general ledger, and the reads of the result.
 #include "debts/summary/summary_internal.h"
 
+#include "core/big_buffer.h"
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
@@ -17,8 +18,6 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +102,7 @@ public:
     PackedRows(const PackedRows &) = delete;
     PackedRows &operator=(const PackedRows &) = delete;
     ~PackedRows() {
-        for (char *b : blocks_) munmap(b, kBlock);
+        for (char *b : blocks_) core::bigUnmap(b, kBlock);
     }
     void add(const std::string &row) {
         if (row.size() > kBlock) throw std::length_error("a packed row longer than its block");
@@ -124,21 +123,7 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t(2) << 20;
-    static char *newBlock() {
-        // One block more, to start on a boundary; the parts outside are given back at once.
-        const size_t whole = 2 * kBlock;
-        void *const raw = mmap(nullptr, whole, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) throw std::bad_alloc();
-        const auto start = reinterpret_cast<uintptr_t>(raw);
-        const uintptr_t aligned = (start + kBlock - 1) / kBlock * kBlock;
-        if (aligned > start) munmap(raw, aligned - start);
-        if (const size_t tail = whole - (aligned - start) - kBlock; tail > 0)
-            munmap(reinterpret_cast<void *>(aligned + kBlock), tail);
-        char *const b = reinterpret_cast<char *>(aligned);
-        // Only a wish: without large pages the block is mapped as any other.
-        madvise(b, kBlock, MADV_HUGEPAGE);
-        return b;
-    }
+    static char *newBlock() { return static_cast<char *>(core::bigMap(kBlock)); }
     std::vector<char *> blocks_;
     size_t used_ = 0;
     std::vector<quint64> at_;  // block (high half) and offset of each row

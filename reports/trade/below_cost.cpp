@@ -178,8 +178,8 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
     // Their lines, read apart over the range of the numbers in the number
     // key's order (the one a look-up per invoice gives them in) and merged
     // up the numbers; a line of an invoice not read is left out.
-    engineorder::BigVector<SaleLine> lines;
-    engineorder::BigVector<int> lineHead;
+    core::BigVector<SaleLine> lines;
+    core::BigVector<int> lineHead;
     // Room for them at once: a year's lines are not copied as they grow.
     const size_t lineCount = size_t(
         engineorder::keyRowCount(folder, QLatin1String(pard2::table_), QStringLiteral("FaktNr"), firstNr, lastNr));
@@ -253,7 +253,7 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
         lines.resize(kept);
         if (!invoices.empty()) invoices.back().linesEnd = lines.size();
         // The heads are in the invoices now: their room goes before the links come.
-        engineorder::BigVector<int>().swap(lineHead);
+        core::BigVector<int>().swap(lineHead);
         std::vector<Head>().swap(heads);
     }
 
@@ -262,7 +262,7 @@ BelowCostResult BuildBelowCost(const BelowCostParams &p, core::WorkProgress *pro
     // movement lot's price on its pvid2 line (several rows may share one
     // movement line: the one whose price is the link's unit cost, else the
     // first).
-    engineorder::BigVector<LotLink> links;
+    core::BigVector<LotLink> links;
     links.reserve(size_t(
         engineorder::keyRowCount(folder, QLatin1String(pard4::table_), QStringLiteral("Faktnr"), firstNr, lastNr)));
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/work_progress.h"
-#include "reports/trade/big_vector.h"
+#include "core/big_buffer.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,7 +41,7 @@ struct BelowCostResult {
     QString caption;
     QString label2;  // "Ataskaitinis laikotarpis :  " and the period
     // A year's rows run to a hundred thousand: grown in 2 MiB pages.
-    engineorder::BigVector<BelowCostRow> rows;
+    core::BigVector<BelowCostRow> rows;
     double total = 0;
     int quantityDecimals = 2, salePriceDecimals = 2, purchasePriceDecimals = 2;
     bool cancelled = false;

@@ -10,40 +10,7 @@
 #include <cstdint>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace trade::engineorder {
-
-namespace {
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kMapped = size_t(4) << 20;  // from here on a request is mapped on its own
-size_t roundedUp(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-}  // namespace
-
-void *bigAllocate(size_t bytes, size_t alignment) {
-    if (bytes < kMapped) return ::operator new(bytes, std::align_val_t(std::max(alignment, alignof(std::max_align_t))));
-    const size_t size = roundedUp(bytes);
-    // One huge page more, so that the block can start on a huge page's edge.
-    void *mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) munmap(mapped, aligned - start);
-    const uintptr_t end = start + size + kHugePage;
-    if (end > aligned + size) munmap(reinterpret_cast<void *>(aligned + size), end - (aligned + size));
-    // A hint: without huge pages the block works as any other.
-    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void *>(aligned);
-}
-
-void bigFree(void *p, size_t bytes, size_t alignment) {
-    if (!p) return;
-    if (bytes < kMapped) {
-        ::operator delete(p, std::align_val_t(std::max(alignment, alignof(std::max_align_t))));
-        return;
-    }
-    munmap(p, roundedUp(bytes));
-}
 
 QString TextPool::get(QByteArrayView utf8) {
     const QByteArray key = QByteArray::fromRawData(utf8.data(), utf8.size());

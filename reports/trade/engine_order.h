@@ -4,7 +4,7 @@
 // here leaves the engine no sort of wide rows.
 #pragma once
 
-#include "reports/trade/big_vector.h"
+#include "core/big_buffer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -120,7 +120,7 @@ std::vector<unsigned> orderByPlaces(size_t rows, const std::vector<size_t> &plac
     std::vector<unsigned> order(rows);
     if (total <= 128) {
         using Key = unsigned __int128;
-        BigVector<Key> keys(rows);
+        core::BigVector<Key> keys(rows);
         for (size_t n = 0; n < rows; ++n) {
             Key k = 0;
             for (size_t c = 0; c < places.size(); ++c) k = (k << bits[c]) | Key(unsigned(place(n, c)));

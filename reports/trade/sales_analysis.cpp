@@ -221,7 +221,7 @@ private:
     std::vector<int> dateColumns_;    // by the date's id
     std::vector<AnHead> heads_;
     std::vector<AnGoods> goods_;
-    engineorder::BigVector<Line> lines_;
+    core::BigVector<Line> lines_;
     std::vector<unsigned> order_;
     const Line *cur_ = nullptr;  // the line walked, in lines_
     bool has_ = false;

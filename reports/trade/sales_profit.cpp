@@ -311,7 +311,7 @@ private:
     std::vector<Invoice> invoices_;
     std::vector<Goods> goods_;
     std::vector<QString> groups_;
-    engineorder::BigVector<Line> lines_;
+    core::BigVector<Line> lines_;
     std::vector<double> rates_{0.0};
     QHash<quint64, quint32> rateIndex_;
     // The line numbers, kept when the lines of an invoice are not read in
@@ -453,7 +453,7 @@ void SaleRows::arrange(bool grouped, const std::map<OrderKey, int> &groupIndex) 
             }
         };
         const auto ordered = [](qint64 v) { return quint64(quint32(qint32(v)) ^ 0x80000000u); };
-        engineorder::BigVector<Place> places(lines_.size());
+        core::BigVector<Place> places(lines_.size());
         for (size_t i = 0; i < lines_.size(); ++i) {
             const Line &l = lines_[i];
             const Goods &g = goods_[size_t(l.goodsInfo)];
@@ -695,7 +695,7 @@ private:
     bool detailed_ = false, totalsOnly_ = false, groupedReport_ = false;
     bool byDepartment_ = false;  // grouped by the lots' department
     // The links in goods and invoice order, then as read.
-    engineorder::BigVector<Link> links_;
+    core::BigVector<Link> links_;
     // The links of the goods item last looked up.
     size_t itemFirst_ = 0, itemLast_ = 0;
     // Each link's invoice number beside the links: a grouped walk searches
@@ -818,7 +818,7 @@ void ProfitBuild::readLinks() {
     byNumber(st, h);
     // Not counted first: growing, the links are copied a few times in 2 MiB
     // pages, cheaper than a walk of their key.
-    engineorder::BigVector<Link> read;
+    core::BigVector<Link> read;
     qint64 receiptFrom = 0, receiptTo = -1, movementFrom = 0, movementTo = -1;
     {
         db::Query q(folder_);

@@ -9,7 +9,7 @@
 
 #include "core/work_progress.h"
 #include "printforms/container.h"
-#include "reports/trade/big_vector.h"
+#include "core/big_buffer.h"
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -130,11 +130,11 @@ private:
         QString date;
     };
     // A year's detailed rows run to a million: their room in 2 MiB pages.
-    engineorder::BigVector<Packed> rows_;
-    engineorder::BigVector<double> amounts_;
+    core::BigVector<Packed> rows_;
+    core::BigVector<double> amounts_;
     std::vector<OwnTexts> own_;
     std::vector<GoodsLabel> goods_;
-    engineorder::BigVector<InvoiceLabel> invoices_;
+    core::BigVector<InvoiceLabel> invoices_;
     std::vector<LotLabel> lots_;
 };
 

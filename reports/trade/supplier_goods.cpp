@@ -195,7 +195,7 @@ private:
     std::vector<LinkGoods> linkGoods_;
     std::vector<int> goodsEntries_;  // by the goods code's number as met: its entry in linkGoods_
     std::vector<QString> groupTexts_;
-    engineorder::BigVector<StoredLink> links_;
+    core::BigVector<StoredLink> links_;
     std::vector<unsigned> order_;
     bool passes(const LinkRow &l);
     int supplierOf(const LinkRow &l);
