@@ -319,8 +319,8 @@ public:
 
 private:
     struct Family {
-        LargeVector<BalanceLine> lines;
-        LargeVector<quint32> order;
+        core::BigVector<BalanceLine> lines;
+        core::BigVector<quint32> order;
         size_t at = 0;
         // By goods, counting each item's lines and placing every line after
         // those of lower codes in the order read; then each item's few lines
@@ -517,7 +517,7 @@ namespace {
 // group and kind, stably, and the rows are moved along the permutation's
 // cycles. Rows still out of order after that are sorted whole.
 template <typename Row>
-void sortRowsByKey(LargeVector<Row> &rows) {
+void sortRowsByKey(core::BigVector<Row> &rows) {
     const auto before = [](const Row &a, const Row &b) {
         return std::lexicographical_compare(std::begin(a.key), std::end(a.key), std::begin(b.key), std::end(b.key));
     };
@@ -545,7 +545,7 @@ void sortRowsByKey(LargeVector<Row> &rows) {
         place += rowsOfPart;
     }
     const size_t n = rows.size();
-    LargeVector<quint32> to(n);  // the place of row i
+    core::BigVector<quint32> to(n);  // the place of row i
     for (size_t i = 0; i < n; ++i)
         to[i] = quint32(placeOf(rows[i])++);
     for (size_t i = 0; i < n; ++i) {

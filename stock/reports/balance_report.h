@@ -90,11 +90,6 @@ struct BalanceTotals {
     double purchases = 0, sales = 0, writeOffs = 0, movements = 0, balance = 0;
 };
 
-// The report's large arrays (the kept lines, their order, the rows): in
-// 2 MiB pages from a few MiB up (core/big_buffer.h).
-template <typename T>
-using LargeVector = core::BigVector<T>;
-
 // The counted lines of a report of all goods, kept for the walk; a
 // document row's text is made from its line when the row is read.
 class BalanceLineStore;
@@ -136,10 +131,10 @@ private:
         int key[5];
         quint32 line;  // 31 marked, 30 the sending side, 28-29 the family, 0-27 the line
     };
-    LargeVector<Packed> rows_;
-    LargeVector<Document> documents_;
+    core::BigVector<Packed> rows_;
+    core::BigVector<Document> documents_;
     // Both kinds in key order once sorted (31: a document), when there are documents.
-    LargeVector<quint32> order_;
+    core::BigVector<quint32> order_;
     std::vector<std::string> texts_;
     std::string scratch_;
     std::shared_ptr<const BalanceLineStore> lines_;

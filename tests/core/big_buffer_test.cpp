@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <numeric>
+#include <QtGlobal>
 
 namespace {
 
@@ -54,15 +53,30 @@ TEST(LargePagesStart, RestartsOnceAndPutsTheEnvironmentBack) {
     }
 }
 
-TEST(BigVector, SmallAndMappedBlocksHoldTheirValuesThroughGrowth) {
-    core::BigVector<std::uint64_t> v;
-    // 8 MB: past the mapped size, grown through several reallocations.
-    for (std::uint64_t i = 0; i < (std::uint64_t(1) << 20); ++i) v.push_back(i * 3);
-    EXPECT_EQ(std::accumulate(v.begin(), v.end(), std::uint64_t(0)), 3 * ((std::uint64_t(1) << 20) - 1) * (std::uint64_t(1) << 19));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(v.data()) % (std::uintptr_t(2) << 20), 0u);
+// Big arrays are mapped on their own above a few megabytes
+// and come from the heap below: values survive growth across the limit
+// both ways, copies and a shrink, and a mapped array starts on a 2 MiB
+// boundary (the large page it asks for).
+TEST(BigVector, KeepsItsValuesAcrossTheMappedLimit) {
+    core::BigVector<quint64> v;
+    for (quint64 i = 0; i < 100'000; ++i)  // 0.8 MB: the heap
+        v.push_back(i * 3 + 1);
+    for (quint64 i = 100'000; i < 1'500'000; ++i)  // 12 MB: mapped, grown twice
+        v.push_back(i * 3 + 1);
+    EXPECT_EQ(reinterpret_cast<quintptr>(v.data()) % (quintptr(2) << 20), 0u);
+    const core::BigVector<quint64> copy = v;
     v.resize(10);
-    v.shrink_to_fit();
-    EXPECT_EQ(v.back(), 27u);
+    v.shrink_to_fit();  // back to the heap
+    ASSERT_EQ(copy.size(), 1'500'000u);
+    bool same = true;
+    for (quint64 i = 0; i < copy.size(); ++i)
+        same = same && copy[i] == i * 3 + 1;
+    EXPECT_TRUE(same);
+    ASSERT_EQ(v.size(), 10u);
+    EXPECT_EQ(v[9], 28u);
+    core::BigVector<quint32> empty;
+    empty.shrink_to_fit();
+    EXPECT_TRUE(empty.empty());
 }
 
 }  // namespace

@@ -241,32 +241,6 @@ TEST(BalanceRules, QuickCentsRoundingAgreesWithR2) {
     EXPECT_EQ(differ, 0);
 }
 
-// The report's large arrays are mapped on their own above a few megabytes
-// and come from the heap below: values survive growth across the limit
-// both ways, copies and a shrink, and a mapped array starts on a 2 MiB
-// boundary (the large page it asks for).
-TEST(BalanceLargeArrays, KeepTheirValuesAcrossTheMappedLimit) {
-    stock::LargeVector<quint64> v;
-    for (quint64 i = 0; i < 100'000; ++i)  // 0.8 MB: the heap
-        v.push_back(i * 3 + 1);
-    for (quint64 i = 100'000; i < 1'500'000; ++i)  // 12 MB: mapped, grown twice
-        v.push_back(i * 3 + 1);
-    EXPECT_EQ(reinterpret_cast<quintptr>(v.data()) % (quintptr(2) << 20), 0u);
-    const stock::LargeVector<quint64> copy = v;
-    v.resize(10);
-    v.shrink_to_fit();  // back to the heap
-    ASSERT_EQ(copy.size(), 1'500'000u);
-    bool same = true;
-    for (quint64 i = 0; i < copy.size(); ++i)
-        same = same && copy[i] == i * 3 + 1;
-    EXPECT_TRUE(same);
-    ASSERT_EQ(v.size(), 10u);
-    EXPECT_EQ(v[9], 28u);
-    stock::LargeVector<quint32> empty;
-    empty.shrink_to_fit();
-    EXPECT_TRUE(empty.empty());
-}
-
 class BalanceRowsTest : public reporttest::ReportCompany {
 protected:
     std::vector<At600Row> rows(const stock::BalanceParams &p, const std::vector<std::pair<BalancePass, DocLine>> &lines) {
