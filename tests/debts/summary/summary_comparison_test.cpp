@@ -2,8 +2,11 @@
 // company with blanks and odd documents, compared with the texts the build
 // gave when this test was written (tests/fixtures/debts/summary_rows.txt):
 // a change of how the summary reads or keeps its rows must give them all
-// again, bit for bit. TARVEL_SUMMARY_ROWS_OUT=<file> writes what this build
-// gives, to compare by hand.
+// again, bit for bit. A second company holds keys that need not be unique,
+// each written out of its order (tests/fixtures/debts/summary_equal_keys.txt):
+// rows of equal keys must come in the order they came before.
+// TARVEL_SUMMARY_ROWS_OUT=<file> writes what this build gives, to compare by
+// hand.
 #include "debts/debts_fixture.h"
 
 #include "debts/summary/debt_summary.h"
@@ -25,9 +28,15 @@ using debts::DebtSummary;
 using debts::DebtSummaryParams;
 using debts::SummaryContent;
 using debts::SummaryReport;
+using debtstest::FieldValues;
 
 QString exact(double v) { return QString::number(v, 'g', 17); }
 QString exact(const std::optional<double> &v) { return v ? exact(*v) : QStringLiteral("-"); }
+
+struct SummaryRun {
+    std::string name;
+    std::function<void(DebtSummaryParams &)> set;
+};
 
 class SummaryComparison : public debtstest::DebtsFixture {
 protected:
@@ -162,6 +171,88 @@ protected:
                           {"DApmSuma", 0.0}});
     }
 
+    // Keys that need not be unique, each written out of its order: account
+    // lines of one invoice and account (and of one supplier entry), payment
+    // lines alike but for their budget item, advance usages of one invoice
+    // and payment; invoices, receipts and supplier entries of one client and
+    // date, and equal dates and numbers across clients.
+    void equalKeys() {
+        client(102, QStringLiteral("UAB Antras"));
+        client(201, QStringLiteral("UAB Tiekėjas"));
+        client(202, QStringLiteral("UAB Kitas tiekėjas"));
+        add("SASK.DB", {{"BSASK", "5000"}, {"SAPAV", "Pajamos"}});
+
+        sale(21, "2024.02.10", 100, "2410", 101);
+        for (const FieldValues &l : std::vector<FieldValues>{
+                 {{"Sapoz", 2}, {"Pkodas", 3}, {"Suma", 30.0}},
+                 {{"Sapoz", 2}, {"Pkodas", 1}, {"Suma", 10.0}},
+                 {{"Sapoz", 2}, {"Pkodas", 2}, {"Projekt", 5}, {"Suma", 20.0}},
+                 {{"Sapoz", 2}, {"Pkodas", 2}, {"Projekt", 4}, {"Objekt", 1}, {"Istraipsnis", "b"}, {"Suma", 7.0}},
+                 {{"Sapoz", 2}, {"Pkodas", 2}, {"Projekt", 4}, {"Objekt", 1}, {"Istraipsnis", "B"}, {"Suma", 8.0}},
+                 {{"Sapoz", 2}, {"Pkodas", 2}, {"Projekt", 4}, {"Suma", 15.0}},
+                 {{"Sapoz", 1}, {"Pkodas", 9}, {"Otipas", "a"}, {"Suma", 3.0}},
+                 {{"Sapoz", 1}, {"Suma", 100.0}},
+             })
+            add("pard3.db", FieldValues{{"FaktNr", 21}, {"Bsask", "5000"}} + l);
+        saleLine(21, "2410", 1, 100);
+        sale(20, "2024.02.10", 50, "2410", 101);
+        add("pard3.db", {{"FaktNr", 20}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Pkodas", 2}, {"Suma", 26.0}});
+        add("pard3.db", {{"FaktNr", 20}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Pkodas", 1}, {"Suma", 24.0}});
+        sale(22, "2024.02.10", 40, "2410", 102);
+        add("pard3.db", {{"FaktNr", 22}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Pkodas", 2}, {"Suma", 39.5}});
+        add("pard3.db", {{"FaktNr", 22}, {"Bsask", "5000"}, {"Sapoz", 2}, {"Pkodas", 1}, {"Suma", 0.5}});
+        sale(23, "2024.01.10", 70, "2410", 102);
+        sale(24, "2024.02.12", 90, "2410", 102, {{"AvSuma", 35.0}});
+        add("pard5.db", {{"FaktNr", 24}, {"MokNr", 71}, {"Projekt", 2}, {"Suma", 10.0}, {"Vsuma", 10.0}});
+        add("pard5.db", {{"FaktNr", 24}, {"MokNr", 71}, {"Projekt", 1}, {"Suma", 20.0}, {"Vsuma", 20.0}});
+        add("pard5.db", {{"FaktNr", 24}, {"MokNr", 70}, {"Suma", 5.0}, {"Vsuma", 5.0}});
+        settling("ipl1.db", "ipl2.db", 71, "2024.01.20", 102, {{"Suma", 30.0}, {"Avans", 1}},
+                 {{"FaktNr", 0}, {"Bsask", "2410"}, {"Suma", 30.0}});
+        settling("ipl1.db", "ipl2.db", 70, "2024.01.20", 102, {{"Suma", 5.0}, {"Avans", 1}},
+                 {{"FaktNr", 0}, {"Bsask", "2410"}, {"Suma", 5.0}});
+
+        // Receipts of one date, written against their numbers' order, and
+        // of another client on that date.
+        receipt(81, "2024.02.15", 21, "2024.02.10", 60, "2410", 101);
+        receipt(80, "2024.02.15", 20, "2024.02.10", 50, "2410", 101);
+        add("ipl2.db", {{"Mnum", 80}, {"Mbud", 1}, {"Gkodas", 101}, {"FaktNr", 21}, {"Faktd", "2024.02.10"},
+                        {"Mdata", "2024.02.15"}, {"Tpoz", "T"}, {"Bsask", "2410"}, {"Suma", 5.0}});
+        receipt(82, "2024.02.15", 22, "2024.02.10", 40, "2410", 102);
+        // Advance money paid back to buyer 102: two lines but for their item.
+        settling("mok1.db", "mok2.db", 92, "2024.02.20", 102, {{"Suma", 10.0}, {"Avans", 2}},
+                 {{"TfaktNr", "71"}, {"Faktd", "2024.01.20"}, {"Bsask", "2410"}, {"Suma", 4.0}, {"Mpoz", "G"},
+                  {"Istraipsnis", "z"}});
+        add("mok2.db", {{"Mnum", 92}, {"Mbud", 1}, {"Gkodas", 102}, {"TfaktNr", "71"}, {"Faktd", "2024.01.20"},
+                        {"Mdata", "2024.02.20"}, {"Tpoz", "T"}, {"Bsask", "2410"}, {"Suma", 6.0}, {"Mpoz", "G"},
+                        {"Istraipsnis", "y"}});
+
+        // Supplier entries: one number twice of supplier 201 on one date,
+        // and the same number and date of supplier 202.
+        purchase(31, "2024.02.10", 60, "4430", 201, {{"TFaktNr", "S-1"}, {"PVMSu", 10.0}});
+        add("pirknyg2.db", {{"Faktnr", 31}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Pkodas", 2}, {"Suma", 30.0}});
+        add("pirknyg2.db", {{"Faktnr", 31}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Pkodas", 1}, {"Projekt", 3}, {"Suma", 12.0}});
+        add("pirknyg2.db", {{"Faktnr", 31}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Pkodas", 1}, {"Suma", 8.0}});
+        purchase(30, "2024.02.10", 10, "4430", 201, {{"TFaktNr", "S-1"}});
+        add("pirknyg2.db", {{"Faktnr", 30}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Suma", 10.0}});
+        purchase(32, "2024.02.10", 40, "4430", 202, {{"TFaktNr", "S-1"}});
+        add("pirknyg2.db", {{"Faktnr", 32}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Istraipsnis", "b"}, {"Suma", 25.0}});
+        add("pirknyg2.db", {{"Faktnr", 32}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Istraipsnis", "a"}, {"Suma", 15.0}});
+        purchase(33, "2024.02.12", 45, "4430", 202, {{"TFaktNr", "S-2"}, {"AvSuma", 9.0}});
+        add("pirkim5.db", {{"FaktNr", 55}, {"SaskNr", 33}, {"MokNr", 93}, {"Projekt", 2}, {"Suma", 4.0}, {"Vsuma", 4.0}});
+        add("pirkim5.db", {{"FaktNr", 55}, {"SaskNr", 33}, {"MokNr", 93}, {"Projekt", 1}, {"Suma", 5.0}, {"Vsuma", 5.0}});
+        settling("mok1.db", "mok2.db", 93, "2024.01.25", 202, {{"Suma", 9.0}, {"Avans", 1}},
+                 {{"FaktNr", 0}, {"Bsask", "4430"}, {"Suma", 9.0}});
+        // Payments of one date: lines but for their item, and another supplier's.
+        settling("mok1.db", "mok2.db", 90, "2024.02.20", 201, {{"Suma", 60.0}},
+                 {{"FaktNr", 31}, {"TfaktNr", "S-1"}, {"Faktd", "2024.02.10"}, {"Bsask", "4430"}, {"Suma", 25.0},
+                  {"Istraipsnis", "b"}});
+        add("mok2.db", {{"Mnum", 90}, {"Mbud", 1}, {"Gkodas", 201}, {"FaktNr", 31}, {"TfaktNr", "S-1"},
+                        {"Faktd", "2024.02.10"}, {"Mdata", "2024.02.20"}, {"Tpoz", "T"}, {"Bsask", "4430"},
+                        {"Suma", 35.0}, {"Istraipsnis", "a"}});
+        settling("mok1.db", "mok2.db", 91, "2024.02.20", 202, {{"Suma", 40.0}},
+                 {{"FaktNr", 32}, {"TfaktNr", "S-1"}, {"Faktd", "2024.02.10"}, {"Bsask", "4430"}, {"Suma", 40.0}});
+    }
+
     DebtSummaryParams params() const {
         DebtSummaryParams p;
         p.dataFolder = dataFolder();
@@ -221,11 +312,43 @@ protected:
                            .join(u'|');
         return out;
     }
-};
 
-struct SummaryRun {
-    std::string name;
-    std::function<void(DebtSummaryParams &)> set;
+    // Builds every run and compares all it gives, line by line, with the
+    // golden file; TARVEL_SUMMARY_ROWS_OUT=<file> writes what this build gives.
+    QString asBefore(const std::vector<SummaryRun> &runs, const QString &golden) const {
+        QStringList got;
+        for (const SummaryRun &run : runs) {
+            DebtSummaryParams p = params();
+            run.set(p);
+            DebtSummary s(p);
+            EXPECT_TRUE(s.build()) << run.name;
+            got << QStringLiteral("== ") + QString::fromStdString(run.name);
+            got << everything(s);
+        }
+        const QString text = got.join(u'\n') + u'\n';
+        if (qEnvironmentVariableIsSet("TARVEL_SUMMARY_ROWS_OUT")) {
+            QFile out(qEnvironmentVariable("TARVEL_SUMMARY_ROWS_OUT"));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text.toUtf8());
+        }
+        QFile want(QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/debts/") + golden);
+        EXPECT_TRUE(want.open(QIODevice::ReadOnly)) << want.fileName().toStdString();
+        const QStringList wanted = QString::fromUtf8(want.readAll()).split(u'\n');
+        const QStringList lines = text.split(u'\n');
+        // Line by line, so that a difference names its run and line.
+        QString run;
+        for (qsizetype i = 0; i < std::max(lines.size(), wanted.size()); ++i) {
+            const QString a = i < lines.size() ? lines[i] : QStringLiteral("<none>");
+            const QString b = i < wanted.size() ? wanted[i] : QStringLiteral("<none>");
+            if (b.startsWith(QStringLiteral("== "))) run = b;
+            if (a != b) {
+                ADD_FAILURE() << run.toStdString() << ", line " << i + 1 << "\n  got:  " << a.toStdString()
+                              << "\n  want: " << b.toStdString();
+                break;
+            }
+        }
+        return text;
+    }
 };
 
 TEST_F(SummaryComparison, EveryLineAndSumAsBefore) {
@@ -285,36 +408,44 @@ TEST_F(SummaryComparison, EveryLineAndSumAsBefore) {
     };
     runs.insert(runs.end(), more.begin(), more.end());
 
-    QStringList got;
-    for (const SummaryRun &run : runs) {
-        DebtSummaryParams p = params();
-        run.set(p);
-        DebtSummary s(p);
-        ASSERT_TRUE(s.build()) << run.name;
-        got << QStringLiteral("== ") + QString::fromStdString(run.name);
-        got << everything(s);
-    }
-    const QString text = got.join(u'\n') + u'\n';
-    if (qEnvironmentVariableIsSet("TARVEL_SUMMARY_ROWS_OUT")) {
-        QFile out(qEnvironmentVariable("TARVEL_SUMMARY_ROWS_OUT"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text.toUtf8());
-    }
-    QFile want(QCoreApplication::applicationDirPath() + QStringLiteral("/fixtures/debts/summary_rows.txt"));
-    ASSERT_TRUE(want.open(QIODevice::ReadOnly)) << want.fileName().toStdString();
-    const QStringList wanted = QString::fromUtf8(want.readAll()).split(u'\n');
-    const QStringList lines = text.split(u'\n');
-    // Line by line, so that a difference names its run and line.
-    QString run;
-    for (qsizetype i = 0; i < std::max(lines.size(), wanted.size()); ++i) {
-        const QString a = i < lines.size() ? lines[i] : QStringLiteral("<none>");
-        const QString b = i < wanted.size() ? wanted[i] : QStringLiteral("<none>");
-        if (b.startsWith(QStringLiteral("== "))) run = b;
-        ASSERT_EQ(a.toStdString(), b.toStdString()) << run.toStdString() << ", line " << i + 1;
-    }
+    const QString text = asBefore(runs, QStringLiteral("summary_rows.txt"));
     // The fixture holds what it is meant to: rows of every kind.
     for (const char *kind : {"|P|", "|K|", "|T|", "|V|", "|Z|", "|D|", "|M|", "|R|", "|E|"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(kind))) << kind;
+}
+
+TEST_F(SummaryComparison, EqualKeysKeepTheirOrder) {
+    equalKeys();
+    std::vector<SummaryRun> runs;
+    for (const auto &[name, report] : {std::pair{"by accounts", SummaryReport::ByAccounts},
+                                       {"by documents", SummaryReport::ByDocuments},
+                                       {"totals only", SummaryReport::TotalsOnly}}) {
+        for (bool currency : {false, true})
+            runs.push_back({std::string("both, ") + name + (currency ? ", in currency" : ""),
+                            [report = report, currency](DebtSummaryParams &p) {
+                                p.bothSides = true;
+                                p.report = report;
+                                p.documentCurrency = currency;
+                            }});
+    }
+    runs.push_back({"both, advances, by documents", [](DebtSummaryParams &p) {
+                        p.bothSides = true;
+                        p.content = SummaryContent::Advances;
+                        p.report = SummaryReport::ByDocuments;
+                    }});
+    runs.push_back({"suppliers, split balances, by documents", [](DebtSummaryParams &p) {
+                        p.buyers = false;
+                        p.splitBalances = true;
+                        p.report = SummaryReport::ByDocuments;
+                    }});
+    runs.push_back({"buyers, whole year", [](DebtSummaryParams &p) {
+                        p.periodFrom = QStringLiteral("2024.01.01");
+                        p.periodTo = QStringLiteral("2024.12.31");
+                    }});
+    const QString text = asBefore(runs, QStringLiteral("summary_equal_keys.txt"));
+    // The ties are there: the lines of one invoice and account, each its own row.
+    for (const char *row : {"|21|2024.02.10|2|5000|", "|S-1|2024.02.10|4|6000|", "|71|2024.01.20|2||"})
+        EXPECT_GE(text.count(QString::fromLatin1(row)), 2) << row;
 }
 
 }  // namespace
