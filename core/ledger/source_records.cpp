@@ -7,7 +7,12 @@
 #include "core/rounding.h"
 #include "core/row_lock_wait.h"
 #include "ddf/names.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
+
+#include <QList>
 
 #include <cmath>
 
@@ -35,6 +40,44 @@ void removeSourceRange(db::Table &t) {
     while (!t.eof()) {
         holdSourceRecord(t);
         t.remove();
+    }
+}
+
+void removeRangeAtOnce(db::Table &t, const std::function<void(db::Table &)> &hold) {
+    if (!db::inTransaction()) {
+        t.first();
+        while (!t.eof()) {
+            hold(t);
+            t.remove();
+        }
+        return;
+    }
+    // The transaction keeps every record lock taken by the walk until it
+    // ends, as a removal one by one would have.
+    QList<qint64> rids;
+    for (t.first(); !t.eof(); t.next()) {
+        hold(t);
+        rids << t.bookmark().rid;
+    }
+    if (rids.isEmpty())
+        return;
+    // Statements of one shape whatever the rows, so the engine keeps the
+    // one prepared: a run of row ids at a time, the places left over null.
+    constexpr int kRun = 64;
+    QString places = QStringLiteral("?");
+    for (int i = 1; i < kRun; ++i)
+        places += QStringLiteral(",?");
+    db::Query q(t.folder());
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE _rid IN (%2)")
+                  .arg(db::Folder::sqlName(t.folder(), t.tableName()), places));
+    for (qsizetype at = 0; at < rids.size(); at += kRun) {
+        for (int i = 0; i < kRun; ++i) {
+            if (at + i < rids.size())
+                q.bindInteger(i + 1, rids[at + i]);
+            else
+                q.bindNull(i + 1);
+        }
+        q.exec();
     }
 }
 

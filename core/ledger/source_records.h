@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -24,6 +25,13 @@ void clearSourceMark(db::Table &t, const char *field);
 
 // Removes every record of the table's current range, waiting for each.
 void removeSourceRange(db::Table &t);
+
+// Removes every record of the table's current range, each held for the write
+// by `hold` first (it throws when the record stays held by another station).
+// Inside a write transaction the held records then go by one statement (no
+// cursor re-read after each one); outside one, record by record. The cursor
+// is not to be read afterwards.
+void removeRangeAtOnce(db::Table &t, const std::function<void(db::Table &)> &hold);
 
 // Shows the engine error that ended such a write: a record still held as its
 // own text, any other one translated.

@@ -60,7 +60,7 @@ void prRemoveRange(const QString &folder, const char *table, int number) {
     db::Table t(folder, prL(table));
     t.open();
     t.setRange({number}, {number});
-    core::removeSourceRange(t);
+    core::removeRangeAtOnce(t, [](db::Table &row) { core::holdSourceRecord(row); });
 }
 
 void prRemoveKey(const QString &folder, const char *table, int number) {
@@ -208,11 +208,16 @@ void prCheck(PurchaseReturnModel &m, core::Checks &c, PrChecked &out) {
     {
         db::Table codes(folder, prL(ddf::pvm::table_));
         codes.open(db::OpenMode::ReadOnly);
-        for (const PurchaseReturnLine &l : rows)
-            if (l.Kodas != 0 && l.Pvm != 0 && !codes.findKey({l.Pvm})) {
+        // Each VAT code looked up once, however many rows carry it.
+        QSet<int> known;
+        for (const PurchaseReturnLine &l : rows) {
+            if (l.Kodas == 0 || l.Pvm == 0 || known.contains(l.Pvm)) continue;
+            if (!codes.findKey({l.Pvm})) {
                 c.refuse(core::Ask::refusal(7, QString::number(l.Pvm)));
                 return;
             }
+            known.insert(l.Pvm);
+        }
     }
     if (m.mode == ReturnMode::ByInvoice) {
         db::Table invoices(folder, prL(ddf::pirkim1::table_));

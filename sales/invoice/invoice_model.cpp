@@ -28,6 +28,7 @@
 #include "sales/invoice/stock_issue.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QList>
 #include <QSet>
 
@@ -685,7 +686,7 @@ void InvoiceModel::LoadLines() {
     QHash<int, core::CurrentGoodsRecord> goods;
     for (const LineRow &r : rows)
         if (r.Kodas != 0 && !goods.contains(r.Kodas))
-            if (const auto g = look.findGoodsItem(r.Kodas)) goods.insert(r.Kodas, *g);
+            if (const auto g = GoodsLookupBatch::goodsItem(look, dataFolder_, r.Kodas)) goods.insert(r.Kodas, *g);
     for (LineRow &r : rows) {
         const auto g = goods.constFind(r.Kodas);
         if (g != goods.constEnd()) {
@@ -1038,11 +1039,16 @@ bool InvoiceModel::Pasalinti(const core::Answers &answers, const std::function<v
 }
 
 void InvoiceModel::reconfirm(int invoice, const core::Answers &answers, const std::function<void()> &beforeCommit) {
+    // Each goods item is read once for the showing and the save's checks.
+    const GoodsLookupBatch goodsOnce;
     header.FaktNr = invoice;
     copy = false;
     if (!ShowInvoice()) throw SaveAbort(QStringLiteral("Faktūros Nr. %1 nėra!").arg(invoice));
     confirmed = true;
     changed = true;
+    // No window shows the invoice after the save.
+    showAfterSave = false;
+    const auto shownAgain = qScopeGuard([this] { showAfterSave = true; });
     if (SaveInvoiceBody(*this, answers, beforeCommit) == SaveOutcome::Stopped)
         throw SaveAbort(saveInterruptedText());
 }

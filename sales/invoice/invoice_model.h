@@ -312,6 +312,9 @@ public:
     // Only the buyer department of a posted invoice was changed: the save
     // writes that alone.
     bool buyerDepartmentOnly = false;
+    // False while the re-confirm saves without a window: the save does not
+    // show the invoice again after its commit.
+    bool showAfterSave = true;
     // The surcharge/discount edit; LoadLines fills it from the first line
     // when it is empty.
     QString surchargeEdit;

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
+#include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
@@ -135,11 +136,9 @@ void svRemoveRange(const QString &folder, const char *table, int invoice) {
     db::Table t(folder, svT(table));
     t.open();
     t.setRange({invoice}, {invoice});
-    t.first();
-    while (!t.eof()) {
-        if (core::WaitForRecordUnlock(t)) throw EZemiauSavik(recordLockedText());
-        t.remove();
-    }
+    core::removeRangeAtOnce(t, [](db::Table &row) {
+        if (core::WaitForRecordHold(row)) throw EZemiauSavik(recordLockedText());
+    });
 }
 
 // The numbering kept with a new invoice's save, inside its transaction:
@@ -837,10 +836,12 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
     m.copy = false;
     // The window keeps the lines as saved (a line without goods, written
     // nowhere, too); only merged lines are read back from the table.
-    if (merged)
-        m.ShowInvoice();
-    else
-        m.ShowInvoice(&lines);
+    if (m.showAfterSave) {
+        if (merged)
+            m.ShowInvoice();
+        else
+            m.ShowInvoice(&lines);
+    }
     m.isNew = false;
     m.changed = false;
     return SaveOutcome::Saved;

@@ -1,6 +1,7 @@
 #include "sales/invoice/stock_issue.h"
 
 #include "core/company_settings.h"
+#include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
@@ -8,7 +9,9 @@
 #include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace sales {
 
@@ -235,9 +238,16 @@ void DropStockLinks(const QString &dataFolder, int invoice) {
     db::Table links(dataFolder, QString::fromLatin1(ddf::pard4::table_));
     links.open();
     links.setRange({invoice}, {invoice});
-    links.first();
-    while (!links.eof())
-        links.remove();
+    // As a removal of each link would: a link another station holds is
+    // tried again for a moment, then the save fails.
+    core::removeRangeAtOnce(links, [](db::Table &row) {
+        for (int waited = 0; !row.holdRecordForWrite(); waited += 10) {
+            if (waited >= 250)
+                throw db::DbError(db::ErrorCode::RecordLocked,
+                                  QStringLiteral("The record of %1 is locked by another user").arg(row.tableName()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
 }
 
 }  // namespace sales
