@@ -3,7 +3,10 @@
 // settlement act and every advance return of a side, added row by row to the
 // client's rows as the document table's indexes find them again.
 //
-// Each document family is one statement ordered by client (a stream); the
+// Each document family is one statement ordered by client (a stream): run
+// by the engine range by range of clients, or, over most of a side's
+// invoices, read once with its table walked in its own order and ordered
+// here (SortedRows), rows of equal order terms as the engine gave them. The
 // clients are collected one after the other, every side's collectors in
 // their order for each, so that a client's rows never wait on another
 // client's. A row is only ever found again among its own client's rows, so
@@ -17,11 +20,20 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
+#include "core/big_buffer.h"
+
+#include <QByteArray>
 #include <QStringList>
+#include <QVariant>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace debts {
 
@@ -210,7 +222,195 @@ std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray>
 
 namespace {
 
-// One statement read in client order; column 0 is the client.
+// A statement's rows read whole at once in the order the engine finds them
+// cheapest (its first table walked in its own order: no client index walked
+// and no row fetched by its id for each entry), packed, then put in the
+// statement's order here. The first `keys` columns are that order, compared
+// as SQLite's ORDER BY compares them (null, numbers, texts by their bytes,
+// blobs); rows of equal keys stay as read.
+class SortedRows {
+public:
+    // Short texts (the most) keep a 16-bit length, longer ones a 32-bit one.
+    enum Tag : char { Null, Int, Int32, Real, Text, Blob, ShortText };
+    struct Cell {
+        Tag tag = Null;
+        const char *p = nullptr;  // the payload
+        quint32 len = 0;          // of a Text or Blob
+    };
+    SortedRows() = default;
+    SortedRows(const SortedRows &) = delete;
+    SortedRows &operator=(const SortedRows &) = delete;
+    ~SortedRows() { clear(); }
+
+    void clear() {
+        for (const auto &[b, size] : blocks_) core::bigUnmap(b, size);
+        blocks_.clear();
+        used_ = room_ = 0;
+        rows_.clear();
+        rows_.shrink_to_fit();
+    }
+    // Reads q (executed, standing on its first row) to its end.
+    void read(db::Query &q, int keys) {
+        keys_ = keys;
+        columns_ = q.fieldCount();
+        for (; !q.eof(); q.next()) {
+            row_.clear();
+            for (int c = 0; c < columns_; ++c) put(q, c);
+            rows_.push_back(keep(row_));
+        }
+        std::stable_sort(rows_.begin(), rows_.end(),
+                         [this](const char *a, const char *b) { return compareKeys(a, b) < 0; });
+    }
+    size_t size() const { return rows_.size(); }
+    int columns() const { return columns_; }
+    // An Int's or Int32's value; a Real's.
+    static qint64 integer(const Cell &c) {
+        if (c.tag == Int32) {
+            qint32 x;
+            std::memcpy(&x, c.p, sizeof x);
+            return x;
+        }
+        qint64 x;
+        std::memcpy(&x, c.p, sizeof x);
+        return x;
+    }
+    static double real(const Cell &c) {
+        double x;
+        std::memcpy(&x, c.p, sizeof x);
+        return x;
+    }
+    // The cells of row i.
+    void cells(size_t i, std::vector<Cell> &out) const {
+        out.resize(size_t(columns_));
+        const char *p = rows_[i];
+        for (Cell &c : out) p = take(p, c);
+    }
+
+private:
+    static constexpr size_t kBlock = size_t(2) << 20;
+
+    void put(db::Query &q, int c) {
+        switch (q.kind(c)) {
+            case db::Query::Kind::Null: row_.push_back(char(Null)); break;
+            case db::Query::Kind::Integer: {
+                const qint64 v = q.integer(c);
+                if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+                    const qint32 x = qint32(v);
+                    row_.push_back(char(Int32));
+                    row_.append(reinterpret_cast<const char *>(&x), sizeof x);
+                } else {
+                    row_.push_back(char(Int));
+                    row_.append(reinterpret_cast<const char *>(&v), sizeof v);
+                }
+                break;
+            }
+            case db::Query::Kind::Real: {
+                const double v = q.real(c);
+                row_.push_back(char(Real));
+                row_.append(reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case db::Query::Kind::Text:
+            case db::Query::Kind::Blob: {
+                const QByteArrayView bytes = q.utf8(c);
+                const bool text = q.kind(c) == db::Query::Kind::Text;
+                if (text && bytes.size() < 0xffff) {
+                    const quint16 n = quint16(bytes.size());
+                    row_.push_back(char(ShortText));
+                    row_.append(reinterpret_cast<const char *>(&n), sizeof n);
+                } else {
+                    const quint32 n = quint32(bytes.size());
+                    row_.push_back(char(text ? Text : Blob));
+                    row_.append(reinterpret_cast<const char *>(&n), sizeof n);
+                }
+                row_.append(bytes.data(), size_t(bytes.size()));
+                break;
+            }
+        }
+    }
+    static const char *take(const char *p, Cell &c) {
+        c.tag = Tag(*p++);
+        c.p = p;
+        c.len = 0;
+        switch (c.tag) {
+            case Int:
+            case Real: return p + 8;
+            case Int32: return p + 4;
+            case ShortText: {
+                quint16 n;
+                std::memcpy(&n, p, sizeof n);
+                c.tag = Text;
+                c.len = n;
+                c.p = p + sizeof n;
+                return c.p + c.len;
+            }
+            case Text:
+            case Blob:
+                std::memcpy(&c.len, p, sizeof c.len);
+                c.p = p + sizeof c.len;
+                return c.p + c.len;
+            default: return p;
+        }
+    }
+    static int rank(Tag t) {
+        switch (t) {
+            case Null: return 0;
+            case Text: return 2;
+            case Blob: return 3;
+            default: return 1;
+        }
+    }
+    static int compare(const Cell &a, const Cell &b) {
+        const int ra = rank(a.tag), rb = rank(b.tag);
+        if (ra != rb) return ra < rb ? -1 : 1;
+        if (ra == 0) return 0;
+        if (ra == 1) {
+            if (a.tag != Real && b.tag != Real) {
+                const qint64 x = integer(a), y = integer(b);
+                return x < y ? -1 : (x > y ? 1 : 0);
+            }
+            const long double x = a.tag == Real ? real(a) : (long double)integer(a);
+            const long double y = b.tag == Real ? real(b) : (long double)integer(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const int c = std::memcmp(a.p, b.p, std::min(a.len, b.len));
+        if (c) return c;
+        return a.len < b.len ? -1 : (a.len > b.len ? 1 : 0);
+    }
+    int compareKeys(const char *a, const char *b) const {
+        Cell x, y;
+        for (int k = 0; k < keys_; ++k) {
+            a = take(a, x);
+            b = take(b, y);
+            if (const int c = compare(x, y)) return c;
+        }
+        return 0;
+    }
+    // The row copied into the blocks (a row larger than a block gets its own).
+    const char *keep(const std::string &row) {
+        if (row.size() > room_ - used_) {
+            const size_t size = std::max(kBlock, row.size());
+            blocks_.push_back({static_cast<char *>(core::bigMap(size)), size});
+            used_ = 0;
+            room_ = size;
+        }
+        char *at = blocks_.back().first + used_;
+        std::memcpy(at, row.data(), row.size());
+        used_ += row.size();
+        return at;
+    }
+
+    int keys_ = 0;
+    int columns_ = 0;
+    std::string row_;
+    std::vector<std::pair<char *, size_t>> blocks_;
+    size_t used_ = 0, room_ = 0;
+    core::BigVector<const char *> rows_;
+};
+
+// One statement read in client order; column 0 is the client. Either run
+// by the engine in that order for each range of clients, or read whole once
+// and ordered here (sorted): a range then only sets where the rows end.
 class Stream {
 public:
     // The statement and its binds, run again for each range of clients.
@@ -224,9 +424,33 @@ public:
         bind_ = std::move(bind);
         atEnd_ = true;
     }
-    // Runs the statement (its binds read the range of clients in force).
-    void run() {
+    // The statement read whole at the first range: its first `keys` columns
+    // are its order (see SortedRows), the client the first after them.
+    void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys) {
+        define(folder, sql, std::move(bind));
+        q_->setBuffered(false);
+        sorted_ = std::make_unique<SortedRows>();
+        keys_ = keys;
+        loaded_ = false;
+    }
+    // Runs the statement (its binds read the range of clients in force);
+    // sorted, the rows end after client `to`.
+    void run(qint64 to) {
         if (!q_) return;
+        if (sorted_) {
+            if (!loaded_) {
+                bind_(*q_);
+                q_->exec();
+                sorted_->read(*q_, keys_);
+                q_->close();
+                loaded_ = true;
+                at_ = 0;
+                settle();
+            }
+            to_ = to;
+            atEnd_ = at_ >= sorted_->size() || client() > to_;
+            return;
+        }
         bind_(*q_);
         q_->exec();
         atEnd_ = q_->eof();
@@ -235,31 +459,49 @@ public:
     qint64 client() const { return i(0); }
     // At a row of the client.
     bool at(qint64 c) const { return !atEnd() && client() == c; }
-    QVariant v(int i) const { return q_->value(i); }
+    QVariant v(int i) const {
+        if (!sorted_) return q_->value(i);
+        const SortedRows::Cell &c = cell(i);
+        switch (c.tag) {
+            case SortedRows::Int:
+            case SortedRows::Int32: return QVariant(integerOf(c));
+            case SortedRows::Real: return QVariant(realOf(c));
+            case SortedRows::Text: return QVariant(QString::fromUtf8(c.p, qsizetype(c.len)));
+            case SortedRows::Blob: return QVariant(QByteArray(c.p, qsizetype(c.len)));
+            default: return QVariant();
+        }
+    }
     // The stored kinds read without a QVariant; any other through one, as before.
     QString s(int i) const {
-        switch (q_->kind(i)) {
+        switch (kind(i)) {
             case db::Query::Kind::Null: return QString();
-            case db::Query::Kind::Text: return QString::fromUtf8(q_->utf8(i));
-            default: return q_->value(i).toString();
+            case db::Query::Kind::Text: return sorted_ ? QString::fromUtf8(cell(i).p, qsizetype(cell(i).len))
+                                                       : QString::fromUtf8(q_->utf8(i));
+            default: return v(i).toString();
         }
     }
     QString t(int i) const { return s(i).trimmed(); }
     double d(int i) const {
         bool ok = false;
-        const double x = q_->real(i, &ok);
-        return ok || q_->kind(i) == db::Query::Kind::Null ? x : q_->value(i).toDouble();
+        const double x = real(i, &ok);
+        return ok || kind(i) == db::Query::Kind::Null ? x : v(i).toDouble();
     }
     qint64 i(int i) const {
         bool ok = false;
-        const qint64 x = q_->integer(i, &ok);
-        return ok || q_->kind(i) == db::Query::Kind::Null ? x : q_->value(i).toLongLong();
+        const qint64 x = integer(i, &ok);
+        return ok || kind(i) == db::Query::Kind::Null ? x : v(i).toLongLong();
     }
-    bool null(int i) const { return q_->kind(i) == db::Query::Kind::Null; }
+    bool null(int i) const { return kind(i) == db::Query::Kind::Null; }
     void next() {
+        ++read_;
+        if (sorted_) {
+            ++at_;
+            settle();
+            atEnd_ = at_ >= sorted_->size() || client() > to_;
+            return;
+        }
         q_->next();
         atEnd_ = q_->eof();
-        ++read_;
     }
     qint64 read() const { return read_; }
     // Moves past the rows of clients before c.
@@ -268,20 +510,65 @@ public:
     }
 
 private:
+    const SortedRows::Cell &cell(int i) const { return cells_[size_t(keys_ + i)]; }
+    static qint64 integerOf(const SortedRows::Cell &c) { return SortedRows::integer(c); }
+    static double realOf(const SortedRows::Cell &c) { return SortedRows::real(c); }
+    db::Query::Kind kind(int i) const {
+        if (!sorted_) return q_->kind(i);
+        switch (cell(i).tag) {
+            case SortedRows::Int:
+            case SortedRows::Int32: return db::Query::Kind::Integer;
+            case SortedRows::Real: return db::Query::Kind::Real;
+            case SortedRows::Text: return db::Query::Kind::Text;
+            case SortedRows::Blob: return db::Query::Kind::Blob;
+            default: return db::Query::Kind::Null;
+        }
+    }
+    // As db::Query: an Integer's value; a Real's or an Integer's as a double.
+    qint64 integer(int i, bool *ok) const {
+        if (!sorted_) return q_->integer(i, ok);
+        const SortedRows::Cell &c = cell(i);
+        *ok = c.tag == SortedRows::Int || c.tag == SortedRows::Int32;
+        return *ok ? integerOf(c) : 0;
+    }
+    double real(int i, bool *ok) const {
+        if (!sorted_) return q_->real(i, ok);
+        const SortedRows::Cell &c = cell(i);
+        *ok = c.tag == SortedRows::Real || c.tag == SortedRows::Int || c.tag == SortedRows::Int32;
+        if (!*ok) return 0;
+        return c.tag == SortedRows::Real ? realOf(c) : double(integerOf(c));
+    }
+    // The current row's cells, decoded once a row.
+    void settle() {
+        if (at_ < sorted_->size())
+            sorted_->cells(at_, cells_);
+        else
+            sorted_->clear();  // read through: its memory goes back at once
+    }
+
     std::unique_ptr<db::Query> q_;
     std::function<void(db::Query &)> bind_;
     bool atEnd_ = true;
     qint64 read_ = 0;
+    std::unique_ptr<SortedRows> sorted_;
+    int keys_ = 0;
+    bool loaded_ = false;
+    size_t at_ = 0;
+    qint64 to_ = 0;
+    std::vector<SortedRows::Cell> cells_;
 };
 
 QString selectList(const QStringList &columns) { return columns.join(QStringLiteral(", ")); }
 
 // The order of a receipt's or payment's lines (their table's key).
+const QStringList kSettlingLineOrder = {QStringLiteral("Mbud"),    QStringLiteral("Pnum"),
+                                        QStringLiteral("Gkodas"),  QStringLiteral("FaktNr"),
+                                        QStringLiteral("Projekt"), QStringLiteral("Objekt")};
+
 QString settlingLineOrder(const db::SqlTable &l) {
-    return QStringList{l.field(QStringLiteral("Mbud")), l.field(QStringLiteral("Pnum")), l.field(QStringLiteral("Gkodas")),
-                       l.field(QStringLiteral("FaktNr")), l.field(QStringLiteral("Projekt")),
-                       l.field(QStringLiteral("Objekt"))}
-        .join(QStringLiteral(", "));
+    QStringList order;
+    for (const QString &f : kSettlingLineOrder) order << l.field(f);
+    return order.join(QStringLiteral(", "));
 }
 
 constexpr char kRateRevaluation[] = "Kurso pasikeit.";
@@ -341,6 +628,11 @@ struct ActItem {
 
 struct Collector::Side {
     bool buyers = true;
+    // The side's invoice headers in the client range, and whether they are
+    // most of the table: the big statements then walk their tables whole in
+    // their own order (see SortedRows) instead of the client index.
+    qint64 inRange = 0;
+    bool walk = false;
     Stream headers, lines, returns, usages, payments, refunds;
     QMap<qint64, std::vector<ActItem>> acts;
 };
@@ -574,7 +866,47 @@ enum F {
 
 }  // namespace
 
-QString settlingDocumentsSql(const QString &data, bool buyers) {
+namespace {
+
+// A statement over a first table and its joins, in an order: either as the
+// engine runs it in that order, or read whole with the table walked in its
+// own order and ordered after (walked: the order's terms, then `ties`, lead
+// the columns; see SortedRows).
+struct OrderedSelect {
+    QStringList columns;
+    QString first;  // the first table's from()
+    QString joins;
+    QString where;
+    QStringList order;
+
+    QString ordered() const {
+        return QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 ORDER BY %5")
+            .arg(selectList(columns), first, joins, where, order.join(QStringLiteral(", ")));
+    }
+    QString walked(const QStringList &ties) const {
+        return QStringLiteral("SELECT %1 FROM %2 NOT INDEXED %3 WHERE %4")
+            .arg(selectList(order + ties + columns), first, joins, where);
+    }
+};
+
+// The binary key columns of the fields of the table's primary index that the
+// order does not name, in the index's order: walking that index the engine
+// gave rows of equal terms in that order. Nullopt when the index is not a
+// plain ascending one of binary keys (such an order is left to the engine).
+std::optional<QStringList> primaryRest(const db::SqlTable &t, const QStringList &named) {
+    const db::IndexDef *primary = t.def().primary();
+    if (!primary || primary->caseInsensitive || primary->descending) return std::nullopt;
+    QStringList rest;
+    for (const QString &f : primary->fields) {
+        if (named.contains(f, Qt::CaseInsensitive)) continue;
+        const QString key = t.binaryKey(f);
+        if (key.isEmpty()) return std::nullopt;
+        rest << key;
+    }
+    return rest;
+}
+
+OrderedSelect settlingDocuments(const QString &data, bool buyers) {
     const bool b = buyers;
     const db::SqlTable sh(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
     const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
@@ -585,30 +917,37 @@ QString settlingDocumentsSql(const QString &data, bool buyers) {
     const QString invoiceNumber = n(b ? ddf::pard1::FaktNr : ddf::pirkim1::FaktNr);
     const QString contract = k1.field(n(b ? ddf::pard1::Sutartis : ddf::pirkim1::Sutartis));
     const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
+    // The text is read only of a contract (the collector reads it only then).
     const QString contractText =
-        QStringLiteral("(SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1)")
+        QStringLiteral("CASE WHEN %6 <> 0 THEN (SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1) END")
             .arg(k.field(n(ddf::sutart1::SutNumeris)), k.from(),
                  k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), b ? QStringLiteral("0") : QStringLiteral("1")),
-                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)));
-    const QString lineOrder = settlingLineOrder(sl);
-    QStringList c;
-    c << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
-      << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
-      << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
-      << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
-      << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
-      << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
-      << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText;
-    return QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 LEFT JOIN %7 ON %8 WHERE %9 AND %10 = 'T' "
-                          "AND %11 <= :end ORDER BY %12, %13, %14, %15")
-        .arg(selectList(c), sh.from(), sl.from(),
-             sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))), mb.from(),
-             mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))), k1.from(),
-             k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))),
-             sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")))
-        .arg(sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")), sh.key(QStringLiteral("Tpkodas")),
-             sh.field(QStringLiteral("Mdata")), sh.field(QStringLiteral("Mnum")), lineOrder);
+                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)),
+                 contract);
+    OrderedSelect st;
+    st.columns << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
+               << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
+               << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
+               << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
+               << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
+               << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
+               << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText;
+    st.first = sh.from();
+    st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6")
+                   .arg(sl.from(), sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))),
+                        mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))),
+                        k1.from(), k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
+    st.where = QStringLiteral("%1 AND %2 = 'T' AND %3 <= :end")
+                   .arg(sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
+                        sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")));
+    st.order << sh.key(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mdata")) << sh.field(QStringLiteral("Mnum"));
+    for (const QString &f : kSettlingLineOrder) st.order << sl.field(f);
+    return st;
 }
+
+}  // namespace
+
+QString settlingDocumentsSql(const QString &data, bool buyers) { return settlingDocuments(data, buyers).ordered(); }
 
 void Collector::Impl::openSide(Side &s) {
     const QString data = p.dataFolder;
@@ -624,7 +963,28 @@ void Collector::Impl::openSide(Side &s) {
                                                    QStringLiteral(":c2")),
                                          h.field(n(b ? P1::TPoz : B1::TPoz)), h.field(n(b ? P1::OData : B1::OData)));
     const QString clientKey = h.key(n(b ? P1::TpKodas : B1::TpKodas));
-    auto bindHeader = [this](db::Query &q) { bindRange(q); };
+    // A statement in its order: read whole and ordered here when ties says
+    // how rows of equal terms came (see primaryRest), else run by the engine
+    // for each range. more binds what else the statement asks.
+    auto defineStream = [this, &data, &s](Stream &stream, const OrderedSelect &st, const std::optional<QStringList> &ties,
+                                      std::function<void(db::Query &)> more) {
+        if (ties && s.walk) {
+            stream.defineSorted(
+                data, st.walked(*ties),
+                [this, more](db::Query &q) {
+                    q.bind(QStringLiteral("c1"), clients.from);
+                    q.bind(QStringLiteral("c2"), clients.to);
+                    q.bind(QStringLiteral("end"), p.periodTo);
+                    if (more) more(q);
+                },
+                int(st.order.size() + ties->size()));
+        } else {
+            stream.define(data, st.ordered(), [this, more](db::Query &q) {
+                bindRange(q);
+                if (more) more(q);
+            });
+        }
+    };
     // The contract's own number text of a contract of the side.
     auto contractText = [&](const QString &contract) {
         const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
@@ -670,14 +1030,17 @@ void Collector::Impl::openSide(Side &s) {
                                 k.key(n(ddf::pirkim1::FaktNr)));
         }
         c[hContract] = contract;
-        c[hContractText] = contractText(contract);
+        // The text is read only of a contract (the collector reads it only
+        // then): without the guard every header looked its contract up.
+        c[hContractText] = QStringLiteral("CASE WHEN %1 <> 0 THEN %2 END").arg(contract, contractText(contract));
         if (b) {
             const db::SqlTable g(data, n(P1::table_), QStringLiteral("g"));
             const db::SqlTable gm(data, n(ddf::Mter::table_), QStringLiteral("gm"));
-            c[hReturnedTermKind] = QStringLiteral("(SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5)")
+            c[hReturnedTermKind] = QStringLiteral("CASE WHEN %6 IS NOT NULL THEN (SELECT %1 FROM %2 JOIN %3 ON %4 WHERE %5) END")
                                        .arg(gm.field(n(ddf::Mter::Tipas)), g.from(), gm.from(),
                                             gm.where(n(ddf::Mter::Kodas), QStringLiteral("="), g.field(n(P1::MTerm))),
-                                            g.where(n(P1::FaktNr), QStringLiteral("="), f(P1::GrazFaktura)));
+                                            g.where(n(P1::FaktNr), QStringLiteral("="), f(P1::GrazFaktura)),
+                                            f(P1::GrazFaktura));
             c[hSupplierReturnDate] = QStringLiteral("NULL");
         } else {
             c[hReturnedTermKind] = QStringLiteral("NULL");
@@ -691,27 +1054,32 @@ void Collector::Impl::openSide(Side &s) {
                          o.where(n(B1::TpKodas), QStringLiteral("="), f(B1::TpKodas)), o.key(n(B1::TFaktNr)),
                          h.key(n(B1::TFaktNr)), o.field(n(B1::MTerm)), f(B1::MTerm), o.key(n(B1::FaktNr)));
         }
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 LEFT JOIN %3 ON %4 WHERE %5 ORDER BY %6, %7, %8")
-                                .arg(selectList(c), h.from(), m.from(),
-                                     m.where(n(ddf::Mter::Kodas), QStringLiteral("="), f(b ? P1::MTerm : B1::MTerm)),
-                                     headerWhere, clientKey, f(b ? P1::FaktD : B1::FaktD), f(b ? P1::FaktNr : B1::FaktNr));
-        s.headers.define(data, sql, bindHeader);
+        OrderedSelect st;
+        st.columns = c;
+        st.first = h.from();
+        st.joins = QStringLiteral("LEFT JOIN %1 ON %2")
+                       .arg(m.from(), m.where(n(ddf::Mter::Kodas), QStringLiteral("="), f(b ? P1::MTerm : B1::MTerm)));
+        st.where = headerWhere;
+        st.order << clientKey << f(b ? P1::FaktD : B1::FaktD) << f(b ? P1::FaktNr : B1::FaktNr);
+        // The invoice number is unique: the order is whole.
+        defineStream(s.headers, st, QStringList(), {});
     }
     if (!currencyMode) {
         // The account lines of the invoices of the period.
         const db::SqlTable l(data, n(b ? ddf::pard3::table_ : ddf::pirknyg2::table_), QStringLiteral("l"));
         const QString lf = n(b ? ddf::pard3::FaktNr : ddf::pirknyg2::Faktnr);
-        const QString sql =
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 JOIN %8 ON %9 WHERE %10 AND %11 >= :start "
-                           "ORDER BY %12, %2, %13")
-                .arg(h.field(n(b ? P1::TpKodas : B1::TpKodas)), l.field(lf), l.field(QStringLiteral("Bsask")),
-                     l.field(QStringLiteral("Sapoz")), l.field(QStringLiteral("Suma")), l.field(QStringLiteral("Otipas")),
-                     h.from(), l.from(), l.where(lf, QStringLiteral("="), h.field(n(b ? P1::FaktNr : B1::FaktNr))))
-                .arg(headerWhere, h.field(n(b ? P1::OData : B1::OData)), clientKey, l.field(QStringLiteral("Bsask")));
-        s.lines.define(data, sql, [this](db::Query &q) {
-            bindRange(q);
-            q.bind(QStringLiteral("start"), p.periodFrom);
-        });
+        OrderedSelect st;
+        st.columns << h.field(n(b ? P1::TpKodas : B1::TpKodas)) << l.field(lf) << l.field(QStringLiteral("Bsask"))
+                   << l.field(QStringLiteral("Sapoz")) << l.field(QStringLiteral("Suma")) << l.field(QStringLiteral("Otipas"));
+        st.first = h.from();
+        st.joins = QStringLiteral("JOIN %1 ON %2")
+                       .arg(l.from(), l.where(lf, QStringLiteral("="), h.field(n(b ? P1::FaktNr : B1::FaktNr))));
+        st.where = QStringLiteral("%1 AND %2 >= :start").arg(headerWhere, h.field(n(b ? P1::OData : B1::OData)));
+        st.order << clientKey << l.field(lf) << l.field(QStringLiteral("Bsask"));
+        // Lines of one invoice and account came in the order of the line
+        // table's key.
+        defineStream(s.lines, st, primaryRest(l, {lf, QStringLiteral("Bsask")}),
+                     [this](db::Query &q) { q.bind(QStringLiteral("start"), p.periodFrom); });
     }
     if (b) {
         // The lines of the return invoices before the period.
@@ -782,32 +1150,36 @@ void Collector::Impl::openSide(Side &s) {
     {
         // The settling documents: receipts of buyers, payments of suppliers.
         const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
-        const QString sql = settlingDocumentsSql(data, b);
-        s.payments.define(data, sql, bindHeader);
+        const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+        // Lines alike but for what the order leaves out came in the order of
+        // the line table's key.
+        defineStream(s.payments, settlingDocuments(data, b),
+                     primaryRest(sl, QStringList{QStringLiteral("Mnum")} + kSettlingLineOrder), {});
 
         // Advance returns: payments to buyers, receipts from suppliers.
         const QString rHeaders = n(b ? ddf::mok1::table_ : ddf::ipl1::table_);
         const QString rLines = n(b ? ddf::mok2::table_ : ddf::ipl2::table_);
         const db::SqlTable rh(data, rHeaders, QStringLiteral("h"));
         const db::SqlTable rl(data, rLines, QStringLiteral("l"));
-        const QString rOrder = settlingLineOrder(rl);
-        QStringList r;
-        r << rh.field(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum")) << rh.field(QStringLiteral("Mdata"))
-          << rh.field(QStringLiteral("Pnum")) << mb.field(n(ddf::mokejim::bsask)) << rl.field(QStringLiteral("TfaktNr"))
-          << rl.field(QStringLiteral("Faktd")) << rl.field(QStringLiteral("Bsask")) << rl.field(QStringLiteral("Pkodas"))
-          << rl.field(QStringLiteral("Suma")) << rl.field(QStringLiteral("VSuma")) << rl.field(QStringLiteral("KursoSask"))
-          << rl.field(QStringLiteral("KursoPasikeit"));
-        const QString rsql =
-            QStringLiteral("SELECT %1 FROM %2 JOIN %3 ON %4 LEFT JOIN %5 ON %6 WHERE %7 AND %8 = 'T' AND %9 = 2 AND "
-                           "%10 <= :end AND %11 = 'G' ORDER BY %12, %13, %14")
-                .arg(selectList(r), rh.from(), rl.from(),
-                     rl.where(QStringLiteral("Mnum"), QStringLiteral("="), rh.field(QStringLiteral("Mnum"))), mb.from(),
-                     mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), rh.field(QStringLiteral("Mbud"))),
-                     rh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
-                     rh.field(QStringLiteral("Tpoz")), rh.field(QStringLiteral("Avans")))
-                .arg(rh.field(QStringLiteral("Mdata")), rl.field(QStringLiteral("Mpoz")), rh.key(QStringLiteral("Tpkodas")),
-                     rh.field(QStringLiteral("Mnum")), rOrder);
-        s.refunds.define(data, rsql, bindHeader);
+        OrderedSelect st;
+        st.columns << rh.field(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum"))
+                   << rh.field(QStringLiteral("Mdata")) << rh.field(QStringLiteral("Pnum"))
+                   << mb.field(n(ddf::mokejim::bsask)) << rl.field(QStringLiteral("TfaktNr"))
+                   << rl.field(QStringLiteral("Faktd")) << rl.field(QStringLiteral("Bsask"))
+                   << rl.field(QStringLiteral("Pkodas")) << rl.field(QStringLiteral("Suma"))
+                   << rl.field(QStringLiteral("VSuma")) << rl.field(QStringLiteral("KursoSask"))
+                   << rl.field(QStringLiteral("KursoPasikeit"));
+        st.first = rh.from();
+        st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4")
+                       .arg(rl.from(), rl.where(QStringLiteral("Mnum"), QStringLiteral("="), rh.field(QStringLiteral("Mnum"))),
+                            mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), rh.field(QStringLiteral("Mbud"))));
+        st.where = QStringLiteral("%1 AND %2 = 'T' AND %3 = 2 AND %4 <= :end AND %5 = 'G'")
+                       .arg(rh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
+                            rh.field(QStringLiteral("Tpoz")), rh.field(QStringLiteral("Avans")),
+                            rh.field(QStringLiteral("Mdata")), rl.field(QStringLiteral("Mpoz")));
+        st.order << rh.key(QStringLiteral("Tpkodas")) << rh.field(QStringLiteral("Mnum"));
+        for (const QString &f : kSettlingLineOrder) st.order << rl.field(f);
+        defineStream(s.refunds, st, primaryRest(rl, QStringList{QStringLiteral("Mnum")} + kSettlingLineOrder), {});
     }
 }
 
@@ -1277,16 +1649,10 @@ Collector::~Collector() = default;
 
 void Collector::start() {
     const bool sides[2] = {d_->p.buyers, !d_->p.buyers};
+    d_->total = 0;
     for (int i = 0; i < (d_->p.bothSides ? 2 : 1); ++i) {
         auto s = std::make_unique<Side>();
         s->buyers = sides[i];
-        d_->openSide(*s);
-        if (d_->p.content != SummaryContent::Advances) d_->loadActs(*s);
-        d_->sides.push_back(std::move(s));
-    }
-    // The headers of the sides are the most of what is read.
-    d_->total = 0;
-    for (const auto &s : d_->sides) {
         const db::SqlTable h(d_->p.dataFolder, n(s->buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_),
                              QStringLiteral("h"));
         // The index's key column alone: the count reads no row of the table.
@@ -1296,7 +1662,14 @@ void Collector::start() {
         q.bind(QStringLiteral("c1"), d_->clients.from);
         q.bind(QStringLiteral("c2"), d_->clients.to);
         q.exec();
-        d_->total += q.value(0).toLongLong();
+        s->inRange = q.value(0).toLongLong();
+        // Against the rows ever added (the last row id: no walk of the table).
+        q.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(h.addedOrder(), h.from()));
+        s->walk = s->inRange > 0 && s->inRange * 2 >= q.value(0).toLongLong();
+        d_->total += s->inRange;
+        d_->openSide(*s);
+        if (d_->p.content != SummaryContent::Advances) d_->loadActs(*s);
+        d_->sides.push_back(std::move(s));
     }
 }
 
@@ -1342,7 +1715,7 @@ bool Collector::nextRange() {
     r.done = !end;
     r.started = true;
     for (const auto &s : d_->sides)
-        for (Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds}) st->run();
+        for (Stream *st : {&s->headers, &s->lines, &s->returns, &s->usages, &s->payments, &s->refunds}) st->run(r.to);
     return true;
 }
 

@@ -311,18 +311,26 @@ TEST_F(Summary, TheLedgerHandOffRewritesItsTwoRows) {
     EXPECT_DOUBLE_EQ(t.field("DebLikutis").asFloat(), 242);
 }
 
+// Over all clients the invoice, receipt and payment headers are walked
+// whole in their tables' order (most of each table is read); over a few
+// clients every statement reads through an index.
 TEST_F(Summary, EveryStatementReadsThroughAnIndex) {
     example();
-    testsupport::QueryPlanCheck plans(dataFolder());
-    for (bool both : {false, true}) {
-        DebtSummaryParams p = params();
-        p.bothSides = both;
-        p.accountRange = QStringLiteral("2410");
-        DebtSummary s(p);
-        ASSERT_TRUE(s.build());
+    for (const char *clients : {"", "102"}) {
+        SCOPED_TRACE(clients);
+        const QStringList walked = *clients ? QStringList() : QStringList{"pard1", "pirknyg1", "ipl1", "mok1"};
+        testsupport::QueryPlanCheck plans(dataFolder(), walked);
+        for (bool both : {false, true}) {
+            DebtSummaryParams p = params();
+            p.bothSides = both;
+            p.accountRange = QStringLiteral("2410");
+            p.clientRange = QString::fromLatin1(clients);
+            DebtSummary s(p);
+            ASSERT_TRUE(s.build());
+        }
+        EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        EXPECT_GT(plans.statements(), 10);
     }
-    EXPECT_THAT(plans.violations(), testing::IsEmpty());
-    EXPECT_GT(plans.statements(), 10);
 }
 
 TEST(SummaryRanges, EndsAndDefaults) {
