@@ -94,6 +94,7 @@ struct LotEngine::Impl {
     db::Table walk;  // reads: its index and range change with every walk
     db::Table edit;  // writes: a lot found by its row
     std::optional<db::RowIdWriter> rows;  // writes: a lot read before, by its row
+    std::optional<LotsLeftAtPrice> left;  // reads: the lots at a price with something left
 
     double quantity(double v) const { return core::RoundToDecimals(f.quantityDecimals, v); }
     double price(double v) const { return core::RoundToDecimals(f.priceDecimals, v); }
@@ -485,9 +486,13 @@ struct IssueWalk {
     }
 
     // Visits the lots the kind looks at, in its order, until visit says stop
-    // or the need is met.
+    // or the need is met. By a chosen price, with `left` available, the lots
+    // with nothing left are left out by one statement (none of them serves)
+    // and each other lot is read by its row from `byRow` (the walk when not
+    // given).
     void forEachCandidate(db::Table &walk, const std::function<bool()> &done,
-                          const std::function<bool(const Lot &)> &visit) const {
+                          const std::function<bool(const Lot &)> &visit, LotsLeftAtPrice *left = nullptr,
+                          db::Table *byRow = nullptr) const {
         if (done())
             return;
         if (r.openOnly) {
@@ -512,6 +517,24 @@ struct IssueWalk {
         }
         // By a chosen price: every lot whose cost reads as the price, used up
         // or not, as the price order gives them.
+        if (left && left->available()) {
+            // Half what the kind passes over: only lots it passes over go.
+            const QList<qint64> rows =
+                left->rowsAtPrice(q.department, q.goods, chosen, f.priceDecimals, r.passBelow / 2);
+            db::Table &t = byRow ? *byRow : walk;
+            if (!byRow)
+                walk.setRange({}, {});  // each lot by its row: one look-up
+            const LotReader read(t);
+            for (const qint64 rid : rows) {
+                if (done())
+                    break;
+                if (!t.gotoBookmark(db::Bookmark{rid}))
+                    continue;  // gone meanwhile
+                if (!visit(read.at()))
+                    break;
+            }
+            return;
+        }
         RangeLotsAtPrice(walk, q.department, q.goods, chosen, f.priceDecimals);
         const LotReader read(walk);
         for (walk.first(); !walk.eof(); walk.next()) {
@@ -593,14 +616,17 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
         return !part;
     };
 
-    w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take);
+    if (!r.openOnly && !d->left)
+        d->left.emplace(d->folder);
+    w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take, d->left ? &*d->left : nullptr,
+                       &d->edit);
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;
 }
 
 IssueResult PreviewIssue(db::Table &lots, const IssueRequest &q, const Formats &formats,
-                         const std::function<void(const Portion &)> &portion) {
+                         const std::function<void(const Portion &)> &portion, LotsLeftAtPrice *left) {
     const IssueWalk w(q, formats);
     IssueResult res;
     double need = q.quantity;
@@ -614,13 +640,13 @@ IssueResult PreviewIssue(db::Table &lots, const IssueRequest &q, const Formats &
         if (portion)
             portion(p);
         return !part;
-    });
+    }, left);
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;
 }
 
-QList<Lot> ServingLots(db::Table &lots, const IssueRequest &q, const Formats &formats) {
+QList<Lot> ServingLots(db::Table &lots, const IssueRequest &q, const Formats &formats, LotsLeftAtPrice *left) {
     IssueRequest all = q;
     all.quantity = 0;
     const IssueWalk w(all, formats);
@@ -629,7 +655,7 @@ QList<Lot> ServingLots(db::Table &lots, const IssueRequest &q, const Formats &fo
         if (w.serves(lot))
             out.append(lot);
         return true;
-    });
+    }, left);
     return out;
 }
 

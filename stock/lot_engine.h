@@ -134,14 +134,18 @@ enum class PriceGiveBack {
     Movement,  // in cost order; lots issued less than 0.00009 passed over
 };
 
+class LotsLeftAtPrice;
+
 // What an issue would take from the lots as they stand, without writing or
 // waiting: the same lots, order, tolerances and costs. The write-off form
-// shows a line's amount from it. `lots` is an open lot cursor.
+// shows a line's amount from it. `lots` is an open lot cursor; with `left`
+// a by-price walk reads only the lots with something left.
 IssueResult PreviewIssue(db::Table &lots, const IssueRequest &request, const Formats &formats,
-                         const std::function<void(const Portion &)> &portion = {});
+                         const std::function<void(const Portion &)> &portion = {}, LotsLeftAtPrice *left = nullptr);
 // Every lot the request's kind would issue from (its price, date and
 // remaining-quantity tests), in the kind's order; the quantity is ignored.
-QList<Lot> ServingLots(db::Table &lots, const IssueRequest &request, const Formats &formats);
+QList<Lot> ServingLots(db::Table &lots, const IssueRequest &request, const Formats &formats,
+                       LotsLeftAtPrice *left = nullptr);
 // A lot's remaining quantity as the request's kind reads it.
 double RemainingAsIssued(const IssueRequest &request, const Lot &lot, const Formats &formats);
 

@@ -140,12 +140,65 @@ void RangeLots(db::Table &lots, int department, int goods, LotOrder order, doubl
     }
 }
 
+namespace {
+// A cost reads as the price within half a unit of its last decimal; the band
+// is a little wider, the caller compares the written costs.
+double priceBand(int priceDecimals) { return 0.5 * std::pow(10.0, -std::max(0, priceDecimals)) * 1.000001; }
+}  // namespace
+
 void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, int priceDecimals) {
-    // A cost reads as the price within half a unit of its last decimal; the
-    // band is a little wider, the caller compares the written costs.
-    const double half = 0.5 * std::pow(10.0, -std::max(0, priceDecimals)) * 1.000001;
+    const double half = priceBand(priceDecimals);
     useIndex(lots, QStringLiteral("Pkodas;Prkodas;Kaina;Data"));
     lots.setRange({department, goods, price - half}, {department, goods, price + half});
+}
+
+struct LotsLeftAtPrice::Impl {
+    db::Query q;
+    bool available = false;
+    explicit Impl(const QString &folder) : q(folder) {}
+};
+
+LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique<Impl>(dataFolder)) {
+    const db::SqlTable j(dataFolder, LotTable(), QStringLiteral("j"));
+    const auto name = [](const char *n) { return QString::fromLatin1(n); };
+    const QString k0 = j.binaryKey(name(PrekJud::Pkodas)), k1 = j.binaryKey(name(PrekJud::PrKodas)),
+                  cost = j.binaryKey(name(PrekJud::Kaina)), date = j.binaryKey(name(PrekJud::Data));
+    if (k0.isEmpty() || k1.isEmpty() || cost.isEmpty() || date.isEmpty())
+        return;
+    // The index by department, goods, cost and date gives the range and the
+    // walk's order (its ties by row id); SQLite tests the two quantities on
+    // each row it reads there and hands back only the row ids that pass,
+    // not whole rows. A blank quantity keeps the lot: the walk judges it.
+    d->q.prepare(QStringLiteral("SELECT j._rid FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 >= ?3 AND %4 <= ?4 "
+                                "AND (%5 IS NULL OR %6 IS NULL OR abs(%5 - %6) > ?5) ORDER BY %4, %7, j._rid")
+                     .arg(j.from(), k0, k1, cost, j.field(name(PrekJud::Kiekis)), j.field(name(PrekJud::PardKie)),
+                          date));
+    d->available = true;
+}
+
+LotsLeftAtPrice::~LotsLeftAtPrice() = default;
+
+bool LotsLeftAtPrice::available() const { return d->available; }
+
+QList<qint64> LotsLeftAtPrice::rows(int department, int goods, double low, double high, double nothing) {
+    QList<qint64> out;
+    if (!d->available)
+        return out;
+    db::Query &q = d->q;
+    q.bindInteger(1, department);
+    q.bindInteger(2, goods);
+    q.bindReal(3, low);
+    q.bindReal(4, high);
+    q.bindReal(5, nothing);
+    // Read to the end: the statement is reset, kept prepared for the next.
+    for (q.exec(); !q.eof(); q.next())
+        out.append(q.integer(0));
+    return out;
+}
+
+QList<qint64> LotsLeftAtPrice::rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing) {
+    const double half = priceBand(priceDecimals);
+    return rows(department, goods, price - half, price + half, nothing);
 }
 
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {

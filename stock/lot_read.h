@@ -29,6 +29,31 @@ void RangeLots(db::Table &lots, int department, int goods, LotOrder order, doubl
 // then date): the lots a by-price issue looks at, also those stored a little
 // below the price.
 void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, int priceDecimals);
+// The lots RangeLotsAtPrice gives, in its order (cost, date, order of
+// writing), less those with nothing left: received and issued both filled in
+// and within `nothing` of each other. One prepared statement on the index by
+// cost and date: SQLite tests the quantities as it reads each row, and the
+// walk reads only the lots that pass by their row, not every used-up lot of
+// a long history through a cursor. A flagged lot with a trace left is kept.
+// available() is false only for a lot table without those key columns.
+class LotsLeftAtPrice {
+public:
+    explicit LotsLeftAtPrice(const QString &dataFolder);
+    ~LotsLeftAtPrice();
+    LotsLeftAtPrice(const LotsLeftAtPrice &) = delete;
+    LotsLeftAtPrice &operator=(const LotsLeftAtPrice &) = delete;
+
+    bool available() const;
+    // Row ids (Bookmark::rid) of the lots of (department, goods) whose cost
+    // lies from `low` to `high`.
+    QList<qint64> rows(int department, int goods, double low, double high, double nothing);
+    // The same band as RangeLotsAtPrice's.
+    QList<qint64> rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 // Narrows an open lot cursor to the lots of one goods item in the departments
 // from..to (index Prkodas;Pkodas;Data), used-up lots included.
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo);

@@ -275,9 +275,33 @@ void MovementModel::lineAmount(MovementLine &row) {
         const QString byPrice = QStringLiteral("Pkodas;Prkodas;Kaina;Data");
         if (lots.indexFields().join(u';').compare(byPrice, Qt::CaseInsensitive) != 0)
             lots.setIndexFields(byPrice);
-        lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});
+        // Those with something left only (a lot with less than the 0.00001
+        // passed over below is not read through the cursor).
+        LotsLeftAtPrice &left = reads_->lotsLeft();
+        QList<qint64> rows;
+        if (left.available()) {
+            rows = left.rows(senderCode(), row.Kodas, p - 0.00001, p + 0.00001, 0.000005);
+            lots.setRange({}, {});
+        } else {
+            lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});
+        }
         const LotReader read(lots);
-        for (lots.first(); !lots.eof() && rest >= 0.00001; lots.next()) {
+        qsizetype next = 0;
+        // Each lot of the list by its row, or the range's in turn.
+        const auto step = [&]() -> bool {
+            if (!left.available()) {
+                if (next++ == 0)
+                    lots.first();
+                else
+                    lots.next();
+                return !lots.eof();
+            }
+            while (next < rows.size())
+                if (lots.gotoBookmark(db::Bookmark{rows.at(next++)}))
+                    return true;
+            return false;
+        };
+        while (rest >= 0.00001 && step()) {
             const Lot lot = read.at();
             const double remaining = lot.Kiekis - lot.Pardkie;
             if (std::abs(lot.Kaina - p) > 0.00001 || std::abs(remaining) <= 0.00001)

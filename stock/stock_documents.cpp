@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "stock/lot_read.h"
 
 namespace stock {
 
@@ -141,6 +142,12 @@ db::Table &KeptReads::table(const QString &name) {
         t = std::move(opened);
     }
     return *t;
+}
+
+LotsLeftAtPrice &KeptReads::lotsLeft() {
+    if (!lotsLeft_)
+        lotsLeft_ = std::make_unique<LotsLeftAtPrice>(folder_);
+    return *lotsLeft_;
 }
 
 core::ReferenceLookups &KeptReads::lookups() {

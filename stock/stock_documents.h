@@ -26,6 +26,8 @@ struct TableDef;
 
 namespace stock {
 
+class LotsLeftAtPrice;
+
 // ENeraLikucio: a line cannot be issued, a lot stays locked or a code is
 // wrong. Thrown inside a save's transaction, it rolls the save back.
 class ENeraLikucio : public std::runtime_error {
@@ -104,11 +106,14 @@ public:
     KeptReads &operator=(const KeptReads &) = delete;
     db::Table &table(const QString &name);
     core::ReferenceLookups &lookups();
+    // The lots at a price with something left, read on their index.
+    LotsLeftAtPrice &lotsLeft();
 
 private:
     QString folder_;
     QHash<QString, std::shared_ptr<db::Table>> tables_;
     std::unique_ptr<core::ReferenceLookups> lookups_;
+    std::unique_ptr<LotsLeftAtPrice> lotsLeft_;
 };
 
 // The work tables of one document window: each instance has tables of its

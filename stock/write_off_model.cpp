@@ -914,7 +914,7 @@ void WriteOffModel::balanceOf(WriteOffLine &line, bool leaveOut) {
     double balance = 0, value = 0;
     std::optional<Origin> origin;
     std::unique_ptr<LotOrigins> origins;
-    for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
+    for (const Lot &lot : ServingLots(lots, q, f_.lots, &reads_->lotsLeft())) {
         balance += RemainingAsIssued(q, lot, f_.lots);
         value += lot.Suma - lot.PardSum;
         if (projects && !origin) {
@@ -958,7 +958,7 @@ void WriteOffModel::LineAmount(int nr) {
         db::Table &lots = reads_->table(LotTable());
         amount = PreviewIssue(lots, {IssueKind::WriteOffAtPrice, departmentCode(), row->Kodas, row->Kiekis, date,
                                      row->Kaina},
-                              f_.lots)
+                              f_.lots, {}, &reads_->lotsLeft())
                      .cost;
     }
     row->Suma = round2(amount);

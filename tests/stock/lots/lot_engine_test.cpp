@@ -8,10 +8,16 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/query_plan.h"
+#include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +565,107 @@ TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
     EXPECT_DOUBLE_EQ(open[3].Pardkie, 0);
     EXPECT_DOUBLE_EQ(open[3].PardSum, 0);
     EXPECT_EQ(names(view.openLots(2, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("E"));
+}
+
+// The lots a by-price issue looks at, read through the statement that leaves
+// out those with nothing left and through the cursor over every lot at the
+// price: the same lots serve in the same order (ties of cost and date in the
+// order of writing), a flagged lot with a trace above what the kind passes
+// over still serves, blanks are judged as read.
+TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) {
+    const QString table = stock::LotTable();
+    // Written in this order; each name's remainder in the comment.
+    put({"A", 1, "2024.03.01", 5, 2.00, 10.00, 5, 10.00, 1});              // 0, flagged
+    put({"B", 1, "2024.03.01", 4, 2.00, 8.00, 3.999995, 7.99, 1});         // 0.000005, flagged
+    put({"C", 1, "2024.03.01", 3, 2.00, 6.00});                            // 3: after B though smaller
+    put({"E", 1, "2024.03.02", 2, 1.999, 4.00});                           // 2, reads 2.00
+    testsupport::InsertRow(dataFolder(), table,
+                           {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, kGoods},
+                            {ddf::PrekJud::Data, QStringLiteral("2024.03.02")}, {ddf::PrekJud::Dtipas, 1},
+                            {ddf::PrekJud::Dnum, docOf("F")}, {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kaina, 2.00}});
+    testsupport::InsertRow(dataFolder(), table,
+                           {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, kGoods},
+                            {ddf::PrekJud::Data, QStringLiteral("2024.03.02")}, {ddf::PrekJud::Dtipas, 1},
+                            {ddf::PrekJud::Dnum, docOf("M")}, {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kiekis, 1.5},
+                            {ddf::PrekJud::Kaina, 2.00}, {ddf::PrekJud::Suma, 3.00}});  // F blank: 0; M: 1.5
+    put({"G", 1, "2024.03.03", 1, 2.00, 2.00, 0.9999992, 2.00, 1});        // 0.0000008, flagged
+    put({"H", 1, "2024.03.03", 1, 2.00, 2.00, 0.99999905, 2.00, 1});       // 0.00000095, flagged
+    put({"N", 1, "2024.03.03", 1, 2.00, 2.00, 0.9999997, 2.00, 1});        // 0.0000003, flagged
+    put({"I", 1, "2024.03.04", 2, 2.00, 4.00, 3, 6.00});                   // -1: issued beyond
+    put({"J", 1, "2024.03.01", 5, 2.40, 12.00});                           // another price
+    put({"K", 1, "2024.03.06", 5, 2.00, 10.00});                           // after the date
+    put({"L", 2, "2024.03.01", 5, 2.00, 10.00});                           // another department
+    auto names = [](const QList<stock::Lot> &lots) {
+        QString s;
+        for (const stock::Lot &l : lots)
+            s += QChar('A' + l.Dnum - 1);
+        return s;
+    };
+    const stock::Formats f = stock::Formats::company();
+    struct Case {
+        IssueKind kind;
+        const char *serving;
+        QList<Taken> taken;  // of 6 at 2.00
+    };
+    // 6: E whole 4.00, B's trace at its 0.01 left, C whole 6.00, then
+    // 0.999995 of M at 2.00.
+    const QList<Taken> six{{"E", 2, 4.00}, {"B", 0.000005, 0.01}, {"C", 3, 6.00}, {"M", 0.999995, 2.00}};
+    const Case cases[] = {{IssueKind::WriteOffAtPrice, "EBCMI", six}, {IssueKind::MovementAtPrice, "EBCMHI", six}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        const stock::IssueRequest all{c.kind, 1, kGoods, 0, QStringLiteral("2024.03.05"), 2.00};
+        const stock::IssueRequest q{c.kind, 1, kGoods, 6, QStringLiteral("2024.03.05"), 2.00};
+        QMap<bool, QList<Taken>> previewed;
+        QList<Taken> issued;
+        stock::LotsLeftAtPrice left(dataFolder());
+        EXPECT_TRUE(left.available());
+        for (const bool leftOut : {true, false}) {
+            SCOPED_TRACE(leftOut ? "used-up lots left out" : "every lot in turn");
+            db::Table t(dataFolder(), table);
+            t.open(db::OpenMode::ReadOnly);
+            EXPECT_EQ(names(stock::ServingLots(t, all, f, leftOut ? &left : nullptr)), QString::fromLatin1(c.serving));
+            stock::PreviewIssue(
+                t, q, f,
+                [&](const stock::Portion &p) {
+                    previewed[leftOut].append({QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost});
+                },
+                leftOut ? &left : nullptr);
+        }
+        db::Transaction tx;
+        const stock::IssueResult r = issue(q, &issued);
+        EXPECT_NEAR(r.rest, 0, 1e-12);
+        tx.rollback();
+        EXPECT_EQ(previewed[true], six);
+        EXPECT_EQ(previewed[false], six);
+        EXPECT_EQ(issued, six);
+    }
+
+    // SQLite finds the range and the order on the index by cost and date.
+    QString sql;
+    db::setQueryPrepareHook([&](const QString &prepared) {
+        if (prepared.contains(QLatin1String("abs(")))
+            sql = prepared;
+    });
+    { stock::LotsLeftAtPrice left(dataFolder()); }
+    db::setQueryPrepareHook({});
+    ASSERT_FALSE(sql.isEmpty());
+    db::Query plan(dataFolder());
+    const QList<db::TableRead> reads = db::tableReads(sql);
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_FALSE(reads[0].whole);
+    EXPECT_FALSE(reads[0].automaticIndex);
+    const QString used = reads[0].detail.section(QStringLiteral("USING INDEX "), 1).section(u' ', 0, 0);
+    ASSERT_FALSE(used.isEmpty()) << reads[0].detail.toStdString();
+    const QString schema = db::Folder::sqlName(dataFolder(), table).section(u'.', 0, 0);
+    plan.prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = ?1").arg(schema));
+    plan.bind(1, used);
+    plan.exec();
+    ASSERT_FALSE(plan.eof());
+    const db::SqlTable j(dataFolder(), table, QString());
+    const QString made = plan.value(0).toString();
+    EXPECT_TRUE(made.contains(j.binaryKey(QStringLiteral("Kaina")) + QStringLiteral(", ") + j.binaryKey(QStringLiteral("Data"))))
+        << made.toStdString();
+    plan.close();
 }
 
 }  // namespace
