@@ -412,9 +412,10 @@ struct Table::Impl : CursorWatch, ReadStream {
     // when it has a row (the cursor then stands on it).
     bool openSeek(int equal) {
         const bool narrow = live.narrow;
-        sqlite3_stmt *s = rawReader((narrow ? 200000 : 100000) + int(Mode::After) * 64 + equal,
-                                    keysetSql(Mode::After, equal, narrow));
         const Page *anchor = &live.anchor;
+        const bool bounded = boundsNext(Mode::After, anchor, 0, equal);
+        sqlite3_stmt *s = rawReader(seekSlot(Mode::After, equal, narrow, bounded),
+                                    keysetSql(Mode::After, equal, narrow, bounded));
         int b = 1;
         for (int i = 0; i < equal; ++i)
             anchor->bindKey(s, b++, 0, fieldCol(keyPos[i]), keyType(i));
@@ -422,6 +423,8 @@ struct Table::Impl : CursorWatch, ReadStream {
             anchor->bind(s, b++, 0, 0);
         else
             anchor->bindKey(s, b++, 0, fieldCol(keyPos[equal]), keyType(equal));
+        if (bounded)
+            bindValue(s, b++, rangeEnd[equal]);
         for (const QVariant &v : baseBinds)
             bindValue(s, b++, v);
         sqlite3_bind_int64(s, b, live.left);
@@ -989,8 +992,13 @@ struct Table::Impl : CursorWatch, ReadStream {
     // equal the anchor's and whose next one (the _rid after all key fields)
     // lies beyond it. Each is an index seek whose rows need no comparison of
     // their own (a row-value condition would cost a collation call per row).
-    QByteArray keysetSql(Mode m, int equal, bool narrow = false) {
-        const int ck = (narrow ? 200000 : 100000) + int(m) * 64 + equal;
+    // The statement slot of a keyset seek (its reader and its SQL text).
+    static int seekSlot(Mode m, int equal, bool narrow, bool bounded) {
+        return (narrow ? 200000 : 100000) + (bounded ? 300000 : 0) + int(m) * 64 + equal;
+    }
+
+    QByteArray keysetSql(Mode m, int equal, bool narrow = false, bool bounded = false) {
+        const int ck = seekSlot(m, equal, narrow, bounded);
         auto it = sqlCache.constFind(ck);
         if (it != sqlCache.constEnd())
             return *it;
@@ -1000,6 +1008,8 @@ struct Table::Impl : CursorWatch, ReadStream {
         const bool last = equal == nk();
         cond += (last ? QByteArray("_rid") : keyCols[equal]) +
                 (m == Mode::Before ? bwdOp(false) : fwdOp(m == Mode::AtOrAfter && last)) + '?';
+        if (bounded)
+            cond += " AND " + keyCols[equal] + (m == Mode::Before ? fwdOp(true) : bwdOp(true)) + '?';
         QByteArray sql = "SELECT " + (narrow ? narrowList : selectList) + " FROM " + from + " WHERE " + cond;
         if (!baseSql.isEmpty())
             sql += " AND " + baseSql;
@@ -1048,14 +1058,32 @@ struct Table::Impl : CursorWatch, ReadStream {
         return true;
     }
 
+    // Whether the anchor's leading `equal` key fields are the range bound's
+    // in the walk's direction: the range then bounds the seek's next key
+    // field by the bound's, which the seek says outright. SQLite bounds an
+    // index walk by a row value only from the index's first column, so
+    // without it a seek past a band of one field (the lots at a price
+    // between two costs) read every later row under the equal fields (all
+    // dearer lots of the goods item).
+    bool boundsNext(Mode m, const Page *anchor, int row, int equal) const {
+        const QVariantList &bound = m == Mode::Before ? rangeStart : rangeEnd;
+        if (equal >= nk() || equal >= bound.size())
+            return false;
+        for (int i = 0; i < equal; ++i)
+            if (!anchorKeyIs(anchor, row, i, bound[i]))
+                return false;
+        return true;
+    }
+
     // Up to limit rows next to the anchor in cursor order: the rows of the
     // anchor's whole key first, then those of ever shorter leading keys.
     int fetchKeyset(Mode m, Page *out, int limit, const Page *anchor, int anchorRow) {
         for (int equal = nk(); equal >= 0 && out->rows() < limit; --equal) {
             if (pastBound(m, anchor, anchorRow, equal))
                 break;
+            const bool bounded = boundsNext(m, anchor, anchorRow, equal);
             std::optional<Stmt> use;
-            reader(use, 100000 + int(m) * 64 + equal, keysetSql(m, equal));
+            reader(use, seekSlot(m, equal, false, bounded), keysetSql(m, equal, false, bounded));
             Stmt &st = *use;
             sqlite3_stmt *s = st.raw();
             int b = 1;
@@ -1065,6 +1093,8 @@ struct Table::Impl : CursorWatch, ReadStream {
                 anchor->bind(s, b++, anchorRow, 0);
             else
                 anchor->bindKey(s, b++, anchorRow, fieldCol(keyPos[equal]), keyType(equal));
+            if (bounded)
+                bindValue(s, b++, (m == Mode::Before ? rangeStart : rangeEnd)[equal]);
             for (const QVariant &v : baseBinds)
                 bindValue(s, b++, v);
             st.bindInt(b, limit - out->rows());

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1156,6 +1158,138 @@ TEST_F(TableTest, FixedLeadingKeysWalkOnlyTheirRange) {
         EXPECT_EQ(sum, wantSum);
         t.cancelRange();
     }
+}
+
+// A range whose last field is a band (the lots at a price between two
+// costs) walks exactly its rows in every direction and order, however many
+// rows of the same leading fields lie beyond the band; and a walk past the
+// band's end reads none of them (it costs what the walk of a band with
+// nothing after it costs).
+TEST_F(TableTest, BandsOfTheLastRangeFieldWalkOnlyTheirRows) {
+    db::TableDef def;
+    def.fields = {fieldDef("Pkodas", FieldType::Integer), fieldDef("Prkodas", FieldType::Integer),
+                  fieldDef("Kaina", FieldType::Number), fieldDef("Data", FieldType::Date),
+                  fieldDef("Pav", FieldType::Alpha, 4), fieldDef("N", FieldType::Integer)};
+    db::IndexDef dearFirst = secondaryIndex("Brangiausi", {"Pkodas", "Prkodas", "Kaina"});
+    dearFirst.descending = true;
+    def.indexes = {secondaryIndex("Kainos", {"Pkodas", "Prkodas", "Kaina", "Data"}), dearFirst,
+                   secondaryIndex("PavKaina", {"Pav", "Kaina"}, true)};
+    db::Folder::createTable(folder, "partijos", def);
+    struct Row {
+        int dep, goods;
+        double price;  // NaN: blank
+        int day, n;
+        QString name;
+    };
+    std::vector<Row> rows;
+    const auto priceOf = [](int goods, int i) {
+        // Goods 2: 700 lots at 1.75, 700 cheaper, the rest dearer or blank.
+        if (goods == 2 && i % 11 < 2)
+            return i % 11 == 0 ? 1.5 : 1.75;
+        if (i % 97 == 0)
+            return std::nan("");
+        return goods == 2 ? 2.0 + (i % 3) * 0.25 : 1.0 + (i % 7) * 0.25;
+    };
+    {
+        db::Table t(folder, "partijos");
+        t.open();
+        db::Transaction tx;
+        int n = 0;
+        for (int dep = 1; dep <= 2; ++dep)
+            for (int goods = 1; goods <= 3; ++goods)
+                for (int i = 0; i < (goods == 2 ? 7700 : 1400); ++i) {
+                    const Row r{dep, goods, priceOf(goods, i), (i * 7) % 300, n++,
+                                QStringList{"ab", "AB", "b", "", "Ab"}[i % 5]};
+                    t.appendRecord({r.dep, r.goods, std::isnan(r.price) ? QVariant() : QVariant(r.price),
+                                    QDate(2020, 1, 1).addDays(r.day), r.name.isEmpty() ? QVariant() : QVariant(r.name),
+                                    r.n});
+                    rows.push_back(r);
+                }
+        tx.commit();
+    }
+    // Blank prices order first; equal keys in the order the rows were added.
+    const auto price = [](const Row &r) { return std::isnan(r.price) ? -1e300 : r.price; };
+    const auto byPriceDate = [&](const Row &a, const Row &b) {
+        return std::make_tuple(a.dep, a.goods, price(a), a.day, a.n) < std::make_tuple(b.dep, b.goods, price(b), b.day, b.n);
+    };
+    const auto dearFirstOrder = [&](const Row &a, const Row &b) {
+        return std::make_tuple(b.dep, b.goods, price(b), b.n) < std::make_tuple(a.dep, a.goods, price(a), a.n);
+    };
+    const auto byName = [&](const Row &a, const Row &b) {
+        const QString x = a.name.toLower(), y = b.name.toLower();
+        return std::make_tuple(x, price(a), a.n) < std::make_tuple(y, price(b), b.n);
+    };
+    const auto inBand = [&](const Row &r, double lo, double hi) { return price(r) >= lo && price(r) <= hi; };
+    struct Case {
+        QString index;
+        QVariantList start, end;
+        std::function<bool(const Row &)> in;
+        std::function<bool(const Row &, const Row &)> order;
+    } cases[] = {
+        {"Kainos", {1, 2, 1.745}, {1, 2, 1.755}, [&](const Row &r) { return r.dep == 1 && r.goods == 2 && inBand(r, 1.745, 1.755); }, byPriceDate},
+        {"Kainos", {2, 2, QVariant()}, {2, 2, 1.5}, [&](const Row &r) { return r.dep == 2 && r.goods == 2 && price(r) <= 1.5; }, byPriceDate},
+        {"Kainos", {2, 3, 2.5}, {2, 3, 2.5}, [&](const Row &r) { return r.dep == 2 && r.goods == 3 && price(r) == 2.5; }, byPriceDate},
+        {"Kainos", {1, 2, 2.25}, {1, 3, 1.25}, [&](const Row &r) {
+             return r.dep == 1 && ((r.goods == 2 && price(r) >= 2.25) || (r.goods == 3 && price(r) <= 1.25));
+         }, byPriceDate},
+        {"Kainos", {1, 1, 1.25, QDate(2020, 2, 1)}, {1, 1, 1.5, QDate(2020, 3, 1)}, [&](const Row &r) {
+             const QDate d = QDate(2020, 1, 1).addDays(r.day);
+             return r.dep == 1 && r.goods == 1 &&
+                    ((price(r) == 1.25 && d >= QDate(2020, 2, 1)) || (price(r) == 1.5 && d <= QDate(2020, 3, 1)));
+         }, byPriceDate},
+        {"Brangiausi", {1, 2, 2.0}, {1, 2, 1.5}, [&](const Row &r) { return r.dep == 1 && r.goods == 2 && inBand(r, 1.5, 2.0); }, dearFirstOrder},
+        {"Brangiausi", {2, 1, 2.0}, {2, 1, QVariant()}, [&](const Row &r) { return r.dep == 2 && r.goods == 1 && price(r) <= 2.0; }, dearFirstOrder},
+        {"PavKaina", {"ab", 1.25}, {"AB", 1.75}, [&](const Row &r) { return r.name.toLower() == "ab" && inBand(r, 1.25, 1.75); }, byName},
+    };
+    db::Table t(folder, "partijos");
+    t.open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.index + u' ' + QString::number(c.start.size()) + u' ' + c.start.value(2).toString()).toStdString());
+        std::vector<Row> want;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(want), c.in);
+        std::sort(want.begin(), want.end(), c.order);
+        QList<qint64> expected;
+        for (const Row &r : want)
+            expected << r.n;
+        t.setIndex(c.index);
+        t.setRange(c.start, c.end);
+        QList<qint64> forward, backward;
+        for (t.first(); !t.eof(); t.next())
+            forward << t.field("N").asInteger();
+        for (t.last(); !t.bof(); t.prior())
+            backward.prepend(t.field("N").asInteger());
+        EXPECT_GT(expected.size(), 0);
+        EXPECT_EQ(forward, expected);
+        EXPECT_EQ(backward, expected);
+        EXPECT_EQ(t.recordCount(), expected.size());
+        t.cancelRange();
+    }
+
+    // Statements of the connection, their virtual machine steps since the
+    // last call.
+    const auto steps = [] {
+        qint64 n = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(Session::get().db(), nullptr); st;
+             st = sqlite3_next_stmt(Session::get().db(), st))
+            n += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 1);
+        return n;
+    };
+    // 700 lots of goods 2 at 1.75 with about 6,200 dearer ones after them,
+    // against the dearest lots of goods 3, the last of the index.
+    const auto walkBand = [&](int goods, double lo, double hi) {
+        t.setRange({2, goods, lo}, {2, goods, hi});
+        steps();
+        int n = 0;
+        for (t.first(); !t.eof(); t.next())
+            n += t.field("N").asInteger() >= 0;
+        return std::make_pair(n, steps());
+    };
+    t.setIndex("Kainos");
+    const auto [cheap, cheapSteps] = walkBand(2, 1.745, 1.755);
+    const auto [dearest, dearestSteps] = walkBand(3, 2.495, 2.505);
+    ASSERT_EQ(cheap, 700);
+    ASSERT_EQ(dearest, 198);  // two of the 200 are blank
+    EXPECT_LT(cheapSteps, dearestSteps * cheap / dearest * 3 / 2) << cheapSteps << " against " << dearestSteps;
 }
 
 }  // namespace
