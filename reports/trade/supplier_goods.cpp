@@ -167,6 +167,35 @@ struct PriceLine {
     double kaina = 0, quantity = 0, amount = 0, vat = 0, rate2 = 0;
 };
 
+// The sales lines of the numbers' range in the order the former look-up per
+// invoice gave them (number, goods, price, as added; no sort by the engine).
+void openPriceLines(db::Query &q, const QString &folder, int from, int to) {
+    const db::SqlTable l(folder, QLatin1String(ddf::pard2::table_), QStringLiteral("l"));
+    q.prepare(QStringLiteral("SELECT l.PrKodas, l.FaktNr, l.EilNr, l.Kaina, l.PrKiekis, l.PrSuma, l.PVMsuma, l.PVM FROM %1 "
+                             "WHERE %2 ORDER BY %3, %4, %5, %6")
+                  .arg(l.from(), l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
+                       l.key(QStringLiteral("FaktNr")), l.key(QStringLiteral("PrKodas")), l.key(QStringLiteral("Kaina")),
+                       l.addedOrder()));
+    q.bind(QStringLiteral("n1"), from);
+    q.bind(QStringLiteral("n2"), to);
+    q.exec();
+}
+enum PriceLineCol { plGoods, plFaktNr };
+// The line openPriceLines' query stands on; `rates` the VAT codes' second rates.
+PriceLine priceLineOf(const db::Query &q, const QHash<int, double> &rates) {
+    using engineorder::cellInt;
+    using engineorder::cellReal;
+    PriceLine pl;
+    pl.goods = cellInt(q, plGoods);
+    pl.eilNr = cellInt(q, 2);
+    pl.kaina = cellReal(q, 3);
+    pl.quantity = cellReal(q, 4);
+    pl.amount = cellReal(q, 5);
+    pl.vat = cellReal(q, 6);
+    if (q.kind(7) != db::Query::Kind::Null) pl.rate2 = rates.value(cellInt(q, 7), 0.0);
+    return pl;
+}
+
 struct Totals {
     double quantity = 0, sum = 0, vat = 0;
 };
@@ -186,6 +215,33 @@ private:
     bool readLinks(db::Query &q, core::WorkProgressScope &progress, qint64 invoices, const std::vector<int> &order);
     bool readApart(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
                    const std::vector<int> &order, bool groupByGoods);
+    // What a reading of the invoices and their links keeps while it reads.
+    struct Reading {
+        std::vector<engineorder::OrderRanks> ranks;  // by order column
+        engineorder::OrderRanks groups;
+        engineorder::TextPool pool;
+        engineorder::CodesMet codes;
+        std::vector<std::array<int, kOrderColumns>> headIds;  // by invoice: the ids of its order columns
+        std::vector<int> headGroups;                          // by invoice: its group
+        int noGoods = -1;                                     // the entry of the links without a goods code
+        // Under "Grupė": by the goods code's number its group order id and group.
+        std::vector<int> goodsOrder, goodsGroup, entryNumber;
+        size_t groupPlace = 0;
+        int nullOrder = -1, nullGroup = -1;
+        explicit Reading(size_t columns) : ranks(columns) {}
+    };
+    enum class Streamed { Done, Cancelled, Again };
+    Streamed streamItems(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
+                         const std::vector<int> &order, bool groupByGoods);
+    void forgetReading();
+    void walkEnd();
+    void groupText(int id, QString text);
+    bool readHeads(db::Query &heads, core::WorkProgressScope &progress, qint64 invoices, const std::vector<int> &order,
+                   bool groupByHead, Reading &r);
+    int goodsEntry(Reading &r, int goods, bool goodsNull);
+    void readGoods(Reading &r, const std::vector<int> &order, bool groupByGoods);
+    void blankGoodsGroup(Reading &r, int &orderId, int &group);
+    void goodsGroupOf(Reading &r, int goodsInfo, int &orderId, int &group);
     void readDepartments();
     void arrange(std::vector<engineorder::OrderRanks> &ranks);
     void byNumber(journalsql::Statement &st, const db::SqlTable &h);
@@ -288,15 +344,7 @@ void SupplierBuild::readPriceLines() {
     }
     const QHash<int, double> rates = engineorder::vatSecondRates(folder_);
     db::Query q(folder_);
-    const db::SqlTable l(folder_, QLatin1String(pard2::table_), QStringLiteral("l"));
-    q.prepare(QStringLiteral("SELECT l.PrKodas, l.FaktNr, l.EilNr, l.Kaina, l.PrKiekis, l.PrSuma, l.PVMsuma, l.PVM FROM %1 "
-                             "WHERE %2 ORDER BY %3, %4, %5, %6")
-                  .arg(l.from(), l.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
-                       l.key(QStringLiteral("FaktNr")), l.key(QStringLiteral("PrKodas")), l.key(QStringLiteral("Kaina")),
-                       l.addedOrder()));
-    q.bind(QStringLiteral("n1"), linkInvoices_.front().faktNr);
-    q.bind(QStringLiteral("n2"), linkInvoices_.back().faktNr);
-    q.exec();
+    openPriceLines(q, folder_, linkInvoices_.front().faktNr, linkInvoices_.back().faktNr);
     const auto faktNrOf = [&](size_t i) { return linkInvoices_[size_t(links_[i].invoice)].faktNr; };
     std::vector<PriceLine> lines;  // one invoice's
     int linesOf = 0;
@@ -312,53 +360,50 @@ void SupplierBuild::readPriceLines() {
         lines.clear();
     };
     for (; !q.eof(); q.next()) {
-        const int faktNr = cellInt(q, 1);
+        const int faktNr = cellInt(q, plFaktNr);
         if (!lines.empty() && faktNr != linesOf) {
             flush();
             if (at >= links_.size()) break;
         }
         linesOf = faktNr;
-        PriceLine pl;
-        pl.goods = cellInt(q, 0);
-        pl.eilNr = cellInt(q, 2);
-        pl.kaina = cellReal(q, 3);
-        pl.quantity = cellReal(q, 4);
-        pl.amount = cellReal(q, 5);
-        pl.vat = cellReal(q, 6);
-        if (q.kind(7) != db::Query::Kind::Null) pl.rate2 = rates.value(cellInt(q, 7), 0.0);
-        lines.push_back(pl);
+        lines.push_back(priceLineOf(q, rates));
     }
     if (!lines.empty()) flush();
     nothing(at, links_.size());
 }
 
-// Links [from, to) of one invoice against its lines: each line of the link's
-// goods (only the one it names, when it names one) adds the portion's
-// quantity, its value at the line's price and its share of the line's VAT.
+// A portion against its invoice's lines: each line of its goods (only the
+// one it names, when it names one) adds the portion's quantity, its value at
+// the line's price and its share of the line's VAT.
+void priceLink(const std::vector<PriceLine> &lines, int goods, bool hasLine, int eilNr2, int quantityDecimals,
+               double &quantity, double &amount, double &vat) {
+    const double portion = quantity;
+    double counted = 0, sum = 0, share = 0;
+    for (const PriceLine &pl : lines) {
+        if (pl.goods != goods) continue;
+        // A link that names its line counts against that line only.
+        if (hasLine && pl.eilNr != eilNr2) continue;
+        if (pl.rate2 != 0) {
+            // A VAT-inclusive line: the portion's share of its net amount and VAT.
+            const double part = pl.quantity != 0 ? portion / pl.quantity : 0;
+            sum += (pl.amount - pl.vat) * part;
+            share += pl.vat * part;
+        } else {
+            sum += core::RoundToDecimals(quantityDecimals, pl.kaina * portion);
+            if (pl.quantity != 0) share += core::RoundToDecimals(2, pl.vat / pl.quantity * portion);
+        }
+        counted += portion;
+    }
+    quantity = counted;
+    amount = sum;
+    vat = share;
+}
+
+// Links [from, to) of one invoice against its lines.
 void SupplierBuild::priceLinks(const std::vector<PriceLine> &lines, size_t from, size_t to) {
-    const int qd = r_.quantityDecimals;
     for (size_t i = from; i < to; ++i) {
         StoredLink &l = links_[i];
-        const double portion = l.quantity;
-        double quantity = 0, sum = 0, vat = 0;
-        for (const PriceLine &pl : lines) {
-            if (pl.goods != l.goods) continue;
-            // A link that names its line counts against that line only.
-            if (l.hasLine && pl.eilNr != l.eilNr2) continue;
-            if (pl.rate2 != 0) {
-                // A VAT-inclusive line: the portion's share of its net amount and VAT.
-                const double share = pl.quantity != 0 ? portion / pl.quantity : 0;
-                sum += (pl.amount - pl.vat) * share;
-                vat += pl.vat * share;
-            } else {
-                sum += core::RoundToDecimals(qd, pl.kaina * portion);
-                if (pl.quantity != 0) vat += core::RoundToDecimals(2, pl.vat / pl.quantity * portion);
-            }
-            quantity += portion;
-        }
-        l.quantity = quantity;
-        l.amount = sum;
-        l.vat = vat;
+        priceLink(lines, l.goods, l.hasLine, l.eilNr2, r_.quantityDecimals, l.quantity, l.amount, l.vat);
     }
 }
 
@@ -453,6 +498,118 @@ void SupplierBuild::arrange(std::vector<engineorder::OrderRanks> &ranks) {
                                         [&](size_t n, size_t c) { return rank[c][size_t(links_[n].order[c])]; });
 }
 
+void SupplierBuild::groupText(int id, QString text) {
+    if (size_t(id) >= groupTexts_.size()) groupTexts_.push_back(std::move(text));
+}
+
+// The invoices passing the conditions (with their term and client), up the
+// numbers: each one's ids of the order columns it gives, and its group.
+bool SupplierBuild::readHeads(db::Query &heads, core::WorkProgressScope &progress, qint64 invoices,
+                              const std::vector<int> &order, bool groupByHead, Reading &r) {
+    using namespace engineorder;
+    linkInvoices_.reserve(size_t(invoices));
+    r.headIds.reserve(size_t(invoices));
+    for (qint64 n = 1; !heads.eof(); heads.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(linkInvoices_.size()), invoices))) return false;
+        LinkInvoice inv;
+        inv.faktNr = cellInt(heads, hFaktNr);
+        inv.date = cellText(heads, hDate, r.pool);
+        inv.isReturn = isReturnInvoice(cellText(heads, hTerm, r.pool), cellText(heads, hType, r.pool));
+        inv.buyer = cellText(heads, hBuyer, r.pool);
+        linkInvoices_.push_back(std::move(inv));
+        std::array<int, kOrderColumns> ids{};
+        for (size_t i = 0; i < order.size(); ++i) {
+            switch (order[i]) {
+            case lDate: ids[i] = r.ranks[i].id(heads, hDate); break;
+            case lFaktNr: ids[i] = r.ranks[i].id(heads, hFaktNr); break;
+            case lGroup:
+                if (groupByHead) ids[i] = r.ranks[i].id(heads, hGroup);
+                break;
+            default: break;
+            }
+        }
+        r.headIds.push_back(ids);
+        if (groupByHead) {
+            const int g = r.groups.id(heads, hGroup);
+            groupText(g, cellText(heads, hGroup, r.pool));
+            r.headGroups.push_back(g);
+        }
+    }
+    return true;
+}
+
+// A link's goods entry: one for the links without a goods code, the others
+// numbered as met (the goods read later fills them in).
+int SupplierBuild::goodsEntry(Reading &r, int goods, bool goodsNull) {
+    const auto added = [&] {
+        LinkGoods g;
+        g.name = QString().trimmed();
+        g.unit = QString().trimmed();
+        linkGoods_.push_back(std::move(g));
+        return int(linkGoods_.size()) - 1;
+    };
+    if (goodsNull) {
+        if (r.noGoods < 0) r.noGoods = added();
+        return r.noGoods;
+    }
+    const int number = r.codes.number(goods);
+    if (size_t(number) >= goodsEntries_.size()) goodsEntries_.push_back(added());
+    return goodsEntries_[size_t(number)];
+}
+
+// The goods items named, over the range of their codes; under "Grupė"
+// each one's group order id and group (blank for a code prekes.db lacks
+// and for the links without a code: see blankGoodsGroup).
+void SupplierBuild::readGoods(Reading &r, const std::vector<int> &order, bool groupByGoods) {
+    using namespace engineorder;
+    if (groupByGoods) {
+        r.goodsOrder.assign(size_t(r.codes.size()), -1);
+        r.goodsGroup.assign(size_t(r.codes.size()), -1);
+    }
+    const db::SqlTable g(folder_, QLatin1String(ddf::prekes::table_), QStringLiteral("prekes"));
+    r.codes.read(folder_,
+                 QStringLiteral("SELECT prekes.PrKodas, prekes.PrPav, prekes.Vienet, prekes.LNr FROM %1 WHERE %2")
+                     .arg(g.from(), g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))),
+                 [&](const db::Query &q, int number) {
+                     LinkGoods &info = linkGoods_[size_t(goodsEntries_[size_t(number)])];
+                     info.found = true;
+                     info.name = cellText(q, 1, r.pool).trimmed();
+                     info.unit = cellText(q, 2, r.pool).trimmed();
+                     if (!groupByGoods) return;
+                     for (size_t i = 0; i < order.size(); ++i)
+                         if (order[i] == lGroup) r.goodsOrder[size_t(number)] = r.ranks[i].id(q, 3);
+                     r.goodsGroup[size_t(number)] = r.groups.id(q, 3);
+                     groupText(r.goodsGroup[size_t(number)], cellText(q, 3, r.pool));
+                 });
+    if (!groupByGoods) return;
+    r.groupPlace = size_t(std::find(order.begin(), order.end(), int(lGroup)) - order.begin());
+    for (size_t i = 0; i < r.goodsOrder.size(); ++i)
+        if (r.goodsOrder[i] < 0) blankGoodsGroup(r, r.goodsOrder[i], r.goodsGroup[i]);
+    r.entryNumber.assign(linkGoods_.size(), -1);
+    for (size_t i = 0; i < goodsEntries_.size(); ++i) r.entryNumber[size_t(goodsEntries_[i])] = int(i);
+}
+
+// Under "Grupė" the group of a goods item without a row in prekes.db.
+void SupplierBuild::blankGoodsGroup(Reading &r, int &orderId, int &group) {
+    if (r.nullOrder < 0) {
+        r.nullOrder = r.ranks[r.groupPlace].nullId();
+        r.nullGroup = r.groups.nullId();
+        groupText(r.nullGroup, QString());
+    }
+    orderId = r.nullOrder;
+    group = r.nullGroup;
+}
+
+// Under "Grupė" a goods entry's group order id and group.
+void SupplierBuild::goodsGroupOf(Reading &r, int goodsInfo, int &orderId, int &group) {
+    const int number = r.entryNumber[size_t(goodsInfo)];
+    if (number < 0) blankGoodsGroup(r, orderId, group);
+    else {
+        orderId = r.goodsOrder[size_t(number)];
+        group = r.goodsGroup[size_t(number)];
+    }
+}
+
 // The invoices passing the conditions (with their term and client) and the
 // links of their numbers' range walked apart, both up the numbers, and
 // merged; the goods items met read once over the range of their codes.
@@ -460,49 +617,12 @@ void SupplierBuild::arrange(std::vector<engineorder::OrderRanks> &ranks) {
 bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProgressScope &progress, qint64 invoices,
                               const std::vector<int> &order, bool groupByGoods) {
     using namespace engineorder;
-    std::vector<OrderRanks> ranks(order.size());
-    OrderRanks groups;
-    TextPool pool;
-    const auto groupText = [&](int id, QString text) {
-        if (size_t(id) >= groupTexts_.size()) groupTexts_.push_back(std::move(text));
-    };
-    // Each invoice's ids of the order columns it gives, and its group.
-    std::vector<std::array<int, kOrderColumns>> headIds;
-    std::vector<int> headGroups;
-    linkInvoices_.reserve(size_t(invoices));
-    headIds.reserve(size_t(invoices));
+    Reading r(order.size());
     const bool groupByHead = !groupByGoods && grouped_;
-    for (qint64 n = 1; !heads.eof(); heads.next(), ++n) {
-        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(linkInvoices_.size()), invoices))) return false;
-        LinkInvoice inv;
-        inv.faktNr = cellInt(heads, hFaktNr);
-        inv.date = cellText(heads, hDate, pool);
-        inv.isReturn = isReturnInvoice(cellText(heads, hTerm, pool), cellText(heads, hType, pool));
-        inv.buyer = cellText(heads, hBuyer, pool);
-        linkInvoices_.push_back(std::move(inv));
-        std::array<int, kOrderColumns> ids{};
-        for (size_t i = 0; i < order.size(); ++i) {
-            switch (order[i]) {
-            case lDate: ids[i] = ranks[i].id(heads, hDate); break;
-            case lFaktNr: ids[i] = ranks[i].id(heads, hFaktNr); break;
-            case lGroup:
-                if (groupByHead) ids[i] = ranks[i].id(heads, hGroup);
-                break;
-            default: break;
-            }
-        }
-        headIds.push_back(ids);
-        if (groupByHead) {
-            const int g = groups.id(heads, hGroup);
-            groupText(g, cellText(heads, hGroup, pool));
-            headGroups.push_back(g);
-        }
-    }
+    if (!readHeads(heads, progress, invoices, order, groupByHead, r)) return false;
     // Without a grouping every link's group is blank.
-    const int blankGroup = grouped_ ? -1 : groups.nullId();
+    const int blankGroup = grouped_ ? -1 : r.groups.nullId();
     if (blankGroup >= 0) groupText(blankGroup, QString());
-    CodesMet codes;
-    int noGoods = -1;  // the entry of the links without a goods code
     size_t at = 0;
     for (qint64 n = 1; !links.eof(); links.next(), ++n) {
         if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(at), invoices))) {
@@ -516,37 +636,17 @@ bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProg
         l.invoice = int(at);
         for (size_t i = 0; i < order.size(); ++i) {
             switch (order[i]) {
-            case lGoods: l.order[i] = ranks[i].id(links, aGoods); break;
-            case lLot: l.order[i] = ranks[i].id(links, aLot); break;
-            case lLine: l.order[i] = ranks[i].id(links, aLine); break;
-            case lLine2: l.order[i] = ranks[i].id(links, aLine2); break;
-            default: l.order[i] = headIds[at][i];  // the goods' group comes later
+            case lGoods: l.order[i] = r.ranks[i].id(links, aGoods); break;
+            case lLot: l.order[i] = r.ranks[i].id(links, aLot); break;
+            case lLine: l.order[i] = r.ranks[i].id(links, aLine); break;
+            case lLine2: l.order[i] = r.ranks[i].id(links, aLine2); break;
+            default: l.order[i] = r.headIds[at][i];  // the goods' group comes later
             }
         }
         const bool goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
         l.goods = cellInt(links, aGoods);
-        if (goodsNull) {
-            if (noGoods < 0) {
-                LinkGoods g;
-                g.name = QString().trimmed();
-                g.unit = QString().trimmed();
-                linkGoods_.push_back(std::move(g));
-                noGoods = int(linkGoods_.size()) - 1;
-            }
-            l.goodsInfo = noGoods;
-        } else {
-            // Numbered as met: the goods read below fills in the entry.
-            const int number = codes.number(l.goods);
-            if (size_t(number) >= goodsEntries_.size()) {
-                goodsEntries_.push_back(int(linkGoods_.size()));
-                LinkGoods g;
-                g.name = QString().trimmed();
-                g.unit = QString().trimmed();
-                linkGoods_.push_back(std::move(g));
-            }
-            l.goodsInfo = goodsEntries_[size_t(number)];
-        }
-        l.group = groupByHead ? headGroups[at] : blankGroup;
+        l.goodsInfo = goodsEntry(r, l.goods, goodsNull);
+        l.group = groupByHead ? r.headGroups[at] : blankGroup;
         l.quantity = cellReal(links, aQty);
         l.amount = cellReal(links, aAmount);
         l.lotNr = cellInt(links, aLot);
@@ -559,56 +659,203 @@ bool SupplierBuild::readApart(db::Query &heads, db::Query &links, core::WorkProg
                                                  : lotNumbered;
         links_.push_back(l);
     }
-    // The goods items named, over the range of their codes; under "Grupė"
-    // each one's group (none for a code prekes.db lacks).
-    std::vector<int> goodsOrder, goodsGroup;  // by the code's number
-    if (groupByGoods) {
-        goodsOrder.assign(size_t(codes.size()), -1);
-        goodsGroup.assign(size_t(codes.size()), -1);
-    }
-    const db::SqlTable g(folder_, QLatin1String(ddf::prekes::table_), QStringLiteral("prekes"));
-    codes.read(folder_,
-               QStringLiteral("SELECT prekes.PrKodas, prekes.PrPav, prekes.Vienet, prekes.LNr FROM %1 WHERE %2")
-                   .arg(g.from(), g.between(QStringLiteral("PrKodas"), QStringLiteral(":c1"), QStringLiteral(":c2"))),
-               [&](const db::Query &q, int number) {
-                   LinkGoods &info = linkGoods_[size_t(goodsEntries_[size_t(number)])];
-                   info.found = true;
-                   info.name = cellText(q, 1, pool).trimmed();
-                   info.unit = cellText(q, 2, pool).trimmed();
-                   if (!groupByGoods) return;
-                   for (size_t i = 0; i < order.size(); ++i)
-                       if (order[i] == lGroup) goodsOrder[size_t(number)] = ranks[i].id(q, 3);
-                   goodsGroup[size_t(number)] = groups.id(q, 3);
-                   groupText(goodsGroup[size_t(number)], cellText(q, 3, pool));
-               });
-    if (groupByGoods) {
-        const auto place = std::find(order.begin(), order.end(), int(lGroup)) - order.begin();
-        int nullOrder = -1, nullGroup = -1;
-        const auto blank = [&](int &orderId, int &group) {
-            if (nullOrder < 0) {
-                nullOrder = ranks[size_t(place)].nullId();
-                nullGroup = groups.nullId();
-                groupText(nullGroup, QString());
-            }
-            orderId = nullOrder;
-            group = nullGroup;
-        };
-        for (size_t i = 0; i < goodsOrder.size(); ++i)
-            if (goodsOrder[i] < 0) blank(goodsOrder[i], goodsGroup[i]);
-        std::vector<int> entryNumber(linkGoods_.size(), -1);
-        for (size_t i = 0; i < goodsEntries_.size(); ++i) entryNumber[size_t(goodsEntries_[i])] = int(i);
-        for (StoredLink &l : links_) {
-            const int number = entryNumber[size_t(l.goodsInfo)];
-            if (number < 0) blank(l.order[place], l.group);
-            else {
-                l.order[place] = goodsOrder[size_t(number)];
-                l.group = goodsGroup[size_t(number)];
-            }
-        }
-    }
+    readGoods(r, order, groupByGoods);
+    if (groupByGoods)
+        for (StoredLink &l : links_) goodsGroupOf(r, l.goodsInfo, l.order[r.groupPlace], l.group);
     if (department_.set) readDepartments();
-    arrange(ranks);
+    arrange(r.ranks);
     return true;
+}
+
+// A key value's place in the engine's order: NULL, then numbers.
+struct NumberPlace {
+    int type = 0;  // 0 NULL, 1 number
+    double number = 0;
+    bool operator<(const NumberPlace &o) const { return type != o.type ? type < o.type : number < o.number; }
+    bool operator==(const NumberPlace &o) const { return type == o.type && number == o.number; }
+};
+// False for a text or bytes.
+bool numberPlace(const db::Query &q, int i, NumberPlace &place) {
+    switch (q.kind(i)) {
+    case db::Query::Kind::Null: place = {}; return true;
+    case db::Query::Kind::Integer:
+    case db::Query::Kind::Real: place = {1, q.real(i)}; return true;
+    default: return false;
+    }
+}
+
+void SupplierBuild::forgetReading() {
+    linkInvoices_.clear();
+    linkGoods_.clear();
+    goodsEntries_.clear();
+    groupTexts_.clear();
+    links_.clear();
+}
+
+// The short forms at the sales price without a lot's supplier or department
+// to ask: each goods item's (under a grouping: each group's goods item's)
+// sums added up as the links are read, invoice by invoice up the numbers,
+// each invoice's lines read beside its links and its links taken in the
+// report's order (line, lot, lot line), so that every sum adds the same
+// values in the same order as the walk over the ordered links; then the
+// items walked in the report's order. No year's links are kept. Again
+// (nothing written) when a key holds a text or two items would make one run
+// of the walk: the links are then read and ordered whole.
+SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &links, core::WorkProgressScope &progress,
+                                                   qint64 invoices, const std::vector<int> &order, bool groupByGoods) {
+    using namespace engineorder;
+    Reading r(order.size());
+    const bool groupByHead = !groupByGoods && grouped_;
+    if (!readHeads(heads, progress, invoices, order, groupByHead, r)) return Streamed::Cancelled;
+    const int blankGroup = grouped_ ? -1 : r.groups.nullId();
+    if (blankGroup >= 0) groupText(blankGroup, QString());
+    const size_t goodsPlace = size_t(std::find(order.begin(), order.end(), int(lGoods)) - order.begin());
+    const size_t headGroupPlace = size_t(std::find(order.begin(), order.end(), int(lGroup)) - order.begin());
+
+    struct Item {
+        int groupOrder = -1, group = 0, goodsOrder = 0, goodsInfo = 0, goods = 0;
+        Totals sums;
+    };
+    std::vector<Item> items;
+    std::unordered_map<quint64, int> itemOf;  // (group order id, goods order id)
+
+    // The invoices' lines, walked on the number key as the stored reading does.
+    const QHash<int, double> rates = vatSecondRates(folder_);
+    db::Query lineQuery(folder_);
+    if (!linkInvoices_.empty())
+        openPriceLines(lineQuery, folder_, linkInvoices_.front().faktNr, linkInvoices_.back().faktNr);
+    std::vector<PriceLine> lines;
+    const auto linesOf = [&](int faktNr) {
+        lines.clear();
+        for (; !lineQuery.eof(); lineQuery.next()) {
+            const int f = cellInt(lineQuery, plFaktNr);
+            if (f < faktNr) continue;
+            if (f > faktNr) break;
+            lines.push_back(priceLineOf(lineQuery, rates));
+        }
+    };
+
+    struct Pending {
+        int goodsOrder = 0, goodsInfo = 0, goods = 0, eilNr2 = 0;
+        bool hasLine = false;
+        double quantity = 0, amount = 0, vat = 0;
+        NumberPlace line2, lot, line;
+    };
+    std::vector<Pending> pending;  // one invoice's links
+    size_t pendingOf = 0;
+    const int qd = r_.quantityDecimals;
+    const auto addInvoice = [&] {
+        if (pending.empty()) return;
+        const LinkInvoice &inv = linkInvoices_[pendingOf];
+        linesOf(inv.faktNr);
+        for (Pending &p : pending) priceLink(lines, p.goods, p.hasLine, p.eilNr2, qd, p.quantity, p.amount, p.vat);
+        // An item's links of one invoice in the report's order; ties as read.
+        std::stable_sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
+            if (!(a.line2 == b.line2)) return a.line2 < b.line2;
+            if (!(a.lot == b.lot)) return a.lot < b.lot;
+            return a.line < b.line;
+        });
+        const int groupOrder = groupByHead ? r.headIds[pendingOf][headGroupPlace] : -1;
+        const int group = groupByHead ? r.headGroups[pendingOf] : blankGroup;
+        for (const Pending &p : pending) {
+            const quint64 key = quint64(quint32(groupOrder)) << 32 | quint32(p.goodsOrder);
+            auto found = itemOf.find(key);
+            if (found == itemOf.end()) {
+                Item item;
+                item.groupOrder = groupOrder;
+                item.group = group;
+                item.goodsOrder = p.goodsOrder;
+                item.goodsInfo = p.goodsInfo;
+                item.goods = p.goods;
+                items.push_back(item);
+                found = itemOf.emplace(key, int(items.size()) - 1).first;
+            }
+            // As the walk adds a portion (addPortion).
+            double quantity = p.quantity, sum = p.amount, vat = p.vat;
+            if (std::fabs(quantity) < 0.000001 && std::fabs(sum) < 0.01) continue;
+            if (inv.isReturn) {
+                quantity = -quantity;
+                sum = -sum;
+                vat = -vat;
+            }
+            Item &item = items[size_t(found->second)];
+            item.sums.quantity += quantity;
+            item.sums.sum += sum;
+            item.sums.vat += vat;
+        }
+        pending.clear();
+    };
+    size_t at = 0;
+    for (qint64 n = 1; !links.eof(); links.next(), ++n) {
+        if (n % 4096 == 0 && progress.stepAndCancelled(std::min(qint64(at), invoices))) return Streamed::Cancelled;
+        const int faktNr = cellInt(links, aFaktNr);
+        while (at < linkInvoices_.size() && linkInvoices_[at].faktNr < faktNr) ++at;
+        if (at >= linkInvoices_.size() || linkInvoices_[at].faktNr != faktNr) continue;  // its invoice did not pass
+        if (at != pendingOf) {
+            addInvoice();
+            pendingOf = at;
+        }
+        Pending p;
+        if (!numberPlace(links, aLine2, p.line2) || !numberPlace(links, aLot, p.lot) || !numberPlace(links, aLine, p.line))
+            return Streamed::Again;
+        p.goodsOrder = r.ranks[goodsPlace].id(links, aGoods);
+        const bool goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
+        p.goods = cellInt(links, aGoods);
+        p.goodsInfo = goodsEntry(r, p.goods, goodsNull);
+        p.quantity = cellReal(links, aQty);
+        p.hasLine = p.line2.type != 0;
+        p.eilNr2 = cellInt(links, aLine2);
+        pending.push_back(p);
+    }
+    addInvoice();
+    lineQuery.close();
+    readGoods(r, order, groupByGoods);
+    if (groupByGoods)
+        for (Item &item : items) goodsGroupOf(r, item.goodsInfo, item.groupOrder, item.group);
+
+    // The items in the report's order.
+    std::vector<int> groupRank, goodsRank = r.ranks[goodsPlace].ranks();
+    if (grouped_) groupRank = r.ranks[headGroupPlace].ranks();
+    std::vector<std::pair<quint64, int>> ordered(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        const quint64 g = grouped_ ? quint64(quint32(groupRank[size_t(item.groupOrder)])) : 0;
+        ordered[i] = {g << 32 | quint32(goodsRank[size_t(item.goodsOrder)]), int(i)};
+    }
+    std::sort(ordered.begin(), ordered.end());
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        const Item &a = items[size_t(ordered[i - 1].second)], &b = items[size_t(ordered[i].second)];
+        // Equal places (5 and 5.0) mix their links; equal codes and group
+        // texts side by side make one run of the walk.
+        if (ordered[i - 1].first == ordered[i].first) return Streamed::Again;
+        if (a.goods == b.goods && (!grouped_ || groupTexts_[size_t(a.group)] == groupTexts_[size_t(b.group)]))
+            return Streamed::Again;
+    }
+
+    // The walk over the items, as over their links.
+    if (!ordered.empty()) currentGroup_ = groupTexts_[size_t(items[size_t(ordered.front().second)].group)];
+    const qint64 total = invoiceCount_;
+    for (const auto &[place, index] : ordered) {
+        if (progress.stepAndCancelled(total)) return Streamed::Cancelled;
+        const Item &item = items[size_t(index)];
+        item_ = {};
+        const QString &group = groupTexts_[size_t(item.group)];
+        if (grouped_ && group != currentGroup_) {
+            closeGroup(1);
+            currentGroup_ = group;
+            group_ = {};
+            groupVat_ = 0;
+            pending_ = true;
+        }
+        heading();
+        item_ = item.sums;
+        LinkRow first;
+        first.goods = item.goods;
+        first.goodsInfo = &linkGoods_[size_t(item.goodsInfo)];
+        itemLine(first);
+    }
+    walkEnd();
+    return Streamed::Done;
 }
 
 // The departments of the links' lots: a receipt lot's from its pirkim2 line,
@@ -981,8 +1228,14 @@ void SupplierBuild::run() {
     byNumber(st, h);
     db::Query q(folder_);
     core::WorkProgressScope progress(progress_, QString::fromUtf8(kBusyCaption), invoiceCount_);
-    links_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
-                                                   numbers_.first, numbers_.second)));
+    const auto reserveLinks = [&] {
+        links_.reserve(size_t(engineorder::keyRowCount(folder_, QLatin1String(pard4::table_), QStringLiteral("Faktnr"),
+                                                       numbers_.first, numbers_.second)));
+    };
+    // The short forms at the sales price need no link kept when no lot's
+    // supplier or department is asked.
+    const bool streamed = apart && p_.salesPrice && !detailed_ && !supplier_.set && !supplierCategory_.set && !department_.set;
+    if (!streamed) reserveLinks();
     bool whole = false;
     if (apart) {
         journalsql::Statement hs;
@@ -1018,6 +1271,18 @@ void SupplierBuild::run() {
         ls.order = keys.join(QStringLiteral(", "));
         db::Query lq(folder_);
         ls.open(lq);
+        if (streamed) {
+            switch (streamItems(q, lq, progress, invoiceCount_, order, groupByGoods)) {
+            case Streamed::Done: return;
+            case Streamed::Cancelled: r_.cancelled = true; return;
+            case Streamed::Again:
+                forgetReading();
+                reserveLinks();
+                hs.open(q);
+                ls.open(lq);
+                break;
+            }
+        }
         whole = readApart(q, lq, progress, invoiceCount_, order, groupByGoods);
     } else {
         st.open(q);
@@ -1087,6 +1352,10 @@ void SupplierBuild::run() {
         }
         itemLine(first);
     }
+    walkEnd();
+}
+
+void SupplierBuild::walkEnd() {
     if (grouped_) {
         if (p_.salesPrice) heading();
         closeGroup(2);

@@ -175,6 +175,26 @@ TEST_F(SupplierGoods, SalesPricePortionsAgainstTheirLines) {
                               "total 13.00 15.73");
 }
 
+// At the sales price a portion without a goods code and one of code 0 sort
+// side by side and make one item (the walk tells items by the code as a
+// number): the first one's entry names it. Line 1 (goods 0): 3 for 6.00,
+// VAT 1.26; each portion names it: 1 unit 2.00 + 0.42, 2 units 4.00 + 0.84.
+TEST_F(SupplierGoods, SalesPricePortionsWithoutCodeAndOfCodeZeroMakeOneItem) {
+    sale(6, "2024.03.06", 5, 6.00, 1.26);
+    put("pard2.db", {{"FaktNr", 6}, {"EilNr", 1}, {"PrKodas", 0}, {"Kaina", 2.00}, {"PrKiekis", 3}, {"PrSuma", 6.00},
+                     {"PVMsuma", 1.26}, {"PVM", 1}});
+    const auto portion = [&](int lotLine, QVariant goods, double qty) {
+        put("pard4.db", {{"Faktnr", 6}, {"Pirknr", 8}, {"Eilnr", lotLine}, {"Prkodas", goods}, {"Prkiekis", qty},
+                         {"Prsuma", 2.40 * qty}, {"Dtipas", 1}, {"EilNr2", 1}});
+    };
+    portion(1, QVariant(), 1);
+    portion(2, 0, 2);
+    EXPECT_EQ(rows(params(true)), "0|Nerasta||3.00|2.00|6.00|2.42|7.26\ntotal 6.00 7.26");
+    trade::SupplierGoodsParams totals = params(true);
+    totals.form = 2;
+    EXPECT_EQ(rows(totals), "total 6.00 7.26");
+}
+
 // Every field of every row, both windows, every form and grouping and each
 // filter, over a month with blanks: links of two invoices out of date order,
 // of one goods item on two lines, a goods item missing from prekes.db, a
