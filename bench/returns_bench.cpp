@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
 
@@ -78,6 +79,15 @@ void fillReferenceData(const QString &folder, int goods) {
 }
 
 double seconds(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e9; }
+
+// The process's processor time: under other work's load the wall time of a
+// save swings far more than this.
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+void printProcessor(double since) { std::printf("    processor %.3f s\n", processorSeconds() - since); }
 double ms(const QElapsedTimer &c) { return c.nsecsElapsed() / 1e6; }
 
 QString said(const core::ScriptedPrompter &quiet) { return quiet.texts().join(QStringLiteral("; ")); }
@@ -133,12 +143,14 @@ int main(int argc, char **argv) {
         m.confirmed = true;
         m.changed = true;
         clock.restart();
+        double cpu = processorSeconds();
         if (!m.Uzrasyti()) {
             std::printf("the sales invoice was not saved: %s\n", qPrintable(said(quiet)));
             return 1;
         }
         invoice = m.header.FaktNr;
         std::printf("sales invoice %d of %d lines saved, confirmed: %.3f s\n", invoice, lines, seconds(clock));
+        printProcessor(cpu);
     }
 
     // The sales return of every line.
@@ -165,19 +177,25 @@ int main(int argc, char **argv) {
         r.RecalcReturn();
         r.ClickConfirm(true);
         clock.restart();
+        double cpu = processorSeconds();
         const bool saved = r.SaveReturn(r.answers);
         std::printf("  confirmed save of %d lines: %.3f s (%s)\n", int(rows.size()), seconds(clock),
                     saved ? "saved" : qPrintable(said(quiet)));
+        printProcessor(cpu);
         if (!saved) return 1;
         std::printf("  receiving purchase %d, total %.2f\n", r.purchase, r.totals.grand);
         r.modified = r.changed = true;
         clock.restart();
+        cpu = processorSeconds();
         const bool again = r.SaveReturn(r.answers);
         std::printf("  saved again (everything taken back first): %.3f s (%s)\n", seconds(clock),
                     again ? "saved" : qPrintable(said(quiet)));
+        printProcessor(cpu);
         clock.restart();
+        cpu = processorSeconds();
         const bool deleted = r.DeleteReturn(core::Answers([](const core::Ask &) { return core::Answer::Yes; }));
         std::printf("  deleted: %.3f s (%s)\n", seconds(clock), deleted ? "deleted" : qPrintable(said(quiet)));
+        printProcessor(cpu);
     }
 
     // The FIFO purchase return: 25 of each goods item.
@@ -212,9 +230,11 @@ int main(int argc, char **argv) {
         std::printf("FIFO purchase return: one returned quantity typed on %d rows: %.1f ms\n", int(r.lines().size()), ms(clock));
         r.ClickConfirm(true);
         clock.restart();
+        double cpu = processorSeconds();
         const bool saved = r.SaveReturn(r.answers);
         std::printf("  confirmed save of %d rows over %d lots each: %.3f s (%s)\n", lines, lots, seconds(clock),
                     saved ? "saved" : qPrintable(said(quiet)));
+        printProcessor(cpu);
         if (!saved) return 1;
         {
             db::Table t(folder, QString::fromLatin1(ddf::pirkim2::table_));
@@ -225,11 +245,15 @@ int main(int argc, char **argv) {
         }
         r.modified = r.changed = true;
         clock.restart();
+        cpu = processorSeconds();
         const bool again = r.SaveReturn(r.answers);
         std::printf("  saved again: %.3f s (%s)\n", seconds(clock), again ? "saved" : qPrintable(said(quiet)));
+        printProcessor(cpu);
         clock.restart();
+        cpu = processorSeconds();
         const bool deleted = r.DeleteReturn(core::Answers([](const core::Ask &) { return core::Answer::Yes; }));
         std::printf("  deleted: %.3f s (%s)\n", seconds(clock), deleted ? "deleted" : qPrintable(said(quiet)));
+        printProcessor(cpu);
     }
 
     // The picker over a company of many invoices.

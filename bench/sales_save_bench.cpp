@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <utility>
 
@@ -78,6 +79,14 @@ double rawLineInserts(const QString &data, const QString &scratch, int rows) {
     }
     tx.commit();
     return c.nsecsElapsed() / 1e9;
+}
+
+// The process's processor time: under other work's load the wall time of a
+// save swings far more than this.
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 }  // namespace
@@ -135,9 +144,11 @@ int main(int argc, char **argv) {
         m.changed = true;
         number = m.header.FaktNr;
         clock.restart();
+        const double cpu = processorSeconds();
         const bool saved = m.Uzrasyti();
         std::printf("confirmed save of %d lines, %d lots each: %.3f s (%s)\n", lines, lots,
                     clock.nsecsElapsed() / 1e9, saved ? "saved" : qPrintable(quiet.texts().join(QStringLiteral("; "))));
+        std::printf("    processor %.3f s\n", processorSeconds() - cpu);
         if (!saved) return 1;
         db::Table links(folder, QString::fromLatin1(ddf::pard4::table_));
         links.open(db::OpenMode::ReadOnly);
@@ -157,8 +168,10 @@ int main(int argc, char **argv) {
         m.services = sales::ProgramInvoiceServices(m);
         QElapsedTimer clock;
         clock.start();
+        const double cpu = processorSeconds();
         m.reconfirm(number, core::promptAnswers());
         std::printf("re-confirm (give back, issue and post again): %.3f s\n", clock.nsecsElapsed() / 1e9);
+        std::printf("    processor %.3f s\n", processorSeconds() - cpu);
     }
     db::shutdown();
     return 0;

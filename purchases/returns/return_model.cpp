@@ -501,14 +501,26 @@ bool PurchaseReturnModel::TypeVat(const QString &text) {
     return true;
 }
 
-bool PurchaseReturnModel::LoadReturn(int returnNumber) {
-    clearBuffers();
-    lookups_->reset();
+bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(returnNumber, false); }
+
+bool PurchaseReturnModel::ShowSavedReturn(int returnNumber) { return loadStored(returnNumber, true); }
+
+bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
+    // Right after this window's own save the dictionaries it read for the
+    // save are current, and a confirmed return's lines and accounts are
+    // replaced below whole: neither is dropped first.
+    if (!afterOwnSave) {
+        clearBuffers();
+        lookups_->reset();
+    }
     ddf::rows::pirkim1 h;
     {
         db::Table t(dataFolder_, pmL(ddf::pirkim1::table_));
         t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({returnNumber})) return false;
+        if (!t.findKey({returnNumber})) {
+            if (afterOwnSave) clearBuffers();
+            return false;
+        }
         h.read(t);
     }
     number = returnNumber;
@@ -533,6 +545,7 @@ bool PurchaseReturnModel::LoadReturn(int returnNumber) {
     mode = invoiceText.isEmpty() ? ReturnMode::Fifo : ReturnMode::ByInvoice;
     storedConfirmed = confirmed = h.TPoz.trimmed() == QLatin1String("T");
     if (!storedConfirmed) posted = false;
+    if (afterOwnSave && !storedConfirmed) clearBuffers();
     readSupplier();
     totals = PurchaseReturnTotals();
     if (storedConfirmed) {

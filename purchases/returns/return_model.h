@@ -60,6 +60,9 @@ public:
     // ---- operations
     void NewReturn() override;
     bool LoadReturn(int returnNumber) override;
+    // The return as stored, shown right after this window's own save: as
+    // LoadReturn shows it, the dictionaries read for the save kept.
+    bool ShowSavedReturn(int returnNumber);
     void LoadInvoiceLines(int invoice);
     void RecalcReturn() override;
     void FillLineAccounts(PurchaseReturnLine &line);
@@ -90,6 +93,7 @@ public:
 private:
     void readSupplier();
     int proposeNumber() const;
+    bool loadStored(int returnNumber, bool afterOwnSave);
 
     std::unique_ptr<DbPurchaseLookups> lookups_;
 };

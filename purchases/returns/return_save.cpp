@@ -664,7 +664,7 @@ SaveOutcome SaveReturnBody(PurchaseReturnModel &m, const core::Answers &answers,
     }
     for (const char *table : {ddf::pirkim1::table_, ddf::pirknyg1::table_}) core::noteTableWritten(prL(table));
     if (ck.linesDropped) m.setLines(ck.lines);
-    if (m.mode == ReturnMode::Fifo && ck.confirm) m.LoadReturn(m.number);
+    if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number);
     m.isNew = false;
     m.storedConfirmed = m.confirmed = ck.confirm;
     m.posted = ck.confirm && ck.post;

@@ -189,6 +189,68 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
 }
 
+// By FIFO over two lots, saved confirmed and then saved again: every stored
+// row as after the first save (lots 10 at 2.00 used up and 2 of 10 at 2.40,
+// two lines, the book row at twice 29.04, the operation), and the return
+// shown after each save as the stored return shows in a new window. The
+// delete then gives both lots back.
+TEST_F(PurchaseReturnTest, ByFifoSavedAgainKeepsEveryRowAndShowsTheStoredReturn) {
+    const auto linesText = [](const QList<purchases::PurchaseReturnLine> &rows) {
+        QStringList out;
+        for (const purchases::PurchaseReturnLine &l : rows)
+            out << QStringList{QString::number(l.Kodas), l.Pavadinimas, l.Vnt, QString::number(l.Kaina, 'g', 17),
+                               QString::number(l.Kiekis, 'g', 17), QString::number(l.GrazKiekis, 'g', 17),
+                               QString::number(l.Suma, 'g', 17), QString::number(l.Pvm), QString::number(l.Pkodas),
+                               QString::number(l.Faktnr), l.SasD, l.SasP, l.SasK, l.SkolSask,
+                               QString::number(l.PVMSuma, 'g', 17), QString::number(l.SaskNr),
+                               QString::number(l.EilNr), QString::number(l.Tara), QString::number(l.TekstoNr),
+                               l.Tekstas, QString::number(l.Sand), QString::number(l.PardKaina, 'g', 17),
+                               QString::number(l.PardSuma, 'g', 17), QString::number(l.PirkimKaina, 'g', 17),
+                               l.Artikulas}
+                       .join(u'|');
+        return out;
+    };
+    const auto accountsText = [](const QList<purchases::PurchaseReturnAccount> &rows) {
+        QStringList out;
+        for (const purchases::PurchaseReturnAccount &a : rows)
+            out << QStringList{a.Saskaita, a.KSask, QString::number(a.Pkodas), QString::number(a.Dsuma, 'g', 17),
+                               QString::number(a.Ksuma, 'g', 17), a.Pozymis, a.Turinys}
+                       .join(u'|');
+        return out;
+    };
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(lot(15), (LotState{10, 20.00, true}));
+    EXPECT_EQ(lot(16), (LotState{2, 4.80, false}));
+    const int book = r.bookNumber;
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", book), "ASuma"), 58.08);
+    const QStringList stored = tables();
+    PurchaseReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    const QStringList shownLines = linesText(shown.lines());
+    ASSERT_EQ(shownLines.size(), 2);
+    EXPECT_EQ(linesText(r.lines()), shownLines);
+    EXPECT_EQ(accountsText(r.accounts()), accountsText(shown.accounts()));
+    EXPECT_FALSE(r.modified);
+
+    r.modified = r.changed = true;
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), stored);
+    EXPECT_EQ(r.bookNumber, book);
+    EXPECT_EQ(linesText(r.lines()), shownLines);
+    EXPECT_EQ(accountsText(r.accounts()), accountsText(shown.accounts()));
+    EXPECT_DOUBLE_EQ(r.totals.grand, 29.04);
+
+    answers_.answers = {core::Answer::Yes};
+    ASSERT_TRUE(r.DeleteReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_EQ(lot(16), (LotState{0, 0, false}));
+    EXPECT_EQ(count("pirkim2.db", eq("FaktNr", r.number)), 0);
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
+}
+
 // By invoice, the return's operation deleted from the ledger card: the lot,
 // the returned entry and the return's own book row as before it.
 TEST_F(PurchaseReturnTest, ByInvoiceDeletingTheOperationGivesEverythingBack) {
