@@ -149,6 +149,11 @@ private:
 
 }  // namespace
 
+const QString &GoodsListText::empty() {
+    static const QString none;
+    return none;
+}
+
 GoodsListDecimals GoodsListDecimals::company() {
     const core::CompanyRecord &c = core::companySettings().company;
     return {c.Pr_Kiek, c.Pirk_Kain, c.Pard_Kain, c.Svoris_Decm};
@@ -305,7 +310,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // line's goods code is missing from the goods).
     struct GoodsTexts {
         bool found = false;
-        QString name, unit, article;
+        GoodsListText name, unit, article;
     };
     QHash<qint64, GoodsTexts> goodsTexts;
     std::unique_ptr<db::Query> goodsRead;
@@ -330,8 +335,8 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         return *goodsTexts.insert(goodsRow, t);
     };
     // A goods code's text, made once a code.
-    QHash<qint64, QString> codeTexts;
-    const auto codeText = [&](int c) -> QString {
+    QHash<qint64, GoodsListText> codeTexts;
+    const auto codeText = [&](int c) -> GoodsListText {
         if (q.kind(c) != db::Query::Kind::Integer)
             return text(c);
         const qint64 code = q.integer(c);

@@ -175,6 +175,41 @@ TEST_F(GoodsListBlanksTest, SalesAndPurchaseListsKeepTheirRecordedRows) {
     testsupport::expectMatchesGolden(out.join(u'\n') + u'\n', QStringLiteral("stock/goods_list_blanks.txt"));
 }
 
+// A row copied out of the list (the line transfer takes rows so) keeps its
+// texts when the list is gone; rows of one goods item read the same texts.
+TEST_F(GoodsListBlanksTest, RowsCopiedOutKeepTheirTextsAfterTheList) {
+    stock::TPrekiuSarasoParametrai p;
+    p.kind = GoodsListKind::Sales;
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    p.grouping = QStringLiteral("Klientas");
+    p.sort = QStringLiteral("Data");
+    const auto texts = [](const stock::GoodsListRow &r) {
+        return QStringList{r.Kodas, r.Pavadinimas, r.Vnt, r.Tekstas, r.Artikulas}.join(u'|');
+    };
+    std::vector<stock::GoodsListRow> copied;
+    QStringList before;
+    {
+        stock::GoodsList list(dataFolder(), work_.path(), p, stock::GoodsListDecimals{3, 2, 2, 3});
+        list.Ataskaita();
+        for (const stock::GoodsListRow &r : list.rows()) {
+            copied.push_back(r);
+            before << texts(r);
+        }
+    }
+    ASSERT_GT(copied.size(), 3u);
+    QStringList after;
+    for (const stock::GoodsListRow &r : copied)
+        after << texts(r);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(before.filter(QStringLiteral("IŠ VISO:")).size() == 1);
+    copied[0].Kodas = QStringLiteral("X-1");
+    copied[0].Pavadinimas.clear();
+    EXPECT_EQ(copied[0].Kodas, QStringLiteral("X-1"));
+    EXPECT_TRUE(copied[0].Pavadinimas.isEmpty());
+    EXPECT_EQ(texts(copied[1]), before[1]);
+}
+
 TEST_F(GoodsListBlanksTest, RealisationPricesKeepTheirRecordedRows) {
     QStringList out;
     struct Range {
