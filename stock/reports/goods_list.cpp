@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "stock/reports/joined_once.h"
 #include "stock/reports/stock_report_common.h"
 
 #include <QHash>
@@ -49,6 +50,19 @@ QVariant gcKeyValue(const QString &key) {
     bool ok = false;
     const qint64 v = key.toLongLong(&ok);
     return ok ? QVariant(v) : QVariant(key);
+}
+
+// A column's number as QVariant::toDouble() reads it: a number as it is, a
+// blank 0, a text parsed.
+double gcReal(const db::Query &q, int c) {
+    bool ok = false;
+    const double v = q.real(c, &ok);
+    return ok || q.kind(c) != db::Query::Kind::Text ? v : q.value(c).toDouble();
+}
+
+// A return's payment term kind.
+bool gcIsG(const db::Query &q, int c) {
+    return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G");
 }
 
 // The statement's column of a name, -1 when it has none. Each row's values
@@ -215,7 +229,9 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // are valid only so long.
     db::Query q(folder_);
     query_ = BuildGoodsListQuery(folder_, p_);
-    core::PrepareWithBinds(q, query_.sql);
+    // Without the dictionaries joined where nothing but this reading needs them.
+    const core::SqlLines &statement = query_.lookupSql.lines.isEmpty() ? query_.sql : query_.lookupSql;
+    core::PrepareWithBinds(q, statement);
     {
         // The engine orders whole result rows: only the columns this kind,
         // form and currency read go into its sort, the goods items' texts
@@ -240,7 +256,16 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                     return true;
             return false;
         };
+        // Looked up once a value instead (the dictionaries are not joined);
+        // read in their place: the rows and values they are looked up by.
+        static const char *const lookedUp[] = {"Tipas", "Poztp", "Svoris", "SvorisBrutto", "MaxKiekis", "GoodsRow", "TPav"};
+        static const char *const lookupRead[] = {"HeadRow", "LineRow", "Mterm", "TpKodas"};
+        const bool lookups = !query_.lookupSql.lines.isEmpty();
         const auto wanted = [&](const QString &name) {
+            if (lookups && in(name, lookedUp))
+                return false;
+            if (lookups && in(name, lookupRead))
+                return true;
             if (in(name, read) || (purchases && in(name, purchaseRead)) || (currency && in(name, currencyRead)) ||
                 (p_.form == 1 && in(name, lineRead)) || (purchases && p_.form == 1 && in(name, purchaseLineRead)) ||
                 (purchases && query_.contractKinds && in(name, contractRead)) ||
@@ -253,7 +278,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         for (int i = 0, n = q.fieldCount(); i < n; ++i)
             if (wanted(q.fieldName(i)))
                 columns << QStringLiteral("r.") + q.fieldName(i);
-        core::SqlLines sql = query_.sql;
+        core::SqlLines sql = statement;
         const QString all = QStringLiteral("SELECT * FROM (");
         if (!sql.lines.isEmpty() && sql.lines.first().startsWith(all) && !columns.isEmpty()) {
             sql.lines.first().replace(0, all.size(), QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ("));
@@ -277,14 +302,61 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
               cTekstoNr = column("TekstoNr"), cGoodsRow = column("GoodsRow"), cKey = grouped ? gcColumn(q, group.key) : -1,
               cKey2 = group.key2.isEmpty() ? -1 : gcColumn(q, group.key2);
     const auto text = [&](int c) { return q.value(c).toString(); };
-    // As QVariant::toDouble() reads it: a number as it is, a blank 0, a text parsed.
-    const auto real = [&](int c) {
-        bool ok = false;
-        const double v = q.real(c, &ok);
-        return ok || q.kind(c) != db::Query::Kind::Text ? v : q.value(c).toDouble();
-    };
+    const auto real = [&](int c) { return gcReal(q, c); };
     const auto isNull = [&](int c) { return q.kind(c) == db::Query::Kind::Null; };
-    const auto isG = [&](int c) { return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G"); };
+    const auto isG = [&](int c) { return gcIsG(q, c); };
+
+    // The line's payment term kind, client's fields and goods item's fields:
+    // from the statement, or looked up once a value (the term by the head's
+    // payment term, the client by the head's client, the goods by the line's
+    // goods code) joining the line's head or line as the statement would.
+    const bool lookups = !query_.lookupSql.lines.isEmpty();
+    const int cHeadRow = column("HeadRow"), cLineRow = column("LineRow"), cMterm = column("Mterm");
+    struct GoodsFields {
+        double weight = 0, grossWeight = 0, litres = 0;
+        std::optional<qint64> row;
+    };
+    JoinedOnce<bool> returnTerms;
+    JoinedOnce<int> clientKinds;
+    JoinedOnce<QString> clientNames;
+    JoinedOnce<GoodsFields> goodsFields;
+    std::unique_ptr<db::Query> termRead, clientRead, goodsRead2;
+    const auto returnTerm = [&] {
+        if (!lookups)
+            return isG(cTipas);
+        return returnTerms.of(q, cMterm, [&] {
+            return gcIsG(JoinedRow(folder_, termRead, q.integer(cHeadRow), [&] { return query_.termLookup; }), 0);
+        });
+    };
+    const auto clientKind = [&] {
+        if (!lookups)
+            return q.value(cPoztp).toInt();
+        return clientKinds.of(q, cTpKodas, [&] {
+            return JoinedRow(folder_, clientRead, q.integer(cHeadRow), [&] { return query_.clientLookup; }).value(0).toInt();
+        });
+    };
+    const auto clientName = [&] {
+        if (!lookups)
+            return text(cTPav);
+        return clientNames.of(q, cTpKodas, [&] {
+            return JoinedRow(folder_, clientRead, q.integer(cHeadRow), [&] { return query_.clientLookup; }).value(1).toString();
+        });
+    };
+    const auto goodsItem = [&] {
+        if (!lookups) {
+            GoodsFields g{real(cSvoris), real(cSvorisBrutto), real(cMaxKiekis), std::nullopt};
+            if (!isNull(cGoodsRow))
+                g.row = q.integer(cGoodsRow);
+            return g;
+        }
+        return goodsFields.of(q, cPrKodas, [&] {
+            const db::Query &r = JoinedRow(folder_, goodsRead2, q.integer(cLineRow), [&] { return query_.goodsLookup; });
+            GoodsFields g{gcReal(r, 0), gcReal(r, 1), gcReal(r, 2), std::nullopt};
+            if (r.kind(3) != db::Query::Kind::Null)
+                g.row = r.integer(3);
+            return g;
+        });
+    };
     // A column's text equals a text read before (a whole number compared
     // as one: no text made for every line).
     struct KeyText {
@@ -407,7 +479,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // One row of the statement into the block: false when a contract-kind
     // range leaves it out.
     const auto addLine = [&](GoodsListSums &block, int &details) -> bool {
-        const bool R = !orders && (isG(cTipas) || (sales && isG(cTipas1)));
+        const bool R = !orders && (returnTerm() || (sales && isG(cTipas1)));
         if (purchases && query_.contractKinds) {
             const qint64 kind =
                 isNull(cSutartis) ? -1 : contractKind(q.value(cSutartis).toLongLong(), q.value(cTpKodas).toLongLong());
@@ -452,7 +524,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             h = vatTable.CalculateVat(qint16(code), base, a);
             a = base;
         } else {
-            const int poztp = q.value(cPoztp).toInt();
+            const int poztp = clientKind();
             const auto rate = includedRates.constFind(code);
             const bool included = rate != includedRates.cend() && rate->has_value();
             if (!isNull(cPVMsuma) && poztp != 7 && std::abs(a) > 0.009) {
@@ -479,19 +551,20 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         line.net = a;
         line.gross = s;
         line.vat = h;
+        const GoodsFields item = goodsItem();
         if (orders) {
-            line.netWeight = real(cSvoris) * q1;
-            line.grossWeight = real(cSvorisBrutto) * q1;
+            line.netWeight = item.weight * q1;
+            line.grossWeight = item.grossWeight * q1;
         } else {
-            line.netWeight = std::abs(real(cNettoSvoris)) > 0.0000001 ? real(cNettoSvoris) : real(cSvoris) * q1;
+            line.netWeight = std::abs(real(cNettoSvoris)) > 0.0000001 ? real(cNettoSvoris) : item.weight * q1;
             line.grossWeight =
-                std::abs(real(cBruttoSvoris)) > 0.0000001 ? real(cBruttoSvoris) : real(cSvorisBrutto) * q1;
+                std::abs(real(cBruttoSvoris)) > 0.0000001 ? real(cBruttoSvoris) : item.grossWeight * q1;
         }
-        line.litres = real(cMaxKiekis) * q1;
+        line.litres = item.litres * q1;
         if (p_.form == 1) {
             GoodsListRow r;
             r.Pavadinimas =
-                (text(cDate) + QStringLiteral("  ") + text(cNumber) + QStringLiteral("  ") + text(cTPav)).left(100);
+                (text(cDate) + QStringLiteral("  ") + text(cNumber) + QStringLiteral("  ") + clientName()).left(100);
             putSums(r, line, price, average(s, q1));
             if (purchases)
                 r.Tekstas = goodsText(q.value(cPrKodas).toLongLong(), q.value(cTekstoNr));
@@ -510,8 +583,8 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         if (p_.form != 2) {
             GoodsListRow r;
             r.Kodas = codeText(cPrKodas);
-            if (!isNull(cGoodsRow)) {
-                const GoodsTexts &t = textsOf(q.integer(cGoodsRow));
+            if (const std::optional<qint64> row = goodsItem().row) {
+                const GoodsTexts &t = textsOf(*row);
                 if (t.found) {
                     r.Pavadinimas = t.name;
                     r.Vnt = t.unit;
