@@ -9,12 +9,17 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "stock/reports/joined_once.h"
 #include "stock/reports/stock_report_common.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace stock {
 
@@ -51,6 +56,19 @@ QVariant gcKeyValue(const QString &key) {
     return ok ? QVariant(v) : QVariant(key);
 }
 
+// A column's number as QVariant::toDouble() reads it: a number as it is, a
+// blank 0, a text parsed.
+double gcReal(const db::Query &q, int c) {
+    bool ok = false;
+    const double v = q.real(c, &ok);
+    return ok || q.kind(c) != db::Query::Kind::Text ? v : q.value(c).toDouble();
+}
+
+// A return's payment term kind.
+bool gcIsG(const db::Query &q, int c) {
+    return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G");
+}
+
 // The statement's column of a name, -1 when it has none. Each row's values
 // are read by these numbers: finding a name walks every column's name, too
 // slow for the tens of values of each of a year's lines.
@@ -60,6 +78,255 @@ int gcColumn(const db::Query &q, const QString &name) {
             return i;
     return -1;
 }
+
+// What the statement orders its lines by: the group's key(s) and the goods
+// code only, or those and then the date (the order the lines are read in);
+// anything else.
+enum class GlOrder { Other, ByKeys, ByDate };
+
+GlOrder glOrder(const core::SqlLines &sql, const GoodsListGroup &group) {
+    const QString prefix = QStringLiteral(" ORDER BY ");
+    if (sql.lines.isEmpty() || !sql.lines.last().startsWith(prefix))
+        return GlOrder::Other;
+    QStringList terms = sql.lines.last().mid(prefix.size()).split(u',');
+    for (QString &t : terms)
+        t = t.trimmed();
+    QStringList expected;
+    if (!group.key.isEmpty())
+        expected << QStringLiteral("r.") + group.key;
+    if (!group.key2.isEmpty())
+        expected << QStringLiteral("r.") + group.key2;
+    expected << QStringLiteral("r.PrKodas");
+    if (terms == expected)
+        return GlOrder::ByKeys;
+    expected << QStringLiteral("r.FaktD");
+    return terms == expected ? GlOrder::ByDate : GlOrder::Other;
+}
+
+// A value the summed lines are ordered by: NULL before any whole number.
+struct GlValue {
+    bool null = true;
+    qint64 v = 0;
+    bool operator==(const GlValue &) const = default;
+    bool operator<(const GlValue &o) const { return null != o.null ? null : v < o.v; }
+    QString text() const { return null ? QString() : QString::number(v); }
+};
+
+struct GlGroupValue {
+    GlValue key, key2;
+    bool operator==(const GlGroupValue &) const = default;
+    bool operator<(const GlGroupValue &o) const { return key == o.key ? key2 < o.key2 : key < o.key; }
+};
+size_t qHash(const GlGroupValue &g, size_t seed = 0) {
+    return qHashMulti(seed, g.key.null, g.key.v, g.key2.null, g.key2.v);
+}
+
+// A group's or goods code's value of the line; false for a value the engine
+// orders otherwise than the blocks read it (a text, a fraction).
+bool glValue(const db::Query &q, int c, GlValue &v) {
+    if (c < 0)
+        return true;
+    switch (q.kind(c)) {
+    case db::Query::Kind::Null:
+        v = {};
+        return true;
+    case db::Query::Kind::Integer:
+        v = {false, q.integer(c)};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The lines of a list without lines summed per group and goods code as
+// read: a small entry a key (the group and goods as numbers into their own
+// tables, and the sums), found in an open table; the entries then put in
+// the statement's order in place and taken one by one, each block of them
+// given back once taken, so the list's rows reuse their memory.
+class GlSummed {
+public:
+    struct Key {
+        quint32 group = 0, goods = 0;
+        bool operator==(const Key &) const = default;
+        quint64 hash() const { return MixBits(quint64(group) << 32 | goods); }
+    };
+    struct Entry {
+        Key key;
+        GoodsListSums sums;
+    };
+
+    // Every line of q through add(sums, first line of its goods code, the
+    // code's goods row); false (the sums unusable) for a value not ordered
+    // as a number, a blank code beside code 0, or (cDate >= 0) a line read
+    // before an earlier date.
+    template <class Add>
+    bool read(db::Query &q, int cKey, int cKey2, int cGoods, int cDate, Add &&add) {
+        std::string lastDate;
+        GlGroupValue lastGroup;
+        quint32 lastGroupId = 0;
+        bool anyGroup = false, blankCode = false, codeZero = false;
+        for (; !q.eof(); q.next()) {
+            GlGroupValue g;
+            GlValue code;
+            if (!glValue(q, cKey, g.key) || !glValue(q, cKey2, g.key2) || !glValue(q, cGoods, code))
+                return false;
+            if (cDate >= 0) {
+                if (q.kind(cDate) != db::Query::Kind::Text)
+                    return false;
+                const QByteArrayView d = q.utf8(cDate);
+                const std::string_view date(d.data(), size_t(d.size()));
+                if (date < lastDate)
+                    return false;
+                if (date != lastDate)
+                    lastDate = date;
+            }
+            if (!anyGroup || !(g == lastGroup)) {
+                const auto it = groupIds_.constFind(g);
+                lastGroupId = it != groupIds_.cend() ? *it : *groupIds_.insert(g, quint32(groups_.size()));
+                if (lastGroupId == groups_.size())
+                    groups_.push_back(g);
+                lastGroup = g;
+                anyGroup = true;
+            }
+            quint32 goodsId = 0;
+            bool firstOfCode = false;
+            if (code.null) {
+                blankCode = true;
+                if (blankId_ == kNone) {
+                    blankId_ = quint32(goods_.size());
+                    goods_.push_back(Goods{code, std::nullopt, GoodsListText()});
+                    firstOfCode = true;
+                }
+                goodsId = blankId_;
+            } else {
+                codeZero = codeZero || code.v == 0;
+                if (const auto it = goodsIds_.constFind(code.v); it != goodsIds_.cend()) {
+                    goodsId = *it;
+                } else {
+                    goodsId = quint32(goods_.size());
+                    goodsIds_.insert(code.v, goodsId);
+                    goods_.push_back(Goods{code, std::nullopt, GoodsListText(code.text())});
+                    firstOfCode = true;
+                }
+            }
+            add(at(Key{lastGroupId, goodsId}).sums, firstOfCode, goods_[goodsId].row);
+        }
+        if (blankCode && codeZero)
+            return false;
+        slots_ = std::vector<quint32>();
+        putInOrder();
+        return true;
+    }
+
+    bool more() const { return next_ < count_; }
+    const Entry &current() const { return entry(next_); }
+    // On to the next entry; a block wholly taken is given back.
+    void advance() {
+        ++next_;
+        if (next_ % kBlock == 0 || next_ == count_)
+            blocks_[(next_ - 1) / kBlock].reset();
+    }
+    const GoodsListText &goodsCode(const Key &k) const { return goods_[k.goods].text; }
+    const std::optional<qint64> &goodsRow(const Key &k) const { return goods_[k.goods].row; }
+    // The group's key (level 0) or second key (1) as the statement's text.
+    QString groupText(const Key &k, int level) const {
+        return level == 0 ? groups_[k.group].key.text() : groups_[k.group].key2.text();
+    }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    static constexpr quint32 kNone = 0xffffffffu;
+    struct Goods {
+        GlValue code;
+        std::optional<qint64> row;
+        GoodsListText text;
+    };
+
+    Entry &entry(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    const Entry &entry(size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    size_t slot(const Key &key) const { return size_t(key.hash() >> (64 - bits_)); }
+    Entry &at(const Key &key) {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            bits_ = slots_.empty() ? 12 : bits_ + 1;
+            slots_.assign(size_t(1) << bits_, 0);
+            for (size_t n = 0; n < count_; ++n) {
+                size_t i = slot(entry(n).key);
+                while (slots_[i] != 0)
+                    i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = quint32(n + 1);
+            }
+        }
+        for (size_t i = slot(key);; i = (i + 1) & (slots_.size() - 1)) {
+            const quint32 s = slots_[i];
+            if (s == 0) {
+                if (count_ % kBlock == 0)
+                    blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+                Entry &e = entry(count_++);
+                e.key = key;
+                slots_[i] = quint32(count_);
+                return e;
+            }
+            if (entry(s - 1).key == key)
+                return entry(s - 1);
+        }
+    }
+    // The entries in the statement's order (NULL first, then by number:
+    // group, second key, goods code), moved in place along the cycles of
+    // the order.
+    void putInOrder() {
+        std::vector<quint32> groupRank(groups_.size()), goodsRank(goods_.size());
+        {
+            std::vector<quint32> byValue(groups_.size());
+            for (quint32 i = 0; i < byValue.size(); ++i)
+                byValue[i] = i;
+            std::sort(byValue.begin(), byValue.end(), [&](quint32 a, quint32 b) { return groups_[a] < groups_[b]; });
+            for (quint32 r = 0; r < byValue.size(); ++r)
+                groupRank[byValue[r]] = r;
+            byValue.resize(goods_.size());
+            for (quint32 i = 0; i < byValue.size(); ++i)
+                byValue[i] = i;
+            std::sort(byValue.begin(), byValue.end(),
+                      [&](quint32 a, quint32 b) { return goods_[a].code < goods_[b].code; });
+            for (quint32 r = 0; r < byValue.size(); ++r)
+                goodsRank[byValue[r]] = r;
+        }
+        std::vector<std::pair<quint64, quint32>> ranked(count_);
+        for (size_t i = 0; i < count_; ++i)
+            ranked[i] = {quint64(groupRank[entry(i).key.group]) << 32 | goodsRank[entry(i).key.goods], quint32(i)};
+        std::sort(ranked.begin(), ranked.end());
+        // from[i]: the entry that belongs at i; kNone once placed.
+        std::vector<quint32> from(count_);
+        for (size_t i = 0; i < count_; ++i)
+            from[i] = ranked[i].second;
+        ranked = {};
+        for (size_t i = 0; i < count_; ++i) {
+            if (from[i] == kNone || from[i] == i) {
+                from[i] = kNone;
+                continue;
+            }
+            const Entry first = entry(i);
+            size_t j = i;
+            while (from[j] != i) {
+                const size_t k = from[j];
+                entry(j) = entry(k);
+                from[j] = kNone;
+                j = k;
+            }
+            entry(j) = first;
+            from[j] = kNone;
+        }
+    }
+
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    size_t count_ = 0, next_ = 0;
+    std::vector<quint32> slots_;
+    int bits_ = 0;
+    std::vector<GlGroupValue> groups_;
+    QHash<GlGroupValue, quint32> groupIds_;
+    std::vector<Goods> goods_;
+    QHash<qint64, quint32> goodsIds_;
+    quint32 blankId_ = kNone;
+};
 
 // The code and name of a group row, looked up by the group's key.
 class GroupNames {
@@ -149,6 +416,11 @@ private:
 
 }  // namespace
 
+const QString &GoodsListText::empty() {
+    static const QString none;
+    return none;
+}
+
 GoodsListDecimals GoodsListDecimals::company() {
     const core::CompanyRecord &c = core::companySettings().company;
     return {c.Pr_Kiek, c.Pirk_Kain, c.Pard_Kain, c.Svoris_Decm};
@@ -210,7 +482,19 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // are valid only so long.
     db::Query q(folder_);
     query_ = BuildGoodsListQuery(folder_, p_);
-    core::PrepareWithBinds(q, query_.sql);
+    // Without the dictionaries joined where nothing but this reading needs them.
+    const core::SqlLines &statement = query_.lookupSql.lines.isEmpty() ? query_.sql : query_.lookupSql;
+    core::PrepareWithBinds(q, statement);
+    // The forms without lines of a sales or purchase list need only each
+    // group and goods item's sums, and their lines come in the order read
+    // (the date) within each: read unordered, summed as read, only the sums
+    // ordered; a value the engine orders otherwise than as a number, a blank
+    // goods code beside code 0 (one block), or lines read against the date
+    // send them to the ordered statement.
+    const GlOrder order = glOrder(statement, group);
+    const bool summable = !orders && p_.form != 1 && group.grouping != QStringLiteral("Faktūros numeris") &&
+                          order != GlOrder::Other;
+    core::SqlLines sql = statement;
     {
         // The engine orders whole result rows: only the columns this kind,
         // form and currency read go into its sort, the goods items' texts
@@ -235,7 +519,18 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                     return true;
             return false;
         };
+        // Looked up once a value instead (the dictionaries are not joined);
+        // read in their place: the rows and values they are looked up by.
+        static const char *const lookedUp[] = {"Tipas", "Poztp", "Svoris", "SvorisBrutto", "MaxKiekis", "GoodsRow", "TPav"};
+        static const char *const lookupRead[] = {"HeadRow", "LineRow", "Mterm", "TpKodas"};
+        const bool lookups = !query_.lookupSql.lines.isEmpty();
         const auto wanted = [&](const QString &name) {
+            if (lookups && in(name, lookedUp))
+                return false;
+            if (lookups && in(name, lookupRead))
+                return true;
+            if (summable && order == GlOrder::ByDate && name.compare(QLatin1String("FaktD"), Qt::CaseInsensitive) == 0)
+                return true;
             if (in(name, read) || (purchases && in(name, purchaseRead)) || (currency && in(name, currencyRead)) ||
                 (p_.form == 1 && in(name, lineRead)) || (purchases && p_.form == 1 && in(name, purchaseLineRead)) ||
                 (purchases && query_.contractKinds && in(name, contractRead)) ||
@@ -248,12 +543,16 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         for (int i = 0, n = q.fieldCount(); i < n; ++i)
             if (wanted(q.fieldName(i)))
                 columns << QStringLiteral("r.") + q.fieldName(i);
-        core::SqlLines sql = query_.sql;
         const QString all = QStringLiteral("SELECT * FROM (");
         if (!sql.lines.isEmpty() && sql.lines.first().startsWith(all) && !columns.isEmpty()) {
             sql.lines.first().replace(0, all.size(), QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ("));
             core::PrepareWithBinds(q, sql);
         }
+    }
+    if (summable) {
+        core::SqlLines unordered = sql;
+        unordered.lines.removeLast();
+        core::PrepareWithBinds(q, unordered);
     }
     q.exec();
     // The columns read, found once (-1: not in this kind's statement).
@@ -272,14 +571,61 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
               cTekstoNr = column("TekstoNr"), cGoodsRow = column("GoodsRow"), cKey = grouped ? gcColumn(q, group.key) : -1,
               cKey2 = group.key2.isEmpty() ? -1 : gcColumn(q, group.key2);
     const auto text = [&](int c) { return q.value(c).toString(); };
-    // As QVariant::toDouble() reads it: a number as it is, a blank 0, a text parsed.
-    const auto real = [&](int c) {
-        bool ok = false;
-        const double v = q.real(c, &ok);
-        return ok || q.kind(c) != db::Query::Kind::Text ? v : q.value(c).toDouble();
-    };
+    const auto real = [&](int c) { return gcReal(q, c); };
     const auto isNull = [&](int c) { return q.kind(c) == db::Query::Kind::Null; };
-    const auto isG = [&](int c) { return q.kind(c) == db::Query::Kind::Text && q.utf8(c) == QByteArrayView("G"); };
+    const auto isG = [&](int c) { return gcIsG(q, c); };
+
+    // The line's payment term kind, client's fields and goods item's fields:
+    // from the statement, or looked up once a value (the term by the head's
+    // payment term, the client by the head's client, the goods by the line's
+    // goods code) joining the line's head or line as the statement would.
+    const bool lookups = !query_.lookupSql.lines.isEmpty();
+    const int cHeadRow = column("HeadRow"), cLineRow = column("LineRow"), cMterm = column("Mterm");
+    struct GoodsFields {
+        double weight = 0, grossWeight = 0, litres = 0;
+        std::optional<qint64> row;
+    };
+    JoinedOnce<bool> returnTerms;
+    JoinedOnce<int> clientKinds;
+    JoinedOnce<QString> clientNames;
+    JoinedOnce<GoodsFields> goodsFields;
+    std::unique_ptr<db::Query> termRead, clientRead, goodsRead2;
+    const auto returnTerm = [&] {
+        if (!lookups)
+            return isG(cTipas);
+        return returnTerms.of(q, cMterm, [&] {
+            return gcIsG(JoinedRow(folder_, termRead, q.integer(cHeadRow), [&] { return query_.termLookup; }), 0);
+        });
+    };
+    const auto clientKind = [&] {
+        if (!lookups)
+            return q.value(cPoztp).toInt();
+        return clientKinds.of(q, cTpKodas, [&] {
+            return JoinedRow(folder_, clientRead, q.integer(cHeadRow), [&] { return query_.clientLookup; }).value(0).toInt();
+        });
+    };
+    const auto clientName = [&] {
+        if (!lookups)
+            return text(cTPav);
+        return clientNames.of(q, cTpKodas, [&] {
+            return JoinedRow(folder_, clientRead, q.integer(cHeadRow), [&] { return query_.clientLookup; }).value(1).toString();
+        });
+    };
+    const auto goodsItem = [&] {
+        if (!lookups) {
+            GoodsFields g{real(cSvoris), real(cSvorisBrutto), real(cMaxKiekis), std::nullopt};
+            if (!isNull(cGoodsRow))
+                g.row = q.integer(cGoodsRow);
+            return g;
+        }
+        return goodsFields.of(q, cPrKodas, [&] {
+            const db::Query &r = JoinedRow(folder_, goodsRead2, q.integer(cLineRow), [&] { return query_.goodsLookup; });
+            GoodsFields g{gcReal(r, 0), gcReal(r, 1), gcReal(r, 2), std::nullopt};
+            if (r.kind(3) != db::Query::Kind::Null)
+                g.row = r.integer(3);
+            return g;
+        });
+    };
     // A column's text equals a text read before (a whole number compared
     // as one: no text made for every line).
     struct KeyText {
@@ -305,7 +651,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // line's goods code is missing from the goods).
     struct GoodsTexts {
         bool found = false;
-        QString name, unit, article;
+        GoodsListText name, unit, article;
     };
     QHash<qint64, GoodsTexts> goodsTexts;
     std::unique_ptr<db::Query> goodsRead;
@@ -330,8 +676,8 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         return *goodsTexts.insert(goodsRow, t);
     };
     // A goods code's text, made once a code.
-    QHash<qint64, QString> codeTexts;
-    const auto codeText = [&](int c) -> QString {
+    QHash<qint64, GoodsListText> codeTexts;
+    const auto codeText = [&](int c) -> GoodsListText {
         if (q.kind(c) != db::Query::Kind::Integer)
             return text(c);
         const qint64 code = q.integer(c);
@@ -402,7 +748,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // One row of the statement into the block: false when a contract-kind
     // range leaves it out.
     const auto addLine = [&](GoodsListSums &block, int &details) -> bool {
-        const bool R = !orders && (isG(cTipas) || (sales && isG(cTipas1)));
+        const bool R = !orders && (returnTerm() || (sales && isG(cTipas1)));
         if (purchases && query_.contractKinds) {
             const qint64 kind =
                 isNull(cSutartis) ? -1 : contractKind(q.value(cSutartis).toLongLong(), q.value(cTpKodas).toLongLong());
@@ -447,7 +793,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             h = vatTable.CalculateVat(qint16(code), base, a);
             a = base;
         } else {
-            const int poztp = q.value(cPoztp).toInt();
+            const int poztp = clientKind();
             const auto rate = includedRates.constFind(code);
             const bool included = rate != includedRates.cend() && rate->has_value();
             if (!isNull(cPVMsuma) && poztp != 7 && std::abs(a) > 0.009) {
@@ -474,19 +820,20 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         line.net = a;
         line.gross = s;
         line.vat = h;
+        const GoodsFields item = goodsItem();
         if (orders) {
-            line.netWeight = real(cSvoris) * q1;
-            line.grossWeight = real(cSvorisBrutto) * q1;
+            line.netWeight = item.weight * q1;
+            line.grossWeight = item.grossWeight * q1;
         } else {
-            line.netWeight = std::abs(real(cNettoSvoris)) > 0.0000001 ? real(cNettoSvoris) : real(cSvoris) * q1;
+            line.netWeight = std::abs(real(cNettoSvoris)) > 0.0000001 ? real(cNettoSvoris) : item.weight * q1;
             line.grossWeight =
-                std::abs(real(cBruttoSvoris)) > 0.0000001 ? real(cBruttoSvoris) : real(cSvorisBrutto) * q1;
+                std::abs(real(cBruttoSvoris)) > 0.0000001 ? real(cBruttoSvoris) : item.grossWeight * q1;
         }
-        line.litres = real(cMaxKiekis) * q1;
+        line.litres = item.litres * q1;
         if (p_.form == 1) {
             GoodsListRow r;
             r.Pavadinimas =
-                (text(cDate) + QStringLiteral("  ") + text(cNumber) + QStringLiteral("  ") + text(cTPav)).left(100);
+                (text(cDate) + QStringLiteral("  ") + text(cNumber) + QStringLiteral("  ") + clientName()).left(100);
             putSums(r, line, price, average(s, q1));
             if (purchases)
                 r.Tekstas = goodsText(q.value(cPrKodas).toLongLong(), q.value(cTekstoNr));
@@ -498,31 +845,25 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
     };
 
     int blocks = 0;
-    // One goods block: the rows of one goods code (within the group).
-    const auto goodsBlock = [&](const std::function<bool()> &sameGroup) -> GoodsListSums {
-        const qint64 goods = q.value(cPrKodas).toLongLong();
-        std::optional<size_t> goodsRow;
-        if (p_.form != 2) {
-            GoodsListRow r;
-            r.Kodas = codeText(cPrKodas);
-            if (!isNull(cGoodsRow)) {
-                const GoodsTexts &t = textsOf(q.integer(cGoodsRow));
-                if (t.found) {
-                    r.Pavadinimas = t.name;
-                    r.Vnt = t.unit;
-                    r.Artikulas = t.article;
-                    r.Antraste = 1;
-                }
+    // A goods block's heading row (not in the totals-only form).
+    const auto goodsHeading = [&](const GoodsListText &code, const std::optional<qint64> &goodsRow) -> std::optional<size_t> {
+        if (p_.form == 2)
+            return std::nullopt;
+        GoodsListRow r;
+        r.Kodas = code;
+        if (goodsRow) {
+            const GoodsTexts &t = textsOf(*goodsRow);
+            if (t.found) {
+                r.Pavadinimas = t.name;
+                r.Vnt = t.unit;
+                r.Artikulas = t.article;
+                r.Antraste = 1;
             }
-            rows_.push_back(std::move(r));
-            goodsRow = rows_.size() - 1;
         }
-        GoodsListSums block;
-        int details = 0;
-        while (!q.eof() && q.value(cPrKodas).toLongLong() == goods && sameGroup()) {
-            addLine(block, details);
-            q.next();
-        }
+        rows_.push_back(std::move(r));
+        return rows_.size() - 1;
+    };
+    const auto finishGoodsBlock = [&](const std::optional<size_t> &goodsRow, const GoodsListSums &block, int details) {
         ++blocks;
         if (p_.form == 0) {
             putSums(rows_[*goodsRow], block, average(block.net, block.quantity), average(block.gross, block.quantity));
@@ -531,19 +872,64 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             putSums(r, block, average(block.net, block.quantity), average(block.gross, block.quantity));
             rows_.push_back(std::move(r));
         }
+    };
+    // One goods block: the rows of one goods code (within the group).
+    const auto goodsBlock = [&](const std::function<bool()> &sameGroup) -> GoodsListSums {
+        const qint64 goods = q.value(cPrKodas).toLongLong();
+        const std::optional<size_t> goodsRow = goodsHeading(codeText(cPrKodas), goodsItem().row);
+        GoodsListSums block;
+        int details = 0;
+        while (!q.eof() && q.value(cPrKodas).toLongLong() == goods && sameGroup()) {
+            addLine(block, details);
+            q.next();
+        }
+        finishGoodsBlock(goodsRow, block, details);
         return block;
     };
 
+    // The summed lines: each group's and goods code's sums in the order read,
+    // the keys ordered as the statement would order them.
+    GlSummed summed;
+    bool useSummed = summable;
+    if (summable) {
+        useSummed = summed.read(q, cKey, cKey2, cPrKodas, order == GlOrder::ByDate ? column("FaktD") : -1,
+                                [&](GoodsListSums &sums, bool first, std::optional<qint64> &goodsRow) {
+                                    if (first)
+                                        goodsRow = goodsItem().row;
+                                    int details = 0;
+                                    addLine(sums, details);
+                                });
+        if (!useSummed) {
+            summed = GlSummed();
+            q.close();
+            core::PrepareWithBinds(q, sql);
+            q.exec();
+        }
+    }
+    const auto summedBlock = [&]() -> GoodsListSums {
+        const GlSummed::Entry &e = summed.current();
+        finishGoodsBlock(goodsHeading(summed.goodsCode(e.key), summed.goodsRow(e.key)), e.sums, 0);
+        const GoodsListSums sums = e.sums;
+        summed.advance();
+        return sums;
+    };
+    const auto more = [&] { return useSummed ? summed.more() : !q.eof(); };
+
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
     if (!grouped) {
-        while (!q.eof())
-            totals_.add(goodsBlock([] { return true; }));
+        while (more())
+            totals_.add(useSummed ? summedBlock() : goodsBlock([] { return true; }));
     } else {
         GroupNames names(folder_, group, p_.kind, p_.EditKlientas);
         KeyText current, current2;
-        while (!q.eof()) {
-            current = keyText(cKey);
-            current2 = cKey2 < 0 ? KeyText() : keyText(cKey2);
+        while (more()) {
+            if (useSummed) {
+                current.text = summed.groupText(summed.current().key, 0);
+                current2.text = cKey2 < 0 ? QString() : summed.groupText(summed.current().key, 1);
+            } else {
+                current = keyText(cKey);
+                current2 = cKey2 < 0 ? KeyText() : keyText(cKey2);
+            }
             GoodsListRow g;
             names.fill(g, current.text, current2.text, q);
             if (group.grouping == QStringLiteral("Klientas"))
@@ -551,9 +937,15 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             rows_.push_back(std::move(g));
             const size_t groupRow = rows_.size() - 1;
             GoodsListSums sums;
-            const auto same = [&] { return sameText(cKey, current) && (cKey2 < 0 || sameText(cKey2, current2)); };
-            while (!q.eof() && same())
-                sums.add(goodsBlock(same));
+            if (useSummed) {
+                const quint32 first = summed.current().key.group;
+                while (summed.more() && summed.current().key.group == first)
+                    sums.add(summedBlock());
+            } else {
+                const auto same = [&] { return sameText(cKey, current) && (cKey2 < 0 || sameText(cKey2, current2)); };
+                while (!q.eof() && same())
+                    sums.add(goodsBlock(same));
+            }
             GoodsListRow t;
             GoodsListRow &target = p_.form == 2 ? rows_[groupRow] : t;
             putSums(target, sums, std::nullopt, std::nullopt);

@@ -7,6 +7,9 @@
 #include "stock/reports/goods_list_query.h"
 #include "stock/reports/report_rows.h"
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
+#include <QString>
 #include <QStringList>
 
 #include <bit>
@@ -56,15 +59,47 @@ private:
     double v_ = absent();
 };
 
+// A text of a row in the room of a pointer: a year's list holds half a
+// million rows, nearly all of them a goods item's code, name, unit and
+// article shared with the item's other rows, and five QStrings a row were
+// most of the list's memory (each fresh page of which costs a fault). Reads
+// as the QString it holds; the same text made once is shared by every row
+// that copies it.
+class GoodsListText {
+public:
+    GoodsListText() = default;
+    GoodsListText(const QString &text) {
+        if (!text.isEmpty())
+            d_ = new Data(text);
+    }
+    GoodsListText(const char16_t *text) : GoodsListText(QString::fromUtf16(text)) {}
+    const QString &text() const { return d_ ? d_->text : empty(); }
+    operator const QString &() const { return text(); }
+    bool isEmpty() const { return !d_; }
+    QString trimmed() const { return text().trimmed(); }
+    QByteArray toUtf8() const { return text().toUtf8(); }
+    void clear() { d_.reset(); }
+    friend bool operator==(const GoodsListText &a, const GoodsListText &b) { return a.text() == b.text(); }
+    friend bool operator==(const GoodsListText &a, const QString &b) { return a.text() == b; }
+
+private:
+    struct Data : QSharedData {
+        explicit Data(const QString &t) : text(t) {}
+        QString text;
+    };
+    static const QString &empty();
+    QExplicitlySharedDataPointer<Data> d_;
+};
+
 // A row of the work table, each number rounded to its column's decimals.
 struct GoodsListRow {
-    QString Kodas, Pavadinimas, Vnt;
+    GoodsListText Kodas, Pavadinimas, Vnt;
     GoodsListAmount Kiekis, KainaBePVM, KainaSuPVM, SumaBePVM, SumaSuPVM, PVMSuma;
     std::optional<int> Antraste;  // 1 goods, 2 client group, 10 totals
     GoodsListAmount SvorisNetto, SvorisBrutto, Fkiekis;
-    QString Tekstas;
+    GoodsListText Tekstas;
     GoodsListAmount Litrazas;
-    QString Artikulas;
+    GoodsListText Artikulas;
 };
 
 // The rows in blocks: a year's hundreds of thousands of rows are never

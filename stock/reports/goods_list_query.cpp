@@ -222,20 +222,32 @@ struct GlInvoiceFields {
     int contractSide;
 };
 
-// The lines joined to their head, its payment term (m), client (c) and the
-// goods (g); where asked, the current version of the invoice's contract (k),
-// so no line counts twice.
-QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTable &l, const GlInvoiceFields &n,
-                       bool contract) {
+QString glTermJoin(const QString &f, const db::SqlTable &h, const GlInvoiceFields &n) {
     const db::SqlTable m(f, glL(ddf::Mter::table_), QStringLiteral("m"));
+    return QStringLiteral(" LEFT JOIN %1 ON %2")
+        .arg(m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(n.headMTerm))));
+}
+QString glClientJoin(const QString &f, const db::SqlTable &h, const GlInvoiceFields &n) {
     const db::SqlTable c(f, glL(ddf::Pirktiek::table_), QStringLiteral("c"));
+    return QStringLiteral(" LEFT JOIN %1 ON %2")
+        .arg(c.from(), c.where(glL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(glL(n.headTpKodas))));
+}
+QString glGoodsJoin(const QString &f, const db::SqlTable &l, const GlInvoiceFields &n) {
     const db::SqlTable g(f, glL(ddf::prekes::table_), QStringLiteral("g"));
-    QString s = QStringLiteral(" FROM %1 JOIN %2 ON %3 LEFT JOIN %4 ON %5 LEFT JOIN %6 ON %7 LEFT JOIN %8 ON %9")
-                    .arg(h.from(), l.from(), l.where(glL(n.lineFaktNr), QStringLiteral("="), h.field(glL(n.headFaktNr))),
-                         m.from(), m.where(glL(ddf::Mter::Kodas), QStringLiteral("="), h.field(glL(n.headMTerm))),
-                         c.from(), c.where(glL(ddf::Pirktiek::Tpkodas), QStringLiteral("="), h.field(glL(n.headTpKodas))),
-                         g.from())
-                    .arg(g.where(glL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(glL(n.linePrKodas))));
+    return QStringLiteral(" LEFT JOIN %1 ON %2")
+        .arg(g.from(), g.where(glL(ddf::prekes::PrKodas), QStringLiteral("="), l.field(glL(n.linePrKodas))));
+}
+
+// The lines joined to their head and, unless the list looks them up
+// (GoodsListQuery::dictionaryLookups), its payment term (m), client (c) and
+// the goods (g); where asked, the current version of the invoice's contract
+// (k), so no line counts twice.
+QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTable &l, const GlInvoiceFields &n,
+                       bool contract, bool dictionaries) {
+    QString s = QStringLiteral(" FROM %1 JOIN %2 ON %3")
+                    .arg(h.from(), l.from(), l.where(glL(n.lineFaktNr), QStringLiteral("="), h.field(glL(n.headFaktNr))));
+    if (dictionaries)
+        s += glTermJoin(f, h, n) + glClientJoin(f, h, n) + glGoodsJoin(f, l, n);
     if (contract) {
         const db::SqlTable k(f, glL(ddf::sutart1::table_), QStringLiteral("k"));
         s += QStringLiteral(" LEFT JOIN %1 ON k.PirkPard = %2 AND k.Paskutinis = 1 AND %3")
@@ -243,6 +255,52 @@ QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTab
                       k.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(n.headSutartis))));
     }
     return s;
+}
+
+// The columns a select list takes from the dictionaries (m, c, g), by the
+// names it gives them.
+QStringList glDictionaryColumns(const QString &columns) {
+    static const QRegularExpression column(QStringLiteral("\\b[mcg]\\.\\w+ AS (\\w+)"));
+    QStringList names;
+    for (auto it = column.globalMatch(columns); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// The select list with NULL for every dictionary column and the head's and
+// line's rows (HeadRow, LineRow) by which the list looks them up.
+QString glLookedUpColumns(const QString &columns, const db::SqlTable &h, const db::SqlTable &l) {
+    static const QRegularExpression column(QStringLiteral("\\b[mcg]\\.\\w+ AS (\\w+)"));
+    QString out = columns;
+    out.replace(column, QStringLiteral("NULL AS \\1"));
+    return out + QStringLiteral(", %1 AS HeadRow, %2 AS LineRow").arg(h.addedOrder(), l.addedOrder());
+}
+
+// Whether nothing but the list's own reading uses a dictionary column: no
+// criterion, grouping or order names one.
+bool glDictionariesUnused(const core::SqlLines &sql, const GoodsListGroup &group, const QStringList &dictionary) {
+    const auto named = [&](const QString &name) { return dictionary.contains(name, Qt::CaseInsensitive); };
+    if ((!group.key.isEmpty() && named(group.key)) || (!group.key2.isEmpty() && named(group.key2)))
+        return false;
+    static const QRegularExpression outer(QStringLiteral("\\br\\.(\\w+)"));
+    for (qsizetype i = 1; i < sql.lines.size(); ++i)
+        for (auto it = outer.globalMatch(sql.lines[i]); it.hasNext();)
+            if (named(it.next().captured(1)))
+                return false;
+    return true;
+}
+
+// The statements by which a list that does not join the dictionaries finds
+// a line's payment term kind, client and goods item: the head's or line's
+// row (":r") joined as the whole statement would join it.
+void glSetLookups(GoodsListQuery &out, const QString &f, const db::SqlTable &h, const db::SqlTable &l,
+                  const GlInvoiceFields &n) {
+    out.termLookup = QStringLiteral("SELECT m.Tipas FROM %1%2 WHERE %3 = :r").arg(h.from(), glTermJoin(f, h, n), h.addedOrder());
+    out.clientLookup =
+        QStringLiteral("SELECT c.Poztp, c.TPav FROM %1%2 WHERE %3 = :r").arg(h.from(), glClientJoin(f, h, n), h.addedOrder());
+    const db::SqlTable g(f, glL(ddf::prekes::table_), QStringLiteral("g"));
+    out.goodsLookup = QStringLiteral("SELECT g.Svoris, g.SvorisBrutto, g.MaxKiekis, %1 FROM %2%3 WHERE %4 = :r")
+                          .arg(g.addedOrder(), l.from(), glGoodsJoin(f, l, n), l.addedOrder());
 }
 
 }  // namespace
@@ -260,7 +318,7 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
     const db::SqlTable l(f, glL(ddf::pirkim2::table_), QStringLiteral("l"));
     const bool contract = out.group.grouping == QStringLiteral("Sutarties agentas") ||
                           (p.agentSource == 1 && !p.EditAsmuo.trimmed().isEmpty());
-    QString inner = QStringLiteral(
+    QString columns = QStringLiteral(
         "SELECT l.PrKodas AS PrKodas, h.FaktD AS FaktD, l.PrKaina AS PrKaina, l.PrKiekis AS PrKiekis, "
         "l.PrSuma AS PrSuma, l.PVM AS PVM, coalesce(l.Pkodas, h.PKodas) AS PKodas, h.FaktNr AS FaktNr, "
         "m.Tipas AS Tipas, h.TpKodas AS TpKodas, g.Svoris AS Svoris, g.SvorisBrutto AS SvorisBrutto, "
@@ -272,22 +330,25 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
         "h.Matats AS MatAts, g.LNr AS LNr, h.VKodas AS VKodas, h.Vkursas AS Vkursas, h.Vkiekis AS Vkiekis, "
         "l.Vkaina AS Vkaina, l.Vsuma AS Vsuma, l.Istraipsnis AS Istraipsnis, g.NuomosIslKodas AS NuomosIslKodas, "
         "c.TPav AS TPav, g.PrPav AS PrPav, g.Vienet AS Vienet, h.TPoz AS TPoz");
-    inner += contract ? QStringLiteral(", k.Asmuo AS Asmuo") : QStringLiteral(", NULL AS Asmuo");
-    inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
-    inner += glGoodsRow(f);
-    inner += glInvoiceJoins(f, h, l,
-                            {ddf::pirkim1::FaktNr, ddf::pirkim1::MTerm, ddf::pirkim1::TpKodas, ddf::pirkim1::Sutartis,
-                             ddf::pirkim2::FaktNr, ddf::pirkim2::PrKodas, 1},
-                            contract);
-    if (p.subDepartments) {
-        const db::SqlTable d(f, glL(ddf::Padal::table_), QStringLiteral("d"));
-        inner += QStringLiteral(" LEFT JOIN %1 ON %2")
+    columns += contract ? QStringLiteral(", k.Asmuo AS Asmuo") : QStringLiteral(", NULL AS Asmuo");
+    columns += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
+    columns += glGoodsRow(f);
+    const GlInvoiceFields n{ddf::pirkim1::FaktNr, ddf::pirkim1::MTerm, ddf::pirkim1::TpKodas, ddf::pirkim1::Sutartis,
+                            ddf::pirkim2::FaktNr, ddf::pirkim2::PrKodas, 1};
+    const auto inner = [&](bool dictionaries) {
+        QString s = (dictionaries ? columns : glLookedUpColumns(columns, h, l)) +
+                    glInvoiceJoins(f, h, l, n, contract, dictionaries);
+        if (p.subDepartments) {
+            const db::SqlTable d(f, glL(ddf::Padal::table_), QStringLiteral("d"));
+            s += QStringLiteral(" LEFT JOIN %1 ON %2")
                      .arg(d.from(), d.where(glL(ddf::Padal::Kodas), QStringLiteral("="), QStringLiteral("coalesce(l.Pkodas, h.PKodas)")));
-    }
-    inner += QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(h.key(glL(ddf::pirkim1::FaktD)));
-    inner += p.unconfirmed ? QStringLiteral(" AND h.TPoz IS NULL") : QStringLiteral(" AND h.TPoz = 'T'");
+        }
+        s += QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(h.key(glL(ddf::pirkim1::FaktD)));
+        s += p.unconfirmed ? QStringLiteral(" AND h.TPoz IS NULL") : QStringLiteral(" AND h.TPoz = 'T'");
+        return QStringLiteral("SELECT * FROM (") + s + QStringLiteral(") r WHERE 1 = 1");
+    };
     core::SqlLines &s = out.sql;
-    s.lines << QStringLiteral("SELECT * FROM (") + inner + QStringLiteral(") r WHERE 1 = 1");
+    s.lines << inner(true);
     s.binds << p.periodFrom << p.periodTo;
     if (!p.EditTerminas.trimmed().isEmpty()) {
         s.lines << QStringLiteral(" and r.Mterm = ?");
@@ -321,6 +382,11 @@ GoodsListQuery BuildPurchaseQuery(const QString &f, const TPrekiuSarasoParametra
         s.lines << QStringLiteral(" and (r.Tipas <> 'G' or r.Tipas is null)");
     const bool byInvoice = out.group.grouping == QStringLiteral("Faktūros numeris");
     s.lines << glOrderBy(out.group, byInvoice ? QStringLiteral("EilNr") : QStringLiteral("PrKodas"), glSort(p.sort, true));
+    if (glDictionariesUnused(s, out.group, glDictionaryColumns(columns))) {
+        out.lookupSql = s;
+        out.lookupSql.lines.first() = inner(false);
+        glSetLookups(out, f, h, l, n);
+    }
     return out;
 }
 
@@ -336,7 +402,7 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
                           (p.agentSource == 1 && !p.EditAsmuo.trimmed().isEmpty());
     const bool clientDepartment = (p.categorySource == 1 && !p.EditKlientuGrupe.trimmed().isEmpty()) ||
                                   !p.EditMarsrutas.trimmed().isEmpty() || !p.EditVadybininkas.trimmed().isEmpty();
-    QString inner = QStringLiteral(
+    QString columns = QStringLiteral(
         "SELECT l.PrKodas AS PrKodas, h.FaktD AS FaktD, l.Kaina AS Kaina, l.PrKiekis AS PrKiekis, "
         "l.PrSuma AS PrSuma, l.PVM AS PVM, h.FaktNr AS FaktNr, coalesce(l.PKodas, h.PKodas) AS PKodas, "
         "h.TpKodas AS TpKodas, m.Tipas AS Tipas, h.Tipas AS Tipas_1, h.Agentas AS Agentas, "
@@ -349,32 +415,35 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
         "h.Vkursas AS Vkursas, h.Vkiekis AS Vkiekis, l.Vkaina AS Vkaina, l.Vsuma AS Vsuma, "
         "l.Istraipsnis AS Istraipsnis, g.NuomosIslKodas AS NuomosIslKodas, c.TPav AS TPav, g.PrPav AS PrPav, "
         "g.Vienet AS Vienet");
-    inner += contract ? QStringLiteral(", k.Asmuo AS Asmuo, k.SutNumeris AS SutNumeris")
+    columns += contract ? QStringLiteral(", k.Asmuo AS Asmuo, k.SutNumeris AS SutNumeris")
                       : QStringLiteral(", NULL AS Asmuo, NULL AS SutNumeris");
-    inner += clientDepartment ? QStringLiteral(", t.PtKat AS PadalPtKat, t.Marsrutas AS PadalMarsrutas, "
+    columns += clientDepartment ? QStringLiteral(", t.PtKat AS PadalPtKat, t.Marsrutas AS PadalMarsrutas, "
                                                "t.Vadybininkas AS PadalVadybininkas")
                               : QString();
-    inner += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
-    inner += glGoodsRow(f);
-    inner += glInvoiceJoins(f, h, l,
-                            {ddf::pard1::FaktNr, ddf::pard1::MTerm, ddf::pard1::TpKodas, ddf::pard1::Sutartis,
-                             ddf::pard2::FaktNr, ddf::pard2::PrKodas, 0},
-                            contract);
-    if (clientDepartment) {
-        const db::SqlTable t(f, glL(ddf::tiekpadal::table_), QStringLiteral("t"));
-        inner += QStringLiteral(" LEFT JOIN %1 ON %2 AND %3")
+    columns += p.subDepartments ? QStringLiteral(", d.PagrPadalinys AS PagrPadalinys") : QString();
+    columns += glGoodsRow(f);
+    const GlInvoiceFields n{ddf::pard1::FaktNr, ddf::pard1::MTerm, ddf::pard1::TpKodas, ddf::pard1::Sutartis,
+                            ddf::pard2::FaktNr, ddf::pard2::PrKodas, 0};
+    const auto inner = [&](bool dictionaries) {
+        QString s = (dictionaries ? columns : glLookedUpColumns(columns, h, l)) +
+                    glInvoiceJoins(f, h, l, n, contract, dictionaries);
+        if (clientDepartment) {
+            const db::SqlTable t(f, glL(ddf::tiekpadal::table_), QStringLiteral("t"));
+            s += QStringLiteral(" LEFT JOIN %1 ON %2 AND %3")
                      .arg(t.from(), t.where(glL(ddf::tiekpadal::TpKodas), QStringLiteral("="), h.field(glL(ddf::pard1::TpKodas))),
                           t.where(glL(ddf::tiekpadal::PadalKodas), QStringLiteral("="), h.field(glL(ddf::pard1::TpPadalinys))));
-    }
-    if (p.subDepartments) {
-        const db::SqlTable d(f, glL(ddf::Padal::table_), QStringLiteral("d"));
-        inner += QStringLiteral(" LEFT JOIN %1 ON %2")
+        }
+        if (p.subDepartments) {
+            const db::SqlTable d(f, glL(ddf::Padal::table_), QStringLiteral("d"));
+            s += QStringLiteral(" LEFT JOIN %1 ON %2")
                      .arg(d.from(), d.where(glL(ddf::Padal::Kodas), QStringLiteral("="), QStringLiteral("coalesce(l.PKodas, h.PKodas)")));
-    }
-    inner += QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(h.key(glL(ddf::pard1::FaktD)));
-    inner += p.unconfirmed ? QStringLiteral(" AND h.TPoz IS NULL") : QStringLiteral(" AND h.TPoz = 'T'");
+        }
+        s += QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(h.key(glL(ddf::pard1::FaktD)));
+        s += p.unconfirmed ? QStringLiteral(" AND h.TPoz IS NULL") : QStringLiteral(" AND h.TPoz = 'T'");
+        return QStringLiteral("SELECT * FROM (") + s + QStringLiteral(") r WHERE 1 = 1");
+    };
     core::SqlLines &s = out.sql;
-    s.lines << QStringLiteral("SELECT * FROM (") + inner + QStringLiteral(") r WHERE 1 = 1");
+    s.lines << inner(true);
     s.binds << p.periodFrom << p.periodTo;
     GlConditions w(&s);
     w.numbers("TpKodas", p.EditKlientas);
@@ -398,6 +467,11 @@ GoodsListQuery BuildSalesQuery(const QString &f, const TPrekiuSarasoParametrai &
     if (p.withoutReturns)
         s.lines << QStringLiteral(" and (r.Tipas <> 'G' or r.Tipas is null)");
     s.lines << glOrderBy(out.group, QStringLiteral("PrKodas"), glSort(p.sort, false));
+    if (glDictionariesUnused(s, out.group, glDictionaryColumns(columns))) {
+        out.lookupSql = s;
+        out.lookupSql.lines.first() = inner(false);
+        glSetLookups(out, f, h, l, n);
+    }
     return out;
 }
 

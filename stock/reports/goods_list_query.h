@@ -9,6 +9,7 @@
 #include "core/text_helpers.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace stock {
 
@@ -59,6 +60,14 @@ struct GoodsListQuery {
     // Purchases: the contract-kind range (EditVairuotojas), applied row by row.
     bool contractKinds = false;
     qint64 contractKindFrom = 0, contractKindTo = 32760;
+    // Purchases and sales where no criterion, grouping or order names a
+    // field of the payment terms, clients or goods: the same lines without
+    // those joined to every line (their columns NULL), for a reader that
+    // looks them up once a value by the statements below, each joining the
+    // line's head (HeadRow) or line (LineRow) as `sql` would (":r" the row).
+    // Empty otherwise.
+    core::SqlLines lookupSql;
+    QString termLookup, clientLookup, goodsLookup;
 };
 
 // core::ConvertError for a numeric list that does not read as numbers. The

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
+#include "stock/reports/joined_once.h"
 #include "stock/reports/stock_shortages.h"
 
 #include <QDate>
@@ -195,43 +196,6 @@ bool rpIsG(const db::Query &q, int column) {
     }
 }
 
-// What one column's value of a line joins to, found once a value: the
-// first line with the value is joined by its row as the whole statement
-// would join it, and every later line with the same value (same kind, same
-// bytes) takes that answer.
-template <class T>
-class RpJoined {
-public:
-    template <class Join>
-    T of(const db::Query &q, int column, Join &&join) {
-        using K = db::Query::Kind;
-        const K kind = q.kind(column);
-        if (kind == K::Integer) {
-            const qint64 v = q.integer(column);
-            if (const auto it = integers_.constFind(v); it != integers_.cend())
-                return *it;
-            return *integers_.insert(v, join());
-        }
-        const quint64 bits = kind == K::Real ? std::bit_cast<quint64>(q.real(column)) : 0;
-        const QByteArrayView bytes = kind == K::Text || kind == K::Blob ? q.utf8(column) : QByteArrayView();
-        for (const Other &o : others_)
-            if (o.kind == kind && o.bits == bits && QByteArrayView(o.bytes) == bytes)
-                return o.answer;
-        others_.push_back(Other{kind, bits, bytes.toByteArray(), join()});
-        return others_.back().answer;
-    }
-
-private:
-    struct Other {
-        db::Query::Kind kind;
-        quint64 bits;
-        QByteArray bytes;
-        T answer;
-    };
-    QHash<qint64, T> integers_;
-    std::vector<Other> others_;
-};
-
 // A line's payment term kind (a return: "G"), its VAT code's rate included
 // in the amount and its goods item's row, each joined once a value.
 class RpJoins {
@@ -280,21 +244,14 @@ public:
     }
 
 private:
-    // The one row of a lookup statement for a row (made on first use).
     template <class Sql>
     const db::Query &lookup(std::unique_ptr<db::Query> &query, qint64 row, Sql &&sql) {
-        if (!query) {
-            query = std::make_unique<db::Query>(folder_);
-            query->prepare(sql());
-        }
-        query->bind(QStringLiteral("r"), row);
-        query->exec();
-        return *query;
+        return JoinedRow(folder_, query, row, sql);
     }
 
     QString folder_;
-    RpJoined<bool> returns_, included_;
-    RpJoined<std::optional<qint64>> goods_;
+    JoinedOnce<bool> returns_, included_;
+    JoinedOnce<std::optional<qint64>> goods_;
     std::unique_ptr<db::Query> terms_, rates_, goodsRows_;
 };
 

@@ -175,6 +175,70 @@ TEST_F(GoodsListBlanksTest, SalesAndPurchaseListsKeepTheirRecordedRows) {
     testsupport::expectMatchesGolden(out.join(u'\n') + u'\n', QStringLiteral("stock/goods_list_blanks.txt"));
 }
 
+// A blank goods code and code 0 are one block of the list (the blank first,
+// the quantities summed), however the list reads its lines: 1 + 2 + 3 = 6.
+TEST_F(GoodsListBlanksTest, ABlankGoodsCodeAndCodeZeroMakeOneBlock) {
+    head(12, "2024.02.15", 601, "30", "", "T", 1, 5);
+    line(12, 1, QVariant(), 2, 1.00, 2.00, 0.42, 1);
+    line(12, 2, 0, 3, 1.00, 3.00, 0.63, 1);
+    for (const char *grouping : {"", "Klientas"})
+        for (const char *sort : {"Data", ""}) {
+            stock::TPrekiuSarasoParametrai p;
+            p.kind = GoodsListKind::Sales;
+            p.periodFrom = QStringLiteral("2024.02.01");
+            p.periodTo = QStringLiteral("2024.02.29");
+            p.grouping = QString::fromUtf8(grouping);
+            p.sort = QString::fromUtf8(sort);
+            stock::GoodsList list(dataFolder(), work_.path(), p, stock::GoodsListDecimals{3, 2, 2, 3});
+            list.Ataskaita();
+            QStringList blank;
+            int zero = 0;
+            for (const stock::GoodsListRow &r : list.rows()) {
+                if (r.Kodas == QStringLiteral("0"))
+                    ++zero;
+                if (r.Kodas.isEmpty() && r.KainaSuPVM)
+                    blank << QString::number(*r.Kiekis);
+            }
+            EXPECT_EQ(zero, 0) << grouping << sort;
+            EXPECT_EQ(blank, QStringList{QStringLiteral("6")}) << grouping << sort;
+        }
+}
+
+// A row copied out of the list (the line transfer takes rows so) keeps its
+// texts when the list is gone; rows of one goods item read the same texts.
+TEST_F(GoodsListBlanksTest, RowsCopiedOutKeepTheirTextsAfterTheList) {
+    stock::TPrekiuSarasoParametrai p;
+    p.kind = GoodsListKind::Sales;
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    p.grouping = QStringLiteral("Klientas");
+    p.sort = QStringLiteral("Data");
+    const auto texts = [](const stock::GoodsListRow &r) {
+        return QStringList{r.Kodas, r.Pavadinimas, r.Vnt, r.Tekstas, r.Artikulas}.join(u'|');
+    };
+    std::vector<stock::GoodsListRow> copied;
+    QStringList before;
+    {
+        stock::GoodsList list(dataFolder(), work_.path(), p, stock::GoodsListDecimals{3, 2, 2, 3});
+        list.Ataskaita();
+        for (const stock::GoodsListRow &r : list.rows()) {
+            copied.push_back(r);
+            before << texts(r);
+        }
+    }
+    ASSERT_GT(copied.size(), 3u);
+    QStringList after;
+    for (const stock::GoodsListRow &r : copied)
+        after << texts(r);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(before.filter(QStringLiteral("IŠ VISO:")).size() == 1);
+    copied[0].Kodas = QStringLiteral("X-1");
+    copied[0].Pavadinimas.clear();
+    EXPECT_EQ(copied[0].Kodas, QStringLiteral("X-1"));
+    EXPECT_TRUE(copied[0].Pavadinimas.isEmpty());
+    EXPECT_EQ(texts(copied[1]), before[1]);
+}
+
 TEST_F(GoodsListBlanksTest, RealisationPricesKeepTheirRecordedRows) {
     QStringList out;
     struct Range {

@@ -207,4 +207,76 @@ TEST_F(GoodsListQueryTest, PurchasesAndListsThatAreNoCodes) {
     }
 }
 
+// Where nothing names a field of the payment terms, clients or goods, the
+// lines come the same without those joined, and each line's head or line
+// row joined by the lookups gives what the whole statement gave it; a
+// criterion, grouping or order on such a field keeps them joined.
+TEST_F(GoodsListQueryTest, LookedUpDictionariesGiveWhatTheJoinGave) {
+    put(ddf::prekes::table_, {{"PrKodas", 14}, {"PrPav", "Kaiščiai"}, {"Svoris", 0.5}, {"SvorisBrutto", 0.6},
+                              {"MaxKiekis", 2}, {"LNr", 6}});
+    put(ddf::Pirktiek::table_, {{"Tpkodas", 602}, {"TPav", "Ūkis"}, {"Poztp", 7}});
+    sell(5, "2024.02.13", 14, 1, "GR", 602);
+    sell(6, "2024.02.14", 12, 2, "30", 699);  // goods and client missing from their tables
+    sell(7, "2024.02.14", 14, 2, "30", 601);
+    const QStringList joined{"Tipas", "Poztp", "TPav", "Svoris", "SvorisBrutto", "MaxKiekis", "GoodsRow"};
+    for (const GoodsListKind kind : {GoodsListKind::Sales, GoodsListKind::Purchases})
+        for (const char *grouping : {"", "Klientas", "Padalinys"}) {
+            const QStringList plain = QStringList{"PrKodas", "FaktD", "FaktNr", "TpKodas", "Mterm", "PKodas"} +
+                                      (kind == GoodsListKind::Sales ? QStringList{"Tipas_1"} : QStringList{});
+            TPrekiuSarasoParametrai p = params(kind);
+            p.grouping = QString::fromUtf8(grouping);
+            const QStringList whole = rows(p, plain + joined);
+            ASSERT_FALSE(whole.isEmpty()) << grouping;
+            ASSERT_FALSE(query_.lookupSql.lines.isEmpty()) << grouping;
+            testsupport::QueryPlanCheck plans(dataFolder(), {"Mter"});
+            db::Query q(dataFolder());
+            core::PrepareWithBinds(q, query_.lookupSql);
+            db::Query term(dataFolder()), client(dataFolder()), goods(dataFolder());
+            term.prepare(query_.termLookup);
+            client.prepare(query_.clientLookup);
+            goods.prepare(query_.goodsLookup);
+            QStringList looked;
+            for (q.exec(); !q.eof(); q.next()) {
+                QStringList v;
+                for (const QString &c : plain)
+                    v << q.value(c).toString();
+                for (const QString &c : joined)
+                    EXPECT_TRUE(q.value(c).isNull()) << qPrintable(c);
+                const auto one = [&](db::Query &l, const char *row) {
+                    l.bind(QStringLiteral("r"), q.value(QString::fromLatin1(row)));
+                    l.exec();
+                    EXPECT_FALSE(l.eof());
+                };
+                one(term, "HeadRow");
+                v << term.value(0).toString();
+                one(client, "HeadRow");
+                v << client.value(0).toString() << client.value(1).toString();
+                one(goods, "LineRow");
+                v << goods.value(0).toString() << goods.value(1).toString() << goods.value(2).toString()
+                  << goods.value(3).toString();
+                looked << v.join(u' ');
+            }
+            EXPECT_EQ(looked, whole) << grouping;
+            EXPECT_THAT(plans.violations(), testing::IsEmpty());
+        }
+    const struct {
+        const char *what;
+        std::function<void(TPrekiuSarasoParametrai &)> set;
+    } joinedCases[] = {
+        {"goods group", [](auto &p) { p.EditPrekiuGrupe = "6"; }},
+        {"client category", [](auto &p) { p.EditKlientuGrupe = "3"; }},
+        {"article", [](auto &p) { p.EditArtikulas = "A"; }},
+        {"without returns", [](auto &p) { p.withoutReturns = true; }},
+        {"by goods group", [](auto &p) { p.grouping = QStringLiteral("Grupė"); }},
+        {"by city", [](auto &p) { p.grouping = QStringLiteral("Miestas"); }},
+        {"by client category", [](auto &p) { p.grouping = QStringLiteral("Kliento kategorija"); }},
+    };
+    for (const auto &c : joinedCases) {
+        TPrekiuSarasoParametrai p = params();
+        c.set(p);
+        EXPECT_TRUE(stock::BuildGoodsListQuery(dataFolder(), p).lookupSql.lines.isEmpty()) << c.what;
+    }
+    EXPECT_TRUE(stock::BuildGoodsListQuery(dataFolder(), params(GoodsListKind::Orders)).lookupSql.lines.isEmpty());
+}
+
 }  // namespace
