@@ -21,8 +21,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -122,14 +124,48 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = size_t(2) << 20;
-    static char *newBlock() { return static_cast<char *>(core::bigMap(kBlock)); }
+    static constexpr size_t kBlock = detail::kPackedBlock;
+    static char *newBlock() { return detail::takePackedBlock(); }
     std::vector<char *> blocks_;
     size_t used_ = 0;
     std::vector<quint64> at_;  // block (high half) and offset of each row
 };
 
 }  // namespace
+
+namespace detail {
+
+namespace {
+
+std::mutex spareBlocksLock;
+std::vector<char *> spareBlocks;
+
+}  // namespace
+
+char *takePackedBlock() {
+    {
+        const std::lock_guard<std::mutex> lock(spareBlocksLock);
+        if (!spareBlocks.empty()) {
+            char *b = spareBlocks.back();
+            spareBlocks.pop_back();
+            return b;
+        }
+    }
+    return static_cast<char *>(core::bigMap(kPackedBlock));
+}
+
+void givePackedBlock(char *block) {
+    const std::lock_guard<std::mutex> lock(spareBlocksLock);
+    spareBlocks.push_back(block);
+}
+
+void dropPackedBlocks() {
+    const std::lock_guard<std::mutex> lock(spareBlocksLock);
+    for (char *b : spareBlocks) core::bigUnmap(b, kPackedBlock);
+    spareBlocks.clear();
+}
+
+}  // namespace detail
 
 class DebtDocumentStore {
 public:
@@ -140,11 +176,15 @@ public:
     std::vector<DebtDocumentRow> rows(std::optional<qint64> client) const;
 
 private:
+    // Which of the five amounts are not a plain zero (bits 0-4); only those
+    // are kept (most rows have one).
     struct Fixed {
         qint64 Tpkodas;
-        double DebetoLikutis, KreditoLikutis, DebetoApyvarta, KreditoApyvarta, AvansoSuma;
         qint32 Enr, DokumentTipas, Vkodas, Pkodas, Dienos, Sutartis;
+        quint8 amounts;
     };
+    // The fixed part as kept: without the padding after it.
+    static constexpr size_t kFixedBytes = offsetof(Fixed, amounts) + 1;
     DebtDocumentRow at(size_t i) const;
     PackedRows packed_;
     std::vector<qint64> client_;
@@ -153,10 +193,37 @@ private:
 
 namespace {
 
+// The amounts of a document row in the table's order.
+double DebtDocumentRow::*const kDocumentAmounts[5] = {&DebtDocumentRow::DebetoLikutis, &DebtDocumentRow::KreditoLikutis,
+                                                      &DebtDocumentRow::DebetoApyvarta, &DebtDocumentRow::KreditoApyvarta,
+                                                      &DebtDocumentRow::AvansoSuma};
+
+// A packed text's length that stands for a date yyyy.mm.dd kept as a number.
+constexpr quint16 kPackedDate = 0xffff;
+
+// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
+qint32 dateNumber(QStringView t) {
+    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
+    qint32 v = 0;
+    for (qsizetype k = 0; k < 10; ++k) {
+        if (k == 4 || k == 7) continue;
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
 // A text as the document table kept it: cut to the field's length. Most
-// texts are ASCII: their bytes go straight in, without a UTF-8 copy made.
+// texts are ASCII: their bytes go straight in, without a UTF-8 copy made;
+// a date goes in as a number (a fresh page of memory is dear here).
 void putDocText(std::string &to, const QString &text, int size) {
     const QStringView cut = QStringView(text).left(size);
+    if (const qint32 d = dateNumber(cut); d >= 0) {
+        to.append(reinterpret_cast<const char *>(&kPackedDate), sizeof kPackedDate);
+        to.append(reinterpret_cast<const char *>(&d), sizeof d);
+        return;
+    }
     const size_t at = to.size();
     quint16 n = 0;
     to.append(reinterpret_cast<const char *>(&n), sizeof n);
@@ -183,6 +250,21 @@ QString takeDocText(const char *from, size_t &at) {
     quint16 n = 0;
     std::memcpy(&n, from + at, sizeof n);
     at += sizeof n;
+    if (n == kPackedDate) {
+        qint32 d = 0;
+        std::memcpy(&d, from + at, sizeof d);
+        at += sizeof d;
+        char text[10];
+        for (int k = 9; k >= 0; --k) {
+            if (k == 4 || k == 7) {
+                text[k] = '.';
+                continue;
+            }
+            text[k] = char('0' + d % 10);
+            d /= 10;
+        }
+        return QString::fromLatin1(text, 10);
+    }
     const QString text = n ? QString::fromUtf8(from + at, qsizetype(n)) : QString();
     at += n;
     return text;
@@ -191,10 +273,14 @@ QString takeDocText(const char *from, size_t &at) {
 }  // namespace
 
 void DebtDocumentStore::add(const DebtDocumentRow &r) {
-    Fixed f{r.Tpkodas,     r.DebetoLikutis, r.KreditoLikutis, r.DebetoApyvarta, r.KreditoApyvarta, r.AvansoSuma,
-            r.Enr,         r.DokumentTipas, r.Vkodas,         r.Pkodas,         r.Dienos,          r.Sutartis};
+    Fixed f{r.Tpkodas, r.Enr, r.DokumentTipas, r.Vkodas, r.Pkodas, r.Dienos, r.Sutartis, 0};
+    constexpr double zero = 0.0;
+    for (int k = 0; k < 5; ++k)
+        if (std::memcmp(&(r.*kDocumentAmounts[k]), &zero, sizeof zero) != 0) f.amounts |= quint8(1u << k);
     std::string &one = scratch_;
-    one.assign(reinterpret_cast<const char *>(&f), sizeof f);
+    one.assign(reinterpret_cast<const char *>(&f), kFixedBytes);
+    for (int k = 0; k < 5; ++k)
+        if (f.amounts & (1u << k)) one.append(reinterpret_cast<const char *>(&(r.*kDocumentAmounts[k])), sizeof(double));
     putDocText(one, r.DokumentNr, 35);
     putDocText(one, r.DokumentData, 10);
     putDocText(one, r.MokejimNr, 15);
@@ -211,18 +297,18 @@ void DebtDocumentStore::add(const DebtDocumentRow &r) {
 DebtDocumentRow DebtDocumentStore::at(size_t i) const {
     size_t pos = 0;
     const char *block = packed_.row(i, pos);
-    Fixed f;
-    std::memcpy(&f, block + pos, sizeof f);
-    pos += sizeof f;
+    Fixed f{};
+    std::memcpy(&f, block + pos, kFixedBytes);
+    pos += kFixedBytes;
     DebtDocumentRow r;
     r.Enr = f.Enr;
     r.Tpkodas = f.Tpkodas;
     r.DokumentTipas = f.DokumentTipas;
-    r.DebetoLikutis = f.DebetoLikutis;
-    r.KreditoLikutis = f.KreditoLikutis;
-    r.DebetoApyvarta = f.DebetoApyvarta;
-    r.KreditoApyvarta = f.KreditoApyvarta;
-    r.AvansoSuma = f.AvansoSuma;
+    for (int k = 0; k < 5; ++k) {
+        if (!(f.amounts & (1u << k))) continue;
+        std::memcpy(&(r.*kDocumentAmounts[k]), block + pos, sizeof(double));
+        pos += sizeof(double);
+    }
     r.Vkodas = f.Vkodas;
     r.Pkodas = f.Pkodas;
     r.Dienos = f.Dienos;
@@ -295,6 +381,8 @@ private:
         qint16 DokumentTipas;
         quint8 amounts;
     };
+    // The fixed part as kept: without the padding after it.
+    static constexpr size_t kFixedBytes = offsetof(Fixed, amounts) + 1;
     SummaryRow at(size_t i) const;
     PackedRows packed_;
     std::string scratch_;
@@ -314,7 +402,7 @@ void SummaryLineStore::add(const SummaryRow &r) {
     for (int k = 0; k < 6; ++k)
         if (r.*kAmounts[k]) f.amounts |= quint8(1u << k);
     std::string &one = scratch_;
-    one.assign(reinterpret_cast<const char *>(&f), sizeof f);
+    one.assign(reinterpret_cast<const char *>(&f), kFixedBytes);
     for (int k = 0; k < 6; ++k) {
         if (!(r.*kAmounts[k])) continue;
         // The table's real column gives a negative zero back as zero.
@@ -333,9 +421,9 @@ void SummaryLineStore::add(const SummaryRow &r) {
 SummaryRow SummaryLineStore::at(size_t i) const {
     size_t pos = 0;
     const char *block = packed_.row(i, pos);
-    Fixed f;
-    std::memcpy(&f, block + pos, sizeof f);
-    pos += sizeof f;
+    Fixed f{};
+    std::memcpy(&f, block + pos, kFixedBytes);
+    pos += kFixedBytes;
     SummaryRow r;
     r.Enr = f.Enr;
     r.Tpkodas = f.Tpkodas;

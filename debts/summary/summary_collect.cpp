@@ -243,25 +243,46 @@ public:
     ~SortedRows() { clear(); }
 
     void clear() {
-        for (const auto &[b, size] : blocks_) core::bigUnmap(b, size);
-        blocks_.clear();
-        used_ = room_ = 0;
+        for (size_t b = 0; b < buckets_.size(); ++b) release(b);
+        buckets_.clear();
+        bucketEnd_.clear();
         rows_.clear();
         rows_.shrink_to_fit();
     }
-    // Reads q (executed, standing on its first row) to its end.
-    void read(db::Query &q, int keys) {
+    // Reads q (executed, standing on its first row) to its end. The rows go
+    // into buckets by their client (the column after the keys): bucket b
+    // holds the clients up to ends[b] (the last one any beyond), each
+    // bucket's blocks given back once it has been read through.
+    void read(db::Query &q, int keys, const std::vector<qint64> &ends) {
         keys_ = keys;
         columns_ = q.fieldCount();
+        buckets_.assign(ends.size() + 1, Bucket());
+        std::vector<std::vector<const char *>> rows(buckets_.size());
         for (; !q.eof(); q.next()) {
             row_.clear();
             for (int c = 0; c < columns_; ++c) put(q, c);
-            rows_.push_back(keep(row_));
+            // A client is a number here (the statement's client range holds no other).
+            const double client = q.real(keys);
+            const size_t b = size_t(std::lower_bound(ends.begin(), ends.end(), client,
+                                                     [](qint64 end, double c) { return double(end) < c; }) -
+                                    ends.begin());
+            rows[b].push_back(keep(buckets_[b], row_));
         }
-        std::stable_sort(rows_.begin(), rows_.end(),
-                         [this](const char *a, const char *b) { return compareKeys(a, b) < 0; });
+        size_t total = 0;
+        for (const auto &r : rows) total += r.size();
+        rows_.reserve(total);
+        for (auto &r : rows) {
+            std::stable_sort(r.begin(), r.end(), [this](const char *a, const char *b) { return compareKeys(a, b) < 0; });
+            rows_.insert(rows_.end(), r.begin(), r.end());
+            bucketEnd_.push_back(rows_.size());
+            r = std::vector<const char *>();
+        }
     }
     size_t size() const { return rows_.size(); }
+    // Row i has been read: a bucket read through gives its blocks back.
+    void done(size_t i) {
+        while (released_ < bucketEnd_.size() && bucketEnd_[released_] <= i + 1) release(released_++);
+    }
     int columns() const { return columns_; }
     // An Int's or Int32's value; a Real's.
     static qint64 integer(const Cell &c) {
@@ -287,8 +308,6 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = size_t(2) << 20;
-
     void put(db::Query &q, int c) {
         switch (q.kind(c)) {
             case db::Query::Kind::Null: row_.push_back(char(Null)); break;
@@ -386,25 +405,41 @@ private:
         }
         return 0;
     }
-    // The row copied into the blocks (a row larger than a block gets its own).
-    const char *keep(const std::string &row) {
-        if (row.size() > room_ - used_) {
-            const size_t size = std::max(kBlock, row.size());
-            blocks_.push_back({static_cast<char *>(core::bigMap(size)), size});
-            used_ = 0;
-            room_ = size;
+    struct Bucket {
+        std::vector<char *> blocks;     // of kPackedBlock bytes, from the pool
+        std::vector<std::pair<char *, size_t>> large;  // rows larger than a block
+        size_t used = kPackedBlock;     // of the last block
+    };
+    // The row copied into the bucket's blocks.
+    static const char *keep(Bucket &b, const std::string &row) {
+        if (row.size() > kPackedBlock) {
+            char *own = static_cast<char *>(core::bigMap(row.size()));
+            b.large.push_back({own, row.size()});
+            std::memcpy(own, row.data(), row.size());
+            return own;
         }
-        char *at = blocks_.back().first + used_;
+        if (row.size() > kPackedBlock - b.used) {
+            b.blocks.push_back(takePackedBlock());
+            b.used = 0;
+        }
+        char *at = b.blocks.back() + b.used;
         std::memcpy(at, row.data(), row.size());
-        used_ += row.size();
+        b.used += row.size();
         return at;
+    }
+    void release(size_t b) {
+        if (b >= buckets_.size()) return;
+        for (char *block : buckets_[b].blocks) givePackedBlock(block);
+        for (const auto &[own, size] : buckets_[b].large) core::bigUnmap(own, size);
+        buckets_[b] = Bucket();
     }
 
     int keys_ = 0;
     int columns_ = 0;
     std::string row_;
-    std::vector<std::pair<char *, size_t>> blocks_;
-    size_t used_ = 0, room_ = 0;
+    std::vector<Bucket> buckets_;
+    std::vector<size_t> bucketEnd_;
+    size_t released_ = 0;
     core::BigVector<const char *> rows_;
 };
 
@@ -426,11 +461,14 @@ public:
     }
     // The statement read whole at the first range: its first `keys` columns
     // are its order (see SortedRows), the client the first after them.
-    void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys) {
+    // ends: the clients ending the buckets the rows are kept in (see SortedRows).
+    void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys,
+                      std::vector<qint64> ends) {
         define(folder, sql, std::move(bind));
         q_->setBuffered(false);
         sorted_ = std::make_unique<SortedRows>();
         keys_ = keys;
+        ends_ = std::move(ends);
         loaded_ = false;
     }
     // Runs the statement (its binds read the range of clients in force);
@@ -441,7 +479,7 @@ public:
             if (!loaded_) {
                 bind_(*q_);
                 q_->exec();
-                sorted_->read(*q_, keys_);
+                sorted_->read(*q_, keys_, ends_);
                 q_->close();
                 loaded_ = true;
                 at_ = 0;
@@ -495,7 +533,7 @@ public:
     void next() {
         ++read_;
         if (sorted_) {
-            ++at_;
+            sorted_->done(at_++);
             settle();
             atEnd_ = at_ >= sorted_->size() || client() > to_;
             return;
@@ -552,6 +590,7 @@ private:
     qint64 read_ = 0;
     std::unique_ptr<SortedRows> sorted_;
     int keys_ = 0;
+    std::vector<qint64> ends_;
     bool loaded_ = false;
     size_t at_ = 0;
     qint64 to_ = 0;
@@ -633,6 +672,8 @@ struct Collector::Side {
     // their own order (see SortedRows) instead of the client index.
     qint64 inRange = 0;
     bool walk = false;
+    // The clients at a quarter, half and three quarters of those headers.
+    std::vector<qint64> quarters;
     Stream headers, lines, returns, usages, payments, refunds;
     QMap<qint64, std::vector<ActItem>> acts;
 };
@@ -977,7 +1018,7 @@ void Collector::Impl::openSide(Side &s) {
                     q.bind(QStringLiteral("end"), p.periodTo);
                     if (more) more(q);
                 },
-                int(st.order.size() + ties->size()));
+                int(st.order.size() + ties->size()), s.quarters);
         } else {
             stream.define(data, st.ordered(), [this, more](db::Query &q) {
                 bindRange(q);
@@ -1645,7 +1686,11 @@ Collector::Collector(const DebtSummaryParams &params, AccountTurnovers &turnover
     d_->currencyMode = params.documentCurrency;
 }
 
-Collector::~Collector() = default;
+// The blocks the read rows gave back and no store took go back to the system.
+Collector::~Collector() {
+    d_.reset();
+    dropPackedBlocks();
+}
 
 void Collector::start() {
     const bool sides[2] = {d_->p.buyers, !d_->p.buyers};
@@ -1666,6 +1711,17 @@ void Collector::start() {
         // Against the rows ever added (the last row id: no walk of the table).
         q.exec(QStringLiteral("SELECT max(%1) FROM %2").arg(h.addedOrder(), h.from()));
         s->walk = s->inRange > 0 && s->inRange * 2 >= q.value(0).toLongLong();
+        if (s->walk) {
+            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= :c1 AND %1 <= :c2 ORDER BY %1 LIMIT 1 OFFSET :k")
+                          .arg(key, h.from()));
+            for (int k = 1; k < 4; ++k) {
+                q.bind(QStringLiteral("c1"), d_->clients.from);
+                q.bind(QStringLiteral("c2"), d_->clients.to);
+                q.bind(QStringLiteral("k"), s->inRange * k / 4);
+                q.exec();
+                if (!q.eof()) s->quarters.push_back(q.value(0).toLongLong());
+            }
+        }
         d_->total += s->inRange;
         d_->openSide(*s);
         if (d_->p.content != SummaryContent::Advances) d_->loadActs(*s);

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +74,16 @@ private:
 // payments of suppliers) with their lines, in client order; binds :c1, :c2
 // (the client range) and :end (the period's end).
 QString settlingDocumentsSql(const QString &dataFolder, bool buyers);
+
+// Blocks of one large page (2 MiB) that packed rows are kept in: the rows
+// the collection has read through give theirs back, and the summary's
+// stores, filling meanwhile, take those first (the first touch of a fresh
+// page is dear here). dropPackedBlocks unmaps the blocks given back and not
+// taken again.
+constexpr size_t kPackedBlock = size_t(2) << 20;
+char *takePackedBlock();
+void givePackedBlock(char *block);
+void dropPackedBlocks();
 
 // The invoice headers of a side per range of clients the collection reads
 // at once; 0 restores the default (tests try small ranges).

@@ -249,6 +249,9 @@ protected:
         add("mok2.db", {{"Mnum", 90}, {"Mbud", 1}, {"Gkodas", 201}, {"FaktNr", 31}, {"TfaktNr", "S-1"},
                         {"Faktd", "2024.02.10"}, {"Mdata", "2024.02.20"}, {"Tpoz", "T"}, {"Bsask", "4430"},
                         {"Suma", 35.0}, {"Istraipsnis", "a"}});
+        // Numbers that look like dates (and one nearly).
+        purchase(34, "2024.02.13", 12, "4430", 202, {{"TFaktNr", "2024.02.13"}});
+        purchase(35, "2024.02.14", 13, "4430", 202, {{"TFaktNr", "2024.02.1x"}});
         settling("mok1.db", "mok2.db", 91, "2024.02.20", 202, {{"Suma", 40.0}},
                  {{"FaktNr", 32}, {"TfaktNr", "S-1"}, {"Faktd", "2024.02.10"}, {"Bsask", "4430"}, {"Suma", 40.0}});
     }
