@@ -47,17 +47,19 @@ QString cellText(const db::Query &q, int i) {
     }
 }
 
+// A whole number or a number, as the column mostly holds, read by one call
+// into the engine; anything else as the value converts.
 int cellInt(const db::Query &q, int i) {
-    return q.kind(i) == db::Query::Kind::Integer ? int(q.integer(i)) : q.value(i).toInt();
+    bool isInteger = false;
+    const qint64 value = q.integer(i, &isInteger);
+    return isInteger ? int(value) : q.value(i).toInt();
 }
 
 double cellReal(const db::Query &q, int i) {
-    switch (q.kind(i)) {
-    case db::Query::Kind::Null: return 0;
-    case db::Query::Kind::Integer:
-    case db::Query::Kind::Real: return q.real(i);
-    default: return q.value(i).toDouble();
-    }
+    bool isNumber = false;
+    const double value = q.real(i, &isNumber);
+    if (isNumber) return value;
+    return q.kind(i) == db::Query::Kind::Null ? 0 : q.value(i).toDouble();
 }
 
 int CodesMet::number(int code) {
@@ -125,6 +127,10 @@ OrderKey OrderKey::of(const db::Query &q, int i) {
 }
 
 int OrderRanks::id(const db::Query &q, int i) {
+    // A whole number (codes, numbers) by one call into the engine.
+    bool isInteger = false;
+    const qint64 value = q.integer(i, &isInteger);
+    if (isInteger) return id(value);
     const db::Query::Kind kind = q.kind(i);
     // Rows of one invoice or item repeat their values: the last one is kept.
     if (lastId_ >= 0) {
@@ -143,31 +149,7 @@ int OrderRanks::id(const db::Query &q, int i) {
     }
     int id = -1;
     if (kind == db::Query::Kind::Integer) {
-        const qint64 value = q.integer(i);
-        const auto add = [&] {
-            OrderKey key;
-            key.type = 1;
-            key.number = double(value);
-            keys_.push_back(key);
-            return int(keys_.size() - 1);
-        };
-        // Numbers below a million by their place in a table, the rest hashed.
-        constexpr qint64 kSmall = 1 << 20;
-        if (value >= 0 && value < kSmall) {
-            if (size_t(value) >= small_.size())
-                small_.resize(std::min<size_t>(size_t(kSmall), std::max<size_t>(size_t(value) + 1, small_.size() * 2)), -1);
-            int &known = small_[size_t(value)];
-            if (known < 0) known = add();
-            id = known;
-        } else {
-            const auto found = integers_.find(value);
-            if (found != integers_.end()) {
-                id = found->second;
-            } else {
-                id = add();
-                integers_.emplace(value, id);
-            }
-        }
+        id = integerId(q.integer(i));
     } else if (kind != db::Query::Kind::Null && kind != db::Query::Kind::Real) {
         const QByteArrayView bytes = q.utf8(i);
         const auto found = texts_.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
@@ -189,6 +171,40 @@ int OrderRanks::id(const db::Query &q, int i) {
         id = found->second;
     }
     lastId_ = id;
+    return id;
+}
+
+int OrderRanks::id(qint64 value) {
+    // Rows of one invoice or item repeat their values: the last one is kept.
+    if (lastId_ >= 0) {
+        const OrderKey &last = keys_[size_t(lastId_)];
+        if (last.type == 1 && last.number == double(value)) return lastId_;
+    }
+    lastId_ = integerId(value);
+    return lastId_;
+}
+
+int OrderRanks::integerId(qint64 value) {
+    const auto add = [&] {
+        OrderKey key;
+        key.type = 1;
+        key.number = double(value);
+        keys_.push_back(key);
+        return int(keys_.size() - 1);
+    };
+    // Numbers below a million by their place in a table, the rest hashed.
+    constexpr qint64 kSmall = 1 << 20;
+    if (value >= 0 && value < kSmall) {
+        if (size_t(value) >= small_.size())
+            small_.resize(std::min<size_t>(size_t(kSmall), std::max<size_t>(size_t(value) + 1, small_.size() * 2)), -1);
+        int &known = small_[size_t(value)];
+        if (known < 0) known = add();
+        return known;
+    }
+    const auto found = integers_.find(value);
+    if (found != integers_.end()) return found->second;
+    const int id = add();
+    integers_.emplace(value, id);
     return id;
 }
 

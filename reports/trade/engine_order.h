@@ -88,12 +88,15 @@ struct OrderKey {
 class OrderRanks {
 public:
     int id(const db::Query &q, int i);
+    // The id of a whole number already read.
+    int id(qint64 value);
     // The id of NULL (a value no row gave: a look-up that found nothing).
     int nullId();
     std::vector<int> ranks() const;
     int size() const { return int(keys_.size()); }
 
 private:
+    int integerId(qint64 value);
     std::vector<int> small_;                    // ids of the small whole numbers (codes, numbers), -1 for none yet
     std::unordered_map<qint64, int> integers_;  // the other whole numbers, found without a tree
     QHash<QByteArray, int> texts_;              // texts, found without a copy

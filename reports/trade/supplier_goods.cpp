@@ -676,6 +676,12 @@ struct NumberPlace {
 };
 // False for a text or bytes.
 bool numberPlace(const db::Query &q, int i, NumberPlace &place) {
+    bool isNumber = false;
+    const double value = q.real(i, &isNumber);
+    if (isNumber) {
+        place = {1, value};
+        return true;
+    }
     switch (q.kind(i)) {
     case db::Query::Kind::Null: place = {}; return true;
     case db::Query::Kind::Integer:
@@ -798,9 +804,17 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
         Pending p;
         if (!numberPlace(links, aLine2, p.line2) || !numberPlace(links, aLot, p.lot) || !numberPlace(links, aLine, p.line))
             return Streamed::Again;
-        p.goodsOrder = r.ranks[goodsPlace].id(links, aGoods);
-        const bool goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
-        p.goods = cellInt(links, aGoods);
+        bool goodsNumbered = false;  // a whole number, as a code mostly is
+        const qint64 goods = links.integer(aGoods, &goodsNumbered);
+        bool goodsNull = false;
+        if (goodsNumbered) {
+            p.goodsOrder = r.ranks[goodsPlace].id(goods);
+            p.goods = int(goods);
+        } else {
+            p.goodsOrder = r.ranks[goodsPlace].id(links, aGoods);
+            goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
+            p.goods = cellInt(links, aGoods);
+        }
         p.goodsInfo = goodsEntry(r, p.goods, goodsNull);
         p.quantity = cellReal(links, aQty);
         p.hasLine = p.line2.type != 0;
