@@ -309,7 +309,8 @@ public:
 
 private:
     void put(db::Query &q, int c) {
-        switch (q.kind(c)) {
+        const db::Query::Kind kind = q.kind(c);
+        switch (kind) {
             case db::Query::Kind::Null: row_.push_back(char(Null)); break;
             case db::Query::Kind::Integer: {
                 const qint64 v = q.integer(c);
@@ -332,7 +333,7 @@ private:
             case db::Query::Kind::Text:
             case db::Query::Kind::Blob: {
                 const QByteArrayView bytes = q.utf8(c);
-                const bool text = q.kind(c) == db::Query::Kind::Text;
+                const bool text = kind == db::Query::Kind::Text;
                 if (text && bytes.size() < 0xffff) {
                     const quint16 n = quint16(bytes.size());
                     row_.push_back(char(ShortText));
@@ -919,14 +920,17 @@ struct OrderedSelect {
     QString joins;
     QString where;
     QStringList order;
+    // Walked: the first table read whole (else as its conditions' indexes find it).
+    bool walkWhole = true;
 
     QString ordered() const {
         return QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 ORDER BY %5")
             .arg(selectList(columns), first, joins, where, order.join(QStringLiteral(", ")));
     }
     QString walked(const QStringList &ties) const {
-        return QStringLiteral("SELECT %1 FROM %2 NOT INDEXED %3 WHERE %4")
-            .arg(selectList(order + ties + columns), first, joins, where);
+        return QStringLiteral("SELECT %1 FROM %2 %3 %4 WHERE %5")
+            .arg(selectList(order + ties + columns), first, walkWhole ? QStringLiteral("NOT INDEXED") : QString(),
+                 joins, where);
     }
 };
 
@@ -1127,20 +1131,25 @@ void Collector::Impl::openSide(Side &s) {
         namespace P2 = ddf::pard2;
         const db::SqlTable l(data, n(P2::table_), QStringLiteral("l"));
         const db::SqlTable v(data, n(ddf::pvm::table_), QStringLiteral("v"));
-        const QString sql =
-            QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 LEFT JOIN %12 ON %13 "
-                           "WHERE %14 AND %15 = 'G' AND %16 < :start ORDER BY %17, %2, %18, %19")
-                .arg(h.field(n(P1::TpKodas)), l.field(n(P2::FaktNr)), l.field(n(P2::GrazFaktura)),
-                     l.field(n(P2::PrSuma)), l.field(n(P2::Proc2)), l.field(n(P2::PVMsuma)), l.field(n(P2::Vsuma)),
-                     v.field(n(ddf::pvm::PVMPr2)), h.from())
-                .arg(l.from(), l.where(n(P2::FaktNr), QStringLiteral("="), h.field(n(P1::FaktNr))), v.from(),
-                     v.where(n(ddf::pvm::PVMKod), QStringLiteral("="), l.field(n(P2::PVM))), headerWhere,
-                     h.field(n(P1::Tipas)), h.field(n(P1::OData)), clientKey, l.field(n(P2::EilNr)))
-                .arg(l.field(n(P2::PrKodas)));
-        s.returns.define(data, sql, [this](db::Query &q) {
-            bindRange(q);
-            q.bind(QStringLiteral("start"), p.periodFrom);
-        });
+        OrderedSelect st;
+        st.columns << h.field(n(P1::TpKodas)) << l.field(n(P2::FaktNr)) << l.field(n(P2::GrazFaktura))
+                   << l.field(n(P2::PrSuma)) << l.field(n(P2::Proc2)) << l.field(n(P2::PVMsuma)) << l.field(n(P2::Vsuma))
+                   << v.field(n(ddf::pvm::PVMPr2));
+        st.first = h.from();
+        st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4")
+                       .arg(l.from(), l.where(n(P2::FaktNr), QStringLiteral("="), h.field(n(P1::FaktNr))), v.from(),
+                            v.where(n(ddf::pvm::PVMKod), QStringLiteral("="), l.field(n(P2::PVM))));
+        // Read once over all clients, the few return invoices are found
+        // through the index of the invoice's kind, not among all headers.
+        st.where = QStringLiteral("%1 AND %2 AND %3 < :start")
+                       .arg(headerWhere,
+                            s.walk ? h.where(n(P1::Tipas), QStringLiteral("="), QStringLiteral("'G'"))
+                                   : h.field(n(P1::Tipas)) + QStringLiteral(" = 'G'"),
+                            h.field(n(P1::OData)));
+        st.order << clientKey << l.field(n(P2::FaktNr)) << l.field(n(P2::EilNr)) << l.field(n(P2::PrKodas));
+        st.walkWhole = false;
+        defineStream(s.returns, st, primaryRest(l, {n(P2::FaktNr), n(P2::EilNr), n(P2::PrKodas)}),
+                     [this](db::Query &q) { q.bind(QStringLiteral("start"), p.periodFrom); });
     }
     {
         // Advances used by the invoices, with the advance payment's date
@@ -1180,13 +1189,38 @@ void Collector::Impl::openSide(Side &s) {
                      a.from(), join, ph.from(),
                      ph.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))))
                 .arg(headerWhere, clientKey, a.field(QStringLiteral("FaktNr")), a.field(QStringLiteral("MokNr")));
-        s.usages.define(data, sql, [this](db::Query &q) {
-            bindRange(q);
+        auto bindUsages = [this](db::Query &q) {
             q.bind(QStringLiteral("a1"), accounts.from);
             q.bind(QStringLiteral("a2"), accounts.to);
             q.bind(QStringLiteral("d1"), departments.from);
             q.bind(QStringLiteral("d2"), departments.to);
-        });
+        };
+        if (b && s.walk) {
+            // Read once over all clients: the usages walked whole (few beside
+            // the headers), each one's invoice found by its number; usages of
+            // one invoice and payment came in the order of their table's key.
+            OrderedSelect st;
+            st.columns << h.field(n(P1::TpKodas)) << a.field(invoiceOfUsage) << a.field(QStringLiteral("MokNr"))
+                       << a.field(QStringLiteral("Suma")) << a.field(QStringLiteral("Vsuma"))
+                       << a.field(QStringLiteral("Vkodas")) << a.field(QStringLiteral("SumMokVal"))
+                       << a.field(QStringLiteral("KursoSask")) << a.field(QStringLiteral("KursoPasikeit"))
+                       << ph.field(QStringLiteral("Mdata"))
+                       << firstLine.arg(x.field(QStringLiteral("Bsask")), x.from(), xWhere, lineOrder)
+                       << firstLine.arg(x.field(QStringLiteral("Pkodas")), x.from(), xWhere, lineOrder) << anyPasses;
+            st.first = a.from();
+            st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4")
+                           .arg(h.from(), h.where(n(P1::FaktNr), QStringLiteral("="), a.field(invoiceOfUsage)), ph.from(),
+                                ph.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))));
+            st.where = headerWhere;
+            st.order << clientKey << a.field(invoiceOfUsage) << a.field(QStringLiteral("FaktNr"))
+                     << a.field(QStringLiteral("MokNr"));
+            defineStream(s.usages, st, primaryRest(a, {invoiceOfUsage, QStringLiteral("MokNr")}), bindUsages);
+        } else {
+            s.usages.define(data, sql, [this, bindUsages](db::Query &q) {
+                bindRange(q);
+                bindUsages(q);
+            });
+        }
     }
     {
         // The settling documents: receipts of buyers, payments of suppliers.

@@ -311,14 +311,16 @@ TEST_F(Summary, TheLedgerHandOffRewritesItsTwoRows) {
     EXPECT_DOUBLE_EQ(t.field("DebLikutis").asFloat(), 242);
 }
 
-// Over all clients the invoice, receipt and payment headers are walked
-// whole in their tables' order (most of each table is read); over a few
-// clients every statement reads through an index.
+// Over all clients the invoice, receipt and payment headers and the sales
+// invoices' advance usages are walked whole in their tables' order (most of
+// each table is read); over a few clients every statement reads through an
+// index.
 TEST_F(Summary, EveryStatementReadsThroughAnIndex) {
     example();
     for (const char *clients : {"", "102"}) {
         SCOPED_TRACE(clients);
-        const QStringList walked = *clients ? QStringList() : QStringList{"pard1", "pirknyg1", "ipl1", "mok1"};
+        const QStringList walked =
+            *clients ? QStringList() : QStringList{"pard1", "pirknyg1", "ipl1", "mok1", "pard5"};
         testsupport::QueryPlanCheck plans(dataFolder(), walked);
         for (bool both : {false, true}) {
             DebtSummaryParams p = params();
