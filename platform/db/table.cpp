@@ -133,6 +133,10 @@ struct Table::Impl : CursorWatch, ReadStream {
     bool open = false;
     FolderUse fu;
     TableInfo info;
+    // Field positions by name as callers wrote them (one search of the
+    // definition per name and open: a save looks fields up by name at every
+    // line, and the definition's search compares every name without case).
+    QHash<QString, int> fieldsByName;
     LockFile lf;
     QString lockFolder;  // folder key of lf
     bool tableLockExtra = false;
@@ -1714,6 +1718,7 @@ void Table::open(OpenMode mode) {
     close();
     d->key = tableKey(d->name);
     d->fu.reset(d->folder, false);
+    d->fieldsByName.clear();
     if (!knownTable(d->fu, d->key, &d->info)) {
         d->fu.clear();
         fail(ErrorCode::NoSuchTable, QStringLiteral("Table %1 does not exist in %2").arg(d->name, d->folder));
@@ -1824,7 +1829,7 @@ const TableDef &Table::def() const { return d->info.def; }
 int Table::fieldCount() const { return int(d->info.def.fields.size()); }
 
 Field Table::field(const QString &name) {
-    int p = d->info.def.fieldIndex(name);
+    const int p = fieldPos(name);
     if (p < 0)
         fail(ErrorCode::NoSuchField, QStringLiteral("Table %1 has no field %2").arg(d->name, name));
     return Field(this, p);
@@ -1836,8 +1841,15 @@ Field Table::fieldByPos(int pos) {
     return Field(this, pos);
 }
 
-bool Table::hasField(const QString &name) const { return d->info.def.fieldIndex(name) >= 0; }
-int Table::fieldPos(const QString &name) const { return d->info.def.fieldIndex(name); }
+bool Table::hasField(const QString &name) const { return fieldPos(name) >= 0; }
+int Table::fieldPos(const QString &name) const {
+    const auto it = d->fieldsByName.constFind(name);
+    if (it != d->fieldsByName.constEnd())
+        return *it;
+    const int p = d->info.def.fieldIndex(name);
+    d->fieldsByName.insert(name, p);
+    return p;
+}
 
 void Table::first() {
     d->needOpen();
@@ -2497,6 +2509,17 @@ double Field::asFloat() const {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+// A value of the edit buffer or of an unusual stored kind as a whole number.
+namespace {
+qint64 integerOfValue(const QVariant &v) {
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return std::llround(v.toDouble());
+    return v.toString().trimmed().toLongLong();
+}
+}  // namespace
+
 qint64 Field::asInteger() const {
     Table::Impl *d = table_->d.get();
     if (sqlite3_value *x = d->liveValue(pos_)) {
@@ -2513,7 +2536,6 @@ qint64 Field::asInteger() const {
             break;
         }
     }
-    QVariant v;
     if (!d->editing()) {
         CellView c;
         if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
@@ -2522,18 +2544,23 @@ qint64 Field::asInteger() const {
             return c.i;
         if (c.type == SQLITE_FLOAT)
             return std::llround(c.d);
-        v = variantOf(c);
-    } else {
-        v = d->value(pos_);
+        return integerOfValue(variantOf(c));
     }
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::Double)
-        return std::llround(v.toDouble());
-    return v.toString().trimmed().toLongLong();
+    return integerOfValue(d->value(pos_));
 }
 
 bool Field::asBoolean() const {
+    // A stored number answers at once (a walk reads flags row after row).
+    Table::Impl *d = table_->d.get();
+    if (!d->editing()) {
+        CellView c;
+        if (!d->view(pos_, &c) || c.type == SQLITE_NULL)
+            return false;
+        if (c.type == SQLITE_INTEGER)
+            return c.i != 0;
+        if (c.type == SQLITE_FLOAT)
+            return c.d != 0;
+    }
     QVariant v = value();
     if (v.isNull())
         return false;

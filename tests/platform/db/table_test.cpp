@@ -1292,6 +1292,117 @@ TEST_F(TableTest, BandsOfTheLastRangeFieldWalkOnlyTheirRows) {
     EXPECT_LT(cheapSteps, dearestSteps * cheap / dearest * 3 / 2) << cheapSteps << " against " << dearestSteps;
 }
 
+// Flags, whole numbers and reals read from every kind of stored value,
+// in a page read whole, in a long walk's live page and in the edit buffer.
+TEST_F(TableTest, FieldReadsGiveTheSameFromEveryKindOfStoredValue) {
+    db::TableDef def;
+    def.fields = {fieldDef("N", FieldType::Integer), fieldDef("Pozymis", FieldType::Logical),
+                  fieldDef("Kiekis", FieldType::Integer), fieldDef("Kaina", FieldType::Number),
+                  fieldDef("Tekstas", FieldType::Alpha, 6)};
+    def.indexes = {primaryIndex({"N"})};
+    db::Folder::createTable(folder, "zymes", def);
+    struct Kind {
+        QVariantList stored;  // Pozymis, Kiekis, Kaina, Tekstas
+        bool flag, quantityFlag, priceFlag, textFlag;
+        qint64 price, text;
+        double priceReal;
+    } kinds[] = {
+        {{true, 7, 2.5, "taip"}, true, true, true, true, 3, 0, 2.5},
+        {{false, 0, -0.4, " T"}, false, false, true, true, 0, 0, -0.4},
+        {{QVariant(), QVariant(), 0.0, "ne"}, false, false, false, false, 0, 0, 0},
+        {{true, -3, QVariant(), " 12"}, true, true, false, false, 0, 12, 0},
+        {{QVariant(), 1, 1e-9, "1"}, false, true, true, true, 0, 1, 1e-9},
+        {{false, QVariant(), -2.5, QVariant()}, false, false, true, false, -3, 0, -2.5},
+    };
+    const int kindCount = int(std::size(kinds));
+    db::Table t(folder, "zymes");
+    t.open();
+    {
+        db::Transaction tx;
+        for (int i = 0; i < 1200; ++i) {
+            QVariantList row{i};
+            row << kinds[i % kindCount].stored;
+            t.appendRecord(row);
+        }
+        tx.commit();
+    }
+    const auto check = [&](const Kind &k, int n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(t.field("Pozymis").asBoolean(), k.flag);
+        EXPECT_EQ(t.field("Kiekis").asBoolean(), k.quantityFlag);
+        EXPECT_EQ(t.field("Kaina").asBoolean(), k.priceFlag);
+        EXPECT_EQ(t.field("Tekstas").asBoolean(), k.textFlag);
+        EXPECT_EQ(t.field("Kaina").asInteger(), k.price);
+        EXPECT_EQ(t.field("Tekstas").asInteger(), k.text);
+        EXPECT_EQ(t.field("Kaina").asFloat(), k.priceReal);
+        EXPECT_EQ(t.field("Kiekis").asInteger(), k.stored[1].isNull() ? 0 : k.stored[1].toLongLong());
+    };
+    int n = 0;
+    for (t.first(); !t.eof(); t.next(), ++n) {
+        ASSERT_EQ(t.field("N").asInteger(), n);
+        check(kinds[n % kindCount], n);
+    }
+    EXPECT_EQ(n, 1200);
+    db::Transaction tx;
+    for (int i = 0; i < kindCount; ++i) {
+        ASSERT_TRUE(t.findKey({900 + i}));
+        t.edit();
+        check(kinds[(900 + i) % kindCount], 900 + i);
+        t.cancel();
+    }
+    tx.rollback();
+}
+
+// A field asked by name finds its field in the definition the cursor has
+// open now, in any case of letters, however often it was asked before and
+// whatever another table or an earlier open of the same name held.
+TEST_F(TableTest, FieldNamesFindTheirFieldInTheDefinitionOpenNow) {
+    const auto make = [&](const QString &table, const QStringList &names) {
+        db::TableDef def;
+        for (const QString &n : names)
+            def.fields << fieldDef(n, FieldType::Integer);
+        db::Folder::createTable(folder, table, def);
+        db::Table t(folder, table);
+        t.open();
+        QVariantList row;
+        for (int i = 0; i < names.size(); ++i)
+            row << (i + 1) * 10;
+        t.appendRecord(row);
+    };
+    make("pirma", {"A", "Bb", "C"});
+    make("antra", {"C", "Bb", "D", "A"});
+    db::Table t(folder, "pirma");
+    EXPECT_EQ(t.fieldPos("Bb"), -1);  // nothing open yet
+    t.open();
+    t.first();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(t.field("Bb").asInteger(), 20);
+        EXPECT_EQ(t.field("bB").asInteger(), 20);
+        EXPECT_EQ(t.fieldPos("C"), 2);
+        EXPECT_FALSE(t.hasField("D"));
+        EXPECT_EQ(codeOf([&] { t.field("D"); }), ErrorCode::NoSuchField);
+    }
+    t.setTableName("antra");
+    t.open();
+    t.first();
+    EXPECT_EQ(t.field("Bb").asInteger(), 20);
+    EXPECT_EQ(t.fieldPos("C"), 0);
+    EXPECT_EQ(t.field("c").asInteger(), 10);
+    EXPECT_TRUE(t.hasField("D"));
+    EXPECT_EQ(t.field("A").asInteger(), 40);
+    t.close();
+    // The same name made again with another field order.
+    db::Folder::dropTable(folder, "pirma");
+    make("pirma", {"C", "A", "Bb"});
+    t.setTableName("pirma");
+    t.open();
+    t.first();
+    EXPECT_EQ(t.fieldPos("Bb"), 2);
+    EXPECT_EQ(t.field("Bb").asInteger(), 30);
+    EXPECT_EQ(t.field("A").asInteger(), 20);
+    EXPECT_FALSE(t.hasField("D"));
+}
+
 }  // namespace
 
 // A walk in the order of another index reading only fields that index holds
