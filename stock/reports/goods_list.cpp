@@ -213,7 +213,7 @@ public:
         }
         if (blankCode && codeZero)
             return false;
-        slots_ = std::vector<quint32>();
+        slots_ = std::vector<quint64>();
         putInOrder();
         return true;
     }
@@ -244,30 +244,40 @@ private:
 
     Entry &entry(size_t i) { return blocks_[i / kBlock][i % kBlock]; }
     const Entry &entry(size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-    size_t slot(const Key &key) const { return size_t(key.hash() >> (64 - bits_)); }
+    // A slot holds the entry's number (1 up; 0 empty) and the low half of
+    // its key's hash, so that a key met for the first time (most of a year's
+    // keys) is known new without reading any entry.
+    size_t slot(quint64 hash) const { return size_t(hash >> (64 - bits_)); }
+    static quint64 slotValue(quint64 hash, size_t n) { return (hash << 32) | quint64(n + 1); }
     Entry &at(const Key &key) {
-        if ((count_ + 1) * 2 > slots_.size()) {
+        if ((count_ + 1) * 10 > slots_.size() * 7) {
             bits_ = slots_.empty() ? 12 : bits_ + 1;
             slots_.assign(size_t(1) << bits_, 0);
             for (size_t n = 0; n < count_; ++n) {
-                size_t i = slot(entry(n).key);
+                const quint64 h = entry(n).key.hash();
+                size_t i = slot(h);
                 while (slots_[i] != 0)
                     i = (i + 1) & (slots_.size() - 1);
-                slots_[i] = quint32(n + 1);
+                slots_[i] = slotValue(h, n);
             }
         }
-        for (size_t i = slot(key);; i = (i + 1) & (slots_.size() - 1)) {
-            const quint32 s = slots_[i];
+        const quint64 h = key.hash();
+        const quint64 tag = h << 32;
+        for (size_t i = slot(h);; i = (i + 1) & (slots_.size() - 1)) {
+            const quint64 s = slots_[i];
             if (s == 0) {
                 if (count_ % kBlock == 0)
                     blocks_.push_back(std::make_unique<Entry[]>(kBlock));
-                Entry &e = entry(count_++);
+                Entry &e = entry(count_);
                 e.key = key;
-                slots_[i] = quint32(count_);
+                slots_[i] = slotValue(h, count_++);
                 return e;
             }
-            if (entry(s - 1).key == key)
-                return entry(s - 1);
+            if ((s & 0xffffffff00000000ULL) == tag) {
+                Entry &e = entry(size_t(s & 0xffffffffULL) - 1);
+                if (e.key == key)
+                    return e;
+            }
         }
     }
     // The entries in the statement's order (NULL first, then by number:
@@ -319,7 +329,7 @@ private:
 
     std::vector<std::unique_ptr<Entry[]>> blocks_;
     size_t count_ = 0, next_ = 0;
-    std::vector<quint32> slots_;
+    std::vector<quint64> slots_;
     int bits_ = 0;
     std::vector<GlGroupValue> groups_;
     QHash<GlGroupValue, quint32> groupIds_;
