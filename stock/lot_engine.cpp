@@ -520,7 +520,7 @@ struct IssueWalk {
         if (left && left->available()) {
             // Half what the kind passes over: only lots it passes over go.
             const QList<qint64> rows =
-                left->rowsAtPrice(q.department, q.goods, chosen, f.priceDecimals, r.passBelow / 2);
+                left->rowsAtPrice(q.department, q.goods, chosen, f.priceDecimals, r.passBelow / 2, q.from);
             db::Table &t = byRow ? *byRow : walk;
             if (!byRow)
                 walk.setRange({}, {});  // each lot by its row: one look-up

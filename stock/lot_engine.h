@@ -18,6 +18,8 @@ class Table;
 
 namespace stock {
 
+struct LotWalkStart;
+
 // A lot a receipt document writes.
 struct NewLot {
     int kind = kPurchaseLots;  // Dtipas: one of the owner kinds
@@ -83,6 +85,9 @@ struct IssueRequest {
     double quantity = 0;
     QString upToDate;  // yyyy.mm.dd: lots dated later are never used
     double price = 0;  // the card's cost or the chosen price
+    // By a chosen price within one save: where the same save's preparation
+    // found the first lot left in a band of the price (none: the whole band).
+    const LotWalkStart *from = nullptr;
 };
 
 // One lot's part of an issue, handed to the document's line writer once the

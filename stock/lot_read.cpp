@@ -152,13 +152,56 @@ void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, 
     lots.setRange({department, goods, price - half}, {department, goods, price + half});
 }
 
+// The statements differ in their bounds on the cost (and, from a lot on,
+// on cost, date and row id together): each prepared once, when first used.
+enum LotsLeftBounds { kFromTo, kFromBelow, kAboveTo, kFromLotTo, kBoundShapes };
+
 struct LotsLeftAtPrice::Impl {
-    db::Query q;
+    QString folder;
+    QString sql;  // with %1: the bounds
+    std::unique_ptr<db::Query> q[kBoundShapes];
     bool available = false;
-    explicit Impl(const QString &folder) : q(folder) {}
+
+    db::Query &statement(LotsLeftBounds shape, const QString &cost, const QString &date) {
+        if (!q[shape]) {
+            static const char *const bounds[] = {"%1 >= ?3 AND %1 <= ?4", "%1 >= ?3 AND %1 < ?4",
+                                                 "%1 > ?3 AND %1 <= ?4", "(%1, %2, j._rid) >= (?3, ?6, ?7) AND %1 <= ?4"};
+            q[shape] = std::make_unique<db::Query>(folder);
+            q[shape]->prepare(sql.arg(QString::fromLatin1(bounds[shape]).arg(cost, date)));
+        }
+        return *q[shape];
+    }
+    QString cost, date;
+
+    // Appends the row ids of one statement's lots, in the walk's order.
+    void read(LotsLeftBounds shape, int department, int goods, double low, double high, double nothing,
+              const LotWalkStart *from, QList<qint64> &out, LotWalkStart *start) {
+        db::Query &s = statement(shape, cost, date);
+        s.bindInteger(1, department);
+        s.bindInteger(2, goods);
+        s.bindReal(3, low);
+        s.bindReal(4, high);
+        s.bindReal(5, nothing);
+        if (shape == kFromLotTo) {
+            s.bind(6, from->date);
+            s.bindInteger(7, from->rid);
+        }
+        // Read to the end: the statement is reset, kept prepared for the next.
+        for (s.exec(); !s.eof(); s.next()) {
+            if (start && !start->any) {
+                start->any = true;
+                start->cost = s.value(1);
+                start->date = s.value(2);
+                start->rid = s.integer(0);
+            }
+            out.append(s.integer(0));
+        }
+    }
 };
 
-LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique<Impl>(dataFolder)) {
+LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique<Impl>()) {
+    d->folder = dataFolder;
+    const db::Query use(dataFolder);  // the folder in use while its names are read
     const db::SqlTable j(dataFolder, LotTable(), QStringLiteral("j"));
     const auto name = [](const char *n) { return QString::fromLatin1(n); };
     const QString k0 = j.binaryKey(name(PrekJud::Pkodas)), k1 = j.binaryKey(name(PrekJud::PrKodas)),
@@ -169,10 +212,12 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
     // walk's order (its ties by row id); SQLite tests the two quantities on
     // each row it reads there and hands back only the row ids that pass,
     // not whole rows. A blank quantity keeps the lot: the walk judges it.
-    d->q.prepare(QStringLiteral("SELECT j._rid FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 >= ?3 AND %4 <= ?4 "
-                                "AND (%5 IS NULL OR %6 IS NULL OR abs(%5 - %6) > ?5) ORDER BY %4, %7, j._rid")
-                     .arg(j.from(), k0, k1, cost, j.field(name(PrekJud::Kiekis)), j.field(name(PrekJud::PardKie)),
-                          date));
+    d->sql = QStringLiteral("SELECT j._rid, %4, %5 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %6 "
+                            "AND (%7 IS NULL OR %8 IS NULL OR abs(%7 - %8) > ?5) ORDER BY %4, %5, j._rid")
+                 .arg(j.from(), k0, k1, cost, date, QStringLiteral("%1"), j.field(name(PrekJud::Kiekis)),
+                      j.field(name(PrekJud::PardKie)));
+    d->cost = cost;
+    d->date = date;
     d->available = true;
 }
 
@@ -180,25 +225,31 @@ LotsLeftAtPrice::~LotsLeftAtPrice() = default;
 
 bool LotsLeftAtPrice::available() const { return d->available; }
 
-QList<qint64> LotsLeftAtPrice::rows(int department, int goods, double low, double high, double nothing) {
+QList<qint64> LotsLeftAtPrice::rows(int department, int goods, double low, double high, double nothing,
+                                    LotWalkStart *start) {
     QList<qint64> out;
-    if (!d->available)
-        return out;
-    db::Query &q = d->q;
-    q.bindInteger(1, department);
-    q.bindInteger(2, goods);
-    q.bindReal(3, low);
-    q.bindReal(4, high);
-    q.bindReal(5, nothing);
-    // Read to the end: the statement is reset, kept prepared for the next.
-    for (q.exec(); !q.eof(); q.next())
-        out.append(q.integer(0));
+    if (start)
+        *start = LotWalkStart{low, high, false, {}, {}, 0};
+    if (d->available)
+        d->read(kFromTo, department, goods, low, high, nothing, nullptr, out, start);
     return out;
 }
 
-QList<qint64> LotsLeftAtPrice::rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing) {
+QList<qint64> LotsLeftAtPrice::rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing,
+                                           const LotWalkStart *from) {
     const double half = priceBand(priceDecimals);
-    return rows(department, goods, price - half, price + half, nothing);
+    const double low = price - half, high = price + half;
+    if (!from || !d->available || from->low < low || from->high > high || from->low > from->high)
+        return rows(department, goods, low, high, nothing);
+    // Below the band read before, then from its first lot left in (or past
+    // the band when none was) to the end.
+    QList<qint64> out;
+    d->read(kFromBelow, department, goods, low, from->low, nothing, nullptr, out, nullptr);
+    if (from->any)
+        d->read(kFromLotTo, department, goods, from->cost.toDouble(), high, nothing, from, out, nullptr);
+    else
+        d->read(kAboveTo, department, goods, from->high, high, nothing, nullptr, out, nullptr);
+    return out;
 }
 
 void RangeGoodsLots(db::Table &lots, int goods, qint64 departmentFrom, qint64 departmentTo) {

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,17 @@ void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, 
 // walk reads only the lots that pass by their row, not every used-up lot of
 // a long history through a cursor. A flagged lot with a trace left is kept.
 // available() is false only for a lot table without those key columns.
+// Where a by-price walk of one goods item may begin within one save: of the
+// cost band [low, high] read a moment before, the first lot that was left in
+// (its cost and date as the index keys them, and its row id), or none (any
+// false). The lots of the band before it had nothing left then.
+struct LotWalkStart {
+    double low = 0, high = 0;
+    bool any = false;
+    QVariant cost, date;
+    qint64 rid = 0;
+};
+
 class LotsLeftAtPrice {
 public:
     explicit LotsLeftAtPrice(const QString &dataFolder);
@@ -45,10 +57,15 @@ public:
 
     bool available() const;
     // Row ids (Bookmark::rid) of the lots of (department, goods) whose cost
-    // lies from `low` to `high`.
-    QList<qint64> rows(int department, int goods, double low, double high, double nothing);
-    // The same band as RangeLotsAtPrice's.
-    QList<qint64> rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing);
+    // lies from `low` to `high`; `start`, when given, takes the band and its
+    // first lot.
+    QList<qint64> rows(int department, int goods, double low, double high, double nothing,
+                       LotWalkStart *start = nullptr);
+    // The same band as RangeLotsAtPrice's. With `from` (a band inside this
+    // one, read before with no more than `nothing` of a test), the lots of
+    // that band before its first lot left in are not read again.
+    QList<qint64> rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing,
+                              const LotWalkStart *from = nullptr);
 
 private:
     struct Impl;

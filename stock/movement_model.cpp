@@ -262,7 +262,7 @@ bool MovementModel::FillLineFromGoods(int enr, bool filling) {
     return found;
 }
 
-void MovementModel::lineAmount(MovementLine &row) {
+void MovementModel::lineAmount(MovementLine &row, LotWalkStart *start) {
     if (!editable())
         return;
     double q = f_.quantity(row.Kiekis);
@@ -276,11 +276,13 @@ void MovementModel::lineAmount(MovementLine &row) {
         if (lots.indexFields().join(u';').compare(byPrice, Qt::CaseInsensitive) != 0)
             lots.setIndexFields(byPrice);
         // Those with something left only (a lot with less than the 0.00001
-        // passed over below is not read through the cursor).
+        // passed over below is not read through the cursor). For the save's
+        // issue the first lot the movement's issue would not pass over
+        // (0.0000009) is noted: the statement keeps those too.
         LotsLeftAtPrice &left = reads_->lotsLeft();
         QList<qint64> rows;
         if (left.available()) {
-            rows = left.rows(senderCode(), row.Kodas, p - 0.00001, p + 0.00001, 0.000005);
+            rows = left.rows(senderCode(), row.Kodas, p - 0.00001, p + 0.00001, start ? 0.00000045 : 0.000005, start);
             lots.setRange({}, {});
         } else {
             lots.setRange({senderCode(), row.Kodas, p - 0.00001}, {senderCode(), row.Kodas, p + 0.00001});

@@ -22,6 +22,8 @@
 
 namespace stock {
 
+struct LotWalkStart;
+
 // A row of the line buffer Pvidp.
 struct MovementLine {
     int ENr = 0;  // row identity, the entry order
@@ -200,7 +202,10 @@ private:
     // The goods item of the code; while a save runs (goodsOnce_ set) each
     // code is read once.
     std::optional<core::CurrentGoodsRecord> goodsItem(int code);
-    void lineAmount(MovementLine &row);
+    // With `start`: where the line's lots at its price begin to have
+    // something left that an issue by price could take (the save's issue
+    // begins there).
+    void lineAmount(MovementLine &row, LotWalkStart *start = nullptr);
     void clearHeader();
     void readStoredAccounts();
     QString reasonName(int reason, QString *account = nullptr);

@@ -19,6 +19,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
+#include "stock/lot_read.h"
 #include "stock/undo_steps.h"
 
 #include <QMap>
@@ -26,6 +27,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace stock {
@@ -51,6 +53,12 @@ struct IssuedRow {
 struct MovementSave {
     MovementModel &m;
     bool confirm = false;
+    // Per goods item and price: where the preparation found the sender's
+    // lots begin to have something left. The issue, a moment later in the
+    // save's transaction, reads on from there: a lot before it that another
+    // station gives back to meanwhile is left to later documents, as if this
+    // save had come first.
+    std::map<std::pair<int, double>, LotWalkStart> starts;
 
     explicit MovementSave(MovementModel &model) : m(model) {}
 
@@ -79,7 +87,11 @@ struct MovementSave {
                 m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
                 return false;
             }
-            m.lineAmount(l);
+            LotWalkStart start;
+            start.low = 1;  // above high: not read
+            m.lineAmount(l, &start);
+            if (start.low <= start.high)
+                starts[{l.Kodas, l.Kaina}] = start;
             filled << l;
         }
         m.updateLines(filled);
@@ -239,8 +251,11 @@ struct MovementSave {
                 ++lineNo;
                 if (confirm) {
                     double sum = 0;
+                    const auto start = starts.find({l.Kodas, l.Kaina});
                     const IssueResult r = lots.issue(
-                        {IssueKind::MovementAtPrice, sender, l.Kodas, l.Kiekis, m.date, l.Kaina}, [&](const Portion &p) {
+                        {IssueKind::MovementAtPrice, sender, l.Kodas, l.Kiekis, m.date, l.Kaina,
+                         start == starts.end() ? nullptr : &start->second},
+                        [&](const Portion &p) {
                             writeIssuedLine(rows, number, lineNo, l, p, physical);
                             sum += p.cost;
                             auto same = std::find_if(issued.begin(), issued.end(), [&](const IssuedRow &i) {

@@ -640,13 +640,54 @@ TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) 
         EXPECT_EQ(issued, six);
     }
 
+    // A start noted in a band inside the price's (the movement's line
+    // amount, 2.00 within 0.00001): the lots below that band, then from its
+    // first lot left in on; nothing left in it: the lots outside it only.
+    {
+        stock::LotsLeftAtPrice left(dataFolder());
+        const auto rowsOf = [&](const QList<qint64> &rids) {
+            db::Table t(dataFolder(), table);
+            t.open(db::OpenMode::ReadOnly);
+            const stock::LotReader read(t);
+            QList<stock::Lot> lots;
+            for (const qint64 rid : rids)
+                if (t.gotoBookmark(db::Bookmark{rid}))
+                    lots << read.at();
+            return names(lots);
+        };
+        stock::LotWalkStart start;
+        EXPECT_EQ(rowsOf(left.rows(1, kGoods, 1.99999, 2.00001, 0.00000045, &start)), QStringLiteral("BCFMGHIK"));
+        EXPECT_TRUE(start.any);
+        EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045, &start)), QStringLiteral("EBCFMGHIK"));
+        EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045)), QStringLiteral("EBCFMGHIK"));
+        // A, before the start, given back to meanwhile: read from the start on.
+        {
+            db::Transaction tx;
+            db::Table t(dataFolder(), table);
+            t.open();
+            t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
+            ASSERT_TRUE(t.findKey({1, docOf("A")}));
+            db::EditGuard e(t);
+            t.field(ddf::PrekJud::PardKie).setAsFloat(4);
+            e.post();
+            tx.commit();
+        }
+        EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045, &start)), QStringLiteral("EBCFMGHIK"));
+        EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045)), QStringLiteral("EABCFMGHIK"));
+        const stock::LotWalkStart none{1.99999, 2.00001, false, {}, {}, 0};
+        EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045, &none)), QStringLiteral("E"));
+    }
+
     // SQLite finds the range and the order on the index by cost and date.
     QString sql;
     db::setQueryPrepareHook([&](const QString &prepared) {
         if (prepared.contains(QLatin1String("abs(")))
             sql = prepared;
     });
-    { stock::LotsLeftAtPrice left(dataFolder()); }
+    {
+        stock::LotsLeftAtPrice left(dataFolder());
+        left.rows(1, kGoods, 1.99, 2.01, 0);
+    }
     db::setQueryPrepareHook({});
     ASSERT_FALSE(sql.isEmpty());
     db::Query plan(dataFolder());
