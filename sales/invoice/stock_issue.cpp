@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
+#include <tuple>
 
 namespace sales {
 
@@ -86,6 +88,11 @@ struct StockIssue::Impl {
     StockIssueOptions o;
     stock::LotEngine lots;
     db::Table links;
+    // The invoice's links as they stand (lot document, line, goods, kind),
+    // read once: only a key among them is looked for before its write, any
+    // other one is new. No other station writes meanwhile (the save's
+    // transaction).
+    std::set<std::tuple<int, int, int, int>> stored;
     // The link fields by position, found once for every link written.
     int Faktnr = -1, Pirknr = -1, Eilnr = -1, Prkodas = -1, Dtipas = -1, Prkiekis = -1, Prsuma = -1, EilNr2 = -1,
         Pkodas = -1;
@@ -115,6 +122,12 @@ StockIssue::StockIssue(const StockIssueOptions &options) {
     d->findFields();
     if (core::WaitForTableUnlock(d->links))
         throw EZemiauSavik(recordLockedText());
+    db::Table &t = d->links;
+    t.setRange({options.invoice}, {options.invoice});
+    for (t.first(); !t.eof(); t.next())
+        d->stored.insert({int(t.fieldByPos(d->Pirknr).asInteger()), int(t.fieldByPos(d->Eilnr).asInteger()),
+                          int(t.fieldByPos(d->Prkodas).asInteger()), int(t.fieldByPos(d->Dtipas).asInteger())});
+    t.cancelRange();
 }
 
 StockIssue::~StockIssue() = default;
@@ -124,7 +137,8 @@ void StockIssue::WriteLotLink(int lotDocument, int lotLine, int goods, double qu
     db::Table &t = d->links;
     // The lot's kind is part of the key: a purchase and a movement may share
     // a document and line number.
-    const bool found = t.findKey({d->o.invoice, lotDocument, lotLine, goods, lotKind});
+    const bool known = !d->stored.insert({lotDocument, lotLine, goods, lotKind}).second;
+    const bool found = known && t.findKey({d->o.invoice, lotDocument, lotLine, goods, lotKind});
     db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
     if (!found) {
         t.fieldByPos(d->Faktnr).setAsInteger(d->o.invoice);
