@@ -723,7 +723,9 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
         Totals sums;
     };
     std::vector<Item> items;
-    std::unordered_map<quint64, int> itemOf;  // (group order id, goods order id)
+    std::unordered_map<quint64, int> itemOf;  // by (group order id, goods order id)
+    std::vector<int> itemByGoods;             // by goods order id, without a group from the invoice
+    std::vector<int> goodsInfoOf;             // by goods order id: its goods entry
 
     // The invoices' lines, walked on the number key as the stored reading does.
     const QHash<int, double> rates = vatSecondRates(folder_);
@@ -764,9 +766,15 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
         const int groupOrder = groupByHead ? r.headIds[pendingOf][headGroupPlace] : -1;
         const int group = groupByHead ? r.headGroups[pendingOf] : blankGroup;
         for (const Pending &p : pending) {
-            const quint64 key = quint64(quint32(groupOrder)) << 32 | quint32(p.goodsOrder);
-            auto found = itemOf.find(key);
-            if (found == itemOf.end()) {
+            // Without a group from the invoice an item is its goods' order id.
+            int *known = nullptr;
+            if (groupByHead) {
+                known = &itemOf.try_emplace(quint64(quint32(groupOrder)) << 32 | quint32(p.goodsOrder), -1).first->second;
+            } else {
+                if (size_t(p.goodsOrder) >= itemByGoods.size()) itemByGoods.resize(size_t(p.goodsOrder) + 1, -1);
+                known = &itemByGoods[size_t(p.goodsOrder)];
+            }
+            if (*known < 0) {
                 Item item;
                 item.groupOrder = groupOrder;
                 item.group = group;
@@ -774,7 +782,7 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
                 item.goodsInfo = p.goodsInfo;
                 item.goods = p.goods;
                 items.push_back(item);
-                found = itemOf.emplace(key, int(items.size()) - 1).first;
+                *known = int(items.size()) - 1;
             }
             // As the walk adds a portion (addPortion).
             double quantity = p.quantity, sum = p.amount, vat = p.vat;
@@ -784,7 +792,7 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
                 sum = -sum;
                 vat = -vat;
             }
-            Item &item = items[size_t(found->second)];
+            Item &item = items[size_t(*known)];
             item.sums.quantity += quantity;
             item.sums.sum += sum;
             item.sums.vat += vat;
@@ -815,7 +823,11 @@ SupplierBuild::Streamed SupplierBuild::streamItems(db::Query &heads, db::Query &
             goodsNull = links.kind(aGoods) == db::Query::Kind::Null;
             p.goods = cellInt(links, aGoods);
         }
-        p.goodsInfo = goodsEntry(r, p.goods, goodsNull);
+        // A goods order id stands for one value: its entry is found once.
+        if (size_t(p.goodsOrder) >= goodsInfoOf.size()) goodsInfoOf.resize(size_t(p.goodsOrder) + 1, -1);
+        int &info = goodsInfoOf[size_t(p.goodsOrder)];
+        if (info < 0) info = goodsEntry(r, p.goods, goodsNull);
+        p.goodsInfo = info;
         p.quantity = cellReal(links, aQty);
         p.hasLine = p.line2.type != 0;
         p.eilNr2 = cellInt(links, aLine2);
