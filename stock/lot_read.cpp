@@ -167,7 +167,8 @@ struct LotsLeftAtPrice::Impl {
             static const char *const bounds[] = {"%1 >= ?3 AND %1 <= ?4", "%1 >= ?3 AND %1 < ?4",
                                                  "%1 > ?3 AND %1 <= ?4", "(%1, %2, j._rid) >= (?3, ?6, ?7) AND %1 <= ?4"};
             q[shape] = std::make_unique<db::Query>(folder);
-            q[shape]->prepare(sql.arg(QString::fromLatin1(bounds[shape]).arg(cost, date)));
+            const QString b = QString::fromLatin1(bounds[shape]);
+            q[shape]->prepare(sql.arg(shape == kFromLotTo ? b.arg(cost, date) : b.arg(cost)));
         }
         return *q[shape];
     }
