@@ -78,10 +78,6 @@ QHash<QPair<qint64, qint64>, QList<OfInvoiceLine>> ofInvoiceLines(const QString 
     return out;
 }
 
-QString ofQuantity(double v) {
-    return core::FormatNumberText(QString::number(v, 'f', 6), core::companySettings().quantityFormat);
-}
-
 }  // namespace
 
 OrderFulfilment BuildOrderFulfilment(const QString &folder, const OrderFulfilmentParams &p, core::WorkProgress *progress) {
