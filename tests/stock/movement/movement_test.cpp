@@ -22,6 +22,34 @@ using stocktest::LotState;
 using stock::MovementLine;
 using stock::MovementModel;
 
+// Every field a window shows of its lines (the row identity aside), in line
+// order, with the totals and the account preview.
+QStringList shownMovement(const MovementModel &m) {
+    QList<MovementLine> lines = m.lines();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+    QStringList out;
+    for (const MovementLine &l : std::as_const(lines))
+        out << QStringList{QString::number(l.EilNr), QString::number(l.Kodas), QString::number(l.Kain, 'g', 12),
+                           l.Pavadinimas, QString::number(l.Kaina, 'g', 12), QString::number(l.PardKaina, 'g', 12),
+                           QString::number(l.Likutis, 'g', 12), QString::number(l.Kiekis, 'g', 12),
+                           QString::number(l.Suma, 'g', 12), QString::number(l.PardSuma, 'g', 12), l.Bsask, l.Ksask,
+                           l.Sand ? QStringLiteral("1") : QStringLiteral("0"), QString::number(l.Nur_Kiek, 'g', 12),
+                           l.Mvnt, QString::number(l.Nur_Sum, 'g', 12), l.GaliojaIki, l.Pastaba,
+                           QString::number(l.TekstoNr), QString::number(l.PardKainaBePVM, 'g', 12),
+                           QString::number(l.Projekt), QString::number(l.Objekt),
+                           QString::number(l.FizinisKiekis, 'g', 12), QString::number(l.Priezastis), l.Artikulas}
+                   .join(u'|');
+    out << QStringLiteral("totals %1 %2 %3").arg(m.costTotal).arg(m.saleTotal).arg(m.quantityTotal);
+    for (const stock::MovementAccountRow &a : m.accountRows())
+        out << QStringLiteral("account %1 %2 %3 %4 %5").arg(a.Bsask).arg(a.Projekt).arg(a.Objekt).arg(a.Dsuma).arg(a.Ksuma);
+    out << QStringLiteral("header %1 %2 %3 %4 %5 %6 %7")
+               .arg(m.numberText, m.date, m.senderName, m.receiverName, m.comment)
+               .arg(m.confirmed)
+               .arg(m.printEnabled);
+    return out;
+}
+
 class MovementTest : public stocktest::StockDocumentsFixture {
 protected:
     void SetUp() override {
@@ -492,3 +520,34 @@ TEST_F(MovementTest, ANewMovementBelowTheCounterLeavesTheCounter) {
 }
 
 }  // namespace
+
+TEST_F(MovementTest, AfterItsSaveTheWindowShowsWhatAWindowOpeningTheStoredMovementShows) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "not confirmed");
+        const int number = confirm ? 12 : 13;
+        auto m = newMovement(number);
+        // Lines entered out of their order; the second of goods 10 takes the
+        // end of one lot and the start of the next.
+        const int third = addLine(*m, 11, 2, 1.00);
+        addLine(*m, 10, 3);
+        addLine(*m, 10, 5);
+        auto row = m->line(third);
+        ASSERT_TRUE(row);
+        row->EilNr = 7;
+        m->updateLine(*row);
+        m->confirmClicked(confirm);
+        ASSERT_TRUE(m->Uzrasyti()) << script_.texts().join(u';').toStdString();
+        ASSERT_EQ(m->lastSave, stock::MovementSaved::Saved);
+        MovementModel fresh;
+        fresh.answers = script_.answering();
+        fresh.takeHandOver(number, false, false);
+        const QStringList shown = shownMovement(*m);
+        EXPECT_EQ(shown, shownMovement(fresh));
+        EXPECT_EQ(shown.size(), 3 + 1 + 2 + 1);
+        EXPECT_EQ(m->confirmed, confirm);
+        EXPECT_FALSE(m->changed);
+        EXPECT_EQ(fresh.toolbarState(), m->toolbarState());
+    }
+}
