@@ -8,6 +8,7 @@
 // and a removal. The figures asserted beside the golden file are worked
 // out by hand.
 #include "support/company_fixture.h"
+#include "support/company_session.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
 #include "support/stored_rows.h"
@@ -30,13 +31,10 @@ class PostingSnapshotTest : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
-        core::resetSession();
-        core::resetCompanySettings();
-        core::session().dataFolder = dataFolder();
+        testsupport::StartSession(dataFolder(), QString());
     }
     void TearDown() override {
-        core::setClock(QDateTime());
-        core::resetSession();
+        testsupport::EndSession();
         CompanyFixture::TearDown();
     }
 
