@@ -1,5 +1,5 @@
-// Small steps many company tests share: a row written by field names, and the
-// program-wide state set back to a new run's, pointing at the company, and
+// Small steps many company tests share: rows by field names (table_rows.h),
+// the program-wide state set back to a new run's, pointing at the company, and
 // set back again after the test.
 #pragma once
 
@@ -7,8 +7,8 @@
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QDateTime>
 #include <QList>
@@ -16,16 +16,6 @@
 #include <QVariant>
 
 namespace testsupport {
-
-// Appends a row to `table` of the data folder with the named fields set.
-inline void AppendRow(const QString &dataFolder, const char *table, const QList<QPair<QString, QVariant>> &values) {
-    db::Table t(dataFolder, QString::fromLatin1(table));
-    t.open();
-    QVariantList row(t.fieldCount());
-    for (const auto &[name, v] : values)
-        row[t.fieldPos(name)] = v;
-    t.appendRecord(row);
-}
 
 // The session, company settings and messages as a new run has them, the
 // session on the data folder and the work folder.

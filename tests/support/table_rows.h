@@ -1,13 +1,19 @@
-// A row written by field names, as the tests lay out a company's tables.
+// Rows written and read by field names, as the tests lay out a company's
+// tables and check what a step stored. The bodies are compiled once in a
+// shared library of their own, so a test that goes through here alone does
+// not rebuild when the cursor's header changes.
 #pragma once
 
-#include "platform/db/table.h"
+#include "platform/db/db_types.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace testsupport {
 
@@ -15,29 +21,59 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 
 // Inserts one row into `table` of `folder` with the named fields set; a
 // failed post leaves no pending insert behind.
-inline void InsertRow(const QString &folder, const QString &table, const FieldValues &values) {
-    db::Table t(folder, table);
-    t.open();
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    row.post();
-}
+void InsertRow(const QString &folder, const QString &table, const FieldValues &values);
+
+// Appends one row in a single write (the cursor's appendRecord), the named
+// fields set and the others blank.
+void AppendRow(const QString &folder, const QString &table, const FieldValues &values);
+
+// Appends one row whose fields are given in definition order.
+void AppendValues(const QString &folder, const QString &table, const QVariantList &values);
 
 // Every row of the tables, each as "table|value|value|..." in field order,
 // for the tests that compare all a step may write before and after it.
-inline QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
-    QStringList out;
-    for (const QString &table : tables) {
-        db::Table t(folder, table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row{table};
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-            out << row.join(u'|');
-        }
-    }
-    return out;
-}
+QStringList TableSnapshot(const QString &folder, const QStringList &tables);
+
+// How many rows `table` holds.
+int RowCount(const QString &folder, const QString &table);
+
+// Deletes every row of the primary key `key` (a partial key deletes every
+// row it starts); returns how many went.
+int RemoveRows(const QString &folder, const QString &table, const QVariantList &key);
+
+// One stored row's fields as the cursor gave them when it was read.
+class StoredRow {
+public:
+    QVariant value(const QString &field) const;  // null for a blank
+    QString text(const QString &field) const;    // the cursor's asString
+    double number(const QString &field) const;   // asFloat: blank 0
+    qint64 integer(const QString &field) const;  // asInteger: blank 0
+    bool boolean(const QString &field) const;    // asBoolean: blank false
+    QDate date(const QString &field) const;      // asDate: blank or bad invalid
+    bool isBlank(const QString &field) const;
+
+    struct Cell {
+        QVariant value;
+        QString text;
+        double number = 0;
+        qint64 integer = 0;
+        bool boolean = false;
+        QDate date;
+        bool blank = true;
+    };
+    db::TableDef def;
+    QList<Cell> cells;  // in field order
+
+private:
+    const Cell &cell(const QString &field) const;  // throws for a missing field, as the cursor does
+};
+
+// The first row of `table` with the (partial) key of `index` (the primary
+// key when empty); none when no row has it.
+std::optional<StoredRow> FindRow(const QString &folder, const QString &table, const QVariantList &key,
+                                 const QString &index = QString());
+
+// Every row of `table` in the order of `index` (the primary key when empty).
+QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index = QString());
 
 }  // namespace testsupport

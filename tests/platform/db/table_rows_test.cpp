@@ -1,0 +1,97 @@
+// The tests' rows by field names write what the cursor writes and read back
+// what the cursor reads: blanks, dates, numbers and texts alike.
+#include "db_test_util.h"
+#include "support/table_rows.h"
+
+#include <QDate>
+
+namespace {
+
+using T = db::FieldType;
+
+class TableRowsTest : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db::TableDef def;
+        def.fields = {dbtest::fieldDef("K", T::Alpha, 4), dbtest::fieldDef("N", T::Number),
+                      dbtest::fieldDef("I", T::Integer), dbtest::fieldDef("D", T::Date),
+                      dbtest::fieldDef("L", T::Logical), dbtest::fieldDef("S", T::Alpha, 3)};
+        def.indexes = {dbtest::primaryIndex({"K", "I"}), dbtest::secondaryIndex("ByN", {"N"})};
+        db::Folder::createTable(folder, "r.db", def);
+    }
+    // What the cursor itself reads from the row of key `k`.
+    QStringList cursorRow(const QVariantList &k) {
+        db::Table t(folder, "r.db");
+        t.open(db::OpenMode::ReadOnly);
+        EXPECT_TRUE(t.findKey(k));
+        QStringList out;
+        for (int i = 0; i < t.fieldCount(); ++i) {
+            const db::Field f = t.fieldByPos(i);
+            out << f.asString() << QString::number(f.asFloat(), 'g', 17) << QString::number(f.asInteger())
+                << QString::number(f.asBoolean()) << f.asDate().toString(Qt::ISODate) << QString::number(f.isNull())
+                << f.value().toString();
+        }
+        return out;
+    }
+    static QStringList supportRow(const testsupport::StoredRow &r) {
+        QStringList out;
+        for (const QString f : {"K", "N", "I", "D", "L", "S"})
+            out << r.text(f) << QString::number(r.number(f), 'g', 17) << QString::number(r.integer(f))
+                << QString::number(r.boolean(f)) << r.date(f).toString(Qt::ISODate) << QString::number(r.isBlank(f))
+                << r.value(f).toString();
+        return out;
+    }
+};
+
+TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
+    testsupport::InsertRow(folder, "r.db", {{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}});
+    testsupport::AppendRow(folder, "r.db", {{"I", 2}, {"K", "a"}, {"S", "xyzw"}, {"D", "2024.03.01"}});
+    testsupport::AppendValues(folder, "r.db", {"c", -1.25, 3, QVariant(), false, ""});
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 3);
+
+    for (const QVariantList &k : {QVariantList{"a", 2}, QVariantList{"b", 1}, QVariantList{"c", 3}}) {
+        const auto row = testsupport::FindRow(folder, "r.db", k);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(supportRow(*row), cursorRow(k));
+    }
+    const auto b = testsupport::FindRow(folder, "r.db", {"b"});
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->number("n"), 2.5);  // names as the cursor takes them
+    EXPECT_EQ(b->date("D"), QDate(2024, 2, 29));
+    EXPECT_TRUE(b->isBlank("S"));
+    EXPECT_EQ(b->text("S"), "");
+    const auto a = testsupport::FindRow(folder, "r.db", {"a"});
+    EXPECT_EQ(a->text("S"), "xyz");
+    EXPECT_TRUE(a->isBlank("N"));
+    EXPECT_EQ(a->number("N"), 0.0);
+    EXPECT_EQ(dbtest::codeOf([&] { a->text("Nera"); }), db::ErrorCode::NoSuchField);
+    EXPECT_FALSE(testsupport::FindRow(folder, "r.db", {"zz"}).has_value());
+    const auto byN = testsupport::FindRow(folder, "r.db", {-1.25}, "ByN");
+    ASSERT_TRUE(byN.has_value());
+    EXPECT_EQ(byN->text("K"), "c");
+
+    QStringList keys;
+    for (const auto &r : testsupport::ReadRows(folder, "r.db")) keys << r.text("K");
+    EXPECT_EQ(keys, QStringList({"a", "b", "c"}));
+    keys.clear();
+    for (const auto &r : testsupport::ReadRows(folder, "r.db", "ByN")) keys << r.text("K");
+    EXPECT_EQ(keys, QStringList({"a", "c", "b"}));  // a blank number sorts first
+
+    EXPECT_EQ(testsupport::TableSnapshot(folder, {"r.db"}),
+              QStringList({"r.db|a||2|2024.03.01||xyz", "r.db|b|2.5|1|2024.02.29|True|", "r.db|c|-1.25|3||False|"}));
+    EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 1);
+    EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 0);
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 2);
+}
+
+TEST_F(TableRowsTest, AFailedInsertLeavesNoRow) {
+    testsupport::InsertRow(folder, "r.db", {{"K", "a"}, {"I", 1}});
+    EXPECT_EQ(dbtest::codeOf([&] { testsupport::InsertRow(folder, "r.db", {{"K", "a"}, {"I", 1}}); }),
+              db::ErrorCode::KeyViolation);
+    EXPECT_EQ(dbtest::codeOf([&] { testsupport::InsertRow(folder, "r.db", {{"K", "b"}, {"Nera", 1}}); }),
+              db::ErrorCode::NoSuchField);
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "support/table_rows.h"
+
+#include "platform/db/table.h"
+
+namespace testsupport {
+
+void InsertRow(const QString &folder, const QString &table, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    for (const auto &[name, value] : values)
+        t.field(name).setValue(value);
+    row.post();
+}
+
+void AppendRow(const QString &folder, const QString &table, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    QVariantList row(t.fieldCount());
+    for (const auto &[name, v] : values)
+        row[t.fieldPos(name)] = v;
+    t.appendRecord(row);
+}
+
+void AppendValues(const QString &folder, const QString &table, const QVariantList &values) {
+    db::Table t(folder, table);
+    t.open();
+    t.appendRecord(values);
+}
+
+QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
+    QStringList out;
+    for (const QString &table : tables) {
+        db::Table t(folder, table);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList row{table};
+            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
+            out << row.join(u'|');
+        }
+    }
+    return out;
+}
+
+int RowCount(const QString &folder, const QString &table) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    return int(t.recordCount());
+}
+
+int RemoveRows(const QString &folder, const QString &table, const QVariantList &key) {
+    db::Table t(folder, table);
+    t.open();
+    int removed = 0;
+    while (t.findKey(key)) {
+        t.remove();
+        ++removed;
+    }
+    return removed;
+}
+
+namespace {
+
+StoredRow CurrentRow(db::Table &t) {
+    StoredRow row;
+    row.def = t.def();
+    row.cells.reserve(t.fieldCount());
+    for (int i = 0; i < t.fieldCount(); ++i) {
+        const db::Field f = t.fieldByPos(i);
+        row.cells.append({f.value(), f.asString(), f.asFloat(), f.asInteger(), f.asBoolean(), f.asDate(), f.isNull()});
+    }
+    return row;
+}
+
+}  // namespace
+
+std::optional<StoredRow> FindRow(const QString &folder, const QString &table, const QVariantList &key,
+                                 const QString &index) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!index.isEmpty()) t.setIndex(index);
+    if (!t.findKey(key)) return std::nullopt;
+    return CurrentRow(t);
+}
+
+QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!index.isEmpty()) t.setIndex(index);
+    QList<StoredRow> rows;
+    for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
+    return rows;
+}
+
+const StoredRow::Cell &StoredRow::cell(const QString &field) const {
+    const int p = def.fieldIndex(field);
+    if (p < 0 || p >= cells.size())
+        throw db::DbError(db::ErrorCode::NoSuchField, QStringLiteral("No field %1").arg(field));
+    return cells[p];
+}
+
+QVariant StoredRow::value(const QString &field) const { return cell(field).value; }
+QString StoredRow::text(const QString &field) const { return cell(field).text; }
+double StoredRow::number(const QString &field) const { return cell(field).number; }
+qint64 StoredRow::integer(const QString &field) const { return cell(field).integer; }
+bool StoredRow::boolean(const QString &field) const { return cell(field).boolean; }
+QDate StoredRow::date(const QString &field) const { return cell(field).date; }
+bool StoredRow::isBlank(const QString &field) const { return cell(field).blank; }
+
+}  // namespace testsupport
