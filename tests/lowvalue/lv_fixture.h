@@ -11,7 +11,6 @@
 #include "core/session_state.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "support/company_session.h"
 #include "support/scripted_answers.h"
 #include "support/table_rows.h"
@@ -84,11 +83,7 @@ protected:
     void cardRow(const QString &card, const QString &name) {
         insert("TTKortP.db", {{"KortNr", card}, {"Pavad", name}, {"Matvnt", "vnt"}});
     }
-    int count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
-    }
+    int count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     // Rows of "SELECT columns FROM table rest" as "a|b|c" texts (reals with 2 decimals).
     QStringList rows(const char *table, const QString &columns, const QString &rest = QString()) {
         db::Query q(dataFolder());
