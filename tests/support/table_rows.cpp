@@ -42,10 +42,35 @@ QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
     return out;
 }
 
-int RowCount(const QString &folder, const QString &table) {
+int RowCount(const QString &folder, const QString &table, const db::Condition &filter) {
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
+    t.setFilter(filter);
     return int(t.recordCount());
+}
+
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    if (t.isEmpty())
+        t.insert();
+    else
+        t.edit();
+    for (const auto &[name, value] : values)
+        t.field(name).setValue(value);
+    t.post();
+}
+
+QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields) {
+    QStringList out;
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    for (t.first(); !t.eof(); t.next()) {
+        QStringList r;
+        for (const QString &f : fields) r << t.field(f).asString();
+        out << r.join(u'|');
+    }
+    return out;
 }
 
 int RemoveRows(const QString &folder, const QString &table, const QVariantList &key) {
@@ -106,5 +131,19 @@ qint64 StoredRow::integer(const QString &field) const { return cell(field).integ
 bool StoredRow::boolean(const QString &field) const { return cell(field).boolean; }
 QDate StoredRow::date(const QString &field) const { return cell(field).date; }
 bool StoredRow::isBlank(const QString &field) const { return cell(field).blank; }
+
+struct HeldTable::Impl {
+    db::Table table;
+};
+
+HeldTable::HeldTable(const QString &folder, const QString &table, Mode mode) : d(std::make_unique<Impl>()) {
+    d->table.setFolder(folder);
+    d->table.setTableName(table);
+    d->table.open(mode == Mode::Exclusive ? db::OpenMode::Exclusive : db::OpenMode::Shared);
+}
+
+HeldTable::~HeldTable() = default;
+
+void HeldTable::release() { d->table.close(); }
 
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace testsupport {
@@ -34,8 +35,15 @@ void AppendValues(const QString &folder, const QString &table, const QVariantLis
 // for the tests that compare all a step may write before and after it.
 QStringList TableSnapshot(const QString &folder, const QStringList &tables);
 
-// How many rows `table` holds.
-int RowCount(const QString &folder, const QString &table);
+// How many rows `table` holds (those `filter` passes).
+int RowCount(const QString &folder, const QString &table, const db::Condition &filter = db::Condition());
+
+// Sets the named fields of the first row, or of a new one when the table is
+// empty (a one-row table such as a counter).
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values);
+
+// The chosen fields' texts of each row joined by "|", in primary order.
+QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields);
 
 // Deletes every row of the primary key `key` (a partial key deletes every
 // row it starts); returns how many went.
@@ -75,5 +83,21 @@ std::optional<StoredRow> FindRow(const QString &folder, const QString &table, co
 
 // Every row of `table` in the order of `index` (the primary key when empty).
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index = QString());
+
+// Keeps `table` open as another user's program would, until released or
+// destroyed.
+class HeldTable {
+public:
+    enum class Mode { Shared, Exclusive };
+    HeldTable(const QString &folder, const QString &table, Mode mode = Mode::Shared);
+    ~HeldTable();
+    HeldTable(const HeldTable &) = delete;
+    HeldTable &operator=(const HeldTable &) = delete;
+    void release();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 }  // namespace testsupport

@@ -94,4 +94,25 @@ TEST_F(TableRowsTest, AFailedInsertLeavesNoRow) {
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 1);
 }
 
+TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) {
+    testsupport::SetFirstRow(folder, "r.db", {{"K", "a"}, {"N", 1.5}});  // empty: a new row
+    testsupport::AppendRow(folder, "r.db", {{"K", "b"}, {"I", 2}, {"N", 4.0}});
+    testsupport::SetFirstRow(folder, "r.db", {{"N", 2.0}, {"S", "x"}});  // the first row edited
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 2);
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db", db::Condition::eq("N", 2.0)), 1);
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db", db::Condition::eq("N", 3.0)), 0);
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "N", "S"}), QStringList({"a|2|x", "b|4|"}));
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"I"}), QStringList({"", "2"}));
+    {
+        testsupport::HeldTable held(folder, "r.db", testsupport::HeldTable::Mode::Exclusive);
+        db::Table t(folder, "r.db");
+        EXPECT_NE(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
+        held.release();
+        EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
+    }
+    testsupport::HeldTable shared(folder, "r.db");
+    db::Table t(folder, "r.db");
+    EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
+}
+
 }  // namespace
