@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -42,27 +41,14 @@ protected:
         testsupport::InsertRow(dataFolder(), table, values);
     }
     qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), table, c);
     }
     void addInvoice(int number, const QList<QPair<QString, QVariant>> &more = {}) {
         QList<QPair<QString, QVariant>> v{{"FaktNr", number}, {"FaktD", "2024.03.01"}, {"OData", "2024.03.01"}};
         addRow("pard1.db", v + more);
     }
     // The last invoice number of the sales counter (PARDSASK.DB).
-    void setLastNumber(int n) {
-        db::Table t(dataFolder(), "PARDSASK.DB");
-        t.open();
-        if (t.isEmpty()) {
-            t.insert();
-        } else {
-            t.edit();
-        }
-        t.field("Faktnr").setValue(n);
-        t.post();
-    }
+    void setLastNumber(int n) { testsupport::SetFirstRow(dataFolder(), "PARDSASK.DB", {{"Faktnr", n}}); }
 
     QTemporaryDir work_;
     core::ScriptedPrompter prompter_;
