@@ -5,8 +5,8 @@
 
 #include "core/ui/startup.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -214,10 +214,10 @@ TEST_F(BatchRunTest, TheCompanysFilesAreNeverAnOutput) {
 // five seconds) the question is written and answered "Ne", and the job fails
 // cleanly.
 TEST_F(BatchRunTest, ALockedTableIsGivenUpWithTheAnswerNe) {
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_));
-    other.open(db::OpenMode::Exclusive);
+    testsupport::HeldTable other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_),
+                                 testsupport::HeldTable::Mode::Exclusive);
     const ProgramRun run = runProgram(exportArguments(), environment());
-    other.close();
+    other.release();
     ASSERT_TRUE(run.finished) << run.failure.toStdString();
     EXPECT_NE(run.exitCode, 0);
     EXPECT_TRUE(run.standardError.contains(
