@@ -8,12 +8,12 @@
 #include "core/text_helpers.h"
 #include "documents/work_table.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/trade/acquired_goods_register.h"
 #include "reports/trade/journal_rows.h"
+#include "support/table_rows.h"
 
 #include <QFileInfo>
 #include <QVariant>
@@ -128,12 +128,10 @@ TEST_F(AcquiredGoodsRegisterTest, TableEditsAndOutputs) {
 // table gives the next row.
 QStringList storedRows(const QString &folder, const QString &table) {
     QStringList out;
-    db::Table t(folder, table);
-    t.open();
-    for (t.first(); !t.eof(); t.next()) {
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(folder, table)) {
         QStringList fields;
-        for (int i = 0; i < t.fieldCount(); ++i) {
-            const QVariant v = t.fieldByPos(i).value();
+        for (const testsupport::StoredRow::Cell &cell : row.cells) {
+            const QVariant &v = cell.value;
             fields << (v.isNull() ? QStringLiteral("<null>")
                                   : QString::fromLatin1(v.typeName()) + u':' +
                                         (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
@@ -141,9 +139,8 @@ QStringList storedRows(const QString &folder, const QString &table) {
         }
         out << fields.join(u'|');
     }
-    t.appendRecord({QVariant()});
-    t.last();
-    out << QStringLiteral("next %1").arg(t.fieldByPos(0).asInteger());
+    testsupport::AppendValues(folder, table, {QVariant()});
+    out << QStringLiteral("next %1").arg(testsupport::ReadRows(folder, table).last().cells.first().integer);
     return out;
 }
 
