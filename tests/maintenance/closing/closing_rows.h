@@ -2,7 +2,7 @@
 // each row joined by "|", in the table's primary order.
 #pragma once
 
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,14 +15,10 @@ namespace testsupport {
 
 inline std::vector<std::string> FieldRows(const QString &folder, const QString &table,
                                           std::initializer_list<const char *> fields) {
+    QStringList names;
+    for (const char *f : fields) names << QString::fromLatin1(f);
     std::vector<std::string> out;
-    db::Table t(folder, table);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
-        QStringList r;
-        for (const char *f : fields) r << t.field(QString::fromLatin1(f)).asString();
-        out.push_back(r.join(u'|').toStdString());
-    }
+    for (const QString &r : FieldTexts(folder, table, names)) out.push_back(r.toStdString());
     return out;
 }
 

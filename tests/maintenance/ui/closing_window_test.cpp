@@ -8,7 +8,6 @@
 #include "maintenance/closing/closing_rows.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
@@ -153,8 +152,7 @@ TEST_F(ClosingWindow, ATableInUseStopsTheRunWithOneMessageAndNothingChanged) {
     QPointer<maintenance::TfUzProc> w = open();
     ASSERT_TRUE(w);
     typeDate(w, "2024.06.01");
-    db::Table held(dataFolder(), "pard1.db");
-    held.open();
+    testsupport::HeldTable held(dataFolder(), "pard1.db");
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scope(&prompter);
     prompter.answers = {core::Answer::Yes, core::Answer::Yes};

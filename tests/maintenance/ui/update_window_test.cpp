@@ -1,8 +1,8 @@
 #include "core/prompter.h"
 #include "maintenance/ui/database_choice_window.h"
 #include "maintenance/ui/update_window.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,9 +77,7 @@ TEST_F(CompanyFixture, UpdateWindowInAutomaticModeRunsAndClosesAfterSuccess) {
     w.exec();
     EXPECT_EQ(w.lastResult(), maintenance::DatabaseUpdate::Result::Done);
     EXPECT_TRUE(child<QTextEdit>(w, "RichEdit")->toPlainText().contains("Atnaujinimas sėkmingai baigtas"));
-    db::Table imone(dataFolder(), "imone.db");
-    imone.open();
-    EXPECT_EQ(imone.field("Versija").asString(), "4.48.033");
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "imone.db", {"Versija"}).value(0), "4.48.033");
 }
 
 TEST(Dbaz, AfterAnErrorStaysUntilNutraukti) {
