@@ -42,8 +42,8 @@
 #include "payments/ui/payment_window.h"
 #include "payments/ui/receipt_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
+#include "support/table_rows.h"
 #include "purchases/invoice/line_grid_model.h"
 #include "purchases/ui/invoice_window.h"
 #include "purchases/ui/line_grid_view.h"
@@ -212,15 +212,7 @@ protected:
         return out;
     }
     QStringList rows(const QString &table, const QStringList &fields) {
-        db::Table t(core::session().dataFolder, table);
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList values;
-            for (const QString &f : fields) values << t.field(f).asString();
-            out << values.join(u'|');
-        }
-        return out;
+        return testsupport::FieldTexts(core::session().dataFolder, table, fields);
     }
 
     // The captions of a window's labels, buttons and boxes that are shown
