@@ -143,8 +143,34 @@ struct Query::Impl : CursorWatch, ReadStream {
     // The UTF-8 of each text bound by bindText, by parameter: SQLite reads
     // it in place (no copy) until the parameter is bound again.
     std::vector<std::string> texts;
+    // The column of a stream's row read last: SQLite's value and its type,
+    // so that kind() then integer() of a column calls into SQLite once for
+    // the column. -1: none of the current row.
+    int columns = 0;
+    mutable int lastColumn = -1;
+    mutable int lastType = SQLITE_NULL;
+    mutable sqlite3_value *lastValue = nullptr;
 
     ~Impl() override { finish(); }
+
+    // A new row stands (or none): what was read of the last goes.
+    void newRow() { lastColumn = -1; }
+
+    void setColumns(int n) {
+        columns = n;
+        newRow();
+    }
+
+    // The stream's column i of the current row, its type in *type.
+    sqlite3_value *column(int i, int *type) const {
+        if (i != lastColumn) {
+            lastValue = sqlite3_column_value(st, i);
+            lastType = sqlite3_value_type(lastValue);
+            lastColumn = i;
+        }
+        *type = lastType;
+        return lastValue;
+    }
 
     void sessionClosing() override {
         finish();
@@ -173,6 +199,8 @@ struct Query::Impl : CursorWatch, ReadStream {
         pos = 0;
         hasRow = false;
         lateError.reset();
+        columns = 0;
+        newRow();
     }
 
     void finish() {
@@ -226,6 +254,9 @@ struct Query::Impl : CursorWatch, ReadStream {
         if (rc == SQLITE_ROW) {
             streaming = true;
             hasRow = true;
+            // After the first step: a statement prepared again for a changed
+            // schema may have other columns.
+            setColumns(sqlite3_column_count(st));
             s.addStream(this);
             return;
         }
@@ -281,6 +312,7 @@ struct Query::Impl : CursorWatch, ReadStream {
             clearResult();
             throw;
         }
+        setColumns(head.width);
         hasRow = head.rows() > 0;
     }
 
@@ -294,6 +326,7 @@ struct Query::Impl : CursorWatch, ReadStream {
         head.clear();
         chunk.clear();
         head.width = chunk.width = sqlite3_column_count(st);
+        setColumns(head.width);
         head.addRow(st);
         inHead = true;
         pos = 0;
@@ -309,6 +342,7 @@ struct Query::Impl : CursorWatch, ReadStream {
             return;
         if (streaming) {
             Session &s = Session::get();
+            newRow();
             const int rc = s.step(st, false);
             if (rc == SQLITE_ROW)
                 return;
@@ -331,17 +365,41 @@ struct Query::Impl : CursorWatch, ReadStream {
     }
 
     QVariant value(int i) const {
-        if (!hasRow || i < 0 || i >= sqlite3_column_count(st))
+        if (!hasColumn(i))
             return QVariant();
-        return streaming ? columnValue(st, i) : current().value(pos, i);
+        if (!streaming)
+            return current().value(pos, i);
+        int t;
+        sqlite3_value *v = column(i, &t);
+        switch (t) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_value_double(v));
+        case SQLITE_TEXT: {
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            return QVariant(QString::fromUtf8(p, sqlite3_value_bytes(v)));
+        }
+        case SQLITE_BLOB: {
+            const char *p = static_cast<const char *>(sqlite3_value_blob(v));
+            return QVariant(QByteArray(p, sqlite3_value_bytes(v)));
+        }
+        default:
+            return QVariant();
+        }
     }
 
-    bool hasColumn(int i) const { return hasRow && i >= 0 && i < sqlite3_column_count(st); }
+    // hasRow: columns is the result's width.
+    bool hasColumn(int i) const { return hasRow && i >= 0 && i < columns; }
     // SQLite's type code of the column; SQLITE_NULL when there is none.
     int type(int i) const {
         if (!hasColumn(i))
             return SQLITE_NULL;
-        return streaming ? sqlite3_column_type(st, i) : current().at(pos, i).type;
+        if (!streaming)
+            return current().at(pos, i).type;
+        int t;
+        column(i, &t);
+        return t;
     }
 };
 
@@ -542,14 +600,15 @@ QVariant Query::value(const QString &name) const { return value(d->column(name))
 
 Query::Kind Query::kind(int i) const { return kindOf(d->type(i)); }
 
-// Each reads the column once (one call into SQLite per value).
+// Each reads the column once per row (see Impl::column).
 qint64 Query::integer(int i, bool *ok) const {
     qint64 v = 0;
     bool got = false;
     if (d->hasColumn(i)) {
         if (d->streaming) {
-            sqlite3_value *x = sqlite3_column_value(d->st, i);
-            if ((got = sqlite3_value_type(x) == SQLITE_INTEGER))
+            int t;
+            sqlite3_value *x = d->column(i, &t);
+            if ((got = t == SQLITE_INTEGER))
                 v = sqlite3_value_int64(x);
         } else {
             const Cell &x = d->current().at(d->pos, i);
@@ -567,8 +626,8 @@ double Query::real(int i, bool *ok) const {
     bool got = false;
     if (d->hasColumn(i)) {
         if (d->streaming) {
-            sqlite3_value *x = sqlite3_column_value(d->st, i);
-            const int t = sqlite3_value_type(x);
+            int t;
+            sqlite3_value *x = d->column(i, &t);
             if ((got = t == SQLITE_FLOAT || t == SQLITE_INTEGER))
                 v = t == SQLITE_FLOAT ? sqlite3_value_double(x) : double(sqlite3_value_int64(x));
         } else {
@@ -586,8 +645,8 @@ QByteArrayView Query::utf8(int i) const {
     if (!d->hasColumn(i))
         return {};
     if (d->streaming) {
-        sqlite3_value *x = sqlite3_column_value(d->st, i);
-        const int t = sqlite3_value_type(x);
+        int t;
+        sqlite3_value *x = d->column(i, &t);
         if (t != SQLITE_TEXT && t != SQLITE_BLOB)
             return {};
         // The bytes first, then their length: SQLite's order for no conversion.
@@ -601,6 +660,63 @@ QByteArrayView Query::utf8(int i) const {
     if (x.type != SQLITE_TEXT && x.type != SQLITE_BLOB)
         return {};
     return QByteArrayView(page.data(x), x.len);
+}
+
+void Query::values(int first, int count, Value *out) const {
+    for (int k = 0; k < count; ++k) {
+        Value &o = out[k];
+        o = Value();
+        const int i = first + k;
+        if (!d->hasColumn(i))
+            continue;
+        if (d->streaming) {
+            sqlite3_value *x = sqlite3_column_value(d->st, i);
+            switch (sqlite3_value_type(x)) {
+            case SQLITE_INTEGER:
+                o.kind = Kind::Integer;
+                o.integer = sqlite3_value_int64(x);
+                o.real = double(o.integer);
+                break;
+            case SQLITE_FLOAT:
+                o.kind = Kind::Real;
+                o.real = sqlite3_value_double(x);
+                break;
+            case SQLITE_TEXT: {
+                o.kind = Kind::Text;
+                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(x));
+                o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
+                break;
+            }
+            case SQLITE_BLOB: {
+                o.kind = Kind::Blob;
+                const char *p = static_cast<const char *>(sqlite3_value_blob(x));
+                o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
+                break;
+            }
+            default:
+                break;
+            }
+            continue;
+        }
+        const Page &page = d->current();
+        const Cell &x = page.at(d->pos, i);
+        o.kind = kindOf(x.type);
+        switch (x.type) {
+        case SQLITE_INTEGER:
+            o.integer = x.i;
+            o.real = double(x.i);
+            break;
+        case SQLITE_FLOAT:
+            o.real = x.d;
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            o.utf8 = QByteArrayView(page.data(x), x.len);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 QString Query::asString(const QString &name) const {

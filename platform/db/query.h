@@ -76,6 +76,16 @@ public:
     qint64 integer(int i, bool *ok = nullptr) const;
     double real(int i, bool *ok = nullptr) const;
     QByteArrayView utf8(int i) const;
+    // Columns first .. first + count - 1 of the current row at once, each as
+    // kind(), integer(), real() and utf8() read it: for a walk reading every
+    // column of many rows (one call per row instead of two per column).
+    struct Value {
+        Kind kind = Kind::Null;
+        qint64 integer = 0;    // an Integer's
+        double real = 0;       // a Real's or an Integer's
+        QByteArrayView utf8;   // a Text's or a Blob's
+    };
+    void values(int first, int count, Value *out) const;
     QString asString(const QString &name) const;
     double asFloat(const QString &name) const;
     qint64 asInteger(const QString &name) const;

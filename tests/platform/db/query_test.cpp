@@ -364,4 +364,109 @@ TEST_F(QueryTest, LargeResultsReadInOrderWithTheirTypes) {
     }
 }
 
+// A column read several ways on a row gives the same each time, also when
+// its type changes from row to row, when a write of this connection takes
+// a running stream into memory half-way, and when the query runs another
+// statement of another width.
+TEST_F(QueryTest, ColumnsReadAgainOnARowReadTheSame) {
+    const char *sql = "SELECT column1, column2 FROM (VALUES (1, 'a'), ('x', 2.5), (NULL, x'0102'), (3.5, NULL), "
+                      "('', 7), (-4, 'ž'))";
+    struct Seen {
+        db::Query::Kind kind;
+        qint64 integer;
+        bool isInteger;
+        double real;
+        bool isReal;
+        QByteArray bytes;
+        bool bytesNull;
+        QVariant value;
+    };
+    auto read = [](const db::Query &q, int c) {
+        Seen s;
+        s.kind = q.kind(c);
+        s.integer = q.integer(c, &s.isInteger);
+        s.real = q.real(c, &s.isReal);
+        const QByteArrayView b = q.utf8(c);
+        s.bytes = b.toByteArray();
+        s.bytesNull = b.isNull();
+        s.value = q.value(c);
+        return s;
+    };
+    auto same = [](const Seen &x, const Seen &y) {
+        return x.kind == y.kind && x.integer == y.integer && x.isInteger == y.isInteger && x.real == y.real &&
+               x.isReal == y.isReal && x.bytes == y.bytes && x.bytesNull == y.bytesNull && x.value == y.value;
+    };
+    using K = db::Query::Kind;
+    const std::vector<std::pair<K, QVariant>> expected = {
+        {K::Integer, qint64(1)},  {K::Text, QString("a")},        {K::Text, QString("x")},
+        {K::Real, 2.5},           {K::Null, QVariant()},          {K::Blob, QByteArray("\x01\x02", 2)},
+        {K::Real, 3.5},           {K::Null, QVariant()},          {K::Text, QString("")},
+        {K::Integer, qint64(7)},  {K::Integer, qint64(-4)},       {K::Text, QString::fromUtf8("ž")}};
+    // -2: read whole at once; -1: a stream to the end; else the row where
+    // a write takes the stream into memory.
+    for (const int settleAt : {-2, -1, 2}) {
+        SCOPED_TRACE(settleAt);
+        db::Query q(folder);
+        q.setBuffered(settleAt == -2);
+        q.exec(sql);
+        int n = 0;
+        for (; !q.eof(); q.next(), ++n) {
+            if (n == settleAt) {
+                db::Query write(folder);
+                write.exec("UPDATE pard1 SET Suma = Suma WHERE Kodas = 'A'");
+            }
+            for (int c = 0; c < 2; ++c) {
+                SCOPED_TRACE(n * 2 + c);
+                // The value first, then the kind and the typed reads.
+                const QVariant first = q.value(c);
+                const Seen a = read(q, c), b = read(q, c);
+                EXPECT_TRUE(same(a, b));
+                const auto &[kind, value] = expected[size_t(n * 2 + c)];
+                EXPECT_EQ(a.kind, kind);
+                EXPECT_EQ(first, value);
+                EXPECT_EQ(a.value, value);
+                EXPECT_EQ(a.isInteger, kind == K::Integer);
+                EXPECT_EQ(a.isReal, kind == K::Integer || kind == K::Real);
+                EXPECT_EQ(a.bytesNull, kind != K::Text && kind != K::Blob);
+                if (kind == K::Text || kind == K::Blob)
+                    EXPECT_EQ(a.bytes, kind == K::Text ? value.toString().toUtf8() : value.toByteArray());
+            }
+            EXPECT_EQ(q.kind(2), K::Null);
+            EXPECT_TRUE(q.value(2).isNull());
+            // The row at once reads as its columns one by one, none past its end.
+            db::Query::Value row[4];
+            row[3].kind = K::Text;
+            q.values(-1, 4, row);
+            for (int c = -1; c < 3; ++c) {
+                SCOPED_TRACE(c);
+                const Seen one = read(q, c);
+                const db::Query::Value &v = row[c + 1];
+                EXPECT_EQ(v.kind, one.kind);
+                EXPECT_EQ(v.integer, one.integer);
+                EXPECT_EQ(v.real, one.real);
+                EXPECT_EQ(v.utf8.toByteArray(), one.bytes);
+                EXPECT_EQ(v.utf8.isNull(), one.bytesNull);
+            }
+        }
+        EXPECT_EQ(n, 6);
+        // Another statement of another width on the same query.
+        q.exec("SELECT 1, 2.5, 'c'");
+        EXPECT_EQ(q.integer(0), 1);
+        EXPECT_EQ(q.real(1), 2.5);
+        EXPECT_EQ(q.utf8(2), QByteArrayView("c"));
+        EXPECT_EQ(q.kind(2), K::Text);
+        q.exec("SELECT 'd'");
+        EXPECT_EQ(q.kind(0), K::Text);
+        EXPECT_EQ(q.kind(1), K::Null);
+        EXPECT_TRUE(q.utf8(2).isNull());
+        // The same statement again reads its first row afresh.
+        q.exec(sql);
+        EXPECT_EQ(q.integer(0), 1);
+        q.next();
+        q.exec();
+        EXPECT_EQ(q.kind(0), K::Integer);
+        EXPECT_EQ(q.value(1), QVariant(QString("a")));
+    }
+}
+
 }  // namespace
