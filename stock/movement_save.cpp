@@ -67,21 +67,27 @@ struct MovementSave {
     // filled from its goods and checked against the lots. False: the save
     // ends (a goods item not found).
     bool prepare() {
-        QList<MovementLine> ordered = m.lines();
+        const QList<MovementLine> read = m.lines();
+        QList<MovementLine> ordered = read;
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+        bool touched = false;
         for (const MovementLine &l : std::as_const(ordered)) {
             if (std::abs(l.Kiekis) < 0.000001) {
                 m.removeLine(l.ENr);
+                touched = true;
                 continue;
             }
-            if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0)
+            if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0) {
                 m.SpreadQuantity(l.ENr, l.Kiekis);
+                touched = true;
+            }
         }
         // The lines are worked out first and written back together: a
-        // commit of the work folder per line cost more than the save.
+        // commit of the work folder per line cost more than the save. The
+        // buffer is read again only when the loop above changed it.
         QList<MovementLine> filled;
-        for (MovementLine l : m.lines()) {
+        for (MovementLine l : touched ? m.lines() : read) {
             if (!m.fillFromGoods(l, false)) {
                 m.updateLines(filled);
                 m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
