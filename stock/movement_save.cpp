@@ -22,6 +22,7 @@
 #include "stock/lot_read.h"
 #include "stock/undo_steps.h"
 
+#include <QHash>
 #include <QMap>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -246,6 +247,25 @@ struct MovementSave {
             core::ReferenceLookups refs(m.dataFolder_);
             documents::PostingBuilder op(9, number);
             op.setHeader(m.date, m.date, m.senderName + QStringLiteral(" - ") + m.receiverName, QString::number(number));
+            // The operation's lines, those alike in all but the amount as one:
+            // the ledger adds a line of a stored line's key to that line, and
+            // a sum of amounts of cents, rounded, is what those additions
+            // leave in the line and its turnover, without a failed insert
+            // and a find for each.
+            QList<documents::PostingLine> posted;
+            QHash<QString, qsizetype> postedAt;
+            const auto postLine = [&](const documents::PostingLine &p) {
+                const QString key = QStringList{p.account, QString::number(int(p.side)), QString::number(p.department),
+                                                QString::number(p.project), QString::number(p.object), p.text, p.date}
+                                        .join(u'\x1f');
+                const auto at = postedAt.constFind(key);
+                if (at == postedAt.constEnd()) {
+                    postedAt.insert(key, posted.size());
+                    posted << p;
+                } else {
+                    posted[*at].amount += p.amount;
+                }
+            };
             QMap<std::tuple<QString, int, int, int>, double> stored;  // account, side, project, object
             QList<IssuedRow> issued;
             double costTotal = 0;
@@ -280,9 +300,9 @@ struct MovementSave {
                     if (r.shortage)
                         throw ENeraLikucio(noBalanceText(l.Kodas), true);
                     l.Suma = round2(sum);
-                    op.add({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
+                    postLine({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
                             l.Objekt, QString(), QString()});
-                    op.add({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
+                    postLine({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
                             l.Objekt, l.Ksask.trimmed(), QString()});
                 } else {
                     writeUnconfirmedLine(rows, number, lineNo, l);
@@ -304,6 +324,8 @@ struct MovementSave {
                 row.post();
             }
             if (confirm) {
+                for (const documents::PostingLine &p : std::as_const(posted))
+                    op.add(p);
                 core::LedgerPosting posting(m.dataFolder_);
                 op.post(posting);
             }
