@@ -102,7 +102,7 @@ struct MovementSave {
             filled << l;
         }
         m.updateLines(filled);
-        m.RecalcTotals();
+        m.recalcTotals(filled);
         return true;
     }
 
