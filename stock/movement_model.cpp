@@ -55,6 +55,19 @@ QVariantList mvAccountValues(const MovementAccountRow &r) { return {r.Bsask, r.P
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
+// A line as the buffer gives it back once written: its texts cut to the
+// sizes of kMvLinesFields (numbers and codes are kept as they are).
+MovementLine mvStored(MovementLine r) {
+    r.Pavadinimas.truncate(50);
+    r.Bsask.truncate(10);
+    r.Ksask.truncate(10);
+    r.Mvnt.truncate(5);
+    r.GaliojaIki.truncate(10);
+    r.Pastaba.truncate(50);
+    r.Artikulas.truncate(20);
+    return r;
+}
+
 }  // namespace
 
 MovementModel::MovementModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
@@ -346,11 +359,14 @@ void MovementModel::LineAmount(int enr) {
     updateLine(*row);
 }
 
-void MovementModel::RecalcTotals() {
+void MovementModel::RecalcTotals() { recalcTotals(lines()); }
+
+void MovementModel::recalcTotals(const QList<MovementLine> &written) {
     costTotal = saleTotal = quantityTotal = 0;
     QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;
     const bool salePrices = core::companySettings().PirkimaiPardKaina;
-    for (const MovementLine &l : lines()) {
+    for (const MovementLine &given : written) {
+        const MovementLine l = mvStored(given);
         costTotal += l.Suma;
         saleTotal += l.PardSuma;
         quantityTotal += l.Kiekis;
@@ -604,8 +620,10 @@ void MovementModel::ShowDocument() {
             for (MovementLine &b : buffer)
                 lineAmount(b);
         setLines(buffer);
+        recalcTotals(buffer);
+    } else {
+        recalcTotals({});  // the buffer emptied above
     }
-    RecalcTotals();
     if (confirmed)
         readStoredAccounts();
     confirmBox = confirmed;

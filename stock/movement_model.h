@@ -195,6 +195,9 @@ public:
 private:
     friend struct MovementSave;
     void setLines(const QList<MovementLine> &rows);
+    // RecalcTotals over the buffer's rows as just written (all of them, in
+    // their order), not read back.
+    void recalcTotals(const QList<MovementLine> &rows);
     // The rows of their keys (ENr) rewritten in one write.
     void updateLines(const QList<MovementLine> &rows);
     void setAccountRows(const QList<MovementAccountRow> &rows);

@@ -22,6 +22,7 @@
 #include "stock/lot_read.h"
 #include "stock/undo_steps.h"
 
+#include <QHash>
 #include <QMap>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -67,21 +68,27 @@ struct MovementSave {
     // filled from its goods and checked against the lots. False: the save
     // ends (a goods item not found).
     bool prepare() {
-        QList<MovementLine> ordered = m.lines();
+        const QList<MovementLine> read = m.lines();
+        QList<MovementLine> ordered = read;
         std::stable_sort(ordered.begin(), ordered.end(),
                          [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+        bool touched = false;
         for (const MovementLine &l : std::as_const(ordered)) {
             if (std::abs(l.Kiekis) < 0.000001) {
                 m.removeLine(l.ENr);
+                touched = true;
                 continue;
             }
-            if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0)
+            if (confirm && m.page == MovementPage::Sale && l.Kaina < 0.000001 && std::abs(l.PardKaina) > 0) {
                 m.SpreadQuantity(l.ENr, l.Kiekis);
+                touched = true;
+            }
         }
         // The lines are worked out first and written back together: a
-        // commit of the work folder per line cost more than the save.
+        // commit of the work folder per line cost more than the save. The
+        // buffer is read again only when the loop above changed it.
         QList<MovementLine> filled;
-        for (MovementLine l : m.lines()) {
+        for (MovementLine l : touched ? m.lines() : read) {
             if (!m.fillFromGoods(l, false)) {
                 m.updateLines(filled);
                 m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
@@ -95,7 +102,7 @@ struct MovementSave {
             filled << l;
         }
         m.updateLines(filled);
-        m.RecalcTotals();
+        m.recalcTotals(filled);
         return true;
     }
 
@@ -240,6 +247,25 @@ struct MovementSave {
             core::ReferenceLookups refs(m.dataFolder_);
             documents::PostingBuilder op(9, number);
             op.setHeader(m.date, m.date, m.senderName + QStringLiteral(" - ") + m.receiverName, QString::number(number));
+            // The operation's lines, those alike in all but the amount as one:
+            // the ledger adds a line of a stored line's key to that line, and
+            // a sum of amounts of cents, rounded, is what those additions
+            // leave in the line and its turnover, without a failed insert
+            // and a find for each.
+            QList<documents::PostingLine> posted;
+            QHash<QString, qsizetype> postedAt;
+            const auto postLine = [&](const documents::PostingLine &p) {
+                const QString key = QStringList{p.account, QString::number(int(p.side)), QString::number(p.department),
+                                                QString::number(p.project), QString::number(p.object), p.text, p.date}
+                                        .join(u'\x1f');
+                const auto at = postedAt.constFind(key);
+                if (at == postedAt.constEnd()) {
+                    postedAt.insert(key, posted.size());
+                    posted << p;
+                } else {
+                    posted[*at].amount += p.amount;
+                }
+            };
             QMap<std::tuple<QString, int, int, int>, double> stored;  // account, side, project, object
             QList<IssuedRow> issued;
             double costTotal = 0;
@@ -274,9 +300,9 @@ struct MovementSave {
                     if (r.shortage)
                         throw ENeraLikucio(noBalanceText(l.Kodas), true);
                     l.Suma = round2(sum);
-                    op.add({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
+                    postLine({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
                             l.Objekt, QString(), QString()});
-                    op.add({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
+                    postLine({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
                             l.Objekt, l.Ksask.trimmed(), QString()});
                 } else {
                     writeUnconfirmedLine(rows, number, lineNo, l);
@@ -298,6 +324,8 @@ struct MovementSave {
                 row.post();
             }
             if (confirm) {
+                for (const documents::PostingLine &p : std::as_const(posted))
+                    op.add(p);
                 core::LedgerPosting posting(m.dataFolder_);
                 op.post(posting);
             }

@@ -12,6 +12,11 @@
 #include "platform/db/transaction.h"
 #include "stock/lot_read.h"
 
+#include <QVarLengthArray>
+
+#include <bit>
+#include <cmath>
+
 namespace stock {
 
 namespace {
@@ -19,6 +24,56 @@ namespace {
 using namespace ddf;
 
 QString sdTable(const char *t) { return QString::fromLatin1(t); }
+
+// Whether the field holds already what writing `value` stores (an alpha cut
+// to its size, an empty text a blank, a number as it is, a box as 0/1). Only
+// the fields that change are written: a row rewritten whole rewrites every
+// index entry of it too. Any case not listed counts as a change.
+bool holdsAlready(const db::FieldDef &f, const QVariant &stored, const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        if (f.type != db::FieldType::Alpha)
+            return false;
+        QStringView text = *static_cast<const QString *>(value.constData());
+        if (f.size > 0 && text.size() > f.size)
+            text = text.first(f.size);
+        if (text.isEmpty())
+            return stored.isNull();
+        return stored.typeId() == QMetaType::QString && *static_cast<const QString *>(stored.constData()) == text;
+    }
+    case QMetaType::Double: {
+        const double d = *static_cast<const double *>(value.constData());
+        if (f.type != db::FieldType::Number || !std::isfinite(d) || stored.typeId() != QMetaType::Double)
+            return false;
+        // Bit for bit: 0.0 and -0.0 are stored apart.
+        return std::bit_cast<quint64>(*static_cast<const double *>(stored.constData())) == std::bit_cast<quint64>(d);
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return (f.type == db::FieldType::Integer || f.type == db::FieldType::Short) &&
+               stored.typeId() == QMetaType::LongLong && stored.toLongLong() == value.toLongLong();
+    case QMetaType::Bool:
+        return f.type == db::FieldType::Logical && stored.typeId() == QMetaType::LongLong &&
+               stored.toLongLong() == (value.toBool() ? 1 : 0);
+    default:
+        return false;
+    }
+}
+
+// Writes the fields of the current row (every one but the key) that change.
+void writeChangedFields(db::Table &t, const QVariantList &values) {
+    const db::TableDef &def = t.def();
+    QVarLengthArray<int, 32> changed;
+    for (int p = 1; p < values.size(); ++p)
+        if (p >= def.fields.size() || !holdsAlready(def.fields.at(p), t.fieldByPos(p).value(), values.at(p)))
+            changed.append(p);
+    if (changed.isEmpty())
+        return;
+    db::EditGuard g(t);
+    for (int p : changed)
+        t.fieldByPos(p).setValue(values.at(p));
+    g.post();
+}
 
 }  // namespace
 
@@ -218,10 +273,7 @@ void WorkRows::update(int key, const QVariantList &values) const {
     t.open();
     if (!t.findKey({key}))
         return;
-    db::EditGuard g(t);
-    for (int p = 1; p < values.size(); ++p)
-        t.fieldByPos(p).setValue(values.at(p));
-    g.post();
+    writeChangedFields(t, values);
 }
 
 void WorkRows::update(const QList<QVariantList> &rows) const {
@@ -233,10 +285,7 @@ void WorkRows::update(const QList<QVariantList> &rows) const {
     for (const QVariantList &values : rows) {
         if (values.isEmpty() || !t.findKey({values.first()}))
             continue;
-        db::EditGuard g(t);
-        for (int p = 1; p < values.size(); ++p)
-            t.fieldByPos(p).setValue(values.at(p));
-        g.post();
+        writeChangedFields(t, values);
     }
     t.close();
     tr.commit();

@@ -551,3 +551,50 @@ TEST_F(MovementTest, AfterItsSaveTheWindowShowsWhatAWindowOpeningTheStoredMoveme
         EXPECT_EQ(fresh.toolbarState(), m->toolbarState());
     }
 }
+
+// Every stored field of the window's line rows (blanks apart from zeros,
+// numbers at full precision), in row order.
+QStringList storedLineRows(const QString &workFolder) {
+    QStringList out;
+    for (const QString &table : db::Folder::listTables(workFolder)) {
+        if (!table.startsWith(QLatin1String("Pvidp"), Qt::CaseInsensitive))
+            continue;
+        db::Table t(workFolder, table);
+        t.open(db::OpenMode::ReadOnly);
+        for (t.first(); !t.eof(); t.next()) {
+            QStringList row;
+            for (int i = 0; i < t.fieldCount(); ++i) {
+                const QVariant v = t.fieldByPos(i).value();
+                row << (v.isNull()                          ? QStringLiteral("-")
+                        : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
+                                                          : v.toString());
+            }
+            out << row.join(u'|');
+        }
+    }
+    return out;
+}
+
+TEST_F(MovementTest, ASaveStoppedByItsQuestionLeavesTheLinesItWorkedOutInTheBuffer) {
+    twoLots();
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    auto m = newMovement();
+    addLine(*m, 10, 12);
+    addLine(*m, 11, 2, 1.00);
+    addLine(*m, 10, 0);
+    m->confirmClicked(true);
+    core::companySettings().dateWindow = true;
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.04.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.04.30");
+    script_.answers = {core::Answer::No};
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::MovementSaved::Stopped);
+    // The empty line gone; goods 10: all of B1 (9.62) and 8 of B2 at 2.40
+    // (19.20), 28.82 for 12 on hand; goods 11: 2 x 1.00 of B3. Debit the
+    // receiver's account 2041, credit the goods group's 2040.
+    EXPECT_EQ(storedLineRows(work_.path()),
+              (QStringList{"1|10|2.3999999999999999|Varžtai|2.3999999999999999|0|12|12|28.82|0|2041|2040|1|12|vnt|0|-|-|0|0|1|0|0|0|0|V-10",
+                           "2|11|1|Veržlės|1|0|2|2|2|0|2041|2040|1|2|vnt|0|-|-|0|0|2|0|0|0|0|V-11"}));
+    EXPECT_EQ(m->costTotal, 30.82);
+    EXPECT_FALSE(script_.texts().isEmpty());
+}
