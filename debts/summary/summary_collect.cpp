@@ -531,6 +531,7 @@ public:
         return ok || kind(i) == db::Query::Kind::Null ? x : v(i).toLongLong();
     }
     bool null(int i) const { return kind(i) == db::Query::Kind::Null; }
+    bool integral(int i) const { return kind(i) == db::Query::Kind::Integer; }
     void next() {
         ++read_;
         if (sorted_) {
@@ -677,6 +678,10 @@ struct Collector::Side {
     std::vector<qint64> quarters;
     Stream headers, lines, returns, usages, payments, refunds;
     QMap<qint64, std::vector<ActItem>> acts;
+    // Read once, the invoices of a contract: number -> the contract and its
+    // own number text (see readInvoiceContracts); the settling lines then
+    // look their invoice up here, not in the invoice table line by line.
+    std::optional<QHash<qint64, std::pair<int, QString>>> contracts;
 };
 
 struct Collector::Impl {
@@ -855,6 +860,7 @@ struct Collector::Impl {
 
     void openSide(Side &s);
     void loadActs(Side &s);
+    std::optional<QHash<qint64, std::pair<int, QString>>> readInvoiceContracts(bool buyers) const;
 
     // ---- the collectors of one client
 
@@ -951,7 +957,9 @@ std::optional<QStringList> primaryRest(const db::SqlTable &t, const QStringList 
     return rest;
 }
 
-OrderedSelect settlingDocuments(const QString &data, bool buyers) {
+// contractsJoined: each line's invoice contract joined (else NULL, NULL in
+// their place, the collector looking them up itself).
+OrderedSelect settlingDocuments(const QString &data, bool buyers, bool contractsJoined = true) {
     const bool b = buyers;
     const db::SqlTable sh(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
     const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
@@ -976,12 +984,18 @@ OrderedSelect settlingDocuments(const QString &data, bool buyers) {
                << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
                << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
                << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
-               << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText;
+               << sl.field(QStringLiteral("KursoPasikeit"));
+    if (contractsJoined)
+        st.columns << contract << contractText;
+    else
+        st.columns << QStringLiteral("NULL") << QStringLiteral("NULL");
     st.first = sh.from();
-    st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6")
+    st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4")
                    .arg(sl.from(), sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))),
-                        mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))),
-                        k1.from(), k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
+                        mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))));
+    if (contractsJoined)
+        st.joins += QStringLiteral(" LEFT JOIN %1 ON %2")
+                        .arg(k1.from(), k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
     st.where = QStringLiteral("%1 AND %2 = 'T' AND %3 <= :end")
                    .arg(sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
                         sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")));
@@ -993,6 +1007,49 @@ OrderedSelect settlingDocuments(const QString &data, bool buyers) {
 }  // namespace
 
 QString settlingDocumentsSql(const QString &data, bool buyers) { return settlingDocuments(data, buyers).ordered(); }
+
+// The sales invoices of a contract (other than 0) through the contract's
+// index, each with the contract as the settling statement's join gave it
+// and the contract's own number text; nullopt when an invoice number is no
+// whole number (the join then stays in the statement).
+std::optional<QHash<qint64, std::pair<int, QString>>> Collector::Impl::readInvoiceContracts(bool buyers) const {
+    if (!buyers) return std::nullopt;  // the purchase invoices have no index of their contract
+    const QString data = p.dataFolder;
+    namespace P1 = ddf::pard1;
+    const db::SqlTable k1(data, n(P1::table_), QStringLiteral("k1"));
+    const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
+    const QString contract = k1.field(n(P1::Sutartis));
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, CASE WHEN %2 <> 0 THEN (SELECT %3 FROM %4 WHERE %5 AND %6 ORDER BY %7 LIMIT 1) END "
+                       "FROM %8 WHERE %9 OR (%10 AND %11)")
+            .arg(k1.field(n(P1::FaktNr)), contract, k.field(n(ddf::sutart1::SutNumeris)), k.from(),
+                 k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), QStringLiteral("0")),
+                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)),
+                 k1.from(), k1.where(n(P1::Sutartis), QStringLiteral(">"), QStringLiteral("0")))
+            .arg(k1.where(n(P1::Sutartis), QStringLiteral("<"), QStringLiteral("0")),
+                 // Above the blank's key: the blanks are most invoices.
+                 k1.where(n(P1::Sutartis), QStringLiteral(">"), QStringLiteral("-1e308")));
+    db::Query q(data);
+    q.prepare(sql);
+    QHash<qint64, std::pair<int, QString>> out;
+    for (q.exec(); !q.eof(); q.next()) {
+        bool ok = false;
+        const qint64 number = q.integer(0, &ok);
+        if (!ok) return std::nullopt;
+        // As the collector reads the joined columns (Stream::i, Stream::s).
+        const qint64 c = q.integer(1, &ok);
+        const int value = int(ok || q.kind(1) == db::Query::Kind::Null ? c : q.value(1).toLongLong());
+        if (value == 0) continue;
+        QString text;
+        switch (q.kind(2)) {
+            case db::Query::Kind::Null: break;
+            case db::Query::Kind::Text: text = QString::fromUtf8(q.utf8(2)); break;
+            default: text = q.value(2).toString(); break;
+        }
+        out.insert(number, {value, text});
+    }
+    return out;
+}
 
 void Collector::Impl::openSide(Side &s) {
     const QString data = p.dataFolder;
@@ -1228,7 +1285,10 @@ void Collector::Impl::openSide(Side &s) {
         const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
         // Lines alike but for what the order leaves out came in the order of
         // the line table's key.
-        defineStream(s.payments, settlingDocuments(data, b),
+        // Read whole, the lines' contracts come from the contracts' invoices
+        // read once.
+        if (s.walk) s.contracts = readInvoiceContracts(b);
+        defineStream(s.payments, settlingDocuments(data, b, !s.contracts),
                      primaryRest(sl, QStringList{QStringLiteral("Mnum")} + kSettlingLineOrder), {});
 
         // Advance returns: payments to buyers, receipts from suppliers.
@@ -1642,8 +1702,17 @@ void Collector::Impl::CollectPayments(Side &s, ClientRows &rows) {
         }
         w.amount = q.d(pSuma);
         if (currencyMode) w.amount = std::fabs(q.d(pSumDokVal)) > 0.001 ? q.d(pSumDokVal) : q.d(pVSuma);
-        w.contract = int(q.i(pContract));
-        w.contractText = w.contract != 0 ? q.s(pContractText) : QString();
+        if (s.contracts) {
+            // Only a whole number equals an invoice's number.
+            const auto it = q.integral(pFaktNr) ? s.contracts->constFind(q.i(pFaktNr)) : s.contracts->cend();
+            if (it != s.contracts->cend()) {
+                w.contract = it->first;
+                w.contractText = it->second;
+            }
+        } else {
+            w.contract = int(q.i(pContract));
+            w.contractText = w.contract != 0 ? q.s(pContractText) : QString();
+        }
         AddDebtRow(rows, w, b);
         if (!currencyMode && avans != 1 && std::fabs(q.d(pKursoPasikeit)) > 0.001) {
             Working x = w;
