@@ -225,23 +225,20 @@ void putDocText(std::string &to, const QString &text, int size) {
         return;
     }
     const size_t at = to.size();
-    quint16 n = 0;
-    to.append(reinterpret_cast<const char *>(&n), sizeof n);
-    bool ascii = true;
-    for (const QChar c : cut) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
+    // Room for the length and the text as ASCII, written in place.
+    to.resize(at + sizeof(quint16) + size_t(cut.size()));
+    char *out = to.data() + at + sizeof(quint16);
+    const char16_t *in = cut.utf16();
+    quint16 n = quint16(cut.size());
+    for (qsizetype k = 0; k < cut.size(); ++k) {
+        if (in[k] >= 0x80) {
+            const QByteArray u = cut.toUtf8();
+            to.resize(at + sizeof(quint16));
+            to.append(u.constData(), size_t(u.size()));
+            n = quint16(u.size());
             break;
         }
-    }
-    if (ascii) {
-        for (const QChar c : cut)
-            to.push_back(char(c.unicode()));
-        n = quint16(cut.size());
-    } else {
-        const QByteArray u = cut.toUtf8();
-        to.append(u.constData(), size_t(u.size()));
-        n = quint16(u.size());
+        out[k] = char(in[k]);
     }
     std::memcpy(to.data() + at, &n, sizeof n);
 }
