@@ -133,6 +133,19 @@ bool sameFolded(const QString &a, const QString &b) {
 
 constexpr size_t kHashStart = 14695981039346656037ull;
 
+// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
+qint32 dateNumber(const QString &t) {
+    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
+    qint32 v = 0;
+    for (qsizetype k = 0; k < 10; ++k) {
+        if (k == 4 || k == 7) continue;
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
 size_t dateNumberHash(const QString &date, const QString &number) {
     return foldedHash(hashUnits(kHashStart, date) * 31 + 0x1f, number);
 }
@@ -193,16 +206,23 @@ int ClientRows::findNumber(const QString &number) const {
 std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray> *numbers) const {
     struct Key {
         const DebtDocumentRow *row;
+        qint32 date;  // yyyymmdd of a date yyyy.mm.dd, else -1
         QByteArray number, kind;
         int at;
     };
     std::vector<Key> keys;
     keys.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        keys.push_back(Key{&rows_[i], rows_[i].DokumentNr.toUtf8(), rows_[i].Dpoz.toUtf8(), int(i)});
+        keys.push_back(Key{&rows_[i], dateNumber(rows_[i].DokumentData), rows_[i].DokumentNr.toUtf8(),
+                           rows_[i].Dpoz.toUtf8(), int(i)});
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        // Dates are yyyy.mm.dd: their order is the same in any collation.
-        if (a.row->DokumentData != b.row->DokumentData) return a.row->DokumentData < b.row->DokumentData;
+        // Dates are yyyy.mm.dd: their order is the same in any collation,
+        // and that of their numbers.
+        if (a.date >= 0 && b.date >= 0) {
+            if (a.date != b.date) return a.date < b.date;
+        } else if (a.row->DokumentData != b.row->DokumentData) {
+            return a.row->DokumentData < b.row->DokumentData;
+        }
         if (int c = db::compareNoCaseUtf8(a.number, b.number)) return c < 0;
         if (int c = db::compareNoCaseUtf8(a.kind, b.kind)) return c < 0;
         return a.at < b.at;
@@ -256,6 +276,7 @@ public:
     void read(db::Query &q, int keys, const std::vector<qint64> &ends) {
         keys_ = keys;
         columns_ = q.fieldCount();
+        wasInteger_.assign(size_t(columns_), 0);
         buckets_.assign(ends.size() + 1, Bucket());
         std::vector<std::vector<const char *>> rows(buckets_.size());
         for (; !q.eof(); q.next()) {
@@ -308,20 +329,34 @@ public:
     }
 
 private:
+    void putInteger(qint64 v) {
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            const qint32 x = qint32(v);
+            row_.push_back(char(Int32));
+            row_.append(reinterpret_cast<const char *>(&x), sizeof x);
+        } else {
+            row_.push_back(char(Int));
+            row_.append(reinterpret_cast<const char *>(&v), sizeof v);
+        }
+    }
     void put(db::Query &q, int c) {
+        // A column that held a whole number most likely holds one again:
+        // integer() alone tells it (one call into the engine, not two).
+        if (wasInteger_[size_t(c)]) {
+            bool ok = false;
+            const qint64 v = q.integer(c, &ok);
+            if (ok) {
+                putInteger(v);
+                return;
+            }
+            wasInteger_[size_t(c)] = 0;
+        }
         const db::Query::Kind kind = q.kind(c);
         switch (kind) {
             case db::Query::Kind::Null: row_.push_back(char(Null)); break;
             case db::Query::Kind::Integer: {
-                const qint64 v = q.integer(c);
-                if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
-                    const qint32 x = qint32(v);
-                    row_.push_back(char(Int32));
-                    row_.append(reinterpret_cast<const char *>(&x), sizeof x);
-                } else {
-                    row_.push_back(char(Int));
-                    row_.append(reinterpret_cast<const char *>(&v), sizeof v);
-                }
+                wasInteger_[size_t(c)] = 1;
+                putInteger(q.integer(c));
                 break;
             }
             case db::Query::Kind::Real: {
@@ -437,6 +472,7 @@ private:
 
     int keys_ = 0;
     int columns_ = 0;
+    std::vector<char> wasInteger_;  // of each column, the last value read
     std::string row_;
     std::vector<Bucket> buckets_;
     std::vector<size_t> bucketEnd_;
@@ -520,6 +556,19 @@ public:
         }
     }
     QString t(int i) const { return s(i).trimmed(); }
+    // t(i) == want (ASCII), without a text made of a plain ASCII value.
+    bool trimmedIs(int i, QLatin1StringView want) const {
+        if (kind(i) != db::Query::Kind::Text) return t(i) == want;
+        const QByteArrayView b = sorted_ ? QByteArrayView(cell(i).p, qsizetype(cell(i).len)) : q_->utf8(i);
+        for (const char c : b)
+            if (uchar(c) >= 0x80) return t(i) == want;
+        // QString::trimmed's white space within ASCII.
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        qsizetype from = 0, to = b.size();
+        while (from < to && space(b[from])) ++from;
+        while (to > from && space(b[to - 1])) --to;
+        return b.sliced(from, to - from) == QByteArrayView(want.data(), want.size());
+    }
     double d(int i) const {
         bool ok = false;
         const double x = real(i, &ok);
@@ -1407,7 +1456,8 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         QString Bsask;
         int Sapoz = 0;
         double Suma = 0;
-        QString Otipas;
+        // Its kind (Otipas, trimmed) is "a", "k", "s".
+        bool a = false, k = false, s = false;
     };
     struct Ret {
         qint64 graz = 0;
@@ -1420,7 +1470,10 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
     QHash<qint64, std::vector<Usage>> usages;
     s.lines.skipBefore(client);
     for (; s.lines.at(client); s.lines.next())
-        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.s(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma), s.lines.t(lOtipas)});
+        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.s(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("a")),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("k")),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("s"))});
     s.returns.skipBefore(client);
     for (; s.returns.at(client); s.returns.next()) {
         Ret r;
@@ -1465,11 +1518,11 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         const bool advanceCovered = !included && avSuma > 0.009 && !(rpoz.isEmpty() || rpoz == bsask.trimmed());
         if (!included && !advanceCovered) continue;
         if (!h.null(hMatAts) && h.i(hMatAts) != 0) continue;
-        const QString termKind = h.t(hTermKind);
-        if (termKind == QLatin1String("K") || termKind == QLatin1String("L")) continue;
-        w.isReturn = termKind == QLatin1String("G");
+        if (h.trimmedIs(hTermKind, QLatin1StringView("K")) || h.trimmedIs(hTermKind, QLatin1StringView("L"))) continue;
+        w.isReturn = h.trimmedIs(hTermKind, QLatin1StringView("G"));
         w.termDays = int(h.i(hTermDays));
-        if (b && (w.isReturn || h.t(hTipas) == QLatin1String("G")) && h.t(hReturnedTermKind) == QLatin1String("K"))
+        if (b && (w.isReturn || h.trimmedIs(hTipas, QLatin1StringView("G"))) &&
+            h.trimmedIs(hReturnedTermKind, QLatin1StringView("K")))
             continue;
         const bool advanceInvoice = h.i(hAvans) == 1;
         if (advanceInvoice && p.content == SummaryContent::TradeDebts) continue;
@@ -1492,7 +1545,7 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         bool linesAdded = false;
         if (b) {
             w.number = QString::number(faktNr);
-            if (h.t(hTipas) == QLatin1String("G") && !periodInvoice) {
+            if (h.trimmedIs(hTipas, QLatin1StringView("G")) && !periodInvoice) {
                 // A return before the period lands on the invoices it returns.
                 w.isReturn = true;
                 const QString number = w.number;
@@ -1538,24 +1591,24 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
             const auto it = lines.constFind(faktNr);
             if (it != lines.cend()) {
                 for (const Line &l : *it) {
-                    if (l.Otipas == QLatin1String("k")) continue;
+                    if (l.k) continue;
                     // The cost-of-sales and stock rows of a sale are no part
                     // of what the buyer owes: listed, they showed the cost as
                     // the buyer's turnover.
-                    if (b && l.Otipas == QLatin1String("s")) continue;
+                    if (b && l.s) continue;
                     Working lw = w;
                     lw.account = l.Bsask;
                     lw.amount = l.Suma;
                     if (b) {
                         const int side = w.isReturn ? 1 : 2;
-                        if (l.Sapoz == side && l.Otipas != QLatin1String("a")) {
-                        } else if (l.Sapoz == 1 && l.Otipas == QLatin1String("a")) {
+                        if (l.Sapoz == side && !l.a) {
+                        } else if (l.Sapoz == 1 && l.a) {
                             lw.offset = true;
                         } else {
                             continue;
                         }
                     } else {
-                        lw.offset = l.Otipas == QLatin1String("a");
+                        lw.offset = l.a;
                     }
                     AddDebtRow(rows, lw, b);
                 }
@@ -1682,8 +1735,7 @@ void Collector::Impl::CollectPayments(Side &s, ClientRows &rows) {
         if (avans != 1 && p.content == SummaryContent::Advances) continue;
         if (currencyMode && q.t(pPnum) == QLatin1String(kRateRevaluation)) continue;
         if (!accounts.contains(q.s(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
-        const QString mpoz = q.t(pMpoz);
-        if (mpoz == QLatin1String("M") || mpoz == QLatin1String("G")) continue;
+        if (q.trimmedIs(pMpoz, QLatin1StringView("M")) || q.trimmedIs(pMpoz, QLatin1StringView("G"))) continue;
         Working w;
         w.client = client;
         w.docType = b ? 3 : 5;
