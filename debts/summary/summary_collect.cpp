@@ -32,6 +32,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -292,8 +294,28 @@ public:
         size_t total = 0;
         for (const auto &r : rows) total += r.size();
         rows_.reserve(total);
+        // The first key (the client) taken out once when a whole number:
+        // rows of two clients are then told apart without decoding them.
+        struct Keyed {
+            qint64 first;
+            const char *row;
+            bool whole;
+        };
+        std::vector<Keyed> keyed;
         for (auto &r : rows) {
-            std::stable_sort(r.begin(), r.end(), [this](const char *a, const char *b) { return compareKeys(a, b) < 0; });
+            keyed.clear();
+            keyed.reserve(r.size());
+            for (const char *row : r) {
+                Cell c;
+                take(row, c);
+                const bool whole = c.tag == Int || c.tag == Int32;
+                keyed.push_back(Keyed{whole ? integer(c) : 0, row, whole});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
+                if (a.whole && b.whole && a.first != b.first) return a.first < b.first;
+                return compareKeys(a.row, b.row) < 0;
+            });
+            for (size_t k = 0; k < r.size(); ++k) r[k] = keyed[k].row;
             rows_.insert(rows_.end(), r.begin(), r.end());
             bucketEnd_.push_back(rows_.size());
             r = std::vector<const char *>();
@@ -556,6 +578,19 @@ public:
         }
     }
     QString t(int i) const { return s(i).trimmed(); }
+    // s(i), shared with the last equal short text read (dates, accounts:
+    // few texts over many rows, each not made again for every row).
+    QString shared(int i) const {
+        if (kind(i) != db::Query::Kind::Text) return s(i);
+        const QByteArrayView b = sorted_ ? QByteArrayView(cell(i).p, qsizetype(cell(i).len)) : q_->utf8(i);
+        if (b.size() > kSharedText) return QString::fromUtf8(b);
+        const std::string_view key(b.data(), size_t(b.size()));
+        const auto it = texts_.find(key);
+        if (it != texts_.end()) return it->second;
+        QString text = QString::fromUtf8(b);
+        if (texts_.size() < kSharedTexts) texts_.emplace(std::string(key), text);
+        return text;
+    }
     // t(i) == want (ASCII), without a text made of a plain ASCII value.
     bool trimmedIs(int i, QLatin1StringView want) const {
         if (kind(i) != db::Query::Kind::Text) return t(i) == want;
@@ -635,6 +670,13 @@ private:
             sorted_->clear();  // read through: its memory goes back at once
     }
 
+    static constexpr qsizetype kSharedText = 24;
+    static constexpr size_t kSharedTexts = 4096;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    mutable std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts_;
     std::unique_ptr<db::Query> q_;
     std::function<void(db::Query &)> bind_;
     bool atEnd_ = true;
@@ -1470,7 +1512,7 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
     QHash<qint64, std::vector<Usage>> usages;
     s.lines.skipBefore(client);
     for (; s.lines.at(client); s.lines.next())
-        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.s(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma),
+        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.shared(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma),
                                                  s.lines.trimmedIs(lOtipas, QLatin1StringView("a")),
                                                  s.lines.trimmedIs(lOtipas, QLatin1StringView("k")),
                                                  s.lines.trimmedIs(lOtipas, QLatin1StringView("s"))});
@@ -1495,8 +1537,8 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         u.SumMokVal = s.usages.d(uSumMokVal);
         u.KursoSask = s.usages.s(uKursoSask);
         u.KursoPasikeit = s.usages.d(uKursoPasikeit);
-        u.paymentDate = s.usages.s(uPaymentDate);
-        u.firstAccount = s.usages.s(uFirstAccount);
+        u.paymentDate = s.usages.shared(uPaymentDate);
+        u.firstAccount = s.usages.shared(uFirstAccount);
         u.firstDepartment = int(s.usages.i(uFirstDepartment));
         u.anyLinePasses = s.usages.i(uAnyPasses) != 0;
         usages[s.usages.i(uInvoice)].push_back(u);
@@ -1510,8 +1552,8 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         w.docType = docType;
         w.department = int(h.i(hPKodas));
         w.printedNr = b ? h.s(hDokumentoNr) : QString();
-        const QString bsask = h.s(hBSask);
-        const QString odata = h.s(hOData);
+        const QString bsask = h.shared(hBSask);
+        const QString odata = h.shared(hOData);
         const double avSuma = h.d(hAvSuma);
         const QString rpoz = h.null(hRPoz) || h.i(hRPoz) == 0 ? QString() : QString::number(h.i(hRPoz));
         const bool included = accounts.contains(bsask) && departments.contains(w.department);
@@ -1532,14 +1574,14 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         const QString tfaktnr = h.s(hTFaktNr);
         if (advanceCovered || (!advanceInvoice && p.content == SummaryContent::Advances)) {
             if (std::fabs(avSuma) <= 0.001) continue;
-            w.docDate = w.periodDate = h.s(hFaktD);
+            w.docDate = w.periodDate = h.shared(hFaktD);
             w.number = b ? QString::number(faktNr) : tfaktnr;
             const auto it = usages.constFind(faktNr);
             if (it != usages.cend())
                 AddAdvanceUsages(rows, w, b, !inPeriod(w.periodDate), w.number, *it);
             continue;
         }
-        w.docDate = h.s(hFaktD);
+        w.docDate = h.shared(hFaktD);
         w.operDate = w.periodDate = odata;
         const bool periodInvoice = inPeriod(w.periodDate);
         bool linesAdded = false;
@@ -1734,23 +1776,23 @@ void Collector::Impl::CollectPayments(Side &s, ClientRows &rows) {
         if (avans == 1 && p.content == SummaryContent::TradeDebts) continue;
         if (avans != 1 && p.content == SummaryContent::Advances) continue;
         if (currencyMode && q.t(pPnum) == QLatin1String(kRateRevaluation)) continue;
-        if (!accounts.contains(q.s(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
+        if (!accounts.contains(q.shared(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
         if (q.trimmedIs(pMpoz, QLatin1StringView("M")) || q.trimmedIs(pMpoz, QLatin1StringView("G"))) continue;
         Working w;
         w.client = client;
         w.docType = b ? 3 : 5;
         w.printedNr = q.s(pPnum);
-        w.periodDate = q.s(pOdata);
+        w.periodDate = q.shared(pOdata);
         w.settlingNr = QString::number(q.i(pMnum));
-        w.account = q.s(pMethodAccount);
+        w.account = q.shared(pMethodAccount);
         w.kind = QStringLiteral("M");
         w.currency = currencyMode ? int(q.i(pVkodas)) : 0;
         if (avans == 1) {
             w.number = QString::number(q.i(pMnum));
-            w.docDate = q.s(pOdata);
+            w.docDate = q.shared(pOdata);
         } else {
             w.number = b ? QString::number(q.i(pFaktNr)) : q.s(pTfaktNr);
-            w.docDate = q.s(pFaktd);
+            w.docDate = q.shared(pFaktd);
         }
         w.amount = q.d(pSuma);
         if (currencyMode) w.amount = std::fabs(q.d(pSumDokVal)) > 0.001 ? q.d(pSumDokVal) : q.d(pVSuma);
@@ -1783,17 +1825,17 @@ void Collector::Impl::CollectAdvanceReturns(Side &s, ClientRows &rows) {
     q.skipBefore(client);
     for (; q.at(client); q.next()) {
         if (currencyMode && q.t(fPnum) == QLatin1String(kRateRevaluation)) continue;
-        if (!accounts.contains(q.s(fBsask)) || !departments.contains(q.i(fPkodas))) continue;
+        if (!accounts.contains(q.shared(fBsask)) || !departments.contains(q.i(fPkodas))) continue;
         Working w;
         w.client = client;
         w.docType = b ? 5 : 3;
         w.printedNr = q.s(fPnum);
-        w.periodDate = q.s(fMdata);
+        w.periodDate = q.shared(fMdata);
         w.settlingNr = QString::number(q.i(fMnum));
-        w.account = q.s(fMethodAccount);
+        w.account = q.shared(fMethodAccount);
         w.kind = QStringLiteral("M");
         w.number = q.s(fTfaktNr);
-        w.docDate = q.s(fFaktd);
+        w.docDate = q.shared(fFaktd);
         w.amount = currencyMode ? q.d(fVSuma) : q.d(fSuma);
         AddDebtRow(rows, w, b);
         if (!currencyMode && std::fabs(q.d(fKursoPasikeit)) > 0.001) {
