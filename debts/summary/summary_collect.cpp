@@ -1050,8 +1050,10 @@ std::optional<QStringList> primaryRest(const db::SqlTable &t, const QStringList 
 
 // contractsJoined: each line's invoice contract joined (else NULL, NULL in
 // their place, the collector looking them up itself).
-OrderedSelect settlingDocuments(const QString &data, bool buyers, bool contractsJoined = true) {
+// currency: the columns only the document currency reads (else NULL).
+OrderedSelect settlingDocuments(const QString &data, bool buyers, bool contractsJoined = true, bool currency = true) {
     const bool b = buyers;
+    auto cur = [currency](const QString &column) { return currency ? column : QStringLiteral("NULL"); };
     const db::SqlTable sh(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
     const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
     const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
@@ -1070,11 +1072,11 @@ OrderedSelect settlingDocuments(const QString &data, bool buyers, bool contracts
                  contract);
     OrderedSelect st;
     st.columns << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
-               << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
+               << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << cur(sh.field(QStringLiteral("Vkodas")))
                << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
                << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
-               << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
-               << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
+               << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << cur(sl.field(QStringLiteral("VSuma")))
+               << cur(sl.field(QStringLiteral("SumDokVal"))) << sl.field(QStringLiteral("KursoSask"))
                << sl.field(QStringLiteral("KursoPasikeit"));
     if (contractsJoined)
         st.columns << contract << contractText;
@@ -1201,15 +1203,16 @@ void Collector::Impl::openSide(Side &s) {
         c[hBSask] = f(b ? P1::BSask : B1::BSask);
         c[hSuma] = f(b ? P1::Suma : B1::Suma);
         c[hPVMSu] = f(b ? P1::PVMSu : B1::PVMSu);
-        c[hVsuma] = f(b ? P1::Vsuma : B1::Vsuma);
-        c[hVKodas] = f(b ? P1::VKodas : B1::VKodas);
+        // Read in the document currency only.
+        c[hVsuma] = currencyMode ? f(b ? P1::Vsuma : B1::Vsuma) : QStringLiteral("NULL");
+        c[hVKodas] = currencyMode ? f(b ? P1::VKodas : B1::VKodas) : QStringLiteral("NULL");
         c[hAvSuma] = f(b ? P1::AvSuma : B1::AvSuma);
         c[hRPoz] = f(b ? P1::RPoz : B1::RPoz);
         c[hMatAts] = f(b ? P1::MatAts : B1::Matats);
         c[hAvans] = f(b ? P1::Avans : B1::Avans);
         c[hTipas] = b ? f(P1::Tipas) : QStringLiteral("NULL");
         c[hIsKur] = f(b ? P1::IsKur : B1::IsKur);
-        c[hMTerm] = f(b ? P1::MTerm : B1::MTerm);
+        c[hMTerm] = QStringLiteral("NULL");  // the term is read through its join
         c[hTermKind] = m.field(n(ddf::Mter::Tipas));
         c[hTermDays] = m.field(n(ddf::Mter::Dienos));
         QString contract;
@@ -1379,7 +1382,7 @@ void Collector::Impl::openSide(Side &s) {
         // Read whole, the lines' contracts come from the contracts' invoices
         // read once.
         if (s.walk) s.contracts = readInvoiceContracts(b);
-        defineStream(s.payments, settlingDocuments(data, b, !s.contracts),
+        defineStream(s.payments, settlingDocuments(data, b, !s.contracts, currencyMode),
                      primaryRest(sl, QStringList{QStringLiteral("Mnum")} + kSettlingLineOrder), {});
 
         // Advance returns: payments to buyers, receipts from suppliers.
