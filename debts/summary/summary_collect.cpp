@@ -1219,11 +1219,14 @@ void Collector::Impl::openSide(Side &s) {
         if (b) {
             contract = f(P1::Sutartis);
         } else {
+            // The entry's first purchase invoice: found by the least key
+            // (an ORDER BY ... LIMIT 1 built a temporary tree for each entry).
             const db::SqlTable k(data, n(ddf::pirkim1::table_), QStringLiteral("k1"));
-            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)")
-                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(),
-                                k.where(n(ddf::pirkim1::PKnyga), QStringLiteral("="), f(B1::FaktNr)),
-                                k.key(n(ddf::pirkim1::FaktNr)));
+            const db::SqlTable kf(data, n(ddf::pirkim1::table_), QStringLiteral("kf"));
+            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = (SELECT min(%4) FROM %5 WHERE %6))")
+                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(), k.key(n(ddf::pirkim1::FaktNr)),
+                                kf.key(n(ddf::pirkim1::FaktNr)), kf.from(),
+                                kf.where(n(ddf::pirkim1::PKnyga), QStringLiteral("="), f(B1::FaktNr)));
         }
         c[hContract] = contract;
         // The text is read only of a contract (the collector reads it only
