@@ -521,12 +521,14 @@ public:
     // The statement read whole at the first range: its first `keys` columns
     // are its order (see SortedRows), the client the first after them.
     // ends: the clients ending the buckets the rows are kept in (see SortedRows).
+    // same: for each column, the key it repeats (read there), else -1.
     void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys,
-                      std::vector<qint64> ends) {
+                      std::vector<qint64> ends, std::vector<int> same = {}) {
         define(folder, sql, std::move(bind));
         q_->setBuffered(false);
         sorted_ = std::make_unique<SortedRows>();
         keys_ = keys;
+        same_ = std::move(same);
         ends_ = std::move(ends);
         loaded_ = false;
     }
@@ -634,7 +636,10 @@ public:
     }
 
 private:
-    const SortedRows::Cell &cell(int i) const { return cells_[size_t(keys_ + i)]; }
+    const SortedRows::Cell &cell(int i) const {
+        const int key = size_t(i) < same_.size() ? same_[size_t(i)] : -1;
+        return cells_[size_t(key >= 0 ? key : keys_ + i)];
+    }
     static qint64 integerOf(const SortedRows::Cell &c) { return SortedRows::integer(c); }
     static double realOf(const SortedRows::Cell &c) { return SortedRows::real(c); }
     db::Query::Kind kind(int i) const {
@@ -683,6 +688,7 @@ private:
     qint64 read_ = 0;
     std::unique_ptr<SortedRows> sorted_;
     int keys_ = 0;
+    std::vector<int> same_;
     std::vector<qint64> ends_;
     bool loaded_ = false;
     size_t at_ = 0;
@@ -1024,10 +1030,23 @@ struct OrderedSelect {
         return QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 ORDER BY %5")
             .arg(selectList(columns), first, joins, where, order.join(QStringLiteral(", ")));
     }
-    QString walked(const QStringList &ties) const {
+    // A column (but the client, the first) that is an order term or a tie
+    // is not read again: NULL in its place, and `same` gets the term's place
+    // for each column (-1 for the others).
+    QString walked(const QStringList &ties, std::vector<int> *same = nullptr) const {
+        const QStringList terms = order + ties;
+        QStringList read = columns;
+        if (same) {
+            same->assign(size_t(columns.size()), -1);
+            for (qsizetype c = 1; c < columns.size(); ++c) {
+                const qsizetype t = terms.indexOf(columns[c]);
+                if (t < 0) continue;
+                (*same)[size_t(c)] = int(t);
+                read[c] = QStringLiteral("NULL");
+            }
+        }
         return QStringLiteral("SELECT %1 FROM %2 %3 %4 WHERE %5")
-            .arg(selectList(order + ties + columns), first, walkWhole ? QStringLiteral("NOT INDEXED") : QString(),
-                 joins, where);
+            .arg(selectList(terms + read), first, walkWhole ? QStringLiteral("NOT INDEXED") : QString(), joins, where);
     }
 };
 
@@ -1164,15 +1183,17 @@ void Collector::Impl::openSide(Side &s) {
     auto defineStream = [this, &data, &s](Stream &stream, const OrderedSelect &st, const std::optional<QStringList> &ties,
                                       std::function<void(db::Query &)> more) {
         if (ties && s.walk) {
+            std::vector<int> same;
+            const QString sql = st.walked(*ties, &same);
             stream.defineSorted(
-                data, st.walked(*ties),
+                data, sql,
                 [this, more](db::Query &q) {
                     q.bind(QStringLiteral("c1"), clients.from);
                     q.bind(QStringLiteral("c2"), clients.to);
                     q.bind(QStringLiteral("end"), p.periodTo);
                     if (more) more(q);
                 },
-                int(st.order.size() + ties->size()), s.quarters);
+                int(st.order.size() + ties->size()), s.quarters, std::move(same));
         } else {
             stream.define(data, st.ordered(), [this, more](db::Query &q) {
                 bindRange(q);
