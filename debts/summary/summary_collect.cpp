@@ -283,9 +283,14 @@ public:
         std::vector<std::vector<const char *>> rows(buckets_.size());
         for (; !q.eof(); q.next()) {
             row_.clear();
-            for (int c = 0; c < columns_; ++c) put(q, c);
-            // A client is a number here (the statement's client range holds no other).
-            const double client = q.real(keys);
+            // A client is a number here (the statement's client range holds
+            // no other): as q.real() gives it, taken as it is packed.
+            double client = 0;
+            for (int c = 0; c < columns_; ++c) {
+                number_ = 0;
+                put(q, c);
+                if (c == keys) client = number_;
+            }
             const size_t b = size_t(std::lower_bound(ends.begin(), ends.end(), client,
                                                      [](qint64 end, double c) { return double(end) < c; }) -
                                     ends.begin());
@@ -352,6 +357,7 @@ public:
 
 private:
     void putInteger(qint64 v) {
+        number_ = double(v);
         if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
             const qint32 x = qint32(v);
             row_.push_back(char(Int32));
@@ -383,6 +389,7 @@ private:
             }
             case db::Query::Kind::Real: {
                 const double v = q.real(c);
+                number_ = v;
                 row_.push_back(char(Real));
                 row_.append(reinterpret_cast<const char *>(&v), sizeof v);
                 break;
@@ -495,6 +502,7 @@ private:
     int keys_ = 0;
     int columns_ = 0;
     std::vector<char> wasInteger_;  // of each column, the last value read
+    double number_ = 0;             // the value put last as a double; 0 of no number
     std::string row_;
     std::vector<Bucket> buckets_;
     std::vector<size_t> bucketEnd_;
