@@ -244,6 +244,29 @@ std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray>
 
 namespace {
 
+// The bytes of one row being packed: appended inline (std::string's
+// push_back and append are calls of their own for every value).
+class RowBytes {
+public:
+    void clear() { size_ = 0; }
+    void push_back(char c) { *room(1) = c; }
+    void append(const char *p, size_t n) {
+        if (n) std::memcpy(room(n), p, n);
+    }
+    const char *data() const { return bytes_.data(); }
+    size_t size() const { return size_; }
+
+private:
+    char *room(size_t n) {
+        if (size_ + n > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, size_ + n + 256));
+        char *at = bytes_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    std::vector<char> bytes_;
+    size_t size_ = 0;
+};
+
 // A statement's rows read whole at once in the order the engine finds them
 // cheapest (its first table walked in its own order: no client index walked
 // and no row fetched by its id for each entry), packed, then put in the
@@ -476,7 +499,7 @@ private:
         size_t used = kPackedBlock;     // of the last block
     };
     // The row copied into the bucket's blocks.
-    static const char *keep(Bucket &b, const std::string &row) {
+    static const char *keep(Bucket &b, const RowBytes &row) {
         if (row.size() > kPackedBlock) {
             char *own = static_cast<char *>(core::bigMap(row.size()));
             b.large.push_back({own, row.size()});
@@ -503,7 +526,7 @@ private:
     int columns_ = 0;
     std::vector<char> wasInteger_;  // of each column, the last value read
     double number_ = 0;             // the value put last as a double; 0 of no number
-    std::string row_;
+    RowBytes row_;
     std::vector<Bucket> buckets_;
     std::vector<size_t> bucketEnd_;
     size_t released_ = 0;
