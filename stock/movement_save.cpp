@@ -143,10 +143,12 @@ struct MovementSave {
         row.post();
     }
 
-    // One issued portion into its line row (found or appended).
+    // One issued portion into its line row (found or appended). The save
+    // removed the number's rows first: a row of the line and lot is there
+    // only when this save wrote one (`written`), so only then is it looked for.
     void writeIssuedLine(db::Table &t, int number, int lineNo, const MovementLine &l, const Portion &p,
-                         double &physical) {
-        const bool found = t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
+                         double &physical, bool written) {
+        const bool found = written && t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
         db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
         if (!found) {
             t.field(pvid2::Nr).setAsInteger(number);
@@ -282,11 +284,11 @@ struct MovementSave {
                         {IssueKind::MovementAtPrice, sender, l.Kodas, l.Kiekis, m.date, l.Kaina,
                          start == starts.end() ? nullptr : &start->second},
                         [&](const Portion &p) {
-                            writeIssuedLine(rows, number, lineNo, l, p, physical);
-                            sum += p.cost;
                             auto same = std::find_if(issued.begin(), issued.end(), [&](const IssuedRow &i) {
                                 return i.lineNo == lineNo && i.lot == p.lot;
                             });
+                            writeIssuedLine(rows, number, lineNo, l, p, physical, same != issued.end());
+                            sum += p.cost;
                             if (same == issued.end()) {
                                 issued << IssuedRow{lineNo, p.lot, 0, 0, m.f_.price(l.Kaina),
                                                     m.f_.salePrice(l.PardKaina), l.TekstoNr};
