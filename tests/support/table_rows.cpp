@@ -13,6 +13,17 @@ void InsertRow(const QString &folder, const QString &table, const FieldValues &v
     row.post();
 }
 
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    if (!t.findKey(key)) return false;
+    db::EditGuard row(t, db::EditGuard::Start::Edit);
+    for (const auto &[name, value] : values)
+        t.field(name).setValue(value);
+    row.post();
+    return true;
+}
+
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values) {
     db::Table t(folder, table);
     t.open();
@@ -112,6 +123,17 @@ QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QSt
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     if (!index.isEmpty()) t.setIndex(index);
+    QList<StoredRow> rows;
+    for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
+    return rows;
+}
+
+QList<StoredRow> ReadKeyRows(const QString &folder, const QString &table, const QString &indexFields,
+                             const QVariantList &key) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!indexFields.isEmpty()) t.setIndexFields(indexFields);
+    t.setRange(key, key);
     QList<StoredRow> rows;
     for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
     return rows;

@@ -24,6 +24,10 @@ using FieldValues = QList<QPair<QString, QVariant>>;
 // failed post leaves no pending insert behind.
 void InsertRow(const QString &folder, const QString &table, const FieldValues &values);
 
+// Sets the named fields of the first row of the primary key `key`; false
+// (nothing written) when no row has it.
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values);
+
 // Appends one row in a single write (the cursor's appendRecord), the named
 // fields set and the others blank.
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values);
@@ -83,6 +87,11 @@ std::optional<StoredRow> FindRow(const QString &folder, const QString &table, co
 
 // Every row of `table` in the order of `index` (the primary key when empty).
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index = QString());
+
+// The rows whose (partial) key `key` of the index on `indexFields` ("A;B";
+// the primary key when empty) matches, in that index's order.
+QList<StoredRow> ReadKeyRows(const QString &folder, const QString &table, const QString &indexFields,
+                             const QVariantList &key);
 
 // Keeps `table` open as another user's program would, until released or
 // destroyed.

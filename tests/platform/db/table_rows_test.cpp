@@ -110,6 +110,13 @@ TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) 
         held.release();
         EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
     }
+    EXPECT_TRUE(testsupport::UpdateRow(folder, "r.db", {"b", 2}, {{"S", "yy"}, {"L", true}}));
+    EXPECT_FALSE(testsupport::UpdateRow(folder, "r.db", {"c"}, {{"S", "zz"}}));
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "S", "L"}), QStringList({"a|x|", "b|yy|True"}));
+    const auto twoRows = testsupport::ReadKeyRows(folder, "r.db", {}, {"b"});
+    ASSERT_EQ(twoRows.size(), 1);
+    EXPECT_EQ(twoRows.first().integer("I"), 2);
+    EXPECT_EQ(testsupport::ReadKeyRows(folder, "r.db", "N", {2.0}).size(), 1);
     testsupport::HeldTable shared(folder, "r.db");
     db::Table t(folder, "r.db");
     EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
