@@ -4,6 +4,19 @@
 
 namespace testsupport {
 
+namespace {
+
+void SetFields(db::Table &t, const FieldValues &values, SetBy by) {
+    for (const auto &[name, value] : values) {
+        if (by == SetBy::Text)
+            t.field(name).setAsString(value.toString());
+        else
+            t.field(name).setValue(value);
+    }
+}
+
+}  // namespace
+
 void InsertRow(const QString &folder, const QString &table, const FieldValues &values) {
     db::Table t(folder, table);
     t.open();
@@ -13,13 +26,13 @@ void InsertRow(const QString &folder, const QString &table, const FieldValues &v
     row.post();
 }
 
-bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values) {
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
+               SetBy by) {
     db::Table t(folder, table);
     t.open();
     if (!t.findKey(key)) return false;
     db::EditGuard row(t, db::EditGuard::Start::Edit);
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
+    SetFields(t, values, by);
     row.post();
     return true;
 }
@@ -60,16 +73,12 @@ int RowCount(const QString &folder, const QString &table, const db::Condition &f
     return int(t.recordCount());
 }
 
-void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values) {
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values, SetBy by) {
     db::Table t(folder, table);
     t.open();
-    if (t.isEmpty())
-        t.insert();
-    else
-        t.edit();
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    t.post();
+    db::EditGuard row(t, t.isEmpty() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+    SetFields(t, values, by);
+    row.post();
 }
 
 QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields) {

@@ -20,13 +20,18 @@ namespace testsupport {
 
 using FieldValues = QList<QPair<QString, QVariant>>;
 
+// How a changed field takes its value: as given (the cursor's setValue) or
+// converted from its text the way a typed value is (setAsString).
+enum class SetBy { Value, Text };
+
 // Inserts one row into `table` of `folder` with the named fields set; a
 // failed post leaves no pending insert behind.
 void InsertRow(const QString &folder, const QString &table, const FieldValues &values);
 
 // Sets the named fields of the first row of the primary key `key`; false
 // (nothing written) when no row has it.
-bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values);
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
+               SetBy by = SetBy::Value);
 
 // Appends one row in a single write (the cursor's appendRecord), the named
 // fields set and the others blank.
@@ -44,7 +49,7 @@ int RowCount(const QString &folder, const QString &table, const db::Condition &f
 
 // Sets the named fields of the first row, or of a new one when the table is
 // empty (a one-row table such as a counter).
-void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values);
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values, SetBy by = SetBy::Value);
 
 // The chosen fields' texts of each row joined by "|", in primary order.
 QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields);

@@ -112,11 +112,23 @@ TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) 
     }
     EXPECT_TRUE(testsupport::UpdateRow(folder, "r.db", {"b", 2}, {{"S", "yy"}, {"L", true}}));
     EXPECT_FALSE(testsupport::UpdateRow(folder, "r.db", {"c"}, {{"S", "zz"}}));
+    // By text, as typed: the field's own conversion, refused as the cursor refuses.
+    EXPECT_TRUE(testsupport::UpdateRow(folder, "r.db", {"b"}, {{"D", "2024.05.06"}, {"N", "7.25"}},
+                                       testsupport::SetBy::Text));
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->date("D"), QDate(2024, 5, 6));
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->number("N"), 7.25);
+    EXPECT_EQ(dbtest::codeOf([&] {
+                  testsupport::UpdateRow(folder, "r.db", {"b"}, {{"N", "abc"}}, testsupport::SetBy::Text);
+              }),
+              db::ErrorCode::ConvertError);
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->number("N"), 7.25);
+    testsupport::SetFirstRow(folder, "r.db", {{"N", "8.5"}}, testsupport::SetBy::Text);
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"a"})->number("N"), 8.5);
     EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "S", "L"}), QStringList({"a|x|", "b|yy|True"}));
     const auto twoRows = testsupport::ReadKeyRows(folder, "r.db", {}, {"b"});
     ASSERT_EQ(twoRows.size(), 1);
     EXPECT_EQ(twoRows.first().integer("I"), 2);
-    EXPECT_EQ(testsupport::ReadKeyRows(folder, "r.db", "N", {2.0}).size(), 1);
+    EXPECT_EQ(testsupport::ReadKeyRows(folder, "r.db", "N", {8.5}).size(), 1);
     testsupport::HeldTable shared(folder, "r.db");
     db::Table t(folder, "r.db");
     EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
