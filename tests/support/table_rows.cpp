@@ -52,6 +52,12 @@ void AppendValues(const QString &folder, const QString &table, const QVariantLis
     t.appendRecord(values);
 }
 
+void AppendValueRows(const QString &folder, const QString &table, const QList<QVariantList> &rows) {
+    db::Table t(folder, table);
+    t.open();
+    for (const QVariantList &values : rows) t.appendRecord(values);
+}
+
 QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
     QStringList out;
     for (const QString &table : tables) {

@@ -39,6 +39,8 @@ void AppendRow(const QString &folder, const QString &table, const FieldValues &v
 
 // Appends one row whose fields are given in definition order.
 void AppendValues(const QString &folder, const QString &table, const QVariantList &values);
+// Appends the rows, each as AppendValues, through one cursor.
+void AppendValueRows(const QString &folder, const QString &table, const QList<QVariantList> &rows);
 
 // Every row of the tables, each as "table|value|value|..." in field order,
 // for the tests that compare all a step may write before and after it.

@@ -47,7 +47,7 @@ protected:
 TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     testsupport::InsertRow(folder, "r.db", {{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}});
     testsupport::AppendRow(folder, "r.db", {{"I", 2}, {"K", "a"}, {"S", "xyzw"}, {"D", "2024.03.01"}});
-    testsupport::AppendValues(folder, "r.db", {"c", -1.25, 3, QVariant(), false, ""});
+    testsupport::AppendValueRows(folder, "r.db", {{"c", -1.25, 3, QVariant(), false, ""}});
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 3);
 
     for (const QVariantList &k : {QVariantList{"a", 2}, QVariantList{"b", 1}, QVariantList{"c", 3}}) {
