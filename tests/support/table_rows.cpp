@@ -181,6 +181,11 @@ HeldTable::HeldTable(const QString &folder, const QString &table, Mode mode) : d
 
 HeldTable::~HeldTable() = default;
 
+void HeldTable::editFirstRow() {
+    d->table.first();
+    d->table.edit();
+}
+
 void HeldTable::release() { d->table.close(); }
 
 }  // namespace testsupport

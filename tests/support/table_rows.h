@@ -109,7 +109,10 @@ public:
     ~HeldTable();
     HeldTable(const HeldTable &) = delete;
     HeldTable &operator=(const HeldTable &) = delete;
-    void release();
+    // Starts an edit of the first row and keeps it pending, as a station
+    // with the row open in a window.
+    void editFirstRow();
+    void release();  // closes the table; a pending edit is cancelled
 
 private:
     struct Impl;

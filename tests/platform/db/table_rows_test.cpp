@@ -129,6 +129,17 @@ TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) 
     ASSERT_EQ(twoRows.size(), 1);
     EXPECT_EQ(twoRows.first().integer("I"), 2);
     EXPECT_EQ(testsupport::ReadKeyRows(folder, "r.db", "N", {8.5}).size(), 1);
+    {
+        // A row held in an edit by another cursor: a write of it waits and is refused.
+        testsupport::HeldTable editing(folder, "r.db");
+        editing.editFirstRow();
+        db::Table t(folder, "r.db");
+        t.open();
+        t.first();
+        EXPECT_TRUE(t.isRecordLockedByOther());
+        editing.release();
+        EXPECT_FALSE(t.isRecordLockedByOther());
+    }
     testsupport::HeldTable shared(folder, "r.db");
     db::Table t(folder, "r.db");
     EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
