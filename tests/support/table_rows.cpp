@@ -134,6 +134,15 @@ std::optional<StoredRow> FindRow(const QString &folder, const QString &table, co
     return CurrentRow(t);
 }
 
+std::optional<StoredRow> FirstRow(const QString &folder, const QString &table, const db::Condition &filter) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    t.setFilter(filter);
+    t.first();
+    if (t.eof()) return std::nullopt;
+    return CurrentRow(t);
+}
+
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index) {
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);

@@ -92,6 +92,10 @@ private:
 std::optional<StoredRow> FindRow(const QString &folder, const QString &table, const QVariantList &key,
                                  const QString &index = QString());
 
+// The first row, in primary order, that `filter` passes; none when no row does.
+std::optional<StoredRow> FirstRow(const QString &folder, const QString &table,
+                                  const db::Condition &filter = db::Condition());
+
 // Every row of `table` in the order of `index` (the primary key when empty).
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index = QString());
 

@@ -67,6 +67,9 @@ TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     EXPECT_EQ(a->number("N"), 0.0);
     EXPECT_EQ(dbtest::codeOf([&] { a->text("Nera"); }), db::ErrorCode::NoSuchField);
     EXPECT_FALSE(testsupport::FindRow(folder, "r.db", {"zz"}).has_value());
+    EXPECT_EQ(testsupport::FirstRow(folder, "r.db")->text("K"), "a");
+    EXPECT_EQ(testsupport::FirstRow(folder, "r.db", db::Condition::eq("I", 3))->text("K"), "c");
+    EXPECT_FALSE(testsupport::FirstRow(folder, "r.db", db::Condition::eq("I", 9)).has_value());
     const auto byN = testsupport::FindRow(folder, "r.db", {-1.25}, "ByN");
     ASSERT_TRUE(byN.has_value());
     EXPECT_EQ(byN->text("K"), "c");
