@@ -26,6 +26,16 @@ void InsertRow(const QString &folder, const QString &table, const FieldValues &v
     row.post();
 }
 
+void InsertRows(const QString &folder, const QString &table, const QList<FieldValues> &rows) {
+    db::Table t(folder, table);
+    t.open();
+    for (const FieldValues &values : rows) {
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        SetFields(t, values, SetBy::Value);
+        row.post();
+    }
+}
+
 bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
                SetBy by) {
     db::Table t(folder, table);
@@ -97,6 +107,12 @@ QStringList FieldTexts(const QString &folder, const QString &table, const QStrin
         out << r.join(u'|');
     }
     return out;
+}
+
+void RemoveAllRows(const QString &folder, const QString &table) {
+    db::Table t(folder, table);
+    t.open();
+    while (t.first(), !t.eof()) t.remove();
 }
 
 int RemoveRows(const QString &folder, const QString &table, const QVariantList &key) {

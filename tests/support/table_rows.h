@@ -33,6 +33,9 @@ void InsertRow(const QString &folder, const QString &table, const FieldValues &v
 bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
                SetBy by = SetBy::Value);
 
+// Inserts the rows, each as InsertRow, through one cursor.
+void InsertRows(const QString &folder, const QString &table, const QList<FieldValues> &rows);
+
 // Appends one row in a single write (the cursor's appendRecord), the named
 // fields set and the others blank.
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values);
@@ -55,6 +58,9 @@ void SetFirstRow(const QString &folder, const QString &table, const FieldValues 
 
 // The chosen fields' texts of each row joined by "|", in primary order.
 QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields);
+
+// Deletes every row, one by one as a user would.
+void RemoveAllRows(const QString &folder, const QString &table);
 
 // Deletes every row of the primary key `key` (a partial key deletes every
 // row it starts); returns how many went.

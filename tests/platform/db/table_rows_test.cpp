@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
-    testsupport::InsertRow(folder, "r.db", {{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}});
+    testsupport::InsertRows(folder, "r.db", {{{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}}});
     testsupport::AppendRow(folder, "r.db", {{"I", 2}, {"K", "a"}, {"S", "xyzw"}, {"D", "2024.03.01"}});
     testsupport::AppendValueRows(folder, "r.db", {{"c", -1.25, 3, QVariant(), false, ""}});
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 3);
@@ -86,6 +86,8 @@ TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 1);
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 0);
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 2);
+    testsupport::RemoveAllRows(folder, "r.db");
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 0);
 }
 
 TEST_F(TableRowsTest, AFailedInsertLeavesNoRow) {
