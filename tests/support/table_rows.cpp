@@ -47,6 +47,20 @@ bool UpdateRow(const QString &folder, const QString &table, const QVariantList &
     return true;
 }
 
+int UpdateRows(const QString &folder, const QString &table, const db::Condition &filter, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    t.setFilter(filter);
+    int changed = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        db::EditGuard row(t, db::EditGuard::Start::Edit);
+        SetFields(t, values, SetBy::Value);
+        row.post();
+        ++changed;
+    }
+    return changed;
+}
+
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values) {
     db::Table t(folder, table);
     t.open();

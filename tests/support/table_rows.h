@@ -36,6 +36,10 @@ bool UpdateRow(const QString &folder, const QString &table, const QVariantList &
 // Inserts the rows, each as InsertRow, through one cursor.
 void InsertRows(const QString &folder, const QString &table, const QList<FieldValues> &rows);
 
+// Sets the named fields of every row `filter` passes, walking the table in
+// primary order; returns how many rows were changed.
+int UpdateRows(const QString &folder, const QString &table, const db::Condition &filter, const FieldValues &values);
+
 // Appends one row in a single write (the cursor's appendRecord), the named
 // fields set and the others blank.
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values);

@@ -86,6 +86,9 @@ TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 1);
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 0);
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 2);
+    EXPECT_EQ(testsupport::UpdateRows(folder, "r.db", db::Condition::eq("K", "a"), {{"S", "q"}}), 1);
+    EXPECT_EQ(testsupport::UpdateRows(folder, "r.db", db::Condition(), {{"L", false}}), 2);
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "S", "L"}), QStringList({"a|q|False", "c||False"}));
     testsupport::RemoveAllRows(folder, "r.db");
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 0);
 }
