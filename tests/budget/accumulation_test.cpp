@@ -9,7 +9,6 @@
 
 #include "core/session_state.h"
 #include "core/work_progress.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "budget/budget_test_print.h"
 #include "support/company_fixture.h"
@@ -85,17 +84,16 @@ protected:
         pdb.writeString(QStringLiteral("VartAtaskSamata"), QStringLiteral("E20"), QStringLiteral("4430"));
         pdb.writeBool(QStringLiteral("VartAtask"), QStringLiteral("Mokejimai"), payments);
     }
-    static QString amount(db::Field f) { return f.isNull() ? QString() : QString::number(f.asFloat(), 'f', 2); }
+    static QString amount(const testsupport::StoredRow &r, const QString &f) {
+        return r.isBlank(f) ? QString() : QString::number(r.number(f), 'f', 2);
+    }
     // "department|project|item|month|kind|debit|credit|minus" in the order written.
     QStringList stored() {
-        db::Table t(dataFolder(), QStringLiteral("BiudzetSamata.db"));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("Padalinys").asString(),  t.field("Projektas").asString(),
-                               t.field("Istraipsnis").asString(), t.field("MetaiMenuo").asString(),
-                               t.field("Pozymis").asString(),     amount(t.field("DebLikutis")),
-                               amount(t.field("KreLikutis")),     t.field("Minusas").asBoolean() ? "M" : ""}
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("BiudzetSamata.db")))
+            out << QStringList{r.text("Padalinys"),   r.text("Projektas"),        r.text("Istraipsnis"),
+                               r.text("MetaiMenuo"),  r.text("Pozymis"),          amount(r, "DebLikutis"),
+                               amount(r, "KreLikutis"), r.boolean("Minusas") ? "M" : ""}
                        .join(u'|');
         return out;
     }

@@ -9,7 +9,6 @@
 #include "core/messages.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/scripted_answers.h"
 #include "support/table_rows.h"
@@ -28,14 +27,8 @@ protected:
     }
     // The stored rows in the order written: "kind|code|text|number".
     QStringList storedRows() {
-        db::Table t(dataFolder(), QStringLiteral("PSDFapyskap.db"));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("Pozymis").asString(), t.field("Kodas").asString(), t.field("Turinys").asString(),
-                               t.field("StulpNr").asString()}
-                       .join(u'|');
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("PSDFapyskap.db"),
+                                       {"Pozymis", "Kodas", "Turinys", "StulpNr"});
     }
     static QStringList rows(core::GridEditModel &grid) {
         QStringList out;

@@ -2,7 +2,7 @@
 
 #include "contracts/contract_lookups.h"
 #include "contracts_fixture.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +40,12 @@ protected:
     // Versions of a contract as "version:newest" texts in key order.
     QStringList chain(int number, int kind = 0) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("sutart1.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({kind, number}, {kind, number});
-        for (t.first(); !t.eof(); t.next()) {
-            const int v = int(t.field("Pakeitimas").asInteger());
-            db::Table l(dataFolder(), QStringLiteral("sutart3.db"));
-            l.open(db::OpenMode::ReadOnly);
-            l.setRange({kind, number, v}, {kind, number, v});
-            l.first();
-            out << QStringLiteral("%1:%2:%3").arg(v).arg(t.field("Paskutinis").asBoolean() ? "T" : "F")
-                       .arg(l.eof() ? 0 : l.field("PrKodas").asInteger());
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QStringLiteral("sutart1.db"), {}, {kind, number})) {
+            const int v = int(t.integer("Pakeitimas"));
+            const auto l = testsupport::ReadKeyRows(dataFolder(), QStringLiteral("sutart3.db"), {}, {kind, number, v});
+            out << QStringLiteral("%1:%2:%3").arg(v).arg(t.boolean("Paskutinis") ? "T" : "F")
+                       .arg(l.isEmpty() ? 0 : l.first().integer("PrKodas"));
         }
         return out;
     }

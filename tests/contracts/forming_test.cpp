@@ -2,7 +2,7 @@
 
 #include "contracts/contract_model.h"
 #include "contracts_fixture.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -120,13 +120,9 @@ TEST_F(FormingTest, APaymentCountsInTheVersionValidAtItsDate) {
 TEST_F(FormingTest, CreatedInvoicesKeepTheSeriesAndTheContract) {
     {
         // A new company may bring record 106 already: the series set on it.
-        db::Table p(dataFolder(), "param.db");
-        p.open();
-        db::EditGuard row(p, p.findKey({106}) ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-        for (const auto &[name, value] :
-             testsupport::FieldValues{{"Kodas", 106}, {"Lauk1", "SF"}, {"Lauk2", "0099"}, {"Pav2", "4"}})
-            p.field(name).setValue(value);
-        row.post();
+        const testsupport::FieldValues values{{"Kodas", 106}, {"Lauk1", "SF"}, {"Lauk2", "0099"}, {"Pav2", "4"}};
+        if (!testsupport::UpdateRow(dataFolder(), "param.db", {106}, values))
+            testsupport::InsertRow(dataFolder(), "param.db", values);
     }
     contract12("2024.01.01", "2024.03.10");
     auto f = forming();
@@ -137,29 +133,25 @@ TEST_F(FormingTest, CreatedInvoicesKeepTheSeriesAndTheContract) {
     EXPECT_TRUE(f->SukurtiFakturas().isEmpty());
     EXPECT_EQ(f->created(), (QList<int>{1001, 1002, 1003, 1004}));
 
-    db::Table h(dataFolder(), "pard1.db");
-    h.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(h.findKey({1003}));
-    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 665.50);
-    EXPECT_DOUBLE_EQ(h.field("PVMSu").asFloat(), 115.50);
-    EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
-    EXPECT_TRUE(h.field("TPoz").isNull());
-    EXPECT_EQ(h.field("Tekstas").asString(), "Pagal 2024.06.30 sutartį Nr. ");
-    EXPECT_EQ(h.field("DokumentoNr").asString(), "SF0102");
-    EXPECT_EQ(h.field("TPav").asString(), "UAB Septyni");
-    db::Table l(dataFolder(), "pard2.db");
-    l.open(db::OpenMode::ReadOnly);
-    l.setRange({1003}, {1003});
-    ASSERT_EQ(l.recordCount(), 1);
-    l.first();
-    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 550.00);
-    EXPECT_DOUBLE_EQ(l.field("PrKiekis").asFloat(), 1);
-    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 550.00);
-    EXPECT_EQ(l.field("Sutartis").asInteger(), 12);
-    db::Table p(dataFolder(), "param.db");
-    p.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p.findKey({106}));
-    EXPECT_EQ(p.field("Lauk2").asString(), "0103");
+    const auto h = testsupport::FindRow(dataFolder(), "pard1.db", {1003});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->number("Suma"), 665.50);
+    EXPECT_DOUBLE_EQ(h->number("PVMSu"), 115.50);
+    EXPECT_EQ(h->integer("Sutartis"), 12);
+    EXPECT_TRUE(h->isBlank("TPoz"));
+    EXPECT_EQ(h->text("Tekstas"), "Pagal 2024.06.30 sutartį Nr. ");
+    EXPECT_EQ(h->text("DokumentoNr"), "SF0102");
+    EXPECT_EQ(h->text("TPav"), "UAB Septyni");
+    const auto lines = testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {1003});
+    ASSERT_EQ(lines.size(), 1);
+    const testsupport::StoredRow *l = &lines.first();
+    EXPECT_DOUBLE_EQ(l->number("Kaina"), 550.00);
+    EXPECT_DOUBLE_EQ(l->number("PrKiekis"), 1);
+    EXPECT_DOUBLE_EQ(l->number("PrSuma"), 550.00);
+    EXPECT_EQ(l->integer("Sutartis"), 12);
+    const auto p = testsupport::FindRow(dataFolder(), "param.db", {106});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->text("Lauk2"), "0103");
     EXPECT_EQ(forming()->proposedDocumentNumber(), "SF0104");
     EXPECT_EQ(forming()->nextInvoiceNumber(), 1005);
 }
@@ -181,19 +173,17 @@ TEST_F(FormingTest, AForeignCurrencyLineIsConvertedByTheRate) {
     EXPECT_DOUBLE_EQ(f->proposals()[0].VKursas, 1.08);
     EXPECT_DOUBLE_EQ(f->totals().total, 108.00);
     ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
-    db::Table l(dataFolder(), "pard2.db");
-    l.open(db::OpenMode::ReadOnly);
-    l.setRange({1001}, {1001});
-    l.first();
-    EXPECT_DOUBLE_EQ(l.field("Vkaina").asFloat(), 100.00);
-    EXPECT_DOUBLE_EQ(l.field("Vsuma").asFloat(), 100.00);
-    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 108.00);
-    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 108.00);
-    db::Table h(dataFolder(), "pard1.db");
-    h.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(h.findKey({1001}));
-    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 108.00);
-    EXPECT_DOUBLE_EQ(h.field("Vkursas").asFloat(), 1.08);
+    const auto lines = testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {1001});
+    ASSERT_FALSE(lines.isEmpty());
+    const testsupport::StoredRow *l = &lines.first();
+    EXPECT_DOUBLE_EQ(l->number("Vkaina"), 100.00);
+    EXPECT_DOUBLE_EQ(l->number("Vsuma"), 100.00);
+    EXPECT_DOUBLE_EQ(l->number("Kaina"), 108.00);
+    EXPECT_DOUBLE_EQ(l->number("PrSuma"), 108.00);
+    const auto h = testsupport::FindRow(dataFolder(), "pard1.db", {1001});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->number("Suma"), 108.00);
+    EXPECT_DOUBLE_EQ(h->number("Vkursas"), 1.08);
 }
 
 // The editing step's rate check: a rate not confirmed names its proposal and
@@ -213,9 +203,7 @@ TEST_F(FormingTest, ARateNotConfirmedStopsAtItsProposal) {
     const int proposal = f->proposals()[0].Numeris;
     f->confirmRate = [](int, const QString &) -> std::optional<double> { return std::nullopt; };
     EXPECT_EQ(f->PatikrintiKursa(), std::optional<int>(proposal));
-    db::Table h(dataFolder(), "pard1.db");
-    h.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(h.recordCount(), 0);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 0);
     f->confirmRate = [](int, const QString &) -> std::optional<double> { return 1.10; };
     EXPECT_EQ(f->PatikrintiKursa(), std::nullopt);
     EXPECT_DOUBLE_EQ(f->proposals()[0].VKursas, 1.10);

@@ -4,7 +4,7 @@
 #include "contracts_fixture.h"
 
 #include "contracts/income_definitions.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +17,18 @@ class IncomeDefinitionsTest : public contractstest::ContractsFixture {
 protected:
     // The stored columns of definition `id`: "letter name from to formula".
     QStringList storedColumns(int id) {
-        db::Table t(dataFolder(), "sutpaj2.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({id}, {id});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << contracts::incomeColumnLetter(int(t.field("EilNr").asInteger())) + QLatin1Char(' ') +
-                       t.field("Pavadinimas").asString() + QLatin1Char(' ') + t.field("DataNuo").asString() +
-                       QLatin1Char(' ') + t.field("DataIki").asString() + QLatin1Char(' ') +
-                       t.field("Formule").asString();
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "sutpaj2.db", {}, {id}))
+            out << contracts::incomeColumnLetter(int(t.integer("EilNr"))) + QLatin1Char(' ') + t.text("Pavadinimas") +
+                       QLatin1Char(' ') + t.text("DataNuo") + QLatin1Char(' ') + t.text("DataIki") + QLatin1Char(' ') +
+                       t.text("Formule");
         return out;
     }
     // "code id name" of every definition in code order.
     QStringList storedDefinitions() {
-        db::Table t(dataFolder(), "sutpaj1.db");
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field("Kodas").asString() + QLatin1Char(' ') + t.field("ID").asString() + QLatin1Char(' ') +
-                       t.field("Pavadinimas").asString();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "sutpaj1.db"))
+            out << t.text("Kodas") + QLatin1Char(' ') + t.text("ID") + QLatin1Char(' ') + t.text("Pavadinimas");
         return out;
     }
     void column(M &m, const QString &name, const QString &from, const QString &to, const QString &formula = {}) {

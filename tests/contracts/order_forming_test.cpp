@@ -3,7 +3,7 @@
 #include "contracts_fixture.h"
 
 #include "contracts/order_forming.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +17,8 @@ protected:
         add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Septyni"}, {"Agentas", 3}});
         add("tiekpadal.db", {{"TpKodas", 7}, {"PadalKodas", 2}, {"Agentas", 4}});
         // The document series of a new company's row 106.
-        db::Table p(dataFolder(), "param.db");
-        p.open();
-        ASSERT_TRUE(p.findKey({106}));
-        db::EditGuard g(p);
-        p.field("Lauk1").setValue("PR");
-        p.field("Lauk2").setValue("0099");
-        p.field("Pav2").setValue("4");
-        g.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "param.db", {106},
+                                           {{"Lauk1", "PR"}, {"Lauk2", "0099"}, {"Pav2", "4"}}));
     }
     // A sales order of client 7 with `lines` lines of goods 10 at 5.00.
     void salesOrder(int number, const QString &date, int lines, const testsupport::FieldValues &more = {}) {
@@ -39,20 +33,15 @@ protected:
                                {"Padalinys", i == 2 ? 9 : 0}});
     }
     QString field(const char *table, const QVariantList &key, const char *name) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey(key) ? t.field(QString::fromLatin1(name)).asString() : QStringLiteral("<none>");
+        const auto t = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        return t ? t->text(QString::fromLatin1(name)) : QStringLiteral("<none>");
     }
     double num(const char *table, const QVariantList &key, const char *name) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey(key) ? t.field(QString::fromLatin1(name)).asFloat() : -1;
+        const auto t = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        return t ? t->number(QString::fromLatin1(name)) : -1;
     }
     int lineCount(int invoice) {
-        db::Table t(dataFolder(), "pard2.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({invoice}, {invoice});
-        return int(t.recordCount());
+        return int(testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {invoice}).size());
     }
 };
 

@@ -4,7 +4,7 @@
 
 #include "contracts/contract_records.h"
 #include "contracts/order_text_import.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,7 @@ protected:
         return s;
     }
     int rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
+        return testsupport::RowCount(dataFolder(), QString::fromLatin1(table));
     }
 };
 

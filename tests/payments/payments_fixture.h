@@ -15,7 +15,6 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "payments/undo_steps.h"
-#include "platform/db/table.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -75,10 +74,9 @@ protected:
     }
     // A field of the record of that primary key; "<missing>" when there is none.
     QVariant value(const QString &table, const QVariantList &key, const QString &field) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey(key)) return QVariant(QStringLiteral("<missing>"));
-        return t.field(field).value();
+        const auto row = testsupport::FindRow(dataFolder(), table, key);
+        if (!row) return QVariant(QStringLiteral("<missing>"));
+        return row->value(field);
     }
     double amount(const QString &table, const QVariantList &key, const QString &field) {
         return value(table, key, field).toDouble();
@@ -87,10 +85,7 @@ protected:
         return value(table, key, field).toString();
     }
     qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), table, c);
     }
     // A confirmed sales invoice of the client.
     void salesInvoice(int number, double sum, const testsupport::FieldValues &more = {}) {
@@ -107,11 +102,7 @@ protected:
                                more);
     }
     void setSettings(const char *table, const testsupport::FieldValues &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        db::EditGuard row(t, t.isEmpty() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        for (const auto &[name, v] : values) t.field(name).setValue(v);
-        row.post();
+        testsupport::SetFirstRow(dataFolder(), QString::fromLatin1(table), values);
     }
 
     QTemporaryDir work_;

@@ -1,10 +1,10 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "printforms/elements.h"
 #include "printforms/form_storage.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QRect>
 
@@ -176,14 +176,14 @@ TEST_F(FormStorage, PageFlagsAndOldRows) {
             db::Transaction tr;
             db::Query q(dataFolder());
             q.exec(QStringLiteral("DELETE FROM %1").arg(db::Folder::sqlName(dataFolder(), "dokum2.db")));
-            db::Table t(dataFolder(), "dokum2.db");
-            t.open();
-            t.appendRecord({3, 1, 1, 0, 40, 40, 834, 1182, 1, QVariant(), c.fontStyle, c.fontSize, 0, 40, 40,
-                            QVariant()});
+            testsupport::AppendValues(dataFolder(), "dokum2.db",
+                                      {3, 1, 1, 0, 40, 40, 834, 1182, 1, QVariant(), c.fontStyle, c.fontSize, 0, 40,
+                                       40, QVariant()});
             // A row whose parent is no group, and one of an unknown kind.
-            t.appendRecord({3, 1, 2, 9, 0, 0, 10, 10, 0, "Arial", 0, 10, 0, 0, -1, "niekieno"});
-            t.appendRecord({3, 1, 3, 1, 0, 0, 10, 10, 7, "Arial", 0, 10, 0, 0, -1, "keistas"});
-            t.close();
+            testsupport::AppendValues(dataFolder(), "dokum2.db",
+                                      {3, 1, 2, 9, 0, 0, 10, 10, 0, "Arial", 0, 10, 0, 0, -1, "niekieno"});
+            testsupport::AppendValues(dataFolder(), "dokum2.db",
+                                      {3, 1, 3, 1, 0, 0, 10, 10, 7, "Arial", 0, 10, 0, 0, -1, "keistas"});
             tr.commit();
         }
         Form f;
@@ -206,10 +206,9 @@ TEST_F(FormStorage, PageFlagsAndOldRows) {
 TEST_F(FormStorage, AFailedSaveKeepsTheStoredForm) {
     AddFormHeader(dataFolder(), 3, 1, "Forma");
     {
-        db::Table t(dataFolder(), "dokum2.db");
-        t.open();
-        t.appendRecord({3, 1, 1, 0, 40, 40, 834, 1182, 1, "-", 0, 1, 0, 40, 40, "-"});
-        t.appendRecord({3, 1, 2, 1, 0, 0, 100, 18, 0, "Arial", 0, 10, 0, 0, -1, "sena"});
+        testsupport::AppendValues(dataFolder(), "dokum2.db", {3, 1, 1, 0, 40, 40, 834, 1182, 1, "-", 0, 1, 0, 40, 40, "-"});
+        testsupport::AppendValues(dataFolder(), "dokum2.db",
+                                  {3, 1, 2, 1, 0, 0, 100, 18, 0, "Arial", 0, 10, 0, 0, -1, "sena"});
     }
     const QStringList before = rows(3, 1);
     // The page row leaves FontName blank: a required FontName fails its insert,

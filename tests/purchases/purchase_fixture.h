@@ -16,7 +16,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "purchases/invoice/invoice_model.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -79,20 +78,14 @@ protected:
         testsupport::InsertRow(dataFolder(), table, values);
     }
     qint64 count(const QString &table, const db::Condition &c = db::Condition()) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), table, c);
     }
     // The fields of the first row matching the condition, by name; empty when none.
     QMap<QString, QVariant> row(const QString &table, const db::Condition &c) {
         QMap<QString, QVariant> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        t.first();
-        if (t.eof()) return out;
-        for (int i = 0; i < t.fieldCount(); ++i) out.insert(t.def().fields.at(i).name, t.fieldByPos(i).value());
+        const auto first = testsupport::FirstRow(dataFolder(), table, c);
+        if (!first) return out;
+        for (int i = 0; i < first->cells.size(); ++i) out.insert(first->def.fields.at(i).name, first->cells.at(i).value);
         return out;
     }
     double number(const QString &table, const db::Condition &c, const char *field) {
@@ -107,12 +100,10 @@ protected:
     // Net debit less credit per account of the operation (4, book number).
     QMap<QString, double> ledgerNet(int book) {
         QMap<QString, double> net;
-        db::Table t(dataFolder(), "buh2.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            if (t.field("Dtip").asInteger() != 4 || t.field("Dnum").asInteger() != book) continue;
-            const double sum = t.field("Suma").asFloat();
-            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "buh2.db")) {
+            if (r.integer("Dtip") != 4 || r.integer("Dnum") != book) continue;
+            const double sum = r.number("Suma");
+            net[r.text("Bsask").trimmed()] += r.integer("Sapoz") == 1 ? sum : -sum;
         }
         for (double &v : net) v = documents::round2(v);
         return net;
@@ -120,11 +111,9 @@ protected:
     // Net debit less credit per account of the month's turnovers.
     QMap<QString, double> turnovers() {
         QMap<QString, double> net;
-        db::Table t(dataFolder(), "dkapm.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            const double v = t.field("Dsuma").asFloat() - t.field("Ksuma").asFloat();
-            if (std::fabs(v) > 0.0001) net[t.field("Bsask").asString().trimmed()] += v;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "dkapm.db")) {
+            const double v = r.number("Dsuma") - r.number("Ksuma");
+            if (std::fabs(v) > 0.0001) net[r.text("Bsask").trimmed()] += v;
         }
         for (auto it = net.begin(); it != net.end();) {
             *it = documents::round2(*it);
@@ -135,18 +124,9 @@ protected:
 
     // The document tables a save may write, row by row.
     QStringList tables() {
-        QStringList out;
-        for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db", "pirknyg2.db", "PrekJud.db",
-                                  "Buh1.db", "buh2.db", "PIRKSASK.DB"}) {
-            db::Table t(dataFolder(), QString::fromLatin1(table));
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                QStringList row{QString::fromLatin1(table)};
-                for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-                out << row.join(u'|');
-            }
-        }
-        return out;
+        return testsupport::TableSnapshot(dataFolder(), {"pirkim1.db", "pirkim2.db", "pirkim3.db", "pirknyg1.db",
+                                                         "pirknyg2.db", "PrekJud.db", "Buh1.db", "buh2.db",
+                                                         "PIRKSASK.DB"});
     }
 
     // The worked example typed into the model: invoice 15 of supplier 100,

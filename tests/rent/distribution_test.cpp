@@ -1,7 +1,7 @@
 #include "rent_fixture.h"
 
 #include "platform/db/db_types.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "rent/rent_distribution.h"
 #include "support/query_plan_check.h"
 
@@ -39,12 +39,7 @@ protected:
         return d;
     }
     void departmentArea(double area) {
-        db::Table p(dataFolder(), "Padal.db");
-        p.open();
-        ASSERT_TRUE(p.findKey({3}));
-        p.edit();
-        p.field("NuomaPlotas").setValue(area);
-        p.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Padal.db", {3}, {{"NuomaPlotas", area}}));
     }
 };
 
@@ -188,14 +183,7 @@ TEST_F(DistributionTest, OneLinePerServiceAndAmendedContract) {
     add("sutart3.db", {{"PirkPard", 0}, {"Numeris", 21}, {"Pakeitimas", 0}, {"EilNr", 9}, {"PrKodas", 105},
                        {"Kaina", 0.50}});
     // Contract 23 amended from 2024.03.10: the newest price, the whole month.
-    {
-        db::Table t(dataFolder(), "sutart1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({0, 23, 0}));
-        t.edit();
-        t.field("Paskutinis").setValue(false);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "sutart1.db", {0, 23, 0}, {{"Paskutinis", false}}));
     contract(23, 3, 50, "2024.03.10", "2025.01.31", 1, true, 0.30);
     auto d = distributed(5);
     ASSERT_EQ(d->lines().size(), 3);

@@ -1,7 +1,7 @@
 #include "rent_fixture.h"
 
 #include "core/dictionary/dictionary_card_model.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/process/launcher.h"
 #include "rent/expense_items.h"
 #include "support/xlsx_reader.h"
@@ -29,9 +29,7 @@ TEST_F(RentFixture, NewExpenseItemTakesTheLastCodePlusOne) {
     EXPECT_EQ(saved.Tekstas, "Vanduo");
     EXPECT_EQ(saved.Mvnt, "m3");
 
-    db::Table t(dataFolder(), "nuomisl.db");
-    t.open();
-    for (t.first(); !t.eof();) t.remove();
+    testsupport::RemoveAllRows(dataFolder(), "nuomisl.db");
     EXPECT_EQ(rent::nextExpenseItemCode(dataFolder()), 1);
 }
 

@@ -10,7 +10,7 @@
 
 #include "core/work_progress.h"
 #include "platform/db/db_types.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/excel/workbook.h"
 #include "rent/invoice_forming.h"
 #include "support/query_plan_check.h"
@@ -52,20 +52,17 @@ protected:
         f->setInvoiceDateText(QStringLiteral("2024.03.31"));
         return f;
     }
-    std::unique_ptr<db::Table> opened(const char *table) {
-        auto t = std::make_unique<db::Table>(dataFolder(), QString::fromLatin1(table));
-        t->open(db::OpenMode::ReadOnly);
-        return t;
+    std::optional<testsupport::StoredRow> stored(const char *table, const QVariantList &key) {
+        return testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
     }
     qint64 counter() {
-        auto t = opened("PARDSASK.DB");
-        t->first();
-        return t->field(QStringLiteral("Faktnr")).asInteger();
+        const auto t = testsupport::FirstRow(dataFolder(), QStringLiteral("PARDSASK.DB"));
+        return t ? t->integer(QStringLiteral("Faktnr")) : 0;
     }
     QList<qint64> storedNumbers() {
         QList<qint64> out;
-        auto t = opened("pard1.db");
-        for (t->first(); !t->eof(); t->next()) out << t->field(QStringLiteral("FaktNr")).asInteger();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db")))
+            out << t.integer(QStringLiteral("FaktNr"));
         return out;
     }
     static QList<qint64> numbers(const rent::RentInvoiceForming &f) {
@@ -110,31 +107,29 @@ TEST_F(RentInvoices, FormsOneInvoicePerTenantAndWritesThemInOneGo) {
     EXPECT_EQ(storedNumbers(), (QList<qint64>{5001, 5002, 5003}));
     EXPECT_EQ(counter(), 5003);
     const double totals[][2] = {{799.41, 138.74}, {252.89, 43.89}, {399.70, 69.37}};
-    auto heads = opened("pard1.db");
-    db::Table &h = *heads;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(h.findKey({5001 + i}));
-        EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), totals[i][0]);
-        EXPECT_DOUBLE_EQ(h.field("Vsuma").asFloat(), totals[i][0]);
-        EXPECT_DOUBLE_EQ(h.field("PVMSu").asFloat(), totals[i][1]);
-        EXPECT_EQ(h.field("DokumentoNr").asString(), "2024.03");
-        EXPECT_EQ(h.field("PKodas").asInteger(), 3);
-        EXPECT_EQ(h.field("Sutartis").asInteger(), 21 + i);
-        EXPECT_FALSE(h.field("BuhPoz").asBoolean());
-        EXPECT_TRUE(h.field("TPoz").asString().isEmpty());
-        EXPECT_EQ(h.field("TpKodas").asInteger(), i + 1);
+        const auto h = stored("pard1.db", {5001 + i});
+        ASSERT_TRUE(h.has_value());
+        EXPECT_DOUBLE_EQ(h->number("Suma"), totals[i][0]);
+        EXPECT_DOUBLE_EQ(h->number("Vsuma"), totals[i][0]);
+        EXPECT_DOUBLE_EQ(h->number("PVMSu"), totals[i][1]);
+        EXPECT_EQ(h->text("DokumentoNr"), "2024.03");
+        EXPECT_EQ(h->integer("PKodas"), 3);
+        EXPECT_EQ(h->integer("Sutartis"), 21 + i);
+        EXPECT_FALSE(h->boolean("BuhPoz"));
+        EXPECT_TRUE(h->text("TPoz").isEmpty());
+        EXPECT_EQ(h->integer("TpKodas"), i + 1);
     }
-    auto lines = opened("pard2.db");
-    db::Table &l = *lines;
-    ASSERT_TRUE(l.findKey({5001, 1, 205}));
-    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 0.50);
-    EXPECT_DOUBLE_EQ(l.field("PrKiekis").asFloat(), 1200);
-    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 660.67);
-    EXPECT_DOUBLE_EQ(l.field("PVMsuma").asFloat(), 138.74);
-    EXPECT_EQ(l.field("PVM").asInteger(), 1);
-    EXPECT_EQ(l.field("Sutartis").asInteger(), 21);
-    EXPECT_EQ(l.field("GaliojaIki").asString(), "2024.03");
-    EXPECT_EQ(l.field("PKodas").asInteger(), 3);
+    const auto l = stored("pard2.db", {5001, 1, 205});
+    ASSERT_TRUE(l.has_value());
+    EXPECT_DOUBLE_EQ(l->number("Kaina"), 0.50);
+    EXPECT_DOUBLE_EQ(l->number("PrKiekis"), 1200);
+    EXPECT_DOUBLE_EQ(l->number("PrSuma"), 660.67);
+    EXPECT_DOUBLE_EQ(l->number("PVMsuma"), 138.74);
+    EXPECT_EQ(l->integer("PVM"), 1);
+    EXPECT_EQ(l->integer("Sutartis"), 21);
+    EXPECT_EQ(l->text("GaliojaIki"), "2024.03");
+    EXPECT_EQ(l->integer("PKodas"), 3);
 
     // Invoiced already: the next fill proposes nothing.
     auto again = forming();
@@ -156,9 +151,9 @@ TEST_F(RentInvoices, UnselectedRemovedAndTheRestRenumbered) {
     EXPECT_DOUBLE_EQ(f->invoices().at(1).lines.at(0).Suma, 330.33);
     said.answers = {core::Answer::Yes};
     ASSERT_TRUE(f->WriteInvoices());
-    auto h = opened("pard1.db");
-    ASSERT_TRUE(h->findKey({5002}));
-    EXPECT_EQ(h->field("TpKodas").asInteger(), 3);
+    const auto h = stored("pard1.db", {5002});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->integer("TpKodas"), 3);
     EXPECT_EQ(counter(), 5002);
 }
 
@@ -191,18 +186,9 @@ TEST_F(RentInvoices, NumbersTakenElsewhereAreSkippedAndTheCounterFollowsTheWritt
         shown.removeFirst();  // the question
         EXPECT_EQ(shown, c.messages);
         // Back to the start for the next case.
-        db::Table h(dataFolder(), QStringLiteral("pard1.db"));
-        h.open();
-        for (h.first(); !h.eof();) h.remove();
-        db::Table l(dataFolder(), QStringLiteral("pard2.db"));
-        l.open();
-        for (l.first(); !l.eof();) l.remove();
-        db::Table s(dataFolder(), QStringLiteral("PARDSASK.DB"));
-        s.open();
-        s.first();
-        s.edit();
-        s.field("Faktnr").setValue(5000);
-        s.post();
+        testsupport::RemoveAllRows(dataFolder(), QStringLiteral("pard1.db"));
+        testsupport::RemoveAllRows(dataFolder(), QStringLiteral("pard2.db"));
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("PARDSASK.DB"), {{"Faktnr", 5000}});
     }
 }
 
@@ -273,10 +259,10 @@ TEST_F(RentInvoices, ClientsServicesAndGrossRatedCodes) {
     EXPECT_DOUBLE_EQ(mixed.PVMsuma, 21.00);
     said.answers = {core::Answer::Yes};
     ASSERT_TRUE(f->WriteInvoices());
-    auto h = opened("pard1.db");
-    ASSERT_TRUE(h->findKey({mixed.Faktnr}));
-    EXPECT_DOUBLE_EQ(h->field("Suma").asFloat(), 131.00);  // 110.00 + 21.00, the VAT not added twice
-    EXPECT_DOUBLE_EQ(h->field("PVMSu").asFloat(), 21.00);
+    const auto h = stored("pard1.db", {mixed.Faktnr});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->number("Suma"), 131.00);  // 110.00 + 21.00, the VAT not added twice
+    EXPECT_DOUBLE_EQ(h->number("PVMSu"), 21.00);
 }
 
 TEST_F(RentInvoices, DepartmentOfLettersStopsTheFill) {

@@ -1,7 +1,7 @@
 #include "rent_fixture.h"
 
 #include "platform/db/db_types.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/excel/workbook.h"
 #include "rent/distribution_output.h"
 #include "rent/rent_tariffs.h"
@@ -26,10 +26,9 @@ protected:
         contract(25, 4, 0, "2024.01.01", "2024.12.31");   // no area
     }
     double stored(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.findKey(key)) << table;
-        return t.field(QString::fromLatin1(field)).asFloat();
+        const auto row = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        EXPECT_TRUE(row.has_value()) << table;
+        return row ? row->number(QString::fromLatin1(field)) : 0.0;
     }
     std::unique_ptr<rent::RentTariffs> loaded(const QString &department = QStringLiteral("3")) {
         auto m = std::make_unique<rent::RentTariffs>(dataFolder());

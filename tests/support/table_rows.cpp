@@ -4,6 +4,19 @@
 
 namespace testsupport {
 
+namespace {
+
+void SetFields(db::Table &t, const FieldValues &values, SetBy by) {
+    for (const auto &[name, value] : values) {
+        if (by == SetBy::Text)
+            t.field(name).setAsString(value.toString());
+        else
+            t.field(name).setValue(value);
+    }
+}
+
+}  // namespace
+
 void InsertRow(const QString &folder, const QString &table, const FieldValues &values) {
     db::Table t(folder, table);
     t.open();
@@ -11,6 +24,41 @@ void InsertRow(const QString &folder, const QString &table, const FieldValues &v
     for (const auto &[name, value] : values)
         t.field(name).setValue(value);
     row.post();
+}
+
+void InsertRows(const QString &folder, const QString &table, const QList<FieldValues> &rows) {
+    db::Table t(folder, table);
+    t.open();
+    for (const FieldValues &values : rows) {
+        db::EditGuard row(t, db::EditGuard::Start::Insert);
+        SetFields(t, values, SetBy::Value);
+        row.post();
+    }
+}
+
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
+               SetBy by) {
+    db::Table t(folder, table);
+    t.open();
+    if (!t.findKey(key)) return false;
+    db::EditGuard row(t, db::EditGuard::Start::Edit);
+    SetFields(t, values, by);
+    row.post();
+    return true;
+}
+
+int UpdateRows(const QString &folder, const QString &table, const db::Condition &filter, const FieldValues &values) {
+    db::Table t(folder, table);
+    t.open();
+    t.setFilter(filter);
+    int changed = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        db::EditGuard row(t, db::EditGuard::Start::Edit);
+        SetFields(t, values, SetBy::Value);
+        row.post();
+        ++changed;
+    }
+    return changed;
 }
 
 void AppendRow(const QString &folder, const QString &table, const FieldValues &values) {
@@ -26,6 +74,12 @@ void AppendValues(const QString &folder, const QString &table, const QVariantLis
     db::Table t(folder, table);
     t.open();
     t.appendRecord(values);
+}
+
+void AppendValueRows(const QString &folder, const QString &table, const QList<QVariantList> &rows) {
+    db::Table t(folder, table);
+    t.open();
+    for (const QVariantList &values : rows) t.appendRecord(values);
 }
 
 QStringList TableSnapshot(const QString &folder, const QStringList &tables) {
@@ -49,16 +103,12 @@ int RowCount(const QString &folder, const QString &table, const db::Condition &f
     return int(t.recordCount());
 }
 
-void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values) {
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values, SetBy by) {
     db::Table t(folder, table);
     t.open();
-    if (t.isEmpty())
-        t.insert();
-    else
-        t.edit();
-    for (const auto &[name, value] : values)
-        t.field(name).setValue(value);
-    t.post();
+    db::EditGuard row(t, t.isEmpty() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
+    SetFields(t, values, by);
+    row.post();
 }
 
 QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields) {
@@ -71,6 +121,12 @@ QStringList FieldTexts(const QString &folder, const QString &table, const QStrin
         out << r.join(u'|');
     }
     return out;
+}
+
+void RemoveAllRows(const QString &folder, const QString &table) {
+    db::Table t(folder, table);
+    t.open();
+    while (t.first(), !t.eof()) t.remove();
 }
 
 int RemoveRows(const QString &folder, const QString &table, const QVariantList &key) {
@@ -108,10 +164,30 @@ std::optional<StoredRow> FindRow(const QString &folder, const QString &table, co
     return CurrentRow(t);
 }
 
+std::optional<StoredRow> FirstRow(const QString &folder, const QString &table, const db::Condition &filter) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    t.setFilter(filter);
+    t.first();
+    if (t.eof()) return std::nullopt;
+    return CurrentRow(t);
+}
+
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index) {
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     if (!index.isEmpty()) t.setIndex(index);
+    QList<StoredRow> rows;
+    for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
+    return rows;
+}
+
+QList<StoredRow> ReadKeyRows(const QString &folder, const QString &table, const QString &indexFields,
+                             const QVariantList &key) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!indexFields.isEmpty()) t.setIndexFields(indexFields);
+    t.setRange(key, key);
     QList<StoredRow> rows;
     for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
     return rows;
@@ -143,6 +219,11 @@ HeldTable::HeldTable(const QString &folder, const QString &table, Mode mode) : d
 }
 
 HeldTable::~HeldTable() = default;
+
+void HeldTable::editFirstRow() {
+    d->table.first();
+    d->table.edit();
+}
 
 void HeldTable::release() { d->table.close(); }
 

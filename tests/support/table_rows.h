@@ -20,9 +20,25 @@ namespace testsupport {
 
 using FieldValues = QList<QPair<QString, QVariant>>;
 
+// How a changed field takes its value: as given (the cursor's setValue) or
+// converted from its text the way a typed value is (setAsString).
+enum class SetBy { Value, Text };
+
 // Inserts one row into `table` of `folder` with the named fields set; a
 // failed post leaves no pending insert behind.
 void InsertRow(const QString &folder, const QString &table, const FieldValues &values);
+
+// Sets the named fields of the first row of the primary key `key`; false
+// (nothing written) when no row has it.
+bool UpdateRow(const QString &folder, const QString &table, const QVariantList &key, const FieldValues &values,
+               SetBy by = SetBy::Value);
+
+// Inserts the rows, each as InsertRow, through one cursor.
+void InsertRows(const QString &folder, const QString &table, const QList<FieldValues> &rows);
+
+// Sets the named fields of every row `filter` passes, walking the table in
+// primary order; returns how many rows were changed.
+int UpdateRows(const QString &folder, const QString &table, const db::Condition &filter, const FieldValues &values);
 
 // Appends one row in a single write (the cursor's appendRecord), the named
 // fields set and the others blank.
@@ -30,6 +46,8 @@ void AppendRow(const QString &folder, const QString &table, const FieldValues &v
 
 // Appends one row whose fields are given in definition order.
 void AppendValues(const QString &folder, const QString &table, const QVariantList &values);
+// Appends the rows, each as AppendValues, through one cursor.
+void AppendValueRows(const QString &folder, const QString &table, const QList<QVariantList> &rows);
 
 // Every row of the tables, each as "table|value|value|..." in field order,
 // for the tests that compare all a step may write before and after it.
@@ -40,10 +58,13 @@ int RowCount(const QString &folder, const QString &table, const db::Condition &f
 
 // Sets the named fields of the first row, or of a new one when the table is
 // empty (a one-row table such as a counter).
-void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values);
+void SetFirstRow(const QString &folder, const QString &table, const FieldValues &values, SetBy by = SetBy::Value);
 
 // The chosen fields' texts of each row joined by "|", in primary order.
 QStringList FieldTexts(const QString &folder, const QString &table, const QStringList &fields);
+
+// Deletes every row, one by one as a user would.
+void RemoveAllRows(const QString &folder, const QString &table);
 
 // Deletes every row of the primary key `key` (a partial key deletes every
 // row it starts); returns how many went.
@@ -81,8 +102,17 @@ private:
 std::optional<StoredRow> FindRow(const QString &folder, const QString &table, const QVariantList &key,
                                  const QString &index = QString());
 
+// The first row, in primary order, that `filter` passes; none when no row does.
+std::optional<StoredRow> FirstRow(const QString &folder, const QString &table,
+                                  const db::Condition &filter = db::Condition());
+
 // Every row of `table` in the order of `index` (the primary key when empty).
 QList<StoredRow> ReadRows(const QString &folder, const QString &table, const QString &index = QString());
+
+// The rows whose (partial) key `key` of the index on `indexFields` ("A;B";
+// the primary key when empty) matches, in that index's order.
+QList<StoredRow> ReadKeyRows(const QString &folder, const QString &table, const QString &indexFields,
+                             const QVariantList &key);
 
 // Keeps `table` open as another user's program would, until released or
 // destroyed.
@@ -93,7 +123,10 @@ public:
     ~HeldTable();
     HeldTable(const HeldTable &) = delete;
     HeldTable &operator=(const HeldTable &) = delete;
-    void release();
+    // Starts an edit of the first row and keeps it pending, as a station
+    // with the row open in a window.
+    void editFirstRow();
+    void release();  // closes the table; a pending edit is cancelled
 
 private:
     struct Impl;

@@ -2,7 +2,7 @@
 // acquired, written off or sold in the period, sum and percentage lines
 // strictly from left to right, the rounding codes and thousands.
 #include "ddf/names.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/definitions/period_parameters.h"
@@ -131,29 +131,18 @@ protected:
     void card(const QString &inv, int group, const QVariant &pirkPriez, double value, const QString &pirkData,
               int stovis = 1, const QVariant &priezastis = QVariant(), const QString &nursData = QString(),
               const QString &pardData = QString()) {
-        db::Table t(dataFolder(), QString::fromLatin1(A::table_));
-        t.open();
-        db::EditGuard row(t, db::EditGuard::Start::Insert);
-        t.field(QString::fromLatin1(A::InvNr)).setValue(inv);
-        t.field(QString::fromLatin1(A::TurtoGrupe)).setValue(group);
-        t.field(QString::fromLatin1(A::PirkPriez)).setValue(pirkPriez);
-        t.field(QString::fromLatin1(A::PradVerte)).setValue(value);
-        t.field(QString::fromLatin1(A::PirkData)).setValue(pirkData);
-        t.field(QString::fromLatin1(A::Stovis)).setValue(stovis);
-        t.field(QString::fromLatin1(A::Priezastis)).setValue(priezastis);
-        t.field(QString::fromLatin1(A::NursData)).setValue(nursData);
-        t.field(QString::fromLatin1(A::PardData)).setValue(pardData);
-        row.post();
+        const auto L = [](const char *name) { return QString::fromLatin1(name); };
+        testsupport::InsertRow(dataFolder(), L(A::table_),
+                               {{L(A::InvNr), inv}, {L(A::TurtoGrupe), group}, {L(A::PirkPriez), pirkPriez},
+                                {L(A::PradVerte), value}, {L(A::PirkData), pirkData}, {L(A::Stovis), stovis},
+                                {L(A::Priezastis), priezastis}, {L(A::NursData), nursData}, {L(A::PardData), pardData}});
     }
     void change(const QString &inv, int nr, double suma) {
-        db::Table t(dataFolder(), QString::fromLatin1(ddf::ITverte::table_));
-        t.open();
-        db::EditGuard row(t, db::EditGuard::Start::Insert);
-        t.field(QString::fromLatin1(ddf::ITverte::InvNr)).setValue(inv);
-        t.field(QString::fromLatin1(ddf::ITverte::EilNr)).setValue(nr);
-        t.field(QString::fromLatin1(ddf::ITverte::Data)).setValue(QStringLiteral("2019.01.01"));
-        t.field(QString::fromLatin1(ddf::ITverte::Suma)).setValue(suma);
-        row.post();
+        namespace V = ddf::ITverte;
+        const auto L = [](const char *name) { return QString::fromLatin1(name); };
+        testsupport::InsertRow(dataFolder(), L(V::table_),
+                               {{L(V::InvNr), inv}, {L(V::EilNr), nr}, {L(V::Data), QStringLiteral("2019.01.01")},
+                                {L(V::Suma), suma}});
     }
     void line(int n, const char *type, const char *formula, const char *apval = "") {
         tax::DefinitionLine l;

@@ -1,6 +1,5 @@
 #include "core/work_progress.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/table_rows.h"
 #include "tax/vat/declaration.h"
 #include "tax_fixture.h"
@@ -116,14 +115,12 @@ protected:
     // "Suma1 / Suma2" of each line as stored, empty amounts as "-".
     QStringList storedAmounts() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("pvmdekla.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("pvmdekla.db"))) {
             const auto text = [&](const char *f) {
-                const db::Field v = t.field(QString::fromLatin1(f));
-                return v.isNull() ? QStringLiteral("-") : QString::number(v.asFloat());
+                const QString field = QString::fromLatin1(f);
+                return t.isBlank(field) ? QStringLiteral("-") : QString::number(t.number(field));
             };
-            out << QStringLiteral("%1: %2 / %3").arg(t.field(QStringLiteral("EilNr")).asInteger()).arg(text("Suma1"), text("Suma2"));
+            out << QStringLiteral("%1: %2 / %3").arg(t.integer(QStringLiteral("EilNr"))).arg(text("Suma1"), text("Suma2"));
         }
         return out;
     }

@@ -1,5 +1,5 @@
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax_fixture.h"
@@ -16,15 +16,11 @@ protected:
     // Definitions with these codes, each with a line naming its code.
     void make(DefinitionStore &store, const QString &codes) {
         store.ensureListTable();
-        db::Table t(dataFolder(), store.listTable());
-        t.open();
         for (QChar c : codes) {
-            db::EditGuard row(t, db::EditGuard::Start::Insert);
-            t.field(QStringLiteral("Bylos_kodas")).setValue(QString(c));
-            t.field(QStringLiteral("Pavadinimas")).setValue(QStringLiteral("Rodikliai ") + c);
-            t.field(QStringLiteral("Dokumentas")).setValue(QStringLiteral("B"));
-            t.field(QStringLiteral("Excel_Kelias")).setValue(QStringLiteral("/tmp/a.xlsx!Lapas"));
-            row.post();
+            testsupport::InsertRow(dataFolder(), store.listTable(),
+                                   {{"Bylos_kodas", QString(c)}, {"Pavadinimas", QStringLiteral("Rodikliai ") + c},
+                                    {"Dokumentas", QStringLiteral("B")},
+                                    {"Excel_Kelias", QStringLiteral("/tmp/a.xlsx!Lapas")}});
             store.ensureLineTable(c);
             tax::DefinitionLine l;
             l.Numeris = 1;

@@ -1,4 +1,4 @@
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
 #include "tax/indicators/indicator_computation.h"
@@ -78,12 +78,9 @@ TEST(IndicatorFormula, RoundingCodesWriteTheirFormat) {
 class Indicators : public taxtest::TaxFixture {
 protected:
     void account(const QString &code, double debit, double credit) {
-        db::Table s(dataFolder(), QStringLiteral("sask.db"));
-        s.open();
-        s.appendRecord({code, QStringLiteral("Sąskaita ") + code});
-        db::Table d(dataFolder(), QStringLiteral("dklik.db"));
-        d.open();
-        d.appendRecord({code, QStringLiteral("2024.01.01"), 0, debit, credit});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("sask.db"), {code, QStringLiteral("Sąskaita ") + code});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("dklik.db"),
+                                  {code, QStringLiteral("2024.01.01"), 0, debit, credit});
     }
     void line(int n, const QString &type, const QString &formula, const QString &text = QString()) {
         tax::DefinitionLine l;
@@ -159,19 +156,11 @@ namespace {
 
 // The debt summary's rows as the debt reports leave them.
 void debtSummary(const QString &folder, std::initializer_list<std::tuple<const char *, int, const char *, double, double, double, double>> rows) {
-    db::Table t(folder, QStringLiteral("DKSkoluSask.db"));
-    t.open();
-    for (const auto &[account, kind, date, deb, kre, d, k] : rows) {
-        db::EditGuard row(t, db::EditGuard::Start::Insert);
-        t.field(QStringLiteral("Bsask")).setValue(QString::fromLatin1(account));
-        t.field(QStringLiteral("Pozymis")).setValue(kind);
-        t.field(QStringLiteral("Data")).setValue(QString::fromLatin1(date));
-        t.field(QStringLiteral("DebLikutis")).setValue(deb);
-        t.field(QStringLiteral("KreLikutis")).setValue(kre);
-        t.field(QStringLiteral("Debetas")).setValue(d);
-        t.field(QStringLiteral("Kreditas")).setValue(k);
-        row.post();
-    }
+    for (const auto &[account, kind, date, deb, kre, d, k] : rows)
+        testsupport::InsertRow(folder, QStringLiteral("DKSkoluSask.db"),
+                               {{"Bsask", QString::fromLatin1(account)}, {"Pozymis", kind},
+                                {"Data", QString::fromLatin1(date)}, {"DebLikutis", deb}, {"KreLikutis", kre},
+                                {"Debetas", d}, {"Kreditas", k}});
 }
 
 TEST_F(Indicators, DebtSummaryLinesTakeTheSplitBalancesWhereTheSummaryHasThem) {

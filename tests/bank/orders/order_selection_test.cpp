@@ -3,7 +3,6 @@
 #include "bank/orders/order_selection.h"
 
 #include "payments/payments_fixture.h"  // PrintTo of QString, shared with the other tests of the folder
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -24,14 +23,8 @@ protected:
         CompanyFixture::SetUp();
         testsupport::StartSession(dataFolder(), work_.path());
         const QString d = dataFolder();
-        {
-            db::Table v(d, QStringLiteral("valiuta.db"));
-            v.open();
-            ASSERT_TRUE(v.findKey({0}));
-            db::EditGuard e(v);
-            v.field(QStringLiteral("Zenklas")).setAsString(QStringLiteral("EUR"));
-            e.post();
-        }
+        ASSERT_TRUE(testsupport::UpdateRow(d, QStringLiteral("valiuta.db"), {0}, {{"Zenklas", QStringLiteral("EUR")}},
+                                           testsupport::SetBy::Text));
         InsertRow(d, "banks.db", {{"BankCode", "70440"}, {"BankInfo", "SEB bankas"}});
         InsertRow(d, "banks.db", {{"BankCode", "73000"}, {"BankInfo", "Swedbank"}});
         InsertRow(d, "Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Ąžuolas"}, {"Ikodas", "300111222"},

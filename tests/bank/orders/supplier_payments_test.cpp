@@ -67,42 +67,36 @@ protected:
     // "FaktNr Bsask Suma Tpoz" of the payment's paid rows.
     QStringList paidRows(qint64 payment) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("mok2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Mnum")).asInteger() == payment)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("mok2.db")))
+            if (t.integer(QStringLiteral("Mnum")) == payment)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tpoz")).asString());
+                           .arg(t.integer(QStringLiteral("FaktNr")))
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Tpoz")));
         return out;
     }
     QStringList accountLines(qint64 payment) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("mok3.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Mnum")).asInteger() == payment)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("mok3.db")))
+            if (t.integer(QStringLiteral("Mnum")) == payment)
                 out << QStringLiteral("%1 %2 %3")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
     // "account side amount text" of the type-5 operation.
     QStringList operationLines(qint64 payment) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Dtip")).asInteger() == 5 && t.field(QStringLiteral("Dnum")).asInteger() == payment)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer(QStringLiteral("Dtip")) == 5 && t.integer(QStringLiteral("Dnum")) == payment)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tekstas")).asString());
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Tekstas")));
         out.sort();
         return out;
     }

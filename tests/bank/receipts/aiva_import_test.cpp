@@ -64,15 +64,13 @@ protected:
     }
     QStringList operationLines(qint64 receipt) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Dtip")).asInteger() == 3 && t.field(QStringLiteral("Dnum")).asInteger() == receipt)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer(QStringLiteral("Dtip")) == 3 && t.integer(QStringLiteral("Dnum")) == receipt)
                 out << QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tekstas")).asString(), t.field(QStringLiteral("Pkodas")).asString())
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Tekstas")), t.text(QStringLiteral("Pkodas")))
                            .trimmed();
         out.sort();
         return out;
@@ -132,14 +130,13 @@ TEST_F(AivaImportTest, CardsChecksAndReceipts) {
     EXPECT_EQ(value("ipl1.db", {n}, "Tpkodas").toInt(), 300100200);
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {n}, "Suma"), 120.00);
     EXPECT_EQ(operationLines(n), (QStringList{"2410 2 120.00 2710 3", "2710 1 120.00  3"}));
-    db::Table paid(dataFolder(), QStringLiteral("ipl2.db"));
-    paid.open(db::OpenMode::ReadOnly);
-    paid.first();
-    EXPECT_EQ(paid.field(QStringLiteral("Mpoz")).asString(), QStringLiteral("M"));
-    EXPECT_EQ(paid.field(QStringLiteral("TfaktNr")).asString(), QStringLiteral("KOM"));
-    EXPECT_EQ(paid.field(QStringLiteral("Bsask")).asString(), QStringLiteral("2410"));
-    EXPECT_EQ(paid.field(QStringLiteral("Pkodas")).asInteger(), 3);
-    EXPECT_EQ(paid.field(QStringLiteral("Pnum")).asString(), QString::number(n)) << "D100 is no number";
+    const auto paid = testsupport::FirstRow(dataFolder(), QStringLiteral("ipl2.db"));
+    ASSERT_TRUE(paid.has_value());
+    EXPECT_EQ(paid->text(QStringLiteral("Mpoz")), QStringLiteral("M"));
+    EXPECT_EQ(paid->text(QStringLiteral("TfaktNr")), QStringLiteral("KOM"));
+    EXPECT_EQ(paid->text(QStringLiteral("Bsask")), QStringLiteral("2410"));
+    EXPECT_EQ(paid->integer(QStringLiteral("Pkodas")), 3);
+    EXPECT_EQ(paid->text(QStringLiteral("Pnum")), QString::number(n)) << "D100 is no number";
     EXPECT_EQ(operationLines(out.receipts.at(1)), (QStringList{"2410 2 30.00 2710", "2710 1 30.00"}));
     EXPECT_EQ(table.rows().size(), 2);
     EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());

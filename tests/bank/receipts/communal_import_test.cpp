@@ -77,31 +77,27 @@ protected:
     // "FaktNr Bsask Suma Tpoz Pkodas Pnum" of the receipt's paid rows.
     QStringList paidRows(qint64 receipt) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("ipl2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Mnum")).asInteger() == receipt)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("ipl2.db")))
+            if (t.integer(QStringLiteral("Mnum")) == receipt)
                 out << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                           .arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tpoz")).asString().isEmpty() ? QStringLiteral("-") : QStringLiteral("T"))
-                           .arg(t.field(QStringLiteral("Pkodas")).asInteger())
-                           .arg(t.field(QStringLiteral("Pnum")).asString() == QString::number(receipt) ? QStringLiteral("nr")
+                           .arg(t.integer(QStringLiteral("FaktNr")))
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Tpoz")).isEmpty() ? QStringLiteral("-") : QStringLiteral("T"))
+                           .arg(t.integer(QStringLiteral("Pkodas")))
+                           .arg(t.text(QStringLiteral("Pnum")) == QString::number(receipt) ? QStringLiteral("nr")
                                                                                                      : QStringLiteral("?"));
         return out;
     }
     QStringList operationLines(qint64 receipt) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Dtip")).asInteger() == 3 && t.field(QStringLiteral("Dnum")).asInteger() == receipt)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer(QStringLiteral("Dtip")) == 3 && t.integer(QStringLiteral("Dnum")) == receipt)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Pkodas")).asString())
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Pkodas")))
                            .trimmed();
         out.sort();
         return out;

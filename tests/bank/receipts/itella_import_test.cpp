@@ -61,18 +61,14 @@ protected:
     }
     // "FaktNr Suma" of the paid rows of the receipt of that payment number.
     QStringList paidRows(const QString &pnum) {
-        db::Table h(dataFolder(), QStringLiteral("ipl1.db"));
-        h.open(db::OpenMode::ReadOnly);
         qint64 receipt = -1;
-        for (h.first(); !h.eof(); h.next())
-            if (h.field(QStringLiteral("Pnum")).asString() == pnum) receipt = h.field(QStringLiteral("Mnum")).asInteger();
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("ipl1.db")))
+            if (h.text(QStringLiteral("Pnum")) == pnum) receipt = h.integer(QStringLiteral("Mnum"));
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("ipl2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Mnum")).asInteger() == receipt)
-                out << QStringLiteral("%1 %2").arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("ipl2.db")))
+            if (t.integer(QStringLiteral("Mnum")) == receipt)
+                out << QStringLiteral("%1 %2").arg(t.integer(QStringLiteral("FaktNr")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         return out;
     }
 };
@@ -196,14 +192,12 @@ TEST_F(ItellaImportTest, SecondPaymentOfANumberSeesTheFirst) {
     EXPECT_DOUBLE_EQ(amount("dkapm.db", {"2410", "2024.06"}, "Ksuma"), 145.00);
     // The second receipt's two invoices post one line a side.
     QStringList lines;
-    db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        if (t.field(QStringLiteral("Dtip")).asInteger() == 3 && t.field(QStringLiteral("Dnum")).asInteger() == out.receipts.at(2))
+    for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+        if (t.integer(QStringLiteral("Dtip")) == 3 && t.integer(QStringLiteral("Dnum")) == out.receipts.at(2))
             lines << QStringLiteral("%1 %2 %3")
-                         .arg(t.field(QStringLiteral("Bsask")).asString())
-                         .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                         .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                         .arg(t.text(QStringLiteral("Bsask")))
+                         .arg(t.integer(QStringLiteral("Sapoz")))
+                         .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
     lines.sort();
     EXPECT_EQ(lines, (QStringList{"2410 2 30.00", "2710 1 30.00"}));
     EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());

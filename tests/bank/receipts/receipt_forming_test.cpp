@@ -5,8 +5,8 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
-#include "platform/db/table.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/period_closing.h"
@@ -46,28 +46,24 @@ protected:
     // "FaktNr Bsask Suma" of the receipt's paid rows, in key order.
     QStringList paidRows(qint64 receipt) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("ipl2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Mnum")).asInteger() == receipt)
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("ipl2.db")))
+            if (r.integer(QStringLiteral("Mnum")) == receipt)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tpoz")).asString());
+                           .arg(r.integer(QStringLiteral("FaktNr")))
+                           .arg(r.text(QStringLiteral("Bsask")))
+                           .arg(r.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(r.text(QStringLiteral("Tpoz")));
         return out;
     }
     // "account side amount" of the operation's lines.
     QStringList operationLines(qint64 receipt) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Dtip")).asInteger() == 3 && t.field(QStringLiteral("Dnum")).asInteger() == receipt)
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (r.integer(QStringLiteral("Dtip")) == 3 && r.integer(QStringLiteral("Dnum")) == receipt)
                 out << QStringLiteral("%1 %2 %3")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                           .arg(r.text(QStringLiteral("Bsask")))
+                           .arg(r.integer(QStringLiteral("Sapoz")))
+                           .arg(r.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
@@ -166,10 +162,9 @@ TEST_F(ReceiptFormingTest, UnconfirmedChangesNoInvoiceAndFeeCarriesTheDepartment
     EXPECT_DOUBLE_EQ(amount("pard1.db", {501}, "Asuma"), 0.00);
     EXPECT_EQ(count("Buh1.db"), 0);
     // A document number that is not a number: the paid rows' Pnum is the receipt number.
-    db::Table t(dataFolder(), QStringLiteral("ipl2.db"));
-    t.open(db::OpenMode::ReadOnly);
-    t.first();
-    EXPECT_EQ(t.field(QStringLiteral("Pnum")).asString(), QString::number(n));
+    const auto line = testsupport::FirstRow(dataFolder(), QStringLiteral("ipl2.db"));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->text(QStringLiteral("Pnum")), QString::number(n));
     EXPECT_EQ(text("ipl1.db", {n}, "Pnum"), QStringLiteral("A-12"));
 }
 
@@ -244,11 +239,9 @@ TEST_F(ReceiptFormingTest, AnAdvancePaysNoDocumentOneThroughTheRecalculationAndA
     const qint64 n = out.receipts.first();
     EXPECT_EQ(paidRows(n), QStringList{"0 4490 60.00 T"});
     EXPECT_EQ(value("ipl1.db", {n}, "Avans").toInt(), 1);
-    db::Table lines(dataFolder(), QStringLiteral("ipl2.db"));
-    lines.open(db::OpenMode::ReadOnly);
-    lines.first();
-    EXPECT_EQ(lines.field(QStringLiteral("Avans")).asInteger(), 1);
-    lines.close();
+    const auto line = testsupport::FirstRow(dataFolder(), QStringLiteral("ipl2.db"));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->integer(QStringLiteral("Avans")), 1);
     const auto untouched = [&](const char *step) {
         SCOPED_TRACE(step);
         EXPECT_DOUBLE_EQ(amount("pard1.db", {1}, "Asuma"), 0.00);
@@ -278,12 +271,10 @@ TEST_F(ReceiptFormingTest, AnAdvancePaysNoDocumentOneThroughTheRecalculationAndA
     o.workFolder = work_.path();
     const closing::ClosingResult closed = closing::PeriodClosing(o);
     ASSERT_EQ(closed.outcome, closing::ClosingOutcome::Closed) << closed.message.toStdString();
-    db::Table invoices(dataFolder(), QStringLiteral("pard1.db"));
-    invoices.open(db::OpenMode::ReadOnly);
     double owed = 0;
-    for (invoices.first(); !invoices.eof(); invoices.next())
-        if (invoices.field(QStringLiteral("TpKodas")).asInteger() == 8)
-            owed += invoices.field(QStringLiteral("Suma")).asFloat() - invoices.field(QStringLiteral("ASuma")).asFloat();
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db")))
+        if (r.integer(QStringLiteral("TpKodas")) == 8)
+            owed += r.number(QStringLiteral("Suma")) - r.number(QStringLiteral("ASuma"));
     EXPECT_DOUBLE_EQ(owed, 100.00);
 }
 

@@ -6,7 +6,7 @@
 #include "payments/payments_fixture.h"
 
 #include "core/ledger/turnover_check.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/excel/workbook.h"
 
 #include <QFile>
@@ -84,13 +84,12 @@ TEST_F(ReceiptImportTest, BankFileOnIncomeAccounts) {
     const qint64 n = out.receipts.first();
     EXPECT_EQ(text("ipl1.db", {n}, "Asask"), QString());
     EXPECT_EQ(text("ipl1.db", {n}, "Tpoz"), QStringLiteral("T"));
-    db::Table l(dataFolder(), QStringLiteral("ipl2.db"));
-    l.open(db::OpenMode::ReadOnly);
-    l.first();
-    EXPECT_EQ(l.field(QStringLiteral("Mpoz")).asString(), QStringLiteral("M"));
-    EXPECT_EQ(l.field(QStringLiteral("Bsask")).asString(), QStringLiteral("5000"));
-    EXPECT_EQ(l.field(QStringLiteral("Istraipsnis")).asString(), QStringLiteral("5000"));
-    EXPECT_EQ(l.field(QStringLiteral("TfaktNr")).asString(), QStringLiteral("NUO"));
+    const auto l = testsupport::FirstRow(dataFolder(), QStringLiteral("ipl2.db"));
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->text(QStringLiteral("Mpoz")), QStringLiteral("M"));
+    EXPECT_EQ(l->text(QStringLiteral("Bsask")), QStringLiteral("5000"));
+    EXPECT_EQ(l->text(QStringLiteral("Istraipsnis")), QStringLiteral("5000"));
+    EXPECT_EQ(l->text(QStringLiteral("TfaktNr")), QStringLiteral("NUO"));
     EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());
 
     EXPECT_EQ(bank::FormImportReceipts(dataFolder(), table, ImportMode::Bank, QStringLiteral("x"), true).message,

@@ -70,29 +70,25 @@ protected:
     // "account side amount" of the invoice's pard3 lines, and of an operation's lines ("+ text").
     QStringList invoiceLines(int invoice) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("pard3.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("FaktNr")).asInteger() == invoice)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("pard3.db")))
+            if (t.integer(QStringLiteral("FaktNr")) == invoice)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Pkodas")).asInteger());
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.integer(QStringLiteral("Pkodas")));
         out.sort();
         return out;
     }
     QStringList operationLines(int type, int number) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field(QStringLiteral("Dtip")).asInteger() == type && t.field(QStringLiteral("Dnum")).asInteger() == number)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer(QStringLiteral("Dtip")) == type && t.integer(QStringLiteral("Dnum")) == number)
                 out << QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(t.field(QStringLiteral("Bsask")).asString())
-                           .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                           .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2)
-                           .arg(t.field(QStringLiteral("Tekstas")).asString(), t.field(QStringLiteral("Pkodas")).asString())
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.integer(QStringLiteral("Sapoz")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2)
+                           .arg(t.text(QStringLiteral("Tekstas")), t.text(QStringLiteral("Pkodas")))
                            .trimmed();
         out.sort();
         return out;
@@ -134,10 +130,9 @@ TEST_F(TuitionReceiptsTest, PaymentHoldingTheVatMakesAnInvoicePaidInFull) {
         << "the receipt pays invoice 1";
     EXPECT_EQ(operationLines(3, int(n)), (QStringList{"2410 2 121.00", "2710 1 121.00"}));
     {
-        db::Table t(dataFolder(), QStringLiteral("PARDSASK.DB"));
-        t.open(db::OpenMode::ReadOnly);
-        t.first();
-        EXPECT_EQ(t.field(QStringLiteral("Faktnr")).asInteger(), 1) << "the invoice counter";
+        const auto t = testsupport::FirstRow(dataFolder(), QStringLiteral("PARDSASK.DB"));
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->integer(QStringLiteral("Faktnr")), 1) << "the invoice counter";
     }
     expectBooksBalanced();
 }
@@ -229,12 +224,8 @@ TEST_F(TuitionReceiptsTest, DepartmentSuffixAndCasesRefusedOrFailed) {
     const qint64 operations = count("Buh1.db");
     add("pvm.db", {{"PVMKod", 3}, {"PVMPr1", 0}, {"PVMPr2", 21}, {"Pvmpard", "9999"}});
     {
-        db::Table t(dataFolder(), QStringLiteral("sutart3.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({0, kContract, 0, 2}));
-        db::EditGuard e(t);
-        t.field(QStringLiteral("PVMKodas")).setAsInteger(3);
-        e.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("sutart3.db"), {0, kContract, 0, 2},
+                                           {{"PVMKodas", 3}}));
     }
     core::companySettings().salesAccounts[1].clear();
     out = bank::FormReceipts(dataFolder(), {payment(7, 121.00, "2025.04.02", "S0402")}, options());

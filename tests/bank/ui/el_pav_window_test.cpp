@@ -8,7 +8,6 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "core/widgets/find_window.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -41,18 +40,10 @@ protected:
         core::session().pdbPath = pdbPath();
         core::setClock(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
         scope_ = std::make_unique<core::ScopedPrompter>(&prompter_);
-        {
-            db::Table c(dataFolder(), QStringLiteral("IMONE.DB"));
-            c.open();
-            c.first();
-            db::EditGuard e(c, c.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-            c.field(QStringLiteral("IMPAV")).setAsString(QStringLiteral("UAB Tarvelis"));
-            c.field(QStringLiteral("IMKOD")).setAsString(QStringLiteral("111222333"));
-            c.field(QStringLiteral("BPAV1")).setAsString(QStringLiteral("Mano bankas"));
-            c.field(QStringLiteral("BKOD1")).setAsString(QStringLiteral("73000"));
-            c.field(QStringLiteral("ASASK1")).setAsString(QStringLiteral("LT601010012345678901"));
-            e.post();
-        }
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("IMONE.DB"),
+                                 {{"IMPAV", "UAB Tarvelis"}, {"IMKOD", "111222333"}, {"BPAV1", "Mano bankas"},
+                                  {"BKOD1", "73000"}, {"ASASK1", "LT601010012345678901"}},
+                                 testsupport::SetBy::Text);
         InsertRow(dataFolder(), "Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "UAB Ąžuolas"}, {"Ikodas", "300111"},
                                                 {"Sasknr1", "LT11"}, {"Banki", "70440"}, {"Boadr", "SEB"}});
         for (int n : {10, 11}) {

@@ -9,7 +9,6 @@
 
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 
 #include <QApplication>
@@ -65,9 +64,7 @@ TEST_F(SupplierPaymentWindowsTest, DebtsCalculatedFromTheDateEdit) {
     EXPECT_DOUBLE_EQ(listed.first().Skola, 500.00);
     EXPECT_EQ(listed.first().name, QStringLiteral("UAB Tiekėjas"));
     // Stored in the company's data folder, none in the station's work folder.
-    db::Table stored(dataFolder(), QString::fromLatin1(bank::kSupplierDebtTable));
-    stored.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(stored.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QString::fromLatin1(bank::kSupplierDebtTable)), 1);
     EXPECT_FALSE(db::Folder::tableExists(work_.path(), QString::fromLatin1(bank::kSupplierDebtTable)));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opened.isNull());  // the window closes when the debts are stored

@@ -9,7 +9,6 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ledger/turnover_check.h"
 #include "platform/db/db_types.h"
-#include "platform/db/table.h"
 #include "budget/budget_test_print.h"
 #include "support/company_fixture.h"
 #include "support/scripted_answers.h"
@@ -53,14 +52,7 @@ protected:
     }
     // Every row of a table in its primary order, the fields joined by '|'.
     QStringList rows(const char *table, const QStringList &fields, bool sorted = false) {
-        QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList cells;
-            for (const QString &f : fields) cells << t.field(f).asString();
-            out << cells.join(QLatin1Char('|'));
-        }
+        QStringList out = testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table), fields);
         if (sorted) std::sort(out.begin(), out.end());
         return out;
     }

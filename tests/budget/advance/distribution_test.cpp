@@ -12,7 +12,6 @@
 #include "core/ledger/turnover_check.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
@@ -218,12 +217,10 @@ TEST_F(DistributionTest, TooMuchOrAFailureWritesNothing) {
     // with the engine's error and writes nothing.
     d.rows[0].amount = 60;
     {
-        db::Table other(dataFolder(), QStringLiteral("mok2.db"));
-        other.open();
-        other.first();
-        other.edit();
+        testsupport::HeldTable other(dataFolder(), QStringLiteral("mok2.db"));
+        other.editFirstRow();
         EXPECT_THROW(budget::DistributePayments(dataFolder(), d), db::DbError);
-        other.cancel();
+        other.release();
     }
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), before);
 }

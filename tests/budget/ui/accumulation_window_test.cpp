@@ -12,7 +12,6 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
@@ -91,15 +90,8 @@ protected:
         return w;
     }
     QStringList stored() {
-        db::Table t(dataFolder(), QStringLiteral("BiudzetSamata.db"));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("Padalinys").asString(), t.field("Istraipsnis").asString(),
-                               t.field("MetaiMenuo").asString(), t.field("Pozymis").asString(),
-                               t.field("DebLikutis").asString()}
-                       .join(u'|');
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("BiudzetSamata.db"),
+                                       {"Padalinys", "Istraipsnis", "MetaiMenuo", "Pozymis", "DebLikutis"});
     }
     static void type(QLineEdit *edit, const QString &text) {
         edit->setFocus();

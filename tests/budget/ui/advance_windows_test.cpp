@@ -21,7 +21,6 @@
 #include "core/widgets/document_lists.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 #include "budget/ui/advance_window_fixture.h"
 #include "support/table_rows.h"
 
@@ -111,15 +110,7 @@ protected:
         return -1;
     }
     QStringList stored(const char *table, const QStringList &fields) {
-        QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList cells;
-            for (const QString &f : fields) cells << t.field(f).asString();
-            out << cells.join(u'|');
-        }
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table), fields);
     }
     void grab(QWidget *w, const char *name) {
         const QString dir = qEnvironmentVariable("TARVEL_PNG_DIR");

@@ -14,7 +14,6 @@
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 
@@ -87,14 +86,8 @@ protected:
                                {{"Pozymis", kind}, {"Kodas", kodas}, {"Turinys", turinys}, {"StulpNr", stulpNr}});
     }
     QStringList storedRows() {
-        db::Table t(dataFolder(), QStringLiteral("PSDFapyskap.db"));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("Pozymis").asString(), t.field("Kodas").asString(), t.field("Turinys").asString(),
-                               t.field("StulpNr").asString()}
-                       .join(u'|');
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("PSDFapyskap.db"),
+                                       {"Pozymis", "Kodas", "Turinys", "StulpNr"});
     }
     // Each key to the widget that has the focus then: the first opens the
     // cell's editor, which takes the rest.

@@ -38,7 +38,6 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/printing.h"
@@ -200,11 +199,8 @@ protected:
     }
     QStringList versions(int kind, int number) {
         QStringList out;
-        db::Table t(dataFolder(), "sutart1.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({kind, number}, {kind, number});
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1 %2").arg(t.field("Pakeitimas").asInteger()).arg(t.field("Klientas").asInteger());
+        for (const testsupport::StoredRow &r : testsupport::ReadKeyRows(dataFolder(), "sutart1.db", {}, {kind, number}))
+            out << QStringLiteral("%1 %2").arg(r.integer("Pakeitimas")).arg(r.integer("Klientas"));
         return out;
     }
 
@@ -544,9 +540,7 @@ TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
     gerai();
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
-    db::Table t(dataFolder(), "sutrusys.db");
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 3);
 }
 
 // Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
@@ -612,13 +606,12 @@ TEST_F(ContractWindows, TheFormingWindowCreatesTheTickedProposals) {
     QTest::mouseClick(w->nextButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->step(), 3) << prompter.texts().join('|').toStdString();
-    db::Table h(dataFolder(), "pard1.db");
-    h.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(h.recordCount(), 1);
-    ASSERT_TRUE(h.findKey({1001}));
-    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 605.00);
-    EXPECT_EQ(h.field("FaktD").asString(), "2024.03.05");
-    EXPECT_EQ(h.field("Sutartis").asInteger(), 12);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 1);
+    const auto h = testsupport::FindRow(dataFolder(), "pard1.db", {1001});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_DOUBLE_EQ(h->number("Suma"), 605.00);
+    EXPECT_EQ(h->text("FaktD"), "2024.03.05");
+    EXPECT_EQ(h->integer("Sutartis"), 12);
     auto *list = w->findChild<core::RowsGridView *>("DBGridSukurtos");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 1);
@@ -725,12 +718,10 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    db::Table t(dataFolder(), "pard1.db");
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_EQ(t.recordCount(), 1);
-    t.first();
-    EXPECT_EQ(t.field("Uzsakymas").asInteger(), 2);
-    EXPECT_EQ(t.field("FaktD").asString(), "2024.03.05");
+    const auto invoices = testsupport::ReadRows(dataFolder(), "pard1.db");
+    ASSERT_EQ(invoices.size(), 1);
+    EXPECT_EQ(invoices.first().integer("Uzsakymas"), 2);
+    EXPECT_EQ(invoices.first().text("FaktD"), "2024.03.05");
 }
 
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
@@ -789,14 +780,11 @@ TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
     gerai();
     EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join('|').toStdString();
     {
-        db::Table t(dataFolder(), "sutpaj2.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({4}, {4});
-        ASSERT_EQ(t.recordCount(), 2);
-        t.last();
-        EXPECT_EQ(t.field("Pavadinimas").asString(), "II");
-        EXPECT_EQ(t.field("Formule").asString(), "A");
-        EXPECT_EQ(t.field("DataIki").asString(), "2024.06.30");
+        const auto periods = testsupport::ReadKeyRows(dataFolder(), "sutpaj2.db", {}, {4});
+        ASSERT_EQ(periods.size(), 2);
+        EXPECT_EQ(periods.last().text("Pavadinimas"), "II");
+        EXPECT_EQ(periods.last().text("Formule"), "A");
+        EXPECT_EQ(periods.last().text("DataIki"), "2024.06.30");
     }
     // Closed without a question; the list shows the new one on its return.
     core::closeWithFrame(ed);
@@ -828,10 +816,9 @@ TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    db::Table d(dataFolder(), "sutpaj1.db");
-    d.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(d.findKey({4}));
-    EXPECT_EQ(d.field("Pavadinimas").asString(), "Senas!");
+    const auto d = testsupport::FindRow(dataFolder(), "sutpaj1.db", {4});
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->text("Pavadinimas"), "Senas!");
 }
 
 TEST_F(ContractWindows, TheContractListAskedByKeysShowsEachReportInItsOwnWindow) {
@@ -1528,10 +1515,8 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    db::Table t(dataFolder(), "pard1.db");
-    t.open(db::OpenMode::ReadOnly);
     QStringList formed;
-    for (t.first(); !t.eof(); t.next())
-        formed << QStringLiteral("%1:%2").arg(t.field("FaktNr").asInteger()).arg(t.field("Uzsakymas").asInteger());
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db"))
+        formed << QStringLiteral("%1:%2").arg(r.integer("FaktNr")).arg(r.integer("Uzsakymas"));
     EXPECT_EQ(formed, (QStringList{"1:1", "2:2", "3:4"}));
 }

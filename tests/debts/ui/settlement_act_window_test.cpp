@@ -12,11 +12,11 @@
 #include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/date_text.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
 #include "debts/open_requests.h"
 #include "debts/ui/settlement_act_window.h"
+#include "support/table_rows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -109,18 +109,12 @@ protected:
         return w;
     }
     void setField(const char *table, const QVariantList &key, const char *field, const QVariant &v) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        ASSERT_TRUE(t.findKey(key));
-        t.edit();
-        t.field(QString::fromLatin1(field)).setValue(v);
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QString::fromLatin1(table), key, {{QString::fromLatin1(field), v}}));
     }
     QVariant value(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        if (!t.findKey(key)) return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        const auto row = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        if (!row) return QStringLiteral("<missing>");
+        return row->value(QString::fromLatin1(field));
     }
 
     core::ScriptedPrompter prompter;

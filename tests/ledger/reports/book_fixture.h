@@ -11,7 +11,7 @@
 #include "core/session_state.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QDateTime>
 
@@ -49,31 +49,23 @@ protected:
         SessionCompany::TearDown();
     }
     void account(const char *code, const char *name, int type = 1, int detail = 0) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.appendRecord({QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), detail});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("SASK.DB"),
+                                  {QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), detail});
     }
     void department(int code, const char *name, int parent = 0) {
-        db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.field("Pava").setAsString(QString::fromUtf8(name));
-        if (parent) t.field("PagrPadalinys").setAsInteger(parent);
-        t.post();
+        testsupport::FieldValues values{{"Kodas", code}, {"Pava", QString::fromUtf8(name)}};
+        if (parent) values.append({"PagrPadalinys", parent});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Padal.db"), values);
     }
     void dictionary(const char *table, int code, const char *name) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.fieldByPos(1).setAsString(QString::fromUtf8(name));
-        t.post();
+        // The name is the table's second field, whatever it is called.
+        const QString nameField = db::Folder::tableDef(dataFolder(), QString::fromLatin1(table)).fields.at(1).name;
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table),
+                               {{"Kodas", code}, {nameField, QString::fromUtf8(name)}});
     }
     void balance(const char *account, const char *date, int department, double debit, double credit) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("dklik.db"),
+                                  {QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
     }
     // An operation of the type and number; otip 1 marks the income-and-expense summary.
     void operation(int dtip, int dnum, const char *date, const std::vector<Entry> &entries, const char *comment = "",

@@ -4,7 +4,7 @@
 #include "payments/revaluation_list.h"
 #include "core/widgets/sort_grid.h"
 #include "payments/ui/revaluation_list_window.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_session.h"
 #include "ledger/open_requests.h"
 
@@ -18,9 +18,8 @@ namespace {
 class RevaluationList : public testsupport::SessionCompanyFixture {
 protected:
     void header(int tipas, int nr, const char *date) {
-        db::Table t(dataFolder(), QStringLiteral("kursoitaka1.db"));
-        t.open();
-        t.appendRecord({tipas, nr, QString::fromLatin1(date), QStringLiteral("T")});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("kursoitaka1.db"),
+                                  {tipas, nr, QString::fromLatin1(date), QStringLiteral("T")});
     }
     std::unique_ptr<payments::TfSkolValiutPersk> list(const QString &module) {
         auto w = std::make_unique<payments::TfSkolValiutPersk>(dataFolder(), module);

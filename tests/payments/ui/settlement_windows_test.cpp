@@ -4,7 +4,7 @@
 #include "payments/ui/window_fixture.h"
 
 #include "payments/ui/settlement_windows.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -40,13 +40,10 @@ protected:
         return out;
     }
     QStringList lines(const char *table, int number) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({number}, {number});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1 %2").arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+        for (const testsupport::StoredRow &r : testsupport::ReadKeyRows(dataFolder(), QString::fromLatin1(table), {}, {number}))
+            out << QStringLiteral("%1 %2").arg(r.integer(QStringLiteral("FaktNr")))
+                       .arg(r.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }

@@ -45,9 +45,9 @@ protected:
 };
 
 TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
-    testsupport::InsertRow(folder, "r.db", {{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}});
+    testsupport::InsertRows(folder, "r.db", {{{"K", "b"}, {"N", 2.5}, {"I", 1}, {"D", QDate(2024, 2, 29)}, {"L", true}}});
     testsupport::AppendRow(folder, "r.db", {{"I", 2}, {"K", "a"}, {"S", "xyzw"}, {"D", "2024.03.01"}});
-    testsupport::AppendValues(folder, "r.db", {"c", -1.25, 3, QVariant(), false, ""});
+    testsupport::AppendValueRows(folder, "r.db", {{"c", -1.25, 3, QVariant(), false, ""}});
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 3);
 
     for (const QVariantList &k : {QVariantList{"a", 2}, QVariantList{"b", 1}, QVariantList{"c", 3}}) {
@@ -67,6 +67,9 @@ TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     EXPECT_EQ(a->number("N"), 0.0);
     EXPECT_EQ(dbtest::codeOf([&] { a->text("Nera"); }), db::ErrorCode::NoSuchField);
     EXPECT_FALSE(testsupport::FindRow(folder, "r.db", {"zz"}).has_value());
+    EXPECT_EQ(testsupport::FirstRow(folder, "r.db")->text("K"), "a");
+    EXPECT_EQ(testsupport::FirstRow(folder, "r.db", db::Condition::eq("I", 3))->text("K"), "c");
+    EXPECT_FALSE(testsupport::FirstRow(folder, "r.db", db::Condition::eq("I", 9)).has_value());
     const auto byN = testsupport::FindRow(folder, "r.db", {-1.25}, "ByN");
     ASSERT_TRUE(byN.has_value());
     EXPECT_EQ(byN->text("K"), "c");
@@ -83,6 +86,11 @@ TEST_F(TableRowsTest, WritesThreeWaysAndReadsBackWhatTheCursorReads) {
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 1);
     EXPECT_EQ(testsupport::RemoveRows(folder, "r.db", {"b"}), 0);
     EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 2);
+    EXPECT_EQ(testsupport::UpdateRows(folder, "r.db", db::Condition::eq("K", "a"), {{"S", "q"}}), 1);
+    EXPECT_EQ(testsupport::UpdateRows(folder, "r.db", db::Condition(), {{"L", false}}), 2);
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "S", "L"}), QStringList({"a|q|False", "c||False"}));
+    testsupport::RemoveAllRows(folder, "r.db");
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 0);
 }
 
 TEST_F(TableRowsTest, AFailedInsertLeavesNoRow) {
@@ -109,6 +117,36 @@ TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) 
         EXPECT_NE(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
         held.release();
         EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
+    }
+    EXPECT_TRUE(testsupport::UpdateRow(folder, "r.db", {"b", 2}, {{"S", "yy"}, {"L", true}}));
+    EXPECT_FALSE(testsupport::UpdateRow(folder, "r.db", {"c"}, {{"S", "zz"}}));
+    // By text, as typed: the field's own conversion, refused as the cursor refuses.
+    EXPECT_TRUE(testsupport::UpdateRow(folder, "r.db", {"b"}, {{"D", "2024.05.06"}, {"N", "7.25"}},
+                                       testsupport::SetBy::Text));
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->date("D"), QDate(2024, 5, 6));
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->number("N"), 7.25);
+    EXPECT_EQ(dbtest::codeOf([&] {
+                  testsupport::UpdateRow(folder, "r.db", {"b"}, {{"N", "abc"}}, testsupport::SetBy::Text);
+              }),
+              db::ErrorCode::ConvertError);
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"b"})->number("N"), 7.25);
+    testsupport::SetFirstRow(folder, "r.db", {{"N", "8.5"}}, testsupport::SetBy::Text);
+    EXPECT_EQ(testsupport::FindRow(folder, "r.db", {"a"})->number("N"), 8.5);
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "S", "L"}), QStringList({"a|x|", "b|yy|True"}));
+    const auto twoRows = testsupport::ReadKeyRows(folder, "r.db", {}, {"b"});
+    ASSERT_EQ(twoRows.size(), 1);
+    EXPECT_EQ(twoRows.first().integer("I"), 2);
+    EXPECT_EQ(testsupport::ReadKeyRows(folder, "r.db", "N", {8.5}).size(), 1);
+    {
+        // A row held in an edit by another cursor: a write of it waits and is refused.
+        testsupport::HeldTable editing(folder, "r.db");
+        editing.editFirstRow();
+        db::Table t(folder, "r.db");
+        t.open();
+        t.first();
+        EXPECT_TRUE(t.isRecordLockedByOther());
+        editing.release();
+        EXPECT_FALSE(t.isRecordLockedByOther());
     }
     testsupport::HeldTable shared(folder, "r.db");
     db::Table t(folder, "r.db");

@@ -1,8 +1,8 @@
 #include "core/company_settings.h"
-#include "platform/db/table.h"
 #include "printforms/container.h"
 #include "printforms/fillers.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QDate>
 #include <QMap>
@@ -19,12 +19,9 @@ namespace {
 using Slots = QMap<int, QString>;
 
 void insertRow(const QString &folder, const QString &table, const QVariantMap &values) {
-    db::Table t(folder, table);
-    t.open();
-    t.insert();
-    for (auto it = values.begin(); it != values.end(); ++it)
-        t.field(it.key()).setValue(it.value());
-    t.post();
+    testsupport::FieldValues fields;
+    for (auto it = values.begin(); it != values.end(); ++it) fields.append({it.key(), it.value()});
+    testsupport::InsertRow(folder, table, fields);
 }
 
 Slots filled(const Container &c) {

@@ -1,12 +1,12 @@
 #include "core/prompter.h"
 #include "core/record_helpers.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "printforms/elements.h"
 #include "printforms/form_lists.h"
 #include "printforms/form_storage.h"
 #include "printforms/registry.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,15 +49,12 @@ protected:
         db::Folder::copyTable(dataFolder(), "dokum2.db", source);
     }
     QStringList elementRows(const QString &folder, int type, int number) {
-        db::Table t(folder, "dokum2.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields("Tipas;Ataskaita");
-        t.setRange({type, number}, {type, number});
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadKeyRows(folder, "dokum2.db", "Tipas;Ataskaita",
+                                                                        {type, number})) {
             QStringList cells;
-            for (int i = 2; i < t.fieldCount(); ++i)
-                cells << t.fieldByPos(i).asString();
+            for (int i = 2; i < r.cells.size(); ++i)
+                cells << r.cells.at(i).text;
             out << cells.join('|');
         }
         return out;

@@ -13,7 +13,6 @@
 #include "core/widgets/find_window.h"
 #include "core/widgets/filter_window.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "production/open_requests.h"
 #include "production/production_document.h"
 #include "production/ui/needs_window.h"
@@ -127,12 +126,7 @@ protected:
     }
     // The production parameters' "Tiek".
     void setProductionBatch(int tiek) {
-        db::Table g(dataFolder(), L(ddf::Gamparam::table_));
-        g.open();
-        g.first();
-        db::EditGuard e(g, g.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        g.field("Tiek").setAsInteger(tiek);
-        e.post();
+        testsupport::SetFirstRow(dataFolder(), L(ddf::Gamparam::table_), {{"Tiek", tiek}});
     }
     // Document 3 of 10 of product 100, from department 1 (person 5) to 2 (person 6), stored.
     void storeDocument() {
@@ -527,12 +521,10 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     const int purchase = w->model().purchaseNumber();
     EXPECT_GT(purchase, 0);
     {
-        db::Table t(f, L(ddf::pirkim2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.first();
-        ASSERT_FALSE(t.eof());
-        EXPECT_EQ(t.field("PrKodas").asInteger(), 100);
-        EXPECT_EQ(t.field("PrKiekis").asFloat(), 10);
+        const auto lines = testsupport::ReadRows(f, L(ddf::pirkim2::table_));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first().integer("PrKodas"), 100);
+        EXPECT_EQ(lines.first().number("PrKiekis"), 10);
     }
     QPointer<production::TGamDok4Form> first = w;
     press(core::ActionNutraukti);
@@ -566,11 +558,9 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     press(core::ActionNutraukti);
     QApplication::processEvents();
     {
-        db::Table t(f, L(ddf::pirkim2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.first();
-        ASSERT_FALSE(t.eof());
-        EXPECT_EQ(t.field("PrKiekis").asFloat(), 12);
+        const auto lines = testsupport::ReadRows(f, L(ddf::pirkim2::table_));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first().number("PrKiekis"), 12);
     }
     ASSERT_EQ(list->grid()->model()->rowCount(), 1);
 
@@ -619,22 +609,8 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     addSidesAndPeople();
     // The product in a group of its own (account 6000), the materials under 2040.
     InsertRow(f, L(ddf::Lentyna::table_), {{"Lnr", 2}, {"LPav", "Gaminiai"}, {"Poz", "S"}, {"PirkSa", "6000"}});
-    {
-        db::Table t(f, L(ddf::Lentyna::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({1}));
-        db::EditGuard e(t, db::EditGuard::Start::Edit);
-        t.field("PirkSa").setAsString("2040");
-        e.post();
-    }
-    {
-        db::Table t(f, L(ddf::prekes::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({100}));
-        db::EditGuard e(t, db::EditGuard::Start::Edit);
-        t.field("LNr").setAsInteger(2);
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(f, L(ddf::Lentyna::table_), {1}, {{"PirkSa", "2040"}}, testsupport::SetBy::Text));
+    ASSERT_TRUE(testsupport::UpdateRow(f, L(ddf::prekes::table_), {100}, {{"LNr", 2}}));
     addBaseRecipe();
     InsertRow(f, L(ddf::PrekJud::table_),
               {{"Pkodas", 1}, {"PrKodas", 11}, {"Data", "2024.01.10"}, {"Dtipas", 1}, {"Dnum", 41}, {"Eilnr", 1},
@@ -643,14 +619,8 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
     storeDocument();
     if (HasFatalFailure()) return;
     // The base recipe made again since.
-    {
-        db::Table r(f, L(ddf::Gamrecpt::table_));
-        r.open();
-        ASSERT_TRUE(r.findKey({100, 11}));
-        db::EditGuard e(r, db::EditGuard::Start::Edit);
-        r.field("GamData").setAsString("2024.02.01");
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(f, L(ddf::Gamrecpt::table_), {100, 11}, {{"GamData", "2024.02.01"}},
+                                       testsupport::SetBy::Text));
     auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
     ASSERT_TRUE(list);
     ASSERT_EQ(list->grid()->model()->rowCount(), 1);
@@ -855,11 +825,8 @@ TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     ASSERT_FALSE(w->model().modified()) << prompter_.texts().join(" / ").toStdString();
     {
         QStringList rows;
-        db::Table t(f, L(ddf::Gamrecis::table_));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            rows << t.field("Poz").asString() + u'|' + t.field("MedzKod").asString() + u'|' + t.field("Sask").asString().trimmed() +
-                        u'|' + t.field("MedzKiek").asString();
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(f, L(ddf::Gamrecis::table_)))
+            rows << r.text("Poz") + u'|' + r.text("MedzKod") + u'|' + r.text("Sask").trimmed() + u'|' + r.text("MedzKiek");
         EXPECT_THAT(rows, testing::ElementsAre("0|11||3", "1||6000|1.5"));
     }
     // The base recipe is shown, not typed.
@@ -1044,11 +1011,7 @@ TEST_F(ProductionWindows, TheListIsSearchedSortedAndFilteredByItsPanels) {
     press(core::ActionPasalinti);
     EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Ar tikrai norite išmesti dokumentą?")));
     EXPECT_EQ(numbers(), QStringList({"3"}));
-    {
-        db::Table p(dataFolder(), L(ddf::pirkim1::table_));
-        p.open(db::OpenMode::ReadOnly);
-        EXPECT_FALSE(p.findKey({73}));
-    }
+    EXPECT_FALSE(testsupport::FindRow(dataFolder(), L(ddf::pirkim1::table_), {73}).has_value());
     // A filter without rows: only "Naujas" and "Nutraukti".
     row->valueEdit()->clear();
     QTest::keyClicks(row->valueEdit(), "9");
@@ -1094,15 +1057,7 @@ TEST_F(ProductionWindows, TheListIsSearchedSortedAndFilteredByItsPanels) {
 // the line, "Gerai" stores it and the list shows it.
 TEST_F(ProductionWindows, ADocumentWithoutWriteOffIsTypedByKeysAndSaved) {
     addDocumentBasics();
-    {
-        db::Table g(dataFolder(), L(ddf::prekes::table_));
-        g.open();
-        ASSERT_TRUE(g.findKey({100}));
-        db::EditGuard e(g);
-        g.field("PlanSavik").setAsFloat(2.50);
-        g.field("KomplP").setAsInteger(1);
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), L(ddf::prekes::table_), {100}, {{"PlanSavik", 2.50}, {"KomplP", 1}}));
     auto *list = open<production::TGamDF11>(core::OpenRequest(L("TGamDF11")));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Gamyba.Dokumentai.Sąrašas."));
@@ -1165,13 +1120,12 @@ TEST_F(ProductionWindows, ADocumentWithoutWriteOffIsTypedByKeysAndSaved) {
     EXPECT_FALSE(w->model().modified());
     EXPECT_EQ(w->model().purchaseNumber(), 1);
     {
-        db::Table t(dataFolder(), L(ddf::pirkim1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({1}));
-        EXPECT_EQ(t.field("TFaktNr").asString().trimmed(), "1");
-        EXPECT_EQ(t.field("Gpoz").asString(), "G");
-        EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 10.00);
-        EXPECT_DOUBLE_EQ(t.field("ASuma").asFloat(), 4);
+        const auto invoice = testsupport::FindRow(dataFolder(), L(ddf::pirkim1::table_), {1});
+        ASSERT_TRUE(invoice.has_value());
+        EXPECT_EQ(invoice->text("TFaktNr").trimmed(), "1");
+        EXPECT_EQ(invoice->text("Gpoz"), "G");
+        EXPECT_DOUBLE_EQ(invoice->number("Suma"), 10.00);
+        EXPECT_DOUBLE_EQ(invoice->number("ASuma"), 4);
     }
     // "Spausdinti": the choice, its sort only for the materials; the editor waits.
     press(core::ActionSpausdinti);

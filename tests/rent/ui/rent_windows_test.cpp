@@ -9,7 +9,6 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/table.h"
 #include "rent/ui/rent_module.h"
 #include "rent/ui/control_windows.h"
 #include "rent/ui/distribution_report_windows.h"
@@ -18,6 +17,7 @@
 #include "rent/invoice_forming.h"
 #include "rent/rent_distribution.h"
 #include "rent/ui/tariffs_window.h"
+#include "support/table_rows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -103,10 +103,9 @@ protected:
         typeKeys(edit, text);
     }
     double stored(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.findKey(key)) << table;
-        return t.field(QString::fromLatin1(field)).asFloat();
+        const auto row = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        EXPECT_TRUE(row.has_value()) << table;
+        return row ? row->number(QString::fromLatin1(field)) : 0.0;
     }
 
     core::ScriptedPrompter prompter;
@@ -135,13 +134,12 @@ TEST_F(RentWindows, ExpenseItemTypedIntoANewCardAndListed) {
     ASSERT_EQ(area->activeSubWindow()->widget(), card);
     press(core::ActionGerai);
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
-    db::Table t(dataFolder(), "nuomisl.db");
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({10}));
-    EXPECT_EQ(t.field("Tekstas").asString(), QStringLiteral("Šiukšlių išvežimas"));
-    EXPECT_EQ(t.field("Mvnt").asString(), QStringLiteral("mėn"));
-    EXPECT_EQ(t.field("Budas").asInteger(), 2);
-    EXPECT_EQ(t.field("Pozymis").asInteger(), 0);
+    const auto item = testsupport::FindRow(dataFolder(), "nuomisl.db", {10});
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->text("Tekstas"), QStringLiteral("Šiukšlių išvežimas"));
+    EXPECT_EQ(item->text("Mvnt"), QStringLiteral("mėn"));
+    EXPECT_EQ(item->integer("Budas"), 2);
+    EXPECT_EQ(item->integer("Pozymis"), 0);
     card->close();
     QApplication::processEvents();
     area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
@@ -515,10 +513,9 @@ TEST_F(RentWindows, RentInvoicesFormedUnselectedRenumberedAndWritten) {
     EXPECT_TRUE(area->subWindowList().isEmpty());
     EXPECT_DOUBLE_EQ(stored("pard1.db", {5001}, "Suma"), 799.41);
     EXPECT_DOUBLE_EQ(stored("pard1.db", {5002}, "Suma"), 399.70);
-    db::Table counter(dataFolder(), QStringLiteral("PARDSASK.DB"));
-    counter.open(db::OpenMode::ReadOnly);
-    counter.first();
-    EXPECT_EQ(counter.field("Faktnr").asInteger(), 5002);
+    const auto counter = testsupport::ReadRows(dataFolder(), QStringLiteral("PARDSASK.DB"));
+    ASSERT_FALSE(counter.isEmpty());
+    EXPECT_EQ(counter.first().integer("Faktnr"), 5002);
 }
 
 TEST_F(RentWindows, TariffsPrintedPageByPageWithTheAreasAtTheEnd) {

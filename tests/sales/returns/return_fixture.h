@@ -74,18 +74,12 @@ protected:
                               {"PardKie", 0.0}, {"PardSum", 0.0}, {"PardPoz", false}});
     }
     void setPurchaseCounter(int n) {
-        db::Table t(dataFolder(), "PIRKSASK.DB");
-        t.open();
-        if (t.isEmpty()) t.insert();
-        else t.edit();
-        t.field("Faktnr").setValue(n);
-        t.post();
+        testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Faktnr", n}});
     }
     double invoicePaid(int invoice) {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.findKey({invoice}));
-        return t.field("ASuma").asFloat();
+        const auto row = testsupport::FindRow(dataFolder(), "pard1.db", {invoice});
+        EXPECT_TRUE(row.has_value());
+        return row ? row->number("ASuma") : 0.0;
     }
     // A new return of buyer 5 against invoice 501 with `quantity` returned
     // from its first row, confirmed as asked.
@@ -102,23 +96,19 @@ protected:
     // Net debit less credit per account of the operation's ledger lines.
     QMap<QString, double> ledgerNet(int type, int number) {
         QMap<QString, double> net;
-        db::Table t(dataFolder(), "buh2.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            if (t.field("Dtip").asInteger() != type || t.field("Dnum").asInteger() != number) continue;
-            const double sum = t.field("Suma").asFloat();
-            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "buh2.db")) {
+            if (r.integer("Dtip") != type || r.integer("Dnum") != number) continue;
+            const double sum = r.number("Suma");
+            net[r.text("Bsask").trimmed()] += r.integer("Sapoz") == 1 ? sum : -sum;
         }
         for (double &v : net) v = core::RoundToDecimals(2, v);
         return net;
     }
     QStringList tableRows(const char *table) {
         QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table))) {
             QStringList row;
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
+            for (const testsupport::StoredRow::Cell &cell : r.cells) row << cell.text;
             out << row.join(u'|');
         }
         return out;

@@ -3,7 +3,7 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "tax/ui/declaration_windows.h"
 
 #include <QAbstractButton>
@@ -24,15 +24,8 @@ protected:
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
     QStringList lines() {
-        QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("pvmdekla.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1|%2|%3|%4|%5")
-                       .arg(t.field(QStringLiteral("EilNr")).asString(), t.field(QStringLiteral("Tekstas")).asString(),
-                            t.field(QStringLiteral("Formule1")).asString(), t.field(QStringLiteral("Formule2")).asString(),
-                            t.field(QStringLiteral("Tipas")).asString());
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("pvmdekla.db"),
+                                       {"EilNr", "Tekstas", "Formule1", "Formule2", "Tipas"});
     }
     void clickType(core::DictionaryCardWindow *card, int item) {
         // On the indicator: the button takes clicks on its indicator and text only.
@@ -136,11 +129,10 @@ TEST_F(DeclarationWindows, ThePeriodOpensTheComputedDeclarationWhoseAmountsCanBe
     typeKeys(QApplication::focusWidget(), QStringLiteral("11"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    db::Table t(dataFolder(), QStringLiteral("pvmdekla.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({1}));
-    EXPECT_EQ(t.field(QStringLiteral("Suma2")).asFloat(), 211.0);
-    EXPECT_EQ(t.field(QStringLiteral("Suma1")).asFloat(), 1000.0);
+    const auto line1 = testsupport::FindRow(dataFolder(), QStringLiteral("pvmdekla.db"), {1});
+    ASSERT_TRUE(line1.has_value());
+    EXPECT_EQ(line1->number(QStringLiteral("Suma2")), 211.0);
+    EXPECT_EQ(line1->number(QStringLiteral("Suma1")), 1000.0);
     // The period window stays open.
     EXPECT_TRUE(find<tax::TfPVMdeklaUzkl>());
 }

@@ -8,8 +8,8 @@
 #include "core/widgets/sort_grid.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "support/table_rows.h"
 
 #include <QDate>
 
@@ -46,28 +46,25 @@ protected:
         // The database may ship the table one day: this test sets its own.
         db::Folder::dropTable(dataFolder(), QStringLiteral("pard1.db"));
         db::Folder::createTable(dataFolder(), QStringLiteral("pard1.db"), def);
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open();
-        db::Transaction tx;
+        QList<QVariantList> values;
         for (int i = 1; i <= rows; ++i) {
             // Dates run backwards so the date order differs from the number order.
-            t.appendRecord({i * 10, db::dateToText(QDate(2024, 12, 31).addDays(-i)),
-                            QStringLiteral("D%1").arg(i), QStringLiteral("T"), 5,
-                            QStringLiteral("Pirkejas"), 12.5 * i,
-                            i == 2 ? QStringLiteral("K1") : QStringLiteral("GR"),
-                            i == 2 ? QStringLiteral("G") : QString()});
+            values.append({i * 10, db::dateToText(QDate(2024, 12, 31).addDays(-i)),
+                           QStringLiteral("D%1").arg(i), QStringLiteral("T"), 5,
+                           QStringLiteral("Pirkejas"), 12.5 * i,
+                           i == 2 ? QStringLiteral("K1") : QStringLiteral("GR"),
+                           i == 2 ? QStringLiteral("G") : QString()});
         }
+        db::Transaction tx;
+        testsupport::AppendValueRows(dataFolder(), QStringLiteral("pard1.db"), values);
         tx.commit();
     }
     void addTerms() {
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open();
-        t.appendRecord({QStringLiteral("AA"), QStringLiteral("Grąžinimas 1"), 0,
-                        QStringLiteral("G"), QString()});
-        t.appendRecord({QStringLiteral("GR"), QStringLiteral("Grąžinimas 2"), 0,
-                        QStringLiteral("G"), QString()});
-        t.appendRecord(
-            {QStringLiteral("K1"), QStringLiteral("Kasa"), 0, QStringLiteral("K"), QString()});
+        testsupport::AppendValueRows(
+            dataFolder(), QStringLiteral("Mter.db"),
+            {{QStringLiteral("AA"), QStringLiteral("Grąžinimas 1"), 0, QStringLiteral("G"), QString()},
+             {QStringLiteral("GR"), QStringLiteral("Grąžinimas 2"), 0, QStringLiteral("G"), QString()},
+             {QStringLiteral("K1"), QStringLiteral("Kasa"), 0, QStringLiteral("K"), QString()}});
     }
     core::DocumentListWindow *openList(const char *cls) {
         QWidget *w = core::FormRegistry::instance().open(QString::fromLatin1(cls), main->mdiArea());

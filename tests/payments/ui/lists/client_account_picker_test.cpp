@@ -4,7 +4,7 @@
 
 #include "core/widgets/lists/document_list_fixture.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QTest>
 
@@ -15,18 +15,10 @@ protected:
     void SetUp() override {
         DocumentListsTest::SetUp();
         payments::registerClientAccountPicker(core::FormRegistry::instance());
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open();
-        t.insert();
-        t.field(QStringLiteral("Tpkodas")).setValue(5);
-        t.field(QStringLiteral("TPav")).setValue(QStringLiteral("Alfa"));
-        t.field(QStringLiteral("Sasknr1")).setValue(QStringLiteral("LT02"));
-        t.post();
-        t.insert();
-        t.field(QStringLiteral("Tpkodas")).setValue(6);
-        t.field(QStringLiteral("TPav")).setValue(QStringLiteral("Beta"));
-        t.field(QStringLiteral("Sasknr1")).setValue(QStringLiteral("LT01"));
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Pirktiek.db"),
+                               {{"Tpkodas", 5}, {"TPav", QStringLiteral("Alfa")}, {"Sasknr1", QStringLiteral("LT02")}});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Pirktiek.db"),
+                               {{"Tpkodas", 6}, {"TPav", QStringLiteral("Beta")}, {"Sasknr1", QStringLiteral("LT01")}});
     }
     void TearDown() override {
         delete &payments::clientAccountPicker();

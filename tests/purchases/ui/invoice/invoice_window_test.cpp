@@ -6,7 +6,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "printforms/printing.h"
 #include "support/printing_windows.h"
 #include "support/xlsx_reader.h"
@@ -287,14 +287,8 @@ TEST_F(PurchaseWindowTest, ClosingAModifiedInvoiceAsksAndStaysOnARefusedSave) {
 // question, the message shown and the invoice kept on screen and on disk;
 // without one it asks question 3 and deletes.
 TEST_F(PurchaseWindowTest, DeletingAnInvoiceAPaymentPaidOnIsRefusedOnScreen) {
-    {
-        db::Table s(dataFolder(), "PIRKSASK.DB");
-        s.open();
-        s.first();
-        db::EditGuard e(s);
-        s.field("Fdata").setAsString(QStringLiteral("2024.04.01"));
-        e.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Fdata", QStringLiteral("2024.04.01")}},
+                             testsupport::SetBy::Text);
     for (const bool paid : {true, false}) {
         SCOPED_TRACE(paid ? "paid 10.00" : "not paid");
         int invoice = 0, book = 0;
@@ -312,13 +306,7 @@ TEST_F(PurchaseWindowTest, DeletingAnInvoiceAPaymentPaidOnIsRefusedOnScreen) {
         ASSERT_NE(book, 0);
         if (paid) {
             // What a payment's save adds to the entry it pays.
-            db::Table t(dataFolder(), "pirknyg1.db");
-            t.open();
-            ASSERT_TRUE(t.findKey({book}));
-            db::EditGuard e(t);
-            t.field("ASuma").setAsFloat(10.00);
-            t.field("Vapsuma").setAsFloat(10.00);
-            e.post();
+            ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pirknyg1.db", {book}, {{"ASuma", 10.00}, {"Vapsuma", 10.00}}));
         }
         core::OpenRequest r(QString::fromLatin1(purchases::kInvoiceWindowClass));
         r.DocumentToOpen = invoice;

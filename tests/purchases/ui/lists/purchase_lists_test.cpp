@@ -5,7 +5,7 @@
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "purchases/ui/purchase_lists.h"
 
 #include <QPushButton>
@@ -55,13 +55,10 @@ TEST_F(PurchaseListsTest, PurchaseInvoiceListShowsFurtherFieldsAndMarks) {
     // The database may ship the table one day: this test sets its own.
     db::Folder::dropTable(dataFolder(), QStringLiteral("pirkim1.db"));
     db::Folder::createTable(dataFolder(), QStringLiteral("pirkim1.db"), def);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pirkim1.db"));
-        t.open();
-        t.appendRecord({1, QStringLiteral("2024.01.02"), QStringLiteral("GR"), QStringLiteral("T"),
-                        QStringLiteral("G"), QString(), 3, QStringLiteral("A-1"), 7,
-                        QStringLiteral("4430"), 10.0, QString()});
-    }
+    testsupport::AppendValues(dataFolder(), QStringLiteral("pirkim1.db"),
+                              {1, QStringLiteral("2024.01.02"), QStringLiteral("GR"), QStringLiteral("T"),
+                               QStringLiteral("G"), QString(), 3, QStringLiteral("A-1"), 7, QStringLiteral("4430"), 10.0,
+                               QString()});
     addTerms();
     core::DocumentListWindow *list = openList("TPirkSar");
     ASSERT_NE(list, nullptr);
@@ -87,14 +84,11 @@ TEST_F(PurchaseListsTest, PurchaseBillsOfCompanyTypeOneShowTheChosenExpenseItem)
     // The database may ship the table one day: this test sets its own.
     db::Folder::dropTable(dataFolder(), QStringLiteral("pirknyg1.db"));
     db::Folder::createTable(dataFolder(), QStringLiteral("pirknyg1.db"), def);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
-        t.open();
-        // A quote in the code stays a value.
-        t.appendRecord({1, QStringLiteral("2024.01.01"), QStringLiteral("6000"), 1.0});
-        t.appendRecord({2, QStringLiteral("2024.01.02"), QStringLiteral("60'0"), 2.0});
-        t.appendRecord({3, QStringLiteral("2024.01.03"), QStringLiteral("6000"), 3.0});
-    }
+    // A quote in the code stays a value.
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("pirknyg1.db"),
+                                 {{1, QStringLiteral("2024.01.01"), QStringLiteral("6000"), 1.0},
+                                  {2, QStringLiteral("2024.01.02"), QStringLiteral("60'0"), 2.0},
+                                  {3, QStringLiteral("2024.01.03"), QStringLiteral("6000"), 3.0}});
     core::DocumentListWindow *list = openList("TPirfsar");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->model()->rowCount(), 3);

@@ -9,7 +9,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/ticked_list_model.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/ui/approval_window.h"
 
 #include <QAbstractItemModelTester>
@@ -81,9 +81,8 @@ protected:
     }
     bool geraiEnabled() const { return toolbar_->action(core::ActionGerai)->isEnabled(); }
     QString confirmation(int number) {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({number}) ? t.field("TPoz").asString() : QStringLiteral("gone");
+        const auto t = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+        return t ? t->text("TPoz") : QStringLiteral("gone");
     }
 
     std::unique_ptr<QMainWindow> host_;
@@ -128,12 +127,7 @@ TEST_F(ApprovalWindowTest, ThePeriodTheTicksAndGerai) {
 TEST_F(ApprovalWindowTest, AMissingAccountIsShownAndTheListStays) {
     core::companySettings().salesAccounts[4] = "5001";
     {
-        db::Table t(dataFolder(), "Lentyna.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({1}));
-        t.edit();
-        t.field("PardSa").clear();
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Lentyna.db", {1}, {{"PardSa", QVariant()}}));
     }
     QPointer<sales::TfPardTvirt> w = open();
     typePeriod(w, "2024.03.01-2024.03.31");

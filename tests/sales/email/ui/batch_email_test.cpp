@@ -2,7 +2,7 @@
 
 #include "../../invoice_fixture.h"
 #include "../xml_dump.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "printforms/ui/report_preview_window.h"
@@ -126,12 +126,7 @@ TEST_F(BatchEmail, OutcomesGoThroughTheCatalogue) {
 TEST_F(BatchEmail, ARefusedAddressIsNamed) {
     auto b = loaded(1);
     {
-        db::Table t(dataFolder(), "Pirktiek.db");
-        t.open();
-        ASSERT_TRUE(t.locate({"Tpkodas"}, {6}));
-        t.edit();
-        t.field("Epastas").setValue("../c@z.lt");
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {6}, {{"Epastas", "../c@z.lt"}}));
     }
     b = loaded(1);
     b->runEmail();
@@ -162,10 +157,7 @@ TEST_F(BatchEmail, ThePreviewShowsTheCurrentRowsForm) {
 
     // An invoice removed since the load.
     {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open();
-        ASSERT_TRUE(t.locate({"FaktNr"}, {2}));
-        t.remove();
+        ASSERT_EQ(testsupport::RemoveRows(dataFolder(), "pard1.db", {2}), 1);
     }
     b->previewEmail(row);
     EXPECT_EQ(prompter_.texts(), QStringList{"Nėra faktūros : 2"});

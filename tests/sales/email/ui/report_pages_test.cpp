@@ -1,7 +1,7 @@
 #include "sales/email/ui/report_pages.h"
 
 #include "../../invoice_fixture.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/printing_windows.h"
 
 #include <QDir>
@@ -125,30 +125,15 @@ TEST_F(ReportRunPages, DISABLED_TwoHundredInvoicesTimed) {
     addRow("prekes.db", {{"PrKodas", 100}, {"PrPav", "Kėdė"}, {"Vienet", "vnt."}});
     QList<EmailRunRow> rows;
     {
-        db::Table h(dataFolder(), "pard1.db");
-        h.open();
-        db::Table l(dataFolder(), "pard2.db");
-        l.open();
+        QList<testsupport::FieldValues> heads, lines;
         for (int n = 1; n <= 200; ++n) {
-            h.insert();
-            h.field("FaktNr").setValue(n);
-            h.field("FaktD").setValue("2024.03.01");
-            h.field("TpKodas").setValue(5);
-            h.field("Suma").setValue(121.0);
-            h.field("TPoz").setValue("T");
-            h.post();
-            for (int e = 1; e <= 10; ++e) {
-                l.insert();
-                l.field("FaktNr").setValue(n);
-                l.field("EilNr").setValue(e);
-                l.field("PrKodas").setValue(100);
-                l.field("PVM").setValue(1);
-                l.field("Vsuma").setValue(10.0);
-                l.field("PVMsuma").setValue(2.1);
-                l.post();
-            }
-            rows << markedRow(n);
+            heads.append({{"FaktNr", n}, {"FaktD", "2024.03.01"}, {"TpKodas", 5}, {"Suma", 121.0}, {"TPoz", "T"}});
+            for (int e = 1; e <= 10; ++e)
+                lines.append({{"FaktNr", n}, {"EilNr", e}, {"PrKodas", 100}, {"PVM", 1}, {"Vsuma", 10.0}, {"PVMsuma", 2.1}});
         }
+        testsupport::InsertRows(dataFolder(), "pard1.db", heads);
+        testsupport::InsertRows(dataFolder(), "pard2.db", lines);
+        for (int n = 1; n <= 200; ++n) rows << markedRow(n);
     }
     for (const FileFormat f : {FileFormat::Htm, FileFormat::Jpeg, FileFormat::Gif, FileFormat::Xml}) {
         QTemporaryDir mail;

@@ -13,7 +13,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/pricechange/price_change.h"
 #include "sales/ui/price_change_windows.h"
 #include "sales/ui/sales_module.h"
@@ -157,11 +157,10 @@ TEST_F(PriceChangeWindowTest, NewOperationTypedConfirmedAndShownAgain) {
     toolbar_->action(core::ActionGerai)->trigger();
     settle();
     {
-        db::Table t(dataFolder(), "prekes.db");
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({10}));
-        EXPECT_DOUBLE_EQ(t.field("KainaSuPVM").asFloat(), 13.10);
-        EXPECT_NEAR(t.field("RKaina").asFloat(), 10.83, 1e-9);  // 13.10 − 13.10 × 21 / 121 = 13.10 − 2.27
+        const auto goods = testsupport::FindRow(dataFolder(), "prekes.db", {10});
+        ASSERT_TRUE(goods.has_value());
+        EXPECT_DOUBLE_EQ(goods->number("KainaSuPVM"), 13.10);
+        EXPECT_NEAR(goods->number("RKaina"), 10.83, 1e-9);  // 13.10 − 13.10 × 21 / 121 = 13.10 − 2.27
     }
     EXPECT_EQ(w->windowTitle(), "Pardavimo kainų keitimas");
     EXPECT_FALSE(w->CheckBox1->isEnabled());

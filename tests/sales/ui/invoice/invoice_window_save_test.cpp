@@ -3,7 +3,7 @@
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
 
@@ -106,14 +106,8 @@ TEST_F(InvoiceWindowSave, TheSaveAsksThroughThePrompterInTheOrderOfItsChecks) {
 // message shown and the invoice kept on screen and on disk; the receipt
 // gone, the same click asks question 3 and deletes.
 TEST_F(InvoiceWindowSave, DeletingAnInvoiceAReceiptPaidOnIsRefusedOnScreen) {
-    db::Table t(dataFolder(), "pard1.db");
-    t.open();
     const auto setPaid = [&](double amount) {
-        ASSERT_TRUE(t.findKey({1}));
-        db::EditGuard e(t);
-        t.field("ASuma").setAsFloat(amount);
-        t.field("Vapsuma").setAsFloat(amount);
-        e.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1}, {{"ASuma", amount}, {"Vapsuma", amount}}));
     };
     setPaid(50.00);  // what the receipt's save adds to the invoice it pays
 
@@ -206,11 +200,9 @@ TEST_F(InvoiceWindowSave, ABlankLastLineIsDroppedAndARefusalKeepsTheConfirmBox) 
     // 2 x 20.00 = 40.00 and 21 % VAT 8.40: the buyer owes 48.40.
     QStringList posted;
     {
-        db::Table b2(dataFolder(), "buh2.db");
-        b2.open(db::OpenMode::ReadOnly);
-        for (b2.first(); !b2.eof(); b2.next())
-            posted << QStringLiteral("%1 %2 %3").arg(b2.field("Bsask").asString(), b2.field("Sapoz").asString(),
-                                                   QString::number(b2.field("Suma").asFloat(), 'f', 2));
+        for (const testsupport::StoredRow &b2 : testsupport::ReadRows(dataFolder(), "buh2.db"))
+            posted << QStringLiteral("%1 %2 %3").arg(b2.text("Bsask"), b2.text("Sapoz"),
+                                                   QString::number(b2.number("Suma"), 'f', 2));
     }
     posted.sort();
     EXPECT_EQ(posted, (QStringList{"2410 1 48.40", "4492 2 8.40", "5000 2 40.00"}));

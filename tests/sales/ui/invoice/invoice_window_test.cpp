@@ -3,7 +3,7 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
@@ -408,12 +408,7 @@ TEST_F(InvoiceWindow, ModuleRegistersTheWindow) {
 
 TEST_F(InvoiceWindow, RegisterReceiptModeHidesTheHeaderAndTakesPricesWithVat) {
     {
-        db::Table p(dataFolder(), "param.db");
-        p.open();
-        ASSERT_TRUE(p.findKey({106}));
-        p.edit();
-        p.field("Lauk2").setValue("5");
-        p.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "param.db", {106}, {{"Lauk2", "5"}}));
     }
     core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
     r.NewRecordRequested = 1;

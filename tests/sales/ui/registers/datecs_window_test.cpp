@@ -64,16 +64,9 @@ protected:
         InvoiceFixture::TearDown();
     }
     void setVat(int code, double pr1, double pr2) {
-        db::Table t(dataFolder(), "pvm.db");
-        t.open();
-        if (t.findKey({code}))
-            t.edit();
-        else
-            t.insert();
-        t.field("PVMKod").setValue(code);
-        t.field("PVMPr1").setValue(pr1);
-        t.field("PVMPr2").setValue(pr2);
-        t.post();
+        const testsupport::FieldValues values{{"PVMKod", code}, {"PVMPr1", pr1}, {"PVMPr2", pr2}};
+        if (!testsupport::UpdateRow(dataFolder(), "pvm.db", {code}, values))
+            testsupport::InsertRow(dataFolder(), "pvm.db", values);
     }
     std::unique_ptr<sales::TPardavimas> invoiceWindow(int kind) {
         core::companySettings().KasosAparatas = kind;

@@ -65,16 +65,9 @@ protected:
         core::companySettings().company.Pard_Kain = 2;
     }
     void setVat(int code, double pr1, double pr2) {
-        db::Table t(dataFolder(), "pvm.db");
-        t.open();
-        if (t.findKey({code}))
-            t.edit();
-        else
-            t.insert();
-        t.field("PVMKod").setValue(code);
-        t.field("PVMPr1").setValue(pr1);
-        t.field("PVMPr2").setValue(pr2);
-        t.post();
+        const testsupport::FieldValues values{{"PVMKod", code}, {"PVMPr1", pr1}, {"PVMPr2", pr2}};
+        if (!testsupport::UpdateRow(dataFolder(), "pvm.db", {code}, values))
+            testsupport::InsertRow(dataFolder(), "pvm.db", values);
     }
     std::unique_ptr<sales::TFPOSSA> readyWindow() {
         auto r = std::make_unique<Sa97Receipt>(sales::registers::Sa97SetupFor(kWorkedLines, dataFolder()));
@@ -339,9 +332,7 @@ TEST_F(Euro2000tWindow, BaigtiClosesWithoutRunningTheRegisterAndKeepsTheChoices)
 }
 
 TEST_F(Euro2000tWindow, NoRegisterInTheDictionaryShowsNoWindow) {
-    db::Table t(dataFolder(), "KasosAp.db");
-    t.open();
-    while (t.first(), !t.eof()) t.remove();
+    testsupport::RemoveAllRows(dataFolder(), "KasosAp.db");
     EXPECT_FALSE(sales::TFPOSSAX::Run(lines_, dataFolder(), pdbPath(), {}, nullptr));
     EXPECT_EQ(prompter_.texts(), QStringList{"Nėra kasos aparato identifikacijos numerio."});
 }

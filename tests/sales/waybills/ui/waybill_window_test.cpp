@@ -13,7 +13,7 @@
 #include "core/widgets/document_lists.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/ui/waybill_windows.h"
 #include "sales/waybills/waybill_model.h"
 
@@ -163,14 +163,13 @@ TEST_F(WaybillWindowTest, MadeForAMovementTypedSavedAndOpenedAgain) {
     EXPECT_FALSE(w->SaveBtn->isVisible());
     EXPECT_EQ(w->windowTitle(), "Krovinio važtaraštis");
     {
-        db::Table t(dataFolder(), "Vaztar1.db");
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({1}));
-        EXPECT_EQ(t.field("Vairuotojas").asString(), "J1");
-        EXPECT_EQ(t.field("Vezejas").asInteger(), 2);
-        EXPECT_EQ(t.field("VezejoKodas").asInteger(), 9);
-        EXPECT_DOUBLE_EQ(t.field("Svoris").asFloat(), 8.02);
-        EXPECT_DOUBLE_EQ(t.field("SvorisBrutto").asFloat(), 7.8);
+        const auto t = testsupport::FindRow(dataFolder(), "Vaztar1.db", {1});
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->text("Vairuotojas"), "J1");
+        EXPECT_EQ(t->integer("Vezejas"), 2);
+        EXPECT_EQ(t->integer("VezejoKodas"), 9);
+        EXPECT_DOUBLE_EQ(t->number("Svoris"), 8.02);
+        EXPECT_DOUBLE_EQ(t->number("SvorisBrutto"), 7.8);
     }
     // The sheet button writes the form.
     const QString file = w->sbXLSClick();
