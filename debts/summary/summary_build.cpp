@@ -217,33 +217,33 @@ qint32 dateNumber(QStringView t) {
 // A text as the document table kept it: cut to the field's length. Most
 // texts are ASCII: their bytes go straight in, without a UTF-8 copy made;
 // a date goes in as a number (a fresh page of memory is dear here).
-void putDocText(std::string &to, const QString &text, int size) {
+// The room putDocText may take for a text cut to `size` (UTF-8: at most
+// three bytes a unit; a date's six bytes fit any size a date fits in).
+constexpr size_t docTextRoom(int size) { return sizeof(quint16) + 3 * size_t(size); }
+
+// Writes the text at out (docTextRoom(size) bytes there); returns its end.
+char *putDocText(char *out, const QString &text, int size) {
     const QStringView cut = QStringView(text).left(size);
     if (const qint32 d = dateNumber(cut); d >= 0) {
-        to.append(reinterpret_cast<const char *>(&kPackedDate), sizeof kPackedDate);
-        to.append(reinterpret_cast<const char *>(&d), sizeof d);
-        return;
+        std::memcpy(out, &kPackedDate, sizeof kPackedDate);
+        std::memcpy(out + sizeof kPackedDate, &d, sizeof d);
+        return out + sizeof kPackedDate + sizeof d;
     }
-    const size_t at = to.size();
-    quint16 n = 0;
-    to.append(reinterpret_cast<const char *>(&n), sizeof n);
-    bool ascii = true;
-    for (const QChar c : cut) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
+    char *bytes = out + sizeof(quint16);
+    const char16_t *in = cut.utf16();
+    qsizetype n = cut.size();
+    for (qsizetype k = 0; k < cut.size(); ++k) {
+        if (in[k] >= 0x80) {
+            const QByteArray u = cut.toUtf8();
+            std::memcpy(bytes, u.constData(), size_t(u.size()));
+            n = u.size();
             break;
         }
+        bytes[k] = char(in[k]);
     }
-    if (ascii) {
-        for (const QChar c : cut)
-            to.push_back(char(c.unicode()));
-        n = quint16(cut.size());
-    } else {
-        const QByteArray u = cut.toUtf8();
-        to.append(u.constData(), size_t(u.size()));
-        n = quint16(u.size());
-    }
-    std::memcpy(to.data() + at, &n, sizeof n);
+    const quint16 length = quint16(n);
+    std::memcpy(out, &length, sizeof length);
+    return bytes + n;
 }
 
 QString takeDocText(const char *from, size_t &at) {
@@ -277,19 +277,28 @@ void DebtDocumentStore::add(const DebtDocumentRow &r) {
     constexpr double zero = 0.0;
     for (int k = 0; k < 5; ++k)
         if (std::memcmp(&(r.*kDocumentAmounts[k]), &zero, sizeof zero) != 0) f.amounts |= quint8(1u << k);
+    // Sized once for the longest row, written through a pointer, cut to what it took.
     std::string &one = scratch_;
-    one.assign(reinterpret_cast<const char *>(&f), kFixedBytes);
-    for (int k = 0; k < 5; ++k)
-        if (f.amounts & (1u << k)) one.append(reinterpret_cast<const char *>(&(r.*kDocumentAmounts[k])), sizeof(double));
-    putDocText(one, r.DokumentNr, 35);
-    putDocText(one, r.DokumentData, 10);
-    putDocText(one, r.MokejimNr, 15);
-    putDocText(one, r.MokejimData, 10);
-    putDocText(one, r.Saskaita, 10);
-    putDocText(one, r.Dpoz, 1);
-    putDocText(one, r.OperData, 10);
-    putDocText(one, r.DokumentoNr, 15);
-    putDocText(one, r.SutNumeris, 20);
+    one.resize(kFixedBytes + 5 * sizeof(double) + docTextRoom(35) + 4 * docTextRoom(10) + 2 * docTextRoom(15) +
+               docTextRoom(1) + docTextRoom(20));
+    char *out = one.data();
+    std::memcpy(out, &f, kFixedBytes);
+    out += kFixedBytes;
+    for (int k = 0; k < 5; ++k) {
+        if (!(f.amounts & (1u << k))) continue;
+        std::memcpy(out, &(r.*kDocumentAmounts[k]), sizeof(double));
+        out += sizeof(double);
+    }
+    out = putDocText(out, r.DokumentNr, 35);
+    out = putDocText(out, r.DokumentData, 10);
+    out = putDocText(out, r.MokejimNr, 15);
+    out = putDocText(out, r.MokejimData, 10);
+    out = putDocText(out, r.Saskaita, 10);
+    out = putDocText(out, r.Dpoz, 1);
+    out = putDocText(out, r.OperData, 10);
+    out = putDocText(out, r.DokumentoNr, 15);
+    out = putDocText(out, r.SutNumeris, 20);
+    one.resize(size_t(out - one.data()));
     packed_.add(one);
     client_.push_back(r.Tpkodas);
 }
@@ -402,19 +411,25 @@ void SummaryLineStore::add(const SummaryRow &r) {
     for (int k = 0; k < 6; ++k)
         if (r.*kAmounts[k]) f.amounts |= quint8(1u << k);
     std::string &one = scratch_;
-    one.assign(reinterpret_cast<const char *>(&f), kFixedBytes);
+    one.resize(kFixedBytes + 6 * sizeof(double) + docTextRoom(80) + docTextRoom(35) + 2 * docTextRoom(10) +
+               docTextRoom(1) + docTextRoom(20));
+    char *out = one.data();
+    std::memcpy(out, &f, kFixedBytes);
+    out += kFixedBytes;
     for (int k = 0; k < 6; ++k) {
         if (!(r.*kAmounts[k])) continue;
         // The table's real column gives a negative zero back as zero.
         const double v = *(r.*kAmounts[k]) == 0 ? 0.0 : *(r.*kAmounts[k]);
-        one.append(reinterpret_cast<const char *>(&v), sizeof v);
+        std::memcpy(out, &v, sizeof v);
+        out += sizeof v;
     }
-    putDocText(one, r.Tekstas, 80);
-    putDocText(one, r.DokumentNr, 35);
-    putDocText(one, r.DokumentData, 10);
-    putDocText(one, r.Saskaita, 10);
-    putDocText(one, r.Dpoz, 1);
-    putDocText(one, r.SutNumeris, 20);
+    out = putDocText(out, r.Tekstas, 80);
+    out = putDocText(out, r.DokumentNr, 35);
+    out = putDocText(out, r.DokumentData, 10);
+    out = putDocText(out, r.Saskaita, 10);
+    out = putDocText(out, r.Dpoz, 1);
+    out = putDocText(out, r.SutNumeris, 20);
+    one.resize(size_t(out - one.data()));
     packed_.add(one);
 }
 

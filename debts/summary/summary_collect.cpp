@@ -32,6 +32,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,19 @@ bool sameFolded(const QString &a, const QString &b) {
 
 constexpr size_t kHashStart = 14695981039346656037ull;
 
+// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
+qint32 dateNumber(const QString &t) {
+    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
+    qint32 v = 0;
+    for (qsizetype k = 0; k < 10; ++k) {
+        if (k == 4 || k == 7) continue;
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
 size_t dateNumberHash(const QString &date, const QString &number) {
     return foldedHash(hashUnits(kHashStart, date) * 31 + 0x1f, number);
 }
@@ -193,16 +208,23 @@ int ClientRows::findNumber(const QString &number) const {
 std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray> *numbers) const {
     struct Key {
         const DebtDocumentRow *row;
+        qint32 date;  // yyyymmdd of a date yyyy.mm.dd, else -1
         QByteArray number, kind;
         int at;
     };
     std::vector<Key> keys;
     keys.reserve(rows_.size());
     for (size_t i = 0; i < rows_.size(); ++i)
-        keys.push_back(Key{&rows_[i], rows_[i].DokumentNr.toUtf8(), rows_[i].Dpoz.toUtf8(), int(i)});
+        keys.push_back(Key{&rows_[i], dateNumber(rows_[i].DokumentData), rows_[i].DokumentNr.toUtf8(),
+                           rows_[i].Dpoz.toUtf8(), int(i)});
     std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        // Dates are yyyy.mm.dd: their order is the same in any collation.
-        if (a.row->DokumentData != b.row->DokumentData) return a.row->DokumentData < b.row->DokumentData;
+        // Dates are yyyy.mm.dd: their order is the same in any collation,
+        // and that of their numbers.
+        if (a.date >= 0 && b.date >= 0) {
+            if (a.date != b.date) return a.date < b.date;
+        } else if (a.row->DokumentData != b.row->DokumentData) {
+            return a.row->DokumentData < b.row->DokumentData;
+        }
         if (int c = db::compareNoCaseUtf8(a.number, b.number)) return c < 0;
         if (int c = db::compareNoCaseUtf8(a.kind, b.kind)) return c < 0;
         return a.at < b.at;
@@ -221,6 +243,29 @@ std::vector<const DebtDocumentRow *> ClientRows::ordered(std::vector<QByteArray>
 // ---------------------------------------------------------------- streams
 
 namespace {
+
+// The bytes of one row being packed: appended inline (std::string's
+// push_back and append are calls of their own for every value).
+class RowBytes {
+public:
+    void clear() { size_ = 0; }
+    void push_back(char c) { *room(1) = c; }
+    void append(const char *p, size_t n) {
+        if (n) std::memcpy(room(n), p, n);
+    }
+    const char *data() const { return bytes_.data(); }
+    size_t size() const { return size_; }
+
+private:
+    char *room(size_t n) {
+        if (size_ + n > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, size_ + n + 256));
+        char *at = bytes_.data() + size_;
+        size_ += n;
+        return at;
+    }
+    std::vector<char> bytes_;
+    size_t size_ = 0;
+};
 
 // A statement's rows read whole at once in the order the engine finds them
 // cheapest (its first table walked in its own order: no client index walked
@@ -256,13 +301,19 @@ public:
     void read(db::Query &q, int keys, const std::vector<qint64> &ends) {
         keys_ = keys;
         columns_ = q.fieldCount();
+        wasInteger_.assign(size_t(columns_), 0);
         buckets_.assign(ends.size() + 1, Bucket());
         std::vector<std::vector<const char *>> rows(buckets_.size());
         for (; !q.eof(); q.next()) {
             row_.clear();
-            for (int c = 0; c < columns_; ++c) put(q, c);
-            // A client is a number here (the statement's client range holds no other).
-            const double client = q.real(keys);
+            // A client is a number here (the statement's client range holds
+            // no other): as q.real() gives it, taken as it is packed.
+            double client = 0;
+            for (int c = 0; c < columns_; ++c) {
+                number_ = 0;
+                put(q, c);
+                if (c == keys) client = number_;
+            }
             const size_t b = size_t(std::lower_bound(ends.begin(), ends.end(), client,
                                                      [](qint64 end, double c) { return double(end) < c; }) -
                                     ends.begin());
@@ -271,8 +322,28 @@ public:
         size_t total = 0;
         for (const auto &r : rows) total += r.size();
         rows_.reserve(total);
+        // The first key (the client) taken out once when a whole number:
+        // rows of two clients are then told apart without decoding them.
+        struct Keyed {
+            qint64 first;
+            const char *row;
+            bool whole;
+        };
+        std::vector<Keyed> keyed;
         for (auto &r : rows) {
-            std::stable_sort(r.begin(), r.end(), [this](const char *a, const char *b) { return compareKeys(a, b) < 0; });
+            keyed.clear();
+            keyed.reserve(r.size());
+            for (const char *row : r) {
+                Cell c;
+                take(row, c);
+                const bool whole = c.tag == Int || c.tag == Int32;
+                keyed.push_back(Keyed{whole ? integer(c) : 0, row, whole});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
+                if (a.whole && b.whole && a.first != b.first) return a.first < b.first;
+                return compareKeys(a.row, b.row) < 0;
+            });
+            for (size_t k = 0; k < r.size(); ++k) r[k] = keyed[k].row;
             rows_.insert(rows_.end(), r.begin(), r.end());
             bucketEnd_.push_back(rows_.size());
             r = std::vector<const char *>();
@@ -308,24 +379,40 @@ public:
     }
 
 private:
+    void putInteger(qint64 v) {
+        number_ = double(v);
+        if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
+            const qint32 x = qint32(v);
+            row_.push_back(char(Int32));
+            row_.append(reinterpret_cast<const char *>(&x), sizeof x);
+        } else {
+            row_.push_back(char(Int));
+            row_.append(reinterpret_cast<const char *>(&v), sizeof v);
+        }
+    }
     void put(db::Query &q, int c) {
+        // A column that held a whole number most likely holds one again:
+        // integer() alone tells it (one call into the engine, not two).
+        if (wasInteger_[size_t(c)]) {
+            bool ok = false;
+            const qint64 v = q.integer(c, &ok);
+            if (ok) {
+                putInteger(v);
+                return;
+            }
+            wasInteger_[size_t(c)] = 0;
+        }
         const db::Query::Kind kind = q.kind(c);
         switch (kind) {
             case db::Query::Kind::Null: row_.push_back(char(Null)); break;
             case db::Query::Kind::Integer: {
-                const qint64 v = q.integer(c);
-                if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
-                    const qint32 x = qint32(v);
-                    row_.push_back(char(Int32));
-                    row_.append(reinterpret_cast<const char *>(&x), sizeof x);
-                } else {
-                    row_.push_back(char(Int));
-                    row_.append(reinterpret_cast<const char *>(&v), sizeof v);
-                }
+                wasInteger_[size_t(c)] = 1;
+                putInteger(q.integer(c));
                 break;
             }
             case db::Query::Kind::Real: {
                 const double v = q.real(c);
+                number_ = v;
                 row_.push_back(char(Real));
                 row_.append(reinterpret_cast<const char *>(&v), sizeof v);
                 break;
@@ -412,7 +499,7 @@ private:
         size_t used = kPackedBlock;     // of the last block
     };
     // The row copied into the bucket's blocks.
-    static const char *keep(Bucket &b, const std::string &row) {
+    static const char *keep(Bucket &b, const RowBytes &row) {
         if (row.size() > kPackedBlock) {
             char *own = static_cast<char *>(core::bigMap(row.size()));
             b.large.push_back({own, row.size()});
@@ -437,7 +524,9 @@ private:
 
     int keys_ = 0;
     int columns_ = 0;
-    std::string row_;
+    std::vector<char> wasInteger_;  // of each column, the last value read
+    double number_ = 0;             // the value put last as a double; 0 of no number
+    RowBytes row_;
     std::vector<Bucket> buckets_;
     std::vector<size_t> bucketEnd_;
     size_t released_ = 0;
@@ -463,12 +552,14 @@ public:
     // The statement read whole at the first range: its first `keys` columns
     // are its order (see SortedRows), the client the first after them.
     // ends: the clients ending the buckets the rows are kept in (see SortedRows).
+    // same: for each column, the key it repeats (read there), else -1.
     void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys,
-                      std::vector<qint64> ends) {
+                      std::vector<qint64> ends, std::vector<int> same = {}) {
         define(folder, sql, std::move(bind));
         q_->setBuffered(false);
         sorted_ = std::make_unique<SortedRows>();
         keys_ = keys;
+        same_ = std::move(same);
         ends_ = std::move(ends);
         loaded_ = false;
     }
@@ -520,6 +611,32 @@ public:
         }
     }
     QString t(int i) const { return s(i).trimmed(); }
+    // s(i), shared with the last equal short text read (dates, accounts:
+    // few texts over many rows, each not made again for every row).
+    QString shared(int i) const {
+        if (kind(i) != db::Query::Kind::Text) return s(i);
+        const QByteArrayView b = sorted_ ? QByteArrayView(cell(i).p, qsizetype(cell(i).len)) : q_->utf8(i);
+        if (b.size() > kSharedText) return QString::fromUtf8(b);
+        const std::string_view key(b.data(), size_t(b.size()));
+        const auto it = texts_.find(key);
+        if (it != texts_.end()) return it->second;
+        QString text = QString::fromUtf8(b);
+        if (texts_.size() < kSharedTexts) texts_.emplace(std::string(key), text);
+        return text;
+    }
+    // t(i) == want (ASCII), without a text made of a plain ASCII value.
+    bool trimmedIs(int i, QLatin1StringView want) const {
+        if (kind(i) != db::Query::Kind::Text) return t(i) == want;
+        const QByteArrayView b = sorted_ ? QByteArrayView(cell(i).p, qsizetype(cell(i).len)) : q_->utf8(i);
+        for (const char c : b)
+            if (uchar(c) >= 0x80) return t(i) == want;
+        // QString::trimmed's white space within ASCII.
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        qsizetype from = 0, to = b.size();
+        while (from < to && space(b[from])) ++from;
+        while (to > from && space(b[to - 1])) --to;
+        return b.sliced(from, to - from) == QByteArrayView(want.data(), want.size());
+    }
     double d(int i) const {
         bool ok = false;
         const double x = real(i, &ok);
@@ -531,6 +648,7 @@ public:
         return ok || kind(i) == db::Query::Kind::Null ? x : v(i).toLongLong();
     }
     bool null(int i) const { return kind(i) == db::Query::Kind::Null; }
+    bool integral(int i) const { return kind(i) == db::Query::Kind::Integer; }
     void next() {
         ++read_;
         if (sorted_) {
@@ -549,7 +667,10 @@ public:
     }
 
 private:
-    const SortedRows::Cell &cell(int i) const { return cells_[size_t(keys_ + i)]; }
+    const SortedRows::Cell &cell(int i) const {
+        const int key = size_t(i) < same_.size() ? same_[size_t(i)] : -1;
+        return cells_[size_t(key >= 0 ? key : keys_ + i)];
+    }
     static qint64 integerOf(const SortedRows::Cell &c) { return SortedRows::integer(c); }
     static double realOf(const SortedRows::Cell &c) { return SortedRows::real(c); }
     db::Query::Kind kind(int i) const {
@@ -585,12 +706,20 @@ private:
             sorted_->clear();  // read through: its memory goes back at once
     }
 
+    static constexpr qsizetype kSharedText = 24;
+    static constexpr size_t kSharedTexts = 4096;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    mutable std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts_;
     std::unique_ptr<db::Query> q_;
     std::function<void(db::Query &)> bind_;
     bool atEnd_ = true;
     qint64 read_ = 0;
     std::unique_ptr<SortedRows> sorted_;
     int keys_ = 0;
+    std::vector<int> same_;
     std::vector<qint64> ends_;
     bool loaded_ = false;
     size_t at_ = 0;
@@ -677,6 +806,10 @@ struct Collector::Side {
     std::vector<qint64> quarters;
     Stream headers, lines, returns, usages, payments, refunds;
     QMap<qint64, std::vector<ActItem>> acts;
+    // Read once, the invoices of a contract: number -> the contract and its
+    // own number text (see readInvoiceContracts); the settling lines then
+    // look their invoice up here, not in the invoice table line by line.
+    std::optional<QHash<qint64, std::pair<int, QString>>> contracts;
 };
 
 struct Collector::Impl {
@@ -855,6 +988,7 @@ struct Collector::Impl {
 
     void openSide(Side &s);
     void loadActs(Side &s);
+    std::optional<QHash<qint64, std::pair<int, QString>>> readInvoiceContracts(bool buyers) const;
 
     // ---- the collectors of one client
 
@@ -927,10 +1061,23 @@ struct OrderedSelect {
         return QStringLiteral("SELECT %1 FROM %2 %3 WHERE %4 ORDER BY %5")
             .arg(selectList(columns), first, joins, where, order.join(QStringLiteral(", ")));
     }
-    QString walked(const QStringList &ties) const {
+    // A column (but the client, the first) that is an order term or a tie
+    // is not read again: NULL in its place, and `same` gets the term's place
+    // for each column (-1 for the others).
+    QString walked(const QStringList &ties, std::vector<int> *same = nullptr) const {
+        const QStringList terms = order + ties;
+        QStringList read = columns;
+        if (same) {
+            same->assign(size_t(columns.size()), -1);
+            for (qsizetype c = 1; c < columns.size(); ++c) {
+                const qsizetype t = terms.indexOf(columns[c]);
+                if (t < 0) continue;
+                (*same)[size_t(c)] = int(t);
+                read[c] = QStringLiteral("NULL");
+            }
+        }
         return QStringLiteral("SELECT %1 FROM %2 %3 %4 WHERE %5")
-            .arg(selectList(order + ties + columns), first, walkWhole ? QStringLiteral("NOT INDEXED") : QString(),
-                 joins, where);
+            .arg(selectList(terms + read), first, walkWhole ? QStringLiteral("NOT INDEXED") : QString(), joins, where);
     }
 };
 
@@ -951,8 +1098,12 @@ std::optional<QStringList> primaryRest(const db::SqlTable &t, const QStringList 
     return rest;
 }
 
-OrderedSelect settlingDocuments(const QString &data, bool buyers) {
+// contractsJoined: each line's invoice contract joined (else NULL, NULL in
+// their place, the collector looking them up itself).
+// currency: the columns only the document currency reads (else NULL).
+OrderedSelect settlingDocuments(const QString &data, bool buyers, bool contractsJoined = true, bool currency = true) {
     const bool b = buyers;
+    auto cur = [currency](const QString &column) { return currency ? column : QStringLiteral("NULL"); };
     const db::SqlTable sh(data, n(b ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
     const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
     const db::SqlTable mb(data, n(ddf::mokejim::table_), QStringLiteral("mb"));
@@ -971,17 +1122,23 @@ OrderedSelect settlingDocuments(const QString &data, bool buyers) {
                  contract);
     OrderedSelect st;
     st.columns << sh.field(QStringLiteral("Tpkodas")) << sh.field(QStringLiteral("Mnum")) << sh.field(QStringLiteral("Odata"))
-               << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << sh.field(QStringLiteral("Vkodas"))
+               << sh.field(QStringLiteral("Pnum")) << sh.field(QStringLiteral("Avans")) << cur(sh.field(QStringLiteral("Vkodas")))
                << mb.field(n(ddf::mokejim::bsask)) << sl.field(QStringLiteral("FaktNr")) << sl.field(QStringLiteral("TfaktNr"))
                << sl.field(QStringLiteral("Faktd")) << sl.field(QStringLiteral("Bsask")) << sl.field(QStringLiteral("Pkodas"))
-               << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << sl.field(QStringLiteral("VSuma"))
-               << sl.field(QStringLiteral("SumDokVal")) << sl.field(QStringLiteral("KursoSask"))
-               << sl.field(QStringLiteral("KursoPasikeit")) << contract << contractText;
+               << sl.field(QStringLiteral("Mpoz")) << sl.field(QStringLiteral("Suma")) << cur(sl.field(QStringLiteral("VSuma")))
+               << cur(sl.field(QStringLiteral("SumDokVal"))) << sl.field(QStringLiteral("KursoSask"))
+               << sl.field(QStringLiteral("KursoPasikeit"));
+    if (contractsJoined)
+        st.columns << contract << contractText;
+    else
+        st.columns << QStringLiteral("NULL") << QStringLiteral("NULL");
     st.first = sh.from();
-    st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4 LEFT JOIN %5 ON %6")
+    st.joins = QStringLiteral("JOIN %1 ON %2 LEFT JOIN %3 ON %4")
                    .arg(sl.from(), sl.where(QStringLiteral("Mnum"), QStringLiteral("="), sh.field(QStringLiteral("Mnum"))),
-                        mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))),
-                        k1.from(), k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
+                        mb.from(), mb.where(n(ddf::mokejim::mkod), QStringLiteral("="), sh.field(QStringLiteral("Mbud"))));
+    if (contractsJoined)
+        st.joins += QStringLiteral(" LEFT JOIN %1 ON %2")
+                        .arg(k1.from(), k1.where(invoiceNumber, QStringLiteral("="), sl.field(QStringLiteral("FaktNr"))));
     st.where = QStringLiteral("%1 AND %2 = 'T' AND %3 <= :end")
                    .arg(sh.between(QStringLiteral("Tpkodas"), QStringLiteral(":c1"), QStringLiteral(":c2")),
                         sh.field(QStringLiteral("Tpoz")), sh.field(QStringLiteral("Odata")));
@@ -993,6 +1150,49 @@ OrderedSelect settlingDocuments(const QString &data, bool buyers) {
 }  // namespace
 
 QString settlingDocumentsSql(const QString &data, bool buyers) { return settlingDocuments(data, buyers).ordered(); }
+
+// The sales invoices of a contract (other than 0) through the contract's
+// index, each with the contract as the settling statement's join gave it
+// and the contract's own number text; nullopt when an invoice number is no
+// whole number (the join then stays in the statement).
+std::optional<QHash<qint64, std::pair<int, QString>>> Collector::Impl::readInvoiceContracts(bool buyers) const {
+    if (!buyers) return std::nullopt;  // the purchase invoices have no index of their contract
+    const QString data = p.dataFolder;
+    namespace P1 = ddf::pard1;
+    const db::SqlTable k1(data, n(P1::table_), QStringLiteral("k1"));
+    const db::SqlTable k(data, n(ddf::sutart1::table_), QStringLiteral("k"));
+    const QString contract = k1.field(n(P1::Sutartis));
+    const QString sql =
+        QStringLiteral("SELECT %1, %2, CASE WHEN %2 <> 0 THEN (SELECT %3 FROM %4 WHERE %5 AND %6 ORDER BY %7 LIMIT 1) END "
+                       "FROM %8 WHERE %9 OR (%10 AND %11)")
+            .arg(k1.field(n(P1::FaktNr)), contract, k.field(n(ddf::sutart1::SutNumeris)), k.from(),
+                 k.where(n(ddf::sutart1::PirkPard), QStringLiteral("="), QStringLiteral("0")),
+                 k.where(n(ddf::sutart1::Numeris), QStringLiteral("="), contract), k.key(n(ddf::sutart1::Pakeitimas)),
+                 k1.from(), k1.where(n(P1::Sutartis), QStringLiteral(">"), QStringLiteral("0")))
+            .arg(k1.where(n(P1::Sutartis), QStringLiteral("<"), QStringLiteral("0")),
+                 // Above the blank's key: the blanks are most invoices.
+                 k1.where(n(P1::Sutartis), QStringLiteral(">"), QStringLiteral("-1e308")));
+    db::Query q(data);
+    q.prepare(sql);
+    QHash<qint64, std::pair<int, QString>> out;
+    for (q.exec(); !q.eof(); q.next()) {
+        bool ok = false;
+        const qint64 number = q.integer(0, &ok);
+        if (!ok) return std::nullopt;
+        // As the collector reads the joined columns (Stream::i, Stream::s).
+        const qint64 c = q.integer(1, &ok);
+        const int value = int(ok || q.kind(1) == db::Query::Kind::Null ? c : q.value(1).toLongLong());
+        if (value == 0) continue;
+        QString text;
+        switch (q.kind(2)) {
+            case db::Query::Kind::Null: break;
+            case db::Query::Kind::Text: text = QString::fromUtf8(q.utf8(2)); break;
+            default: text = q.value(2).toString(); break;
+        }
+        out.insert(number, {value, text});
+    }
+    return out;
+}
 
 void Collector::Impl::openSide(Side &s) {
     const QString data = p.dataFolder;
@@ -1014,15 +1214,17 @@ void Collector::Impl::openSide(Side &s) {
     auto defineStream = [this, &data, &s](Stream &stream, const OrderedSelect &st, const std::optional<QStringList> &ties,
                                       std::function<void(db::Query &)> more) {
         if (ties && s.walk) {
+            std::vector<int> same;
+            const QString sql = st.walked(*ties, &same);
             stream.defineSorted(
-                data, st.walked(*ties),
+                data, sql,
                 [this, more](db::Query &q) {
                     q.bind(QStringLiteral("c1"), clients.from);
                     q.bind(QStringLiteral("c2"), clients.to);
                     q.bind(QStringLiteral("end"), p.periodTo);
                     if (more) more(q);
                 },
-                int(st.order.size() + ties->size()), s.quarters);
+                int(st.order.size() + ties->size()), s.quarters, std::move(same));
         } else {
             stream.define(data, st.ordered(), [this, more](db::Query &q) {
                 bindRange(q);
@@ -1053,26 +1255,30 @@ void Collector::Impl::openSide(Side &s) {
         c[hBSask] = f(b ? P1::BSask : B1::BSask);
         c[hSuma] = f(b ? P1::Suma : B1::Suma);
         c[hPVMSu] = f(b ? P1::PVMSu : B1::PVMSu);
-        c[hVsuma] = f(b ? P1::Vsuma : B1::Vsuma);
-        c[hVKodas] = f(b ? P1::VKodas : B1::VKodas);
+        // Read in the document currency only.
+        c[hVsuma] = currencyMode ? f(b ? P1::Vsuma : B1::Vsuma) : QStringLiteral("NULL");
+        c[hVKodas] = currencyMode ? f(b ? P1::VKodas : B1::VKodas) : QStringLiteral("NULL");
         c[hAvSuma] = f(b ? P1::AvSuma : B1::AvSuma);
         c[hRPoz] = f(b ? P1::RPoz : B1::RPoz);
         c[hMatAts] = f(b ? P1::MatAts : B1::Matats);
         c[hAvans] = f(b ? P1::Avans : B1::Avans);
         c[hTipas] = b ? f(P1::Tipas) : QStringLiteral("NULL");
         c[hIsKur] = f(b ? P1::IsKur : B1::IsKur);
-        c[hMTerm] = f(b ? P1::MTerm : B1::MTerm);
+        c[hMTerm] = QStringLiteral("NULL");  // the term is read through its join
         c[hTermKind] = m.field(n(ddf::Mter::Tipas));
         c[hTermDays] = m.field(n(ddf::Mter::Dienos));
         QString contract;
         if (b) {
             contract = f(P1::Sutartis);
         } else {
+            // The entry's first purchase invoice: found by the least key
+            // (an ORDER BY ... LIMIT 1 built a temporary tree for each entry).
             const db::SqlTable k(data, n(ddf::pirkim1::table_), QStringLiteral("k1"));
-            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1)")
-                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(),
-                                k.where(n(ddf::pirkim1::PKnyga), QStringLiteral("="), f(B1::FaktNr)),
-                                k.key(n(ddf::pirkim1::FaktNr)));
+            const db::SqlTable kf(data, n(ddf::pirkim1::table_), QStringLiteral("kf"));
+            contract = QStringLiteral("(SELECT %1 FROM %2 WHERE %3 = (SELECT min(%4) FROM %5 WHERE %6))")
+                           .arg(k.field(n(ddf::pirkim1::Sutartis)), k.from(), k.key(n(ddf::pirkim1::FaktNr)),
+                                kf.key(n(ddf::pirkim1::FaktNr)), kf.from(),
+                                kf.where(n(ddf::pirkim1::PKnyga), QStringLiteral("="), f(B1::FaktNr)));
         }
         c[hContract] = contract;
         // The text is read only of a contract (the collector reads it only
@@ -1228,7 +1434,10 @@ void Collector::Impl::openSide(Side &s) {
         const db::SqlTable sl(data, n(b ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
         // Lines alike but for what the order leaves out came in the order of
         // the line table's key.
-        defineStream(s.payments, settlingDocuments(data, b),
+        // Read whole, the lines' contracts come from the contracts' invoices
+        // read once.
+        if (s.walk) s.contracts = readInvoiceContracts(b);
+        defineStream(s.payments, settlingDocuments(data, b, !s.contracts, currencyMode),
                      primaryRest(sl, QStringList{QStringLiteral("Mnum")} + kSettlingLineOrder), {});
 
         // Advance returns: payments to buyers, receipts from suppliers.
@@ -1347,7 +1556,8 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         QString Bsask;
         int Sapoz = 0;
         double Suma = 0;
-        QString Otipas;
+        // Its kind (Otipas, trimmed) is "a", "k", "s".
+        bool a = false, k = false, s = false;
     };
     struct Ret {
         qint64 graz = 0;
@@ -1360,7 +1570,10 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
     QHash<qint64, std::vector<Usage>> usages;
     s.lines.skipBefore(client);
     for (; s.lines.at(client); s.lines.next())
-        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.s(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma), s.lines.t(lOtipas)});
+        lines[s.lines.i(lFaktNr)].push_back(Line{s.lines.shared(lBsask), int(s.lines.i(lSapoz)), s.lines.d(lSuma),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("a")),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("k")),
+                                                 s.lines.trimmedIs(lOtipas, QLatin1StringView("s"))});
     s.returns.skipBefore(client);
     for (; s.returns.at(client); s.returns.next()) {
         Ret r;
@@ -1382,8 +1595,8 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         u.SumMokVal = s.usages.d(uSumMokVal);
         u.KursoSask = s.usages.s(uKursoSask);
         u.KursoPasikeit = s.usages.d(uKursoPasikeit);
-        u.paymentDate = s.usages.s(uPaymentDate);
-        u.firstAccount = s.usages.s(uFirstAccount);
+        u.paymentDate = s.usages.shared(uPaymentDate);
+        u.firstAccount = s.usages.shared(uFirstAccount);
         u.firstDepartment = int(s.usages.i(uFirstDepartment));
         u.anyLinePasses = s.usages.i(uAnyPasses) != 0;
         usages[s.usages.i(uInvoice)].push_back(u);
@@ -1397,19 +1610,19 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         w.docType = docType;
         w.department = int(h.i(hPKodas));
         w.printedNr = b ? h.s(hDokumentoNr) : QString();
-        const QString bsask = h.s(hBSask);
-        const QString odata = h.s(hOData);
+        const QString bsask = h.shared(hBSask);
+        const QString odata = h.shared(hOData);
         const double avSuma = h.d(hAvSuma);
         const QString rpoz = h.null(hRPoz) || h.i(hRPoz) == 0 ? QString() : QString::number(h.i(hRPoz));
         const bool included = accounts.contains(bsask) && departments.contains(w.department);
         const bool advanceCovered = !included && avSuma > 0.009 && !(rpoz.isEmpty() || rpoz == bsask.trimmed());
         if (!included && !advanceCovered) continue;
         if (!h.null(hMatAts) && h.i(hMatAts) != 0) continue;
-        const QString termKind = h.t(hTermKind);
-        if (termKind == QLatin1String("K") || termKind == QLatin1String("L")) continue;
-        w.isReturn = termKind == QLatin1String("G");
+        if (h.trimmedIs(hTermKind, QLatin1StringView("K")) || h.trimmedIs(hTermKind, QLatin1StringView("L"))) continue;
+        w.isReturn = h.trimmedIs(hTermKind, QLatin1StringView("G"));
         w.termDays = int(h.i(hTermDays));
-        if (b && (w.isReturn || h.t(hTipas) == QLatin1String("G")) && h.t(hReturnedTermKind) == QLatin1String("K"))
+        if (b && (w.isReturn || h.trimmedIs(hTipas, QLatin1StringView("G"))) &&
+            h.trimmedIs(hReturnedTermKind, QLatin1StringView("K")))
             continue;
         const bool advanceInvoice = h.i(hAvans) == 1;
         if (advanceInvoice && p.content == SummaryContent::TradeDebts) continue;
@@ -1419,20 +1632,20 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
         const QString tfaktnr = h.s(hTFaktNr);
         if (advanceCovered || (!advanceInvoice && p.content == SummaryContent::Advances)) {
             if (std::fabs(avSuma) <= 0.001) continue;
-            w.docDate = w.periodDate = h.s(hFaktD);
+            w.docDate = w.periodDate = h.shared(hFaktD);
             w.number = b ? QString::number(faktNr) : tfaktnr;
             const auto it = usages.constFind(faktNr);
             if (it != usages.cend())
                 AddAdvanceUsages(rows, w, b, !inPeriod(w.periodDate), w.number, *it);
             continue;
         }
-        w.docDate = h.s(hFaktD);
+        w.docDate = h.shared(hFaktD);
         w.operDate = w.periodDate = odata;
         const bool periodInvoice = inPeriod(w.periodDate);
         bool linesAdded = false;
         if (b) {
             w.number = QString::number(faktNr);
-            if (h.t(hTipas) == QLatin1String("G") && !periodInvoice) {
+            if (h.trimmedIs(hTipas, QLatin1StringView("G")) && !periodInvoice) {
                 // A return before the period lands on the invoices it returns.
                 w.isReturn = true;
                 const QString number = w.number;
@@ -1478,24 +1691,24 @@ void Collector::Impl::CollectInvoices(Side &s, ClientRows &rows) {
             const auto it = lines.constFind(faktNr);
             if (it != lines.cend()) {
                 for (const Line &l : *it) {
-                    if (l.Otipas == QLatin1String("k")) continue;
+                    if (l.k) continue;
                     // The cost-of-sales and stock rows of a sale are no part
                     // of what the buyer owes: listed, they showed the cost as
                     // the buyer's turnover.
-                    if (b && l.Otipas == QLatin1String("s")) continue;
+                    if (b && l.s) continue;
                     Working lw = w;
                     lw.account = l.Bsask;
                     lw.amount = l.Suma;
                     if (b) {
                         const int side = w.isReturn ? 1 : 2;
-                        if (l.Sapoz == side && l.Otipas != QLatin1String("a")) {
-                        } else if (l.Sapoz == 1 && l.Otipas == QLatin1String("a")) {
+                        if (l.Sapoz == side && !l.a) {
+                        } else if (l.Sapoz == 1 && l.a) {
                             lw.offset = true;
                         } else {
                             continue;
                         }
                     } else {
-                        lw.offset = l.Otipas == QLatin1String("a");
+                        lw.offset = l.a;
                     }
                     AddDebtRow(rows, lw, b);
                 }
@@ -1621,29 +1834,37 @@ void Collector::Impl::CollectPayments(Side &s, ClientRows &rows) {
         if (avans == 1 && p.content == SummaryContent::TradeDebts) continue;
         if (avans != 1 && p.content == SummaryContent::Advances) continue;
         if (currencyMode && q.t(pPnum) == QLatin1String(kRateRevaluation)) continue;
-        if (!accounts.contains(q.s(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
-        const QString mpoz = q.t(pMpoz);
-        if (mpoz == QLatin1String("M") || mpoz == QLatin1String("G")) continue;
+        if (!accounts.contains(q.shared(pBsask)) || !departments.contains(q.i(pPkodas))) continue;
+        if (q.trimmedIs(pMpoz, QLatin1StringView("M")) || q.trimmedIs(pMpoz, QLatin1StringView("G"))) continue;
         Working w;
         w.client = client;
         w.docType = b ? 3 : 5;
         w.printedNr = q.s(pPnum);
-        w.periodDate = q.s(pOdata);
+        w.periodDate = q.shared(pOdata);
         w.settlingNr = QString::number(q.i(pMnum));
-        w.account = q.s(pMethodAccount);
+        w.account = q.shared(pMethodAccount);
         w.kind = QStringLiteral("M");
         w.currency = currencyMode ? int(q.i(pVkodas)) : 0;
         if (avans == 1) {
             w.number = QString::number(q.i(pMnum));
-            w.docDate = q.s(pOdata);
+            w.docDate = q.shared(pOdata);
         } else {
             w.number = b ? QString::number(q.i(pFaktNr)) : q.s(pTfaktNr);
-            w.docDate = q.s(pFaktd);
+            w.docDate = q.shared(pFaktd);
         }
         w.amount = q.d(pSuma);
         if (currencyMode) w.amount = std::fabs(q.d(pSumDokVal)) > 0.001 ? q.d(pSumDokVal) : q.d(pVSuma);
-        w.contract = int(q.i(pContract));
-        w.contractText = w.contract != 0 ? q.s(pContractText) : QString();
+        if (s.contracts) {
+            // Only a whole number equals an invoice's number.
+            const auto it = q.integral(pFaktNr) ? s.contracts->constFind(q.i(pFaktNr)) : s.contracts->cend();
+            if (it != s.contracts->cend()) {
+                w.contract = it->first;
+                w.contractText = it->second;
+            }
+        } else {
+            w.contract = int(q.i(pContract));
+            w.contractText = w.contract != 0 ? q.s(pContractText) : QString();
+        }
         AddDebtRow(rows, w, b);
         if (!currencyMode && avans != 1 && std::fabs(q.d(pKursoPasikeit)) > 0.001) {
             Working x = w;
@@ -1662,17 +1883,17 @@ void Collector::Impl::CollectAdvanceReturns(Side &s, ClientRows &rows) {
     q.skipBefore(client);
     for (; q.at(client); q.next()) {
         if (currencyMode && q.t(fPnum) == QLatin1String(kRateRevaluation)) continue;
-        if (!accounts.contains(q.s(fBsask)) || !departments.contains(q.i(fPkodas))) continue;
+        if (!accounts.contains(q.shared(fBsask)) || !departments.contains(q.i(fPkodas))) continue;
         Working w;
         w.client = client;
         w.docType = b ? 5 : 3;
         w.printedNr = q.s(fPnum);
-        w.periodDate = q.s(fMdata);
+        w.periodDate = q.shared(fMdata);
         w.settlingNr = QString::number(q.i(fMnum));
-        w.account = q.s(fMethodAccount);
+        w.account = q.shared(fMethodAccount);
         w.kind = QStringLiteral("M");
         w.number = q.s(fTfaktNr);
-        w.docDate = q.s(fFaktd);
+        w.docDate = q.shared(fFaktd);
         w.amount = currencyMode ? q.d(fVSuma) : q.d(fSuma);
         AddDebtRow(rows, w, b);
         if (!currencyMode && std::fabs(q.d(fKursoPasikeit)) > 0.001) {
