@@ -301,19 +301,17 @@ public:
     void read(db::Query &q, int keys, const std::vector<qint64> &ends) {
         keys_ = keys;
         columns_ = q.fieldCount();
-        wasInteger_.assign(size_t(columns_), 0);
         buckets_.assign(ends.size() + 1, Bucket());
         std::vector<std::vector<const char *>> rows(buckets_.size());
+        std::vector<db::Query::Value> values(static_cast<size_t>(columns_));
         for (; !q.eof(); q.next()) {
             row_.clear();
+            // The row's columns at once: one call into the engine a row.
+            q.values(0, columns_, values.data());
+            for (const db::Query::Value &v : values) put(v);
             // A client is a number here (the statement's client range holds
-            // no other): as q.real() gives it, taken as it is packed.
-            double client = 0;
-            for (int c = 0; c < columns_; ++c) {
-                number_ = 0;
-                put(q, c);
-                if (c == keys) client = number_;
-            }
+            // no other): as q.real() gives it.
+            const double client = keys >= 0 && keys < columns_ ? values[size_t(keys)].real : 0.0;
             const size_t b = size_t(std::lower_bound(ends.begin(), ends.end(), client,
                                                      [](qint64 end, double c) { return double(end) < c; }) -
                                     ends.begin());
@@ -380,7 +378,6 @@ public:
 
 private:
     void putInteger(qint64 v) {
-        number_ = double(v);
         if (v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max()) {
             const qint32 x = qint32(v);
             row_.push_back(char(Int32));
@@ -390,37 +387,20 @@ private:
             row_.append(reinterpret_cast<const char *>(&v), sizeof v);
         }
     }
-    void put(db::Query &q, int c) {
-        // A column that held a whole number most likely holds one again:
-        // integer() alone tells it (one call into the engine, not two).
-        if (wasInteger_[size_t(c)]) {
-            bool ok = false;
-            const qint64 v = q.integer(c, &ok);
-            if (ok) {
-                putInteger(v);
-                return;
-            }
-            wasInteger_[size_t(c)] = 0;
-        }
-        const db::Query::Kind kind = q.kind(c);
-        switch (kind) {
+    void put(const db::Query::Value &value) {
+        switch (value.kind) {
             case db::Query::Kind::Null: row_.push_back(char(Null)); break;
-            case db::Query::Kind::Integer: {
-                wasInteger_[size_t(c)] = 1;
-                putInteger(q.integer(c));
-                break;
-            }
+            case db::Query::Kind::Integer: putInteger(value.integer); break;
             case db::Query::Kind::Real: {
-                const double v = q.real(c);
-                number_ = v;
+                const double v = value.real;
                 row_.push_back(char(Real));
                 row_.append(reinterpret_cast<const char *>(&v), sizeof v);
                 break;
             }
             case db::Query::Kind::Text:
             case db::Query::Kind::Blob: {
-                const QByteArrayView bytes = q.utf8(c);
-                const bool text = kind == db::Query::Kind::Text;
+                const QByteArrayView bytes = value.utf8;
+                const bool text = value.kind == db::Query::Kind::Text;
                 if (text && bytes.size() < 0xffff) {
                     const quint16 n = quint16(bytes.size());
                     row_.push_back(char(ShortText));
@@ -524,8 +504,6 @@ private:
 
     int keys_ = 0;
     int columns_ = 0;
-    std::vector<char> wasInteger_;  // of each column, the last value read
-    double number_ = 0;             // the value put last as a double; 0 of no number
     RowBytes row_;
     std::vector<Bucket> buckets_;
     std::vector<size_t> bucketEnd_;

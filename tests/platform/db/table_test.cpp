@@ -501,6 +501,47 @@ TEST_F(TableTest, AutoIncAndInsertionOrderWithoutKey) {
     EXPECT_EQ(walkAll(t, "Nr"), QStringList({"1", "2", "3", "4", "10", "11"}));
 }
 
+// Numbers drawn inside a transaction follow those drawn outside; a level
+// rolled back gives its numbers back, a committed one keeps them.
+TEST_F(TableTest, AutoIncNumbersInsideTransactionsFollowOn) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::AutoInc), fieldDef("Tekstas", FieldType::Alpha, 5)};
+    db::Folder::createTable(folder, "zurnalas2", def);
+    db::Table t(folder, "zurnalas2");
+    t.open();
+    t.appendRecord({QVariant(), "a"});  // 1
+    {
+        db::Transaction tx;
+        t.appendRecord({QVariant(), "b"});  // 2
+        t.insert();
+        t.field("Tekstas").setValue("c");  // 3
+        t.post();
+        {
+            db::Transaction inner;
+            t.appendRecord({QVariant(), "x"});  // 4, given back
+            inner.rollback();
+        }
+        t.appendRecord({7, "d"});
+        t.appendRecord({QVariant(), "e"});  // 8
+        tx.commit();
+    }
+    {
+        db::Transaction tx;
+        t.appendRecord({QVariant(), "y"});  // 9, given back
+        tx.rollback();
+    }
+    t.appendRecord({QVariant(), "f"});  // 9
+    EXPECT_EQ(walkAll(t, "Tekstas"), QStringList({"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(walkAll(t, "Nr"), QStringList({"1", "2", "3", "7", "8", "9"}));
+    // A table the catalog does not know draws no number.
+    EXPECT_EQ(codeOf([&] {
+                  db::Transaction tx;
+                  db::Table u(folder, "nera");
+                  u.open();
+              }),
+              ErrorCode::NoSuchTable);
+}
+
 TEST_F(TableTest, CursorSeesWritesOfOthers) {
     db::Table a(folder, "eilutes");
     db::Table b(folder, "eilutes");
