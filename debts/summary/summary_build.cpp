@@ -201,19 +201,6 @@ double DebtDocumentRow::*const kDocumentAmounts[5] = {&DebtDocumentRow::DebetoLi
 // A packed text's length that stands for a date yyyy.mm.dd kept as a number.
 constexpr quint16 kPackedDate = 0xffff;
 
-// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
-qint32 dateNumber(QStringView t) {
-    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
-    qint32 v = 0;
-    for (qsizetype k = 0; k < 10; ++k) {
-        if (k == 4 || k == 7) continue;
-        const char16_t c = t[k].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
 // A text as the document table kept it: cut to the field's length. Most
 // texts are ASCII: their bytes go straight in, without a UTF-8 copy made;
 // a date goes in as a number (a fresh page of memory is dear here).
@@ -224,7 +211,7 @@ constexpr size_t docTextRoom(int size) { return sizeof(quint16) + 3 * size_t(siz
 // Writes the text at out (docTextRoom(size) bytes there); returns its end.
 char *putDocText(char *out, const QString &text, int size) {
     const QStringView cut = QStringView(text).left(size);
-    if (const qint32 d = dateNumber(cut); d >= 0) {
+    if (const qint32 d = detail::dateNumber(cut); d >= 0) {
         std::memcpy(out, &kPackedDate, sizeof kPackedDate);
         std::memcpy(out + sizeof kPackedDate, &d, sizeof d);
         return out + sizeof kPackedDate + sizeof d;

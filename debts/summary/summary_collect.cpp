@@ -135,19 +135,6 @@ bool sameFolded(const QString &a, const QString &b) {
 
 constexpr size_t kHashStart = 14695981039346656037ull;
 
-// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
-qint32 dateNumber(const QString &t) {
-    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
-    qint32 v = 0;
-    for (qsizetype k = 0; k < 10; ++k) {
-        if (k == 4 || k == 7) continue;
-        const char16_t c = t[k].unicode();
-        if (c < u'0' || c > u'9') return -1;
-        v = v * 10 + (c - u'0');
-    }
-    return v;
-}
-
 size_t dateNumberHash(const QString &date, const QString &number) {
     return foldedHash(hashUnits(kHashStart, date) * 31 + 0x1f, number);
 }

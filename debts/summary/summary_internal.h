@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 #include <memory>
@@ -123,5 +124,18 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+// The date yyyy.mm.dd as the number yyyymmdd; -1 for any other text.
+inline qint32 dateNumber(QStringView t) {
+    if (t.size() != 10 || t[4] != u'.' || t[7] != u'.') return -1;
+    qint32 v = 0;
+    for (qsizetype k = 0; k < 10; ++k) {
+        if (k == 4 || k == 7) continue;
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
 
 }  // namespace debts::detail
