@@ -10,7 +10,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "stock/lot.h"
 #include "stock/lot_read.h"
 #include "support/company_fixture.h"
@@ -96,50 +95,48 @@ protected:
              {"PardKie", l.issued}, {"PardSum", l.issuedSum}, {"PardPoz", std::abs(l.quantity - l.issued) < 1e-9}});
     }
     LotState lot(const char *name, int goods = 10, int kind = stock::kPurchaseLots) {
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open(db::OpenMode::ReadOnly);
-        const stock::Lot lot = stock::LotByKey(t, {kind, lotNumber(name), 1, goods});
-        return {lot.Pardkie, lot.PardSum, lot.Pardpoz};
+        const QList<testsupport::StoredRow> lots = testsupport::ReadKeyRows(
+            dataFolder(), stock::LotTable(), QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"), {kind, lotNumber(name), 1, goods});
+        if (lots.isEmpty())
+            throw stock::LotError(stock::LotErrorCode::NoSuchLot, QStringLiteral("No lot %1/%2/%3 of goods %4")
+                                                                      .arg(kind)
+                                                                      .arg(lotNumber(name))
+                                                                      .arg(1)
+                                                                      .arg(goods));
+        const testsupport::StoredRow &lot = lots.first();
+        return {lot.number(ddf::PrekJud::PardKie), lot.number(ddf::PrekJud::PardSum),
+                lot.boolean(ddf::PrekJud::PardPoz)};
     }
     // Rows of a table in its order, as "field=value" texts of the fields asked.
+    // An index is named by its fields; no key reads all its rows.
     QStringList rows(const char *table, const QStringList &fields, const QString &index = QString()) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (!index.isEmpty())
-            t.setIndexFields(index);
+        const QString name = QString::fromLatin1(table);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &row : index.isEmpty() ? testsupport::ReadRows(dataFolder(), name)
+                                                                 : testsupport::ReadKeyRows(dataFolder(), name, index, {})) {
             QStringList values;
             for (const QString &f : fields)
-                values << t.field(f).asString();
+                values << row.text(f);
             out << values.join(u' ');
         }
         return out;
     }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
+    qint64 count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     QVariant value(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey(key))
+        const std::optional<testsupport::StoredRow> row = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        if (!row)
             return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        return row->value(QString::fromLatin1(field));
     }
     // Operation lines: side account amount department text.
     QStringList ledger(int dtip, int dnum) {
-        db::Table t(dataFolder(), QString::fromLatin1(ddf::buh2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(QStringLiteral("Dtip;Dnum"));
-        t.setRange({dtip, dnum}, {dtip, dnum});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &line : testsupport::ReadKeyRows(
+                 dataFolder(), QString::fromLatin1(ddf::buh2::table_), QStringLiteral("Dtip;Dnum"), {dtip, dnum}))
             out << QStringLiteral("%1 %2 %3 %4 %5")
-                       .arg(t.field(ddf::buh2::Sapoz).asString(), t.field(ddf::buh2::Bsask).asString(),
-                            QString::number(t.field(ddf::buh2::Suma).asFloat(), 'f', 2),
-                            t.field(ddf::buh2::Pkodas).asString(), t.field(ddf::buh2::Tekstas).asString());
+                       .arg(line.text(ddf::buh2::Sapoz), line.text(ddf::buh2::Bsask),
+                            QString::number(line.number(ddf::buh2::Suma), 'f', 2), line.text(ddf::buh2::Pkodas),
+                            line.text(ddf::buh2::Tekstas));
         out.sort();
         return out;
     }

@@ -104,15 +104,15 @@ protected:
     }
 
     // What the lots hold at the end: remaining quantity and cost of goods 10.
+    // The lots not flagged used up, in the primary key's order (goods, date, owner).
     std::pair<double, double> lotsRemaining() {
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open(db::OpenMode::ReadOnly);
         double q = 0, s = 0;
         for (int department : {1, 2})
-            for (const stock::Lot &l : stock::OpenLotsOfDepartment(t, department))
-                if (l.Prkodas == 10) {
-                    q += l.Kiekis - l.Pardkie;
-                    s += l.Suma - l.PardSum;
+            for (const testsupport::StoredRow &l :
+                 testsupport::ReadKeyRows(dataFolder(), stock::LotTable(), QString(), {department, 10}))
+                if (!l.boolean(ddf::PrekJud::PardPoz)) {
+                    q += l.number(ddf::PrekJud::Kiekis) - l.number(ddf::PrekJud::PardKie);
+                    s += l.number(ddf::PrekJud::Suma) - l.number(ddf::PrekJud::PardSum);
                 }
         return {q, s};
     }

@@ -43,13 +43,8 @@ protected:
         core::companySettings().company.Pr_Kiek = 3;
         put(ddf::asmenys::table_, {{"Kodas", 4}, {"Pava", "Jonas Jonaitis"}, {"Pareig", "sandėlininkas"}});
         put(ddf::asmenys::table_, {{"Kodas", 5}, {"Pava", "Petras Petraitis"}});
-        db::Table padal(dataFolder(), QStringLiteral("Padal.db"));
-        padal.open();
-        ASSERT_TRUE(padal.findKey({1}));
-        padal.edit();
-        padal.field(QStringLiteral("MatAts")).setValue(4);
-        padal.field(QStringLiteral("MatAts2")).setValue(5);
-        padal.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Padal.db"), {1},
+                                           {{QStringLiteral("MatAts"), 4}, {QStringLiteral("MatAts2"), 5}}));
         // The example at department 1: L1 1 left at 2.00, L2 3 left at 3.00.
         purchase(1, "2024.01.05", 10, 10, 2.00, 20.00, 0);
         purchase(2, "2024.01.20", 10, 5, 3.00, 15.00, 0);

@@ -10,11 +10,11 @@
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "stock/ui/stock_pickers.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
 #include "support/query_rows.h"
+#include "support/table_rows.h"
 
 #include <QLineEdit>
 #include <QMap>
@@ -45,13 +45,10 @@ protected:
     }
 
     void addRow(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
+        testsupport::FieldValues fields;
         for (auto it = values.begin(); it != values.end(); ++it)
-            t.field(it.key()).setValue(it.value());
-        t.post();
-        t.close();
+            fields.append({it.key(), it.value()});
+        testsupport::InsertRow(dataFolder(), table, fields);
     }
 
     // Chooses a row with Enter.
