@@ -10,7 +10,6 @@
 #include "debts/acts/settlement_act.h"
 #include "debts/undo_steps.h"
 #include "ledger/operation_delete.h"
-#include "platform/db/table.h"
 
 #include <gtest/gtest.h>
 
@@ -52,20 +51,16 @@ protected:
         return a;
     }
     QVariant value(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        if (!t.findKey(key)) return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        const std::optional<testsupport::StoredRow> row = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        if (!row) return QStringLiteral("<missing>");
+        return row->value(QString::fromLatin1(field));
     }
     // The posted lines of an operation: (account, side, amount, text).
     std::set<std::tuple<QString, int, double, QString>> posted(int dnum) {
         std::set<std::tuple<QString, int, double, QString>> out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open();
         const QVariantList key{debts::kSettlementActOperation, dnum};
-        for (t.findNearest(key); !t.eof() && t.keyMatches(key); t.next())
-            out.insert({t.field("Bsask").asString(), int(t.field("Sapoz").asInteger()), t.field("Suma").asFloat(),
-                        t.field("Tekstas").asString()});
+        for (const testsupport::StoredRow &line : testsupport::ReadKeyRows(dataFolder(), QStringLiteral("buh2.db"), QString(), key))
+            out.insert({line.text("Bsask"), int(line.integer("Sapoz")), line.number("Suma"), line.text("Tekstas")});
         return out;
     }
     void expectTurnoversEqualLines() {
@@ -308,12 +303,7 @@ TEST_F(SettlementActTest, SaveChecksAndFailures) {
     auto b = act();
     b->setCovered(s, true, 10.0);
     b->setCovered(p, false, 10.0);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({7}));
-        t.remove();
-    }
+    ASSERT_EQ(testsupport::RemoveRows(dataFolder(), QStringLiteral("pirknyg1.db"), {7}), 1);
     b->confirm = true;
     try {
         b->SaveAct();
@@ -489,14 +479,8 @@ namespace {
 
 TEST_F(SettlementActTest, TheContainerOfTypeFiveFromTheAct) {
     core::companySettings().EuruKursas = QStringLiteral("3.4528");
-    {
-        db::Table v(dataFolder(), QStringLiteral("valiuta.db"));
-        v.open();
-        ASSERT_TRUE(v.findKey({0}));
-        db::EditGuard e(v);
-        v.field(QStringLiteral("Zenklas")).setAsString(QStringLiteral("EUR"));
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("valiuta.db"), {0},
+                                       {{QStringLiteral("Zenklas"), QStringLiteral("EUR")}}, testsupport::SetBy::Text));
     add("Padal.db", {{"Kodas", 3}, {"Pava", "Vilnius"}});
     sale(2, "2025.02.10", 100.00, "2410", 101, {{"Vsuma", 100.00}, {"PKodas", 3}});
     purchase(7, "2025.02.12", 150.00, "4430", 101, {{"Vsuma", 150.00}});

@@ -9,7 +9,6 @@
 #include "debts/analysis/analysis_definitions.h"
 #include "debts/analysis/debt_analysis.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -107,11 +106,7 @@ protected:
         a.run();
         return a.rows();
     }
-    int count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
-    }
+    int count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
 };
 
 // ---------------------------------------------------------------- calculation

@@ -3,7 +3,6 @@
 #include "core/work_progress.h"
 #include "debts/summary/debt_summary.h"
 #include "debts/summary/summary_internal.h"
-#include "platform/db/table.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -299,16 +298,18 @@ TEST_F(Summary, TheLedgerHandOffRewritesItsTwoRows) {
         DebtSummary s(p);
         ASSERT_TRUE(s.build());
     }
-    db::Table t(dataFolder(), QStringLiteral("DKSkoluSask.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 2);
-    t.setIndexFields(QStringLiteral("Bsask;Pozymis;Data"));
-    ASSERT_TRUE(t.findKey({QStringLiteral("2410"), 1, QStringLiteral("2024.02.01")}));
-    EXPECT_DOUBLE_EQ(t.field("DebLikutis").asFloat(), 121);
-    EXPECT_DOUBLE_EQ(t.field("Debetas").asFloat(), 242);
-    EXPECT_DOUBLE_EQ(t.field("Kreditas").asFloat(), 121);
-    ASSERT_TRUE(t.findKey({QStringLiteral("2410"), 2, QStringLiteral("2024.02.29")}));
-    EXPECT_DOUBLE_EQ(t.field("DebLikutis").asFloat(), 242);
+    const QString table = QStringLiteral("DKSkoluSask.db"), byAccount = QStringLiteral("Bsask;Pozymis;Data");
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), table), 2);
+    const QList<testsupport::StoredRow> debit =
+        testsupport::ReadKeyRows(dataFolder(), table, byAccount, {QStringLiteral("2410"), 1, QStringLiteral("2024.02.01")});
+    ASSERT_FALSE(debit.isEmpty());
+    EXPECT_DOUBLE_EQ(debit[0].number("DebLikutis"), 121);
+    EXPECT_DOUBLE_EQ(debit[0].number("Debetas"), 242);
+    EXPECT_DOUBLE_EQ(debit[0].number("Kreditas"), 121);
+    const QList<testsupport::StoredRow> credit =
+        testsupport::ReadKeyRows(dataFolder(), table, byAccount, {QStringLiteral("2410"), 2, QStringLiteral("2024.02.29")});
+    ASSERT_FALSE(credit.isEmpty());
+    EXPECT_DOUBLE_EQ(credit[0].number("DebLikutis"), 242);
 }
 
 // Over all clients the invoice, receipt and payment headers and the sales
