@@ -7,7 +7,6 @@
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "support/paradox_writer.h"
@@ -471,14 +470,12 @@ TEST_F(WriteOffEdgesTest, ALotHeldByAnotherStationRollsTheSaveBack) {
     auto m = model();
     addLine(*m, 10, 2, 2.00);
     m->confirmBox = true;
-    db::Table other(dataFolder(), stock::LotTable());
-    other.open();
-    other.first();
-    other.edit();
+    testsupport::HeldTable other(dataFolder(), stock::LotTable());
+    other.editFirstRow();
     prompter_.answers = {core::Answer::No};  // no more waiting
     script_.met.clear();
     EXPECT_FALSE(m->Uzrasyti());
-    other.cancel();
+    other.release();
     EXPECT_EQ(script_.texts(), (QStringList{"Dokumento nepavyko išsaugoti. Bandykite dar kartą!", "Įrašas užblokuotas"}));
     EXPECT_EQ(count(ddf::Atsnur1::table_), 0);
     EXPECT_EQ(lot("B1"), (LotState{0, 0, false}));
