@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -91,12 +90,10 @@ TEST_F(AlnaImportWindowTest, PaymentsImportedByKeys) {
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
         EXPECT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 4).data().toString(), QStringLiteral("M-1"));
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({1}));
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), -100.0);
-        EXPECT_EQ(sales.field("BSask").asString(), QStringLiteral("24620"));
-        sales.close();
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), -100.0);
+        EXPECT_EQ(sale->text("BSask"), QStringLiteral("24620"));
 
         QTest::keyClick(w.importButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().size(), 2);

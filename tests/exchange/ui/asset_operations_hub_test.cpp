@@ -5,9 +5,9 @@
 
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -42,11 +42,7 @@ protected:
         f.write(bytes);
         return path;
     }
-    qint64 operations() {
-        db::Table t(dataFolder(), QStringLiteral("Buh1.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
+    qint64 operations() { return testsupport::RowCount(dataFolder(), QStringLiteral("Buh1.db")); }
     QTemporaryDir work_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scope_{&prompter_};

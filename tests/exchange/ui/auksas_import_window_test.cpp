@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -86,11 +85,9 @@ TEST_F(AuksasImportWindowTest, InvoicesImportedByKeys) {
         ASSERT_EQ(w.focusWidget(), w.invoicesButton());
         QTest::keyClick(w.invoicesButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({1}));
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-        sales.close();
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
 
         QTest::keyClick(w.invoicesButton(), Qt::Key_Return);
         EXPECT_EQ(w.protocol()->toPlainText(), QStringLiteral("1 eilutė: Pardavimo faktūra jau yra: SF5"));

@@ -4,10 +4,10 @@
 
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -56,10 +56,8 @@ TEST_F(ClientImportWindowTest, TypedRunAndTheNextStartCodeRemembered) {
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
         w.close();
     }
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 2);
-    EXPECT_TRUE(t.findKey({201}));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Pirktiek.db")), 2);
+    EXPECT_TRUE(testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {201}).has_value());
     exchange::TfImportKlient again(dataFolder(), pdbPath());
     EXPECT_EQ(again.codeEdit()->text(), QStringLiteral("202"));
     EXPECT_EQ(again.fileEdit()->text(), path);

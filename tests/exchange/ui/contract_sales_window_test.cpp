@@ -12,7 +12,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
@@ -110,13 +109,12 @@ TEST_F(ContractSalesWindowTest, SelectedAndFormedByKeys) {
     QTest::keyClick(w->formButton(), Qt::Key_Return);
     EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
     {
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({1}));
-        EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("PF00042"));
-        EXPECT_EQ(sales.field("Sutartis").asInteger(), 10);
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-        EXPECT_FALSE(sales.field("BuhPoz").asBoolean());
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("PF00042"));
+        EXPECT_EQ(sale->integer("Sutartis"), 10);
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
+        EXPECT_FALSE(sale->boolean("BuhPoz"));
     }
     EXPECT_EQ(w->documentNumberEdit()->text(), QStringLiteral("PF00043"));
     if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))

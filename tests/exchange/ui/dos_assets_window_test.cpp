@@ -8,9 +8,9 @@
 #include "core/ui/form_registry.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,11 +52,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        return t.recordCount();
-    }
+    qint64 count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     QTemporaryDir work_, in_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scope_{&prompter_};
@@ -101,10 +97,10 @@ TEST_F(DosAssetsWindowTest, FilesChosenDateTypedImported) {
     EXPECT_EQ(w->lbKlaidos->item(0)->text(), QStringLiteral("Nauja IT klasė: \"1\" TS[123], SS[124]"));
     ASSERT_EQ(w->lbDuomenys->count(), 1);
     EXPECT_EQ(w->lbDuomenys->item(0)->text(), QStringLiteral("4~Sandėlis"));
-    db::Table cards(dataFolder(), QStringLiteral("AMORT.DB"));
-    cards.open();
-    EXPECT_EQ(cards.field(QStringLiteral("Pavadinimas")).asString(), QStringLiteral("Šaldytuvas"));
-    EXPECT_EQ(cards.field(QStringLiteral("PirkData")).asString(), QStringLiteral("2004.03.01"));
+    const auto card = testsupport::FirstRow(dataFolder(), QStringLiteral("AMORT.DB"));
+    ASSERT_TRUE(card.has_value());
+    EXPECT_EQ(card->text(QStringLiteral("Pavadinimas")), QStringLiteral("Šaldytuvas"));
+    EXPECT_EQ(card->text(QStringLiteral("PirkData")), QStringLiteral("2004.03.01"));
 
     QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

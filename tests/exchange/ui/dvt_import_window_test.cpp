@@ -8,7 +8,6 @@
 #include "core/prompter.h"
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -105,11 +104,9 @@ TEST_F(DvtImportWindowTest, CodeRowTypedFileImportedTwiceAndSettingsKept) {
         QTest::keyClick(w.importButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
         EXPECT_TRUE(w.protocol()->toPlainText().isEmpty());
-        db::Table book(dataFolder(), QStringLiteral("pirknyg1.db"));
-        book.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(book.findKey({41}));
-        EXPECT_EQ(book.field("TFaktNr").asString(), QStringLiteral("PF7"));
-        book.close();
+        const auto entry = testsupport::FindRow(dataFolder(), QStringLiteral("pirknyg1.db"), {41});
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->text("TFaktNr"), QStringLiteral("PF7"));
 
         // Again: present, listed in the protocol, no message.
         QTest::keyClick(w.importButton(), Qt::Key_Return);

@@ -9,7 +9,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -86,10 +85,9 @@ TEST_F(EstimateImportWindowTest, TypedRunShowsTheErrorList) {
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
     EXPECT_TRUE(w->errorList()->isVisible());
     EXPECT_EQ(w->errorList()->toPlainText(), QStringLiteral("Klaidingas padalinys: 9"));
-    db::Table ops(dataFolder(), QStringLiteral("Buh1.db"));
-    ops.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(ops.findKey({1, 1}));
-    EXPECT_EQ(ops.field("Koment").asString(), QStringLiteral("2024.01.31 - 1 -  - 57"));
+    const auto op = testsupport::FindRow(dataFolder(), QStringLiteral("Buh1.db"), {1, 1});
+    ASSERT_TRUE(op.has_value());
+    EXPECT_EQ(op->text("Koment"), QStringLiteral("2024.01.31 - 1 -  - 57"));
     w->close();
     QApplication::processEvents();
 

@@ -14,7 +14,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
@@ -131,13 +130,12 @@ TEST_F(ExcelSalesWindowTest, SelectedAndFormedByKeys) {
     EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
     // 100 of service 20 and 10 of service 24, each with 21 % VAT.
     {
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({301}));
-        EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("SF-1"));
-        EXPECT_TRUE(sales.field("BuhPoz").asBoolean());
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 133.1);
-        EXPECT_DOUBLE_EQ(sales.field("PVMSu").asFloat(), 23.1);
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("SF-1"));
+        EXPECT_TRUE(sale->boolean("BuhPoz"));
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 133.1);
+        EXPECT_DOUBLE_EQ(sale->number("PVMSu"), 23.1);
     }
     EXPECT_EQ(w->numberEdit()->text(), QStringLiteral("302"));
     if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
@@ -212,16 +210,14 @@ TEST_F(ExcelSalesWindowTest, StagedValuesTypedOverInTheGrid) {
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-    sales.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(sales.findKey({301}));
-    EXPECT_EQ(sales.field("FaktD").asDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(sales.field("TPav").asString(), QStringLiteral("UAB Kitas"));
-    EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("SF-7"));
-    EXPECT_EQ(sales.field("Tekstas").asString(), QStringLiteral("Balandis"));
+    const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
+    ASSERT_TRUE(sale.has_value());
+    EXPECT_EQ(sale->date("FaktD"), QDate(2024, 3, 15));
+    EXPECT_EQ(sale->text("TPav"), QStringLiteral("UAB Kitas"));
+    EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("SF-7"));
+    EXPECT_EQ(sale->text("Tekstas"), QStringLiteral("Balandis"));
     // 100 of service 20 with 21 % VAT.
-    EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-    sales.close();
+    EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
     w.close();
 }
 

@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -98,12 +97,10 @@ TEST_F(FidelImportWindowTest, InvoicesImportedByKeys) {
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
         ASSERT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 3).data().toString(), QStringLiteral("Klientas 2"));
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({1}));
-        EXPECT_EQ(sales.field("TpKodas").asInteger(), 2);
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 40.0);
-        sales.close();
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_EQ(sale->integer("TpKodas"), 2);
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 40.0);
 
         w.fixedClientEdit(2)->setText(QStringLiteral("9"));
         QTest::keyClick(w.importButton(), Qt::Key_Return);

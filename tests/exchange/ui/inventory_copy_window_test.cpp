@@ -11,7 +11,6 @@
 #include "exchange/ui/exchange_module.h"
 #include "exchange/ui/hub_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -70,10 +69,8 @@ protected:
     }
     QStringList sales() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("pard2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            out << t.field("FaktNr").asString() + u' ' + t.field("PrKodas").asString() + u' ' + t.field("PrSuma").asString();
+        for (const testsupport::StoredRow &line : testsupport::ReadRows(dataFolder(), QStringLiteral("pard2.db")))
+            out << line.text("FaktNr") + u' ' + line.text("PrKodas") + u' ' + line.text("PrSuma");
         return out;
     }
 

@@ -10,7 +10,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -54,13 +53,7 @@ protected:
         QWidget *w = core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TfOperIsEXCEL")), nullptr);
         return qobject_cast<exchange::TfOperIsEXCEL *>(w);
     }
-    int operations() {
-        db::Table ops(dataFolder(), QStringLiteral("Buh1.db"));
-        ops.open(db::OpenMode::ReadOnly);
-        int n = 0;
-        for (ops.first(); !ops.eof(); ops.next()) ++n;
-        return n;
-    }
+    int operations() { return testsupport::RowCount(dataFolder(), QStringLiteral("Buh1.db")); }
     QTemporaryDir work_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scope_{&prompter_};

@@ -8,7 +8,6 @@
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -94,11 +93,9 @@ TEST_F(LotusImportWindowTest, SelectedAndFormedByKeys) {
         ASSERT_EQ(w.focusWidget(), w.formButton());
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
-        db::Table book(dataFolder(), QStringLiteral("pirknyg1.db"));
-        book.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(book.findKey({41}));
-        EXPECT_DOUBLE_EQ(book.field("Suma").asFloat(), 121.0);
-        book.close();
+        const auto entry = testsupport::FindRow(dataFolder(), QStringLiteral("pirknyg1.db"), {41});
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_DOUBLE_EQ(entry->number("Suma"), 121.0);
         EXPECT_EQ(w.purchaseGrid()->model()->rowCount(), 1);
         w.pages()->setCurrentIndex(2);
         EXPECT_EQ(w.pages()->tabText(2), QStringLiteral("Klaidos"));

@@ -12,7 +12,6 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -125,12 +124,10 @@ TEST_F(MinkTakaImportWindowTest, SelectedAndFormedByKeys) {
         w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({301}));
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-        EXPECT_DOUBLE_EQ(sales.field("PVMSu").asFloat(), 21.0);
-        sales.close();
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
+        EXPECT_DOUBLE_EQ(sale->number("PVMSu"), 21.0);
         if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
             w.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + QStringLiteral("/TfImportMinkTaka.png"));
         w.close();
@@ -190,14 +187,12 @@ TEST_F(MinkTakaImportWindowTest, StagedValuesTypedOverInTheGrid) {
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-    sales.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(sales.findKey({301}));
-    EXPECT_EQ(sales.field("FaktD").asDate(), QDate(2024, 3, 12));
-    EXPECT_EQ(sales.field("TPav").asString(), QStringLiteral("UAB Naujas"));
-    EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("MT-9"));
-    EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-    sales.close();
+    const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
+    ASSERT_TRUE(sale.has_value());
+    EXPECT_EQ(sale->date("FaktD"), QDate(2024, 3, 12));
+    EXPECT_EQ(sale->text("TPav"), QStringLiteral("UAB Naujas"));
+    EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("MT-9"));
+    EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
     w.close();
 }
 

@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -92,11 +91,7 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         ASSERT_EQ(w.focusWidget(), w.formButton());
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-        {
-            db::Table none(dataFolder(), QStringLiteral("pard1.db"));
-            none.open(db::OpenMode::ReadOnly);
-            EXPECT_TRUE(none.isEmpty());
-        }
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 0);
         // A double click sets it again.
         const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
@@ -105,12 +100,10 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-        db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-        sales.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(sales.findKey({1}));
-        EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("MS-1"));
-        EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 20.0);
-        sales.close();
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("MS-1"));
+        EXPECT_DOUBLE_EQ(sale->number("Suma"), 20.0);
         if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
             w.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + QStringLiteral("/TfImportMiskoSkaita.png"));
         w.close();
@@ -163,16 +156,13 @@ TEST_F(MiskoImportWindowTest, StagedValuesTypedOverInTheGrid) {
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
-    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-    sales.open(db::OpenMode::ReadOnly);
     QMap<QString, QPair<QDate, QString>> formed;
-    for (sales.first(); !sales.eof(); sales.next())
-        formed[sales.field("DokumentoNr").asString()] = {sales.field("FaktD").asDate(), sales.field("TPav").asString()};
+    for (const testsupport::StoredRow &sale : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db")))
+        formed[sale.text("DokumentoNr")] = {sale.date("FaktD"), sale.text("TPav")};
     ASSERT_EQ(formed.size(), 2);
     EXPECT_EQ(formed.value(QStringLiteral("MS-1")).first, QDate(2024, 3, 5));
     EXPECT_EQ(formed.value(QStringLiteral("MS-2")).first, QDate(2024, 3, 20));
     EXPECT_EQ(formed.value(QStringLiteral("MS-2")).second, QStringLiteral("UAB Kitas"));
-    sales.close();
     w.close();
 }
 

@@ -11,7 +11,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -117,12 +116,10 @@ TEST_F(NewHotelImportWindowTest, DayTypedParametersPickedAndRunByKeys) {
     EXPECT_EQ(w->pages()->tabText(w->pages()->currentIndex()), QStringLiteral("Klaidos"));
     EXPECT_TRUE(w->protocol()->toPlainText().startsWith(QStringLiteral("Nerastas įplaukų failas: ")));
     EXPECT_EQ(w->incomeGrid()->model()->rowCount(), 1);
-    db::Table sales(dataFolder(), QStringLiteral("pard1.db"));
-    sales.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(sales.findKey({1}));
-    EXPECT_EQ(sales.field("DokumentoNr").asString(), QStringLiteral("NH20240315"));
-    EXPECT_DOUBLE_EQ(sales.field("Suma").asFloat(), 121.0);
-    sales.close();
+    const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+    ASSERT_TRUE(sale.has_value());
+    EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("NH20240315"));
+    EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
     if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) {
         w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + QStringLiteral("/TfImportNewHotel.png"));
         w->pages()->setCurrentIndex(4);

@@ -121,10 +121,9 @@ TEST_F(OtherDatabaseWindowTest, ATemplateAndADictionaryTakenOverByMouse) {
     EXPECT_TRUE(w->importButton()->isEnabled());
     prompter_.answers = {core::Answer::Yes};
     QTest::mouseClick(w->importButton(), Qt::LeftButton);
-    db::Table clients(dataFolder(), QStringLiteral("pirktiek.db"));
-    clients.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(clients.field(QStringLiteral("TPav")).asString(), QStringLiteral("UAB Kitas"));
-    clients.close();
+    const auto client = testsupport::FirstRow(dataFolder(), QStringLiteral("pirktiek.db"));
+    ASSERT_TRUE(client.has_value());
+    EXPECT_EQ(client->text(QStringLiteral("TPav")), QStringLiteral("UAB Kitas"));
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("ButtonNutraukti")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

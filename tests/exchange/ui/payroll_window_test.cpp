@@ -14,7 +14,6 @@
 #include "exchange/ui/hub_window.h"
 #include "exchange/ui/payroll_codes_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -81,10 +80,8 @@ protected:
     }
     QStringList operations() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("Buh1.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1/%2 %3").arg(t.field("Dtip").asInteger()).arg(t.field("Dnum").asInteger()).arg(t.field("Koment").asString());
+        for (const testsupport::StoredRow &op : testsupport::ReadRows(dataFolder(), QStringLiteral("Buh1.db")))
+            out << QStringLiteral("%1/%2 %3").arg(op.integer("Dtip")).arg(op.integer("Dnum")).arg(op.text("Koment"));
         return out;
     }
     QTemporaryDir work_;

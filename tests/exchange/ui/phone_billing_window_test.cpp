@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -142,13 +141,11 @@ TEST_F(PhoneBillingWindowTest, FolderCodesReceiptsAndChargesByKeys) {
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
-    db::Table pard1(dataFolder(), QStringLiteral("pard1.db"));
-    pard1.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(pard1.findKey({101}));
-    EXPECT_EQ(pard1.field("DokumentoNr").asString(), QStringLiteral("Tel.2024-03"));
-    EXPECT_EQ(pard1.field("FaktD").asString(), QStringLiteral("2024.03.31"));
-    EXPECT_DOUBLE_EQ(pard1.field("PVMSu").asFloat(), 21.0);
-    pard1.close();
+    const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {101});
+    ASSERT_TRUE(sale.has_value());
+    EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("Tel.2024-03"));
+    EXPECT_EQ(sale->text("FaktD"), QStringLiteral("2024.03.31"));
+    EXPECT_DOUBLE_EQ(sale->number("PVMSu"), 21.0);
 
     exchange::TfTelefonImp again(dataFolder(), pdbPath());
     EXPECT_TRUE(again.folderEdit()->text().startsWith(QDir::toNativeSeparators(books_.path())));

@@ -15,7 +15,6 @@
 #include "exchange/ui/exchange_module.h"
 #include "exchange/ui/hub_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -71,18 +70,10 @@ protected:
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     QStringList settingsRows() {
-        db::Table t(dataFolder(), QStringLiteral("KelbPVM.db"));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field(QStringLiteral("PKodas")).asString() + u'|' + t.field(QStringLiteral("Failas")).asString();
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("KelbPVM.db"),
+                                       {QStringLiteral("PKodas"), QStringLiteral("Failas")});
     }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
+    qint64 count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     exchange::TImportIsRiviles1 *openFromHub() {
         exchange::TEksportas hub(QStringLiteral("Importas"));
         hub.show();

@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
@@ -119,13 +118,12 @@ TEST_F(RKeeperDocumentsWindowTest, CodesTypedFileImportedTwiceAndSettingsKept) {
         QTest::keyClick(w.importButton(), Qt::Key_Return);
         EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
         EXPECT_TRUE(w.protocol()->toPlainText().isEmpty());
-        db::Table pard1(dataFolder(), QStringLiteral("pard1.db"));
-        pard1.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(pard1.findKey({1}));
-        EXPECT_EQ(pard1.field("DokumentoNr").asString(), QStringLiteral("S-1"));
-        ASSERT_TRUE(pard1.findKey({2}));
-        EXPECT_EQ(pard1.field("DokumentoNr").asString(), QStringLiteral("S-2"));
-        pard1.close();
+        const auto first = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->text("DokumentoNr"), QStringLiteral("S-1"));
+        const auto second = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {2});
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(second->text("DokumentoNr"), QStringLiteral("S-2"));
 
         if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) w.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TfRKeeperImport.png");
 

@@ -5,11 +5,11 @@
 
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
+#include "support/table_rows.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -67,10 +67,9 @@ TEST_F(RKeeperHubTest, ItemEightImportsAndClosesTheHub) {
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Importuotas baigtas"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
-    db::Table t(dataFolder(), QStringLiteral("prekes.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({5}));
-    EXPECT_DOUBLE_EQ(t.field("RKaina").asFloat(), 1.00);
+    const auto goods = testsupport::FindRow(dataFolder(), QStringLiteral("prekes.db"), {5});
+    ASSERT_TRUE(goods.has_value());
+    EXPECT_DOUBLE_EQ(goods->number("RKaina"), 1.00);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -77,9 +76,7 @@ TEST_F(SalesCsvWindowTest, TypedAndRunByKeys) {
     ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
     ASSERT_EQ(w.grid()->rowCount(), 1);
     EXPECT_EQ(w.grid()->item(0, 0)->text(), QStringLiteral("1"));
-    db::Table h(dataFolder(), QStringLiteral("pard1.db"));
-    h.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 1);
     w.close();
     const ini::IniFile pdb(pdbPath());
     EXPECT_EQ(pdb.readString(QStringLiteral("ImportasPardCSV"), QStringLiteral("PVMkodas")), QStringLiteral("1"));
@@ -92,9 +89,7 @@ TEST_F(SalesCsvWindowTest, UnknownGoodsShownOnTheErrorPage) {
     ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.")});
     EXPECT_EQ(w.pages()->currentWidget(), w.errorMemo());
     EXPECT_EQ(w.errorMemo()->toPlainText(), QStringLiteral("2 eilutė: Klaidinga prekė:X9"));
-    db::Table h(dataFolder(), QStringLiteral("pard1.db"));
-    h.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(h.recordCount(), 0);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 0);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
@@ -113,13 +112,11 @@ TEST_F(StockBalanceWindowTest, ImportedByKeysAndClosed) {
     EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    db::Table lines(dataFolder(), QStringLiteral("pirkim2.db"));
-    lines.open(db::OpenMode::ReadOnly);
-    lines.first();
-    ASSERT_FALSE(lines.eof());
-    EXPECT_EQ(lines.field("PrKodas").asInteger(), 10);
-    EXPECT_DOUBLE_EQ(lines.field("PrKiekis").asFloat(), 4.0);
-    EXPECT_DOUBLE_EQ(lines.field("PrKaina").asFloat(), 2.5);
+    const auto line = testsupport::FirstRow(dataFolder(), QStringLiteral("pirkim2.db"));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->integer("PrKodas"), 10);
+    EXPECT_DOUBLE_EQ(line->number("PrKiekis"), 4.0);
+    EXPECT_DOUBLE_EQ(line->number("PrKaina"), 2.5);
 }
 
 }  // namespace

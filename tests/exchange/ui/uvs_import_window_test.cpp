@@ -8,7 +8,6 @@
 #include "core/ui/form_registry.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -50,11 +49,7 @@ protected:
         testsupport::EndSession();
         CompanyFixture::TearDown();
     }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        return t.recordCount();
-    }
+    qint64 count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     QTemporaryDir work_, in_;
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scope_{&prompter_};
@@ -92,9 +87,9 @@ TEST_F(UvsImportWindowTest, TheChosenFileImported) {
                            QStringLiteral("Duomenų importas baigtas.\nPatikslinkite \"Prekių grupių\" ir \"Prekių\" žodynus.")}));
     EXPECT_EQ(count("pirkim1.db"), 1);
     EXPECT_EQ(count("pirkim2.db"), 2);
-    db::Table g(dataFolder(), QStringLiteral("prekes.db"));
-    g.open();
-    EXPECT_EQ(g.field(QStringLiteral("PVMKodas")).asString(), QStringLiteral("3"));
+    const auto goods = testsupport::FirstRow(dataFolder(), QStringLiteral("prekes.db"));
+    ASSERT_TRUE(goods.has_value());
+    EXPECT_EQ(goods->text(QStringLiteral("PVMKodas")), QStringLiteral("3"));
     ASSERT_EQ(w->lbExp->count(), 2);
 
     // The list only: the second line removed after the question, then cleared.
