@@ -14,7 +14,6 @@
 #include "exchange/exports/sanitex_export.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -164,9 +163,7 @@ TEST_F(NorfaExportTest, TheGlnClientsInvoicesWithTheirOrders) {
     EXPECT_EQ(list.tickedCount(), 2);
     EXPECT_TRUE(list.setTicked(2, false));
     EXPECT_EQ(list.tickedCount(), 1);
-    db::Table view(list.folder(), list.table());
-    view.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(exchange::PartnerInvoiceList::numbersOf(view), (QList<int>{1, 2}));
+    EXPECT_EQ(exchange::PartnerInvoiceList::numbersOf(list.folder(), list.table(), db::Condition()), (QList<int>{1, 2}));
     const QList<testsupport::StoredRow> listed = testsupport::ReadRows(list.folder(), list.table());
     ASSERT_EQ(listed.size(), 2);
     EXPECT_FALSE(listed.at(1).boolean(QStringLiteral("Formuoti")));
