@@ -201,9 +201,11 @@ int PartnerInvoiceList::tickedCount() const {
     return n;
 }
 
-QList<int> PartnerInvoiceList::numbersOf(db::Table &view) {
+QList<int> PartnerInvoiceList::numbersOf(const QString &folder, const QString &table, const db::Condition &filter) {
     QList<int> out;
-    if (!view.isOpen()) return out;
+    db::Table view(folder, table);
+    view.open(db::OpenMode::ReadOnly);
+    view.setFilter(filter);
     const db::Table::Rows r = view.rowsAt(0, int(view.recordCount()), {0});
     for (const QVariantList &v : r.values) out << v.value(0).toInt();
     return out;

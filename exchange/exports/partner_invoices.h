@@ -18,7 +18,7 @@ namespace core {
 class WorkProgress;
 }
 namespace db {
-class Table;
+struct Condition;
 struct TableDef;
 }
 namespace documents {
@@ -82,8 +82,9 @@ public:
     // The tick of row nr written at once; false when there is no such row.
     bool setTicked(int nr, bool ticked);
     int tickedCount() const;
-    // The numbers of the rows a cursor on the table shows (its filter applied).
-    static QList<int> numbersOf(db::Table &view);
+    // The numbers of the rows of `table` in `folder` that `filter` passes, in
+    // the table's order.
+    static QList<int> numbersOf(const QString &folder, const QString &table, const db::Condition &filter);
 
 private:
     std::unique_ptr<documents::WorkTable> table_;

@@ -4,7 +4,6 @@
 // of a new row from its first amount, a document rolled back forgotten.
 #include "exchange/imports/import_writer.h"
 
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"

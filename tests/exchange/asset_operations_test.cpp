@@ -8,7 +8,6 @@
 
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -51,21 +50,17 @@ protected:
     // Headers "number comment [reference] date", lines "number account side amount department text".
     QStringList ledger() {
         QStringList out;
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open(db::OpenMode::ReadOnly);
-        for (h.first(); !h.eof(); h.next())
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("Buh1.db")))
             out << QStringLiteral("%1 %2 [%3] %4")
-                       .arg(h.field("Dnum").asInteger())
-                       .arg(h.field("Koment").asString(), h.field("Dokumentas").asString(), h.field("Odata").asString());
-        db::Table l(dataFolder(), QStringLiteral("buh2.db"));
-        l.open(db::OpenMode::ReadOnly);
-        for (l.first(); !l.eof(); l.next())
+                       .arg(h.integer("Dnum"))
+                       .arg(h.text("Koment"), h.text("Dokumentas"), h.text("Odata"));
+        for (const testsupport::StoredRow &l : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
             out << QStringLiteral("  %1 %2 %3 %4 %5 %6")
-                       .arg(l.field("Dnum").asInteger())
-                       .arg(l.field("Bsask").asString())
-                       .arg(l.field("Sapoz").asInteger())
-                       .arg(l.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(l.field("Pkodas").asString(), l.field("Tekstas").asString());
+                       .arg(l.integer("Dnum"))
+                       .arg(l.text("Bsask"))
+                       .arg(l.integer("Sapoz"))
+                       .arg(l.number("Suma"), 0, 'f', 2)
+                       .arg(l.text("Pkodas"), l.text("Tekstas"));
         return out;
     }
     QStringList everything() {

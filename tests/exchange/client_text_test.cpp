@@ -3,7 +3,6 @@
 #include "exchange/imports/client_text.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
@@ -36,10 +35,8 @@ protected:
         return path;
     }
     int codeOf(const QString &company) {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field("Ikodas").asString() == company) return int(t.field("Tpkodas").asInteger());
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("Pirktiek.db")))
+            if (t.text("Ikodas") == company) return int(t.integer("Tpkodas"));
         return 0;
     }
     QTemporaryDir work_;
@@ -72,13 +69,12 @@ TEST_F(ClientTextTest, KnownCodesPassedOverAndAnEmptyLineEnds) {
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(codeOf(QStringLiteral("500")), 2);  // start "x" is 1, taken: 2
     EXPECT_EQ(codeOf(QStringLiteral("600")), 0);
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({2}));
-    EXPECT_EQ(t.field("Adres").asString(), QStringLiteral("Kaunas"));
-    EXPECT_EQ(t.field("Sasknr1").asString(), QStringLiteral("LT02"));
-    EXPECT_EQ(t.field("Banki").asString(), QStringLiteral("Bankas"));
-    EXPECT_EQ(t.recordCount(), 2);
+    const auto client = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {2});
+    ASSERT_TRUE(client.has_value());
+    EXPECT_EQ(client->text("Adres"), QStringLiteral("Kaunas"));
+    EXPECT_EQ(client->text("Sasknr1"), QStringLiteral("LT02"));
+    EXPECT_EQ(client->text("Banki"), QStringLiteral("Bankas"));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Pirktiek.db")), 2);
 }
 
 TEST_F(ClientTextTest, FailureBeforeTheCommitAddsNothing) {
@@ -86,9 +82,7 @@ TEST_F(ClientTextTest, FailureBeforeTheCommitAddsNothing) {
                                                [] { throw std::runtime_error("stop"); });
     EXPECT_EQ(r.added, 0);
     EXPECT_EQ(r.finishingCode(), 43);
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 0);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Pirktiek.db")), 0);
     EXPECT_EQ(exchange::ImportClientsText(dataFolder(), work_.filePath(QStringLiteral("no.txt")), QString()).finishingCode(), 22);
 }
 

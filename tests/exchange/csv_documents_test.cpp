@@ -9,7 +9,6 @@
 #include "core/prompter.h"
 #include "core/work_progress.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -101,31 +100,23 @@ protected:
     QStringList rows(const char *table) { return testsupport::TableSnapshot(dataFolder(), {QString::fromLatin1(table)}); }
     QMap<QString, QVariant> row(const char *table, const QList<QPair<QString, QVariant>> &where) {
         QMap<QString, QVariant> out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table))) {
             bool match = true;
-            for (const auto &[f, v] : where) match = match && t.field(f).asString().trimmed() == v.toString();
+            for (const auto &[f, v] : where) match = match && r.text(f).trimmed() == v.toString();
             if (!match) continue;
-            for (int i = 0; i < t.fieldCount(); ++i) out.insert(t.def().fields.at(i).name, t.fieldByPos(i).value());
+            for (int i = 0; i < r.cells.size(); ++i) out.insert(r.def.fields.at(i).name, r.cells.at(i).value);
             return out;
         }
         return out;
     }
-    qint64 count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
+    qint64 count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     // The entry lines of operation (4, book) as "account side sum text".
     QStringList entries(int book) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field("Dtip").asInteger() == 4 && t.field("Dnum").asInteger() == book)
-                out << QStringLiteral("%1 %2 %3 %4").arg(t.field("Bsask").asString().trimmed()).arg(t.field("Sapoz").asInteger())
-                           .arg(t.field("Suma").asFloat(), 0, 'f', 2).arg(t.field("Tekstas").asString().trimmed());
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer("Dtip") == 4 && t.integer("Dnum") == book)
+                out << QStringLiteral("%1 %2 %3 %4").arg(t.text("Bsask").trimmed()).arg(t.integer("Sapoz"))
+                           .arg(t.number("Suma"), 0, 'f', 2).arg(t.text("Tekstas").trimmed());
         out.sort();
         return out;
     }
@@ -367,13 +358,7 @@ TEST_F(CsvDocumentsTest, AFailingDocumentRollsBackAloneInItsBatch) {
 }
 
 TEST_F(CsvDocumentsTest, StockedGoodsGetTheirLotAndNewDictionaryRows) {
-    db::Table goods(dataFolder(), QStringLiteral("prekes.db"));
-    goods.open();
-    ASSERT_TRUE(goods.findKey({10}));
-    goods.edit();
-    goods.field("LNr").setValue(3);
-    goods.post();
-    goods.close();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("prekes.db"), {10}, {{"LNr", 3}}));
     QStringList lines = theFile().mid(0, 2);
     // A client not known yet, in a currency not known yet.
     lines << record({{1, "1"}, {3, "PF"}, {4, "8"}, {5, "2024.03.06"}, {12, "12345"}, {14, QStringLiteral("UAB Naujas")},

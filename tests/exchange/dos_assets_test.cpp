@@ -7,7 +7,6 @@
 #include "exchange/imports/dos_assets.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -54,23 +53,16 @@ protected:
                     "A-0~Senas~~~~~1~0~~0~~10~2~~1~~120~121~1\r\n");
     }
     QStringList cards() {
-        QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("AMORT.DB"));
-        t.open();
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList v;
-            for (const char *f : {"InvNr", "ITurtID", "Pavadinimas", "Klase", "KortData", "PirkData", "EksplData", "PradVerte",
-                                  "PradNusdv", "LikvVerte", "AmNorma", "Padal", "Likutis", "Stovis"})
-                v << t.field(QString::fromLatin1(f)).asString();
-            out << v.join(u'|');
-        }
-        return out;
+        QStringList fields;
+        for (const char *f : {"InvNr", "ITurtID", "Pavadinimas", "Klase", "KortData", "PirkData", "EksplData", "PradVerte",
+                              "PradNusdv", "LikvVerte", "AmNorma", "Padal", "Likutis", "Stovis"})
+            fields << QString::fromLatin1(f);
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("AMORT.DB"), fields);
     }
     QStringList rows(const char *table, const char *key) {
         QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        for (t.first(); !t.eof(); t.next()) out << t.field(QString::fromLatin1(key)).asString() + u'|' + t.fieldByPos(1).asString();
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table)))
+            out << r.text(QString::fromLatin1(key)) + u'|' + r.cells.at(1).text;
         return out;
     }
     QTemporaryDir work_, in_;
@@ -114,13 +106,12 @@ TEST_F(DosAssetsTest, CardsDepartmentsAndPersons) {
         << cards().join(u'\n').toStdString();
     EXPECT_EQ(rows("klases.db", "klaseid"), (QStringList{QStringLiteral("3|"), QStringLiteral("7|"), QStringLiteral("8|")}));
     EXPECT_EQ(rows("Padal.db", "Kodas"), (QStringList{QStringLiteral("2|Centras"), QStringLiteral("5|Sandėlis")}));
-    db::Table p(dataFolder(), QStringLiteral("asmenys.db"));
-    p.open();
-    ASSERT_TRUE(p.findKey({9}));
-    EXPECT_EQ(p.field(QStringLiteral("Pava")).asString(), QStringLiteral("Jonas Jonaitis"));
-    EXPECT_EQ(p.field(QStringLiteral("Pareig")).asString(), QStringLiteral("Vadovas"));
-    EXPECT_EQ(p.field(QStringLiteral("Pasas")).asString(), QStringLiteral("LT123"));
-    EXPECT_EQ(p.field(QStringLiteral("AKodas")).asString(), QStringLiteral("38001010000"));
+    const auto p = testsupport::FindRow(dataFolder(), QStringLiteral("asmenys.db"), {9});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->text(QStringLiteral("Pava")), QStringLiteral("Jonas Jonaitis"));
+    EXPECT_EQ(p->text(QStringLiteral("Pareig")), QStringLiteral("Vadovas"));
+    EXPECT_EQ(p->text(QStringLiteral("Pasas")), QStringLiteral("LT123"));
+    EXPECT_EQ(p->text(QStringLiteral("AKodas")), QStringLiteral("38001010000"));
 
     // A second run: everything listed as already there, nothing added.
     const exchange::DosAssetImportResult again = exchange::ImportDosAssets(dataFolder(), files);

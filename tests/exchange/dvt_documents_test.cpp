@@ -9,11 +9,11 @@
 #include "core/company_settings.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
+#include "written_rows.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -109,48 +109,29 @@ protected:
     }
     QMap<QString, QString> row(const char *table, const QList<QPair<QString, QVariant>> &where) {
         QMap<QString, QString> out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table))) {
             bool match = true;
-            for (const auto &[f, v] : where) match = match && t.field(f).asString().trimmed() == v.toString();
+            for (const auto &[f, v] : where) match = match && r.text(f).trimmed() == v.toString();
             if (!match) continue;
-            for (int i = 0; i < t.fieldCount(); ++i) out.insert(t.def().fields.at(i).name, t.fieldByPos(i).asString());
+            for (int i = 0; i < r.cells.size(); ++i) out.insert(r.def.fields.at(i).name, r.cells.at(i).text);
             return out;
         }
         return out;
     }
     // Rows of a table as "field=value ..." of the named fields, sorted.
     QStringList rows(const char *table, const QStringList &fields, const QPair<QString, QVariant> &where = {}) {
-        QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            if (!where.first.isEmpty() && t.field(where.first).asString().trimmed() != where.second.toString()) continue;
-            QStringList r;
-            for (const QString &f : fields) {
-                const db::Field v = t.field(f);
-                r << (db::isNumericType(v.type()) && v.type() != db::FieldType::Logical && !v.isNull()
-                          ? QString::number(v.asFloat(), 'f', 2)
-                          : v.asString().trimmed());
-            }
-            out << r.join(u' ');
-        }
-        out.sort();
-        return out;
+        return testsupport::WrittenRows(dataFolder(), table, fields, where);
     }
     // Entry lines of operation (type, number) as "account side sum text".
     QStringList entries(int type, int number) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field("Dtip").asInteger() == type && t.field("Dnum").asInteger() == number)
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
+            if (t.integer("Dtip") == type && t.integer("Dnum") == number)
                 out << QStringLiteral("%1 %2 %3 %4")
-                           .arg(t.field("Bsask").asString().trimmed())
-                           .arg(t.field("Sapoz").asInteger())
-                           .arg(t.field("Suma").asFloat(), 0, 'f', 2)
-                           .arg(t.field("Tekstas").asString().trimmed())
+                           .arg(t.text("Bsask").trimmed())
+                           .arg(t.integer("Sapoz"))
+                           .arg(t.number("Suma"), 0, 'f', 2)
+                           .arg(t.text("Tekstas").trimmed())
                            .trimmed();
         out.sort();
         return out;
@@ -410,16 +391,13 @@ TEST_F(DvtDocumentsTest, EachBatchReadsTheCountersAgain) {
     int batch = 0;
     o.beforeBatchCommit = [this, &batch] {
         if (++batch != 1) return;
-        db::Table t(dataFolder(), QStringLiteral("PIRKSASK.DB"));
-        t.open();
-        t.first();
+        const auto counters = testsupport::FirstRow(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+        ASSERT_TRUE(counters.has_value());
         // The first batch has written its raise already.
-        EXPECT_EQ(t.field(QStringLiteral("Knygnr")).asInteger(), 41);
-        EXPECT_EQ(t.field(QStringLiteral("Faktnr")).asInteger(), 71);
-        db::EditGuard e(t);
-        t.field(QStringLiteral("Knygnr")).setValue(60);
-        t.field(QStringLiteral("Faktnr")).setValue(90);
-        e.post();
+        EXPECT_EQ(counters->integer(QStringLiteral("Knygnr")), 41);
+        EXPECT_EQ(counters->integer(QStringLiteral("Faktnr")), 71);
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("PIRKSASK.DB"),
+                                 {{QStringLiteral("Knygnr"), 60}, {QStringLiteral("Faktnr"), 90}});
     };
     const exchange::DvtImportResult r = run(path, o);
     EXPECT_EQ(r.documentsFormed, 2);

@@ -4,7 +4,6 @@
 #include "exchange/imports/dvt_records.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
@@ -60,11 +59,7 @@ protected:
         f.write(text::toCp1257(text));
         return path;
     }
-    int count() {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
-    }
+    int count() { return testsupport::RowCount(dataFolder(), QStringLiteral("Pirktiek.db")); }
     QTemporaryDir work_;
 };
 
@@ -90,26 +85,27 @@ TEST_F(DvtRecordsTest, ClientCardsAndDocumentClients) {
     EXPECT_EQ(r.clientsAdded, 2);
     EXPECT_EQ(count(), 4);
 
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({10}));
-    EXPECT_EQ(t.field("TPav").asString(), QStringLiteral("Kitas"));
-    EXPECT_EQ(t.field("Ikodas").asString(), QStringLiteral("222"));
-    ASSERT_TRUE(t.findKey({20}));
-    EXPECT_EQ(t.field("TPav").asString(), QStringLiteral("UAB Žiedas"));
-    EXPECT_EQ(t.field("Ikodas").asString(), QStringLiteral("20"));  // empty company code: the client code
-    EXPECT_EQ(t.field("Adres").asString(), QStringLiteral("Vilnius"));
-    EXPECT_EQ(t.field("Kontakt").asString(), QStringLiteral("Jonas"));
-    EXPECT_EQ(t.field("Telef").asString(), QStringLiteral("861"));
-    EXPECT_EQ(t.field("Fax").asString(), QStringLiteral("862"));
-    EXPECT_EQ(t.field("Banki").asString(), QStringLiteral("Bankas"));
-    EXPECT_EQ(t.field("Boadr").asString(), QStringLiteral("Banko g. 1"));
-    EXPECT_EQ(t.field("Sasknr1").asString(), QStringLiteral("LT01"));
-    EXPECT_EQ(t.field("Sutart").asString(), QStringLiteral("S-7"));
-    EXPECT_EQ(t.field("Sutad").asDate(), QDate(2024, 3, 5));
-    EXPECT_EQ(t.field("PTKat").asInteger(), 2);
-    ASSERT_TRUE(t.findKey({5}));
-    EXPECT_EQ(t.field("TPav").asString(), QStringLiteral("Senas"));
+    const auto c10 = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {10});
+    ASSERT_TRUE(c10.has_value());
+    EXPECT_EQ(c10->text("TPav"), QStringLiteral("Kitas"));
+    EXPECT_EQ(c10->text("Ikodas"), QStringLiteral("222"));
+    const auto c20 = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {20});
+    ASSERT_TRUE(c20.has_value());
+    EXPECT_EQ(c20->text("TPav"), QStringLiteral("UAB Žiedas"));
+    EXPECT_EQ(c20->text("Ikodas"), QStringLiteral("20"));  // empty company code: the client code
+    EXPECT_EQ(c20->text("Adres"), QStringLiteral("Vilnius"));
+    EXPECT_EQ(c20->text("Kontakt"), QStringLiteral("Jonas"));
+    EXPECT_EQ(c20->text("Telef"), QStringLiteral("861"));
+    EXPECT_EQ(c20->text("Fax"), QStringLiteral("862"));
+    EXPECT_EQ(c20->text("Banki"), QStringLiteral("Bankas"));
+    EXPECT_EQ(c20->text("Boadr"), QStringLiteral("Banko g. 1"));
+    EXPECT_EQ(c20->text("Sasknr1"), QStringLiteral("LT01"));
+    EXPECT_EQ(c20->text("Sutart"), QStringLiteral("S-7"));
+    EXPECT_EQ(c20->date("Sutad"), QDate(2024, 3, 5));
+    EXPECT_EQ(c20->integer("PTKat"), 2);
+    const auto c5 = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {5});
+    ASSERT_TRUE(c5.has_value());
+    EXPECT_EQ(c5->text("TPav"), QStringLiteral("Senas"));
 
     // The purchase finds the client carded above it; the receipt without a
     // company code waits for its invoice; kind 8 is passed over.

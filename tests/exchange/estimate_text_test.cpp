@@ -8,7 +8,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -85,33 +84,27 @@ protected:
     // "account side amount department project object".
     QStringList ledger() {
         QStringList out;
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open(db::OpenMode::ReadOnly);
-        for (h.first(); !h.eof(); h.next())
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("Buh1.db")))
             out << QStringLiteral("%1/%2 %3 %4 [%5]")
-                       .arg(h.field("Dtip").asInteger())
-                       .arg(h.field("Dnum").asInteger())
-                       .arg(h.field("Odata").asString(), h.field("Koment").asString(), h.field("Dokumentas").asString());
-        db::Table l(dataFolder(), QStringLiteral("buh2.db"));
-        l.open(db::OpenMode::ReadOnly);
-        for (l.first(); !l.eof(); l.next())
+                       .arg(h.integer("Dtip"))
+                       .arg(h.integer("Dnum"))
+                       .arg(h.text("Odata"), h.text("Koment"), h.text("Dokumentas"));
+        for (const testsupport::StoredRow &l : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
             out << QStringLiteral("  %1/%2 %3 %4 %5 %6 %7 %8")
-                       .arg(l.field("Dtip").asInteger())
-                       .arg(l.field("Dnum").asInteger())
-                       .arg(l.field("Bsask").asString())
-                       .arg(l.field("Sapoz").asInteger())
-                       .arg(l.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(l.field("Pkodas").asString(), l.field("Projekt").asString(), l.field("Objekt").asString());
+                       .arg(l.integer("Dtip"))
+                       .arg(l.integer("Dnum"))
+                       .arg(l.text("Bsask"))
+                       .arg(l.integer("Sapoz"))
+                       .arg(l.number("Suma"), 0, 'f', 2)
+                       .arg(l.text("Pkodas"), l.text("Projekt"), l.text("Objekt"));
         return out;
     }
     // The month's debit minus credit turnover of an account over all its analytics.
     double turnover(const char *account) {
-        db::Table t(dataFolder(), QStringLiteral("dkapm.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({QString::fromLatin1(account), QStringLiteral("2024.01")},
-                   {QString::fromLatin1(account), QStringLiteral("2024.01")});
         double sum = 0;
-        for (t.first(); !t.eof(); t.next()) sum += t.field("Dsuma").asFloat() - t.field("Ksuma").asFloat();
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(
+                 dataFolder(), QStringLiteral("dkapm.db"), {}, {QString::fromLatin1(account), QStringLiteral("2024.01")}))
+            sum += t.number("Dsuma") - t.number("Ksuma");
         return sum;
     }
     QStringList everything() {
@@ -161,10 +154,9 @@ TEST_F(EstimateTextTest, TheEarlierEstimateIsReplacedAndTheLinesChecked) {
     const QStringList history = testsupport::TableSnapshot(dataFolder(), {QStringLiteral("bh2.db")});
     ASSERT_EQ(history.size(), 2);
     EXPECT_TRUE(history.at(0).contains(QStringLiteral("|1|5|"))) << history.at(0).toStdString();
-    db::Table objects(dataFolder(), QStringLiteral("objekt.db"));
-    objects.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(objects.findKey({57}));
-    EXPECT_EQ(objects.field("Pavadinimas").asString(), QStringLiteral("Remontas"));
+    const auto object = testsupport::FindRow(dataFolder(), QStringLiteral("objekt.db"), {57});
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(object->text("Pavadinimas"), QStringLiteral("Remontas"));
 
     // A second run replaces the first: one estimate, its lines in the history,
     // the number after the highest one left (8 again).
@@ -224,11 +216,10 @@ TEST_F(EstimateTextTest, EachLineCheckedInFileOrder) {
                                       QStringLiteral("6 + 2024.01.31 -  - 3 - 6")}));
     const QStringList l = ledger();
     EXPECT_TRUE(l.contains(QStringLiteral("  1/8 602111 2 2000.00  3 6"))) << l.join(u'\n').toStdString();
-    db::Table objects(dataFolder(), QStringLiteral("objekt.db"));
-    objects.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(objects.recordCount(), 1);
-    ASSERT_TRUE(objects.findKey({6}));
-    EXPECT_EQ(objects.field("Pavadinimas").asString(), QStringLiteral("=SUM(A1)"));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("objekt.db")), 1);
+    const auto object = testsupport::FindRow(dataFolder(), QStringLiteral("objekt.db"), {6});
+    ASSERT_TRUE(object.has_value());
+    EXPECT_EQ(object->text("Pavadinimas"), QStringLiteral("=SUM(A1)"));
 }
 
 TEST(EstimateAmount, ReadAsTheStationThenByTheComma) {

@@ -10,7 +10,6 @@
 #include "core/company_settings.h"
 #include "documents/work_table.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"

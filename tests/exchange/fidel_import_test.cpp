@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -149,10 +148,9 @@ TEST_F(FidelImportTest, InvoicesOfTheWaysOfPaymentAndOfCredit) {
               QStringList{"56.00 2024.03.05 777.00  F-5 0.00 2411 5.00 5.00 0.00 False"});
     EXPECT_EQ(rows("pard1.db", {"TPoz"}, {"FaktNr", 52}), QStringList{""});
     {
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({53}));
-        EXPECT_DOUBLE_EQ(t.field("Vkursas").asFloat(), 3.4528);
+        const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {53});
+        ASSERT_TRUE(sale.has_value());
+        EXPECT_DOUBLE_EQ(sale->number("Vkursas"), 3.4528);
     }
     // Two records of one goods item: two lines, each its own quantity, price and sum.
     const QStringList lineFields{"FaktNr", "EilNr", "PrKodas", "PrKiekis", "Kaina", "PrSuma", "Vkaina", "Vsuma", "PVM",

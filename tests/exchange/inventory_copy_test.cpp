@@ -13,7 +13,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -130,11 +129,10 @@ protected:
     }
     QStringList rows(const char *table, const QStringList &fields, const QString &folder = QString()) {
         QStringList out;
-        db::Table t(folder.isEmpty() ? dataFolder() : folder, QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r :
+             testsupport::ReadRows(folder.isEmpty() ? dataFolder() : folder, QString::fromLatin1(table))) {
             QStringList values;
-            for (const QString &f : fields) values << t.field(f).asString();
+            for (const QString &f : fields) values << r.text(f);
             out << values.join(u' ');
         }
         return out;

@@ -9,7 +9,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -76,32 +75,25 @@ protected:
     // "number account side amount department project object date".
     QStringList ledger() {
         QStringList out;
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open(db::OpenMode::ReadOnly);
-        for (h.first(); !h.eof(); h.next())
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("Buh1.db")))
             out << QStringLiteral("%1/%2 %3 %4 [%5]")
-                       .arg(h.field("Dtip").asInteger())
-                       .arg(h.field("Dnum").asInteger())
-                       .arg(h.field("Odata").asString(), h.field("Koment").asString(), h.field("Dokumentas").asString());
-        db::Table l(dataFolder(), QStringLiteral("buh2.db"));
-        l.open(db::OpenMode::ReadOnly);
-        for (l.first(); !l.eof(); l.next())
+                       .arg(h.integer("Dtip"))
+                       .arg(h.integer("Dnum"))
+                       .arg(h.text("Odata"), h.text("Koment"), h.text("Dokumentas"));
+        for (const testsupport::StoredRow &l : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
             out << QStringLiteral("  %1 %2 %3 %4 %5 %6 %7 %8")
-                       .arg(l.field("Dnum").asInteger())
-                       .arg(l.field("Bsask").asString())
-                       .arg(l.field("Sapoz").asInteger())
-                       .arg(l.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(l.field("Pkodas").asString(), l.field("Projekt").asString(), l.field("Objekt").asString(),
-                            l.field("Rdata").asString());
+                       .arg(l.integer("Dnum"))
+                       .arg(l.text("Bsask"))
+                       .arg(l.integer("Sapoz"))
+                       .arg(l.number("Suma"), 0, 'f', 2)
+                       .arg(l.text("Pkodas"), l.text("Projekt"), l.text("Objekt"), l.text("Rdata"));
         return out;
     }
     double turnover(const char *account, const char *month) {
-        db::Table t(dataFolder(), QStringLiteral("dkapm.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({QString::fromLatin1(account), QString::fromLatin1(month)},
-                   {QString::fromLatin1(account), QString::fromLatin1(month)});
         double sum = 0;
-        for (t.first(); !t.eof(); t.next()) sum += t.field("Dsuma").asFloat() - t.field("Ksuma").asFloat();
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(
+                 dataFolder(), QStringLiteral("dkapm.db"), {}, {QString::fromLatin1(account), QString::fromLatin1(month)}))
+            sum += t.number("Dsuma") - t.number("Ksuma");
         return sum;
     }
     QStringList everything() {

@@ -9,7 +9,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -82,11 +81,9 @@ protected:
     }
     QStringList staged(const QString &table, const QStringList &fields) {
         QStringList out;
-        db::Table t(work_.path(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(work_.path(), table)) {
             QStringList r;
-            for (const QString &f : fields) r << t.field(f).asString().trimmed();
+            for (const QString &f : fields) r << row.text(f).trimmed();
             out << r.join(u' ');
         }
         return out;

@@ -9,7 +9,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"

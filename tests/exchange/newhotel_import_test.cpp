@@ -9,7 +9,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -252,11 +251,8 @@ TEST_F(NewHotelImportTest, StoredRowsOfThreeDaysKeepTheirForm) {
     exchange::NewHotelImport nh(dataFolder(), work_.path());
     ASSERT_EQ(run(nh).formed, 5);
     auto sales = [&](const char *field, const char *value) {
-        db::Table t(dataFolder(), QStringLiteral("PARDSASK.DB"));
-        t.open();
-        db::EditGuard e(t);
-        t.field(QString::fromLatin1(field)).setValue(QString::fromLatin1(value));
-        e.post();
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("PARDSASK.DB"),
+                                 {{QString::fromLatin1(field), QString::fromLatin1(value)}});
     };
     settings_.Padal.clear();
     sales("Mdata", "2024.04.01");

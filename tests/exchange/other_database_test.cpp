@@ -6,7 +6,6 @@
 #include "exchange/imports/other_database.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/scripted_answers.h"
@@ -39,11 +38,7 @@ protected:
     QString other() const { return other_.path(); }
     QStringList otherSnapshot() const { return TableSnapshot(other(), db::Folder::listTables(other())); }
     QStringList column(const QString &folder, const QString &table, const QString &field) const {
-        QStringList out;
-        db::Table t(folder, table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) out << t.field(field).asString();
-        return out;
+        return testsupport::FieldTexts(folder, table, {field});
     }
 
     QTemporaryDir work_;

@@ -14,7 +14,6 @@
 #include "exchange/exports/sanitex_export.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -164,13 +163,11 @@ TEST_F(NorfaExportTest, TheGlnClientsInvoicesWithTheirOrders) {
     EXPECT_EQ(list.tickedCount(), 2);
     EXPECT_TRUE(list.setTicked(2, false));
     EXPECT_EQ(list.tickedCount(), 1);
-    db::Table view(list.folder(), list.table());
-    view.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(exchange::PartnerInvoiceList::numbersOf(view), (QList<int>{1, 2}));
-    view.first();
-    view.next();
-    EXPECT_FALSE(view.field(QStringLiteral("Formuoti")).asBoolean());
-    EXPECT_EQ(view.field(QStringLiteral("Uzsakymas")).asString(), QStringLiteral("U-7"));
+    EXPECT_EQ(exchange::PartnerInvoiceList::numbersOf(list.folder(), list.table(), db::Condition()), (QList<int>{1, 2}));
+    const QList<testsupport::StoredRow> listed = testsupport::ReadRows(list.folder(), list.table());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_FALSE(listed.at(1).boolean(QStringLiteral("Formuoti")));
+    EXPECT_EQ(listed.at(1).text(QStringLiteral("Uzsakymas")), QStringLiteral("U-7"));
 }
 
 TEST_F(NorfaExportTest, TheWorkedExampleAsADocumentInvoice) {
@@ -279,12 +276,7 @@ TEST_F(NorfaExportTest, SevenVatCodesGiveSevenGroups) {
 TEST_F(NorfaExportTest, DeletedBusyAndMissingFolders) {
     const auto rows = select(true);
     // An invoice deleted after the selection is skipped and said.
-    {
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({502}));
-        t.remove();
-    }
+    ASSERT_EQ(testsupport::RemoveRows(dataFolder(), QStringLiteral("pard1.db"), {502}), 1);
     exchange::NorfaFormingResult r = exchange::FormNorfaDocuments(dataFolder(), out_.path(), rows, settings_);
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.written, 1);

@@ -4,7 +4,6 @@
 #include "exchange/imports/payroll_codes.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"

@@ -11,7 +11,6 @@
 #include "exchange/imports/payroll_codes.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -106,25 +105,19 @@ protected:
     // as "account side amount department project object text".
     QStringList ledger() {
         QStringList out;
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open(db::OpenMode::ReadOnly);
-        for (h.first(); !h.eof(); h.next())
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("Buh1.db")))
             out << QStringLiteral("%1/%2 %3 %4 %5 [%6]")
-                       .arg(h.field("Dtip").asInteger())
-                       .arg(h.field("Dnum").asInteger())
-                       .arg(h.field("Odata").asString(), h.field("Rdata").asString(), h.field("Koment").asString(),
-                            h.field("Dokumentas").asString());
-        db::Table l(dataFolder(), QStringLiteral("buh2.db"));
-        l.open(db::OpenMode::ReadOnly);
-        for (l.first(); !l.eof(); l.next())
+                       .arg(h.integer("Dtip"))
+                       .arg(h.integer("Dnum"))
+                       .arg(h.text("Odata"), h.text("Rdata"), h.text("Koment"), h.text("Dokumentas"));
+        for (const testsupport::StoredRow &l : testsupport::ReadRows(dataFolder(), QStringLiteral("buh2.db")))
             out << QStringLiteral("  %1/%2 %3 %4 %5 %6 %7 %8 [%9]")
-                       .arg(l.field("Dtip").asInteger())
-                       .arg(l.field("Dnum").asInteger())
-                       .arg(l.field("Bsask").asString())
-                       .arg(l.field("Sapoz").asInteger())
-                       .arg(l.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(l.field("Pkodas").asString(), l.field("Projekt").asString(), l.field("Objekt").asString(),
-                            l.field("Tekstas").asString());
+                       .arg(l.integer("Dtip"))
+                       .arg(l.integer("Dnum"))
+                       .arg(l.text("Bsask"))
+                       .arg(l.integer("Sapoz"))
+                       .arg(l.number("Suma"), 0, 'f', 2)
+                       .arg(l.text("Pkodas"), l.text("Projekt"), l.text("Objekt"), l.text("Tekstas"));
         return out;
     }
     QStringList everything() {
@@ -177,46 +170,40 @@ TEST_F(PayrollLedgerTest, AMonthReplacesItsEarlierOperationsAndAClientRowBecomes
     // The purchase: the amount as a quantity at price 1, no VAT, the
     // translated expense item on the book's and the line's rows.
     EXPECT_EQ(rows("pirknyg1.db").size(), 1);
-    db::Table book(dataFolder(), QStringLiteral("pirknyg1.db"));
-    book.open(db::OpenMode::ReadOnly);
-    book.first();
-    EXPECT_EQ(book.field("FaktNr").asInteger(), 1);
-    EXPECT_EQ(book.field("TpKodas").asInteger(), 501);
-    EXPECT_EQ(book.field("TFaktNr").asString(), QStringLiteral("3-3"));
-    EXPECT_EQ(book.field("BSask").asString(), QStringLiteral("4481"));
-    EXPECT_DOUBLE_EQ(book.field("Suma").asFloat(), 50.00);
-    EXPECT_DOUBLE_EQ(book.field("PVMSu").asFloat(), 0);
-    EXPECT_TRUE(book.field("BuhPoz").asBoolean());
-    EXPECT_EQ(book.field("KData").asString(), QStringLiteral("2024.06.10"));
-    db::Table inv(dataFolder(), QStringLiteral("pirkim1.db"));
-    inv.open(db::OpenMode::ReadOnly);
-    inv.first();
-    EXPECT_EQ(inv.field("FaktNr").asInteger(), 1);
-    EXPECT_EQ(inv.field("PKnyga").asInteger(), 1);
-    EXPECT_EQ(inv.field("PKnyg").asString(), QStringLiteral("T"));
-    db::Table line(dataFolder(), QStringLiteral("pirkim2.db"));
-    line.open(db::OpenMode::ReadOnly);
-    line.setRange({1}, {1});
-    line.first();
-    ASSERT_FALSE(line.eof());
-    EXPECT_EQ(line.field("PrKodas").asInteger(), 10);
-    EXPECT_DOUBLE_EQ(line.field("PrKiekis").asFloat(), 50.00);
-    EXPECT_DOUBLE_EQ(line.field("PrKaina").asFloat(), 1);
-    EXPECT_DOUBLE_EQ(line.field("PrSuma").asFloat(), 50.00);
-    EXPECT_EQ(line.field("Istraipsnis").asString(), QStringLiteral("2.1.1"));
-    db::Table bookLine(dataFolder(), QStringLiteral("pirknyg2.db"));
-    bookLine.open(db::OpenMode::ReadOnly);
-    bookLine.setRange({1}, {1});
-    bookLine.first();
-    ASSERT_FALSE(bookLine.eof());
-    EXPECT_EQ(bookLine.field("Bsask").asString(), QStringLiteral("6301"));
-    EXPECT_EQ(bookLine.field("Istraipsnis").asString(), QStringLiteral("2.1.1"));
-    EXPECT_DOUBLE_EQ(bookLine.field("Suma").asFloat(), 50.00);
-    db::Table counters(dataFolder(), QStringLiteral("PIRKSASK.DB"));
-    counters.open(db::OpenMode::ReadOnly);
-    counters.first();
-    EXPECT_EQ(counters.field("Knygnr").asInteger(), 1);
-    EXPECT_EQ(counters.field("Faktnr").asInteger(), 1);
+    const auto book = testsupport::FirstRow(dataFolder(), QStringLiteral("pirknyg1.db"));
+    ASSERT_TRUE(book.has_value());
+    EXPECT_EQ(book->integer("FaktNr"), 1);
+    EXPECT_EQ(book->integer("TpKodas"), 501);
+    EXPECT_EQ(book->text("TFaktNr"), QStringLiteral("3-3"));
+    EXPECT_EQ(book->text("BSask"), QStringLiteral("4481"));
+    EXPECT_DOUBLE_EQ(book->number("Suma"), 50.00);
+    EXPECT_DOUBLE_EQ(book->number("PVMSu"), 0);
+    EXPECT_TRUE(book->boolean("BuhPoz"));
+    EXPECT_EQ(book->text("KData"), QStringLiteral("2024.06.10"));
+    const auto inv = testsupport::FirstRow(dataFolder(), QStringLiteral("pirkim1.db"));
+    ASSERT_TRUE(inv.has_value());
+    EXPECT_EQ(inv->integer("FaktNr"), 1);
+    EXPECT_EQ(inv->integer("PKnyga"), 1);
+    EXPECT_EQ(inv->text("PKnyg"), QStringLiteral("T"));
+    const QList<testsupport::StoredRow> lines = testsupport::ReadKeyRows(dataFolder(), QStringLiteral("pirkim2.db"), {}, {1});
+    ASSERT_FALSE(lines.isEmpty());
+    const testsupport::StoredRow &line = lines.first();
+    EXPECT_EQ(line.integer("PrKodas"), 10);
+    EXPECT_DOUBLE_EQ(line.number("PrKiekis"), 50.00);
+    EXPECT_DOUBLE_EQ(line.number("PrKaina"), 1);
+    EXPECT_DOUBLE_EQ(line.number("PrSuma"), 50.00);
+    EXPECT_EQ(line.text("Istraipsnis"), QStringLiteral("2.1.1"));
+    const QList<testsupport::StoredRow> bookLines =
+        testsupport::ReadKeyRows(dataFolder(), QStringLiteral("pirknyg2.db"), {}, {1});
+    ASSERT_FALSE(bookLines.isEmpty());
+    const testsupport::StoredRow &bookLine = bookLines.first();
+    EXPECT_EQ(bookLine.text("Bsask"), QStringLiteral("6301"));
+    EXPECT_EQ(bookLine.text("Istraipsnis"), QStringLiteral("2.1.1"));
+    EXPECT_DOUBLE_EQ(bookLine.number("Suma"), 50.00);
+    const auto counters = testsupport::FirstRow(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+    ASSERT_TRUE(counters.has_value());
+    EXPECT_EQ(counters->integer("Knygnr"), 1);
+    EXPECT_EQ(counters->integer("Faktnr"), 1);
 
     // Again, the month typed "05": one set of operations, the purchase found.
     const QStringList firstLedger = ledger();

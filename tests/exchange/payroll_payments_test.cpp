@@ -11,7 +11,6 @@
 #include "exchange/imports/payroll_codes.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/paradox/paradox_table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -88,13 +87,12 @@ protected:
     }
     QStringList rows(const char *table, const QStringList &fields) {
         QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table))) {
             QStringList row;
             for (const QString &f : fields) {
-                const db::Field v = t.field(f);
-                row << (v.type() == db::FieldType::Number ? QString::number(v.asFloat(), 'f', 2) : v.asString());
+                const int at = r.def.fieldIndex(f);
+                const bool number = at >= 0 && r.def.fields.at(at).type == db::FieldType::Number;
+                row << (number ? QString::number(r.number(f), 'f', 2) : r.text(f));
             }
             out << row.join(u'|');
         }

@@ -11,7 +11,6 @@
 
 #include "core/clock.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/golden.h"
@@ -117,15 +116,7 @@ protected:
         return fieldRows(table, names, folder).join(u'\n').toStdString();
     }
     QStringList fieldRows(const char *table, const QStringList &names, const QString &folder = QString()) {
-        db::Table t(folder.isEmpty() ? dataFolder() : folder, QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row;
-            for (const QString &n : names) row << t.field(n).asString();
-            out << row.join(u'|');
-        }
-        return out;
+        return testsupport::FieldTexts(folder.isEmpty() ? dataFolder() : folder, QString::fromLatin1(table), names);
     }
     QTemporaryDir work_, in_;
     QString file1_;
@@ -403,8 +394,7 @@ TEST_F(RivileImportTest, AnOpenTableElsewhereRefusesTheWriting) {
     const QList<QStringList> rows = readAll();
     const QStringList before = testsupport::TableSnapshot(dataFolder(), exchange::rivileWrittenTables());
     {
-        db::Table open(dataFolder(), QStringLiteral("pard1.db"));
-        open.open();
+        testsupport::HeldTable open(dataFolder(), QStringLiteral("pard1.db"));
         const exchange::RivileWriteResult w = exchange::WriteRivileDocuments(dataFolder(), work_.path(), rows, QDate(2024, 5, 2));
         EXPECT_EQ(w.error, QString::fromUtf8(exchange::kRivileBusy));
     }

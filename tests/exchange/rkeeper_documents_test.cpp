@@ -10,7 +10,6 @@
 #include "core/company_settings.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"

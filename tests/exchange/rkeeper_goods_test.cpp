@@ -5,7 +5,6 @@
 
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
@@ -45,17 +44,15 @@ protected:
     }
     QStringList goods() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("prekes.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("prekes.db")))
             out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                       .arg(t.field("PrKodas").asInteger())
-                       .arg(t.field("PrPav").asString())
-                       .arg(t.field("Artikulas").asString())
-                       .arg(t.field("KainaSuPVM").asFloat(), 0, 'f', 2)
-                       .arg(t.field("RKaina").asFloat(), 0, 'f', 2)
-                       .arg(t.field("LNr").asInteger())
-                       .arg(t.field("PVMKodas").asInteger());
+                       .arg(t.integer("PrKodas"))
+                       .arg(t.text("PrPav"))
+                       .arg(t.text("Artikulas"))
+                       .arg(t.number("KainaSuPVM"), 0, 'f', 2)
+                       .arg(t.number("RKaina"), 0, 'f', 2)
+                       .arg(t.integer("LNr"))
+                       .arg(t.integer("PVMKodas"));
         return out;
     }
     QTemporaryDir menu_;
@@ -75,10 +72,9 @@ TEST_F(RKeeperGoodsTest, MenuCopiedOnceIntoGroupsAndGoods) {
     EXPECT_EQ(r.goodsAdded, 2);
     EXPECT_EQ(goods(), (QStringList{QStringLiteral("0 Be kodo  2.36 2.00 9 15"),
                                     QStringLiteral("101 Šaltibarščiai 4770001 11.80 10.00 7 15")}));
-    db::Table g(dataFolder(), QStringLiteral("Lentyna.db"));
-    g.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(g.findKey({7}));
-    EXPECT_EQ(g.field("LPav").asString(), QStringLiteral("Sriubos"));
+    const auto group = testsupport::FindRow(dataFolder(), QStringLiteral("Lentyna.db"), {7});
+    ASSERT_TRUE(group.has_value());
+    EXPECT_EQ(group->text("LPav"), QStringLiteral("Sriubos"));
 
     // A second run adds nothing and changes nothing.
     const QStringList before = testsupport::TableSnapshot(dataFolder(), {"prekes.db", "Lentyna.db"});

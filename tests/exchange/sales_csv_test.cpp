@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -50,10 +49,7 @@ protected:
         add("PARDSASK.DB", {{"Faktnr", 5}});
         add("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}});
         add("prekes.db", {{"PrKodas", 10}, {"PrPav", "Daiktas"}, {"Paieska", "G1"}});
-        db::Table param(dataFolder(), QStringLiteral("param.db"));
-        param.open();
-        if (param.findKey({106})) param.remove();
-        param.close();
+        testsupport::RemoveRows(dataFolder(), QStringLiteral("param.db"), {106});
         add("param.db", {{"Kodas", 106}, {"Lauk1", "A"}, {"Lauk2", "0099"}, {"Pav2", "4"}});
     }
     void TearDown() override {
@@ -93,36 +89,32 @@ TEST_F(SalesCsvTest, FormedWithSeriesNumbersAndCurrencySums) {
     EXPECT_EQ(r.finishingCode(), 35);
     const QStringList rows = testsupport::TableSnapshot(dataFolder(), {"pard1.db"});
     ASSERT_EQ(rows.size(), 1);
-    db::Table h(dataFolder(), QStringLiteral("pard1.db"));
-    h.open(db::OpenMode::ReadOnly);
-    h.first();
-    EXPECT_EQ(h.field("FaktNr").asInteger(), 6);
-    EXPECT_EQ(h.field("DokumentoNr").asString(), QStringLiteral("A0100"));
-    EXPECT_EQ(h.field("TpKodas").asInteger(), 777);
-    EXPECT_EQ(h.field("BSask").asString(), QStringLiteral("2410"));
+    const auto h = testsupport::FirstRow(dataFolder(), QStringLiteral("pard1.db"));
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->integer("FaktNr"), 6);
+    EXPECT_EQ(h->text("DokumentoNr"), QStringLiteral("A0100"));
+    EXPECT_EQ(h->integer("TpKodas"), 777);
+    EXPECT_EQ(h->text("BSask"), QStringLiteral("2410"));
     // 10 x 2.00 + 1 x 1.00 = 21.00 in the currency; at 3.4528: 72.5088 -> 72.51.
-    EXPECT_DOUBLE_EQ(h.field("Vsuma").asFloat(), 21.00);
-    EXPECT_DOUBLE_EQ(h.field("Suma").asFloat(), 72.51);
-    EXPECT_DOUBLE_EQ(h.field("Vkursas").asFloat(), 3.4528);
-    EXPECT_EQ(h.field("VKodas").asInteger(), 2);
-    EXPECT_TRUE(h.field("TPoz").asString().isEmpty());
-    db::Table l(dataFolder(), QStringLiteral("pard2.db"));
-    l.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(l.findKey({6, 1}));
-    EXPECT_DOUBLE_EQ(l.field("Vsuma").asFloat(), 20.00);
-    EXPECT_DOUBLE_EQ(l.field("PrSuma").asFloat(), 69.06);
-    EXPECT_DOUBLE_EQ(l.field("Kaina").asFloat(), 6.91);
-    EXPECT_EQ(l.field("PVM").asInteger(), 1);
-    EXPECT_EQ(l.field("PrKodas").asInteger(), 10);
-    EXPECT_EQ(l.recordCount(), 2);
-    db::Table p(dataFolder(), QStringLiteral("param.db"));
-    p.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p.findKey({106}));
-    EXPECT_EQ(p.field("Lauk2").asString(), QStringLiteral("0100"));
-    db::Table s(dataFolder(), QStringLiteral("PARDSASK.DB"));
-    s.open(db::OpenMode::ReadOnly);
-    s.first();
-    EXPECT_EQ(s.field("Faktnr").asInteger(), 6);
+    EXPECT_DOUBLE_EQ(h->number("Vsuma"), 21.00);
+    EXPECT_DOUBLE_EQ(h->number("Suma"), 72.51);
+    EXPECT_DOUBLE_EQ(h->number("Vkursas"), 3.4528);
+    EXPECT_EQ(h->integer("VKodas"), 2);
+    EXPECT_TRUE(h->text("TPoz").isEmpty());
+    const auto l = testsupport::FindRow(dataFolder(), QStringLiteral("pard2.db"), {6, 1});
+    ASSERT_TRUE(l.has_value());
+    EXPECT_DOUBLE_EQ(l->number("Vsuma"), 20.00);
+    EXPECT_DOUBLE_EQ(l->number("PrSuma"), 69.06);
+    EXPECT_DOUBLE_EQ(l->number("Kaina"), 6.91);
+    EXPECT_EQ(l->integer("PVM"), 1);
+    EXPECT_EQ(l->integer("PrKodas"), 10);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard2.db")), 2);
+    const auto p = testsupport::FindRow(dataFolder(), QStringLiteral("param.db"), {106});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->text("Lauk2"), QStringLiteral("0100"));
+    const auto s = testsupport::FirstRow(dataFolder(), QStringLiteral("PARDSASK.DB"));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->integer("Faktnr"), 6);
 }
 
 TEST_F(SalesCsvTest, AnyErrorFormsNothing) {

@@ -8,7 +8,6 @@
 #include "core/company_settings.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"

@@ -6,7 +6,6 @@
 
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
@@ -189,11 +188,10 @@ TEST_F(SystemDataTest, ATableAnotherUserHasOpenRefusesTheLoad) {
     ASSERT_TRUE(exchange::DumpSystemData(dataFolder(), QStringLiteral("s"), file(QStringLiteral("s.txb"))).error.isEmpty());
     spoil();
     const QStringList spoiled = all();
-    db::Table other(dataFolder(), QStringLiteral("vkursas.db"));
-    other.open();
+    testsupport::HeldTable other(dataFolder(), QStringLiteral("vkursas.db"));
     const exchange::SystemDataResult r = exchange::LoadSystemData(dataFolder(), file(QStringLiteral("s.txb")), loadable());
     EXPECT_TRUE(r.error.contains(QStringLiteral("vkursas.db"))) << r.error.toStdString();
-    other.close();
+    other.release();
     EXPECT_EQ(all(), spoiled);
 }
 

@@ -7,7 +7,6 @@
 #include "exchange/imports/uvs_purchases.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
@@ -79,15 +78,9 @@ protected:
         return path;
     }
     QStringList rows(const char *table, std::initializer_list<const char *> fields) {
-        QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList v;
-            for (const char *f : fields) v << t.field(QString::fromLatin1(f)).asString();
-            out << v.join(u'|');
-        }
-        return out;
+        QStringList names;
+        for (const char *f : fields) names << QString::fromLatin1(f);
+        return testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table), names);
     }
     QStringList theFile() {
         return {

@@ -3,7 +3,7 @@
 // operation's entry lines.
 #pragma once
 
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QPair>
 #include <QString>
@@ -17,16 +17,15 @@ namespace testsupport {
 inline QStringList WrittenRows(const QString &folder, const char *table, const QStringList &fields,
                                const QPair<QString, QVariant> &where = {}) {
     QStringList out;
-    db::Table t(folder, QString::fromLatin1(table));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
-        if (!where.first.isEmpty() && t.field(where.first).asString().trimmed() != where.second.toString()) continue;
+    for (const StoredRow &row : ReadRows(folder, QString::fromLatin1(table))) {
+        if (!where.first.isEmpty() && row.text(where.first).trimmed() != where.second.toString()) continue;
         QStringList r;
         for (const QString &f : fields) {
-            const db::Field v = t.field(f);
-            r << (db::isNumericType(v.type()) && v.type() != db::FieldType::Logical && !v.isNull()
-                      ? QString::number(v.asFloat(), 'f', 2)
-                      : v.asString().trimmed());
+            const int at = row.def.fieldIndex(f);
+            const db::FieldType type = at < 0 ? db::FieldType::Alpha : row.def.fields[at].type;
+            r << (db::isNumericType(type) && type != db::FieldType::Logical && !row.isBlank(f)
+                      ? QString::number(row.number(f), 'f', 2)
+                      : row.text(f).trimmed());
         }
         out << r.join(u' ');
     }
@@ -37,16 +36,14 @@ inline QStringList WrittenRows(const QString &folder, const char *table, const Q
 // The entry lines of operation (type, number) as "account side sum text department", sorted.
 inline QStringList EntryLines(const QString &folder, int type, int number) {
     QStringList out;
-    db::Table t(folder, QStringLiteral("buh2.db"));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next())
-        if (t.field("Dtip").asInteger() == type && t.field("Dnum").asInteger() == number)
+    for (const StoredRow &row : ReadRows(folder, QStringLiteral("buh2.db")))
+        if (row.integer("Dtip") == type && row.integer("Dnum") == number)
             out << QStringLiteral("%1 %2 %3 %4 %5")
-                       .arg(t.field("Bsask").asString().trimmed())
-                       .arg(t.field("Sapoz").asInteger())
-                       .arg(t.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(t.field("Tekstas").asString().trimmed())
-                       .arg(t.field("Pkodas").asInteger());
+                       .arg(row.text("Bsask").trimmed())
+                       .arg(row.integer("Sapoz"))
+                       .arg(row.number("Suma"), 0, 'f', 2)
+                       .arg(row.text("Tekstas").trimmed())
+                       .arg(row.integer("Pkodas"));
     out.sort();
     return out;
 }
