@@ -11,8 +11,8 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_session.h"
+#include "support/table_rows.h"
 
 #include <QStringList>
 
@@ -66,21 +66,15 @@ protected:
         for (const auto &[account, side, form] : lines)
             add("BUHOP2.DB", {{"OKODAS", code}, {"Eiln", eiln++}, {"BSASK", account}, {"SAPOZ", side}, {"FORM", form}});
     }
-    qint64 rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        return t.recordCount();
-    }
+    qint64 rows(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     // Every row of the named tables, to tell whether a step changed them.
     QString snapshot(const std::vector<const char *> &tables) {
         QString out;
         for (const char *name : tables) {
-            db::Table t(dataFolder(), QString::fromLatin1(name));
-            t.open();
             out += QString::fromLatin1(name) + u'\n';
-            for (t.first(); !t.eof(); t.next()) {
-                for (int i = 0; i < t.fieldCount(); ++i)
-                    out += t.fieldByPos(i).asString() + u'|';
+            for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), QString::fromLatin1(name))) {
+                for (const testsupport::StoredRow::Cell &c : row.cells)
+                    out += c.text + u'|';
                 out += u'\n';
             }
         }

@@ -227,4 +227,29 @@ void HeldTable::editFirstRow() {
 
 void HeldTable::release() { d->table.close(); }
 
+// A row held in an edit by another station.
+struct HeldRow::Impl {
+    db::Table table;
+    bool found = false;
+};
+
+HeldRow::HeldRow(const QString &folder, const QString &table, const QVariantList &key, const QString &indexFields)
+    : d(std::make_unique<Impl>()) {
+    d->table.setFolder(folder);
+    d->table.setTableName(table);
+    d->table.open();
+    if (!indexFields.isEmpty()) d->table.setIndexFields(indexFields);
+    d->found = d->table.findKey(key);
+    if (d->found) d->table.edit();
+}
+
+HeldRow::~HeldRow() = default;
+
+bool HeldRow::found() const { return d->found; }
+
+void HeldRow::release() {
+    if (d->table.state() == db::Table::State::Edit) d->table.cancel();
+    d->table.close();
+}
+
 }  // namespace testsupport

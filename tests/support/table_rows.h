@@ -133,4 +133,23 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A row held in an edit by another station.
+// Keeps an edit of the first row with the (partial) key of the index on
+// `indexFields` ("A;B"; the primary key when empty) pending, as a station
+// with that row open in a window, until released or destroyed.
+class HeldRow {
+public:
+    HeldRow(const QString &folder, const QString &table, const QVariantList &key,
+            const QString &indexFields = QString());
+    ~HeldRow();
+    HeldRow(const HeldRow &) = delete;
+    HeldRow &operator=(const HeldRow &) = delete;
+    bool found() const;  // false: no row has the key, nothing is held
+    void release();      // the edit is cancelled and the table closed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 }  // namespace testsupport

@@ -3,8 +3,8 @@
 #include "core/prompter.h"
 #include "ledger/opening_balances.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QTemporaryDir>
 
@@ -26,21 +26,20 @@ protected:
         CompanyFixture::TearDown();
     }
     void store(const QString &account, const QString &date, int department, double debit, double credit) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({account, date, department, debit, credit, 0.0, 0.0});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("dklik.db"),
+                                  {account, date, department, debit, credit, 0.0, 0.0});
     }
     // "account|date|department|debit|credit|currency debit|currency credit" per balance, in key order.
     QStringList stored() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("Bsask").asString(), t.field("Pldata").asString(), t.field("Pkodas").asString(),
-                               QString::number(t.field("Dsuma").asFloat(), 'f', 3),
-                               QString::number(t.field("Ksuma").asFloat(), 'f', 3),
-                               QString::number(t.field("Dvsuma").asFloat(), 'f', 2),
-                               QString::number(t.field("Kvsuma").asFloat(), 'f', 2)}
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("dklik.db")))
+            out << QStringList{t.text("Bsask"),
+                               t.text("Pldata"),
+                               t.text("Pkodas"),
+                               QString::number(t.number("Dsuma"), 'f', 3),
+                               QString::number(t.number("Ksuma"), 'f', 3),
+                               QString::number(t.number("Dvsuma"), 'f', 2),
+                               QString::number(t.number("Kvsuma"), 'f', 2)}
                        .join(QLatin1Char('|'));
         return out;
     }
@@ -164,30 +163,22 @@ TEST_F(Balances, WorkCopyCarriesNamesAndIsDroppedWithItsWindow) {
     QTemporaryDir work;
     store("2410", "2024.01.01", 0, 100, 0);
     store("ZZ99", "2024.01.01", 0, 0, 100);
-    {
-        db::Table sask(dataFolder(), QStringLiteral("SASK.DB"));
-        sask.open();
-        if (sask.findKey({QStringLiteral("2410")})) sask.remove();
-        sask.insert();
-        sask.field("BSASK").setAsString("2410");
-        sask.field("SAPAV").setAsString("Pirkėjų skolos");
-        sask.post();
-    }
+    testsupport::RemoveRows(dataFolder(), QStringLiteral("SASK.DB"), {QStringLiteral("2410")});
+    testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"),
+                           {{"BSASK", QStringLiteral("2410")}, {"SAPAV", QStringLiteral("Pirkėjų skolos")}});
     QString name;
     {
         ledger::BalanceWorkCopy copy(dataFolder(), work.path());
         name = copy.table();
         EXPECT_TRUE(name.startsWith("Paglik"));
-        db::Table t(work.path(), name);
-        t.open();
-        t.first();
-        EXPECT_EQ(t.field("Saskaita").asString(), QStringLiteral("2410"));
-        EXPECT_EQ(t.field("Pavadinimas").asString(), QStringLiteral("Pirkėjų skolos"));
+        const QList<testsupport::StoredRow> t = testsupport::ReadRows(work.path(), name);
+        ASSERT_GE(t.size(), 2);
+        EXPECT_EQ(t.at(0).text("Saskaita"), QStringLiteral("2410"));
+        EXPECT_EQ(t.at(0).text("Pavadinimas"), QStringLiteral("Pirkėjų skolos"));
         EXPECT_EQ(ledger::balanceAccountName(dataFolder(), "2410"), QStringLiteral("Pirkėjų skolos"));
         EXPECT_EQ(ledger::balanceAccountName(dataFolder(), "ZZ99"), QStringLiteral("Klaida"));
-        t.next();
-        EXPECT_EQ(t.field("Pavadinimas").asString(), QStringLiteral("Klaida"));
-        EXPECT_DOUBLE_EQ(t.field("Kreditas").asFloat(), 100);
+        EXPECT_EQ(t.at(1).text("Pavadinimas"), QStringLiteral("Klaida"));
+        EXPECT_DOUBLE_EQ(t.at(1).number("Kreditas"), 100);
     }
     EXPECT_FALSE(db::Folder::tableExists(work.path(), name));
 }

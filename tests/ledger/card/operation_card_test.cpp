@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_card.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 using ledger::BufferLine;
@@ -49,14 +48,9 @@ protected:
         double Suma;
     };
     QList<Posted> postedLines(int dtip, int dnum) {
-        db::Table t(dataFolder(), "buh2.db");
-        t.open();
-        t.setIndexFields("Dtip;Dnum");
         QList<Posted> out;
-        const QVariantList key{dtip, dnum};
-        if (t.findKey(key))
-            for (; !t.eof() && t.keyMatches(key); t.next())
-                out << Posted{int(t.field("Sapoz").asInteger()), t.field("Bsask").asString(), t.field("Suma").asFloat()};
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {dtip, dnum}))
+            out << Posted{int(t.integer("Sapoz")), t.text("Bsask"), t.number("Suma")};
         return out;
     }
 };
@@ -223,16 +217,7 @@ TEST_F(OperationCard, EditingKeepsTheOtherHeaderFieldsAndMovesTheOldLinesToHisto
     typeNew(card, {line("6110", 100, 0, "1"), line("2410", 0, 100, "1")});
     ASSERT_EQ(card.save(), Result::Saved);
     const int number = card.Dnum;
-    {
-        db::Table h(dataFolder(), "Buh1.db");
-        h.open();
-        ASSERT_TRUE(h.findKey({1, number}));
-        h.edit();
-        h.field("Upoz").setValue("A");
-        h.field("Pkodas").setValue(5);
-        h.field("Rpoz").setValue(3);
-        h.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Buh1.db", {1, number}, {{"Upoz", "A"}, {"Pkodas", 5}, {"Rpoz", 3}}));
     OperationCardModel edit(dataFolder());
     edit.showOperation(1, number);
     ASSERT_TRUE(edit.editable);
@@ -245,14 +230,13 @@ TEST_F(OperationCard, EditingKeepsTheOtherHeaderFieldsAndMovesTheOldLinesToHisto
     edit.setClosingMark(true);
     ASSERT_EQ(edit.save(), Result::Saved);
     EXPECT_GT(edit.historyNumber, 0);
-    db::Table h(dataFolder(), "Buh1.db");
-    h.open();
-    ASSERT_TRUE(h.findKey({1, number}));
-    EXPECT_EQ(h.field("Upoz").asString(), "A");
-    EXPECT_EQ(h.field("Pkodas").asInteger(), 5);
-    EXPECT_EQ(h.field("Rpoz").asInteger(), 3);
-    EXPECT_EQ(h.field("Otip").asInteger(), 1);
-    EXPECT_EQ(h.field("Koment").asString(), "Nuoma");
+    const auto h = testsupport::FindRow(dataFolder(), "Buh1.db", {1, number});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->text("Upoz"), "A");
+    EXPECT_EQ(h->integer("Pkodas"), 5);
+    EXPECT_EQ(h->integer("Rpoz"), 3);
+    EXPECT_EQ(h->integer("Otip"), 1);
+    EXPECT_EQ(h->text("Koment"), "Nuoma");
     EXPECT_EQ(rows("bh1.db"), 1);
     EXPECT_EQ(rows("bh2.db"), 2);
     const auto posted = postedLines(1, number);

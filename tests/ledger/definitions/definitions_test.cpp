@@ -2,8 +2,8 @@
 #include "core/prompter.h"
 #include "ledger/definitions.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,7 @@ protected:
     }
     void add(DefinitionKind kind, int number, const QString &text, const QString &accounts = QString(),
              const QString &type = QStringLiteral("1")) {
-        db::Table t(dataFolder(), ledger::definitionTable(kind));
-        t.open();
-        t.appendRecord({number, text, accounts, type});
+        testsupport::AppendValues(dataFolder(), ledger::definitionTable(kind), {number, text, accounts, type});
     }
     QStringList numbers(DefinitionKind kind) {
         QStringList out;

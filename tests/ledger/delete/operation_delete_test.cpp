@@ -8,7 +8,6 @@
 #include "debts/undo_steps.h"
 #include "lowvalue/undo_steps.h"
 #include "payments/undo_steps.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "sales/undo_steps.h"
 
@@ -59,18 +58,15 @@ protected:
         tx.commit();
     }
     bool operationThere(int dtip, int dnum) {
-        db::Table t(dataFolder(), QStringLiteral("Buh1.db"));
-        t.open();
-        return t.findKey({dtip, dnum});
+        return testsupport::FindRow(dataFolder(), QStringLiteral("Buh1.db"), {dtip, dnum}).has_value();
     }
     // One field of the row found by its key on the named index.
     QVariant value(const char *table, const char *index, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.setIndexFields(QString::fromLatin1(index));
-        if (!t.findKey(key))
+        const QList<testsupport::StoredRow> found =
+            testsupport::ReadKeyRows(dataFolder(), QString::fromLatin1(table), QString::fromLatin1(index), key);
+        if (found.isEmpty())
             return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        return found.first().value(QString::fromLatin1(field));
     }
     static bool blank(const QVariant &v) { return v.isNull() || v.toString().isEmpty(); }
     DeleteResult remove(int dtip, int dnum, core::Answer answer = core::Answer::Yes) {
@@ -258,14 +254,11 @@ TEST_F(Transfer, WhoseReceivedLineMovedOnIsRefusedAndNothingChanges) {
 TEST_F(Transfer, WithACardLineHeldByAnotherStationIsRefusedWhole) {
     receive(0);
     const QString before = snapshot(tables);
-    db::Table other(dataFolder(), QStringLiteral("ttkort.db"));
-    other.open();
-    other.setIndexFields(QStringLiteral("KortNr;KortEil"));
-    ASSERT_TRUE(other.findKey({"K1", 1}));
-    other.edit();
+    testsupport::HeldRow other(dataFolder(), QStringLiteral("ttkort.db"), {"K1", 1}, QStringLiteral("KortNr;KortEil"));
+    ASSERT_TRUE(other.found());
     // "Taip" to the deletion; the lock wait is then declined.
     EXPECT_EQ(remove(17, 4), DeleteResult::Refused);
-    other.cancel();
+    other.release();
     EXPECT_EQ(prompter.texts().last(), "Įrašas užblokuotas");
     EXPECT_EQ(snapshot(tables), before);
 }

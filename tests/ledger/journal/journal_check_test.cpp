@@ -4,8 +4,9 @@
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
 #include "ledger/journal_check.h"
-#include "platform/db/table.h"
+#include "platform/db/folder.h"
 #include "platform/db/transaction.h"
+#include "support/table_rows.h"
 
 #include <utility>
 
@@ -54,15 +55,14 @@ protected:
     }
 
     void add(const char *table, Values values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        QVariantList row(t.fieldCount());
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), table);
+        QVariantList row(def.fields.size());
         for (const auto &[name, value] : values) {
-            const int pos = t.fieldPos(name);
+            const int pos = def.fieldIndex(name);
             ASSERT_GE(pos, 0) << table << "." << name;
             row[pos] = value;
         }
-        t.appendRecord(row);
+        testsupport::AppendValues(dataFolder(), table, row);
     }
     // An operation as the documents post it, turnovers included.
     void post(int dtip, int dnum, const QString &dokumentas, const QList<core::OperationLine> &lines = {}) {
@@ -80,46 +80,33 @@ protected:
         return l;
     }
     void dropHeader(int dtip, int dnum) {
-        db::Table h(dataFolder(), "Buh1.db");
-        h.open();
-        ASSERT_TRUE(h.findKey({dtip, dnum}));
-        h.remove();
+        ASSERT_EQ(testsupport::RemoveRows(dataFolder(), "Buh1.db", {dtip, dnum}), 1);
     }
 
     bool hasOperation(int dtip, int dnum) { return header(dtip, dnum, "Dtip") == QString::number(dtip); }
     QString header(int dtip, int dnum, const char *field) {
-        db::Table h(dataFolder(), "Buh1.db");
-        h.open();
-        return h.findKey({dtip, dnum}) ? h.field(field).asString() : QString();
+        const auto h = testsupport::FindRow(dataFolder(), "Buh1.db", {dtip, dnum});
+        return h ? h->text(field) : QString();
     }
     QList<PostedLine> lines(int dtip, int dnum) {
-        db::Table l(dataFolder(), "buh2.db");
-        l.open();
-        l.setIndexFields("Dtip;Dnum");
         QList<PostedLine> out;
-        if (l.findKey({dtip, dnum}))
-            for (; !l.eof() && l.keyMatches({dtip, dnum}); l.next())
-                out << PostedLine{l.field("Bsask").asString(),  int(l.field("Sapoz").asInteger()),
-                                  l.field("Suma").asFloat(),    l.field("Pkodas").asString(),
-                                  l.field("Projekt").asString(), l.field("Rdata").asString()};
+        for (const testsupport::StoredRow &l : testsupport::ReadKeyRows(dataFolder(), "buh2.db", "Dtip;Dnum", {dtip, dnum}))
+            out << PostedLine{l.text("Bsask"),   int(l.integer("Sapoz")), l.number("Suma"),
+                              l.text("Pkodas"),  l.text("Projekt"),       l.text("Rdata")};
         std::sort(out.begin(), out.end(), [](const PostedLine &a, const PostedLine &b) { return a.Bsask < b.Bsask; });
         return out;
     }
     bool flag(const char *table, const char *keyField, int key) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.setIndexFields(keyField);
-        EXPECT_TRUE(t.findKey({key})) << table << " " << key;
-        return t.field("BuhPoz").asBoolean();
+        const QList<testsupport::StoredRow> found = testsupport::ReadKeyRows(dataFolder(), table, keyField, {key});
+        EXPECT_FALSE(found.isEmpty()) << table << " " << key;
+        return !found.isEmpty() && found.first().boolean("BuhPoz");
     }
     void expectTurnoversEqualLines() {
         for (const auto &d : core::CompareTurnoversWithLines(dataFolder()))
             ADD_FAILURE() << d.toString().toStdString();
     }
     qint64 count(const char *table) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), table);
     }
 
     core::LedgerPosting posting_{QString()};

@@ -3,8 +3,8 @@
 #include "core/session_state.h"
 #include "ledger/operation_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +72,12 @@ protected:
         CompanyFixture::TearDown();
     }
     void add(int dtip, int dnum, const char *date, const char *comment, const char *document) {
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open();
-        h.insert();
-        h.field("Dtip").setAsInteger(dtip);
-        h.field("Dnum").setAsInteger(dnum);
-        h.field("Rdata").setAsString(QString::fromLatin1(date));
-        h.field("Koment").setAsString(QString::fromUtf8(comment));
-        h.field("Dokumentas").setAsString(QString::fromUtf8(document));
-        h.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Buh1.db"),
+                               {{"Dtip", qint64(dtip)},
+                                {"Dnum", qint64(dnum)},
+                                {"Rdata", QString::fromLatin1(date)},
+                                {"Koment", QString::fromUtf8(comment)},
+                                {"Dokumentas", QString::fromUtf8(document)}});
     }
     void addBook() {
         add(1, 5, "2024.01.10", "Nuoma sausio", "A-1");

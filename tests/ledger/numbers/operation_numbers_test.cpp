@@ -1,19 +1,14 @@
 #include "support/company_fixture.h"
 
 #include "ledger/operation_numbers.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 namespace {
 
 class OperationNumbers : public testsupport::CompanyFixture {
 protected:
     void add(int dtip, int dnum) {
-        db::Table h(dataFolder(), "Buh1.db");
-        h.open();
-        QVariantList row(h.fieldCount());
-        row[h.fieldPos("Dtip")] = dtip;
-        row[h.fieldPos("Dnum")] = dnum;
-        h.appendRecord(row);
+        testsupport::AppendRow(dataFolder(), "Buh1.db", {{"Dtip", dtip}, {"Dnum", dnum}});
     }
 };
 

@@ -3,8 +3,8 @@
 #include "core/session_state.h"
 #include "ledger/periods.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QTemporaryDir>
 
@@ -108,12 +108,11 @@ TEST_F(Periods, WorkCopyIsPerWindowInTheWorkFolder) {
         EXPECT_NE(first, second);
         EXPECT_TRUE(db::Folder::tableExists(work.path(), first));
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), first));
-        db::Table t(work.path(), first);
-        t.open();
-        t.first();
-        EXPECT_EQ(t.field("Lauk1").asString(), QStringLiteral("2024"));
-        EXPECT_EQ(t.field("Lauk2").asString(), QStringLiteral("2024.01.01"));
-        EXPECT_EQ(t.field("Lauk3").asString(), QStringLiteral("2024.12.31"));
+        const auto t = testsupport::FirstRow(work.path(), first);
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->text("Lauk1"), QStringLiteral("2024"));
+        EXPECT_EQ(t->text("Lauk2"), QStringLiteral("2024.01.01"));
+        EXPECT_EQ(t->text("Lauk3"), QStringLiteral("2024.12.31"));
     }
     EXPECT_FALSE(db::Folder::tableExists(work.path(), first));
     EXPECT_FALSE(db::Folder::tableExists(work.path(), second));
@@ -122,9 +121,7 @@ TEST_F(Periods, WorkCopyIsPerWindowInTheWorkFolder) {
 TEST_F(Periods, EmptyTableGivesOneEmptyWorkRow) {
     QTemporaryDir work;
     ledger::PeriodWorkCopy copy(dataFolder(), work.path());
-    db::Table t(work.path(), copy.table());
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(work.path(), copy.table()), 1);
 }
 
 }  // namespace

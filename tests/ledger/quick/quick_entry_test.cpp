@@ -10,7 +10,6 @@
 #include "ledger/quick_entry.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/process/launcher.h"
 
@@ -65,10 +64,7 @@ protected:
         return row;
     }
     int count(const QString &table, const db::Condition &c = db::Condition()) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        if (!c.children.isEmpty() || !c.field.isEmpty()) t.setFilter(c);
-        return int(t.recordCount());
+        return testsupport::RowCount(dataFolder(), table, c);
     }
     // Type-1 operations as "number: date comment document | debit lines | credit lines".
     QStringList operations() {
@@ -95,13 +91,10 @@ protected:
     }
     // The work table's rows as "Dokumentas Bsask Suma Numeris", in stored order.
     QStringList workRows() {
-        db::Table t(work_.path(), model_->workTableName());
-        t.open();
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(work_.path(), model_->workTableName()))
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(t.field("Dokumentas").asString(), t.field("Bsask").asString(),
-                            t.field("Suma").asString(), t.field("Numeris").asString());
+                       .arg(t.text("Dokumentas"), t.text("Bsask"), t.text("Suma"), t.text("Numeris"));
         return out;
     }
 

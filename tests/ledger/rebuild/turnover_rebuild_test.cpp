@@ -3,7 +3,8 @@
 #include "core/ledger/turnover_check.h"
 #include "core/session_state.h"
 #include "ledger/turnover_rebuild.h"
-#include "platform/db/table.h"
+#include "platform/db/folder.h"
+#include "support/table_rows.h"
 
 #include <map>
 #include <tuple>
@@ -56,51 +57,40 @@ protected:
 
     // Lines written as other code may have left them: straight into buh2.db.
     void addLines(const QList<Line> &lines) {
-        db::Table t(dataFolder(), "buh2.db");
-        t.open();
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), "buh2.db");
+        QList<QVariantList> rows;
         int n = 0;
         for (const Line &l : lines) {
-            QVariantList row(t.fieldCount());
-            row[t.fieldPos("Dtip")] = 1;
-            row[t.fieldPos("Dnum")] = 1;
-            row[t.fieldPos("Tekstas")] = QString::number(++n);  // one key each
-            row[t.fieldPos("Bsask")] = l.Bsask;
-            row[t.fieldPos("Rdata")] = l.Rdata;
-            row[t.fieldPos("Pkodas")] = l.Pkodas;
-            row[t.fieldPos("Sapoz")] = l.Sapoz;
-            row[t.fieldPos("Suma")] = l.Suma;
-            row[t.fieldPos("Projekt")] = l.Projekt;
-            row[t.fieldPos("Objekt")] = l.Objekt;
-            t.appendRecord(row);
+            QVariantList row(def.fields.size());
+            row[def.fieldIndex("Dtip")] = 1;
+            row[def.fieldIndex("Dnum")] = 1;
+            row[def.fieldIndex("Tekstas")] = QString::number(++n);  // one key each
+            row[def.fieldIndex("Bsask")] = l.Bsask;
+            row[def.fieldIndex("Rdata")] = l.Rdata;
+            row[def.fieldIndex("Pkodas")] = l.Pkodas;
+            row[def.fieldIndex("Sapoz")] = l.Sapoz;
+            row[def.fieldIndex("Suma")] = l.Suma;
+            row[def.fieldIndex("Projekt")] = l.Projekt;
+            row[def.fieldIndex("Objekt")] = l.Objekt;
+            rows.append(row);
         }
+        testsupport::AppendValueRows(dataFolder(), "buh2.db", rows);
     }
     void addTurnover(const char *bsask, const char *month, double debit, double credit) {
-        db::Table t(dataFolder(), "dkapm.db");
-        t.open();
-        QVariantList row(t.fieldCount());
-        row[t.fieldPos("Bsask")] = bsask;
-        row[t.fieldPos("Data")] = month;
-        row[t.fieldPos("Dsuma")] = debit;
-        row[t.fieldPos("Ksuma")] = credit;
-        t.appendRecord(row);
+        testsupport::AppendRow(dataFolder(), "dkapm.db",
+                               {{"Bsask", bsask}, {"Data", month}, {"Dsuma", debit}, {"Ksuma", credit}});
     }
     Turnovers turnovers() {
-        db::Table t(dataFolder(), "dkapm.db");
-        t.open();
         Turnovers out;
-        for (t.first(); !t.eof(); t.next())
-            out[{t.field("Bsask").asString(), t.field("Data").asString(), int(t.field("Pkodas").asInteger()),
-                 t.field("Projekt").asString(), t.field("Objekt").asString()}] = {
-                QString::number(t.field("Dsuma").asFloat(), 'f', 2),
-                QString::number(t.field("Ksuma").asFloat(), 'f', 2)};
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "dkapm.db"))
+            out[{t.text("Bsask"), t.text("Data"), int(t.integer("Pkodas")), t.text("Projekt"), t.text("Objekt")}] = {
+                QString::number(t.number("Dsuma"), 'f', 2), QString::number(t.number("Ksuma"), 'f', 2)};
         return out;
     }
     std::map<QString, double> lineAmounts() {
-        db::Table t(dataFolder(), "buh2.db");
-        t.open();
         std::map<QString, double> out;
-        for (t.first(); !t.eof(); t.next())
-            out[t.field("Tekstas").asString()] = t.field("Suma").asFloat();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "buh2.db"))
+            out[t.text("Tekstas")] = t.number("Suma");
         return out;
     }
     void expectTurnoversEqualLines() {

@@ -12,7 +12,6 @@
 #include "maintenance/closing/client_debt_recalc.h"
 #include "payments/undo_steps.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/query_plan_check.h"
 #include "support/query_rows.h"
@@ -104,21 +103,17 @@ protected:
                     {"Tpoz", "T"}});
     }
     QVariant value(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        if (!t.findKey(key))
+        const auto t = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        if (!t)
             return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        return t->value(QString::fromLatin1(field));
     }
     // The lines of a posted operation as "account side amount".
     QStringList postings(int dtip, int dnum) {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open();
-        t.setRange({dtip, dnum}, {dtip, dnum});
-        for (t.first(); !t.eof(); t.next())
-            out << t.field("Bsask").asString() + u' ' + t.field("Sapoz").asString() + u' ' +
-                       QString::number(t.field("Suma").asFloat(), 'f', 2);
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QStringLiteral("buh2.db"), QString(), {dtip, dnum}))
+            out << t.text("Bsask") + u' ' + t.text("Sapoz") + u' ' + QString::number(t.number("Suma"), 'f', 2);
         out.sort();
         return out;
     }
@@ -245,10 +240,10 @@ TEST_F(Revaluation, TheWorkTableIsTheWindowsOwnAndHoldsTheRows) {
     auto b = model(ledger::kRevaluationBuyers);
     EXPECT_NE(a->workTableName(), b->workTableName());
     EXPECT_TRUE(a->workTableName().startsWith(QStringLiteral("pkursopersk")));
-    db::Table t(work.path(), a->workTableName());
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
-    EXPECT_DOUBLE_EQ(t.field("SumaLt2").asFloat(), 930);
+    EXPECT_EQ(testsupport::RowCount(work.path(), a->workTableName()), 1);
+    const auto t = testsupport::FirstRow(work.path(), a->workTableName());
+    ASSERT_TRUE(t.has_value());
+    EXPECT_DOUBLE_EQ(t->number("SumaLt2"), 930);
 }
 
 TEST_F(Revaluation, DetailedModeSpreadsTheSupplierAdvanceOverTheLinesBeforeTheAdvanceLine) {
@@ -400,11 +395,9 @@ TEST_F(Revaluation, ANumberConfirmedMeanwhileByAnotherStationMovesOn) {
     ASSERT_EQ(m->confirm(true), Result::Confirmed);
     EXPECT_EQ(m->number(), 2);
     EXPECT_EQ(rows("kursoitaka1.db"), 2);
-    db::Table lines(dataFolder(), QStringLiteral("kursoitaka2.db"));
-    lines.open(db::OpenMode::ReadOnly);
-    lines.first();
-    ASSERT_FALSE(lines.eof());
-    EXPECT_EQ(lines.field("Nr").asInteger(), 2);
+    const auto lines = testsupport::FirstRow(dataFolder(), QStringLiteral("kursoitaka2.db"));
+    ASSERT_TRUE(lines.has_value());
+    EXPECT_EQ(lines->integer("Nr"), 2);
 }
 
 TEST_F(Revaluation, UncheckedConfirmationWritesNothing) {
@@ -427,10 +420,9 @@ TEST_F(Revaluation, BeforeThePaymentsFromDateTheDocumentsAreWrittenUnposted) {
     EXPECT_EQ(value("mok1.db", {1}, "BuhPoz").toInt(), 0);
     EXPECT_EQ(rows("Buh1.db"), 0);
     EXPECT_EQ(rows("buh2.db"), 0);
-    db::Table settings(dataFolder(), QStringLiteral("PIRKSASK.DB"));
-    settings.open();
-    settings.first();
-    EXPECT_EQ(settings.field("Moknr").asInteger(), 1);
+    const auto settings = testsupport::FirstRow(dataFolder(), QStringLiteral("PIRKSASK.DB"));
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->integer("Moknr"), 1);
     expectTurnoversEqualLines();
 }
 
@@ -494,16 +486,8 @@ TEST_F(Revaluation, TheDebtRecalculationAgreesWithRevaluationsAndTheirUndo) {
     sale(5, 1000, 900, 0.9, {{"ASuma", 0.0}, {"Vapsuma", 0.0}});
     advance("ipl1.db", "ipl2.db", 6, 1000, 900, 0.9);
     advance("mok1.db", "mok2.db", 7, 1000, 900, 0.9);
-    for (const char *t : {"ipl1.db", "mok1.db"}) {
-        db::Table heads(dataFolder(), QString::fromLatin1(t));
-        heads.open();
-        for (heads.first(); !heads.eof(); heads.next()) {
-            heads.edit();
-            heads.field("ASuma").setValue(0.0);
-            heads.field("AVsuma").setValue(0.0);
-            heads.post();
-        }
-    }
+    for (const char *t : {"ipl1.db", "mok1.db"})
+        testsupport::UpdateRows(dataFolder(), QString::fromLatin1(t), db::Condition(), {{"ASuma", 0.0}, {"AVsuma", 0.0}});
     // The paid amounts as numbers and every other row as it is.
     const auto state = [&] {
         QString out = snapshot({"mok2.db", "ipl2.db", "kursoitaka1.db", "kursoitaka2.db", "buh2.db"});
@@ -511,14 +495,12 @@ TEST_F(Revaluation, TheDebtRecalculationAgreesWithRevaluationsAndTheirUndo) {
              {std::tuple{"pirknyg1.db", "FaktNr", "ASuma", "Vapsuma", "APoz"},
               std::tuple{"pard1.db", "FaktNr", "ASuma", "Vapsuma", "APoz"},
               std::tuple{"mok1.db", "Mnum", "ASuma", "AVsuma", ""}, std::tuple{"ipl1.db", "Mnum", "ASuma", "AVsuma", ""}}) {
-            db::Table t(dataFolder(), QString::fromLatin1(table));
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next())
+            for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table)))
                 out += QStringLiteral("%1 %2: %3 %4 %5\n")
-                           .arg(QLatin1String(table), t.field(key).asString())
-                           .arg(t.field(paid).asFloat())
-                           .arg(t.field(currencyPaid).asFloat())
-                           .arg(*mark ? t.field(mark).asString().trimmed() : QString());
+                           .arg(QLatin1String(table), t.text(key))
+                           .arg(t.number(paid))
+                           .arg(t.number(currencyPaid))
+                           .arg(*mark ? t.text(mark).trimmed() : QString());
         }
         return out;
     };
@@ -573,13 +555,11 @@ TEST_F(Revaluation, AnInvoiceHeldByAnotherStationRefusesTheWholeConfirmation) {
     purchase(2, "A-2", 1000, 950, 0.95);
     auto m = computed(ledger::kRevaluationSuppliers);
     const QString before = snapshot(kWritten);
-    db::Table other(dataFolder(), QStringLiteral("pirknyg1.db"));
-    other.open();
-    ASSERT_TRUE(other.findKey({1}));
-    other.edit();
+    testsupport::HeldRow other(dataFolder(), QStringLiteral("pirknyg1.db"), {1});
+    ASSERT_TRUE(other.found());
     // The lock wait is declined.
     EXPECT_EQ(m->confirm(true), Result::Failed);
-    other.cancel();
+    other.release();
     EXPECT_EQ(prompter.texts().last(), QStringLiteral("Įrašas užblokuotas"));
     EXPECT_EQ(snapshot(kWritten), before);
     EXPECT_TRUE(m->isNew());

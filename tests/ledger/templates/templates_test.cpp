@@ -1,7 +1,6 @@
 #include "core/prompter.h"
 #include "ledger/templates.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 
@@ -30,20 +29,15 @@ protected:
     // "code:line:account:side:form" per stored line, in key order.
     QStringList storedLines() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("BUHOP2.DB"));
-        t.open();
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("BUHOP2.DB")))
             out << QStringLiteral("%1:%2:%3:%4:%5")
-                       .arg(t.field("OKODAS").asString(), t.field("Eiln").asString(), t.field("BSASK").asString(),
-                            t.field("SAPOZ").asString(), t.field("FORM").asString());
+                       .arg(t.text("OKODAS"), t.text("Eiln"), t.text("BSASK"), t.text("SAPOZ"), t.text("FORM"));
         return out;
     }
     QStringList storedHeaders() {
         QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("buhop.db"));
-        t.open();
-        for (t.first(); !t.eof(); t.next())
-            out << t.field("OKodas").asString() + QLatin1Char(':') + t.field("Koment").asString();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("buhop.db")))
+            out << t.text("OKodas") + QLatin1Char(':') + t.text("Koment");
         return out;
     }
     void addTemplateFive() {
@@ -202,14 +196,10 @@ TEST_F(Templates, MovesFollowTheHeadersInCodeOrder) {
 
 TEST_F(Templates, AccountNamesAreReadForTheShownAccounts) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
-    db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-    t.open();
-    for (const auto &[code, name] : {std::pair{"6110", "Savikaina"}, std::pair{"2410", "Pirkėjai"}}) {
-        t.insert();
-        t.field("BSASK").setAsString(QString::fromUtf8(code));
-        t.field("SAPAV").setAsString(QString::fromUtf8(name));
-        t.post();
-    }
+    QList<testsupport::FieldValues> accounts;
+    for (const auto &[code, name] : {std::pair{"6110", "Savikaina"}, std::pair{"2410", "Pirkėjai"}})
+        accounts.append({{"BSASK", QString::fromUtf8(code)}, {"SAPAV", QString::fromUtf8(name)}});
+    testsupport::InsertRows(dataFolder(), QStringLiteral("SASK.DB"), accounts);
     const QHash<QString, QString> names =
         ledger::accountNames(dataFolder(), {QStringLiteral("6110"), QStringLiteral("9999"), QString(),
                                             QStringLiteral("2410"), QStringLiteral("6110")});

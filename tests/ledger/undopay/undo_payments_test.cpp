@@ -7,9 +7,9 @@
 #include "core/ledger/undo_steps.h"
 #include "payments/undo_steps.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -32,25 +32,17 @@ protected:
     }
 
     void add(const char *table, const Values &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        QVariantList row(t.fieldCount());
-        for (const auto &[name, v] : values)
-            row[t.fieldPos(name)] = v;
-        t.appendRecord(row);
+        testsupport::AppendRow(dataFolder(), QString::fromLatin1(table), values);
     }
     // A field of the record found by its primary key; invalid when missing.
     QVariant value(const char *table, const QVariantList &key, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey(key))
+        const auto t = testsupport::FindRow(dataFolder(), QString::fromLatin1(table), key);
+        if (!t)
             return QVariant(QStringLiteral("<missing>"));
-        return t.field(QString::fromLatin1(field)).value();
+        return t->value(QString::fromLatin1(field));
     }
     qint64 rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), QString::fromLatin1(table));
     }
     // Runs the registered step inside a transaction committed only when it
     // does not refuse.
@@ -261,10 +253,8 @@ TEST_F(UndoPaymentsTest, AHeldInvoiceRefusesTheWholeUndoAndAMissingOneIsSkipped)
     add(ddf::pard1::table_, {{"FaktNr", 102}, {"TpKodas", 7}, {"ASuma", 10.00}, {"APoz", "T"}});
 
     {
-        db::Table other(dataFolder(), QString::fromLatin1(ddf::pard1::table_));
-        other.open();
-        ASSERT_TRUE(other.findKey({102}));
-        other.edit();
+        testsupport::HeldRow other(dataFolder(), QString::fromLatin1(ddf::pard1::table_), {102});
+        ASSERT_TRUE(other.found());
         try {
             undo(3, 10);
             ADD_FAILURE() << "no error";
@@ -272,7 +262,7 @@ TEST_F(UndoPaymentsTest, AHeldInvoiceRefusesTheWholeUndoAndAMissingOneIsSkipped)
             EXPECT_EQ(e.code(), db::ErrorCode::RecordLocked);
             EXPECT_EQ(e.message(), QStringLiteral("Įrašas užblokuotas"));
         }
-        other.cancel();
+        other.release();
     }
     EXPECT_DOUBLE_EQ(value(ddf::pard1::table_, {100}, "ASuma").toDouble(), 10.00);
     EXPECT_EQ(value(ddf::ipl1::table_, {10}, "Tpoz").toString(), QStringLiteral("T"));

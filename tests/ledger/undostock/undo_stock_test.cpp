@@ -5,13 +5,14 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
+#include "platform/db/folder.h"
 #include "platform/db/transaction.h"
 #include "purchases/undo_steps.h"
 #include "sales/undo_steps.h"
 #include "stock/lot.h"
 #include "stock/undo_steps.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QStringList>
 
@@ -40,16 +41,15 @@ protected:
     }
 
     void add(const char *table, const Values &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        QVariantList row(t.fieldCount());
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), QString::fromLatin1(table));
+        QVariantList row(def.fields.size());
         for (const auto &[field, v] : values) {
-            const int pos = t.fieldPos(field);
+            const int pos = def.fieldIndex(field);
             EXPECT_GE(pos, 0) << table << " " << field.toStdString();
             if (pos >= 0)
                 row[pos] = v;
         }
-        t.appendRecord(row);
+        testsupport::AppendValues(dataFolder(), QString::fromLatin1(table), row);
     }
     void addLot(int kind, int document, int line, int goods, const QString &date, double quantity, double price,
                 double issued, double issuedCost, int department = 1) {
@@ -60,28 +60,22 @@ protected:
     }
     // Issued quantity and cost of the lots of one receipt, in index order.
     QList<QPair<double, double>> lots(int kind, int document) {
-        db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-        t.setRange({kind, document}, {kind, document});
         QList<QPair<double, double>> r;
-        for (t.first(); !t.eof(); t.next())
-            r.append({t.field(ddf::PrekJud::PardKie).asFloat(), t.field(ddf::PrekJud::PardSum).asFloat()});
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_),
+                                      QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"), {kind, document}))
+            r.append({t.number(ddf::PrekJud::PardKie), t.number(ddf::PrekJud::PardSum)});
         return r;
     }
     QVariant value(const char *table, const QVariantList &key, const char *field, const QString &index = QString()) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (!index.isEmpty())
-            t.setIndexFields(index);
-        if (!t.findKey(key))
+        const QList<testsupport::StoredRow> found =
+            testsupport::ReadKeyRows(dataFolder(), QString::fromLatin1(table), index, key);
+        if (found.isEmpty())
             return QStringLiteral("<missing>");
-        return t.field(QString::fromLatin1(field)).value();
+        return found.first().value(QString::fromLatin1(field));
     }
     qint64 rows(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), QString::fromLatin1(table));
     }
 
     // Runs the type's step in a transaction as the deletion does: a refusal
@@ -363,10 +357,8 @@ TEST_F(UndoStockTest, ALotHeldByAnotherStationRollsTheWholeUndoBack) {
     add(ddf::pard1::table_, {{"FaktNr", 100}, {"TPoz", "T"}});
     add(ddf::pard4::table_, {{"Faktnr", 100}, {"Pirknr", 60}, {"Eilnr", 1}, {"Prkodas", 7}, {"Prkiekis", 1},
                              {"Prsuma", 2}, {"Dtipas", 1}});
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
-    other.open();
-    other.first();
-    other.edit();
+    testsupport::HeldTable other(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    other.editFirstRow();
 
     try {
         undo(2, 100);
@@ -375,7 +367,7 @@ TEST_F(UndoStockTest, ALotHeldByAnotherStationRollsTheWholeUndoBack) {
         EXPECT_EQ(e.code(), db::ErrorCode::RecordLocked);
         EXPECT_EQ(e.message(), QStringLiteral("Įrašas užblokuotas"));
     }
-    other.cancel();
+    other.release();
     EXPECT_EQ(lots(1, 60), (Lots{{5, 10}}));
     EXPECT_EQ(value(ddf::pard1::table_, {100}, "TPoz").toString(), QStringLiteral("T"));
 }

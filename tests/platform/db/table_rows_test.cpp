@@ -153,4 +153,36 @@ TEST_F(TableRowsTest, CountsByFilterSetsTheFirstRowListsFieldsAndHoldsTheTable) 
     EXPECT_EQ(dbtest::codeOf([&] { t.open(); }), db::ErrorCode::None);
 }
 
+TEST_F(TableRowsTest, HoldsTheRowOfAKeyInAnEditAsAnotherCursorSeesIt) {
+    testsupport::AppendRow(folder, "r.db", {{"K", "a"}, {"I", 1}, {"N", 3.0}});
+    testsupport::AppendRow(folder, "r.db", {{"K", "b"}, {"I", 2}, {"N", 1.0}});
+    db::Table t(folder, "r.db");
+    t.open();
+    {
+        testsupport::HeldRow held(folder, "r.db", {"b"});
+        ASSERT_TRUE(held.found());
+        ASSERT_TRUE(t.findKey({"a"}));
+        EXPECT_FALSE(t.isRecordLockedByOther());
+        ASSERT_TRUE(t.findKey({"b", 2}));
+        EXPECT_TRUE(t.isRecordLockedByOther());
+        held.release();
+        EXPECT_FALSE(t.isRecordLockedByOther());
+    }
+    {
+        // By another index's key; the edit goes with the holder.
+        testsupport::HeldRow held(folder, "r.db", {1.0}, "N");
+        ASSERT_TRUE(held.found());
+        ASSERT_TRUE(t.findKey({"b", 2}));
+        EXPECT_TRUE(t.isRecordLockedByOther());
+    }
+    EXPECT_FALSE(t.isRecordLockedByOther());
+    testsupport::HeldRow missing(folder, "r.db", {"c"});
+    EXPECT_FALSE(missing.found());
+    ASSERT_TRUE(t.findKey({"a"}));
+    EXPECT_FALSE(t.isRecordLockedByOther());
+    ASSERT_TRUE(t.findKey({"b"}));
+    EXPECT_FALSE(t.isRecordLockedByOther());
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "N"}), QStringList({"a|3", "b|1"}));
+}
+
 }  // namespace

@@ -3,10 +3,10 @@
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +33,10 @@ protected:
         account("5000", "Pajamos");
     }
     void account(const char *code, const char *name, int role = 0) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(QString::fromLatin1(code));
-        t.field("SAPAV").setAsString(QString::fromUtf8(name));
+        testsupport::FieldValues values{{"BSASK", QString::fromLatin1(code)}, {"SAPAV", QString::fromUtf8(name)}};
         if (role)
-            t.field("Poz1").setAsInteger(role);
-        t.post();
+            values.append({"Poz1", qint64(role)});
+        testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"), values);
     }
     void operation(int dnum, const char *date, const char *comment, const char *reference,
                    const std::vector<reportbook::Line> &lines) {
@@ -122,13 +118,8 @@ TEST_F(CashBookTest, TwoAgainstTwoGivesOneRowOfTheCashAmount) {
 
 TEST_F(CashBookTest, OpeningBalancesDatedUpToTheFirstDayCount) {
     for (const auto &[date, amount] : {std::pair{"2024.03.01", 100.0}, {"2024.01.01", 20.0}, {"2024.03.02", 7.0}}) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.insert();
-        t.field("Bsask").setAsString(QStringLiteral("2710"));
-        t.field("Pldata").setAsString(QString::fromLatin1(date));
-        t.field("Dsuma").setAsFloat(amount);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("dklik.db"),
+                               {{"Bsask", QStringLiteral("2710")}, {"Pldata", QString::fromLatin1(date)}, {"Dsuma", amount}});
     }
     const ledger::CashBookResult r = run(params());
     EXPECT_DOUBLE_EQ(r.opening, 120);

@@ -2,9 +2,9 @@
 #include "ledger/reports/currency_turnover.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +29,11 @@ protected:
         reportbook::post(dataFolder(), h, lines);
     }
     void header(const char *table, int number, int currency, double currencySum, double baseSum) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        t.field("Mnum").setAsInteger(number);
-        t.field("Vkodas").setAsInteger(currency);
-        t.field("VSuma").setAsFloat(currencySum);
-        t.field("Suma").setAsFloat(baseSum);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table),
+                               {{"Mnum", qint64(number)},
+                                {"Vkodas", qint64(currency)},
+                                {"VSuma", currencySum},
+                                {"Suma", baseSum}});
     }
     CurrencyTurnoverParams params() {
         CurrencyTurnoverParams p;
@@ -80,13 +77,8 @@ TEST_F(CurrencyTurnoverTest, DocumentTotalsOnceManualZeroOtherTypesZeroBalancesL
 
 TEST_F(CurrencyTurnoverTest, BalancesUpToTheFirstDayOpenTheAccount) {
     for (const auto &[date, amount] : {std::pair{"2024.03.01", 100.0}, {"2024.03.02", 7.0}}) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.insert();
-        t.field("Bsask").setAsString(QStringLiteral("2711"));
-        t.field("Pldata").setAsString(QString::fromLatin1(date));
-        t.field("Dsuma").setAsFloat(amount);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("dklik.db"),
+                               {{"Bsask", QStringLiteral("2711")}, {"Pldata", QString::fromLatin1(date)}, {"Dsuma", amount}});
     }
     const ledger::CurrencyTurnoverResult r = ledger::BuildCurrencyTurnover(params());
     EXPECT_DOUBLE_EQ(r.openingBase, 100);

@@ -3,7 +3,6 @@
 #include "ledger/reports/department_change.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
@@ -54,17 +53,11 @@ protected:
         account("6000", "Sąnaudos", 4);
     }
     void account(const char *code, const char *name, int type) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.appendRecord({QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), 0});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("SASK.DB"),
+                                  {QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), 0});
     }
     void department(int code, const QString &name) {
-        db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.field("Pava").setAsString(name);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Padal.db"), {{"Kodas", qint64(code)}, {"Pava", name}});
     }
     // One line per call, each its own operation.
     void line(const char *date, const char *account, int side, double amount, const char *dept,

@@ -7,9 +7,9 @@
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,23 +41,18 @@ protected:
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
     }
     void account(const char *code, const char *name, int type = 1, int detali = 0) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.appendRecord({QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), detali});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("SASK.DB"),
+                                  {QString::fromUtf8(code), QString::fromUtf8(name), type, QVariant(), detali});
     }
     void dictionary(const char *table, int code, const char *name, int main = 0) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.fieldByPos(1).setAsString(QString::fromUtf8(name));
-        if (main) t.field("PagrPadalinys").setAsInteger(main);
-        t.post();
+        const QString second = db::Folder::tableDef(dataFolder(), QString::fromLatin1(table)).fields.at(1).name;
+        testsupport::FieldValues values{{"Kodas", qint64(code)}, {second, QString::fromUtf8(name)}};
+        if (main) values.append({"PagrPadalinys", qint64(main)});
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     void balance(const char *account, const char *date, int department, double debit, double credit) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("dklik.db"),
+                                  {QString::fromLatin1(account), QString::fromLatin1(date), department, debit, credit});
     }
     void post(int number, const char *date, const QList<GroupLine> &lines) {
         QList<core::OperationLine> out;

@@ -7,9 +7,9 @@
 #include "ledger/reports/statutory_forms.h"
 #include "ledger/reports/cash_orders.h"
 #include "ledger/reports/cost_items.h"
-#include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +142,8 @@ protected:
         return out.join(u'\n').toStdString();
     }
     void definition(const char *table, int number, const char *text, const char *accounts, const char *type) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.appendRecord({number, QString::fromUtf8(text), QString::fromLatin1(accounts), QString::fromLatin1(type)});
+        testsupport::AppendValues(dataFolder(), QString::fromLatin1(table),
+                                  {number, QString::fromUtf8(text), QString::fromLatin1(accounts), QString::fromLatin1(type)});
     }
 };
 
@@ -344,11 +343,10 @@ class StatutoryForms : public LedgerBookReports {
 protected:
     void formLine(const char *table, int nr, int type, const char *sets, const char *sask2 = "", int eilsk = 0,
                   const char *lp = "") {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.appendRecord({nr, QStringLiteral("%1.").arg(nr), QStringLiteral("Eilutė %1").arg(nr), QString(), QVariant(),
-                        type, QString::fromLatin1(sets), QString::fromLatin1(sask2), QString(), eilsk,
-                        QString::fromLatin1(lp)});
+        testsupport::AppendValues(dataFolder(), QString::fromLatin1(table),
+                                  {nr, QStringLiteral("%1.").arg(nr), QStringLiteral("Eilutė %1").arg(nr), QString(),
+                                   QVariant(), type, QString::fromLatin1(sets), QString::fromLatin1(sask2), QString(),
+                                   eilsk, QString::fromLatin1(lp)});
     }
     static QString figures(const ledger::StatutoryFormResult &r) {
         QStringList out;
@@ -461,15 +459,14 @@ TEST_F(StatutoryForms, BothReadingsGiveTheSameFigures) {
 class CashAndCosts : public LedgerBookReports {
 protected:
     void order(int nr, const char *date, const char *tpoz, double sum, QVariant receiver, const char *name) {
-        db::Table t(dataFolder(), QStringLiteral("KASA.DB"));
-        t.open();
-        t.appendRecord({nr, 1, QString::fromLatin1(date), QStringLiteral("2710"), sum, receiver, QString::fromUtf8(name),
-                        QStringLiteral("paskirtis %1").arg(nr), QString(), QString(), QString::fromLatin1(tpoz), QVariant()});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("KASA.DB"),
+                                  {nr, 1, QString::fromLatin1(date), QStringLiteral("2710"), sum, receiver,
+                                   QString::fromUtf8(name), QStringLiteral("paskirtis %1").arg(nr), QString(), QString(),
+                                   QString::fromLatin1(tpoz), QVariant()});
     }
     void item(int number, const char *name, const char *accounts) {
-        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
-        t.open();
-        t.appendRecord({number, QString::fromUtf8(name), QString::fromLatin1(accounts), QString()});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("Astraip.db"),
+                                  {number, QString::fromUtf8(name), QString::fromLatin1(accounts), QString()});
     }
     static std::string dump(const ledger::CashOrderResult &r) {
         QStringList out;

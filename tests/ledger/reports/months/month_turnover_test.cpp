@@ -2,9 +2,9 @@
 #include "ledger/reports/month_turnover.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -113,33 +113,24 @@ protected:
         department(12, 10);
     }
     void account(const char *code, const char *name, int summary = 0) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(QString::fromLatin1(code));
-        t.field("SAPAV").setAsString(QString::fromUtf8(name));
-        t.field("Detali").setAsInteger(summary);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"),
+                               {{"BSASK", QString::fromLatin1(code)},
+                                {"SAPAV", QString::fromUtf8(name)},
+                                {"Detali", qint64(summary)}});
     }
     void department(int code, int main) {
-        db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.field("Pava").setAsString(QStringLiteral("Padalinys %1").arg(code));
-        t.field("PagrPadalinys").setAsInteger(main);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Padal.db"),
+                               {{"Kodas", qint64(code)},
+                                {"Pava", QStringLiteral("Padalinys %1").arg(code)},
+                                {"PagrPadalinys", qint64(main)}});
     }
     void balance(const char *account, const char *date, double d, double k, int dep = 0) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.insert();
-        t.field("Bsask").setAsString(QString::fromLatin1(account));
-        t.field("Pldata").setAsString(QString::fromLatin1(date));
-        t.field("Pkodas").setAsInteger(dep);
-        t.field("Dsuma").setAsFloat(d);
-        t.field("Ksuma").setAsFloat(k);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("dklik.db"),
+                               {{"Bsask", QString::fromLatin1(account)},
+                                {"Pldata", QString::fromLatin1(date)},
+                                {"Pkodas", qint64(dep)},
+                                {"Dsuma", d},
+                                {"Ksuma", k}});
     }
     struct Line {
         const char *account;
