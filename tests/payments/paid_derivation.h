@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/rounding.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QMap>
 #include <QString>
@@ -52,14 +52,13 @@ public:
         PaidMap out;
         for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
             const QStringList parts = it.key().split(u':');
-            db::Table t(f_, parts[0]);
-            t.open(db::OpenMode::ReadOnly);
-            if (!t.findKey({parts[1].toLongLong()})) continue;
+            const auto row = testsupport::FindRow(f_, parts[0], {parts[1].toLongLong()});
+            if (!row) continue;
             const bool header = parts[0] == QLatin1String("ipl1.db") || parts[0] == QLatin1String("mok1.db");
             Paid p;
-            p.paid = t.field(QStringLiteral("Asuma")).asFloat();
-            p.currencyPaid = t.field(header ? QStringLiteral("AVsuma") : QStringLiteral("VApsuma")).asFloat();
-            if (!header) p.mark = t.field(QStringLiteral("Apoz")).asString().trimmed();
+            p.paid = row->number(QStringLiteral("Asuma"));
+            p.currencyPaid = row->number(header ? QStringLiteral("AVsuma") : QStringLiteral("VApsuma"));
+            if (!header) p.mark = row->text(QStringLiteral("Apoz")).trimmed();
             out.insert(it.key(), p);
         }
         return out;
@@ -70,10 +69,9 @@ private:
     static double r2(double v) { return core::RoundToDecimals(2, v); }
 
     QString termType(const QString &term) {
-        db::Table t(f_, QStringLiteral("Mter.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return !term.trimmed().isEmpty() && t.findKey({term.trimmed()}) ? t.field(QStringLiteral("Tipas")).asString().trimmed()
-                                                                         : QString();
+        if (term.trimmed().isEmpty()) return QString();
+        const auto row = testsupport::FindRow(f_, QStringLiteral("Mter.db"), {term.trimmed()});
+        return row ? row->text(QStringLiteral("Tipas")).trimmed() : QString();
     }
 
     void apply(PaidMap &m, const QString &k, double base, double cur, double suma) {
@@ -93,106 +91,74 @@ private:
         const char *refundLines = sales ? "mok2.db" : "ipl2.db";
         QMap<qint64, double> sums, prepaidSums;
         QMap<qint64, int> currencies, prepaidCurrencies;
-        {
-            db::Table t(f_, QString::fromLatin1(prepaid));
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                const qint64 n = t.field(QStringLiteral("Faktnr")).asInteger();
-                m.insert(key(prepaid, n), Paid{});
-                prepaidSums[n] = t.field(QStringLiteral("Suma")).asFloat();
-                prepaidCurrencies[n] = int(t.field(QStringLiteral("Vkodas")).asInteger());
-            }
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(f_, QString::fromLatin1(prepaid))) {
+            const qint64 n = t.integer(QStringLiteral("Faktnr"));
+            m.insert(key(prepaid, n), Paid{});
+            prepaidSums[n] = t.number(QStringLiteral("Suma"));
+            prepaidCurrencies[n] = int(t.integer(QStringLiteral("Vkodas")));
         }
-        {
-            db::Table t(f_, QString::fromLatin1(docs));
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                if (t.field(QStringLiteral("Tpoz")).asString().trimmed() != QLatin1String("T")) continue;
-                const qint64 n = t.field(QStringLiteral("FaktNr")).asInteger();
-                sums[n] = t.field(QStringLiteral("Suma")).asFloat();
-                currencies[n] = int(t.field(QStringLiteral("Vkodas")).asInteger());
-                const QString type = termType(t.field(QStringLiteral("MTerm")).asString());
-                // A purchase return is paid by its term too.
-                const bool full = type == QLatin1String("K") || type == QLatin1String("L") ||
-                                  (!sales && type == QLatin1String("G")) ||
-                                  t.field(QStringLiteral("MatAts")).asInteger() != 0;
-                m.insert(key(docs, n), full ? Paid{sums[n], t.field(QStringLiteral("Vsuma")).asFloat(), QStringLiteral("A")}
-                                            : Paid{});
-            }
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(f_, QString::fromLatin1(docs))) {
+            if (t.text(QStringLiteral("Tpoz")).trimmed() != QLatin1String("T")) continue;
+            const qint64 n = t.integer(QStringLiteral("FaktNr"));
+            sums[n] = t.number(QStringLiteral("Suma"));
+            currencies[n] = int(t.integer(QStringLiteral("Vkodas")));
+            const QString type = termType(t.text(QStringLiteral("MTerm")));
+            // A purchase return is paid by its term too.
+            const bool full = type == QLatin1String("K") || type == QLatin1String("L") ||
+                              (!sales && type == QLatin1String("G")) || t.integer(QStringLiteral("MatAts")) != 0;
+            m.insert(key(docs, n), full ? Paid{sums[n], t.number(QStringLiteral("Vsuma")), QStringLiteral("A")} : Paid{});
         }
         QMap<qint64, int> headerCurrency;
-        {
-            db::Table h(f_, QString::fromLatin1(headers));
-            h.open(db::OpenMode::ReadOnly);
-            for (h.first(); !h.eof(); h.next())
-                headerCurrency[h.field(QStringLiteral("Mnum")).asInteger()] = int(h.field(QStringLiteral("Vkodas")).asInteger());
-        }
-        {
-            db::Table t(f_, QString::fromLatin1(lines));
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                if (t.field(QStringLiteral("Mpoz")).asString().trimmed() == QLatin1String("M")) continue;
-                if (t.field(QStringLiteral("Tpoz")).asString().trimmed() != QLatin1String("T")) continue;
-                const double kp = t.field(QStringLiteral("KursoPasikeit")).asFloat();
-                const double base = t.field(QStringLiteral("Suma")).asFloat() + (sales ? -kp : kp);
-                const int currency = headerCurrency.value(t.field(QStringLiteral("Mnum")).asInteger(), 1);
-                const qint64 n = t.field(QStringLiteral("FaktNr")).asInteger();
-                const int avans = int(t.field(QStringLiteral("Avans")).asInteger());
-                double cur = t.field(QStringLiteral("VSuma")).asFloat();
-                const double inDocument = t.field(QStringLiteral("SumDokVal")).asFloat();
-                if (avans == 1 && prepaidSums.contains(n)) {
-                    if (prepaidCurrencies[n] != currency) cur = inDocument;
-                    apply(m, key(prepaid, n), base, cur, prepaidSums[n]);
-                } else if (avans == 0 && sums.contains(n)) {
-                    if (currencies[n] != currency) cur = inDocument;
-                    apply(m, key(docs, n), base, cur, sums[n]);
-                }
+        const QList<testsupport::StoredRow> headerRows = testsupport::ReadRows(f_, QString::fromLatin1(headers));
+        for (const testsupport::StoredRow &h : headerRows)
+            headerCurrency[h.integer(QStringLiteral("Mnum"))] = int(h.integer(QStringLiteral("Vkodas")));
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(f_, QString::fromLatin1(lines))) {
+            if (t.text(QStringLiteral("Mpoz")).trimmed() == QLatin1String("M")) continue;
+            if (t.text(QStringLiteral("Tpoz")).trimmed() != QLatin1String("T")) continue;
+            const double kp = t.number(QStringLiteral("KursoPasikeit"));
+            const double base = t.number(QStringLiteral("Suma")) + (sales ? -kp : kp);
+            const int currency = headerCurrency.value(t.integer(QStringLiteral("Mnum")), 1);
+            const qint64 n = t.integer(QStringLiteral("FaktNr"));
+            const int avans = int(t.integer(QStringLiteral("Avans")));
+            double cur = t.number(QStringLiteral("VSuma"));
+            const double inDocument = t.number(QStringLiteral("SumDokVal"));
+            if (avans == 1 && prepaidSums.contains(n)) {
+                if (prepaidCurrencies[n] != currency) cur = inDocument;
+                apply(m, key(prepaid, n), base, cur, prepaidSums[n]);
+            } else if (avans == 0 && sums.contains(n)) {
+                if (currencies[n] != currency) cur = inDocument;
+                apply(m, key(docs, n), base, cur, sums[n]);
             }
         }
-        {
-            db::Table h(f_, QString::fromLatin1(headers));
-            h.open(db::OpenMode::ReadOnly);
-            for (h.first(); !h.eof(); h.next())
-                if (h.field(QStringLiteral("Avans")).asInteger() == 1)
-                    m.insert(key(headers, h.field(QStringLiteral("Mnum")).asInteger()), Paid{});
-            db::Table u(f_, QString::fromLatin1(uses));
-            u.open(db::OpenMode::ReadOnly);
-            for (u.first(); !u.eof(); u.next()) {
-                const qint64 doc = u.field(sales ? QStringLiteral("FaktNr") : QStringLiteral("SaskNr")).asInteger();
-                if (!sums.contains(doc)) continue;
-                const qint64 payment = u.field(QStringLiteral("MokNr")).asInteger();
-                const QString hk = key(headers, payment);
-                if (m.contains(hk)) {
-                    Paid &p = m[hk];
-                    p.paid = r2(p.paid + u.field(QStringLiteral("Suma")).asFloat() + u.field(QStringLiteral("KursoPasikeit")).asFloat());
-                    p.currencyPaid = r2(p.currencyPaid + u.field(QStringLiteral("SumMokVal")).asFloat());
-                }
-                apply(m, key(docs, doc), u.field(QStringLiteral("Suma")).asFloat(), u.field(QStringLiteral("VSuma")).asFloat(),
-                      sums[doc]);
+        for (const testsupport::StoredRow &h : headerRows)
+            if (h.integer(QStringLiteral("Avans")) == 1) m.insert(key(headers, h.integer(QStringLiteral("Mnum"))), Paid{});
+        for (const testsupport::StoredRow &u : testsupport::ReadRows(f_, QString::fromLatin1(uses))) {
+            const qint64 doc = u.integer(sales ? QStringLiteral("FaktNr") : QStringLiteral("SaskNr"));
+            if (!sums.contains(doc)) continue;
+            const qint64 payment = u.integer(QStringLiteral("MokNr"));
+            const QString hk = key(headers, payment);
+            if (m.contains(hk)) {
+                Paid &p = m[hk];
+                p.paid = r2(p.paid + u.number(QStringLiteral("Suma")) + u.number(QStringLiteral("KursoPasikeit")));
+                p.currencyPaid = r2(p.currencyPaid + u.number(QStringLiteral("SumMokVal")));
             }
+            apply(m, key(docs, doc), u.number(QStringLiteral("Suma")), u.number(QStringLiteral("VSuma")), sums[doc]);
         }
-        {
-            // Refunds settle the other side's advances: a receipt less its
-            // rate difference, a payment plus it.
-            db::Table h(f_, QString::fromLatin1(refundHeaders));
-            h.open(db::OpenMode::ReadOnly);
-            db::Table l(f_, QString::fromLatin1(refundLines));
-            l.open(db::OpenMode::ReadOnly);
-            const bool refundIsReceipt = !sales;
-            for (h.first(); !h.eof(); h.next()) {
-                if (h.field(QStringLiteral("Avans")).asInteger() != 2 ||
-                    h.field(QStringLiteral("Tpoz")).asString().trimmed() != QLatin1String("T"))
-                    continue;
-                const qint64 n = h.field(QStringLiteral("Mnum")).asInteger();
-                l.setRange({n}, {n});
-                for (l.first(); !l.eof(); l.next()) {
-                    const QString hk = key(headers, l.field(QStringLiteral("FaktNr")).asInteger());
-                    if (!m.contains(hk)) continue;
-                    const double kp = l.field(QStringLiteral("KursoPasikeit")).asFloat();
-                    Paid &p = m[hk];
-                    p.paid = r2(p.paid + l.field(QStringLiteral("Suma")).asFloat() + (refundIsReceipt ? -kp : kp));
-                    p.currencyPaid = r2(p.currencyPaid + l.field(QStringLiteral("VSuma")).asFloat());
-                }
+        // Refunds settle the other side's advances: a receipt less its rate
+        // difference, a payment plus it.
+        const bool refundIsReceipt = !sales;
+        for (const testsupport::StoredRow &h : testsupport::ReadRows(f_, QString::fromLatin1(refundHeaders))) {
+            if (h.integer(QStringLiteral("Avans")) != 2 || h.text(QStringLiteral("Tpoz")).trimmed() != QLatin1String("T"))
+                continue;
+            const qint64 n = h.integer(QStringLiteral("Mnum"));
+            for (const testsupport::StoredRow &l :
+                 testsupport::ReadKeyRows(f_, QString::fromLatin1(refundLines), QString(), {n})) {
+                const QString hk = key(headers, l.integer(QStringLiteral("FaktNr")));
+                if (!m.contains(hk)) continue;
+                const double kp = l.number(QStringLiteral("KursoPasikeit"));
+                Paid &p = m[hk];
+                p.paid = r2(p.paid + l.number(QStringLiteral("Suma")) + (refundIsReceipt ? -kp : kp));
+                p.currencyPaid = r2(p.currencyPaid + l.number(QStringLiteral("VSuma")));
             }
         }
     }

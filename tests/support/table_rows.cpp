@@ -252,4 +252,30 @@ void HeldRow::release() {
     d->table.close();
 }
 
+// Rows through a filter, and the cursor a product object hands out.
+QList<StoredRow> FilteredRows(const QString &folder, const QString &table, const db::Condition &filter) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    t.setFilter(filter);
+    QList<StoredRow> rows;
+    for (t.first(); !t.eof(); t.next()) rows.append(CurrentRow(t));
+    return rows;
+}
+
+QList<StoredRow> WalkRows(db::Table &cursor) {
+    QList<StoredRow> rows;
+    for (cursor.first(); !cursor.eof(); cursor.next()) rows.append(CurrentRow(cursor));
+    return rows;
+}
+
+void MoveToRow(db::Table &cursor, int n) {
+    if (n < 0) {
+        cursor.last();
+        for (int i = -1; i > n; --i) cursor.prior();
+    } else {
+        cursor.first();
+        for (int i = 0; i < n; ++i) cursor.next();
+    }
+}
+
 }  // namespace testsupport

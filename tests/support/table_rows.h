@@ -16,6 +16,10 @@
 #include <memory>
 #include <optional>
 
+namespace db {
+class Table;
+}
+
 namespace testsupport {
 
 using FieldValues = QList<QPair<QString, QVariant>>;
@@ -151,5 +155,15 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Rows through a filter, and the cursor a product object hands out.
+// Every row `filter` passes, in primary order.
+QList<StoredRow> FilteredRows(const QString &folder, const QString &table, const db::Condition &filter);
+// Every row of a cursor the product keeps (a window's list), walked from
+// its first row; the cursor is left past the last, as a walk leaves it.
+QList<StoredRow> WalkRows(db::Table &cursor);
+// Puts such a cursor on its row `n` from the first (0 the first), or from
+// the last when `n` is negative (-1 the last).
+void MoveToRow(db::Table &cursor, int n);
 
 }  // namespace testsupport

@@ -9,7 +9,7 @@
 #include "core/text_helpers.h"
 #include "ledger/operation_delete.h"
 #include "payments/cash/cash_order.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -38,17 +38,16 @@ protected:
         ASSERT_TRUE(m.CheckBox1Click(true));
     }
     QStringList operationLines(int dnum) {
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), 7),
-                                        db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::FilteredRows(
+                 dataFolder(), QStringLiteral("buh2.db"),
+                 db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), 7),
+                                     db::Condition::eq(QStringLiteral("Dnum"), dnum)})))
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(t.field("Sapoz").asInteger())
-                       .arg(t.field("Bsask").asString())
-                       .arg(t.field("Suma").asFloat(), 0, 'f', 2)
-                       .arg(t.field("Tekstas").asString());
+                       .arg(t.integer("Sapoz"))
+                       .arg(t.text("Bsask"))
+                       .arg(t.number("Suma"), 0, 'f', 2)
+                       .arg(t.text("Tekstas"));
         out.sort();
         return out;
     }
@@ -222,14 +221,8 @@ TEST_F(CashOrderTest, DeletingTakesOnlyAnUnconfirmedRow) {
     // Confirmed by another station meanwhile: the row stays.
     CashOrderModel stale(dataFolder());
     ASSERT_TRUE(stale.ShowOrder(2));
-    {
-        db::Table t(dataFolder(), QStringLiteral("KASA.DB"));
-        t.open();
-        ASSERT_TRUE(t.findKey({2}));
-        db::EditGuard e(t);
-        t.field("Tpoz").setAsString(QStringLiteral("T"));
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("KASA.DB"), {2}, {{"Tpoz", QStringLiteral("T")}},
+                                       testsupport::SetBy::Text));
     testsupport::ScriptedAnswers answers;
     answers.answers = {core::Answer::Yes};
     EXPECT_FALSE(stale.Pasalinti(answers.answering()));

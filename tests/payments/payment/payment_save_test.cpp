@@ -10,7 +10,7 @@
 #include "ledger/operation_delete.h"
 #include "payments/payment_model.h"
 #include "payments/payment_numbers.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -61,16 +61,15 @@ protected:
             EXPECT_EQ(again.value(it.key()), it.value()) << "recalculated: " << it.key().toStdString();
     }
     QStringList operationLines(int dtip, int dnum) {
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
-                                        db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::FilteredRows(
+                 dataFolder(), QStringLiteral("buh2.db"),
+                 db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
+                                     db::Condition::eq(QStringLiteral("Dnum"), dnum)})))
             out << QStringLiteral("%1 %2 %3")
-                       .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                       .arg(t.field(QStringLiteral("Bsask")).asString())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                       .arg(t.integer(QStringLiteral("Sapoz")))
+                       .arg(t.text(QStringLiteral("Bsask")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
@@ -179,14 +178,7 @@ TEST_F(PaymentSaveTest, AnUnconfirmedEntryRefusesAndAnAdvanceLeavesTheBookAlone)
     m->Edit10Exit(QStringLiteral("24.20"));
     m->Box2Click(true);
     m->Box1Click(true);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({7}));
-        t.edit();
-        t.field(QStringLiteral("TPoz")).clear();
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pirknyg1.db"), {7}, {{"TPoz", QVariant()}}));
     EXPECT_FALSE(m->Uzrasyti(script.answering()));
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
                                            QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 7")}));
@@ -374,13 +366,8 @@ TEST_F(PaymentSaveTest, PaymentOrderData) {
     add("banks.db", {{"BankCode", "70440"}, {"BankInfo", "Bankas A"}, {"Adresas", "Gatvė 1"}, {"Miestas", "Vilnius"},
                      {"Salis", "LT"}, {"BankSwift", "AAAALT2X"}});
     add("banks.db", {{"BankCode", "73000"}, {"BankInfo", "Bankas B"}});
-    db::Table p(dataFolder(), QStringLiteral("Pirktiek.db"));
-    p.open();
-    ASSERT_TRUE(p.findKey({kClient}));
-    p.edit();
-    p.field(QStringLiteral("Banki")).setValue(QStringLiteral("73000"));
-    p.post();
-    p.close();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Pirktiek.db"), {kClient},
+                                       {{"Banki", QStringLiteral("73000")}}));
     bookEntry(1, QString(19, u'a'), 100.00);
     bookEntry(2, QString(19, u'b'), 100.00);
     bookEntry(3, QString(19, u'c'), 100.00);

@@ -7,7 +7,7 @@
 #include "payments/container/payment_containers.h"
 #include "payments/print/payment_order_excel.h"
 #include "payments/receipt_batch.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 #include "support/xlsx_reader.h"
 
@@ -30,8 +30,7 @@ protected:
     }
     QList<qint64> selected(ReceiptBatch &b) {
         QList<qint64> out;
-        db::Table &t = b.list();
-        for (t.first(); !t.eof(); t.next()) out << t.field("Faktnr").asInteger();
+        for (const testsupport::StoredRow &r : testsupport::WalkRows(b.list())) out << r.integer("Faktnr");
         return out;
     }
     void SetUp() override {
@@ -104,8 +103,7 @@ TEST_F(ReceiptBatchTest, CancellingKeepsTheRowsSoFarAndEachWindowHasItsTable) {
 TEST_F(ReceiptBatchTest, TicksCountAndCopiesPrintEachReceiptBeforeTheNext) {
     ReceiptBatch b(dataFolder(), work_.path());
     b.Atrinkti();
-    b.list().first();
-    b.list().next();  // receipt 3
+    testsupport::MoveToRow(b.list(), 1);  // receipt 3
     b.setTick(false);
     EXPECT_EQ(b.ticked, 2);
     b.setTick(false);
@@ -121,9 +119,9 @@ TEST_F(ReceiptBatchTest, TicksCountAndCopiesPrintEachReceiptBeforeTheNext) {
     EXPECT_EQ(rows[1].last(), QString());
     EXPECT_EQ(rows[0][4].trimmed(), QStringLiteral("20.00"));
     for (bool on : {false}) {
-        b.list().first();
+        testsupport::MoveToRow(b.list(), 0);
         b.setTick(on);
-        b.list().last();
+        testsupport::MoveToRow(b.list(), -1);
         b.setTick(on);
     }
     EXPECT_EQ(b.ticked, 0);

@@ -13,7 +13,6 @@
 #include "payments/payment_errors.h"
 #include "payments/payment_numbers.h"
 #include "payments/receipt_model.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "sales/prepayment/prepayment_model.h"
 
@@ -63,43 +62,38 @@ protected:
     }
     // The operation's lines as "side account amount".
     QStringList operationLines(int dtip, int dnum) {
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
-                                        db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::FilteredRows(
+                 dataFolder(), QStringLiteral("buh2.db"),
+                 db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
+                                     db::Condition::eq(QStringLiteral("Dnum"), dnum)})))
             out << QStringLiteral("%1 %2 %3")
-                       .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                       .arg(t.field(QStringLiteral("Bsask")).asString())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                       .arg(t.integer(QStringLiteral("Sapoz")))
+                       .arg(t.text(QStringLiteral("Bsask")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
     QStringList accountRows(int receipt) {
-        db::Table t(dataFolder(), QStringLiteral("ipl3.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({receipt}, {receipt});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QStringLiteral("ipl3.db"), QString(), {receipt}))
             out << QStringLiteral("%1 %2 %3")
-                       .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                       .arg(t.field(QStringLiteral("Bsask")).asString())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                       .arg(t.integer(QStringLiteral("Sapoz")))
+                       .arg(t.text(QStringLiteral("Bsask")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
     // The months' turnovers that are not zero, for the round trips.
     QStringList turnovers() {
-        db::Table t(dataFolder(), QStringLiteral("dkapm.db"));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
-            const double debit = t.field(QStringLiteral("Dsuma")).asFloat();
-            const double credit = t.field(QStringLiteral("Ksuma")).asFloat();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QStringLiteral("dkapm.db"))) {
+            const double debit = t.number(QStringLiteral("Dsuma"));
+            const double credit = t.number(QStringLiteral("Ksuma"));
             if (std::fabs(debit) < 0.005 && std::fabs(credit) < 0.005) continue;
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(t.field(QStringLiteral("Bsask")).asString(), t.field(QStringLiteral("Data")).asString())
+                       .arg(t.text(QStringLiteral("Bsask")), t.text(QStringLiteral("Data")))
                        .arg(debit, 0, 'f', 2)
                        .arg(credit, 0, 'f', 2);
         }
@@ -399,12 +393,7 @@ TEST_F(ReceiptSaveTest, AWrongCodeOrPaidDocumentLeavesNothingWritten) {
          QStringLiteral("Klaidingas finans.padalinio kodas: 3")},
         {"paid invoice not confirmed",
          [this](ReceiptModel &) {
-             db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-             t.open();
-             ASSERT_TRUE(t.findKey({502}));
-             t.edit();
-             t.field(QStringLiteral("TPoz")).clear();
-             t.post();
+             ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pard1.db"), {502}, {{"TPoz", QVariant()}}));
          },
          QStringLiteral("Klaidingas nurodytas apmokamas dokumentas: 502")},
     };
@@ -423,12 +412,8 @@ TEST_F(ReceiptSaveTest, AWrongCodeOrPaidDocumentLeavesNothingWritten) {
         EXPECT_EQ(count("buh1.db"), 0);
         EXPECT_TRUE(m->modified);
         EXPECT_EQ(lastSettingsNumber(), 0);
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({502}));
-        t.edit();
-        t.field(QStringLiteral("TPoz")).setValue(QStringLiteral("T"));
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pard1.db"), {502},
+                                           {{"TPoz", QStringLiteral("T")}}));
     }
 }
 
@@ -437,12 +422,13 @@ TEST_F(ReceiptSaveTest, APaidInvoiceHeldByAnotherStationRollsBack) {
     auto m = newReceipt();
     m->Edit10Exit(QStringLiteral("60"));
     m->Box1Click(true);
-    db::Table other(dataFolder(), QStringLiteral("pard1.db"));
-    other.open();
-    ASSERT_TRUE(other.findKey({501}));
-    other.edit();
+    // Invoice 501 is the table's first row: the other station edits it.
+    const auto first = testsupport::FirstRow(dataFolder(), QStringLiteral("pard1.db"));
+    ASSERT_TRUE(first && first->integer(QStringLiteral("FaktNr")) == 501);
+    testsupport::HeldTable other(dataFolder(), QStringLiteral("pard1.db"));
+    other.editFirstRow();
     EXPECT_FALSE(m->Uzrasyti(script.answering()));
-    other.cancel();
+    other.release();
     EXPECT_EQ(script.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
                                            QStringLiteral("Įrašas užblokuotas")}));
     EXPECT_EQ(count("ipl1.db"), 0);

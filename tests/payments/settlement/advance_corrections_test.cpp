@@ -8,7 +8,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "payments/settlement/advance_corrections.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -59,15 +59,13 @@ protected:
         return out;
     }
     QStringList operationLines(int dnum) {
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({5, dnum}, {5, dnum});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QStringLiteral("buh2.db"), QString(), {5, dnum}))
             out << QStringLiteral("%1 %2 %3 %4")
-                       .arg(t.field(QStringLiteral("Sapoz")).asInteger())
-                       .arg(t.field(QStringLiteral("Bsask")).asString(), t.field(QStringLiteral("Tekstas")).asString())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+                       .arg(t.integer(QStringLiteral("Sapoz")))
+                       .arg(t.text(QStringLiteral("Bsask")), t.text(QStringLiteral("Tekstas")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
@@ -135,14 +133,7 @@ TEST_F(AdvanceCorrectionsTest, AnEntryNoLongerConfirmedTakesNothing) {
     AdvanceCorrections c(dataFolder(), kClient, 50, QStringLiteral("2025.03.01"));
     c.BuildProposals();
     ASSERT_EQ(c.proposals().size(), 1);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pirknyg1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({50}));
-        db::EditGuard e(t);
-        t.field(QStringLiteral("TPoz")).setValue(QVariant());
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pirknyg1.db"), {50}, {{"TPoz", QVariant()}}));
     const payments::AdvanceCorrectionResult r = c.Uzrasyti();
     EXPECT_EQ(r.skipped, (QList<int>{1}));
     EXPECT_EQ(value("mok1.db", {1}, "Avans").toInt(), 1);

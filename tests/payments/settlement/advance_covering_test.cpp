@@ -8,7 +8,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
 #include "payments/settlement/advance_covering.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -55,13 +55,11 @@ protected:
         return out;
     }
     QStringList rows(const char *table, const QStringList &fields) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table))) {
             QStringList cells;
             for (const QString &f : fields) {
-                const QVariant v = t.field(f).value();
+                const QVariant v = t.value(f);
                 cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
             }
             out << cells.join(u' ');
@@ -181,14 +179,8 @@ TEST_F(AdvanceCoveringTest, ProposalsFollowDatesCurrencyKindTermsAndTheAdvanceAc
         ASSERT_TRUE(a.BuildProposals());
         // Advance 2 has no line: its account is the role's, 4410 too.
         EXPECT_EQ(proposalTexts(a), c.want);
-        for (const char *table : {"pard1.db", "ipl1.db", "ipl2.db"}) {
-            db::Table t(dataFolder(), QString::fromLatin1(table));
-            t.open();
-            while (!t.isEmpty()) {
-                t.first();
-                t.remove();
-            }
-        }
+        for (const char *table : {"pard1.db", "ipl1.db", "ipl2.db"})
+            testsupport::RemoveAllRows(dataFolder(), QString::fromLatin1(table));
     }
 }
 
@@ -207,14 +199,7 @@ TEST_F(AdvanceCoveringTest, TheWriteIsAllOrNothingAndSkipsWhatChangedMeanwhile) 
     EXPECT_DOUBLE_EQ(amount("ipl1.db", {1}, "ASuma"), 0.00);
     EXPECT_EQ(count("pard5.db"), 0);
     EXPECT_EQ(a.proposals().size(), 2);
-    {
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({2}));
-        db::EditGuard e(t);
-        t.field(QStringLiteral("ASuma")).setAsFloat(70.00);
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pard1.db"), {2}, {{"ASuma", 70.00}}));
     const payments::AdvanceWriteResult r = a.Uzrasyti();
     EXPECT_EQ(r.written, 1);
     EXPECT_EQ(r.skipped, (QList<int>{2}));

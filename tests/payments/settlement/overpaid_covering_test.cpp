@@ -9,7 +9,7 @@
 #include "ledger/operation_delete.h"
 #include "payments/settlement/overpaid_covering.h"
 #include "payments/settlement/receipts_without_invoice.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -60,13 +60,11 @@ protected:
         return out;
     }
     QStringList lines(const char *table, int number) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({number}, {number});
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << QStringLiteral("%1 %2").arg(t.field(QStringLiteral("FaktNr")).asInteger())
-                       .arg(t.field(QStringLiteral("Suma")).asFloat(), 0, 'f', 2);
+        for (const testsupport::StoredRow &t :
+             testsupport::ReadKeyRows(dataFolder(), QString::fromLatin1(table), QString(), {number}))
+            out << QStringLiteral("%1 %2").arg(t.integer(QStringLiteral("FaktNr")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
         out.sort();
         return out;
     }
@@ -167,11 +165,8 @@ TEST_F(SettlementToolsTest, ProposalsPairEachGroupsOverpaymentsWithItsDebtsInDat
         ASSERT_TRUE(c.FindOverpaid());
         EXPECT_EQ(proposalTexts(c), pc.want);
         // The case's documents leave the way for the next one.
-        for (const Doc &d : pc.docs) {
-            db::Table t(dataFolder(), QString::fromLatin1(sales ? "pard1.db" : "pirknyg1.db"));
-            t.open();
-            if (t.findKey({d.number})) t.remove();
-        }
+        for (const Doc &d : pc.docs)
+            testsupport::RemoveRows(dataFolder(), QString::fromLatin1(sales ? "pard1.db" : "pirknyg1.db"), {d.number});
     }
 }
 
@@ -209,14 +204,7 @@ TEST_F(SettlementToolsTest, TheWriteIsAllOrNothingAndRereadsTheDocuments) {
     EXPECT_DOUBLE_EQ(amount("pard1.db", {402}, "ASuma"), 0.00);
     EXPECT_EQ(c.proposals().size(), 2);
 
-    {
-        db::Table t(dataFolder(), QStringLiteral("pard1.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({403}));
-        db::EditGuard e(t);
-        t.field(QStringLiteral("ASuma")).setAsFloat(40.00);
-        e.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("pard1.db"), {403}, {{"ASuma", 40.00}}));
     c.removeProposal(5);  // no such row: nothing
     const payments::OverpaidWriteResult r = c.Uzrasyti();
     EXPECT_EQ(r.skipped, (QList<int>{2}));

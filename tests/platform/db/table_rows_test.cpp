@@ -185,4 +185,42 @@ TEST_F(TableRowsTest, HoldsTheRowOfAKeyInAnEditAsAnotherCursorSeesIt) {
     EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "N"}), QStringList({"a|3", "b|1"}));
 }
 
+// Rows through a filter, and a cursor handed out: the rows and places the
+// cursor itself gives.
+TEST_F(TableRowsTest, FilteredRowsAndAHandedOutCursorReadWhatTheCursorReads) {
+    testsupport::AppendValueRows(folder, "r.db", {{"a", 1.0, 1, QVariant(), false, "x"},
+                                                  {"b", QVariant(), 2, QVariant(), true, ""},
+                                                  {"c", 3.0, 3, QVariant(), false, "x"},
+                                                  {"d", 4.0, 4, QVariant(), true, "y"}});
+    const db::Condition filter = db::Condition::any({db::Condition::eq("S", "x"), db::Condition::isNull("N")});
+    QStringList want;
+    {
+        db::Table t(folder, "r.db");
+        t.open(db::OpenMode::ReadOnly);
+        t.setFilter(filter);
+        for (t.first(); !t.eof(); t.next()) want << t.field("K").asString();
+    }
+    QStringList got;
+    for (const auto &r : testsupport::FilteredRows(folder, "r.db", filter)) got << r.text("K");
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(got, QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(testsupport::FilteredRows(folder, "r.db", db::Condition::eq("S", "z")).isEmpty());
+
+    db::Table cursor(folder, "r.db");
+    cursor.open(db::OpenMode::ReadOnly);
+    cursor.setIndex("ByN");
+    cursor.setFilter(db::Condition::ne("K", "c"));
+    const QList<testsupport::StoredRow> walked = testsupport::WalkRows(cursor);
+    EXPECT_TRUE(cursor.eof());
+    QStringList order;
+    for (const auto &r : walked) order << r.text("K");
+    EXPECT_EQ(order, QStringList({"b", "a", "d"}));  // the cursor's order and filter, a blank number first
+    ASSERT_EQ(walked.size(), 3);
+    EXPECT_EQ(supportRow(walked[1]), cursorRow({"a", 1}));
+    for (int n : {0, 1, 2, -1, -2, -3}) {
+        testsupport::MoveToRow(cursor, n);
+        EXPECT_EQ(cursor.field("K").asString(), order[n < 0 ? 3 + n : n]) << n;
+    }
+}
+
 }  // namespace
