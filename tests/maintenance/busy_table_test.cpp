@@ -1,6 +1,6 @@
 #include "maintenance/database_creation.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,8 +17,7 @@ const char kHoldVariable[] = "TARVEL_TEST_HOLD_TABLE";
 
 // Run as a second process: holds t.db of the folder open until stdin closes.
 void holdTable(const QString &folder) {
-    db::Table t(folder, "t.db");
-    t.open();
+    testsupport::HeldTable held(folder, "t.db");
     std::fputs("held\n", stdout);
     std::fflush(stdout);
     QFile in;

@@ -7,9 +7,9 @@
 #include "core/session_state.h"
 #include "maintenance/database_choice.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 #include "support/temp_program_folder.h"
 
 
@@ -229,11 +229,7 @@ TEST_F(ChoiceTest, FaultyReminderRecordIsReportedAndTheDatabaseStaysOpen) {
     primary.unique = true;
     def.indexes << primary;
     db::Folder::createTable(dataFolder, "param.db", def);
-    {
-        db::Table t(dataFolder, "param.db");
-        t.open();
-        t.appendRecord({107, "DB kopijos data", "vakar", QVariant(), "10"});
-    }
+    testsupport::AppendValues(dataFolder, "param.db", {107, "DB kopijos data", "vakar", QVariant(), "10"});
     EXPECT_EQ(run({pdb}), ChoiceResult::Opened);
     EXPECT_EQ(prompter.texts(), QStringList{"Neteisingai įvedėte duomenis. Taisykite !!! "});
     EXPECT_EQ(core::session().dataFolder, dataFolder);
@@ -255,10 +251,7 @@ TEST_F(ChoiceTest, NewDatabaseIsReallyCreatedAndOpened) {
     EXPECT_EQ(prompter.texts(),
               (QStringList{"Sukurti naują Duomenų bazę ?", "Duomenų bazė sukurta !"}));
     // The backup reminder's record was added at the open.
-    db::Table param(program.file("Imone2"), "param.db");
-    param.open();
-    EXPECT_TRUE(param.findKey({107}));
-    param.close();
+    EXPECT_TRUE(testsupport::FindRow(program.file("Imone2"), "param.db", {107}).has_value());
     db::Folder::release(program.file("Imone2"));
 }
 
@@ -376,17 +369,10 @@ protected:
         CompanyFixture::TearDown();
     }
     void setRecord(const QString &date, const QString &interval) {
-        db::Table t(dataFolder(), "param.db");
-        t.open();
-        if (t.findKey({107})) {
-            t.edit();
-        } else {
-            t.insert();
-            t.fieldByPos(0).setValue(107);
-        }
-        t.fieldByPos(2).setValue(date);
-        t.fieldByPos(4).setValue(interval);
-        t.post();
+        // Fields by place: Kodas, Pavadinimas, Pav1, Pav2, Lauk1.
+        const testsupport::FieldValues values{{"Pav1", date}, {"Lauk1", interval}};
+        if (!testsupport::UpdateRow(dataFolder(), "param.db", {107}, values))
+            testsupport::InsertRow(dataFolder(), "param.db", testsupport::FieldValues{{"Kodas", 107}} + values);
     }
     int backups = 0;
     void remind() { maintenance::BackupReminder(dataFolder(), [this] { ++backups; }); }
@@ -398,13 +384,12 @@ protected:
 TEST_F(BackupReminderTest, MissingRecordIsAppended) {
     remind();
     EXPECT_TRUE(prompter.asked.empty());
-    db::Table t(dataFolder(), "param.db");
-    t.open();
-    ASSERT_TRUE(t.findKey({107}));
-    EXPECT_EQ(t.fieldByPos(1).asString(), "DB kopijos data");
-    EXPECT_EQ(t.fieldByPos(2).asString(), "2026.03.01");
-    EXPECT_TRUE(t.fieldByPos(3).isNull());
-    EXPECT_EQ(t.fieldByPos(4).asString(), "10");
+    const std::optional<testsupport::StoredRow> t = testsupport::FindRow(dataFolder(), "param.db", {107});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->cells[1].text, "DB kopijos data");
+    EXPECT_EQ(t->cells[2].text, "2026.03.01");
+    EXPECT_TRUE(t->cells[3].blank);
+    EXPECT_EQ(t->cells[4].text, "10");
 }
 
 TEST_F(BackupReminderTest, AsksWhenOverdueAndOpensTheBackupOnYes) {

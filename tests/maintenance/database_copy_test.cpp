@@ -4,10 +4,10 @@
 #include "maintenance/database_copy.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,11 +46,7 @@ public:
     int updateWindows = 0;
 };
 
-qint64 rows(const QString &folder, const QString &table) {
-    db::Table t(folder, table);
-    t.open();
-    return t.recordCount();
-}
+qint64 rows(const QString &folder, const QString &table) { return testsupport::RowCount(folder, table); }
 
 class DatabaseCommandsTest : public CompanyFixture {
 protected:
@@ -162,15 +158,14 @@ TEST_F(DatabaseCommandsTest, DeletionRefusals) {
 
 TEST_F(DatabaseCommandsTest, DeletionRefusesAFolderInUse) {
     const QString copy = makeCopy();
-    db::Table other(copy, "SASK.DB");
-    other.open();
+    testsupport::HeldTable other(copy, "SASK.DB");
     ScriptedUi ui;
     ui.paths = {program("Kopija.pdb")};
     maintenance::DeleteDatabase(ui);
     EXPECT_EQ(prompter_.texts(),
               QStringList{"Su duomenų baze dirba kitos programos, jos pašalinti negalima. Užimta "
                           "lentelė SASK.DB."});
-    other.close();
+    other.release();
     EXPECT_TRUE(db::Folder::tableExists(copy, "SASK.DB"));
 }
 
@@ -262,17 +257,16 @@ TEST_F(DatabaseCommandsTest, DictionariesOnlyCopyOfAnLtlDatabase) {
         if (db::Folder::tableExists(eur, t)) EXPECT_EQ(rows(eur, t), 0) << t.toStdString();
     EXPECT_EQ(rows(eur, "SASK.DB"), accounts);
     {
-        db::Table v(eur, "valiuta.db");
-        v.open();
-        ASSERT_TRUE(v.findKey({0}));
-        EXPECT_EQ(v.field("Zenklas").asString(), "EUR");
-        EXPECT_EQ(v.field("Pavadinimas").asString(), "EURAI");
-        db::Table c(eur, "Pirktiek.db");
-        c.open();
-        ASSERT_TRUE(c.findKey({1}));
-        EXPECT_TRUE(c.field("Vkodas").isNull());
-        ASSERT_TRUE(c.findKey({2}));
-        EXPECT_EQ(c.field("Vkodas").asInteger(), 7);
+        const std::optional<testsupport::StoredRow> v = testsupport::FindRow(eur, "valiuta.db", {0});
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->text("Zenklas"), "EUR");
+        EXPECT_EQ(v->text("Pavadinimas"), "EURAI");
+        const std::optional<testsupport::StoredRow> c1 = testsupport::FindRow(eur, "Pirktiek.db", {1});
+        ASSERT_TRUE(c1.has_value());
+        EXPECT_TRUE(c1->isBlank("Vkodas"));
+        const std::optional<testsupport::StoredRow> c2 = testsupport::FindRow(eur, "Pirktiek.db", {2});
+        ASSERT_TRUE(c2.has_value());
+        EXPECT_EQ(c2->integer("Vkodas"), 7);
     }
     // The litas database is untouched.
     EXPECT_EQ(rows(ltl, "Buh1.db"), 1);

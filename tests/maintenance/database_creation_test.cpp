@@ -6,10 +6,10 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 #include "support/temp_program_folder.h"
 
 #include <QElapsedTimer>
@@ -117,27 +117,26 @@ TEST_F(CompanyFixture, CreatesEveryTableWithFieldsAndIndexes) {
 
 TEST_F(CompanyFixture, DefaultUsersHaveHashedPasswordsFromTheDefaultsFile) {
     const ini::IniFile defaults(core::programFile("tarvel-defaults.ini"));
-    db::Table users(dataFolder(), "Secure.db");
-    users.open();
-    ASSERT_EQ(users.recordCount(), 2);
+    const QList<testsupport::StoredRow> rows = testsupport::ReadRows(dataFolder(), "Secure.db");
+    ASSERT_EQ(rows.size(), 2);
     QList<int> ids;
-    for (users.first(); !users.eof(); users.next()) {
-        const int id = int(users.field("UserID").asInteger());
+    for (const testsupport::StoredRow &users : rows) {
+        const int id = int(users.integer("UserID"));
         ids << id;
         SCOPED_TRACE(id);
         const QString prefix = "USER" + QString::number(id);
         const QString name = defaults.readString("DEFAULTUSERS", prefix + "NAME");
         const QString password = defaults.readString("DEFAULTUSERS", prefix + "PASSWORD");
-        EXPECT_EQ(users.field("UserName").asString(), name);
-        const QString stored = users.field("Password").asString();
+        EXPECT_EQ(users.text("UserName"), name);
+        const QString stored = users.text("Password");
         EXPECT_TRUE(core::isPasswordHash(stored));
         EXPECT_NE(stored, password);
         EXPECT_TRUE(core::verifyPassword(password, stored));
-        EXPECT_EQ(users.field("UserMode").asInteger(), id == 1 ? 0 : 1);
-        EXPECT_EQ(users.field("AccessLevel").asInteger(), 127);
+        EXPECT_EQ(users.integer("UserMode"), id == 1 ? 0 : 1);
+        EXPECT_EQ(users.integer("AccessLevel"), 127);
         for (int m = 1; m <= 7; ++m)
-            EXPECT_EQ(users.field("M" + QString::number(m)).asString(), QString(80, '1'));
-        EXPECT_FALSE(users.field("IsOn").asBoolean());
+            EXPECT_EQ(users.text("M" + QString::number(m)), QString(80, '1'));
+        EXPECT_FALSE(users.boolean("IsOn"));
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, (QList<int>{1, 2}));
@@ -148,37 +147,30 @@ TEST_F(CompanyFixture, DefaultUsersHaveHashedPasswordsFromTheDefaultsFile) {
 
 TEST_F(CompanyFixture, DefaultRecordsScriptsVersionAndPdbFile) {
     // defaultb.txb
-    db::Table param(dataFolder(), "param.db");
-    param.open();
     QList<qint64> codes;
-    for (param.first(); !param.eof(); param.next()) codes << param.fieldByPos(0).asInteger();
+    for (const testsupport::StoredRow &param : testsupport::ReadRows(dataFolder(), "param.db"))
+        codes << param.cells[0].integer;
     EXPECT_EQ(codes, (QList<qint64>{50, 102, 103, 104, 105, 106}));
-    ASSERT_TRUE(param.findKey({106}));
-    EXPECT_EQ(param.fieldByPos(3).asString(), "1");
-    param.close();
+    const std::optional<testsupport::StoredRow> param106 = testsupport::FindRow(dataFolder(), "param.db", {106});
+    ASSERT_TRUE(param106.has_value());
+    EXPECT_EQ(param106->cells[3].text, "1");
 
-    db::Table imone(dataFolder(), "IMONE.DB");
-    imone.open();
-    ASSERT_EQ(imone.recordCount(), 1);
-    EXPECT_EQ(imone.field("IMPAV").asString(), "Nauja įmonė");
-    EXPECT_EQ(imone.field("Pr_Kiek").asInteger(), 3);
-    EXPECT_EQ(imone.field("PardNur").asString(), "3");
+    const QList<testsupport::StoredRow> company = testsupport::ReadRows(dataFolder(), "IMONE.DB");
+    ASSERT_EQ(company.size(), 1);
+    const testsupport::StoredRow &imone = company[0];
+    EXPECT_EQ(imone.text("IMPAV"), "Nauja įmonė");
+    EXPECT_EQ(imone.integer("Pr_Kiek"), 3);
+    EXPECT_EQ(imone.text("PardNur"), "3");
     // the definition's version, trimmed and in lower case
     const ini::IniFile ddf(core::programFile("update32.ddf"));
-    EXPECT_EQ(imone.field("Versija").asString(),
+    EXPECT_EQ(imone.text("Versija"),
               ddf.readString("DDF_VERSION", "DDFVERSION").trimmed().toLower());
-    imone.close();
 
     // DEFAULTRECORDS of the main file and of the script
-    db::Table valiuta(dataFolder(), "valiuta.db");
-    valiuta.open();
-    ASSERT_TRUE(valiuta.findKey({0}));
-    EXPECT_EQ(valiuta.field("Zenklas").asString(), "EUR");
-    valiuta.close();
-    db::Table gamparam(dataFolder(), "Gamparam.db");
-    gamparam.open();
-    EXPECT_EQ(gamparam.recordCount(), 1);
-    gamparam.close();
+    const std::optional<testsupport::StoredRow> valiuta = testsupport::FindRow(dataFolder(), "valiuta.db", {0});
+    ASSERT_TRUE(valiuta.has_value());
+    EXPECT_EQ(valiuta->text("Zenklas"), "EUR");
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "Gamparam.db"), 1);
 
     // The .pdb file holds exactly the data folder and automatic logon.
     const ini::IniFile pdb(pdbPath());
@@ -238,10 +230,7 @@ TEST(DatabaseCreation, ShowsItsStepsAndWarnsWithoutDefaultRecords) {
     EXPECT_TRUE(std::is_sorted(tableGauges.begin(), tableGauges.end()));
     EXPECT_EQ(tableGauges.last(), 100);
 
-    db::Table param(run.program.file("Imone"), "param.db");
-    param.open();
-    EXPECT_TRUE(param.isEmpty());
-    param.close();
+    EXPECT_EQ(testsupport::RowCount(run.program.file("Imone"), "param.db"), 0);
     db::Folder::release(run.program.file("Imone"));
 }
 
@@ -528,10 +517,7 @@ TEST(DatabaseCreation, UnusualButSoundDefinitionsAreBuilt) {
         EXPECT_EQ(run.prompter.texts(), QStringList{"Duomenų bazė sukurta !"});
         const QString data = run.program.file("Imone");
         EXPECT_EQ(db::Folder::tableExists(data, "FiltravimasDetal.DB"), !*c.absentTable);
-        db::Table valiuta(data, "valiuta.db");
-        valiuta.open();
-        EXPECT_TRUE(valiuta.findKey({0}));
-        valiuta.close();
+        EXPECT_TRUE(testsupport::FindRow(data, "valiuta.db", {0}).has_value());
         db::Folder::release(data);
     }
 }
@@ -545,10 +531,7 @@ TEST(DatabaseCreation, RunsInOneTransaction) {
     qint64 users = 0;
     maintenance::setAppendDefaultDocumentForms([&](const QString &folder) {
         inTransaction = db::inTransaction();
-        db::Table t(folder, "Secure.db");
-        t.open();
-        users = t.recordCount();
-        t.close();
+        users = testsupport::RowCount(folder, "Secure.db");
         throw db::DbError(db::ErrorCode::IoError, "disk gone");
     });
     EXPECT_THROW(maintenance::CreateDatabase(run.program.file("Imone.pdb"), "Imone"), db::DbError);
@@ -692,11 +675,7 @@ TEST_F(IndexFixture, MissingTableIsPassedOver) {
 class DefaultRecordsTest : public IndexFixture {};
 
 TEST_F(DefaultRecordsTest, LoadsBlocksReplacingRowsAndIgnoringExtraLines) {
-    {
-        db::Table t(folder.path(), "t.db");
-        t.open();
-        t.appendRecord({"old", "old", "old"});
-    }
+    testsupport::AppendValues(folder.path(), "t.db", {"old", "old", "old"});
     program.write("defaultb.txb",
                   "t.db\n"
                   "1\n2\n3\nextra\nmore\n###E\n"  // extra value lines are ignored
@@ -714,17 +693,13 @@ TEST_F(DefaultRecordsTest, LoadsBlocksReplacingRowsAndIgnoringExtraLines) {
 
     maintenance::LoadDefaultRecords(folder.path(), program.file("defaultb.txb"));
 
-    db::Table t(folder.path(), "t.db");
-    t.open();
     QStringList rows;
-    for (t.first(); !t.eof(); t.next())
-        rows << t.fieldByPos(0).asString() + "|" + t.fieldByPos(1).asString() + "|" +
-                    t.fieldByPos(2).asString();
+    for (const testsupport::StoredRow &t : testsupport::ReadRows(folder.path(), "t.db"))
+        rows << t.cells[0].text + "|" + t.cells[1].text + "|" + t.cells[2].text;
     EXPECT_EQ(rows, (QStringList{"1|2|3", "x||"}));
-    db::Table u(folder.path(), "u.db");
-    u.open();
-    ASSERT_EQ(u.recordCount(), 1);
-    EXPECT_EQ(u.fieldByPos(0).asInteger(), 9);
+    const QList<testsupport::StoredRow> u = testsupport::ReadRows(folder.path(), "u.db");
+    ASSERT_EQ(u.size(), 1);
+    EXPECT_EQ(u[0].cells[0].integer, 9);
 }
 
 TEST_F(DefaultRecordsTest, TableNameLeavingTheFolderIsRefused) {
@@ -779,8 +754,7 @@ TEST_F(CompanyFixture, DamagedDefinitionStopsTheRebuildBeforeAnyIndexGoes) {
 
 TEST_F(CompanyFixture, BusyTableStopsTheRebuildBeforeAnyIndexGoes) {
     maintenance::setBusyTableCheckOff(false);
-    db::Table held(dataFolder(), "param.db");
-    held.open();
+    testsupport::HeldTable held(dataFolder(), "param.db");
     QString busy;
     EXPECT_TRUE(maintenance::FindBusyTable(dataFolder(), &busy));
     EXPECT_EQ(busy.toLower(), "param.db");
@@ -792,7 +766,7 @@ TEST_F(CompanyFixture, BusyTableStopsTheRebuildBeforeAnyIndexGoes) {
               QStringList{"Su duomenų baze dirba kitos programos, indeksų atstatymo daryti "
                           "negalima. Užimta lentelė PARAM.DB."});
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "pastmok.db").indexes.size(), 2);
-    held.close();
+    held.release();
     EXPECT_FALSE(maintenance::FindBusyTable(dataFolder(), &busy));
     EXPECT_TRUE(busy.isEmpty());
 }
@@ -801,18 +775,14 @@ TEST_F(CompanyFixture, ReportTablesAreCreatedOnceInTheDataFolder) {
     core::session().dataFolder = dataFolder();
     maintenance::CreateReportListTable("ataskl.db");
     maintenance::CreateUserReportDefinitionTable(QChar('A'));
-    {
-        db::Table t(dataFolder(), "ataskl.db");
-        t.open();
-        t.appendRecord({"K", "kept", "D"});
-    }
+    testsupport::AppendValues(dataFolder(), "ataskl.db", {"K", "kept", "D"});
     maintenance::CreateReportListTable("ataskl.db");  // exists: left as it is
     core::session().dataFolder.clear();
 
-    db::Table t(dataFolder(), "ataskl.db");
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
-    EXPECT_EQ(t.def().primary()->fields, QStringList{"Bylos_kodas"});
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "ataskl.db"), 1);
+    const std::optional<testsupport::StoredRow> kept = testsupport::FirstRow(dataFolder(), "ataskl.db");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->def.primary()->fields, QStringList{"Bylos_kodas"});
     const db::TableDef user = db::Folder::tableDef(dataFolder(), "ataskA.db");
     ASSERT_EQ(user.fields.size(), 13);
     EXPECT_EQ(user.fields[5].name, "Saskait3");

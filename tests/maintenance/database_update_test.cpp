@@ -3,7 +3,6 @@
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
 #include "platform/db/index_shape.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
 #include "support/older_index_shape.h"
@@ -155,18 +154,14 @@ protected:
         f.type = db::FieldType::Integer;
         def.fields = {f};
         db::Folder::createTable(dataFolder(), "senas.db", def);
-        db::Table t(dataFolder(), "senas.db");
-        t.open();
-        t.appendRecord({42});
-        t.close();
+        testsupport::AppendValues(dataFolder(), "senas.db", {42});
         db::Folder::createTable(dataFolder(), "fin_rod1.db", def);
     }
     QString oldFolder() const { return dataFolder() + ".old"; }
     QString newFolder() const { return dataFolder() + ".new"; }
     QString version() const {
-        db::Table t(dataFolder(), "imone.db");
-        t.open();
-        return t.field("Versija").asString();
+        const std::optional<testsupport::StoredRow> company = testsupport::FirstRow(dataFolder(), "imone.db");
+        return company ? company->text("Versija") : QString();
     }
     QStringList texts(const DatabaseUpdate &u, LogColour colour) const {
         QStringList out;
@@ -208,20 +203,15 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     EXPECT_LT(valiuta.fieldIndex("Centai"), 0);
     EXPECT_EQ(valiuta.indexes.size(), 2);
     {
-        db::Table t(dataFolder(), "valiuta.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({0}));
-        EXPECT_EQ(t.field("Zenklas").asString(), "EUR");
-        EXPECT_DOUBLE_EQ(t.field("Kursas").asFloat(), 1.0);
+        const std::optional<testsupport::StoredRow> t = testsupport::FindRow(dataFolder(), "valiuta.db", {0});
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->text("Zenklas"), "EUR");
+        EXPECT_DOUBLE_EQ(t->number("Kursas"), 1.0);
     }
     // A new entry is created empty with its indexes.
     ASSERT_TRUE(db::Folder::tableExists(dataFolder(), "naujas.db"));
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "naujas.db").indexes.size(), 2);
-    {
-        db::Table t(dataFolder(), "naujas.db");
-        t.open();
-        EXPECT_TRUE(t.isEmpty());
-    }
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "naujas.db"), 0);
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
@@ -302,27 +292,19 @@ class OlderIndexesTest : public DatabaseUpdateTest {
 protected:
     void SetUp() override {
         DatabaseUpdateTest::SetUp();
-        db::Table t(dataFolder(), "Pirktiek.db");
-        t.open();
         const char *names[] = {"Žuvis", "ąžuolas", "Ąžuolas", "", "Čiurlionis", "azotas", "Yla", "ietis"};
-        for (int i = 0; i < 8; ++i) {
-            t.insert();
-            t.field("Tpkodas").setValue(100 - i * 7);
-            t.field("TPav").setValue(QString::fromUtf8(names[i]));
-            t.post();
-        }
-        t.close();
+        QList<testsupport::FieldValues> clients;
+        for (int i = 0; i < 8; ++i)
+            clients.append({{"Tpkodas", 100 - i * 7}, {"TPav", QString::fromUtf8(names[i])}});
+        testsupport::InsertRows(dataFolder(), "Pirktiek.db", clients);
         before_ = walkByName();
         ASSERT_EQ(testsupport::makeIndexesOlder(dataFolder(), "Pirktiek.db"), 4);
         older_ = outdated();
     }
     QStringList walkByName() const {
-        db::Table t(dataFolder(), "Pirktiek.db");
-        t.open();
-        t.setIndex("TPav");
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field("Tpkodas").asString() + u' ' + t.field("TPav").asString();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "Pirktiek.db", "TPav"))
+            out << t.text("Tpkodas") + u' ' + t.text("TPav");
         return out;
     }
     QStringList outdated() const {
@@ -418,10 +400,9 @@ TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {
     EXPECT_TRUE(red[0].startsWith("UPDATERECORDS1, LINE01: ")) << red[0].toStdString();
     EXPECT_EQ(red[1], "Atnaujinimas baigtas su klaidomis");
     EXPECT_EQ(update.log().last().text, "Atnaujinimas baigtas su klaidomis");
-    db::Table t(dataFolder(), "valiuta.db");
-    t.open();
-    ASSERT_TRUE(t.findKey({0}));
-    EXPECT_EQ(t.field("Pavadinimas").asString(), "EURAS");
+    const std::optional<testsupport::StoredRow> t = testsupport::FindRow(dataFolder(), "valiuta.db", {0});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text("Pavadinimas"), "EURAS");
 }
 
 // The stored VAT totals of sales invoices in another currency are brought to
@@ -429,14 +410,7 @@ TEST_F(DatabaseUpdateTest, FailingUpdateStatementsAreLoggedAndTheRestRun) {
 // that update's transaction, and never again.
 TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
     newerStructure();
-    {
-        db::Table imone(dataFolder(), "imone.db");
-        imone.open();
-        imone.first();
-        imone.edit();
-        imone.field("Versija").setValue(QStringLiteral("4.48.011"));
-        imone.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "imone.db", {{"Versija", QStringLiteral("4.48.011")}});
     struct Row {
         int number;
         int currency;
@@ -458,9 +432,8 @@ TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
                                 {"Vkiekis", r.units}, {"Tipas", QString::fromLatin1(r.kind)}, {"PVMSu", r.vat}});
     auto vats = [&] {
         QMap<int, double> out;
-        db::Table t(dataFolder(), "pard1.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) out.insert(int(t.field("FaktNr").asInteger()), t.field("PVMSu").asFloat());
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "pard1.db"))
+            out.insert(int(t.integer("FaktNr")), t.number("PVMSu"));
         return out;
     };
     DatabaseUpdate update(dataFolder());
@@ -479,8 +452,7 @@ TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
 
 TEST_F(DatabaseUpdateTest, RefusesWhileAnotherHoldsATable) {
     newerStructure();
-    db::Table other(dataFolder(), "valiuta.db");
-    other.open();
+    testsupport::HeldTable other(dataFolder(), "valiuta.db");
     DatabaseUpdate update(dataFolder());
     EXPECT_EQ(update.run(), Result::Refused);
     EXPECT_EQ(texts(update, LogColour::Red),
@@ -510,12 +482,8 @@ TEST_F(DatabaseUpdateTest, TheShippedScriptsRunAgainWithoutFailing) {
     }
     structure.reset();
     QFile::remove(merged);
-    db::Table t(dataFolder(), "valiuta.db");
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
-    db::Table g(dataFolder(), "Gamparam.db");
-    g.open();
-    EXPECT_EQ(g.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "valiuta.db"), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "Gamparam.db"), 1);
 }
 
 TEST_F(DatabaseUpdateTest, NoDefinitionFileOrScript) {
@@ -548,24 +516,18 @@ TEST_F(DatabaseUpdateTest, AnOlderSettlementActTableKeepsItsRows) {
     old.indexes = {testsupport::primaryIndex({"Numeris", "Tipas", "FaktNr", "SaskNr"}),
                    testsupport::secondaryIndex("Sasknr", {"SaskNr"}, true)};
     db::Folder::createTable(dataFolder(), "Suder2.db", old);
-    {
-        db::Table t(dataFolder(), "Suder2.db");
-        t.open();
-        t.appendRecord({3, 2, 15, 15, "2024.02.01", 0, 40.0, 40.0, 40.0, QVariant()});
-    }
+    testsupport::AppendValues(dataFolder(), "Suder2.db", {3, 2, 15, 15, "2024.02.01", 0, 40.0, 40.0, 40.0, QVariant()});
     DatabaseUpdate update(dataFolder());
     ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
     EXPECT_TRUE(texts(update, LogColour::Red).isEmpty());
     const db::TableDef now = db::Folder::tableDef(dataFolder(), "Suder2.db");
     EXPECT_EQ(now.fields.at(now.fieldIndex("FaktNr")).type, db::FieldType::Alpha);
     EXPECT_GE(now.fieldIndex("VKursas"), 0);
-    db::Table t(dataFolder(), "Suder2.db");
-    t.open();
-    ASSERT_EQ(t.recordCount(), 1);
-    t.first();
-    EXPECT_EQ(t.field("FaktNr").asString(), "15");
-    EXPECT_DOUBLE_EQ(t.field("DApmSuma").asFloat(), 40.0);
-    EXPECT_DOUBLE_EQ(t.field("Suma").asFloat(), 40.0);
+    const QList<testsupport::StoredRow> rows = testsupport::ReadRows(dataFolder(), "Suder2.db");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].text("FaktNr"), "15");
+    EXPECT_DOUBLE_EQ(rows[0].number("DApmSuma"), 40.0);
+    EXPECT_DOUBLE_EQ(rows[0].number("Suma"), 40.0);
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "Suder3.db"));
     EXPECT_EQ(db::Folder::tableDef(dataFolder(), "DKSkoluSask.db").indexes.size(), 2);
 }

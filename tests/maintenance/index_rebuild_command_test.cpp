@@ -1,8 +1,8 @@
 #include "core/prompter.h"
 #include "maintenance/index_rebuild.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QMap>
 
@@ -76,25 +76,16 @@ TEST_F(RebuildCommandTest, ABlankFirstRecordOfTheGoodsIsGoneAfterTheRebuild) {
     db::TableDef def = db::Folder::tableDef(dataFolder(), "prekes.db");
     def.fields[0].required = false;
     db::Folder::restructure(dataFolder(), "prekes.db", def);
-    {
-        db::Table t(dataFolder(), "prekes.db");
-        t.open();
-        t.insert();
-        t.field("PrKodas").setAsInteger(5);
-        t.field("PrPav").setAsString("Prekė");
-        t.post();
-        t.insert();
-        t.field("PrPav").setAsString("Tuščia");
-        t.post();
-    }
+    testsupport::InsertRows(dataFolder(), "prekes.db",
+                            {{{"PrKodas", 5}, {"PrPav", "Prekė"}}, {{"PrPav", "Tuščia"}}});
     const auto before = indexesOf(dataFolder());
     EXPECT_TRUE(maintenance::RunIndexRebuildCommand(dataFolder(), false));
     // Missing tables (Kainos.db) pass without a word.
     EXPECT_EQ(prompter_.texts(), QStringList{"Indeksų atkūrimas baigtas..."});
-    db::Table t(dataFolder(), "prekes.db");
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
-    EXPECT_EQ(t.field("PrPav").asString(), "Prekė");
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "prekes.db"), 1);
+    const std::optional<testsupport::StoredRow> first = testsupport::FirstRow(dataFolder(), "prekes.db");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text("PrPav"), "Prekė");
     EXPECT_EQ(indexesOf(dataFolder()).value("prekes.db"), before.value("prekes.db"));
 }
 
@@ -106,8 +97,7 @@ TEST_F(RebuildCommandTest, ACancelHalfWayLeavesEveryIndexAsItWas) {
     EXPECT_EQ(indexesOf(dataFolder()), before);
     EXPECT_EQ(progress.finished_, 1);
     // Nothing stays held: the tables open again.
-    db::Table t(dataFolder(), "param.db");
-    EXPECT_NO_THROW(t.open());
+    EXPECT_NO_THROW({ testsupport::HeldTable t(dataFolder(), "param.db"); });
 }
 
 TEST_F(RebuildCommandTest, AnErrorLeavesEveryIndexAndTheWindowStays) {
@@ -122,12 +112,7 @@ TEST_F(RebuildCommandTest, AnErrorLeavesEveryIndexAndTheWindowStays) {
 TEST_F(RebuildCommandTest, ARefusedIndexIsReportedAndTheOthersAreBuilt) {
     // Two equal keys: the primary index of param.db cannot be unique.
     db::Folder::dropAllIndexes(dataFolder(), "param.db");
-    {
-        db::Table t(dataFolder(), "param.db");
-        t.open();
-        t.appendRecord({900, "a"});
-        t.appendRecord({900, "b"});
-    }
+    testsupport::AppendValueRows(dataFolder(), "param.db", {{900, "a"}, {900, "b"}});
     EXPECT_TRUE(maintenance::RebuildIndexes(dataFolder(), nullptr));
     ASSERT_EQ(prompter_.texts().size(), 1);
     EXPECT_TRUE(prompter_.texts().front().startsWith("Negaliu sukurti failo \"param.db\" pagrindinio indekso"));

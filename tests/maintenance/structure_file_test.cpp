@@ -2,9 +2,9 @@
 #include "maintenance/index_rebuild.h"
 #include "maintenance/structure_file.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/table_defs.h"
+#include "support/table_rows.h"
 #include "support/temp_program_folder.h"
 
 #include <QElapsedTimer>
@@ -234,15 +234,13 @@ TEST(StructureFile, RunStructureScriptsOnTheGivenFolder) {
     db::Folder::createTable(other.path(), "x.db", def);
     db::Folder::createTable(target.path(), "x.db", def);
     {
-        db::Table held(other.path(), "x.db");
-        held.open();
+        testsupport::HeldTable held(other.path(), "x.db");
         const ini::IniFile merged(program.file("m.ddf_"));
         maintenance::RunStructureScripts(merged, "DEFAULTRECORDS", target.path());
-        db::Table t(target.path(), "x.db");
-        t.open();
-        ASSERT_EQ(t.recordCount(), 1);
-        EXPECT_EQ(t.fieldByPos(0).asInteger(), 11);
-        EXPECT_EQ(held.recordCount(), 0);
+        const QList<testsupport::StoredRow> rows = testsupport::ReadRows(target.path(), "x.db");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].cells[0].integer, 11);
+        EXPECT_EQ(testsupport::RowCount(other.path(), "x.db"), 0);
     }
     db::Folder::release(other.path());
     db::Folder::release(target.path());
@@ -297,10 +295,9 @@ TEST(StructureFile, RunStructureScriptsIsBoundedByWhatIsThere) {
     EXPECT_EQ(maintenance::RecordSections(merged, "DEFAULTRECORDS"),
               QStringList({"DEFAULTRECORDS0", "DEFAULTRECORDS7"}));
     {
-        db::Table t(target.path(), "x.db");
-        t.open();
-        ASSERT_EQ(t.recordCount(), 1);
-        EXPECT_EQ(t.fieldByPos(0).asInteger(), 10);
+        const QList<testsupport::StoredRow> rows = testsupport::ReadRows(target.path(), "x.db");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].cells[0].integer, 10);
     }
     db::Folder::release(target.path());
 }
@@ -312,11 +309,7 @@ TEST(StructureFile, CountAndCopyMatchingFiles) {
     db::Folder::createTable(from.path(), "pard1.db", def);
     db::Folder::createTable(from.path(), "pard2.db", def);
     db::Folder::createTable(from.path(), "kita.db", def);
-    {
-        db::Table t(from.path(), "pard1.db");
-        t.open();
-        t.appendRecord({5});
-    }
+    testsupport::AppendValues(from.path(), "pard1.db", {5});
     EXPECT_EQ(maintenance::CountMatchingFiles(from.path() + "/pard?.db"), 2);
 
     maintenance::CopyMatchingFiles(from.path(), to.path(), "pard1.*", false);
@@ -325,10 +318,7 @@ TEST(StructureFile, CountAndCopyMatchingFiles) {
     EXPECT_FALSE(db::Folder::tableExists(from.path(), "pard2.db"));
     EXPECT_TRUE(db::Folder::tableExists(to.path(), "pard2.db"));
     EXPECT_FALSE(db::Folder::tableExists(to.path(), "kita.db"));
-    db::Table copied(to.path(), "pard1.db");
-    copied.open();
-    EXPECT_EQ(copied.recordCount(), 1);
-    copied.close();
+    EXPECT_EQ(testsupport::RowCount(to.path(), "pard1.db"), 1);
     db::Folder::release(from.path());
     db::Folder::release(to.path());
 }

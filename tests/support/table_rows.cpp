@@ -278,4 +278,28 @@ void MoveToRow(db::Table &cursor, int n) {
     }
 }
 
+// Row ids, and deletion by a test of each row.
+std::optional<qint64> FindRowId(const QString &folder, const QString &table, const QVariantList &key) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (!t.findKey(key)) return std::nullopt;
+    return t.bookmark().rid;
+}
+
+int RemoveRowsIf(const QString &folder, const QString &table,
+                 const std::function<bool(const StoredRow &)> &remove) {
+    db::Table t(folder, table);
+    t.open();
+    int removed = 0;
+    for (t.first(); !t.eof();) {
+        if (remove(CurrentRow(t))) {
+            t.remove();
+            ++removed;
+        } else {
+            t.next();
+        }
+    }
+    return removed;
+}
+
 }  // namespace testsupport

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -165,5 +166,14 @@ QList<StoredRow> WalkRows(db::Table &cursor);
 // Puts such a cursor on its row `n` from the first (0 the first), or from
 // the last when `n` is negative (-1 the last).
 void MoveToRow(db::Table &cursor, int n);
+
+// Row ids, and deletion by a test of each row.
+// The row id (the cursor's bookmark) of the first row with the (partial)
+// primary key `key`; none when no row has it.
+std::optional<qint64> FindRowId(const QString &folder, const QString &table, const QVariantList &key);
+// Walks `table` in primary order and deletes, one by one, every row `remove`
+// picks; returns how many went.
+int RemoveRowsIf(const QString &folder, const QString &table,
+                 const std::function<bool(const StoredRow &)> &remove);
 
 }  // namespace testsupport

@@ -5,10 +5,10 @@
 #include "ddf/names.h"
 #include "platform/archive/backup_file.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,14 +31,11 @@ const char kChildVariable[] = "TARVEL_TEST_BACKUP_CHILD";
 // stdin closes.
 void childWork(const QString &what) {
     const QString folder = what.section(u':', 1);
-    db::Table t(folder, ddf::SASK::table_);
-    t.open();
+    testsupport::HeldTable held(folder, ddf::SASK::table_);
     std::unique_ptr<db::Transaction> tx;
     if (what.startsWith("write:")) {
         tx = std::make_unique<db::Transaction>();
-        t.insert();
-        t.field(ddf::SASK::BSASK).setValue("UNCOMMITTED");
-        t.post();
+        testsupport::InsertRow(folder, ddf::SASK::table_, {{ddf::SASK::BSASK, "UNCOMMITTED"}});
     }
     std::fputs("held\n", stdout);
     std::fflush(stdout);
@@ -75,23 +72,17 @@ TEST(Child, Work) {
 }
 
 QStringList goods(const QString &folder) {
-    db::Table t(folder, ddf::SASK::table_);
-    t.open();
-    t.setIndexFields(ddf::SASK::BSASK);
     QStringList out;
-    for (t.first(); !t.eof(); t.next())
-        out << t.field(ddf::SASK::BSASK).asString();
+    for (const testsupport::StoredRow &row : testsupport::ReadKeyRows(folder, ddf::SASK::table_, ddf::SASK::BSASK, {}))
+        out << row.text(ddf::SASK::BSASK);
     return out;
 }
 
 void addGoods(const QString &folder, const QStringList &codes) {
-    db::Table t(folder, ddf::SASK::table_);
-    t.open();
-    for (const QString &c : codes) {
-        t.insert();
-        t.field(ddf::SASK::BSASK).setValue(c);
-        t.post();
-    }
+    QList<testsupport::FieldValues> rows;
+    for (const QString &c : codes)
+        rows.append({{ddf::SASK::BSASK, c}});
+    testsupport::InsertRows(folder, ddf::SASK::table_, rows);
 }
 
 class BackupTest : public testsupport::CompanyFixture {
@@ -190,11 +181,9 @@ TEST_F(BackupTest, BackupOfImone1RestoresEqualRows) {
     const QString folderLower = QFileInfo(dataFolder()).absoluteFilePath().toLower();
     EXPECT_EQ(names, (QStringList{"FILE:LIST", folderLower + "/tarvel.sqlite", folderLower + "/nustat.ini"}));
     // The backup date is recorded.
-    db::Table param(dataFolder(), ddf::param::table_);
-    param.open();
-    ASSERT_TRUE(param.findKey({107}));
-    EXPECT_EQ(param.fieldByPos(2).asString(), "2015.06.15");
-    param.close();
+    const std::optional<testsupport::StoredRow> param = testsupport::FindRow(dataFolder(), ddf::param::table_, {107});
+    ASSERT_TRUE(param.has_value());
+    EXPECT_EQ(param->text(ddf::param::Pav1), "2015.06.15");  // the third field
 
     addGoods(dataFolder(), {"D4"});
     QFile::remove(QDir(dataFolder()).filePath("Nustat.ini"));

@@ -6,9 +6,9 @@
 #include "maintenance/backup.h"
 #include "platform/archive/backup_file.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,19 +42,13 @@ protected:
             pdb.writeString(section, maintenance::TemplateFileKey(i + 1), files[i]);
     }
     QStringList accounts() {
-        db::Table t(dataFolder(), ddf::SASK::table_);
-        t.open();
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field(ddf::SASK::BSASK).asString();
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), ddf::SASK::table_))
+            out << row.text(ddf::SASK::BSASK);
         return out;
     }
     void addAccount(const QString &code) {
-        db::Table t(dataFolder(), ddf::SASK::table_);
-        t.open();
-        t.insert();
-        t.field(ddf::SASK::BSASK).setValue(code);
-        t.post();
+        testsupport::InsertRow(dataFolder(), ddf::SASK::table_, {{ddf::SASK::BSASK, code}});
     }
 };
 
@@ -146,13 +140,8 @@ TEST_F(TemplatesTest, SecondTemplateArchivedAndRestoredAlone) {
 
     // Later changes: the restore of the template takes back only its tables.
     addAccount("6000");
-    db::Table param(dataFolder(), ddf::param::table_);
-    param.open();
-    const qint64 paramRows = param.recordCount();
-    param.insert();
-    param.fieldByPos(0).setValue(999);
-    param.post();
-    param.close();
+    const qint64 paramRows = testsupport::RowCount(dataFolder(), ddf::param::table_);
+    testsupport::InsertRow(dataFolder(), ddf::param::table_, {{ddf::param::Kodas, 999}});  // the first field
 
     maintenance::BackupRestore::Setup s;
     s.activeFormName = "DuomAtst";
@@ -171,8 +160,7 @@ TEST_F(TemplatesTest, SecondTemplateArchivedAndRestoredAlone) {
     steps.recalculateLedgerBalances = [] {};
     r.FormClose(steps);
     EXPECT_EQ(accounts(), (QStringList{"2410", "5000"}));
-    param.open();
-    EXPECT_EQ(param.recordCount(), paramRows + 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), ddf::param::table_), paramRows + 1);
     EXPECT_FALSE(db::Folder::tableDef(dataFolder(), ddf::SASK::table_).indexes.isEmpty());
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
 }

@@ -5,7 +5,6 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/client_debt_recalc.h"
-#include "platform/db/table.h"
 
 #include <gmock/gmock.h>
 
@@ -34,13 +33,12 @@ protected:
     }
     // "Asuma|Vapsuma|Apoz" of a row found by its key.
     std::string paid(const char *table, qint64 key, const char *a, const char *v, const char *mark) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({key}))
+        const std::optional<testsupport::StoredRow> row = testsupport::FindRow(dataFolder(), table, {key});
+        if (!row)
             return "<none>";
-        QString out = t.field(a).asString() + u'|' + t.field(v).asString();
+        QString out = row->text(a) + u'|' + row->text(v);
         if (mark)
-            out += u'|' + t.field(mark).asString();
+            out += u'|' + row->text(mark);
         return out.toStdString();
     }
 };
@@ -84,10 +82,9 @@ TEST_F(ClientDebtRecalc, PurchaseSideCasesWorkedOutByHand) {
     EXPECT_EQ(paid("pirknyg1.db", 11, "ASuma", "Vapsuma", "APoz"), "30|15|");
     EXPECT_EQ(paid("pirknyg1.db", 12, "ASuma", "Vapsuma", "APoz"), "12.5|12.5|A");
     EXPECT_EQ(paid("pirknyg1.db", 13, "ASuma", "Vapsuma", "APoz"), "7|7|");
-    db::Table heads(f, "mok1.db");
-    heads.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(heads.findKey({2}));
-    EXPECT_DOUBLE_EQ(heads.field("Vkursas").asFloat(), 3.333333333333);
+    const std::optional<testsupport::StoredRow> head = testsupport::FindRow(f, "mok1.db", {2});
+    ASSERT_TRUE(head.has_value());
+    EXPECT_DOUBLE_EQ(head->number("Vkursas"), 3.333333333333);
 }
 
 TEST_F(ClientDebtRecalc, SalesSideReturnsAndTheHalfCentRule) {

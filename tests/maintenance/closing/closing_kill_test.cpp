@@ -4,7 +4,7 @@
 // test program runs itself as the closing process.
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
-#include "platform/db/stress/stress_work.h"
+#include "platform/db/stress/child_process.h"
 
 #include "core/session_state.h"
 #include "ledger/turnover_rebuild.h"
@@ -12,7 +12,6 @@
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QCoreApplication>
@@ -214,8 +213,7 @@ TEST_F(ClosingKillTest, AKilledClosingLeavesTheFolderBeforeOrFinishedAndItsStagi
         // The next start removes the staging folder, even when a table in
         // use stops it.
         {
-            db::Table held(data, QStringLiteral("pard1.db"));
-            held.open();
+            testsupport::HeldTable held(data, QStringLiteral("pard1.db"));
             EXPECT_EQ(closing::PeriodClosing(killOptions(data, work)).outcome, closing::ClosingOutcome::TableBusy);
         }
         EXPECT_FALSE(QDir(staging).exists()) << "kill " << k;

@@ -14,7 +14,6 @@
 #include "maintenance/closing/recalc_common.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QDir>
@@ -267,23 +266,24 @@ TEST_F(RemadeTable, KeepsTheRowsThatStayWithTheirRowIds) {
     const QString f = dataFolder();
     QStringList expected;
     {
-        db::Table t(f, QStringLiteral("pard4.db"));
-        t.open();
-        QVariantList row(t.fieldCount());
+        const db::TableDef def = db::Folder::tableDef(f, QStringLiteral("pard4.db"));
+        QList<QVariantList> rows;
+        QVariantList row(def.fields.size());
         for (int i = 0; i < 21000; ++i) {
             row.fill(QVariant());
-            row[t.fieldPos("Faktnr")] = i / 3 + 1;
-            row[t.fieldPos("Pirknr")] = 10;
-            row[t.fieldPos("Eilnr")] = i % 3 + 1;
-            row[t.fieldPos("Prkodas")] = 7;
-            row[t.fieldPos("Prkiekis")] = i % 5 == 0 ? QVariant() : QVariant(i % 5);
-            row[t.fieldPos("Prsuma")] = i * 0.5;
-            row[t.fieldPos("Dtipas")] = 1;
-            t.appendRecord(row);
+            row[def.fieldIndex("Faktnr")] = i / 3 + 1;
+            row[def.fieldIndex("Pirknr")] = 10;
+            row[def.fieldIndex("Eilnr")] = i % 3 + 1;
+            row[def.fieldIndex("Prkodas")] = 7;
+            row[def.fieldIndex("Prkiekis")] = i % 5 == 0 ? QVariant() : QVariant(i % 5);
+            row[def.fieldIndex("Prsuma")] = i * 0.5;
+            row[def.fieldIndex("Dtipas")] = 1;
+            rows << row;
             // Invoices 1 to 5,000 go (15,000 rows); the rows of the others stay.
             if (i / 3 + 1 > 5000)
                 expected << QStringLiteral("%1|%2|%3|%4").arg(i + 1).arg(i / 3 + 1).arg(i % 3 + 1).arg(i * 0.5);
         }
+        testsupport::AppendValueRows(f, QStringLiteral("pard4.db"), rows);
     }
     {
         db::Transaction tx;
@@ -301,22 +301,22 @@ TEST_F(RemadeTable, KeepsTheRowsThatStayWithTheirRowIds) {
     q.close();
     EXPECT_EQ(stored.size(), 6000);
     EXPECT_EQ(stored, expected);
-    db::Table t(f, QStringLiteral("pard4.db"));
-    t.open();
+    const QString table = QStringLiteral("pard4.db");
     // Found on the primary index made again: invoice 6,000's first row is
     // row 17,998 (2 of quantity), 5,006's row 15,016 (a blank quantity).
-    ASSERT_TRUE(t.findKey({6000}));
-    EXPECT_EQ(t.bookmark().rid, 17998);
-    EXPECT_EQ(t.field("Prkiekis").asFloat(), 2.0);
-    ASSERT_TRUE(t.findKey({5006}));
-    EXPECT_EQ(t.bookmark().rid, 15016);
-    EXPECT_TRUE(t.field("Prkiekis").isNull());
-    EXPECT_FALSE(t.findKey({5000}));
-    QVariantList row(t.fieldCount());
-    row[t.fieldPos("Faktnr")] = 9000;
-    t.appendRecord(row);
-    ASSERT_TRUE(t.findKey({9000}));
-    EXPECT_EQ(t.bookmark().rid, 21001);
+    const std::optional<qint64> at6000 = testsupport::FindRowId(f, table, {6000});
+    ASSERT_TRUE(at6000.has_value());
+    EXPECT_EQ(*at6000, 17998);
+    EXPECT_EQ(testsupport::FindRow(f, table, {6000})->number("Prkiekis"), 2.0);
+    const std::optional<qint64> at5006 = testsupport::FindRowId(f, table, {5006});
+    ASSERT_TRUE(at5006.has_value());
+    EXPECT_EQ(*at5006, 15016);
+    EXPECT_TRUE(testsupport::FindRow(f, table, {5006})->isBlank("Prkiekis"));
+    EXPECT_FALSE(testsupport::FindRowId(f, table, {5000}).has_value());
+    testsupport::AppendRow(f, table, {{"Faktnr", 9000}});
+    const std::optional<qint64> at9000 = testsupport::FindRowId(f, table, {9000});
+    ASSERT_TRUE(at9000.has_value());
+    EXPECT_EQ(*at9000, 21001);
     EXPECT_FALSE(db::Folder::tableExists(f, QStringLiteral("UzdarymoLikusios.db")));
 }
 
@@ -327,22 +327,23 @@ TEST_F(RemadeTable, FewRowsGoingAreDeletedInPlaceWithTheSameRows) {
     const QString f = dataFolder();
     QStringList expected;
     {
-        db::Table t(f, QStringLiteral("pard4.db"));
-        t.open();
-        QVariantList row(t.fieldCount());
+        const db::TableDef def = db::Folder::tableDef(f, QStringLiteral("pard4.db"));
+        QList<QVariantList> rows;
+        QVariantList row(def.fields.size());
         for (int i = 0; i < 21000; ++i) {
             row.fill(QVariant());
-            row[t.fieldPos("Faktnr")] = i / 3 + 1;
-            row[t.fieldPos("Pirknr")] = 10;
-            row[t.fieldPos("Eilnr")] = i % 3 + 1;
-            row[t.fieldPos("Prkodas")] = 7;
-            row[t.fieldPos("Prkiekis")] = i % 5 == 0 ? QVariant() : QVariant(i % 5);
-            row[t.fieldPos("Prsuma")] = i * 0.5;
-            row[t.fieldPos("Dtipas")] = 1;
-            t.appendRecord(row);
+            row[def.fieldIndex("Faktnr")] = i / 3 + 1;
+            row[def.fieldIndex("Pirknr")] = 10;
+            row[def.fieldIndex("Eilnr")] = i % 3 + 1;
+            row[def.fieldIndex("Prkodas")] = 7;
+            row[def.fieldIndex("Prkiekis")] = i % 5 == 0 ? QVariant() : QVariant(i % 5);
+            row[def.fieldIndex("Prsuma")] = i * 0.5;
+            row[def.fieldIndex("Dtipas")] = 1;
+            rows << row;
             if (i / 3 + 1 > 2000)
                 expected << QStringLiteral("%1|%2|%3|%4").arg(i + 1).arg(i / 3 + 1).arg(i % 3 + 1).arg(i * 0.5);
         }
+        testsupport::AppendValueRows(f, QStringLiteral("pard4.db"), rows);
     }
     {
         db::Transaction tx;
@@ -360,18 +361,17 @@ TEST_F(RemadeTable, FewRowsGoingAreDeletedInPlaceWithTheSameRows) {
     q.close();
     EXPECT_EQ(stored.size(), 15000);
     EXPECT_EQ(stored, expected);
-    db::Table t(f, QStringLiteral("pard4.db"));
-    t.open();
+    const QString table = QStringLiteral("pard4.db");
     // Invoice 2,006's first row is row 6,016 (a blank quantity).
-    ASSERT_TRUE(t.findKey({2006}));
-    EXPECT_EQ(t.bookmark().rid, 6016);
-    EXPECT_TRUE(t.field("Prkiekis").isNull());
-    EXPECT_FALSE(t.findKey({2000}));
-    QVariantList row(t.fieldCount());
-    row[t.fieldPos("Faktnr")] = 9000;
-    t.appendRecord(row);
-    ASSERT_TRUE(t.findKey({9000}));
-    EXPECT_EQ(t.bookmark().rid, 21001);
+    const std::optional<qint64> at2006 = testsupport::FindRowId(f, table, {2006});
+    ASSERT_TRUE(at2006.has_value());
+    EXPECT_EQ(*at2006, 6016);
+    EXPECT_TRUE(testsupport::FindRow(f, table, {2006})->isBlank("Prkiekis"));
+    EXPECT_FALSE(testsupport::FindRowId(f, table, {2000}).has_value());
+    testsupport::AppendRow(f, table, {{"Faktnr", 9000}});
+    const std::optional<qint64> at9000 = testsupport::FindRowId(f, table, {9000});
+    ASSERT_TRUE(at9000.has_value());
+    EXPECT_EQ(*at9000, 21001);
     EXPECT_FALSE(db::Folder::tableExists(f, QStringLiteral("UzdarymoLikusios.db")));
 }
 

@@ -6,7 +6,6 @@
 #include "core/work_progress.h"
 #include "maintenance/closing/period_closing.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <gmock/gmock.h>
@@ -38,9 +37,8 @@ protected:
     }
     std::vector<std::string> column(const char *table, const char *field) {
         std::vector<std::string> out;
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) out.push_back(t.field(field).asString().toStdString());
+        for (const QString &text : testsupport::FieldTexts(dataFolder(), table, {field}))
+            out.push_back(text.toStdString());
         return out;
     }
 };

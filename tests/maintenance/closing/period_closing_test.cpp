@@ -6,7 +6,6 @@
 #include "core/work_progress.h"
 #include "ledger/turnover_rebuild.h"
 #include "maintenance/closing/period_closing.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QDir>
@@ -102,8 +101,7 @@ TEST_F(PeriodClosingTest, ACancelOrABusyTableChangesNothing) {
         EXPECT_FALSE(QDir(closing::ClosingStagingFolder(work_)).exists());
     }
     {
-        db::Table open(dataFolder(), "pard1.db");
-        open.open();
+        testsupport::HeldTable open(dataFolder(), "pard1.db");
         const closing::ClosingResult r = closing::PeriodClosing(o);
         EXPECT_EQ(r.outcome, closing::ClosingOutcome::TableBusy);
         EXPECT_TRUE(r.message.contains("pard1", Qt::CaseInsensitive)) << r.message.toStdString();
@@ -136,15 +134,12 @@ TEST_F(PeriodClosingTest, RenumberingSkipsTakenNumbersAndMovesWhatNamesADocument
     operation(7, "2024.06.01", "2410", "5000", 5.0);
     InsertRow(f, "bh1.db", {{"Dtip", 1}, {"Dnum", 7}, {"RData", "2024.06.01"}});
     {
-        db::Table h(f, "bh1.db");
-        h.open();
-        h.last();
-        InsertRow(f, "bh2.db", {{"Bh1Nr", h.field("Bh1Nr").asInteger()}, {"Dtip", 1}, {"Dnum", 7}, {"Suma", 5.0}});
+        const QList<testsupport::StoredRow> history = testsupport::ReadRows(f, "bh1.db");
+        ASSERT_FALSE(history.isEmpty());
+        InsertRow(f, "bh2.db", {{"Bh1Nr", history.last().integer("Bh1Nr")}, {"Dtip", 1}, {"Dnum", 7}, {"Suma", 5.0}});
     }
     for (const char *counters : {"PIRKSASK.DB", "PARDSASK.DB"}) {
-        db::Table c(f, counters);
-        c.open();
-        if (c.isEmpty())
+        if (testsupport::RowCount(f, counters) == 0)
             InsertRow(f, counters, {{"Moknr", 77}});
     }
 

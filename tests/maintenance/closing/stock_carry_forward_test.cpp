@@ -8,7 +8,6 @@
 #include "core/work_progress.h"
 #include "maintenance/closing/period_closing.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 
 #include <QDir>
@@ -153,15 +152,9 @@ TEST_F(StockCarryForward, WhatIsLeftOfTheLotsStaysAsOpeningStock) {
     // Once the sales before the date are gone (the sales step), the lots of
     // the closed folder are the carried ones, and the later sale still
     // issues from the sales return's receipt.
-    for (const char *t : {"pard4.db", "pard1.db"}) {
-        db::Table s(dataFolder(), t);
-        s.open();
-        for (s.first(); !s.eof();)
-            if (s.field("FaktNr").asInteger() < 103)
-                s.remove();
-            else
-                s.next();
-    }
+    for (const char *t : {"pard4.db", "pard1.db"})
+        testsupport::RemoveRowsIf(dataFolder(), t,
+                                  [](const testsupport::StoredRow &row) { return row.integer("FaktNr") < 103; });
     ASSERT_FALSE(closing::RecalculateStockLots({dataFolder(), work_, QString()}).cancelled);
     EXPECT_THAT(rows("PrekJud.db", {"Pkodas", "Dtipas", "Dnum", "Kiekis", "Suma", "PardKie"}),
                 testing::UnorderedElementsAre("1|1|10|3|6|0", "1|1|11|5|0|0", "1|1|13|1|9|0", "1|3|14|2|6|1",

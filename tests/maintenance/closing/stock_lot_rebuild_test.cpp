@@ -6,7 +6,6 @@
 #include "core/session_state.h"
 #include "core/work_progress.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,13 +115,11 @@ protected:
     // Pkodas|PrKodas|Data|Dtipas|Dnum|Eilnr|FaktNr|FaktEilNr|Dtipas2|Kiekis|Kaina|Suma|PardKie|PardSum|PardPoz
     std::vector<std::string> lots() {
         std::vector<std::string> out;
-        db::Table t(dataFolder(), "PrekJud.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &lot : testsupport::ReadRows(dataFolder(), "PrekJud.db")) {
             QStringList row;
             for (const char *f : {"Pkodas", "PrKodas", "Data", "Dtipas", "Dnum", "Eilnr", "FaktNr", "FaktEilNr",
                                   "Dtipas2", "Kiekis", "Kaina", "Suma", "PardKie", "PardSum", "PardPoz"})
-                row << t.field(f).asString();
+                row << lot.text(f);
             out.push_back(row.join(u'|').toStdString());
         }
         return out;

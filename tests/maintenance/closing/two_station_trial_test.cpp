@@ -21,7 +21,6 @@
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "payments/payment_model.h"
 #include "payments/receipt_model.h"
-#include "platform/db/table.h"
 #include "purchases/invoice/invoice_model.h"
 #include "stock/write_off_model.h"
 
@@ -230,9 +229,7 @@ protected:
         CompanyFixture::TearDown();
     }
     bool hasDepartment() {
-        db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({1});
+        return testsupport::FindRow(dataFolder(), QStringLiteral("Padal.db"), {1}).has_value();
     }
     // The rows of the tables the debt recalculation writes, as texts, and
     // every lot's figures (the rebuild writes a lot's account and leaves out
@@ -240,15 +237,13 @@ protected:
     QStringList paidAndLots() {
         QStringList out = testsupport::TableSnapshot(
             dataFolder(), {"pard1.db", "pirknyg1.db", "parduz1.db", "Pirkuz1.db", "ipl1.db", "mok1.db"});
-        db::Table lots(dataFolder(), QStringLiteral("PrekJud.db"));
-        lots.open(db::OpenMode::ReadOnly);
-        for (lots.first(); !lots.eof(); lots.next()) {
+        for (const testsupport::StoredRow &lot : testsupport::ReadRows(dataFolder(), QStringLiteral("PrekJud.db"))) {
             QStringList row;
             for (const char *key : {"Pkodas", "PrKodas", "Data", "Dtipas", "Dnum", "Eilnr", "FaktNr", "FaktEilNr", "Dtipas2"})
-                row << lots.field(QString::fromLatin1(key)).asString();
+                row << lot.text(QString::fromLatin1(key));
             for (const char *figure : {"Kiekis", "Kaina", "Suma", "PardKie", "PardSum"})
-                row << QString::number(lots.field(QString::fromLatin1(figure)).asFloat(), 'f', 6);
-            row << (lots.field(QStringLiteral("PardPoz")).asBoolean() ? QStringLiteral("used up") : QString());
+                row << QString::number(lot.number(QString::fromLatin1(figure)), 'f', 6);
+            row << (lot.boolean(QStringLiteral("PardPoz")) ? QStringLiteral("used up") : QString());
             out << QStringLiteral("PrekJud.db|") + row.join(u'|');
         }
         return out;

@@ -223,4 +223,17 @@ TEST_F(TableRowsTest, FilteredRowsAndAHandedOutCursorReadWhatTheCursorReads) {
     }
 }
 
+TEST_F(TableRowsTest, RowIdsAndDeletionsByATest) {
+    testsupport::InsertRows(folder, "r.db", {{{"K", "c"}, {"I", 3}}, {{"K", "a"}, {"I", 1}}, {{"K", "b"}}});
+    db::Table t(folder, "r.db");
+    t.open();
+    ASSERT_TRUE(t.findKey({"b"}));
+    EXPECT_EQ(testsupport::FindRowId(folder, "r.db", {"b"}), t.bookmark().rid);
+    EXPECT_FALSE(testsupport::FindRowId(folder, "r.db", {"d"}));
+    t.close();
+    // Blank: 0.
+    EXPECT_EQ(testsupport::RemoveRowsIf(folder, "r.db", [](auto &r) { return r.integer("I") < 2; }), 2);
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K"}), QStringList{"c"});
+}
+
 }  // namespace
