@@ -12,8 +12,8 @@
 #include "core/database_open.h"
 #include "core/database_session.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 #include "support/temp_program_folder.h"
 
 namespace coretest {
@@ -73,16 +73,7 @@ protected:
 
     // Sets fields of the company record (the first row of IMONE.DB).
     void setCompanyFields(const QList<QPair<QString, QVariant>> &values) {
-        db::Table t(dataFolder(), QStringLiteral("IMONE.DB"));
-        t.open();
-        if (t.isEmpty()) {
-            t.insert();
-        } else {
-            t.first();
-            t.edit();
-        }
-        for (const auto &v : values) t.field(v.first).setValue(v.second);
-        t.post();
+        testsupport::SetFirstRow(dataFolder(), QStringLiteral("IMONE.DB"), values);
     }
 
 private:

@@ -5,9 +5,9 @@
 #include <QVariant>
 
 #include "core/session_state.h"
-#include "platform/db/table.h"
-#include "support/table_defs.h"
 #include "support/company_session.h"
+#include "support/table_defs.h"
+#include "support/table_rows.h"
 
 namespace servicestest {
 
@@ -15,20 +15,16 @@ using testsupport::fieldDef;
 using testsupport::primaryIndex;
 
 inline void appendRow(const QString &folder, const QString &table, const QVariantList &values) {
-    db::Table t(folder, table);
-    t.open();
-    t.appendRecord(values);
+    testsupport::AppendValues(folder, table, values);
 }
 
 // Every record of the table in its primary order, fields joined by '|'.
 inline QStringList rows(const QString &folder, const QString &table) {
     QStringList out;
-    db::Table t(folder, table);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(folder, table)) {
         QStringList r;
-        for (int i = 0; i < t.fieldCount(); ++i)
-            r << t.fieldByPos(i).asString();
+        for (const testsupport::StoredRow::Cell &c : row.cells)
+            r << c.text;
         out << r.join(u'|');
     }
     return out;

@@ -6,8 +6,8 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/users.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 namespace userstest {
 
@@ -44,44 +44,29 @@ protected:
     }
 
     void addRow(const Row &r) {
-        db::Table t(dataFolder(), "Secure.db");
-        t.open();
-        t.insert();
-        t.field("UserID").setAsInteger(r.id);
-        t.field("UserName").setAsString(r.name);
-        t.field("Password").setAsString(r.password);
-        if (!r.mode.isNull()) t.field("UserMode").setAsInteger(r.mode.toInt());
-        t.field("AccessLevel").setAsInteger(r.access);
-        t.field("M1").setAsString(r.m1);
-        t.field("M2").setAsString(r.m2);
-        t.field("IsOn").setAsBoolean(r.isOn);
-        t.post();
+        testsupport::FieldValues values{{"UserID", qint64(r.id)}, {"UserName", r.name}, {"Password", r.password}};
+        if (!r.mode.isNull()) values.append({"UserMode", qint64(r.mode.toInt())});
+        values << testsupport::FieldValues{
+            {"AccessLevel", qint64(r.access)}, {"M1", r.m1}, {"M2", r.m2}, {"IsOn", r.isOn}};
+        testsupport::InsertRow(dataFolder(), "Secure.db", values);
     }
 
     // Field of the row with that user number.
     QVariant fieldOf(int id, const QString &field) {
-        db::Table t(dataFolder(), "Secure.db");
-        t.open();
-        if (!t.locate({"UserID"}, {id})) return QVariant();
-        return t.field(field).value();
+        const auto t = testsupport::FirstRow(dataFolder(), "Secure.db", db::Condition::eq("UserID", id));
+        if (!t) return QVariant();
+        return t->value(field);
     }
     bool isOn(int id) {
-        db::Table t(dataFolder(), "Secure.db");
-        t.open();
-        return t.locate({"UserID"}, {id}) && t.field("IsOn").asBoolean();
+        const auto t = testsupport::FirstRow(dataFolder(), "Secure.db", db::Condition::eq("UserID", id));
+        return t && t->boolean("IsOn");
     }
     void setOn(int id, bool on) {
-        db::Table t(dataFolder(), "Secure.db");
-        t.open();
-        ASSERT_TRUE(t.locate({"UserID"}, {id}));
-        t.edit();
-        t.field("IsOn").setAsBoolean(on);
-        t.post();
+        // Secure.db has no key: each of the tests' users has one row.
+        ASSERT_EQ(testsupport::UpdateRows(dataFolder(), "Secure.db", db::Condition::eq("UserID", id), {{"IsOn", on}}), 1);
     }
     qint64 rowCount() {
-        db::Table t(dataFolder(), "Secure.db");
-        t.open();
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), "Secure.db");
     }
 
     int ends = 0;

@@ -3,8 +3,8 @@
 
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "support/table_rows.h"
 
 #include <QTemporaryDir>
 
@@ -47,16 +47,16 @@ inline db::TableDef goodsDef() {
 
 inline void makeGoods(const QString &folder, int n, const QString &table = QStringLiteral("prekes.db")) {
     db::Folder::createTable(folder, table, goodsDef());
-    db::Table t(folder, table);
-    t.open();
-    db::Transaction tx;
+    QList<QVariantList> rows;
+    rows.reserve(n);
     const QDate base(2026, 1, 1);
     for (int i = 0; i < n; ++i)
-        t.appendRecord({QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
-                        QStringLiteral("Preke %1").arg(n - 1 - i, 5, 10, QLatin1Char('0')),
-                        QStringLiteral("T%1X").arg(i, 3, 10, QLatin1Char('0')), qint64((i * 37) % n),
-                        db::dateToText(base.addDays((i * 7) % 365)), i * 1.5,
-                        QString(QChar(u'A' + i % 3))});
+        rows.append({QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("Preke %1").arg(n - 1 - i, 5, 10, QLatin1Char('0')),
+                     QStringLiteral("T%1X").arg(i, 3, 10, QLatin1Char('0')), qint64((i * 37) % n),
+                     db::dateToText(base.addDays((i * 7) % 365)), i * 1.5, QString(QChar(u'A' + i % 3))});
+    db::Transaction tx;
+    testsupport::AppendValueRows(folder, table, rows);
     tx.commit();
 }
 
