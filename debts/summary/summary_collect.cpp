@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -2074,6 +2075,12 @@ void Collector::Impl::readWhole() {
     const size_t readers = forced ? std::min(unread.size(), kReaders)
                                   : std::min({unread.empty() ? 0 : unread.size() - 1, kReaders, cores - 1});
     if (wholeReads == WholeReads::OneThread || readers == 0 || db::inTransaction()) return;
+    // A worker helps only where a processor is free. With the load average
+    // at the processors' number or above none is, and a worker's own costs
+    // (its connection, its cold cache) come out of this program's share:
+    // measured, the summary then took longer than on this thread alone.
+    double load = 0;
+    if (!forced && getloadavg(&load, 1) == 1 && load >= double(cores)) return;
     std::optional<db::SharedRead> hold;
     try {
         hold.emplace(QStringList{p.dataFolder});

@@ -92,7 +92,8 @@ void dropPackedBlocks();
 void setHeadersPerRange(int headers);
 
 // How the statements read whole at the first range are read: side by side
-// on other threads when there are several (Auto), or all on this thread;
+// on other threads when there are several and a processor is free (Auto),
+// or all on this thread;
 // Threads sends every one to the other threads (tests).
 enum class WholeReads { Auto, OneThread, Threads };
 void setWholeReads(WholeReads mode);
