@@ -769,6 +769,7 @@ bool DebtSummary::build(core::WorkProgress *progress) {
     d.collector.start();
     scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju skolų likučius..."), d.collector.total());
     cancelled_ = false;
+    d.collector.setCancel([&scope] { return scope.cancelRequested(); });
     while (!cancelled_ && d.collector.nextRange()) {
         while (const std::optional<qint64> client = d.collector.nextClient()) {
             if (scope.stepAndCancelled(d.collector.position())) {
@@ -785,6 +786,7 @@ bool DebtSummary::build(core::WorkProgress *progress) {
             d.flush();
         }
     }
+    cancelled_ = cancelled_ || d.collector.cancelled();
     if (!cancelled_) {
         d.writeGrandTotals();
         if (p_.ledgerHandOff) d.WriteLedgerHandOff();

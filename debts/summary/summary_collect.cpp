@@ -16,9 +16,12 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/collation.h"
+#include "platform/db/db_types.h"
 #include "platform/db/query.h"
+#include "platform/db/read_connection.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include "core/big_buffer.h"
 
@@ -27,12 +30,20 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -285,13 +296,17 @@ public:
     // into buckets by their client (the column after the keys): bucket b
     // holds the clients up to ends[b] (the last one any beyond), each
     // bucket's blocks given back once it has been read through.
-    void read(db::Query &q, int keys, const std::vector<qint64> &ends) {
+    // q: a db::Query or a db::ReadConnection. False when stop was set
+    // meanwhile (what was read is dropped with the rows).
+    template <class Source>
+    bool read(Source &q, int keys, const std::vector<qint64> &ends, const std::atomic<bool> *stop = nullptr) {
         keys_ = keys;
         columns_ = q.fieldCount();
         buckets_.assign(ends.size() + 1, Bucket());
         std::vector<std::vector<const char *>> rows(buckets_.size());
         std::vector<db::Query::Value> values(static_cast<size_t>(columns_));
-        for (; !q.eof(); q.next()) {
+        for (size_t n = 0; !q.eof(); q.next()) {
+            if (stop && (++n & 1023) == 0 && stop->load(std::memory_order_relaxed)) return false;
             row_.clear();
             // The row's columns at once: one call into the engine a row.
             q.values(0, columns_, values.data());
@@ -333,6 +348,7 @@ public:
             bucketEnd_.push_back(rows_.size());
             r = std::vector<const char *>();
         }
+        return true;
     }
     size_t size() const { return rows_.size(); }
     // Row i has been read: a bucket read through gives its blocks back.
@@ -498,6 +514,13 @@ private:
     core::BigVector<const char *> rows_;
 };
 
+// A named value bound, to a Query or to a statement read on another thread alike.
+using Bind = std::function<void(const QString &, const QVariant &)>;
+using Binds = QList<std::pair<QString, QVariant>>;
+Bind binder(db::Query &q) {
+    return [&q](const QString &name, const QVariant &value) { q.bind(name, value); };
+}
+
 // One statement read in client order; column 0 is the client. Either run
 // by the engine in that order for each range of clients, or read whole once
 // and ordered here (sorted): a range then only sets where the rows end.
@@ -518,9 +541,13 @@ public:
     // are its order (see SortedRows), the client the first after them.
     // ends: the clients ending the buckets the rows are kept in (see SortedRows).
     // same: for each column, the key it repeats (read there), else -1.
-    void defineSorted(const QString &folder, const QString &sql, std::function<void(db::Query &)> bind, int keys,
-                      std::vector<qint64> ends, std::vector<int> same = {}) {
-        define(folder, sql, std::move(bind));
+    void defineSorted(const QString &folder, const QString &sql, Binds binds, int keys, std::vector<qint64> ends,
+                      std::vector<int> same = {}) {
+        define(folder, sql, [binds](db::Query &q) {
+            for (const auto &[name, value] : binds) q.bind(name, value);
+        });
+        sql_ = sql;
+        binds_ = std::move(binds);
         q_->setBuffered(false);
         sorted_ = std::make_unique<SortedRows>();
         keys_ = keys;
@@ -533,15 +560,7 @@ public:
     void run(qint64 to) {
         if (!q_) return;
         if (sorted_) {
-            if (!loaded_) {
-                bind_(*q_);
-                q_->exec();
-                sorted_->read(*q_, keys_, ends_);
-                q_->close();
-                loaded_ = true;
-                at_ = 0;
-                settle();
-            }
+            if (!loaded_) load();
             to_ = to;
             atEnd_ = at_ >= sorted_->size() || client() > to_;
             return;
@@ -549,6 +568,37 @@ public:
         bind_(*q_);
         q_->exec();
         atEnd_ = q_->eof();
+    }
+    // Read whole and not read yet.
+    bool unread() const { return sorted_ && !loaded_; }
+    // Reads the statement whole here (the engine's connection).
+    void load() {
+        bind_(*q_);
+        q_->exec();
+        sorted_->read(*q_, keys_, ends_);
+        q_->close();
+        adopt(std::move(sorted_));
+    }
+    // Reads the statement whole on c, a connection of this thread (another
+    // than the engine's), into rows; the same SQL and values give the rows
+    // load() gives. False when c found its read lock taken or stop was set.
+    bool readOn(db::ReadConnection &c, const std::atomic<bool> &stop, std::unique_ptr<SortedRows> &rows) const {
+        c.prepare(sql_);
+        for (const auto &[name, value] : binds_) c.bind(name, value);
+        if (!c.exec()) return false;
+        auto read = std::make_unique<SortedRows>();
+        const bool whole = read->read(c, keys_, ends_, &stop);
+        c.close();
+        if (!whole) return false;
+        rows = std::move(read);
+        return true;
+    }
+    // The rows read (by load or readOn), from the first.
+    void adopt(std::unique_ptr<SortedRows> rows) {
+        sorted_ = std::move(rows);
+        loaded_ = true;
+        at_ = 0;
+        settle();
     }
     bool atEnd() const { return atEnd_; }
     qint64 client() const { return i(0); }
@@ -680,6 +730,8 @@ private:
     mutable std::unordered_map<std::string, QString, TextHash, std::equal_to<>> texts_;
     std::unique_ptr<db::Query> q_;
     std::function<void(db::Query &)> bind_;
+    QString sql_;   // read whole: the statement and its values
+    Binds binds_;
     bool atEnd_ = true;
     qint64 read_ = 0;
     std::unique_ptr<SortedRows> sorted_;
@@ -714,6 +766,15 @@ constexpr char kRateRevaluation[] = "Kurso pasikeit.";
 // holds stays small.
 constexpr int kHeadersPerRange = 12000;
 int headersPerRange = kHeadersPerRange;
+
+// The statements read whole at the first range: on other threads beside
+// this one (at most kReaders), each over a connection of its own; see
+// Collector::Impl::readWhole. Two: on a busy machine a third added more
+// work than it took off.
+constexpr size_t kReaders = 2;
+WholeReads wholeReads = WholeReads::Auto;
+std::function<void(bool)> sharedReadHook;
+int readElsewhere = 0;
 
 }  // namespace
 
@@ -797,7 +858,13 @@ struct Collector::Impl {
         bool started = false, done = false;
     } range;
 
+    // Asked while the statements are read whole; set, the reads stop.
+    std::function<bool()> cancel;
+    bool cancelled = false;
+
     explicit Impl(const DebtSummaryParams &params, AccountTurnovers &t) : p(params), turnovers(t) {}
+
+    void readWhole();
 
     void bindRange(db::Query &q) const {
         q.bind(QStringLiteral("c1"), range.from);
@@ -1177,23 +1244,20 @@ void Collector::Impl::openSide(Side &s) {
     // how rows of equal terms came (see primaryRest), else run by the engine
     // for each range. more binds what else the statement asks.
     auto defineStream = [this, &data, &s](Stream &stream, const OrderedSelect &st, const std::optional<QStringList> &ties,
-                                      std::function<void(db::Query &)> more) {
+                                      std::function<void(const Bind &)> more) {
         if (ties && s.walk) {
             std::vector<int> same;
             const QString sql = st.walked(*ties, &same);
-            stream.defineSorted(
-                data, sql,
-                [this, more](db::Query &q) {
-                    q.bind(QStringLiteral("c1"), clients.from);
-                    q.bind(QStringLiteral("c2"), clients.to);
-                    q.bind(QStringLiteral("end"), p.periodTo);
-                    if (more) more(q);
-                },
-                int(st.order.size() + ties->size()), s.quarters, std::move(same));
+            Binds binds = {{QStringLiteral("c1"), clients.from},
+                           {QStringLiteral("c2"), clients.to},
+                           {QStringLiteral("end"), p.periodTo}};
+            if (more) more([&binds](const QString &name, const QVariant &value) { binds.append({name, value}); });
+            stream.defineSorted(data, sql, std::move(binds), int(st.order.size() + ties->size()), s.quarters,
+                                std::move(same));
         } else {
             stream.define(data, st.ordered(), [this, more](db::Query &q) {
                 bindRange(q);
-                if (more) more(q);
+                if (more) more(binder(q));
             });
         }
     };
@@ -1295,7 +1359,7 @@ void Collector::Impl::openSide(Side &s) {
         // Lines of one invoice and account came in the order of the line
         // table's key.
         defineStream(s.lines, st, primaryRest(l, {lf, QStringLiteral("Bsask")}),
-                     [this](db::Query &q) { q.bind(QStringLiteral("start"), p.periodFrom); });
+                     [this](const Bind &bind) { bind(QStringLiteral("start"), p.periodFrom); });
     }
     if (b) {
         // The lines of the return invoices before the period.
@@ -1320,7 +1384,7 @@ void Collector::Impl::openSide(Side &s) {
         st.order << clientKey << l.field(n(P2::FaktNr)) << l.field(n(P2::EilNr)) << l.field(n(P2::PrKodas));
         st.walkWhole = false;
         defineStream(s.returns, st, primaryRest(l, {n(P2::FaktNr), n(P2::EilNr), n(P2::PrKodas)}),
-                     [this](db::Query &q) { q.bind(QStringLiteral("start"), p.periodFrom); });
+                     [this](const Bind &bind) { bind(QStringLiteral("start"), p.periodFrom); });
     }
     {
         // Advances used by the invoices, with the advance payment's date
@@ -1360,11 +1424,11 @@ void Collector::Impl::openSide(Side &s) {
                      a.from(), join, ph.from(),
                      ph.where(QStringLiteral("Mnum"), QStringLiteral("="), a.field(QStringLiteral("MokNr"))))
                 .arg(headerWhere, clientKey, a.field(QStringLiteral("FaktNr")), a.field(QStringLiteral("MokNr")));
-        auto bindUsages = [this](db::Query &q) {
-            q.bind(QStringLiteral("a1"), accounts.from);
-            q.bind(QStringLiteral("a2"), accounts.to);
-            q.bind(QStringLiteral("d1"), departments.from);
-            q.bind(QStringLiteral("d2"), departments.to);
+        auto bindUsages = [this](const Bind &bind) {
+            bind(QStringLiteral("a1"), accounts.from);
+            bind(QStringLiteral("a2"), accounts.to);
+            bind(QStringLiteral("d1"), departments.from);
+            bind(QStringLiteral("d2"), departments.to);
         };
         if (b && s.walk) {
             // Read once over all clients: the usages walked whole (few beside
@@ -1389,7 +1453,7 @@ void Collector::Impl::openSide(Side &s) {
         } else {
             s.usages.define(data, sql, [this, bindUsages](db::Query &q) {
                 bindRange(q);
-                bindUsages(q);
+                bindUsages(binder(q));
             });
         }
     }
@@ -1957,6 +2021,10 @@ qint64 Collector::position() const {
 
 qint64 Collector::total() const { return d_->total; }
 
+void Collector::setCancel(std::function<bool()> cancel) { d_->cancel = std::move(cancel); }
+
+bool Collector::cancelled() const { return d_->cancelled; }
+
 std::optional<qint64> Collector::Impl::rangeEnd(const Side &s, std::optional<qint64> after) const {
     const db::SqlTable h(p.dataFolder, n(s.buyers ? ddf::pard1::table_ : ddf::pirknyg1::table_), QStringLiteral("h"));
     const QString client = n(s.buyers ? ddf::pard1::TpKodas : ddf::pirknyg1::TpKodas);
@@ -1976,9 +2044,143 @@ std::optional<qint64> Collector::Impl::rangeEnd(const Side &s, std::optional<qin
 
 void setHeadersPerRange(int headers) { headersPerRange = headers > 0 ? headers : kHeadersPerRange; }
 
+void setWholeReads(WholeReads mode) { wholeReads = mode; }
+void setSharedReadHook(std::function<void(bool)> hook) { sharedReadHook = std::move(hook); }
+int wholeReadsElsewhere() { return readElsewhere; }
+
+// The statements read whole are most of the summary's time, each on its
+// own: they are read side by side, other threads each over a read-only
+// connection of its own. Meanwhile the engine's connection holds its read
+// of the data folder from before any of them starts to after the last ends,
+// so no other process commits in between and every statement reads the
+// state this thread reads (as one after the other here they would not even
+// be sure to). A statement another thread could not read (its read lock
+// refused: a writer waiting for the readers to go) or failed is read here
+// afterwards, under the same hold, as before; an error is then this
+// thread's. Inside a write transaction (rows other connections do not see)
+// everything is read here.
+void Collector::Impl::readWhole() {
+    readElsewhere = 0;
+    std::vector<Stream *> unread;
+    // The largest first, so the last to end is a small one.
+    for (int kind = 0; kind < 6; ++kind) {
+        for (const auto &s : sides) {
+            Stream *const order[] = {&s->lines, &s->headers, &s->payments, &s->usages, &s->refunds, &s->returns};
+            if (order[kind]->unread()) unread.push_back(order[kind]);
+        }
+    }
+    const bool forced = wholeReads == WholeReads::Threads;
+    const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 2);
+    // Forced (tests), every statement goes to the other threads.
+    const size_t readers = forced ? std::min(unread.size(), kReaders)
+                                  : std::min({unread.empty() ? 0 : unread.size() - 1, kReaders, cores - 1});
+    if (wholeReads == WholeReads::OneThread || readers == 0 || db::inTransaction()) return;
+    // A worker helps only where a processor is free. With the load average
+    // at the processors' number or above none is, and a worker's own costs
+    // (its connection, its cold cache) come out of this program's share:
+    // measured, the summary then took longer than on this thread alone.
+    double load = 0;
+    if (!forced && getloadavg(&load, 1) == 1 && load >= double(cores)) return;
+    std::optional<db::SharedRead> hold;
+    try {
+        hold.emplace(QStringList{p.dataFolder});
+    } catch (const db::DbError &) {
+        return;  // the reads here meet whatever it met
+    }
+    if (sharedReadHook) sharedReadHook(true);
+    struct Task {
+        Stream *stream;
+        std::unique_ptr<SortedRows> rows;  // read on another thread
+    };
+    std::vector<Task> tasks;
+    for (Stream *st : unread) tasks.push_back(Task{st, nullptr});
+    std::vector<std::unique_ptr<db::ReadConnection>> connections;
+    for (size_t k = 0; k < readers; ++k) connections.push_back(std::make_unique<db::ReadConnection>());
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex m;
+    std::condition_variable ended;
+    size_t running = 0;
+    auto work = [&](db::ReadConnection &c) {
+        for (size_t i; !stop.load() && (i = next.fetch_add(1)) < tasks.size();) {
+            try {
+                if (!tasks[i].stream->readOn(c, stop, tasks[i].rows)) tasks[i].rows.reset();
+            } catch (...) {
+                tasks[i].rows.reset();  // read again here, which reports what fails
+            }
+        }
+        const std::lock_guard<std::mutex> lock(m);
+        --running;
+        ended.notify_all();
+    };
+    std::vector<std::thread> threads;
+    // Whatever way this scope is left, no thread outlives it.
+    struct Join {
+        std::atomic<bool> &stop;
+        std::vector<std::thread> &threads;
+        ~Join() {
+            if (std::uncaught_exceptions()) stop = true;
+            for (std::thread &t : threads) t.join();
+        }
+    } join{stop, threads};
+    for (auto &c : connections) {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            ++running;
+        }
+        try {
+            threads.emplace_back(work, std::ref(*c));
+        } catch (const std::system_error &) {
+            const std::lock_guard<std::mutex> lock(m);
+            --running;
+        }
+    }
+    auto cancelRequested = [this, &stop] {
+        if (!stop && cancel && cancel()) stop = true;
+        return stop.load();
+    };
+    if (!forced) {
+        for (size_t i; !cancelRequested() && (i = next.fetch_add(1)) < tasks.size();) tasks[i].stream->load();
+    }
+    {
+        std::unique_lock<std::mutex> lock(m);
+        while (running > 0) {
+            lock.unlock();
+            cancelRequested();
+            lock.lock();
+            ended.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+    for (std::thread &t : threads) t.join();
+    threads.clear();
+    if (stop) {
+        cancelled = true;
+        if (sharedReadHook) sharedReadHook(false);
+        return;
+    }
+    for (Task &t : tasks) {
+        if (!t.stream->unread()) continue;
+        if (t.rows) {
+            t.stream->adopt(std::move(t.rows));
+            ++readElsewhere;
+        } else {
+            t.stream->load();
+        }
+    }
+    connections.clear();
+    if (sharedReadHook) sharedReadHook(false);
+}
+
 bool Collector::nextRange() {
     auto &r = d_->range;
     if (r.done) return false;
+    if (!r.started) {
+        d_->readWhole();
+        if (d_->cancelled) {
+            r.done = true;
+            return false;
+        }
+    }
     const std::optional<qint64> after = r.started ? std::optional<qint64>(r.to) : std::nullopt;
     std::optional<qint64> end;
     for (const auto &s : d_->sides) {

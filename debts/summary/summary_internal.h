@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,18 @@ void dropPackedBlocks();
 // at once; 0 restores the default (tests try small ranges).
 void setHeadersPerRange(int headers);
 
+// How the statements read whole at the first range are read: side by side
+// on other threads when there are several and a processor is free (Auto),
+// or all on this thread;
+// Threads sends every one to the other threads (tests).
+enum class WholeReads { Auto, OneThread, Threads };
+void setWholeReads(WholeReads mode);
+// Called (tests) with true once the engine's connection holds its read for
+// the other threads' reads, with false before it lets it go.
+void setSharedReadHook(std::function<void(bool)> hook);
+// The statements the last build's other threads read.
+int wholeReadsElsewhere();
+
 // Account turnovers (SkoluBuh): debit and credit per account, each sum kept
 // to two decimals as the table stores it.
 using AccountTurnovers = QMap<QString, std::pair<double, double>>;
@@ -110,6 +123,10 @@ public:
     qint64 position() const;
     // An estimate of the rows to read.
     qint64 total() const;
+    // Asked while the statements are read whole at the first range: true
+    // stops them, and nextRange() gives false (cancelled() tells).
+    void setCancel(std::function<bool()> cancel);
+    bool cancelled() const;
     // The next client of the range that has anything to collect; nullopt at
     // the range's end.
     std::optional<qint64> nextClient() const;

@@ -121,6 +121,8 @@ public:
     void releaseAlias(const QString &alias);
     QString aliasOf(const QString &folder) const;
     QString folderOfAlias(const QString &alias) const;
+    // Alias and path of each folder attached, in the order of attachment.
+    std::vector<std::pair<QString, QString>> attachedFolders() const;
     void detachIfUnused(const QString &folder);
     void detachAllUnused();
 
@@ -363,6 +365,9 @@ std::function<void(const QString &)> &queryPrepareHook();
 
 // Value of a column as a QVariant (null, qint64, double, QString, QByteArray).
 QVariant columnValue(sqlite3_stmt *st, int c);
+// Column i of a running statement's row as Query::values reads it (o as
+// Query::Value() before).
+void columnValue(sqlite3_stmt *st, int i, Query::Value &o);
 // Every number bound goes through here or bindValue: an infinity or NaN
 // is refused (ConvertError), never stored.
 double finiteOrFail(double d);

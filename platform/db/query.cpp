@@ -662,6 +662,35 @@ QByteArrayView Query::utf8(int i) const {
     return QByteArrayView(page.data(x), x.len);
 }
 
+void detail::columnValue(sqlite3_stmt *st, int i, Query::Value &o) {
+    sqlite3_value *x = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(x)) {
+    case SQLITE_INTEGER:
+        o.kind = Query::Kind::Integer;
+        o.integer = sqlite3_value_int64(x);
+        o.real = double(o.integer);
+        break;
+    case SQLITE_FLOAT:
+        o.kind = Query::Kind::Real;
+        o.real = sqlite3_value_double(x);
+        break;
+    case SQLITE_TEXT: {
+        o.kind = Query::Kind::Text;
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(x));
+        o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
+        break;
+    }
+    case SQLITE_BLOB: {
+        o.kind = Query::Kind::Blob;
+        const char *p = static_cast<const char *>(sqlite3_value_blob(x));
+        o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void Query::values(int first, int count, Value *out) const {
     for (int k = 0; k < count; ++k) {
         Value &o = out[k];
@@ -670,32 +699,7 @@ void Query::values(int first, int count, Value *out) const {
         if (!d->hasColumn(i))
             continue;
         if (d->streaming) {
-            sqlite3_value *x = sqlite3_column_value(d->st, i);
-            switch (sqlite3_value_type(x)) {
-            case SQLITE_INTEGER:
-                o.kind = Kind::Integer;
-                o.integer = sqlite3_value_int64(x);
-                o.real = double(o.integer);
-                break;
-            case SQLITE_FLOAT:
-                o.kind = Kind::Real;
-                o.real = sqlite3_value_double(x);
-                break;
-            case SQLITE_TEXT: {
-                o.kind = Kind::Text;
-                const char *p = reinterpret_cast<const char *>(sqlite3_value_text(x));
-                o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
-                break;
-            }
-            case SQLITE_BLOB: {
-                o.kind = Kind::Blob;
-                const char *p = static_cast<const char *>(sqlite3_value_blob(x));
-                o.utf8 = QByteArrayView(p ? p : "", sqlite3_value_bytes(x));
-                break;
-            }
-            default:
-                break;
-            }
+            columnValue(d->st, i, o);
             continue;
         }
         const Page &page = d->current();

@@ -886,6 +886,13 @@ QString Session::folderOfAlias(const QString &alias) const {
     return QString();
 }
 
+std::vector<std::pair<QString, QString>> Session::attachedFolders() const {
+    std::vector<std::pair<QString, QString>> out;
+    for (const Attached &a : attached_)
+        out.emplace_back(a.alias, a.path);
+    return out;
+}
+
 bool Session::detach(size_t i) {
     QByteArray alias = attached_[i].alias.toUtf8();
     // Statements naming the alias would name another folder attached under
