@@ -262,4 +262,6 @@ bool ReadRowWith(const QString &folder, const QString &table, const QVariantList
     return true;
 }
 
+void SetCursorFilter(db::Table &cursor, const db::Condition &filter) { cursor.setFilter(filter); }
+
 }  // namespace testsupport

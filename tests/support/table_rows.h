@@ -157,5 +157,7 @@ void InsertRowWith(const QString &folder, const QString &table, const std::funct
 // false, `read` not called, when there is none.
 bool ReadRowWith(const QString &folder, const QString &table, const QVariantList &key,
                  const std::function<void(db::Table &)> &read);
+// Filters the cursor's rows, as a window's filter button does.
+void SetCursorFilter(db::Table &cursor, const db::Condition &filter);
 
 }  // namespace testsupport

@@ -170,6 +170,9 @@ TEST_F(TableRowsTest, ACursorsRowAndACallersWorkOnACursor) {
         ASSERT_TRUE(t.findKey(k));
         EXPECT_EQ(supportRow(testsupport::RowAtCursor(t)), cursorRow(k));
         EXPECT_EQ(dbtest::codeOf([&] { testsupport::EditAndCancelAtCursor(t); }), db::ErrorCode::TableReadOnly);
+        testsupport::SetCursorFilter(t, db::Condition::eq("I", 2));
+        EXPECT_EQ(t.recordCount(), 1);
+        EXPECT_FALSE(t.filter().isEmpty());
     }
     {
         db::Table t(folder, "r.db");
