@@ -15,7 +15,6 @@
 #include "documents/vat_totals.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 
@@ -42,10 +41,7 @@ protected:
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     qint64 count(const char *table, const db::Condition &c = db::Condition()) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), QString::fromLatin1(table), c);
     }
     documents::NumberSeries invoices() const { return {dataFolder(), "pard1.db", QString(), {}, "FaktNr"}; }
     documents::NumberSeries operations(int type) const {
@@ -218,11 +214,10 @@ TEST_F(Kernel, ATableCounterOnlyRises) {
     db::Transaction tx;
     documents::raiseTableCounter(dataFolder(), "PARDSASK.DB", "Faktnr", 30);  // made in an empty table
     documents::raiseTableCounter(dataFolder(), "PARDSASK.DB", "Faktnr", 20);
-    db::Table t(dataFolder(), "PARDSASK.DB");
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 1);
-    t.first();
-    EXPECT_EQ(t.field("Faktnr").asInteger(), 30);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "PARDSASK.DB"), 1);
+    const auto first = testsupport::FirstRow(dataFolder(), "PARDSASK.DB");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->integer("Faktnr"), 30);
 }
 
 TEST_F(Kernel, PdbCountersRiseAfterTheCommitAsTheFileHoldsThem) {
@@ -345,26 +340,21 @@ TEST_F(Kernel, ThePostingReplacesTheOperationWithItsHistoryAndTurnovers) {
         tx.commit();
     };
     post(100, true);
-    db::Table h(dataFolder(), "Buh1.db");
-    h.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(h.findKey({2, 77}));
-    EXPECT_EQ(h.field("Odata").asString(), "2024.03.01");
-    EXPECT_EQ(h.field("Rdata").asString(), "2024.03.02");
-    EXPECT_EQ(h.field("Koment").asString(), "5  UAB Pirkėjas");
-    EXPECT_EQ(h.field("Dokumentas").asString(), "AB0007");
-    h.close();
+    const auto h = testsupport::FindRow(dataFolder(), "Buh1.db", {2, 77});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->text("Odata"), "2024.03.01");
+    EXPECT_EQ(h->text("Rdata"), "2024.03.02");
+    EXPECT_EQ(h->text("Koment"), "5  UAB Pirkėjas");
+    EXPECT_EQ(h->text("Dokumentas"), "AB0007");
     EXPECT_EQ(count("buh2.db"), 3);
-    db::Table l(dataFolder(), "buh2.db");
-    l.open(db::OpenMode::ReadOnly);
-    l.setFilter(db::Condition::eq("Bsask", "5000"));
-    l.first();
-    EXPECT_EQ(l.field("Sapoz").asInteger(), 2);
-    EXPECT_DOUBLE_EQ(l.field("Suma").asFloat(), 100);
-    EXPECT_EQ(l.field("Pkodas").asInteger(), 4);
-    EXPECT_EQ(l.field("Projekt").asString(), "2");
-    EXPECT_EQ(l.field("Tekstas").asString(), "2410");
-    EXPECT_EQ(l.field("Rdata").asString(), "2024.03.02");
-    l.close();
+    const auto l = testsupport::FirstRow(dataFolder(), "buh2.db", db::Condition::eq("Bsask", "5000"));
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->integer("Sapoz"), 2);
+    EXPECT_DOUBLE_EQ(l->number("Suma"), 100);
+    EXPECT_EQ(l->integer("Pkodas"), 4);
+    EXPECT_EQ(l->text("Projekt"), "2");
+    EXPECT_EQ(l->text("Tekstas"), "2410");
+    EXPECT_EQ(l->text("Rdata"), "2024.03.02");
     EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
 
     // Again with other amounts: the old operation goes to the history.
@@ -373,12 +363,9 @@ TEST_F(Kernel, ThePostingReplacesTheOperationWithItsHistoryAndTurnovers) {
     EXPECT_EQ(count("bh1.db"), 1);
     EXPECT_EQ(count("bh2.db"), 3);
     EXPECT_TRUE(core::CompareTurnoversWithLines(dataFolder()).isEmpty());
-    db::Table d(dataFolder(), "dkapm.db");
-    d.open(db::OpenMode::ReadOnly);
-    d.setFilter(db::Condition::eq("Bsask", "2410"));
-    d.first();
-    EXPECT_DOUBLE_EQ(d.field("Dsuma").asFloat(), 60.5);
-    d.close();
+    const auto d = testsupport::FirstRow(dataFolder(), "dkapm.db", db::Condition::eq("Bsask", "2410"));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_DOUBLE_EQ(d->number("Dsuma"), 60.5);
 
     {
         db::Transaction tx;
@@ -444,19 +431,13 @@ TEST_F(Kernel, AGeneratedRowWritesAndReadsEveryField) {
     row.BuhPoz = true;
     row.TPoz = "T";
     row.PVMSu = 4.2;
-    {
-        db::Table t(dataFolder(), ddf::rows::pard1::table_);
-        t.open();
-        db::EditGuard g(t, db::EditGuard::Start::Insert);
-        row.write(t);
-        g.post();
-    }
-    db::Table t(dataFolder(), ddf::rows::pard1::table_);
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({41}));
-    EXPECT_TRUE(t.field("Tekstas").isNull());  // an empty text is written as a blank
+    testsupport::InsertRowWith(dataFolder(), ddf::rows::pard1::table_, [&](db::Table &t) { row.write(t); });
+    const auto stored = testsupport::FindRow(dataFolder(), ddf::rows::pard1::table_, {41});
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(stored->isBlank("Tekstas"));  // an empty text is written as a blank
     ddf::rows::pard1 back;
-    back.read(t);
+    ASSERT_TRUE(testsupport::ReadRowWith(dataFolder(), ddf::rows::pard1::table_, {41},
+                                         [&](db::Table &t) { back.read(t); }));
     EXPECT_EQ((QStringList{back.FaktD, back.TPav, back.TPoz}), (QStringList{"2024.03.01", "UAB Pirkėjas", "T"}));
     EXPECT_DOUBLE_EQ(back.Vkursas, 3.4528);
     EXPECT_EQ(back.Vkiekis, 10);
@@ -479,11 +460,9 @@ TEST_F(Kernel, AGeneratedRowWritesAndReadsEveryField) {
     older.fields = {{"FaktNr", db::FieldType::Integer}, {"TPav", db::FieldType::Alpha, 40}};
     db::Folder::createTable(dataFolder(), "senas.db", older);
     testsupport::InsertRow(dataFolder(), "senas.db", {{"FaktNr", 5}, {"TPav", "Senas"}});
-    db::Table o(dataFolder(), "senas.db");
-    o.open(db::OpenMode::ReadOnly);
     ddf::rows::pard1 partial;
     partial.TPoz = "X";
-    partial.read(o);
+    ASSERT_TRUE(testsupport::ReadRowWith(dataFolder(), "senas.db", {}, [&](db::Table &t) { partial.read(t); }));
     EXPECT_EQ(partial.FaktNr, 5);
     EXPECT_EQ(partial.TPav, "Senas");
     EXPECT_EQ(partial.TPoz, "X");

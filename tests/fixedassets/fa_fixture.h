@@ -10,7 +10,6 @@
 #include "fixedassets/settings.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
 
@@ -86,11 +85,7 @@ protected:
         insert(table_, {{klaseid, id}, {pavadinima, name}, {TurtoSask, asset}, {NusdSask, depreciation},
                         {SandSask, expense}});
     }
-    int count(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
-    }
+    int count(const char *table) { return testsupport::RowCount(dataFolder(), QString::fromLatin1(table)); }
     // Rows of "SELECT columns FROM table rest" as "a|b|c" texts (amounts with 2 decimals).
     QStringList rows(const char *table, const QString &columns, const QString &rest = QString()) {
         db::Query q(dataFolder());

@@ -8,7 +8,6 @@
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 
@@ -195,13 +194,13 @@ TEST_F(FreeQueryTest, TheBrowserListsIndexesAndFindsTheNearestRow) {
     for (const Case &c : cases) {
         browser.chooseIndex(c.index);
         EXPECT_TRUE(browser.find(c.value)) << c.value.toStdString();
-        EXPECT_EQ(browser.table()->field("InvNr").asString(), c.invNr) << c.value.toStdString();
+        EXPECT_EQ(testsupport::RowAtCursor(*browser.table()).text("InvNr"), c.invNr) << c.value.toStdString();
     }
     EXPECT_FALSE(browser.find("  "));
     browser.chooseIndex(8);
     EXPECT_THROW(browser.find("trys"), core::ConvertError);
     // Opened read only: no edits through the browser.
-    EXPECT_ANY_THROW(browser.table()->edit());
+    EXPECT_ANY_THROW(testsupport::EditAndCancelAtCursor(*browser.table()));
 
     // A listed table the data folder lacks: nothing stays open.
     EXPECT_THROW(browser.chooseTable(entries.indexOf("INVESTAP.DB- Investicijų paskaičiavimai")), db::DbError);
@@ -225,12 +224,14 @@ protected:
         browserPtr_.reset();
         FreeQueryTest::TearDown();
     }
-    int col(const char *field) const { return browser().table()->def().fieldIndex(QString::fromLatin1(field)); }
+    int col(const char *field) const { return cursorRow().def.fieldIndex(QString::fromLatin1(field)); }
     bool type(const char *field, const QString &text) {
         return rec().setData(rec().index(0, col(field)), text);
     }
     QString shown(const char *field) const { return rec().data(rec().index(0, col(field))).toString(); }
-    QString current() const { return browser().table()->field("InvNr").asString(); }
+    QString current() const { return cursorRow().text("InvNr"); }
+    // The browsing cursor's current record.
+    testsupport::StoredRow cursorRow() const { return testsupport::RowAtCursor(*browser().table()); }
     std::unique_ptr<FreeQueryTableBrowser> browserPtr_;
     std::unique_ptr<FreeQueryRecordEdit> recordPtr_;
     FreeQueryTableBrowser &browser() const { return *browserPtr_; }
@@ -263,7 +264,7 @@ TEST_F(FreeQueryRecordTest, AnEditWritesOnlyTheTypedFieldsAndStaysOnTheRecord) {
     rec().post();
     EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Browse);
     // Auto-numbered and picture fields are not typed; the others are.
-    const db::TableDef &def = browser().table()->def();
+    const db::TableDef def = cursorRow().def;
     for (int c = 0; c < def.fields.size(); ++c) {
         const bool editable = rec().flags(rec().index(0, c)) & Qt::ItemIsEditable;
         const db::FieldType t = def.fields.at(c).type;

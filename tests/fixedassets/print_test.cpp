@@ -290,12 +290,7 @@ TEST_F(ActPrinting, WriteOffActWithAGoneCardAndAMissingClass) {
     for (const char *n : {"101", "102", "103"}) ASSERT_TRUE(act.fillLineFromCard(act.addLine(), n));
     ASSERT_TRUE(act.save());
     // 103 is deleted after its line was filled: its own slots print, the card's stay empty.
-    {
-        db::Table cards(dataFolder(), QString::fromLatin1(AM::table_));
-        cards.open();
-        ASSERT_TRUE(cards.findKey({"103"}));
-        cards.remove();
-    }
+    ASSERT_EQ(testsupport::RemoveRows(dataFolder(), QString::fromLatin1(AM::table_), {"103"}), 1);
     storeForm(dataFolder(), kWriteOffActDocumentType, {2, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 130, 131, 119, 133, 134},
               {121, 122, 125, 126, 127, 128, 129, 140});
     auto c = CreateContainer(kWriteOffActDocumentType);

@@ -5,7 +5,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
@@ -41,15 +40,12 @@ protected:
     }
     QStringList codes() {
         QStringList out;
-        db::Table t(dataFolder(), kSask);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) out << t.field("BSASK").asString();
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), kSask)) out << r.text("BSASK");
         return out;
     }
     QString nameOf(const QString &code) {
-        db::Table t(dataFolder(), kSask);
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({code}) ? t.field("SAPAV").asString() : QStringLiteral("<none>");
+        const auto row = testsupport::FindRow(dataFolder(), kSask, {code});
+        return row ? row->text("SAPAV") : QStringLiteral("<none>");
     }
     DictionaryCardModel card() { return DictionaryCardModel(refdata::chartOfAccountsDescription(), dataFolder()); }
 
@@ -107,13 +103,12 @@ TEST_F(ChartOfAccounts, SavedRowCarriesItsFieldsAndTodaysDate) {
     m.setValue("SATIP", 4);
     m.setValue("Detali", 1);
     ASSERT_EQ(m.save(), Save::Saved);
-    db::Table t(dataFolder(), kSask);
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({"6100"}));
-    EXPECT_EQ(t.field("SATIP").asInteger(), 4);
-    EXPECT_EQ(t.field("Detali").asInteger(), 1);
-    EXPECT_EQ(t.field("Kdata").asDate(), QDate(2024, 5, 6));
-    EXPECT_EQ(t.field("SAPAV").asString().size(), 50);
+    const auto t = testsupport::FindRow(dataFolder(), kSask, {"6100"});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->integer("SATIP"), 4);
+    EXPECT_EQ(t->integer("Detali"), 1);
+    EXPECT_EQ(t->date("Kdata"), QDate(2024, 5, 6));
+    EXPECT_EQ(t->text("SAPAV").size(), 50);
 }
 
 // A new account takes the type its card shows: the first one when the card
@@ -132,11 +127,10 @@ TEST_F(ChartOfAccounts, NewAccountStoresTheTypeTheCardShows) {
         m.setText("BSASK", QString::fromLatin1(c.code));
         m.setText("SAPAV", QStringLiteral("Nauja"));
         ASSERT_EQ(m.save(), Save::Saved);
-        db::Table t(dataFolder(), kSask);
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({QString::fromLatin1(c.code)}));
-        EXPECT_EQ(t.field("SATIP").asInteger(), c.satip);
-        EXPECT_EQ(t.field("Detali").asInteger(), 0);
+        const auto t = testsupport::FindRow(dataFolder(), kSask, {QString::fromLatin1(c.code)});
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->integer("SATIP"), c.satip);
+        EXPECT_EQ(t->integer("Detali"), 0);
     }
 }
 
@@ -157,22 +151,9 @@ TEST_F(ChartOfAccounts, CopySavedUnderItsSourceCodeIsRefusedAndKeepsItsValues) {
 }
 
 TEST_F(ChartOfAccounts, AnAccountOnAPostingLineCannotBeDeletedOneWithOpeningBalancesCan) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-        t.open();
-        t.insert();
-        t.field("Dtip").setAsInteger(1);
-        t.field("Dnum").setAsInteger(1);
-        t.field("Bsask").setAsString("2411");
-        t.post();
-        db::Table o(dataFolder(), QStringLiteral("dklik.db"));
-        o.open();
-        o.insert();
-        o.field("Bsask").setAsString("5000");
-        o.field("Pldata").setAsDate(QDate(2024, 1, 1));
-        o.field("Dsuma").setAsFloat(100);
-        o.post();
-    }
+    testsupport::InsertRow(dataFolder(), QStringLiteral("buh2.db"), {{"Dtip", 1}, {"Dnum", 1}, {"Bsask", "2411"}});
+    testsupport::InsertRow(dataFolder(), QStringLiteral("dklik.db"),
+                           {{"Bsask", "5000"}, {"Pldata", QDate(2024, 1, 1)}, {"Dsuma", 100.0}});
     DictionaryCardModel m = card();
     ASSERT_TRUE(m.load("2411"));
     EXPECT_FALSE(m.remove());

@@ -2,7 +2,6 @@
 
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
@@ -56,17 +55,9 @@ TEST_F(Employees, CodesFollowTheLastOneAndAnExistingCodeIsRefused) {
 }
 
 TEST_F(Employees, ExportKeepsCodesAsTextInTheListOrder) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("asmenys.db"));
-        t.open();
-        for (auto [code, name, account] : {std::tuple{1, "Žukas, Ž.", "2441"}, std::tuple{2, "Adomaitis, A.", "0101"}}) {
-            t.insert();
-            t.field("Kodas").setAsInteger(code);
-            t.field("Pava").setAsString(QString::fromUtf8(name));
-            t.field("Bsask").setAsString(account);
-            t.post();
-        }
-    }
+    for (auto [code, name, account] : {std::tuple{1, "Žukas, Ž.", "2441"}, std::tuple{2, "Adomaitis, A.", "0101"}})
+        testsupport::InsertRow(dataFolder(), QStringLiteral("asmenys.db"),
+                               {{"Kodas", code}, {"Pava", QString::fromUtf8(name)}, {"Bsask", QString(account)}});
     QTemporaryDir dir;
     core::session().workFolder = dir.path();
     process::RecordingLauncher launcher;

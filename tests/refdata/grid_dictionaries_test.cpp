@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "platform/db/date_text.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "refdata/refdata_fixture.h"
 
@@ -24,39 +23,20 @@ protected:
     }
     // "code|rate|purchase|sales" in code order.
     QStringList vatRows() {
-        QStringList out;
-        db::Table t(dataFolder(), QStringLiteral("pvm.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            out << QStringList{t.field("PVMKod").asString(), t.field("PVMPr1").asString(),
-                               t.field("Pvmpirk").asString(), t.field("Pvmpard").asString()}
-                       .join('|');
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("pvm.db"), {"PVMKod", "PVMPr1", "Pvmpirk", "Pvmpard"});
     }
     void addVat(int code, double rate) { add("pvm.db", {{"PVMKod", code}, {"PVMPr1", rate}}); }
     int rateCount(int code) {
-        db::Table t(dataFolder(), QStringLiteral("vkursas.db"));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({code}, {code});
-        return int(t.recordCount());
+        return int(testsupport::ReadKeyRows(dataFolder(), QStringLiteral("vkursas.db"), QString(), {code}).size());
     }
     void addCurrencyWithRates(int code, int rates) {
         db::Transaction tr;
-        db::Table c(dataFolder(), QStringLiteral("valiuta.db"));
-        c.open();
-        c.insert();
-        c.field("Kodas").setAsInteger(code);
-        c.field("Pavadinimas").setAsString(QStringLiteral("Valiuta %1").arg(code));
-        c.post();
-        db::Table r(dataFolder(), QStringLiteral("vkursas.db"));
-        r.open();
-        for (int i = 0; i < rates; ++i) {
-            r.insert();
-            r.field("Kodas").setAsInteger(code);
-            r.field("Data").setAsDate(QDate(2015, 1, 1).addDays(i));
-            r.field("Kursas").setAsFloat(1 + i);
-            r.post();
-        }
+        testsupport::InsertRow(dataFolder(), QStringLiteral("valiuta.db"),
+                               {{"Kodas", code}, {"Pavadinimas", QStringLiteral("Valiuta %1").arg(code)}});
+        QList<testsupport::FieldValues> rows;
+        for (int i = 0; i < rates; ++i)
+            rows.append({{"Kodas", code}, {"Data", QDate(2015, 1, 1).addDays(i)}, {"Kursas", double(1 + i)}});
+        testsupport::InsertRows(dataFolder(), QStringLiteral("vkursas.db"), rows);
         tr.commit();
     }
 

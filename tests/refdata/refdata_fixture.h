@@ -8,8 +8,8 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -41,19 +41,15 @@ protected:
         db::Folder::createTable(dataFolder(), table, def);
     }
     void add(const QString &table, const QVariantMap &values) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.insert();
-        for (auto it = values.begin(); it != values.end(); ++it) t.field(it.key()).setValue(it.value());
-        t.post();
+        testsupport::FieldValues fields;
+        for (auto it = values.begin(); it != values.end(); ++it) fields.append({it.key(), it.value()});
+        testsupport::InsertRow(dataFolder(), table, fields);
     }
     // The same with the names header's constants.
     void put(const char *table, const std::map<const char *, QVariant> &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (const auto &[name, value] : values) t.field(QString::fromLatin1(name)).setValue(value);
-        t.post();
+        testsupport::FieldValues fields;
+        for (const auto &[name, value] : values) fields.append({QString::fromLatin1(name), value});
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), fields);
     }
     // Goods groups 1 "Prekės" (accounts, marks, method 3) and 2 "Paslaugos"
     // (Tara empty), and no other.
@@ -66,24 +62,17 @@ protected:
     }
     // A field of a stored goods group; "<none>" without the group.
     QVariant storedGroupField(int group, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(ddf::Lentyna::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({group})) return QStringLiteral("<none>");
-        return t.field(QString::fromLatin1(field)).value();
+        const auto row = testsupport::FindRow(dataFolder(), QString::fromLatin1(ddf::Lentyna::table_), {group});
+        if (!row) return QStringLiteral("<none>");
+        return row->value(QString::fromLatin1(field));
     }
-    int rows(const QString &table) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
-    }
+    int rows(const QString &table) { return testsupport::RowCount(dataFolder(), table); }
     // The key values of every row, "a/b" per row, in primary order.
     QStringList keys(const char *table, const char *first, const char *second = nullptr) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.field(QString::fromLatin1(first)).asString() +
-                       (second ? u'/' + t.field(QString::fromLatin1(second)).asString() : QString());
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table)))
+            out << r.text(QString::fromLatin1(first)) +
+                       (second ? u'/' + r.text(QString::fromLatin1(second)) : QString());
         return out;
     }
 };

@@ -303,3 +303,40 @@ int RemoveRowsIf(const QString &folder, const QString &table,
 }
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A cursor a window or model hands out, and a caller's own work on a cursor.
+
+StoredRow RowAtCursor(db::Table &cursor) { return CurrentRow(cursor); }
+
+void EditAndCancelAtCursor(db::Table &cursor) {
+    cursor.edit();
+    cursor.cancel();
+}
+
+void InsertRowWith(const QString &folder, const QString &table, const std::function<void(db::Table &)> &fill) {
+    db::Table t(folder, table);
+    t.open();
+    db::EditGuard row(t, db::EditGuard::Start::Insert);
+    fill(t);
+    row.post();
+}
+
+bool ReadRowWith(const QString &folder, const QString &table, const QVariantList &key,
+                 const std::function<void(db::Table &)> &read) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (key.isEmpty()) {
+        t.first();
+        if (t.eof()) return false;
+    } else if (!t.findKey(key)) {
+        return false;
+    }
+    read(t);
+    return true;
+}
+
+void SetCursorFilter(db::Table &cursor, const db::Condition &filter) { cursor.setFilter(filter); }
+
+}  // namespace testsupport

@@ -177,3 +177,29 @@ int RemoveRowsIf(const QString &folder, const QString &table,
                  const std::function<bool(const StoredRow &)> &remove);
 
 }  // namespace testsupport
+
+namespace db {
+class Table;
+}
+
+namespace testsupport {
+
+// A cursor a window or model hands out, and a caller's own work on a cursor.
+
+// The cursor's current record, read as FindRow reads a row.
+StoredRow RowAtCursor(db::Table &cursor);
+// Starts an edit of the cursor's current record and cancels it; throws what
+// the cursor's edit throws (one opened read only refuses).
+void EditAndCancelAtCursor(db::Table &cursor);
+// Inserts one row whose fields `fill` sets on the cursor (a generated row's
+// write).
+void InsertRowWith(const QString &folder, const QString &table, const std::function<void(db::Table &)> &fill);
+// Opens `table` read only and hands `read` the cursor on the first row of
+// the primary key `key` (on the table's first row when `key` is empty);
+// false, `read` not called, when there is none.
+bool ReadRowWith(const QString &folder, const QString &table, const QVariantList &key,
+                 const std::function<void(db::Table &)> &read);
+// Filters the cursor's rows, as a window's filter button does.
+void SetCursorFilter(db::Table &cursor, const db::Condition &filter);
+
+}  // namespace testsupport

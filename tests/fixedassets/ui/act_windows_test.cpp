@@ -211,12 +211,8 @@ TEST_F(ActWindows, BalanceListNewCardByKeysOnly) {
 TEST_F(ActWindows, OpeningBalanceCardThroughItsFirstRun) {
     ini::IniFile pdb(pdbPath());
     ASSERT_TRUE(pdb.writeString("ITURTAS", "DEFAULT_LV", "10%"));
-    {
-        // A company of its own: no depreciation rows of later months.
-        db::Table rowsOf101(dataFolder(), QString::fromLatin1(ddf::ELEMENT::table_));
-        rowsOf101.open();
-        while (rowsOf101.findKey({"101"})) rowsOf101.remove();
-    }
+    // A company of its own: no depreciation rows of later months.
+    testsupport::RemoveRows(dataFolder(), QString::fromLatin1(ddf::ELEMENT::table_), {"101"});
     auto *list = open<CardListWindow>("TfrmITLikuc");
     ASSERT_TRUE(list);
     prompter_.inputs = {"2024.01.01"};

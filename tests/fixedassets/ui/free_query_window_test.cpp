@@ -7,7 +7,6 @@
 #include "fixedassets/reports/free_query.h"
 #include "fixedassets/ui/reports/free_query_window.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +133,7 @@ TEST_F(FreeQueryWindow, TheTableBrowserFindsARowByTheChosenIndex) {
     QTest::keyClicks(w->Edit1, "3");
     QTest::keyClick(w->Edit1, Qt::Key_Return);
     EXPECT_TRUE(w->dbgTable->hasFocus());
-    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "101");
+    EXPECT_EQ(testsupport::RowAtCursor(*w->browser().table()).text("InvNr"), "101");
     EXPECT_EQ(w->dbgTable->currentIndex().row(), 1);  // 205 (state 1), then 101
 
     // A word for a number field: the conversion message, the row kept.
@@ -143,7 +142,7 @@ TEST_F(FreeQueryWindow, TheTableBrowserFindsARowByTheChosenIndex) {
     QTest::keyClicks(w->Edit1, "trys");
     QTest::keyClick(w->Edit1, Qt::Key_Tab);
     EXPECT_EQ(prompter_.texts().size(), 1);
-    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "101");
+    EXPECT_EQ(testsupport::RowAtCursor(*w->browser().table()).text("InvNr"), "101");
     prompter_.asked.clear();
 
     // Back to no table: the lists emptied.
@@ -169,7 +168,7 @@ TEST_F(FreeQueryWindow, TheNavigatorEditsInsertsAndDeletesOneRecordAtATime) {
     w->cbFiles->setFocus();
     QTest::keyClick(w->cbFiles, Qt::Key_Down);
     ASSERT_EQ(w->dbgTable->model()->rowCount(), 3);
-    const db::TableDef &def = w->browser().table()->def();
+    const db::TableDef def = testsupport::RowAtCursor(*w->browser().table()).def;
     const int invNr = def.fieldIndex("InvNr"), pradVerte = def.fieldIndex("PradVerte"),
               pavad = def.fieldIndex("Pavadinimas");
     QAbstractItemModel *line = w->dbgRecord->model();
@@ -228,7 +227,7 @@ TEST_F(FreeQueryWindow, TheNavigatorEditsInsertsAndDeletesOneRecordAtATime) {
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
     EXPECT_EQ(w->dbgTable->model()->rowCount(), 4);
     EXPECT_EQ(w->dbgTable->currentIndex().row(), 3);
-    EXPECT_EQ(w->browser().table()->field("Pavadinimas").asString(), "Naujas");
+    EXPECT_EQ(testsupport::RowAtCursor(*w->browser().table()).text("Pavadinimas"), "Naujas");
 
     // Ctrl+Delete: "Ne" keeps it, "Taip" deletes it.
     w->dbgTable->setFocus();
@@ -239,7 +238,7 @@ TEST_F(FreeQueryWindow, TheNavigatorEditsInsertsAndDeletesOneRecordAtATime) {
     QTest::keyClick(w->dbgTable, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(w->dbgTable->model()->rowCount(), 3);
     EXPECT_EQ(values(), "101:1200.0 102:800.0 205:2500.5");
-    EXPECT_EQ(w->browser().table()->field("InvNr").asString(), "205");  // the new last
+    EXPECT_EQ(testsupport::RowAtCursor(*w->browser().table()).text("InvNr"), "205");  // the new last
     prompter_.asked.clear();
 
     // Esc in the record line drops an edit.

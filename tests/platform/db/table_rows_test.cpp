@@ -236,4 +236,42 @@ TEST_F(TableRowsTest, RowIdsAndDeletionsByATest) {
     EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K"}), QStringList{"c"});
 }
 
+// A handed-out cursor's current record reads as the cursor reads it; an edit
+// of it is refused for a read-only cursor and leaves no lock otherwise; a
+// caller's function writes and reads a row on the library's cursor.
+TEST_F(TableRowsTest, ACursorsRowAndACallersWorkOnACursor) {
+    testsupport::InsertRowWith(folder, "r.db", [](db::Table &t) {
+        t.field("K").setValue("b");
+        t.field("I").setValue(1);
+        t.field("N").setValue(2.5);
+        t.field("D").setValue(QDate(2024, 2, 29));
+    });
+    testsupport::InsertRow(folder, "r.db", {{"K", "a"}, {"I", 2}, {"S", "xyz"}, {"L", true}});
+    for (const QVariantList &k : {QVariantList{"a", 2}, QVariantList{"b", 1}}) {
+        db::Table t(folder, "r.db");
+        t.open(db::OpenMode::ReadOnly);
+        ASSERT_TRUE(t.findKey(k));
+        EXPECT_EQ(supportRow(testsupport::RowAtCursor(t)), cursorRow(k));
+        EXPECT_EQ(dbtest::codeOf([&] { testsupport::EditAndCancelAtCursor(t); }), db::ErrorCode::TableReadOnly);
+        testsupport::SetCursorFilter(t, db::Condition::eq("I", 2));
+        EXPECT_EQ(t.recordCount(), 1);
+        EXPECT_FALSE(t.filter().isEmpty());
+    }
+    {
+        db::Table t(folder, "r.db");
+        t.open();
+        testsupport::EditAndCancelAtCursor(t);
+        EXPECT_EQ(t.state(), db::Table::State::Browse);
+        db::Table other(folder, "r.db");
+        other.open();
+        EXPECT_FALSE(other.isRecordLockedByOther());
+    }
+    QStringList read;
+    auto readK = [&](db::Table &t) { read << t.field("K").asString() + "|" + t.field("N").asString(); };
+    EXPECT_TRUE(testsupport::ReadRowWith(folder, "r.db", {"b", 1}, readK));
+    EXPECT_TRUE(testsupport::ReadRowWith(folder, "r.db", {}, readK));  // the first row
+    EXPECT_FALSE(testsupport::ReadRowWith(folder, "r.db", {"c"}, readK));
+    EXPECT_EQ(read, QStringList({"b|2.5", "a|"}));
+}
+
 }  // namespace

@@ -4,7 +4,6 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QDateTime>
@@ -48,9 +47,8 @@ protected:
                             {"Gatve", "Gedimino 1"}, {"Vkodas", 2}, {"Mterm", "30"}, {"Pnuol", 2.5}});
     }
     QVariant stored(int code, const char *field) {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({code}) ? t.field(QString::fromLatin1(field)).value() : QVariant();
+        const auto row = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {code});
+        return row ? row->value(QString::fromLatin1(field)) : QVariant();
     }
 
     core::ScriptedPrompter prompter_;
@@ -122,14 +120,8 @@ TEST_F(ClientCard, ACompanyCodeOfAnotherClientWarnsAndStillSaves) {
 TEST_F(ClientCard, ASaveWritesOnlyTheEditedFields) {
     ClientCardModel card(dataFolder());
     ASSERT_TRUE(card.load(5));
-    {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({5}));
-        t.edit();
-        t.field(QStringLiteral("Telef")).setValue(QStringLiteral("8-600"));
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Pirktiek.db"), {5},
+                                       {{QStringLiteral("Telef"), QStringLiteral("8-600")}}));
     card.setText(QStringLiteral("Kontakt"), QStringLiteral("Ona"));
     ASSERT_EQ(card.save(), ClientCardModel::SaveResult::Saved);
     EXPECT_EQ(stored(5, "Kontakt").toString(), "Ona");

@@ -2,7 +2,6 @@
 
 #include "core/messages.h"
 #include "core/prompter.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
@@ -32,16 +31,8 @@ protected:
 
     // "code|name|company code|VAT code|city|phone|contact" in code order.
     QStringList clients() {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open(db::OpenMode::ReadOnly);
-        QStringList rows;
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList r;
-            for (const char *f : {"Tpkodas", "TPav", "Ikodas", "PVMMokKodas", "Adres", "Telef", "Kontakt"})
-                r << t.field(QString::fromLatin1(f)).asString();
-            rows << r.join(u'|');
-        }
-        return rows;
+        return testsupport::FieldTexts(dataFolder(), QStringLiteral("Pirktiek.db"),
+                                       {"Tpkodas", "TPav", "Ikodas", "PVMMokKodas", "Adres", "Telef", "Kontakt"});
     }
 
     // Rows from 2: contact first name, last name, name, company code, VAT
@@ -129,10 +120,9 @@ TEST_F(ClientImport, AnOldFormatWorkbookGivesTheSameClients) {
 TEST_F(ClientImport, OverlongTextsAreCutToTheirFields) {
     const QString longName = QString(70, u'Ž');
     refdata::ImportClientsFromWorkbook(dataFolder(), workbook({{"", "", longName, "12", "", "", ""}}));
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({12}));
-    EXPECT_EQ(t.field(QStringLiteral("TPav")).asString(), QString(60, u'Ž'));
+    const auto row = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {12});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->text(QStringLiteral("TPav")), QString(60, u'Ž'));
 }
 
 TEST_F(ClientImport, AnUnreadableWorkbookImportsNothing) {

@@ -2,7 +2,6 @@
 
 #include "core/dictionary/change_cache.h"
 #include "core/prompter.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QStringList>
@@ -48,8 +47,8 @@ TEST_F(Clients, ARefusedDeleteLeavesEveryTable) {
     const QStringList accounts = keys("tieksask.db", "Tiekejas", "Saskaita");
     {
         // Another process's hold of the client table refuses the last step.
-        db::Table holder(dataFolder(), QStringLiteral("Pirktiek.db"));
-        holder.open(db::OpenMode::Exclusive);
+        testsupport::HeldTable holder(dataFolder(), QStringLiteral("Pirktiek.db"),
+                                      testsupport::HeldTable::Mode::Exclusive);
         EXPECT_THROW(refdata::DeleteClientWithDetails(dataFolder(), 6), db::DbError);
     }
     EXPECT_EQ(keys("Pirktiek.db", "Tpkodas"), clients);
@@ -77,17 +76,11 @@ TEST_F(Clients, TheCompanyCodeWarningNamesAnotherClient) {
 }
 
 TEST_F(Clients, ACopyCarriesTheListedFieldsAndThirtyAccounts) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({5}));
-        t.edit();
-        t.field("Ksask1").setValue("2410");
-        t.field("Pnuol").setValue(2.5);
-        t.field("Vkodas").setValue(3);   // not carried
-        t.field("Mterm").setValue("30");  // not carried
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Pirktiek.db"), {5},
+                                       {{"Ksask1", "2410"},
+                                        {"Pnuol", 2.5},
+                                        {"Vkodas", 3},      // not carried
+                                        {"Mterm", "30"}}));  // not carried
     for (int i = 0; i < 29; ++i)  // 31 accounts with the two of SetUp
         add("tieksask.db", {{"Tiekejas", 5}, {"Bankas", "70440"}, {"Saskaita", QStringLiteral("LT9%1").arg(i, 2, 10, QChar('0'))}});
     const refdata::ClientCopySource c = refdata::ReadClientForCopy(dataFolder(), 5);

@@ -3,7 +3,6 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QStringList>
@@ -28,13 +27,11 @@ protected:
         }
     }
     QStringList keys(const char *table) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
-            out << t.fieldByPos(0).asString() + (t.fieldCount() > 1 && QString::fromLatin1(table) != "Padal.db"
-                                                     ? u'/' + t.fieldByPos(1).asString()
-                                                     : QString());
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QString::fromLatin1(table)))
+            out << r.cells.at(0).text + (r.cells.size() > 1 && QString::fromLatin1(table) != "Padal.db"
+                                             ? u'/' + r.cells.at(1).text
+                                             : QString());
         return out;
     }
 };
@@ -124,10 +121,9 @@ TEST_F(DepartmentCard, AnUnknownParentIsToldAndStoredAsTyped) {
     EXPECT_EQ(card.parentName(true), "");
     EXPECT_EQ(prompter_.texts(), QStringList{"Kodo 9 nėra žodynuose!"});
     ASSERT_EQ(card.save(), DepartmentCardModel::SaveResult::Saved);
-    db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({1}));
-    EXPECT_EQ(t.field(QStringLiteral("PagrPadalinys")).asInteger(), 9);
+    const auto row = testsupport::FindRow(dataFolder(), QStringLiteral("Padal.db"), {1});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->integer(QStringLiteral("PagrPadalinys")), 9);
 }
 
 }  // namespace

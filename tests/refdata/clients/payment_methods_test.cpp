@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/dictionary/grid_edit_model.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +20,8 @@ protected:
 TEST_F(PaymentMethods, EveryColumnIsAFieldOfItsTable) {
     for (const auto &[table, columns] : {std::pair{"mokejim.db", refdata::paymentMethodColumns()},
                                          std::pair{"MokKSum.db", refdata::plannedSumColumns()}}) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (const core::GridEditColumn &c : columns) EXPECT_NO_THROW(t.field(c.field)) << table;
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), QString::fromLatin1(table));
+        for (const core::GridEditColumn &c : columns) EXPECT_GE(def.fieldIndex(c.field), 0) << table;
     }
 }
 
@@ -39,9 +37,7 @@ TEST_F(PaymentMethods, ARowWithAnEmptyCodeIsDroppedAndARepeatedCodeWritesNothing
     };
     typeRow(QString(), QStringLiteral("Be kodo"));
     EXPECT_TRUE(grid.save());
-    db::Table t(dataFolder(), QStringLiteral("mokejim.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("mokejim.db")), 1);
 
     typeRow(QStringLiteral("2"), QStringLiteral("Bankas"));
     typeRow(QStringLiteral("1"), QStringLiteral("Dar kasa"));
@@ -49,8 +45,7 @@ TEST_F(PaymentMethods, ARowWithAnEmptyCodeIsDroppedAndARepeatedCodeWritesNothing
     EXPECT_FALSE(r);
     EXPECT_EQ(r.failure.code, db::ErrorCode::KeyViolation);
     EXPECT_TRUE(grid.isModified());
-    t.refresh();
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(rows(QStringLiteral("mokejim.db")), 1);
 }
 
 TEST_F(PaymentMethods, ANewPlannedSumIsDatedTodayAndTheExportShowsTheCurrencySign) {

@@ -2,7 +2,6 @@
 
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/xlsx_reader.h"
@@ -28,9 +27,8 @@ protected:
         return core::DictionaryCardModel(refdata::paymentTermsDescription(), dataFolder());
     }
     QString stored(const char *code, const char *field) {
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({code}) ? t.field(field).asString() : QStringLiteral("<none>");
+        const auto row = testsupport::FindRow(dataFolder(), QStringLiteral("Mter.db"), {code});
+        return row ? row->text(field) : QStringLiteral("<none>");
     }
 };
 

@@ -1,8 +1,8 @@
 #include "refdata/small_code_lists.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QSet>
 
@@ -45,25 +45,17 @@ TEST_F(SmallCodeLists, TwelveMembersInThreeVariantsOverTheirOwnTables) {
         EXPECT_EQ(l->printable, l->className == "TfProjekt" || l->className == "TfObjekt") << c.className;
         // Every column is a field of the table as the structure file makes it,
         // and the key is the table's own primary key.
-        db::Table t(dataFolder(), l->table);
-        t.open(db::OpenMode::ReadOnly);
-        for (const core::GridEditColumn &col : l->columns) EXPECT_NO_THROW(t.field(col.field)) << c.className;
-        EXPECT_EQ(t.indexFields(), QStringList{l->keyField}) << c.className;
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), l->table);
+        for (const core::GridEditColumn &col : l->columns) EXPECT_GE(def.fieldIndex(col.field), 0) << c.className;
+        EXPECT_EQ(def.primary() ? def.primary()->fields : QStringList(), QStringList{l->keyField}) << c.className;
     }
     EXPECT_EQ(refdata::findSmallCodeList(QStringLiteral("TfValiuta")), nullptr);
 }
 
 TEST_F(SmallCodeLists, ALedgerLineKeepsItsProjectOrObject) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("buh2.db"));
-    db::Table t(dataFolder(), QStringLiteral("buh2.db"));
-    t.open();
-    t.insert();
-    t.field("Dtip").setAsInteger(1);
-    t.field("Dnum").setAsInteger(1);
-    t.field("Projekt").setValue("5");
-    t.field("Objekt").setValue("7");
-    t.post();
-    t.close();
+    testsupport::InsertRow(dataFolder(), QStringLiteral("buh2.db"),
+                           {{"Dtip", 1}, {"Dnum", 1}, {"Projekt", "5"}, {"Objekt", "7"}});
     using F = refdata::LedgerCodeField;
     struct Case {
         F field;
@@ -79,14 +71,7 @@ TEST_F(SmallCodeLists, ALedgerLineKeepsItsProjectOrObject) {
 TEST_F(SmallCodeLists, TheObjectCardProposesTheNextCode) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("objekt.db"));
     EXPECT_EQ(refdata::nextObjectCode(dataFolder()), 1);
-    db::Table t(dataFolder(), QStringLiteral("objekt.db"));
-    t.open();
-    for (int code : {3, 12, 9}) {
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.post();
-    }
-    t.close();
+    testsupport::InsertRows(dataFolder(), QStringLiteral("objekt.db"), {{{"Kodas", 3}}, {{"Kodas", 12}}, {{"Kodas", 9}}});
     EXPECT_EQ(refdata::nextObjectCode(dataFolder()), 13);
 }
 

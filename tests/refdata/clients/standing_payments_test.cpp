@@ -5,7 +5,6 @@
 #include "refdata/standing_payments.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QStringList>
@@ -23,12 +22,7 @@ protected:
         addRow(500, "kitas");
     }
     void addRow(int code, const QString &pav2) {
-        db::Table t(dataFolder(), QStringLiteral("param.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(code);
-        t.field("Pav2").setValue(pav2);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("param.db"), {{"Kodas", code}, {"Pav2", pav2}});
     }
     bool copy(int kind, const char *code, const char *text) {
         return refdata::CopyStandingPaymentToParam(
@@ -36,12 +30,10 @@ protected:
     }
     // "Kodas Pav2 Pav1 Lauk1 Lauk2" of every row.
     QStringList rows() {
-        db::Table t(dataFolder(), QStringLiteral("param.db"));
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), QStringLiteral("param.db"))) {
             QStringList r;
-            for (const char *f : {"Kodas", "Pav2", "Pav1", "Lauk1", "Lauk2"}) r << t.field(f).asString();
+            for (const char *f : {"Kodas", "Pav2", "Pav1", "Lauk1", "Lauk2"}) r << row.text(f);
             out << r.join(u' ');
         }
         return out;
@@ -86,9 +78,7 @@ protected:
         return m.save();
     }
     int standing() {
-        db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return int(t.recordCount());
+        return testsupport::RowCount(dataFolder(), QStringLiteral("pastmok.db"));
     }
     core::ScriptedPrompter prompter_;
     core::ScopedPrompter scoped_{&prompter_};

@@ -3,7 +3,6 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +58,10 @@ TEST_F(GoodsCard, ANewItemWritesItsPricesAndNamesTogether) {
     ASSERT_EQ(m.save(), CardSave::Saved);
     EXPECT_EQ(counts(), (Counts{2, 3, 2}));
     EXPECT_FALSE(m.isModified());
-    db::Table t(dataFolder(), gk(ddf::prekes::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({101}));
-    EXPECT_EQ(t.field(gk(ddf::prekes::Gdata)).asString(), "2026.12.31");
-    EXPECT_TRUE(t.field(gk(ddf::prekes::Kdata)).asDate().isValid());
+    const auto t = testsupport::FindRow(dataFolder(), gk(ddf::prekes::table_), {101});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text(gk(ddf::prekes::Gdata)), "2026.12.31");
+    EXPECT_TRUE(t->date(gk(ddf::prekes::Kdata)).isValid());
 }
 
 TEST_F(GoodsCard, AFailingTableWritesNoneOfTheThreeAndKeepsTheEdits) {
@@ -131,12 +129,11 @@ TEST_F(GoodsCard, ACopyKeepsTheFieldsButNotPricesOrNames) {
     m.startCopy(101);
     EXPECT_TRUE(m.prices().isEmpty());
     ASSERT_EQ(m.save(), CardSave::Saved);
-    db::Table t(dataFolder(), gk(ddf::prekes::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({101}));
-    EXPECT_EQ(t.field(gk(ddf::prekes::PrPav)).asString(), "Varžtas");
-    EXPECT_DOUBLE_EQ(t.field(gk(ddf::prekes::RKaina)).asFloat(), 2.5);
-    EXPECT_TRUE(t.field(gk(ddf::prekes::KomplP)).isNull());
+    const auto t = testsupport::FindRow(dataFolder(), gk(ddf::prekes::table_), {101});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text(gk(ddf::prekes::PrPav)), "Varžtas");
+    EXPECT_DOUBLE_EQ(t->number(gk(ddf::prekes::RKaina)), 2.5);
+    EXPECT_TRUE(t->isBlank(gk(ddf::prekes::KomplP)));
     EXPECT_EQ(counts(), (Counts{2, 1, 1}));
 }
 
@@ -146,15 +143,13 @@ TEST_F(GoodsCard, AnEditedItemKeepsItsKitFlagAndChangesOnlyItsEdits) {
     m.setValue(gk(ddf::prekes::PrPav), QStringLiteral("Varžtas M6"));
     m.prices().editStored({100, 1}, {{gk(ddf::kainos::Kaina), 3.3}});
     ASSERT_EQ(m.save(), CardSave::Saved);
-    db::Table t(dataFolder(), gk(ddf::prekes::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({100}));
-    EXPECT_EQ(t.field(gk(ddf::prekes::PrPav)).asString(), "Varžtas M6");
-    EXPECT_EQ(t.field(gk(ddf::prekes::KomplP)).asInteger(), 1);
-    db::Table p(dataFolder(), gk(ddf::kainos::table_));
-    p.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p.findKey({100, 1}));
-    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 3.3);
+    const auto t = testsupport::FindRow(dataFolder(), gk(ddf::prekes::table_), {100});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text(gk(ddf::prekes::PrPav)), "Varžtas M6");
+    EXPECT_EQ(t->integer(gk(ddf::prekes::KomplP)), 1);
+    const auto p = testsupport::FindRow(dataFolder(), gk(ddf::kainos::table_), {100, 1});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_DOUBLE_EQ(p->number(gk(ddf::kainos::Kaina)), 3.3);
 }
 
 TEST_F(GoodsCard, DeleteRemovesPricesAndNamesOrNothingWhenUsed) {
@@ -208,14 +203,14 @@ TEST_F(GoodsCard, CalculationPanel) {
     m.prices().insertRow({{gk(ddf::kainos::Kainorastis), 2}, {gk(ddf::kainos::Antkainis), 20.0}});
     EXPECT_EQ(refdata::applyBaseToAllPrices(m, 9.99, 21.0, QVariant(), 2), 2);
     ASSERT_EQ(m.save(), CardSave::Saved);
-    db::Table p(dataFolder(), gk(ddf::kainos::table_));
-    p.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p.findKey({100, 1}));
-    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 10.99);
-    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 13.30);
-    ASSERT_TRUE(p.findKey({100, 2}));
-    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::Kaina)).asFloat(), 11.99);
-    EXPECT_DOUBLE_EQ(p.field(gk(ddf::kainos::KainaSuPVM)).asFloat(), 14.51);
+    const auto p1 = testsupport::FindRow(dataFolder(), gk(ddf::kainos::table_), {100, 1});
+    ASSERT_TRUE(p1.has_value());
+    EXPECT_DOUBLE_EQ(p1->number(gk(ddf::kainos::Kaina)), 10.99);
+    EXPECT_DOUBLE_EQ(p1->number(gk(ddf::kainos::KainaSuPVM)), 13.30);
+    const auto p2 = testsupport::FindRow(dataFolder(), gk(ddf::kainos::table_), {100, 2});
+    ASSERT_TRUE(p2.has_value());
+    EXPECT_DOUBLE_EQ(p2->number(gk(ddf::kainos::Kaina)), 11.99);
+    EXPECT_DOUBLE_EQ(p2->number(gk(ddf::kainos::KainaSuPVM)), 14.51);
 }
 
 }  // namespace

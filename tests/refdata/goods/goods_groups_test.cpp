@@ -2,7 +2,6 @@
 
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
@@ -98,14 +97,8 @@ TEST_F(GoodsGroups, HiddenExpenseFieldsKeepTheirValues) {
 }
 
 TEST_F(GoodsGroups, AGroupWithGoodsIsNotDeleted) {
-    {
-        db::Table goods(dataFolder(), gt(ddf::prekes::table_));
-        goods.open();
-        goods.insert();
-        goods.field(gt(ddf::prekes::PrKodas)).setAsInteger(10);
-        goods.field(gt(ddf::prekes::LNr)).setAsInteger(1);
-        goods.post();
-    }
+    testsupport::InsertRow(dataFolder(), gt(ddf::prekes::table_),
+                           {{gt(ddf::prekes::PrKodas), 10}, {gt(ddf::prekes::LNr), 1}});
     core::DictionaryCardModel m = card();
     ASSERT_TRUE(m.load(1));
     EXPECT_FALSE(m.remove());

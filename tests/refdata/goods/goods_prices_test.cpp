@@ -2,7 +2,6 @@
 
 #include "core/record_helpers.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <gtest/gtest.h>
@@ -205,9 +204,8 @@ protected:
     }
     void purchase(int invoice, int department, int line, int goods, double price, double qty) {
         using namespace ddf;
-        db::Table h(dataFolder(), QString::fromLatin1(pirkim1::table_));
-        h.open();
-        if (!h.findKey({invoice})) put(pirkim1::table_, {{pirkim1::FaktNr, invoice}, {pirkim1::PKodas, department}});
+        if (!testsupport::FindRow(dataFolder(), QString::fromLatin1(pirkim1::table_), {invoice}))
+            put(pirkim1::table_, {{pirkim1::FaktNr, invoice}, {pirkim1::PKodas, department}});
         put(pirkim2::table_, {{pirkim2::FaktNr, invoice},
                               {pirkim2::EilNr, line},
                               {pirkim2::PrKodas, goods},
@@ -321,8 +319,8 @@ TEST_F(GoodsPriceTables, ClientGoodsPrice) {
         }
     // Closing through the program's closer list lets the tables go.
     core::CloseCachedLookupTables();
-    db::Table exclusive(dataFolder(), QString::fromLatin1(kainos::table_));
-    EXPECT_NO_THROW(exclusive.open(db::OpenMode::Exclusive));
+    EXPECT_NO_THROW(testsupport::HeldTable(dataFolder(), QString::fromLatin1(kainos::table_),
+                                           testsupport::HeldTable::Mode::Exclusive));
 }
 
 }  // namespace

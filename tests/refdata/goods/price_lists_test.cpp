@@ -8,7 +8,6 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "refdata/refdata_fixture.h"
 #include "support/query_plan_check.h"
@@ -57,23 +56,19 @@ protected:
     }
     PriceRow row(int list, int goods) {
         using namespace ddf::kainos;
-        db::Table t(dataFolder(), pt(table_));
-        t.open(db::OpenMode::ReadOnly);
         PriceRow r;
-        if (!t.findKey({goods, list})) return r;
+        const auto stored = testsupport::FindRow(dataFolder(), pt(table_), {goods, list});
+        if (!stored) return r;
         r.exists = true;
-        r.antkainis = t.field(pt(Antkainis)).asFloat();
-        r.kaina = t.field(pt(Kaina)).asFloat();
-        r.gross = t.field(pt(KainaSuPVM)).asFloat();
-        r.marked = t.field(pt(Pazymeta)).asBoolean();
+        r.antkainis = stored->number(pt(Antkainis));
+        r.kaina = stored->number(pt(Kaina));
+        r.gross = stored->number(pt(KainaSuPVM));
+        r.marked = stored->boolean(pt(Pazymeta));
         return r;
     }
     qint64 rows(int list) {
-        db::Table t(dataFolder(), pt(ddf::kainos::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(pt(ddf::kainos::Kainorastis));
-        t.setRange({list}, {list});
-        return t.recordCount();
+        return testsupport::ReadKeyRows(dataFolder(), pt(ddf::kainos::table_), pt(ddf::kainos::Kainorastis), {list})
+            .size();
     }
 };
 
@@ -125,13 +120,8 @@ TEST_F(PriceLists, RecalculationFromTheBasePriceIsNotRounded) {
 }
 
 TEST_F(PriceLists, RecalculationWithoutStockLeavesTheRow) {
-    db::Table t(dataFolder(), pt(ddf::kainrst::table_));
-    t.open();
-    ASSERT_TRUE(t.findKey({1}));
-    t.edit();
-    t.field(pt(ddf::kainrst::KainosBudas)).setAsInteger(0);
-    t.post();
-    t.close();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), pt(ddf::kainrst::table_), {1},
+                                       {{pt(ddf::kainrst::KainosBudas), qint64(0)}}));
     EXPECT_EQ(refdata::RecalculatePriceList(dataFolder(), 1, "", true, 2), 0);
     EXPECT_DOUBLE_EQ(row(1, 10).kaina, 1.0);
 }
@@ -184,11 +174,9 @@ TEST_F(PriceLists, CopyAndDeleteTakeTheRowsWithTheList) {
 QString priceTables(const QString &folder) {
     QStringList out;
     for (const char *table : {ddf::kainrst::table_, ddf::kainos::table_}) {
-        db::Table t(folder, pt(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(folder, pt(table))) {
             QStringList f;
-            for (int i = 0; i < t.fieldCount(); ++i) f << t.fieldByPos(i).asString();
+            for (const testsupport::StoredRow::Cell &c : row.cells) f << c.text;
             out << f.join(u',');
         }
     }
@@ -471,12 +459,8 @@ TEST_F(PriceLists, NewListsTheirCodesAndMoves) {
 
 TEST_F(PriceLists, PrintoutAndWorkbookOfAList) {
     using namespace ddf;
-    db::Table t(dataFolder(), pt(prekes::table_));
-    t.open();
-    ASSERT_TRUE(t.findKey({10}));
-    t.edit();
-    t.field(pt(prekes::PrPav)).setValue(QStringLiteral("Obuoliai"));
-    t.post();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), pt(prekes::table_), {10},
+                                       {{pt(prekes::PrPav), QStringLiteral("Obuoliai")}}));
     const core::TextListLayout l = refdata::priceListPrintLayout("Didmena", QDate(2026, 12, 13));
     EXPECT_EQ(l.rules, (QList<double>{20, 110, 130, 160}));
     ASSERT_EQ(l.columns.size(), 5);

@@ -7,10 +7,10 @@
 #include "ddf/names.h"
 #include "debts/settlement_act_names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/pdb_keys.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,40 +57,23 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     QString company(const char *name) const {
-        db::Table t(dataFolder(), ddf::IMONE::table_);
-        t.open();
-        t.first();
-        return t.eof() ? QStringLiteral("<no row>") : t.field(name).asString();
+        const auto row = testsupport::FirstRow(dataFolder(), ddf::IMONE::table_);
+        return !row ? QStringLiteral("<no row>") : row->text(name);
     }
     QString param(int code, const char *name) const {
-        db::Table t(dataFolder(), ddf::param::table_);
-        t.open();
-        return t.findKey({code}) ? t.field(name).asString() : QStringLiteral("<no row>");
+        const auto row = testsupport::FindRow(dataFolder(), ddf::param::table_, {code});
+        return row ? row->text(name) : QStringLiteral("<no row>");
     }
     void addDepartment(int code) {
-        db::Table t(dataFolder(), ddf::Padal::table_);
-        t.open();
-        t.insert();
-        t.field(ddf::Padal::Kodas).setAsInteger(code);
-        t.field(ddf::Padal::Pava).setAsString(QStringLiteral("Sandėlis"));
-        t.post();
+        testsupport::InsertRow(dataFolder(), ddf::Padal::table_,
+                               {{ddf::Padal::Kodas, code}, {ddf::Padal::Pava, QStringLiteral("Sandėlis")}});
     }
     void setParam(int code, const char *name, const QString &value) {
-        db::Table t(dataFolder(), ddf::param::table_);
-        t.open();
-        if (t.findKey({code})) {
-            t.edit();
-        } else {
-            t.insert();
-            t.field(ddf::param::Kodas).setAsInteger(code);
-        }
-        t.field(name).setAsString(value);
-        t.post();
+        if (!testsupport::UpdateRow(dataFolder(), ddf::param::table_, {code}, {{name, value}}, testsupport::SetBy::Text))
+            testsupport::InsertRow(dataFolder(), ddf::param::table_, {{ddf::param::Kodas, code}, {name, value}});
     }
     void removeParam(int code) {
-        db::Table t(dataFolder(), ddf::param::table_);
-        t.open();
-        if (t.findKey({code})) t.remove();
+        testsupport::RemoveRows(dataFolder(), ddf::param::table_, {code});
     }
 
     std::unique_ptr<QTemporaryDir> work_;
@@ -383,9 +366,7 @@ TEST_F(InvoiceParamsTest, StandardTextsRefuseADuplicateCode) {
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, "Kodas 5 jau yra!");
     EXPECT_EQ(g.rowInEdit(), g.rowCount() - 1);  // the row stays in edit
-    db::Table t(dataFolder(), ddf::ftekst::table_);
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), ddf::ftekst::table_), 1);
 }
 
 // A settings file another workstation holds refuses the whole save: the

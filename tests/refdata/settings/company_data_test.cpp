@@ -5,7 +5,6 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 namespace {
@@ -19,18 +18,11 @@ protected:
         core::companySettings() = core::CompanySettings();
     }
     QString stored(const char *field) const {
-        db::Table t(dataFolder(), ddf::IMONE::table_);
-        t.open();
-        t.first();
-        return t.eof() ? QStringLiteral("<no row>") : t.field(field).asString();
+        const auto row = testsupport::FirstRow(dataFolder(), ddf::IMONE::table_);
+        return !row ? QStringLiteral("<no row>") : row->text(field);
     }
     void store(const char *field, const QString &value) {
-        db::Table t(dataFolder(), ddf::IMONE::table_);
-        t.open();
-        t.first();
-        db::EditGuard g(t, t.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        t.field(field).setValue(value);
-        g.post();
+        testsupport::SetFirstRow(dataFolder(), ddf::IMONE::table_, {{field, value}});
     }
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped{&prompter};
@@ -84,9 +76,7 @@ TEST_F(CompanyDataTest, InstitutionSwitchFollowsTheSavedType) {
 
 // A known bank code brings its name; an unknown one keeps the typed name.
 TEST_F(CompanyDataTest, BankCodeLookUp) {
-    db::Table banks(dataFolder(), ddf::banks::table_);
-    banks.open();
-    banks.appendRecord({"70440", "AB SEB bankas", "CBVILT2X", "", "", ""});
+    testsupport::AppendValues(dataFolder(), ddf::banks::table_, {"70440", "AB SEB bankas", "CBVILT2X", "", "", ""});
     CompanyData m(dataFolder());
     m.load();
     m.bankCodes[1] = "70440";
@@ -123,9 +113,7 @@ TEST_F(CompanyDataTest, SaveMakesTheRowKeepsOtherFieldsAndReloadsMemory) {
     m.texts[CompanyData::Telef] = "8 5 2000000";
     ASSERT_TRUE(m.save());
     EXPECT_EQ(stored(ddf::IMONE::Versija), "4.48");
-    db::Table t(dataFolder(), ddf::IMONE::table_);
-    t.open();
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), ddf::IMONE::table_), 1);
 }
 
 // A refused save writes nothing, shows the engine's text and keeps the values.

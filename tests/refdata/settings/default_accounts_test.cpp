@@ -3,8 +3,8 @@
 #include "core/company_settings.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QVariant>
 
@@ -20,44 +20,32 @@ protected:
     void SetUp() override {
         CompanyFixture::SetUp();
         core::companySettings() = core::CompanySettings();
-        db::Table sask(dataFolder(), ddf::SASK::table_);
-        sask.open();
+        QList<QVariantList> accounts;
         for (const char *code : {"4430", "2441", "6000", "6300", "2450", "2710", "5800", "4490", "2410"})
-            sask.appendRecord({code, QStringLiteral("Sąskaita %1").arg(code), 1, QVariant(), 0, 0, 0});
-        db::Table pvm(dataFolder(), ddf::pvm::table_);
-        pvm.open();
-        pvm.appendRecord({1, 21.0, 0.0, "2441", "4492", QVariant()});
+            accounts.append({code, QStringLiteral("Sąskaita %1").arg(code), 1, QVariant(), 0, 0, 0});
+        testsupport::AppendValueRows(dataFolder(), ddf::SASK::table_, accounts);
+        testsupport::AppendValues(dataFolder(), ddf::pvm::table_, {1, 21.0, 0.0, "2441", "4492", QVariant()});
     }
 
     // Roles of all accounts, as "code:role" for each tagged one.
     QStringList roles(Side side) const {
-        db::Table t(dataFolder(), ddf::SASK::table_);
-        t.open();
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
-            const qint64 r = t.field(side == Side::Purchase ? ddf::SASK::Poz1 : ddf::SASK::Poz2).asInteger();
-            if (r) out << t.field(ddf::SASK::BSASK).asString() + ':' + QString::number(r);
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), ddf::SASK::table_)) {
+            const qint64 r = row.integer(side == Side::Purchase ? ddf::SASK::Poz1 : ddf::SASK::Poz2);
+            if (r) out << row.text(ddf::SASK::BSASK) + ':' + QString::number(r);
         }
         return out;
     }
     QString settingsField(const char *table, const char *field) const {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.first();
-        return t.eof() ? QStringLiteral("<no row>") : t.field(field).asString();
+        const auto row = testsupport::FirstRow(dataFolder(), table);
+        return !row ? QStringLiteral("<no row>") : row->text(field);
     }
     void setSettingsField(const char *table, const char *field, const QVariant &v) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.first();
-        db::EditGuard g(t, t.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        t.field(field).setValue(v);
-        g.post();
+        testsupport::SetFirstRow(dataFolder(), table, {{field, v}});
     }
     QString param(int kodas, const char *field) const {
-        db::Table t(dataFolder(), ddf::param::table_);
-        t.open();
-        return t.findKey({kodas}) ? t.field(field).asString() : QStringLiteral("<none>");
+        const auto row = testsupport::FindRow(dataFolder(), ddf::param::table_, {kodas});
+        return row ? row->text(field) : QStringLiteral("<none>");
     }
     DefaultAccounts opened(Side side) {
         DefaultAccounts m(side, dataFolder());

@@ -5,10 +5,10 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/pdb_keys.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QFile>
 
@@ -31,16 +31,10 @@ protected:
     }
 
     QString field(const char *table, const char *name) const {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.first();
-        return t.eof() ? QStringLiteral("<no row>") : t.field(name).asString();
+        const auto row = testsupport::FirstRow(dataFolder(), table);
+        return !row ? QStringLiteral("<no row>") : row->text(name);
     }
-    int rows(const char *table) const {
-        db::Table t(dataFolder(), table);
-        t.open();
-        return int(t.recordCount());
-    }
+    int rows(const char *table) const { return testsupport::RowCount(dataFolder(), table); }
     QString pdb(const char *section, const char *key) const {
         return ini::IniFile(pdbPath()).readString(section, key, QStringLiteral("<none>"));
     }

@@ -7,7 +7,6 @@
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/chart_of_accounts.h"
 #include "refdata/employees.h"
 #include "support/text_list_dump.h"
@@ -42,9 +41,8 @@ protected:
         add(kSask, {{"BSASK", code}, {"SAPAV", name}, {"SATIP", type}});
     }
     QString nameOf(const QString &code) {
-        db::Table t(dataFolder(), kSask);
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({code}) ? t.field("SAPAV").asString() : QStringLiteral("<none>");
+        const auto row = testsupport::FindRow(dataFolder(), kSask, {code});
+        return row ? row->text("SAPAV") : QStringLiteral("<none>");
     }
     static QString layoutDump(const core::TextListPrinter &p) { return testsupport::textListDump(p); }
 
@@ -67,17 +65,12 @@ TEST_F(ChartWindows, PrintoutLayout) {
 
 TEST_F(ChartWindows, EmployeeListPrintoutLayout) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("asmenys.db"));
-    {
-        db::Table t(dataFolder(), QStringLiteral("asmenys.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setAsInteger(1);
-        t.field("Pava").setAsString(QStringLiteral("Jonaitis, Jonas"));
-        t.field("Pareig").setAsString(QStringLiteral("Vadybininkas"));
-        t.field("Pasas").setAsString(QStringLiteral("12345678"));
-        t.field("AKodas").setAsString(QStringLiteral("38001010000"));
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), QStringLiteral("asmenys.db"),
+                           {{"Kodas", 1},
+                            {"Pava", QStringLiteral("Jonaitis, Jonas")},
+                            {"Pareig", QStringLiteral("Vadybininkas")},
+                            {"Pasas", QStringLiteral("12345678")},
+                            {"AKodas", QStringLiteral("38001010000")}});
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
@@ -90,17 +83,10 @@ TEST_F(ChartWindows, EmployeeListPrintoutLayout) {
 }
 
 TEST_F(ChartWindows, ALongChartGoesOnASecondPage) {
-    {
-        db::Table t(dataFolder(), kSask);
-        t.open();
-        for (int i = 0; i < 120; ++i) {
-            t.insert();
-            t.field("BSASK").setAsString(QString::number(1000 + i));
-            t.field("SAPAV").setAsString(QStringLiteral("Sąskaita"));
-            t.field("SATIP").setAsInteger(1);
-            t.post();
-        }
-    }
+    QList<testsupport::FieldValues> accounts;
+    for (int i = 0; i < 120; ++i)
+        accounts.append({{"BSASK", QString::number(1000 + i)}, {"SAPAV", QStringLiteral("Sąskaita")}, {"SATIP", 1}});
+    testsupport::InsertRows(dataFolder(), kSask, accounts);
     QTemporaryDir dir;
     const core::PageDescription d = core::PrintTextList(refdata::chartPrintLayout(),
                                                         refdata::chartPrintRows(dataFolder()), dir.filePath("a.pdf"));
@@ -132,10 +118,9 @@ TEST_F(ChartWindows, NewAccountFromAPickListLandsInTheAskingEdit) {
     // Saved without a click on the type: what the card showed, "Turtas".
     EXPECT_EQ(card.radioGroup("SATIP")->checkedId(), 0);
     {
-        db::Table t(dataFolder(), kSask);
-        t.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(t.findKey({"6100"}));
-        EXPECT_EQ(t.field("SATIP").asInteger(), 1);
+        const auto t = testsupport::FindRow(dataFolder(), kSask, {"6100"});
+        ASSERT_TRUE(t.has_value());
+        EXPECT_EQ(t->integer("SATIP"), 1);
     }
     EXPECT_EQ(card.windowTitle(), "Sąskaitos peržiūra");
     EXPECT_TRUE(card.edit("BSASK")->isReadOnly());
@@ -160,10 +145,9 @@ TEST_F(ChartWindows, ClosingAChangedCardAsksAndAtsisakytiKeepsItOpen) {
 
     prompter_.answers = {core::Answer::No};
     EXPECT_TRUE(card.close());
-    db::Table t(dataFolder(), kSask);
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({"2411"}));
-    EXPECT_EQ(t.field("SATIP").asInteger(), 6);
+    const auto t = testsupport::FindRow(dataFolder(), kSask, {"2411"});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->integer("SATIP"), 6);
 }
 
 TEST_F(ChartWindows, CorrectionModeClosesAfterASaveAndAClosedTargetReceivesNothing) {

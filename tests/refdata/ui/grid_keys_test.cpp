@@ -5,7 +5,6 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "core/ui/grid_dictionary_window.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 #include "refdata/ui/grid_windows.h"
 #include "refdata/vat_rates.h"
@@ -48,9 +47,7 @@ protected:
         return w->view()->model()->index(row, column).data().toString();
     }
     int storedRows() const {
-        db::Table t(dataFolder(), QStringLiteral("pvm.db"));
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), QStringLiteral("pvm.db"));
     }
     std::unique_ptr<core::GridDictionaryWindow> w;
 };
@@ -77,13 +74,12 @@ TEST_F(GridKeys, TypingIntoTheEmptyGridEnterAndTabKeepEveryCell) {
     EXPECT_EQ(cell(0, V::SalesAccount), "4492");
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
     w->recordOk();
-    db::Table t(dataFolder(), QStringLiteral("pvm.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_EQ(t.recordCount(), 1);
-    t.first();
-    EXPECT_EQ(t.field(QStringLiteral("Pvmkod")).asInteger(), 3);
-    EXPECT_DOUBLE_EQ(t.field(QStringLiteral("Pvmpr1")).asFloat(), 21.0);
-    EXPECT_EQ(t.field(QStringLiteral("Koment")).asString(), "Lengvatinis");
+    ASSERT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pvm.db")), 1);
+    const auto t = testsupport::FirstRow(dataFolder(), QStringLiteral("pvm.db"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->integer(QStringLiteral("Pvmkod")), 3);
+    EXPECT_DOUBLE_EQ(t->number(QStringLiteral("Pvmpr1")), 21.0);
+    EXPECT_EQ(t->text(QStringLiteral("Koment")), "Lengvatinis");
 }
 
 TEST_F(GridKeys, ARefusedCodeStaysOnItsCellAndTheGridGoesOn) {

@@ -5,7 +5,6 @@
 #include "core/session_state.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 #include "refdata/currencies.h"
 #include "refdata/vat_rates.h"
 #include "refdata/refdata_fixture.h"
@@ -96,9 +95,7 @@ TEST_F(GridWindows, DuplicateCodesKeepTheWindowOpenAndTheTableUnchanged) {
     // "Atsisakyti" on the close box keeps it open too.
     prompter_.answers = {core::Answer::Cancel};
     EXPECT_FALSE(w->close());
-    db::Table t(dataFolder(), QStringLiteral("pvm.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pvm.db")), 1);
     w->recordCancel();
     EXPECT_FALSE(w->isVisible());
     delete w;

@@ -5,7 +5,6 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 
 #include <QLineEdit>
@@ -43,15 +42,7 @@ TEST_F(RefdataModuleWindows, EveryWindowOpensByItsClassName) {
 
 TEST_F(RefdataModuleWindows, TheListOpensTheCardOfItsCurrentRow) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
-    {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        for (const char *code : {"2411", "5000"}) {
-            t.insert();
-            t.field("BSASK").setAsString(code);
-            t.post();
-        }
-    }
+    testsupport::InsertRows(dataFolder(), QStringLiteral("SASK.DB"), {{{"BSASK", "2411"}}, {{"BSASK", "5000"}}});
     auto *list = qobject_cast<core::DictionaryListWindow *>(
         core::FormRegistry::instance().open(core::OpenRequest(QStringLiteral("TSaskForm")), &area_));
     ASSERT_NE(list, nullptr);

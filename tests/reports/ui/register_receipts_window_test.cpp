@@ -6,7 +6,6 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 #include "reports/ui/register_receipts_window.h"
 
 #include <QApplication>
@@ -74,7 +73,7 @@ TEST_F(ReceiptListWindow, ShowsReceiptsLinesAndTotals) {
     w->DBSortGrid1->setCurrentIndex(w->DBSortGrid1->model()->index(1, 0));
     QTRY_COMPARE(w->DBSortGrid2->model()->rowCount(), 0);
     // A filter keeping receipt 6: the sums cover it alone, the printout copies it alone.
-    w->receipts()->setFilter(db::Condition::eq(QStringLiteral("CekisNr"), 6));
+    testsupport::SetCursorFilter(*w->receipts(), db::Condition::eq(QStringLiteral("CekisNr"), 6));
     QTest::mouseClick(w->bbSuma, Qt::LeftButton);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("24.20"));
     trade::TKasosCekiaiContainer c;

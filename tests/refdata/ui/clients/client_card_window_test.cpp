@@ -8,7 +8,6 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/widgets/pickers.h"
 #include "core/widgets/sort_grid.h"
-#include "platform/db/table.h"
 #include "platform/process/url_opener.h"
 #include "refdata/client_card.h"
 #include "refdata/ui/client_windows.h"
@@ -81,9 +80,7 @@ TEST_F(ClientCardWindowTest, ANewClientGoesBackToThePickTarget) {
     EXPECT_EQ(target.text(), "12");
     EXPECT_EQ(card.windowTitle(), "Kliento peržiūra");
     EXPECT_EQ(rows("tiekpadal.db"), 2);
-    db::Table t(dataFolder(), QStringLiteral("tiekpadal.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_TRUE(t.findKey({12, 4}));
+    EXPECT_TRUE(testsupport::FindRow(dataFolder(), QStringLiteral("tiekpadal.db"), {12, 4}).has_value());
 }
 
 // The addresses reach the mail program encoded; without one the user is told.
@@ -149,10 +146,9 @@ TEST_F(ClientCardWindowTest, CorrectionFromTheDepartmentPickListClosesAfterTheSa
     ASSERT_TRUE(card->saveCard());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
-    db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({5}));
-    EXPECT_EQ(t.field(QStringLiteral("Telef")).asString(), "8-600");
+    const auto t = testsupport::FindRow(dataFolder(), QStringLiteral("Pirktiek.db"), {5});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text(QStringLiteral("Telef")), "8-600");
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "core/session_state.h"
 #include "core/widgets/sort_grid.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"
@@ -80,11 +79,7 @@ TEST_F(ClientListWindow, TheToolbarFollowsTheClients) {
     core::DictionaryListWindow w(refdata::clientListDef(), core::OpenRequest(QStringLiteral("Ttiepirforma")), &area_);
     core::ToolbarState s = w.toolbarState();
     EXPECT_EQ(s, (core::ToolbarState{1, 1, 1, 1, 1, 0, 0, 0}));
-    {
-        db::Table t(dataFolder(), QStringLiteral("Pirktiek.db"));
-        t.open();
-        for (t.first(); !t.eof(); t.first()) t.remove();
-    }
+    testsupport::RemoveAllRows(dataFolder(), QStringLiteral("Pirktiek.db"));
     w.refresh();
     s = w.toolbarState();
     EXPECT_EQ(s, (core::ToolbarState{0, 1, 0, 0, 0, 0, 0, 0}));

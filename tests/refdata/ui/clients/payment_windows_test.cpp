@@ -4,7 +4,6 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/ui/refdata_module.h"
 #include "core/open_request.h"
 #include "core/prompter.h"
@@ -44,19 +43,15 @@ protected:
         SessionFixture::TearDown();
     }
     void addTerm(const char *code, const char *kind) {
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open();
-        t.insert();
-        t.field("Kodas").setValue(QString::fromLatin1(code));
-        t.field("Pavad").setValue(QStringLiteral("Terminas"));
-        t.field("Tipas").setValue(QString::fromLatin1(kind));
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Mter.db"),
+                               {{"Kodas", QString::fromLatin1(code)},
+                                {"Pavad", QStringLiteral("Terminas")},
+                                {"Tipas", QString::fromLatin1(kind)}});
     }
     QString storedKind(const char *code) {
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({QString::fromLatin1(code)})) return QStringLiteral("<none>");
-        return t.field("Tipas").asString();
+        const auto row = testsupport::FindRow(dataFolder(), QStringLiteral("Mter.db"), {QString::fromLatin1(code)});
+        if (!row) return QStringLiteral("<none>");
+        return row->text("Tipas");
     }
     std::unique_ptr<core::DictionaryCardWindow> card(const char *code) {
         core::OpenRequest r(QStringLiteral("TMokTerp"));
@@ -121,11 +116,7 @@ TEST_F(PaymentWindows, TheMethodGridDropsEmptyCodesAndRefusesDuplicates) {
     w->recordOk();
     EXPECT_TRUE(prompter_.texts().isEmpty());
     EXPECT_FALSE(w->isVisible());
-    {
-        db::Table t(dataFolder(), QStringLiteral("mokejim.db"));
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_EQ(t.recordCount(), 1);
-    }
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("mokejim.db")), 1);
     std::unique_ptr<core::GridDictionaryWindow> again(refdata::makePaymentMethodsWindow(dataFolder()));
     again->setAttribute(Qt::WA_DeleteOnClose, false);
     again->show();
@@ -148,15 +139,8 @@ TEST_F(PaymentWindows, TheMethodGridPicksAccountsCurrenciesAndBanks) {
 }
 
 TEST_F(PaymentWindows, TheMethodExportButtonWritesTheMethods) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("mokejim.db"));
-        t.open();
-        t.insert();
-        t.field("mkod").setAsInteger(4);
-        t.field("Koment").setValue(QStringLiteral("Kasa"));
-        t.field("bsask").setValue(QStringLiteral("2711"));
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), QStringLiteral("mokejim.db"),
+                           {{"mkod", 4}, {"Koment", QStringLiteral("Kasa")}, {"bsask", QStringLiteral("2711")}});
     QTemporaryDir dir;
     core::session().workFolder = dir.path();
     process::RecordingLauncher launcher;
@@ -185,14 +169,7 @@ TEST_F(PaymentWindows, TheMethodExportButtonWritesTheMethods) {
 TEST_F(PaymentWindows, TheListsCopyTakesTheCurrentTerm) {
     addTerm("A1", "K");
     addTerm("B2", "L");
-    {
-        db::Table t(dataFolder(), QStringLiteral("Mter.db"));
-        t.open();
-        ASSERT_TRUE(t.findKey({QStringLiteral("B2")}));
-        t.edit();
-        t.field("Dienos").setAsInteger(45);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Mter.db"), {QStringLiteral("B2")}, {{"Dienos", 45}}));
     core::DictionaryListWindow list(refdata::paymentTermListDef(), core::OpenRequest("TMokTer"), nullptr);
     list.grid()->selectRow(1);
     const core::OpenRequest r = list.cardRequest(true, true);
@@ -233,12 +210,8 @@ TEST_F(PaymentWindows, PlannedSumsKeepRowsWithAMethod) {
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
     EXPECT_FALSE(w->isVisible());
     QStringList stored;
-    {
-        db::Table t(dataFolder(), QStringLiteral("MokKSum.db"));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            stored << t.field("Mbud").asString() + ' ' + t.field("Data").asString() + ' ' + t.field("Suma").asString();
-    }
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("MokKSum.db")))
+        stored << r.text("Mbud") + ' ' + r.text("Data") + ' ' + r.text("Suma");
     EXPECT_EQ(stored, (QStringList{"3 2026.05.04 150.25", "2 2026.06.01 "}));
 
     // Opened again, in method and date order: an edit and a deletion go to
@@ -252,11 +225,10 @@ TEST_F(PaymentWindows, PlannedSumsKeepRowsWithAMethod) {
     m->setText(1, 2, "12");
     again->view()->setCurrentIndex(m->index(0, 0));
     again->recordDelete();  // at once, with the edit
-    db::Table t(dataFolder(), QStringLiteral("MokKSum.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_EQ(t.recordCount(), 1);
-    t.first();
-    EXPECT_EQ(t.field("Suma").asFloat(), 12.0);
+    ASSERT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("MokKSum.db")), 1);
+    const auto t = testsupport::FirstRow(dataFolder(), QStringLiteral("MokKSum.db"));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->number("Suma"), 12.0);
     EXPECT_TRUE(prompter_.texts().isEmpty());
 }
 

@@ -7,7 +7,6 @@
 #include "core/ui/text_list_printer.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/small_code_list_model.h"
 #include "refdata/small_code_lists.h"
@@ -439,11 +438,12 @@ TEST_F(SmallListWindows, CategoriesAndDriversTypedByKeysAndATakenCodeKeepsEveryE
         EXPECT_EQ(m->value(m->rowCount() - 1, m->columns().at(1).field).toString(), c.second.at(1));
         EXPECT_EQ(rows(QString::fromLatin1(c.table)), 1);
         {
-            db::Table t(dataFolder(), QString::fromLatin1(c.table));
-            t.open(db::OpenMode::ReadOnly);
-            const bool textKey = t.def().fields.at(0).type == db::FieldType::Alpha;
-            ASSERT_TRUE(t.findKey({textKey ? QVariant(c.first.at(0)) : QVariant(c.first.at(0).toInt())}));
-            EXPECT_EQ(t.field(m->columns().at(1).field).asString(), c.first.at(1));
+            const db::TableDef def = db::Folder::tableDef(dataFolder(), QString::fromLatin1(c.table));
+            const bool textKey = def.fields.at(0).type == db::FieldType::Alpha;
+            const auto row = testsupport::FindRow(dataFolder(), QString::fromLatin1(c.table),
+                                                  {textKey ? QVariant(c.first.at(0)) : QVariant(c.first.at(0).toInt())});
+            ASSERT_TRUE(row.has_value());
+            EXPECT_EQ(row->text(m->columns().at(1).field), c.first.at(1));
         }
         prompter_.answers = {core::Answer::No};
         w->close();

@@ -4,7 +4,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
-#include "platform/db/table.h"
 #include "platform/process/launcher.h"
 #include "refdata/ui/refdata_module.h"
 #include "refdata/refdata_fixture.h"
@@ -33,16 +32,13 @@ protected:
         add("SASK.DB", {{"BSASK", "6110"}});
         const std::tuple<int, const char *, const char *> seed[] = {
             {1, "A", "Nuoma"}, {1, "C", "Elektra"}, {2, "B", "Pajamos"}, {2, "C", "Palūkanos"}};
-        db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
-        t.open();
-        for (const auto &[kind, code, text] : seed) {
-            t.insert();
-            t.field("Pozymis").setAsInteger(kind);
-            t.field("Kodas").setAsString(QString::fromLatin1(code));
-            t.field("Turinys").setAsString(QString::fromUtf8(text));
-            t.field("Bsask").setAsString("6110");
-            t.post();
-        }
+        QList<testsupport::FieldValues> rows;
+        for (const auto &[kind, code, text] : seed)
+            rows.append({{"Pozymis", kind},
+                         {"Kodas", QString::fromLatin1(code)},
+                         {"Turinys", QString::fromUtf8(text)},
+                         {"Bsask", QStringLiteral("6110")}});
+        testsupport::InsertRows(dataFolder(), QStringLiteral("pastmok.db"), rows);
         refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
     }
     void TearDown() override {
@@ -124,10 +120,9 @@ TEST_F(StandingPaymentWindows, TheOpenCardComesForwardAsItStands) {
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
     // Saved, the row stays a payment.
     EXPECT_TRUE(c->saveCard());
-    db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({1, QStringLiteral("A")}));
-    EXPECT_EQ(t.field("Turinys").asString(), "Nuoma ir vanduo");
+    const auto t = testsupport::FindRow(dataFolder(), QStringLiteral("pastmok.db"), {1, QStringLiteral("A")});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->text("Turinys"), "Nuoma ir vanduo");
 }
 
 // Stepping with an edit asks question 2: "Atsisakyti" stays on the edit,
@@ -158,11 +153,9 @@ TEST_F(StandingPaymentWindows, TheListDeletesOnlyItsKindsRow) {
     receipts->recordDelete();
     EXPECT_EQ(prompter_.texts(), QStringList{"Ar tikrai pašalinti šį įrašą ?"});
     EXPECT_EQ(receipts->grid()->gridModel()->rowCount(), 1);
-    db::Table t(dataFolder(), QStringLiteral("pastmok.db"));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_TRUE(t.findKey({1, QStringLiteral("C")}));
-    EXPECT_FALSE(t.findKey({2, QStringLiteral("C")}));
-    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_TRUE(testsupport::FindRow(dataFolder(), QStringLiteral("pastmok.db"), {1, QStringLiteral("C")}).has_value());
+    EXPECT_FALSE(testsupport::FindRow(dataFolder(), QStringLiteral("pastmok.db"), {2, QStringLiteral("C")}).has_value());
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pastmok.db")), 3);
 }
 
 TEST_F(StandingPaymentWindows, TheExportWritesTheKindsRowsUnderTheHeading) {

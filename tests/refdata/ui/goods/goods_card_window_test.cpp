@@ -4,7 +4,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "refdata/goods_card_rows.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
@@ -132,12 +131,11 @@ TEST_F(GoodsCardWindowTest, LeavingEditsChecksAndComputes) {
     EXPECT_EQ(w.edit(cw(prekes::KainaSuPVM))->text(), "2.42");
     EXPECT_TRUE(w.saveButton()->isVisibleTo(&w));
     ASSERT_TRUE(w.saveCard());
-    db::Table t(dataFolder(), cw(prekes::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({12001}));
-    EXPECT_DOUBLE_EQ(t.field(cw(prekes::RKaina)).asFloat(), 2.0);
-    EXPECT_DOUBLE_EQ(t.field(cw(prekes::MinRez)).asFloat(), 2.5);
-    EXPECT_EQ(t.field(cw(prekes::KomplP)).asInteger(), 1);
+    const auto t = testsupport::FindRow(dataFolder(), cw(prekes::table_), {12001});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_DOUBLE_EQ(t->number(cw(prekes::RKaina)), 2.0);
+    EXPECT_DOUBLE_EQ(t->number(cw(prekes::MinRez)), 2.5);
+    EXPECT_EQ(t->integer(cw(prekes::KomplP)), 1);
 }
 
 TEST_F(GoodsCardWindowTest, APickerRequestProposesTheCodeAndSavesAllThree) {

@@ -5,7 +5,6 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/goods_groups.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"
@@ -126,14 +125,8 @@ TEST_F(GoodsGroupWindows, ExpenseItemsShowOnlyWithTheSettingAndKeepTheirValuesOt
 }
 
 TEST_F(GoodsGroupWindows, AGroupWithGoodsCannotBeDeleted) {
-    {
-        db::Table t(dataFolder(), gt(ddf::prekes::table_));
-        t.open();
-        t.insert();
-        t.field(gt(ddf::prekes::PrKodas)).setAsInteger(101);
-        t.field(gt(ddf::prekes::LNr)).setAsInteger(1);
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), gt(ddf::prekes::table_),
+                           {{gt(ddf::prekes::PrKodas), 101}, {gt(ddf::prekes::LNr), 1}});
     core::DictionaryListWindow list(refdata::goodsGroupListDef(), core::OpenRequest("TfGrupes"), nullptr);
     ASSERT_EQ(list.grid()->gridModel()->rowCount(), 2);
     list.grid()->selectRow(0);

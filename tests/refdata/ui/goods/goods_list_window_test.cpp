@@ -8,7 +8,6 @@
 #include "ddf/names.h"
 #include "core/company_settings.h"
 #include "core/ui/text_list_printer.h"
-#include "platform/db/table.h"
 #include "refdata/goods_list.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"
@@ -47,21 +46,12 @@ protected:
 // Besides the columns' orders the list sorts by group, then code.
 TEST_F(GoodsListWindow, CtrlSixSortsByGroupThenCode) {
     const std::pair<qint64, int> groups[] = {{101, 2}, {102, 1}};
-    {
-        db::Table t(dataFolder(), gl(ddf::prekes::table_));
-        t.open();
-        for (const auto &[code, group] : groups) {
-            ASSERT_TRUE(t.findKey({code}));
-            t.edit();
-            t.field(gl(ddf::prekes::LNr)).setAsInteger(group);
-            t.post();
-        }
-        t.insert();
-        t.field(gl(ddf::prekes::PrKodas)).setAsInteger(100);
-        t.field(gl(ddf::prekes::PrPav)).setAsString(QStringLiteral("Slyvos"));
-        t.field(gl(ddf::prekes::LNr)).setAsInteger(2);
-        t.post();
-    }
+    for (const auto &[code, group] : groups)
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), gl(ddf::prekes::table_), {code}, {{gl(ddf::prekes::LNr), group}}));
+    testsupport::InsertRow(dataFolder(), gl(ddf::prekes::table_),
+                           {{gl(ddf::prekes::PrKodas), 100},
+                            {gl(ddf::prekes::PrPav), QStringLiteral("Slyvos")},
+                            {gl(ddf::prekes::LNr), 2}});
     core::DictionaryListWindow w(refdata::goodsListDef(), core::OpenRequest(QStringLiteral("TPrek")), nullptr);
     auto codes = [&w] {
         QList<qint64> c;
@@ -77,15 +67,8 @@ TEST_F(GoodsListWindow, CtrlSixSortsByGroupThenCode) {
 }
 
 TEST_F(GoodsListWindow, AnItemInUseStaysAndAnUnusedOneGoesWithItsPrices) {
-    {
-        db::Table t(dataFolder(), gl(ddf::pard2::table_));
-        t.open();
-        t.insert();
-        t.field(gl(ddf::pard2::PrKodas)).setAsInteger(101);
-        t.field(gl(ddf::pard2::FaktNr)).setAsInteger(1);
-        t.field(gl(ddf::pard2::EilNr)).setAsInteger(1);
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), gl(ddf::pard2::table_),
+                           {{gl(ddf::pard2::PrKodas), 101}, {gl(ddf::pard2::FaktNr), 1}, {gl(ddf::pard2::EilNr), 1}});
     core::DictionaryListWindow list(refdata::goodsListDef(), core::OpenRequest("TPrek"), nullptr);
     ASSERT_EQ(list.grid()->gridModel()->rowCount(), 2);
     list.grid()->selectRow(0);
@@ -125,15 +108,9 @@ TEST_F(GoodsListWindow, PrintDialogStartsWithBothPricesAndEnterWalksToGerai) {
 
 TEST_F(GoodsListWindow, PrintoutNamesTheTypedRangesAboveTheFrame) {
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
-    {
-        db::Table t(dataFolder(), gl(ddf::prekes::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({102}));
-        db::EditGuard edit(t);
-        t.field(gl(ddf::prekes::Artikulas)).setAsString(QStringLiteral("A-7"));
-        t.field(gl(ddf::prekes::RKaina)).setAsFloat(12.5);
-        edit.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), gl(ddf::prekes::table_), {102},
+                                       {{gl(ddf::prekes::Artikulas), QStringLiteral("A-7")},
+                                        {gl(ddf::prekes::RKaina), 12.5}}));
     refdata::GoodsPrintDialog d;
     d.codeEdit()->setText(QStringLiteral("102-"));
     d.costBox()->setChecked(false);

@@ -7,7 +7,6 @@
 #include "core/widgets/sort_grid.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/refdata_fixture.h"
 #include "refdata/open_requests.h"
 #include "core/ui/form_registry.h"
@@ -40,22 +39,16 @@ protected:
         addGoods(201, 2, "Pervežimas");
     }
     void addGroup(int code, const char *name, const char *poz) {
-        db::Table t(dataFolder(), gp(ddf::Lentyna::table_));
-        t.open();
-        t.insert();
-        t.field(gp(ddf::Lentyna::Lnr)).setAsInteger(code);
-        t.field(gp(ddf::Lentyna::LPav)).setAsString(QString::fromUtf8(name));
-        t.field(gp(ddf::Lentyna::Poz)).setAsString(QString::fromLatin1(poz));
-        t.post();
+        testsupport::InsertRow(dataFolder(), gp(ddf::Lentyna::table_),
+                               {{gp(ddf::Lentyna::Lnr), code},
+                                {gp(ddf::Lentyna::LPav), QString::fromUtf8(name)},
+                                {gp(ddf::Lentyna::Poz), QString::fromLatin1(poz)}});
     }
     void addGoods(qint64 code, int group, const char *name) {
-        db::Table t(dataFolder(), gp(ddf::prekes::table_));
-        t.open();
-        t.insert();
-        t.field(gp(ddf::prekes::PrKodas)).setAsInteger(code);
-        t.field(gp(ddf::prekes::LNr)).setAsInteger(group);
-        t.field(gp(ddf::prekes::PrPav)).setAsString(QString::fromUtf8(name));
-        t.post();
+        testsupport::InsertRow(dataFolder(), gp(ddf::prekes::table_),
+                               {{gp(ddf::prekes::PrKodas), code},
+                                {gp(ddf::prekes::LNr), group},
+                                {gp(ddf::prekes::PrPav), QString::fromUtf8(name)}});
     }
     static QStringList column(core::TDBSortGrid *g, const char *field) {
         QStringList out;
@@ -117,14 +110,8 @@ public:
 };
 
 TEST_F(GoodsPicker, ChoosingIntoAnArticleColumnFillsArticleAndCode) {
-    {
-        db::Table t(dataFolder(), gp(ddf::prekes::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({102}));
-        t.edit();
-        t.field(gp(ddf::prekes::Artikulas)).setAsString(QStringLiteral("KR-2"));
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), gp(ddf::prekes::table_), {102},
+                                       {{gp(ddf::prekes::Artikulas), QStringLiteral("KR-2")}}));
     struct Case {
         const char *column;
         QMap<QString, QString> values;

@@ -7,7 +7,6 @@
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "refdata/price_list_rows.h"
 #include "refdata/ui/goods_card_window.h"
 #include "refdata/ui/price_list_windows.h"
@@ -32,21 +31,14 @@ protected:
         refdata::RefdataModule().registerWindows(core::FormRegistry::instance());
         for (const char *t : {prekes::table_, kainos::table_, kainrst::table_})
             db::Folder::emptyTable(dataFolder(), rg(t));
-        db::Table g(dataFolder(), rg(prekes::table_));
-        g.open();
-        for (int code : {101, 102}) {
-            g.insert();
-            g.field(rg(prekes::PrKodas)).setAsInteger(code);
-            g.field(rg(prekes::PrPav)).setAsString(code == 101 ? QStringLiteral("Obuoliai") : QStringLiteral("Kriaušės"));
-            g.field(rg(prekes::LNr)).setAsInteger(1);
-            g.post();
-        }
-        db::Table l(dataFolder(), rg(kainrst::table_));
-        l.open();
-        l.insert();
-        l.field(rg(kainrst::Kodas)).setAsInteger(4);
-        l.field(rg(kainrst::Pavadinimas)).setAsString(QStringLiteral("Didmena"));
-        l.post();
+        QList<testsupport::FieldValues> goods;
+        for (int code : {101, 102})
+            goods.append({{rg(prekes::PrKodas), code},
+                          {rg(prekes::PrPav), code == 101 ? QStringLiteral("Obuoliai") : QStringLiteral("Kriaušės")},
+                          {rg(prekes::LNr), 1}});
+        testsupport::InsertRows(dataFolder(), rg(prekes::table_), goods);
+        testsupport::InsertRow(dataFolder(), rg(kainrst::table_),
+                               {{rg(kainrst::Kodas), 4}, {rg(kainrst::Pavadinimas), QStringLiteral("Didmena")}});
     }
     void TearDown() override {
         area_.closeAllSubWindows();

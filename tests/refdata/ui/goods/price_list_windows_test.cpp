@@ -6,7 +6,6 @@
 #include "core/widgets/filter_window.h"
 #include "core/widgets/find_window.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "refdata/price_list_rows.h"
 #include "refdata/refdata_fixture.h"
 #include "support/golden.h"
@@ -46,16 +45,12 @@ protected:
         put(kainos::table_, {{kainos::Preke, 11}, {kainos::Kainorastis, 1}, {kainos::Pazymeta, false}});
     }
     qint64 rows(int list) {
-        db::Table t(dataFolder(), pw(ddf::kainos::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(pw(ddf::kainos::Kainorastis));
-        t.setRange({list}, {list});
-        return t.recordCount();
+        return testsupport::ReadKeyRows(dataFolder(), pw(ddf::kainos::table_), pw(ddf::kainos::Kainorastis), {list})
+            .size();
     }
     double price(int list, int goods) {
-        db::Table t(dataFolder(), pw(ddf::kainos::table_));
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({goods, list}) ? t.field(pw(ddf::kainos::Kaina)).asFloat() : -1;
+        const auto row = testsupport::FindRow(dataFolder(), pw(ddf::kainos::table_), {goods, list});
+        return row ? row->number(pw(ddf::kainos::Kaina)) : -1;
     }
     core::OpenRequest editing(int list) {
         core::OpenRequest r(QStringLiteral("TPoFKainor"));
@@ -141,14 +136,7 @@ TEST_F(PriceListWindows, NewAndCopiedLists) {
 // The filter and search windows work over the shown list's rows only.
 TEST_F(PriceListWindows, TheFilterAndSearchWindowsKeepToTheShownList) {
     using namespace ddf;
-    {
-        db::Table t(dataFolder(), pw(kainos::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({11, 1}));
-        t.edit();
-        t.field(pw(kainos::Kaina)).setAsFloat(7);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), pw(kainos::table_), {11, 1}, {{pw(kainos::Kaina), 7.0}}));
     put(kainos::table_, {{kainos::Preke, 12}, {kainos::Kainorastis, 1}});
     put(kainos::table_, {{kainos::Preke, 12}, {kainos::Kainorastis, 2}, {kainos::Kaina, 9.0}});
     QMdiArea area;
@@ -245,16 +233,10 @@ TEST_F(PriceListWindows, WholeListOperationsAskWhenWarnedAndKeepTheCurrentRow) {
 TEST_F(PriceListWindows, ThePrintoutOfAList) {
     const QString title = core::companySettings().companyTitle;
     core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
-    {
-        db::Table t(dataFolder(), pw(ddf::kainos::table_));
-        t.open();
-        ASSERT_TRUE(t.findKey({10, 1}));
-        t.edit();
-        t.field(pw(ddf::kainos::Antkainis)).setValue(12.5);
-        t.field(pw(ddf::kainos::Kaina)).setValue(112.5);
-        t.field(pw(ddf::kainos::KainaSuPVM)).setValue(136.13);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), pw(ddf::kainos::table_), {10, 1},
+                                       {{pw(ddf::kainos::Antkainis), 12.5},
+                                        {pw(ddf::kainos::Kaina), 112.5},
+                                        {pw(ddf::kainos::KainaSuPVM), 136.13}}));
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

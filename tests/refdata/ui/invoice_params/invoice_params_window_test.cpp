@@ -3,10 +3,10 @@
 #include "core/ui/grid_edit_view.h"
 #include "ddf/names.h"
 #include "core/prompter.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/ui/invoice_params_window.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -96,14 +96,8 @@ TEST_F(InvoiceParamsWindowTest, BadVatCodeKeepsTheWindowOnItsEdit) {
 // Leaving the code column posts the row: a code that exists is told there
 // and the cell is taken back; a free code is stored at once.
 TEST_F(InvoiceParamsWindowTest, StandardTextCodeIsCheckedWhenLeft) {
-    {
-        db::Table t(dataFolder(), ddf::ftekst::table_);
-        t.open();
-        t.insert();
-        t.field(ddf::ftekst::Kodas).setAsInteger(3);
-        t.field(ddf::ftekst::Tekstas).setAsString(QStringLiteral("Apmokėti per 5 d."));
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), ddf::ftekst::table_,
+                           {{ddf::ftekst::Kodas, 3}, {ddf::ftekst::Tekstas, QStringLiteral("Apmokėti per 5 d.")}});
     TPardfPar *w = window(InvoiceParams::Mode::Sales);
     core::GridEditView *view = w->standardTextGrid();
     core::GridEditModel &g = w->model().standardTexts();
@@ -119,9 +113,7 @@ TEST_F(InvoiceParamsWindowTest, StandardTextCodeIsCheckedWhenLeft) {
     ASSERT_TRUE(g.setText(1, 0, "4"));
     view->setCurrentIndex(g.index(1, 1));
     EXPECT_EQ(prompter.asked.size(), 1u);
-    db::Table t(dataFolder(), ddf::ftekst::table_);
-    t.open();
-    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), ddf::ftekst::table_), 2);
     EXPECT_TRUE(w->close());
 }
 

@@ -2,11 +2,11 @@
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "refdata/ui/ledger_parameters.h"
 #include "refdata/ui/settings_registration.h"
 #include "support/company_fixture.h"
+#include "support/table_rows.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -85,10 +85,9 @@ TEST_F(KodatWindowTest, ShortDateExpandsAndCloseSavesWithoutAQuestion) {
     EXPECT_TRUE(QRegularExpression("^\\d{4}\\.\\d{2}\\.05$").match(full).hasMatch()) << full.toStdString();
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join('|').toStdString();
-    db::Table t(dataFolder(), ddf::PARDSASK::table_);
-    t.open();
-    t.first();
-    EXPECT_EQ(t.field(ddf::PARDSASK::Fdata).asString(), full);
+    const auto row = testsupport::FirstRow(dataFolder(), ddf::PARDSASK::table_);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->text(ddf::PARDSASK::Fdata), full);
 }
 
 // A save refused on close keeps the window open with its edits, and saves

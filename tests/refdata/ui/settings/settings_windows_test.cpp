@@ -2,7 +2,6 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "refdata/ui/company_data.h"
 #include "refdata/ui/default_accounts.h"
 #include "refdata/refdata_fixture.h"
@@ -26,18 +25,12 @@ protected:
     void SetUp() override {
         SessionFixture::SetUp();
         core::companySettings() = core::CompanySettings();
-        db::Table sask(dataFolder(), ddf::SASK::table_);
-        sask.open();
-        sask.appendRecord({"4430", "Skolos tiekėjams", 2, QVariant(), 0, 0, 0});
-        db::Table banks(dataFolder(), ddf::banks::table_);
-        banks.open();
-        banks.appendRecord({"70440", "AB SEB bankas", "CBVILT2X", "", "", ""});
+        testsupport::AppendValues(dataFolder(), ddf::SASK::table_, {"4430", "Skolos tiekėjams", 2, QVariant(), 0, 0, 0});
+        testsupport::AppendValues(dataFolder(), ddf::banks::table_, {"70440", "AB SEB bankas", "CBVILT2X", "", "", ""});
     }
     QString stored(const char *table, const char *field) const {
-        db::Table t(dataFolder(), table);
-        t.open();
-        t.first();
-        return t.eof() ? QStringLiteral("<no row>") : t.field(field).asString();
+        const auto row = testsupport::FirstRow(dataFolder(), table);
+        return !row ? QStringLiteral("<no row>") : row->text(field);
     }
     static void type(QLineEdit *e, const QString &text) {
         e->setFocus();
@@ -100,14 +93,7 @@ TEST_F(SettingsWindowsTest, PendingChangeQuestionOnClose) {
 // bank's name, an unknown one keeps the typed name; the values in memory are
 // loaded again.
 TEST_F(SettingsWindowsTest, CompanyWindowSavesTypeAndBanks) {
-    {
-        db::Table t(dataFolder(), ddf::IMONE::table_);
-        t.open();
-        t.first();
-        db::EditGuard g(t, t.eof() ? db::EditGuard::Start::Insert : db::EditGuard::Start::Edit);
-        t.field(ddf::IMONE::Itipas).setValue("1");
-        g.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), ddf::IMONE::table_, {{ddf::IMONE::Itipas, "1"}});
     TImForm w(dataFolder());
     w.show();
     QApplication::setActiveWindow(&w);
