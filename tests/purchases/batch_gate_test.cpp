@@ -11,7 +11,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "purchases/purchases_module.h"
 #include "support/company_fixture.h"
 
@@ -231,10 +231,10 @@ TEST_F(BatchGateTest, BadInputFailsWithAMessageAndNoFile) {
 
 TEST_F(BatchGateTest, ALockedTableAnswersNeAndFailsCleanly) {
     core::setLockProbeIntervalMs(0);
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_));
-    other.open(db::OpenMode::Exclusive);
+    testsupport::HeldTable other(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_),
+                                 testsupport::HeldTable::Mode::Exclusive);
     EXPECT_EQ(run(exportArguments(pdbPath())), core::kBatchFailed);
-    other.close();
+    other.release();
     core::setLockProbeIntervalMs(500);
     EXPECT_EQ(prompter_.texts(),
               (QStringList{QStringLiteral("Lentelė pirkim1.db yra užrakinta, ar norite pakartoti?"),

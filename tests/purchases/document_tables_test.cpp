@@ -1,6 +1,6 @@
 // A new company database holds the purchase, payment and cash document
 // tables with what their list windows show and sort by.
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +42,12 @@ TEST_F(DocumentTablesTest, ListsFindTheirColumnsAndOrders) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        db::Table t(dataFolder(), QString::fromLatin1(c.table));
-        ASSERT_NO_THROW(t.open(db::OpenMode::ReadOnly));
-        for (const QString &column : c.columns) EXPECT_GE(t.def().fieldIndex(column), 0) << column.toStdString();
-        for (const QString &order : c.orders) EXPECT_NO_THROW(t.setIndexFields(order)) << order.toStdString();
-        t.close();
+        const QString table = QString::fromLatin1(c.table);
+        db::TableDef def;
+        ASSERT_NO_THROW(def = testsupport::OpenedTableDef(dataFolder(), table));
+        for (const QString &column : c.columns) EXPECT_GE(def.fieldIndex(column), 0) << column.toStdString();
+        for (const QString &order : c.orders)
+            EXPECT_NO_THROW(testsupport::SetIndexFields(dataFolder(), table, order)) << order.toStdString();
     }
 }
 

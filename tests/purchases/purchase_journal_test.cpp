@@ -4,7 +4,7 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "purchases/purchase_journal.h"
 #include "support/company_fixture.h"
 #include "support/query_plan_check.h"
@@ -176,8 +176,8 @@ TEST_F(PurchaseJournalTest, ALockedTableIsWaitedForThenGivenUpWithTheOldFileKept
         old.write("ankstesnis\r\n");
     }
     core::setLockProbeIntervalMs(0);
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::pirkim2::table_));
-    other.open(db::OpenMode::Exclusive);
+    testsupport::HeldTable other(dataFolder(), QString::fromLatin1(ddf::pirkim2::table_),
+                                 testsupport::HeldTable::Mode::Exclusive);
     core::ScriptedPrompter scripted;  // answers "Ne"
     core::ScopedPrompter scope(&scripted);
     try {
@@ -187,7 +187,7 @@ TEST_F(PurchaseJournalTest, ALockedTableIsWaitedForThenGivenUpWithTheOldFileKept
         EXPECT_EQ(e.text(),
                   QStringLiteral("Lentelė pirkim2.db užrakinta kito naudotojo: pirkimų žurnalas neeksportuotas."));
     }
-    other.close();
+    other.release();
     core::setLockProbeIntervalMs(500);
     EXPECT_EQ(scripted.texts(),
               QStringList{QStringLiteral("Lentelė pirkim2.db yra užrakinta, ar norite pakartoti?")});

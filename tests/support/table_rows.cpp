@@ -338,5 +338,52 @@ bool ReadRowWith(const QString &folder, const QString &table, const QVariantList
 }
 
 void SetCursorFilter(db::Table &cursor, const db::Condition &filter) { cursor.setFilter(filter); }
+}
+
+// A table's definition and orders as the cursor opens them, and rows found
+// by their field values.
+db::TableDef OpenedTableDef(const QString &folder, const QString &table) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    return t.def();
+}
+
+void SetIndexFields(const QString &folder, const QString &table, const QString &indexFields) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    t.setIndexFields(indexFields);
+}
+
+bool UpdateLocatedRow(const QString &folder, const QString &table, const QStringList &fields,
+                      const QVariantList &values, const FieldValues &changes) {
+    db::Table t(folder, table);
+    t.open();
+    if (!t.locate(fields, values)) return false;
+    db::EditGuard row(t, db::EditGuard::Start::Edit);
+    SetFields(t, changes, SetBy::Value);
+    row.post();
+    return true;
+}
+
+struct HeldLocatedRow::Impl {
+    db::Table table;
+    bool found = false;
+};
+
+HeldLocatedRow::HeldLocatedRow(const QString &folder, const QString &table, const QStringList &fields,
+                               const QVariantList &values)
+    : d(std::make_unique<Impl>()) {
+    d->table.setFolder(folder);
+    d->table.setTableName(table);
+    d->table.open();
+    d->found = d->table.locate(fields, values);
+    if (d->found) d->table.edit();
+}
+
+HeldLocatedRow::~HeldLocatedRow() = default;
+
+bool HeldLocatedRow::found() const { return d->found; }
+
+void HeldLocatedRow::release() { d->table.close(); }
 
 }  // namespace testsupport

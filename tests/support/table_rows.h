@@ -202,4 +202,32 @@ bool ReadRowWith(const QString &folder, const QString &table, const QVariantList
 // Filters the cursor's rows, as a window's filter button does.
 void SetCursorFilter(db::Table &cursor, const db::Condition &filter);
 
+// A table's definition and orders as the cursor opens them, and rows found
+// by their field values (the cursor's locate: the first, in primary order,
+// whose fields equal the values).
+// Opens `table` read-only and returns its definition; throws as the open does.
+db::TableDef OpenedTableDef(const QString &folder, const QString &table);
+// Opens `table` read-only and sets its order by index fields ("A;B");
+// throws as the cursor does for a table with no such index.
+void SetIndexFields(const QString &folder, const QString &table, const QString &indexFields);
+// Sets the named fields of the located row; false (nothing written) when
+// no row has the values.
+bool UpdateLocatedRow(const QString &folder, const QString &table, const QStringList &fields,
+                      const QVariantList &values, const FieldValues &changes);
+// Keeps an edit of the located row pending, as another station with the
+// row open in a window, until released or destroyed.
+class HeldLocatedRow {
+public:
+    HeldLocatedRow(const QString &folder, const QString &table, const QStringList &fields, const QVariantList &values);
+    ~HeldLocatedRow();
+    HeldLocatedRow(const HeldLocatedRow &) = delete;
+    HeldLocatedRow &operator=(const HeldLocatedRow &) = delete;
+    bool found() const;  // false: no row has the values, nothing is held
+    void release();      // the edit is cancelled and the table closed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 }  // namespace testsupport

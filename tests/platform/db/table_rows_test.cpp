@@ -274,4 +274,29 @@ TEST_F(TableRowsTest, ACursorsRowAndACallersWorkOnACursor) {
     EXPECT_EQ(read, QStringList({"b|2.5", "a|"}));
 }
 
+// The definition and orders the cursor opens, and located rows: the row
+// the cursor's own locate finds is the one changed or held.
+TEST_F(TableRowsTest, OpensOrdersAndLocatesAsTheCursorDoes) {
+    testsupport::AppendValueRows(folder, "r.db", {{"a", 1.0, 1, QVariant(), false, "x"},
+                                                  {"b", 2.0, 2, QVariant(), true, "x"}});
+    EXPECT_EQ(testsupport::OpenedTableDef(folder, "r.db").fieldIndex("S"), 5);
+    EXPECT_NE(dbtest::codeOf([&] { testsupport::OpenedTableDef(folder, "nera.db"); }), db::ErrorCode::None);
+    EXPECT_EQ(dbtest::codeOf([&] { testsupport::SetIndexFields(folder, "r.db", "n"); }), db::ErrorCode::None);
+    EXPECT_EQ(dbtest::codeOf([&] { testsupport::SetIndexFields(folder, "r.db", "S"); }), db::ErrorCode::NoSuchIndex);
+
+    EXPECT_TRUE(testsupport::UpdateLocatedRow(folder, "r.db", {"S"}, {"x"}, {{"N", 5.0}}));
+    EXPECT_FALSE(testsupport::UpdateLocatedRow(folder, "r.db", {"S"}, {"z"}, {{"N", 6.0}}));
+    EXPECT_EQ(testsupport::FieldTexts(folder, "r.db", {"K", "N"}), QStringList({"a|5", "b|2"}));
+    testsupport::HeldLocatedRow held(folder, "r.db", {"L"}, {true});
+    EXPECT_TRUE(held.found());
+    db::Table t(folder, "r.db");
+    t.open();
+    ASSERT_TRUE(t.locate({"L"}, {true}));
+    EXPECT_EQ(t.field("K").asString(), "b");
+    EXPECT_TRUE(t.isRecordLockedByOther());
+    held.release();
+    EXPECT_FALSE(t.isRecordLockedByOther());
+    EXPECT_FALSE(testsupport::HeldLocatedRow(folder, "r.db", {"K"}, {"c"}).found());
+}
+
 }  // namespace

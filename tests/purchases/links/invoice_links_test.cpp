@@ -3,7 +3,7 @@
 #include "purchases/purchase_fixture.h"
 
 #include "contracts/contract_settings.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "purchases/invoice/invoice_links.h"
 #include "support/query_plan_check.h"
 
@@ -136,12 +136,9 @@ TEST_F(InvoiceLinksTest, TheReceiptPrintSetsTheSuppliersDebtsOff) {
     EXPECT_THAT(plans.violations(), testing::IsEmpty());
     EXPECT_DOUBLE_EQ(d.debtTotal, 60 + 35 + 50);
     EXPECT_DOUBLE_EQ(d.advanceTotal, 50);
-    db::Table t(m->workFolder(), d.table);
-    t.open(db::OpenMode::ReadOnly);
     QStringList rows;
-    for (t.first(); !t.eof(); t.next())
-        rows << QStringLiteral("%1|%2|%3").arg(t.field("Grupe").asInteger()).arg(t.field("Tekstas").asString())
-                    .arg(t.field("SkolosSuma").asFloat());
+    for (const testsupport::StoredRow &t : testsupport::ReadRows(m->workFolder(), d.table))
+        rows << QStringLiteral("%1|%2|%3").arg(t.integer("Grupe")).arg(t.text("Tekstas")).arg(t.number("SkolosSuma"));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("3|Prekės pagal PVM sąskaitą-faktūrą:         A-1      2|95"),
                                  QStringLiteral("4|Paslaugos pagal PVM sąskaitą-faktūrą:         C-3|50")}));
 }

@@ -10,7 +10,7 @@
 #include "ledger/operation_delete.h"
 #include "payments/paid_amounts.h"
 #include "payments/payment_model.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/db/transaction.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/undo_steps.h"
@@ -331,14 +331,8 @@ TEST_F(BookPaidTest, ACostSuppliersEntryKeepsItsPayment) {
 // payment on its entry the delete is refused before its question and
 // nothing changes; without one it is deleted.
 TEST_F(BookPaidTest, DeletingAnInvoiceWhoseEntryWasPaidIsRefused) {
-    {
-        db::Table s(dataFolder(), "PIRKSASK.DB");
-        s.open();
-        s.first();
-        db::EditGuard e(s);
-        s.field("Fdata").setAsString(QStringLiteral("2024.04.01"));
-        e.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Fdata", QStringLiteral("2024.04.01")}},
+                             testsupport::SetBy::Text);
     for (const bool paidByPayment : {true, false}) {
         SCOPED_TRACE(paidByPayment ? "paid 10.00" : "not paid");
         PurchaseInvoiceModel m;

@@ -6,7 +6,7 @@
 
 #include "core/amount_words.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/excel/workbook.h"
 #include "purchases/invoice/invoice_sheet.h"
 #include "support/xlsx_reader.h"
@@ -33,14 +33,10 @@ protected:
         c.Bpav = {QStringLiteral("SEB")};
         db::Folder::emptyTable(dataFolder(), "valiuta.db");
         addRow("valiuta.db", {{"Kodas", 0}, {"Pavadinimas", "Eurai"}, {"Zenklas", "EUR"}, {"Centai", "ct"}, {"Kursas", 1}});
-        db::Table t(dataFolder(), "Pirktiek.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({100}));
-        t.edit();
-        t.field("Ikodas").setValue(QStringLiteral("302"));
-        t.field("Gatve").setValue(QStringLiteral("Pramonės 5"));
-        t.field("Adres").setValue(QStringLiteral("Kaunas"));
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {100},
+                                           {{"Ikodas", QStringLiteral("302")},
+                                            {"Gatve", QStringLiteral("Pramonės 5")},
+                                            {"Adres", QStringLiteral("Kaunas")}}));
     }
     testsupport::XlsxSheet write(PurchaseInvoiceModel &m, PurchaseSheetKind kind) {
         const QString path = work_.filePath(QStringLiteral("pirk%1.xlsx").arg(++files_));
@@ -152,12 +148,7 @@ TEST_F(PurchaseSheetTest, AForeignInvoiceHasASecondAmountInWords) {
 // are divided by it.
 TEST_F(PurchaseSheetTest, TheSalePriceExportInBothBaseCurrencies) {
     {
-        db::Table t(dataFolder(), "prekes.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({10}));
-        t.edit();
-        t.field("KainaSuPVM").setValue(3.4528);
-        t.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "prekes.db", {10}, {{"KainaSuPVM", 3.4528}}));
     }
     core::companySettings().EuruKursas = QStringLiteral("3.4528");
     PurchaseInvoiceModel m;

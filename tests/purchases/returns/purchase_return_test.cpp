@@ -4,7 +4,7 @@
 #include "purchases/purchase_fixture.h"
 
 #include "ledger/operation_delete.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"
@@ -24,14 +24,7 @@ protected:
         purchases::registerPurchaseUndoSteps();
         addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
         addRow("SASK.DB", {{"BSASK", "6010"}, {"SAPAV", "Kainų skirtumai"}});
-        {
-            db::Table g(dataFolder(), "Lentyna.db");
-            g.open();
-            ASSERT_TRUE(g.findKey({3}));
-            g.edit();
-            g.field("PardSvk").setValue(QStringLiteral("6010"));
-            g.post();
-        }
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Lentyna.db", {3}, {{"PardSvk", QStringLiteral("6010")}}));
         setCounter(30);
         PurchaseInvoiceModel m;
         typeWorkedExample(m);
@@ -321,15 +314,8 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     EXPECT_EQ(answers_.met.last().code, 31);
 
     // The lot sold 7 meanwhile: 3 are left.
-    {
-        db::Table t(dataFolder(), "PrekJud.db");
-        t.open();
-        ASSERT_TRUE(t.locate({"Dnum"}, {15}));
-        t.edit();
-        t.field("PardKie").setValue(7.0);
-        t.field("PardSum").setValue(14.0);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateLocatedRow(dataFolder(), "PrekJud.db", {"Dnum"}, {15},
+                                              {{"PardKie", 7.0}, {"PardSum", 14.0}}));
     r.SetReturnedQuantity(nr, 4);
     r.ClickConfirm(true);
     const QStringList before = tables();
@@ -376,12 +362,8 @@ TEST_F(PurchaseReturnTest, FifoTakesNoLaterLotAndBooksThePriceDifference) {
     ASSERT_TRUE(dear.SetReturnedQuantity(nr, 12));
     ASSERT_TRUE(dear.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
     QStringList unconfirmed;
-    {
-        db::Table t(dataFolder(), "pirkim3.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({dear.number}, {dear.number});
-        for (t.first(); !t.eof(); t.next()) unconfirmed << t.field("Bsask").asString().trimmed();
-    }
+    for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "pirkim3.db", QString(), {dear.number}))
+        unconfirmed << t.text("Bsask").trimmed();
     unconfirmed.sort();
     EXPECT_EQ(unconfirmed, (QStringList{"2441", "4430"}));
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
@@ -408,15 +390,14 @@ TEST_F(PurchaseReturnTest, ALotOrEntryHeldByAnotherStationRollsTheSaveBack) {
         ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
         r.ClickConfirm(true);
         const QStringList before = tables();
-        db::Table holder(dataFolder(), QString::fromLatin1(c.table));
-        holder.open();
-        ASSERT_TRUE(holder.locate({QString::fromLatin1(c.key)}, {c.value}));
-        holder.edit();
+        testsupport::HeldLocatedRow holder(dataFolder(), QString::fromLatin1(c.table), {QString::fromLatin1(c.key)},
+                                           {c.value});
+        ASSERT_TRUE(holder.found());
         prompter_.answers = {core::Answer::No};
         answers_.answers = {core::Answer::No};
         answers_.met.clear();
         EXPECT_FALSE(r.SaveReturn(answers_.answering()));
-        holder.cancel();
+        holder.release();
         const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
         EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
         EXPECT_EQ(tables(), before);

@@ -8,7 +8,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_delete.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/undo_steps.h"
 
@@ -26,13 +26,7 @@ QStringList savedSnapshot(const QString &folder) {
                               "dkapm.db", "bh1.db", "bh2.db", "PIRKSASK.DB", "prekinfo.db"}) {
         const QString name = QString::fromLatin1(table);
         if (!db::Folder::tableExists(folder, name)) continue;
-        db::Table t(folder, name);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row{name};
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-            out << row.join(u'|');
-        }
+        out << testsupport::TableSnapshot(folder, {name});
     }
     return out;
 }
@@ -251,15 +245,7 @@ TEST_F(PurchaseSaveTest, ALotSoldFromRefusesAChangeAndShowsReadOnly) {
     typeWorkedExample(m);
     m.ClickQuantitiesBox(true);
     ASSERT_TRUE(save(m));
-    {
-        db::Table t(dataFolder(), "PrekJud.db");
-        t.open();
-        t.first();
-        db::EditGuard e(t);
-        t.field("PardKie").setAsFloat(3);
-        t.field("PardSum").setAsFloat(6.00);
-        e.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "PrekJud.db", {{"PardKie", 3.0}, {"PardSum", 6.00}});
     m.header.FaktNr = 15;
     ASSERT_TRUE(m.ShowInvoice());
     EXPECT_TRUE(m.lotsIssued);
@@ -341,15 +327,7 @@ TEST_F(PurchaseSaveTest, ALowValueLinkWithFormedCardsKeepsItsLines) {
     const QString link = text("ttpirk1.db", eq("FaktNr", 15), "DokNr");
     ASSERT_FALSE(link.isEmpty());
     // Card 15 is formed from the link's line.
-    {
-        db::Table t(dataFolder(), "ttpirk2.db");
-        t.open();
-        t.first();
-        db::EditGuard e(t);
-        t.field("KortNr").setValue("15");
-        t.field("TPoz").setValue(true);
-        e.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "ttpirk2.db", {{"KortNr", "15"}, {"TPoz", true}});
     // Saved again as it was, the link and its formed line stay.
     m.header.FaktNr = 15;
     ASSERT_TRUE(m.ShowInvoice());
@@ -412,14 +390,8 @@ TEST_F(PurchaseSaveTest, ChecksOfTheLinesAndTheDates) {
 }
 
 TEST_F(PurchaseSaveTest, ConfirmedBeforeTheJournalStartIsBookedButNotPosted) {
-    {
-        db::Table s(dataFolder(), "PIRKSASK.DB");
-        s.open();
-        s.first();
-        db::EditGuard e(s);
-        s.field("Fdata").setAsString(QStringLiteral("2024.04.01"));
-        e.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Fdata", QStringLiteral("2024.04.01")}},
+                             testsupport::SetBy::Text);
     PurchaseInvoiceModel m;
     typeWorkedExample(m);
     m.ClickBookBox(true);

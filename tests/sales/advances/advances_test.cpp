@@ -2,9 +2,9 @@
 #include "sales/invoice/stock_issue.h"
 
 #include "ddf/names.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "sales/stored_rows.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -49,27 +49,18 @@ void putInvoiceHead(const QString &folder, int invoice, bool confirmed) {
 }
 
 // Receipt 1 with a stored field changed by `change`.
-void changeReceipt(const QString &folder, const std::function<void(db::Table &)> &change) {
-    db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
-    t.open();
-    t.findKey({1});
-    t.edit();
-    change(t);
-    t.post();
+void changeReceipt(const QString &folder, const testsupport::FieldValues &change) {
+    testsupport::UpdateRow(folder, QString::fromLatin1(ddf::ipl1::table_), {1}, change);
 }
 
 double receiptUsed(const QString &folder, int number) {
-    db::Table t(folder, QString::fromLatin1(ddf::ipl1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_TRUE(t.findKey({number}));
-    return t.field(ddf::ipl1::ASuma).asFloat();
+    const auto row = testsupport::FindRow(folder, QString::fromLatin1(ddf::ipl1::table_), {number});
+    EXPECT_TRUE(row.has_value());
+    return row ? row->number(ddf::ipl1::ASuma) : 0;
 }
 
 qint64 usedRows(const QString &folder, int invoice) {
-    db::Table t(folder, QString::fromLatin1(ddf::pard5::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({invoice}, {invoice});
-    return t.recordCount();
+    return testsupport::ReadKeyRows(folder, QString::fromLatin1(ddf::pard5::table_), QString(), {invoice}).size();
 }
 
 sales::AdvanceRow applied(sales::AdvanceRow r, double amount) {
@@ -92,11 +83,7 @@ protected:
     void save(int invoice, bool confirmed, const QList<sales::AdvanceRow> &rows) {
         db::Transaction tx;
         sales::GiveBackStoredInvoice(dataFolder(), invoice, 2);
-        db::Table heads(dataFolder(), QString::fromLatin1(ddf::pard1::table_));
-        heads.open();
-        if (heads.findKey({invoice}))
-            heads.remove();
-        heads.close();
+        testsupport::RemoveRows(dataFolder(), QString::fromLatin1(ddf::pard1::table_), {invoice});
         putInvoiceHead(dataFolder(), invoice, confirmed);
         sales::WriteAdvances(dataFolder(), invoice, confirmed, rows);
         tx.commit();
@@ -153,14 +140,14 @@ TEST_F(AdvancesTest, WhatIsOffered) {
          [](const QString &f) {
              putAdvance(f, 1, 80, QStringLiteral("2024.03.01"), 79.9995);
              // more left in its own currency
-             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::AVsuma).setAsFloat(50); });
+             changeReceipt(f, {{ddf::ipl1::AVsuma, 50.0}});
          },
          false, {}, 0, 0},
         {"a confirmed invoice is offered nothing", [](const QString &f) { putAdvance(f, 1, 80); }, true, {}, 0, 0},
         {"another buyer's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Tpkodas).setAsInteger(8); });
+             changeReceipt(f, {{ddf::ipl1::Tpkodas, qint64(8)}});
          },
          false, {}, 0, 0},
         {"two receipts, one partly used",
@@ -172,7 +159,7 @@ TEST_F(AdvancesTest, WhatIsOffered) {
         {"another contract's receipt",
          [](const QString &f) {
              putAdvance(f, 1, 80);
-             changeReceipt(f, [](db::Table &t) { t.field(ddf::ipl1::Sutartis).setAsString(QStringLiteral("12")); });
+             changeReceipt(f, {{ddf::ipl1::Sutartis, QStringLiteral("12")}});
          },
          false, QStringLiteral(" 13 "), 0, 0},
     };
@@ -283,35 +270,30 @@ TEST_F(AdvancesTest, PaymentsAtTheSaleBecomeReceiptsAfterTheLast) {
     EXPECT_EQ(sales::PayAtSale(dataFolder(), h, 1, 12.345), 42);
     EXPECT_EQ(sales::PayAtSale(dataFolder(), h, 2, 7.00), 43);
     tx.commit();
-    db::Table t(dataFolder(), QString::fromLatin1(ddf::ipl1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(t.findKey({42}));
-    EXPECT_DOUBLE_EQ(t.field(ddf::ipl1::Suma).asFloat(), 12.35);
-    EXPECT_TRUE(t.field(ddf::ipl1::Tpoz).asString().isEmpty());
-    EXPECT_EQ(t.field(ddf::ipl1::Mbud).asInteger(), 1);
-    db::Table l(dataFolder(), QString::fromLatin1(ddf::ipl2::table_));
-    l.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(l.findKey({43}));
-    EXPECT_EQ(l.field(ddf::ipl2::FaktNr).asInteger(), 100);
-    EXPECT_EQ(l.field(ddf::ipl2::TfaktNr).asString(), QStringLiteral("AB001"));
-    EXPECT_EQ(l.field(ddf::ipl2::Bsask).asString(), QStringLiteral("2410"));
-    EXPECT_DOUBLE_EQ(l.field(ddf::ipl2::SumDokVal).asFloat(), 7.00);
+    const auto t = testsupport::FindRow(dataFolder(), QString::fromLatin1(ddf::ipl1::table_), {42});
+    ASSERT_TRUE(t.has_value());
+    EXPECT_DOUBLE_EQ(t->number(ddf::ipl1::Suma), 12.35);
+    EXPECT_TRUE(t->text(ddf::ipl1::Tpoz).isEmpty());
+    EXPECT_EQ(t->integer(ddf::ipl1::Mbud), 1);
+    const auto l = testsupport::FindRow(dataFolder(), QString::fromLatin1(ddf::ipl2::table_), {43});
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->integer(ddf::ipl2::FaktNr), 100);
+    EXPECT_EQ(l->text(ddf::ipl2::TfaktNr), QStringLiteral("AB001"));
+    EXPECT_EQ(l->text(ddf::ipl2::Bsask), QStringLiteral("2410"));
+    EXPECT_DOUBLE_EQ(l->number(ddf::ipl2::SumDokVal), 7.00);
 }
 
 TEST_F(AdvancesTest, AReceiptHeldByAnotherUserEndsTheSave) {
     putAdvance(dataFolder(), 1, 100.00);
     const QList<sales::AdvanceRow> rows{applied(sales::LoadClientAdvances(query()).value(0), 10)};
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::ipl1::table_));
-    other.open();
-    other.findKey({1});
-    other.edit();
+    testsupport::HeldLocatedRow other(dataFolder(), QString::fromLatin1(ddf::ipl1::table_), {ddf::ipl1::Mnum}, {1});
     try {
         save(100, true, rows);
         FAIL() << "no error";
     } catch (const sales::EZemiauSavik &e) {
         EXPECT_EQ(e.text(), QStringLiteral("Įrašas užblokuotas"));
     }
-    other.cancel();
+    other.release();
     EXPECT_EQ(usedRows(dataFolder(), 100), 0);
 }
 

@@ -9,7 +9,7 @@
 #include "core/company_settings.h"
 #include "core/ledger/turnover_check.h"
 #include "core/work_progress.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/approval/service_approval.h"
 #include "support/query_plan_check.h"
 #include "support/scripted_answers.h"
@@ -88,14 +88,13 @@ protected:
 
     // Rows as text, in key order.
     QStringList dump(const QString &table, const QStringList &fields) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), table)) {
             QStringList values;
             for (const QString &f : fields) {
-                const db::Field v = t.field(f);
-                values << (v.type() == db::FieldType::Number ? QString::number(v.asFloat(), 'f', 2) : v.asString());
+                const int at = t.def.fieldIndex(f);
+                const bool number = at >= 0 && t.def.fields[at].type == db::FieldType::Number;
+                values << (number ? QString::number(t.number(f), 'f', 2) : t.text(f));
             }
             out << values.join(' ');
         }
@@ -191,12 +190,7 @@ TEST_F(ServiceApprovalTest, AnUntickedInvoiceStaysAndAVanishedOneIsPassedOver) {
     ServiceApproval a(dataFolder(), work_.path());
     build(a, "2024.03.01-2024.03.31");
     a.setTicked(a.rows().at(1).Nr, false);
-    {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({3}));
-        t.remove();
-    }
+    ASSERT_EQ(testsupport::RemoveRows(dataFolder(), "pard1.db", {3}), 1);
     testsupport::QueryPlanCheck plans(dataFolder());
     const ApprovalOutcome out = approve(a);
     EXPECT_THAT(plans.violations(), IsEmpty());
@@ -250,14 +244,7 @@ TEST_F(ServiceApprovalTest, ApprovingAgainMovesTheEarlierOperationToTheHistory) 
         build(a, "2024.03.01-2024.03.31");
         ASSERT_EQ(approve(a).status, ApprovalOutcome::Status::Approved);
     }
-    {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({1}));
-        t.edit();
-        t.field("TPoz").clear();
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1}, {{"TPoz", QVariant()}}));
     ServiceApproval a(dataFolder(), work_.path());
     build(a, "2024.03.01-2024.03.31");
     ASSERT_EQ(approve(a).status, ApprovalOutcome::Status::Approved);

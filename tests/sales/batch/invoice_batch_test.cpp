@@ -3,7 +3,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/query_plan.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "sales/batch/invoice_batch.h"
@@ -79,9 +79,7 @@ protected:
         return q.value(0).toLongLong();
     }
     qint64 storedRows(const InvoiceBatch &b) {
-        db::Table t(work_.path(), b.workListTable());
-        t.open(db::OpenMode::ReadOnly);
-        return t.recordCount();
+        return testsupport::RowCount(work_.path(), b.workListTable());
     }
     InvoiceBatch::DocumentPrinter recorder(QList<RecordedJob> *jobs) {
         return [jobs](int form, const printforms::PrintSource &source) {

@@ -6,7 +6,7 @@
 #include "core/ledger/turnover_check.h"
 #include "core/lock_wait.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/stock_correction_steps.h"
 #include "sales/undo_steps.h"
@@ -64,10 +64,7 @@ protected:
     }
     QStringList state() {
         QStringList s = testsupport::TableSnapshot(dataFolder(), {"PrekJud.db", "pard2.db", "pard4.db", "buh2.db"});
-        db::Table t(dataFolder(), "pard1.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            s << t.field("FaktNr").asString() + u'|' + t.field("TPoz").asString() + u'|' + t.field("ASuma").asString();
+        s << testsupport::FieldTexts(dataFolder(), "pard1.db", {"FaktNr", "TPoz", "ASuma"});
         return s;
     }
 };
@@ -160,13 +157,8 @@ TEST_F(InvoiceCorrectionTest, TheDebtRecalculationAgreesWithTheSave) {
         for (const auto &[table, key, fields] :
              {std::tuple{"pard1.db", "FaktNr", QStringList{"ASuma", "Vapsuma", "APoz"}},
               std::tuple{"ipl1.db", "Mnum", QStringList{"ASuma", "AVsuma"}}}) {
-            db::Table t(dataFolder(), table);
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                QStringList row{table, t.field(key).asString()};
-                for (const QString &f : fields) row << t.field(f).asString();
-                out << row.join(u'|');
-            }
+            for (const QString &row : testsupport::FieldTexts(dataFolder(), table, QStringList{key} + fields))
+                out << QString::fromLatin1(table) + u'|' + row;
         }
         return out;
     };
@@ -188,13 +180,9 @@ TEST_F(InvoiceCorrectionTest, AfterSavesResavesAndDeletesTheDebtRecalculationCha
     // 302 is saved inside the closed sales period: confirmed, not posted, so
     // it can be deleted.
     const auto closedUntil = [&](const QString &date) {
-        db::Table s(dataFolder(), "PARDSASK.DB");
-        s.open();
-        s.first();
-        const QString was = s.field("Fdata").asString();
-        s.edit();
-        s.field("Fdata").setValue(date);
-        s.post();
+        const auto first = testsupport::FirstRow(dataFolder(), "PARDSASK.DB");
+        const QString was = first ? first->text("Fdata") : QString();
+        testsupport::SetFirstRow(dataFolder(), "PARDSASK.DB", {{"Fdata", date}});
         return was;
     };
     for (const double advance : {7.26, 5.0, 0.0}) {
@@ -246,13 +234,8 @@ TEST_F(InvoiceCorrectionTest, AfterSavesResavesAndDeletesTheDebtRecalculationCha
         for (const auto &[table, key, fields] :
              {std::tuple{"pard1.db", "FaktNr", QStringList{"ASuma", "Vapsuma", "APoz"}},
               std::tuple{"ipl1.db", "Mnum", QStringList{"ASuma", "AVsuma"}}}) {
-            db::Table t(dataFolder(), table);
-            t.open(db::OpenMode::ReadOnly);
-            for (t.first(); !t.eof(); t.next()) {
-                QStringList row{table, t.field(key).asString()};
-                for (const QString &f : fields) row << t.field(f).asString();
-                out << row.join(u'|');
-            }
+            for (const QString &row : testsupport::FieldTexts(dataFolder(), table, QStringList{key} + fields))
+                out << QString::fromLatin1(table) + u'|' + row;
         }
         return out;
     };
@@ -333,12 +316,9 @@ TEST_F(InvoiceCorrectionTest, EverythingUnconfirmedAndConfirmedAgainComesBackAsI
     invoice("2024.03.06");
     const auto lots = [&] {
         QStringList out;
-        db::Table t(dataFolder(), "PrekJud.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next())
-            if (t.field("Pkodas").asInteger() == 1)
-                out << t.field("Dnum").asString() + u' ' + t.field("PardKie").asString() + u' ' +
-                           t.field("PardSum").asString();
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "PrekJud.db"))
+            if (t.integer("Pkodas") == 1)
+                out << t.text("Dnum") + u' ' + t.text("PardKie") + u' ' + t.text("PardSum");
         return out;
     };
     ASSERT_EQ(lots(), (QStringList{"1 5 10", "2 5 12"}));

@@ -2,7 +2,7 @@
 
 #include "core/company_settings.h"
 
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 
@@ -150,13 +150,7 @@ TEST_F(HeaderFieldsTest, BuyerLoadsOnceAfterTyping) {
     EXPECT_TRUE(fields->advancesStale);
 
     // Entering and leaving again without typing reloads nothing.
-    db::Table t(dataFolder(), "Pirktiek.db");
-    t.open();
-    ASSERT_TRUE(t.findKey({5}));
-    t.edit();
-    t.field("TPav").setValue("Pervadintas");
-    t.post();
-    t.close();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Pirktiek.db", {5}, {{"TPav", "Pervadintas"}}));
     fields->headerEntered();
     EXPECT_TRUE(fields->Edit3Exit());
     EXPECT_EQ(fields->buyerName, "UAB Pirkėjas");

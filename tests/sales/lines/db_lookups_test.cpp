@@ -3,7 +3,7 @@
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/line_computation_lookups.h"
 
 #include <vector>
@@ -25,12 +25,9 @@ protected:
         CompanyFixture::TearDown();
     }
     void append(const char *table, const DbRow &values) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.insert();
-        for (const auto &[f, v] : values)
-            t.field(QString::fromLatin1(f)).setValue(v);
-        t.post();
+        testsupport::FieldValues fields;
+        for (const auto &[f, v] : values) fields.append({QString::fromLatin1(f), v});
+        testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), fields);
     }
 };
 

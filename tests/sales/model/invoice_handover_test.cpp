@@ -3,7 +3,7 @@
 #include "core/company_settings.h"
 #include "core/open_request.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/open_requests.h"
 
@@ -205,16 +205,8 @@ TEST_F(InvoiceHandOverTest, ShortageQuestionFollowsParam50) {
     lot(1, 5, 2.0);
     lot(2, 10, 2.4);
     const auto setParam50 = [this](const QString &pav1) {
-        db::Table t(dataFolder(), "param.db");
-        t.open();
-        if (t.findKey({50})) {
-            t.edit();
-        } else {
-            t.insert();
-            t.field("Kodas").setValue(50);
-        }
-        t.field("Pav1").setValue(pav1);
-        t.post();
+        if (!testsupport::UpdateRow(dataFolder(), "param.db", {50}, {{"Pav1", pav1}}))
+            testsupport::InsertRow(dataFolder(), "param.db", {{"Kodas", 50}, {"Pav1", pav1}});
     };
     setParam50("T");
     {

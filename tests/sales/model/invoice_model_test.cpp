@@ -2,7 +2,7 @@
 
 #include "core/open_request.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
@@ -409,13 +409,7 @@ TEST_F(InvoiceModelTest, WindowSettingsTakeTheirDefaults) {
     f.writeString("FAKTURA_NUO", "E1", "5");
     f.writeString("FAKTURA", "RKeeper_Adresas", "/srv/rk/");
     f.writeString("SUTARTYS", "PARDAVIME", "1");
-    db::Table p(dataFolder(), "param.db");
-    p.open();
-    ASSERT_TRUE(p.findKey({50}));
-    p.edit();
-    p.field("Pav1").setValue("N");
-    p.post();
-    p.close();
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "param.db", {50}, {{"Pav1", "N"}}));
     w = sales::readInvoiceWindowSettings(s, pdbPath(), dataFolder());
     EXPECT_TRUE(w.skipSurcharge);
     EXPECT_FALSE(w.skipBuyer);
@@ -512,27 +506,9 @@ TEST_F(InvoiceModelTest, CurrencyRateOfTheInvoiceDate) {
 // code of the goods item and its cost first-in-first-out from the lots, and
 // the totals follow; the lots are only read.
 TEST_F(InvoiceModelTest, ProgramServicesCostALineFromTheOldestLotsAndTotalIt) {
-    {
-        db::Table g(dataFolder(), "prekes.db");
-        g.open();
-        ASSERT_TRUE(g.findKey({10}));
-        g.edit();
-        g.field("RKaina").setValue(3.0);
-        g.post();
-        db::Table grp(dataFolder(), "Lentyna.db");
-        grp.open();
-        ASSERT_TRUE(grp.findKey({3}));
-        grp.edit();
-        grp.field("PardSvk").setValue("6000");
-        grp.field("PirkSa").setValue("2010");
-        grp.post();
-        db::Table vat(dataFolder(), "pvm.db");
-        vat.open();
-        ASSERT_TRUE(vat.findKey({1}));
-        vat.edit();
-        vat.field("Pvmpard").setValue("4492");
-        vat.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "prekes.db", {10}, {{"RKaina", 3.0}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Lentyna.db", {3}, {{"PardSvk", "6000"}, {"PirkSa", "2010"}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pvm.db", {1}, {{"Pvmpard", "4492"}}));
     for (const char *account : {"6000", "2010", "4492"}) addRow("SASK.DB", {{"BSASK", account}});
     const auto lot = [&](int document, const char *date, double quantity, double price) {
         addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", date}, {"Dtipas", 1}, {"Dnum", document},

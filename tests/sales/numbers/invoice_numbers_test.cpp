@@ -1,7 +1,7 @@
 #include "sales/invoice_fixture.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_numbers.h"
@@ -12,14 +12,8 @@ namespace {
 class InvoiceNumbers : public salestest::InvoiceFixture {
 protected:
     void setParam106(const QString &series, const QString &last, const QString &width) {
-        db::Table t(dataFolder(), "param.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({106}));
-        db::EditGuard g(t);
-        t.field("Lauk1").setValue(series);
-        t.field("Lauk2").setValue(last);
-        t.field("Pav2").setValue(width);
-        g.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "param.db", {106},
+                                           {{"Lauk1", series}, {"Lauk2", last}, {"Pav2", width}}));
     }
     void writePdb(const QString &key, const QString &value) {
         ini::IniFile f(pdbPath());

@@ -10,7 +10,7 @@
 #include "payments/paid_amounts.h"
 #include "payments/receipt_model.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/db/transaction.h"
 #include "sales/invoice/invoice_delete.h"
 #include "sales/invoice/invoice_model.h"
@@ -38,14 +38,8 @@ protected:
         PaymentsFixture::SetUp();
         sales::registerSalesUndoSteps();
         for (const char *a : {"2010", "4492"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", a}, {"SATIP", 1}});
-        {
-            db::Table c(dataFolder(), QStringLiteral("Pirktiek.db"));
-            c.open();
-            ASSERT_TRUE(c.findKey({kClient}));
-            db::EditGuard row(c);
-            c.field(QStringLiteral("Ksask1")).setValue(QStringLiteral("2410"));
-            row.post();
-        }
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Pirktiek.db"), {kClient},
+                                           {{"Ksask1", QStringLiteral("2410")}}));
         add("Lentyna.db", {{"Lnr", 3}, {"LPav", "Prekės"}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"},
                            {"PardSvk", "6000"}, {"PirkSa", "2010"}});
         // 16.00 a unit with 25 % VAT: 5 units make 100.00, 6 units 120.00.

@@ -6,7 +6,7 @@
 
 #include "core/lock_wait.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/invoice/invoice_model.h"
 #include "documents/amounts.h"
 #include "documents/prepayment_layout.h"
@@ -55,15 +55,13 @@ protected:
         m.ClickConfirm(confirm);
     }
     QVariant header(int number, const char *field) {
-        db::Table t(dataFolder(), "parduz1.db");
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.findKey({number}));
-        return t.field(QString::fromLatin1(field)).value();
+        const auto row = testsupport::FindRow(dataFolder(), "parduz1.db", {number});
+        EXPECT_TRUE(row.has_value());
+        return row ? row->value(QString::fromLatin1(field)) : QVariant();
     }
     QString counter() {
-        db::Table t(dataFolder(), "param.db");
-        t.open(db::OpenMode::ReadOnly);
-        return t.findKey({103}) ? t.field("Pav2").asString() : QStringLiteral("none");
+        const auto row = testsupport::FindRow(dataFolder(), "param.db", {103});
+        return row ? row->text("Pav2") : QStringLiteral("none");
     }
     testsupport::ScriptedAnswers answers_;
 };
@@ -109,14 +107,7 @@ TEST_F(PrepaymentTest, TheCounterStartsAtOneAndNeverGoesDown) {
     EXPECT_EQ(m.number, 1);
     ASSERT_TRUE(m.Uzrasyti(answers_.answering()));
     EXPECT_EQ(counter(), "1");
-    {
-        db::Table t(dataFolder(), "param.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({103}));
-        t.edit();
-        t.field("Pav2").setValue(QStringLiteral("9"));
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "param.db", {103}, {{"Pav2", QStringLiteral("9")}}));
     SalesPrepaymentModel seven(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(start(seven, 5, 1, 10.00, false));
     seven.numberText = "7";
@@ -140,15 +131,7 @@ TEST_F(PrepaymentTest, AResaveKeepsThePaidAmountAndTheHandOverLinksOnce) {
     ASSERT_NO_FATAL_FAILURE(start(m, 5, 10, 10.00, true));
     ASSERT_TRUE(m.Uzrasyti(answers_.answering()));
     EXPECT_TRUE(m.handOverShown());
-    {
-        db::Table t(dataFolder(), "parduz1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({m.number}));
-        t.edit();
-        t.field("Asuma").setValue(50.0);
-        t.field("Vapsuma").setValue(50.0);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "parduz1.db", {m.number}, {{"Asuma", 50.0}, {"Vapsuma", 50.0}}));
     m.changed = true;
     m.confirmed = false;
     m.storedConfirmed = false;

@@ -12,7 +12,7 @@
 #include "core/company_settings.h"
 #include "core/ledger/turnover_check.h"
 #include "core/work_progress.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "sales/pricechange/price_change.h"
 #include "support/scripted_answers.h"
 
@@ -71,14 +71,13 @@ protected:
     }
 
     QStringList dump(const QString &table, const QStringList &fields) {
-        db::Table t(dataFolder(), table);
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), table)) {
             QStringList values;
             for (const QString &f : fields) {
-                const db::Field v = t.field(f);
-                values << (v.type() == db::FieldType::Number ? QString::number(v.asFloat(), 'f', 2) : v.asString());
+                const int at = t.def.fieldIndex(f);
+                const bool number = at >= 0 && t.def.fields[at].type == db::FieldType::Number;
+                values << (number ? QString::number(t.number(f), 'f', 2) : t.text(f));
             }
             out << values.join(' ');
         }

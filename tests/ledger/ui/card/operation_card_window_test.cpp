@@ -6,7 +6,7 @@
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_card_window.h"
 #include "payments/undo_steps.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "printforms/registry.h"
 
 #include <QApplication>
@@ -239,10 +239,9 @@ TEST_F(CardWindow, PasalintiDeletesTheShownOperationAndShowsTheOneBefore) {
     EXPECT_EQ(w->Edit3->text(), "3");
     EXPECT_EQ(rows("Buh1.db"), 1);
     EXPECT_EQ(rows("bh1.db"), 1);
-    db::Table kasa(dataFolder(), QStringLiteral("KASA.DB"));
-    kasa.open();
-    ASSERT_TRUE(kasa.findKey({9}));
-    EXPECT_TRUE(kasa.field(QStringLiteral("Tpoz")).isNull());
+    const auto kasa = testsupport::FindRow(dataFolder(), QStringLiteral("KASA.DB"), {9});
+    ASSERT_TRUE(kasa.has_value());
+    EXPECT_TRUE(kasa->isBlank(QStringLiteral("Tpoz")));
 }
 
 }  // namespace

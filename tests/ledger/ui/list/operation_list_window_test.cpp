@@ -6,7 +6,7 @@
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/operation_list_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_fixture.h"
 
 #include <QLineEdit>
@@ -36,14 +36,9 @@ protected:
         CompanyFixture::TearDown();
     }
     void add(int dtip, int dnum, const char *date, const char *comment) {
-        db::Table h(dataFolder(), QStringLiteral("Buh1.db"));
-        h.open();
-        h.insert();
-        h.field("Dtip").setAsInteger(dtip);
-        h.field("Dnum").setAsInteger(dnum);
-        h.field("Rdata").setAsString(QString::fromLatin1(date));
-        h.field("Koment").setAsString(QString::fromUtf8(comment));
-        h.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("Buh1.db"),
+                               {{"Dtip", dtip}, {"Dnum", dnum}, {"Rdata", QString::fromLatin1(date)},
+                                {"Koment", QString::fromUtf8(comment)}});
     }
     std::unique_ptr<ledger::Toperforma> makeList() {
         auto w = std::make_unique<ledger::Toperforma>(dataFolder(), nullptr);

@@ -5,7 +5,7 @@
 #include "core/widgets/pick_list.h"
 #include "ledger/ui/template_windows.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_fixture.h"
 
 #include <QLineEdit>
@@ -35,29 +35,16 @@ protected:
         CompanyFixture::TearDown();
     }
     void addTemplate(int code, const QString &comment, const QStringList &accounts) {
-        db::Table h(dataFolder(), QStringLiteral("buhop.db"));
-        h.open();
-        h.insert();
-        h.field("OKodas").setAsInteger(code);
-        h.field("Koment").setAsString(comment);
-        h.post();
-        db::Table l(dataFolder(), QStringLiteral("BUHOP2.DB"));
-        l.open();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("buhop.db"), {{"OKodas", code}, {"Koment", comment}});
+        QList<testsupport::FieldValues> lines;
         int line = 2;
-        for (const QString &a : accounts) {
-            l.insert();
-            l.field("OKODAS").setAsInteger(code);
-            l.field("Eiln").setAsInteger(line++);
-            l.field("BSASK").setAsString(a);
-            l.field("SAPOZ").setAsInteger(1);
-            l.field("FORM").setAsString(QStringLiteral("x"));
-            l.post();
-        }
+        for (const QString &a : accounts)
+            lines << testsupport::FieldValues{{"OKODAS", code}, {"Eiln", line++}, {"BSASK", a}, {"SAPOZ", 1},
+                                              {"FORM", QStringLiteral("x")}};
+        testsupport::InsertRows(dataFolder(), QStringLiteral("BUHOP2.DB"), lines);
     }
     qint64 count(const QString &table) {
-        db::Table t(dataFolder(), table);
-        t.open();
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), table);
     }
     ledger::TOpForma *openCard(const core::OpenRequest &r) {
         return qobject_cast<ledger::TOpForma *>(core::FormRegistry::instance().open(r, &area_));
@@ -225,14 +212,8 @@ TEST_F(TemplateWindows, MovingOnAsksToSaveAndStaysOnCancel) {
 
 TEST_F(TemplateWindows, KeypadPlusInTheAccountColumnPicksAnAccount) {
     db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
-    {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(QStringLiteral("2410"));
-        t.field("SAPAV").setAsString(QStringLiteral("Pirkėjų skolos"));
-        t.post();
-    }
+    testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"),
+                           {{"BSASK", QStringLiteral("2410")}, {"SAPAV", QStringLiteral("Pirkėjų skolos")}});
     ledger::TOpForma *card = openCard([] {
         core::OpenRequest r(QStringLiteral("TOpForma"));
         r.NewRecordRequested = 1;

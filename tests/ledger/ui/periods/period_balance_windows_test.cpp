@@ -14,9 +14,9 @@
 #include "ledger/ui/opening_balances_window.h"
 #include "ledger/ui/periods_windows.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
+#include "support/table_rows.h"
 #include "support/text_list_dump.h"
 
 #include <QAbstractButton>
@@ -64,22 +64,14 @@ protected:
     }
     void addAccounts(const QStringList &codes) {
         db::Folder::emptyTable(dataFolder(), QStringLiteral("SASK.DB"));
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        for (const QString &c : codes) {
-            t.insert();
-            t.field("BSASK").setAsString(c);
-            t.field("SAPAV").setAsString(QStringLiteral("Sąskaita ") + c);
-            t.post();
-        }
+        QList<testsupport::FieldValues> rows;
+        for (const QString &c : codes) rows << testsupport::FieldValues{{"BSASK", c}, {"SAPAV", QStringLiteral("Sąskaita ") + c}};
+        testsupport::InsertRows(dataFolder(), QStringLiteral("SASK.DB"), rows);
     }
     // Stores cost item 4 "Nuoma" over account 6110 and opens its card.
     core::DictionaryCardWindow *openRentCostItem() {
-        {
-            db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
-            t.open();
-            t.appendRecord({4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
-        }
+        testsupport::AppendValues(dataFolder(), QStringLiteral("Astraip.db"),
+                                  {4, QStringLiteral("Nuoma"), QStringLiteral("6110;"), QVariant()});
         core::OpenRequest r(QStringLiteral("TIstraip2"));
         r.RecordKey = 4;
         return qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
@@ -207,11 +199,9 @@ TEST_F(LedgerSetupWindows, UnbalancedCloseWithTaipKeepsTheWindowOpen) {
 
 TEST_F(LedgerSetupWindows, BalanceSearchAndTotals) {
     QTemporaryDir work;
-    for (const char *a : {"1210", "2410", "4480"}) {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({QString::fromLatin1(a), QStringLiteral("2024.01.01"), 0, 10.0, 5.0, 0.0, 0.0});
-    }
+    for (const char *a : {"1210", "2410", "4480"})
+        testsupport::AppendValues(dataFolder(), QStringLiteral("dklik.db"),
+                                  {QString::fromLatin1(a), QStringLiteral("2024.01.01"), 0, 10.0, 5.0, 0.0, 0.0});
     auto *w = qobject_cast<ledger::TLikForma *>(open(QStringLiteral("TLikForma")));
     EXPECT_EQ(w->dateEdit()->text(), QStringLiteral("2024.01.01"));
     EXPECT_EQ(w->totalsEdit()->text(), QString(20, ' ') + "30.00" + QString(20, ' ') + "15.00");
@@ -222,13 +212,10 @@ TEST_F(LedgerSetupWindows, BalanceSearchAndTotals) {
 }
 
 TEST_F(LedgerSetupWindows, AfterTheTotalsTheCursorGoesToTheLastRowOfTheAccountLeft) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({QStringLiteral("1210"), QStringLiteral("2024.01.01"), 0, 10.0, 0.0, 0.0, 0.0});
-        t.appendRecord({QStringLiteral("2410"), QStringLiteral("2024.01.01"), 0, 0.0, 4.0, 0.0, 0.0});
-        t.appendRecord({QStringLiteral("2410"), QStringLiteral("2024.01.01"), 3, 0.0, 6.0, 0.0, 0.0});
-    }
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("dklik.db"),
+                                 {{QStringLiteral("1210"), QStringLiteral("2024.01.01"), 0, 10.0, 0.0, 0.0, 0.0},
+                                  {QStringLiteral("2410"), QStringLiteral("2024.01.01"), 0, 0.0, 4.0, 0.0, 0.0},
+                                  {QStringLiteral("2410"), QStringLiteral("2024.01.01"), 3, 0.0, 6.0, 0.0, 0.0}});
     auto *w = qobject_cast<ledger::TLikForma *>(open(QStringLiteral("TLikForma")));
     const QAbstractItemModel *m = w->grid()->model();
     // Leaving the debit of the first 2410 row: the totals, then its last row.
@@ -261,12 +248,9 @@ TEST_F(LedgerSetupWindows, ThePeriodPickListIsMadeWhenTheWindowsAreRegistered) {
 
 TEST_F(LedgerSetupWindows, BalancePrintout) {
     addAccounts({QStringLiteral("2410"), QStringLiteral("4480")});
-    {
-        db::Table t(dataFolder(), QStringLiteral("dklik.db"));
-        t.open();
-        t.appendRecord({QStringLiteral("2410"), QStringLiteral("2024.01.01"), 0, 100.0, 0.005, 0.0, 0.0});
-        t.appendRecord({QStringLiteral("4480"), QStringLiteral("2024.01.01"), 3, 0.0, 100.0, 0.0, 0.0});
-    }
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("dklik.db"),
+                                 {{QStringLiteral("2410"), QStringLiteral("2024.01.01"), 0, 100.0, 0.005, 0.0, 0.0},
+                                  {QStringLiteral("4480"), QStringLiteral("2024.01.01"), 3, 0.0, 100.0, 0.0, 0.0}});
     auto *w = qobject_cast<ledger::TLikForma *>(open(QStringLiteral("TLikForma")));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -319,12 +303,9 @@ TEST_F(LedgerSetupWindows, PlusBuildsAnAccountRangeOnlyOnAccountLines) {
 }
 
 TEST_F(LedgerSetupWindows, NewLineNumberChecksAndKitasAsks) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("ABALANS.DB"));
-        t.open();
-        t.appendRecord({1, QStringLiteral("Turtas"), QStringLiteral("1"), QStringLiteral("3")});
-        t.appendRecord({2, QStringLiteral("Nuosavybė"), QStringLiteral("3"), QStringLiteral("3")});
-    }
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("ABALANS.DB"),
+                                 {{1, QStringLiteral("Turtas"), QStringLiteral("1"), QStringLiteral("3")},
+                                  {2, QStringLiteral("Nuosavybė"), QStringLiteral("3"), QStringLiteral("3")}});
     core::OpenRequest r(QStringLiteral("TABForm"));
     r.NewRecordRequested = 1;
     auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
@@ -365,11 +346,8 @@ TEST_F(LedgerSetupWindows, NewLineNumberChecksAndKitasAsks) {
 }
 
 TEST_F(LedgerSetupWindows, TypeChangeAloneIsAChangeOnTheProfitAndLossCard) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("APELNAS.DB"));
-        t.open();
-        t.appendRecord({1, QStringLiteral("Pardavimo pajamos"), QStringLiteral("5000"), QStringLiteral("1")});
-    }
+    testsupport::AppendValues(dataFolder(), QStringLiteral("APELNAS.DB"),
+                              {1, QStringLiteral("Pardavimo pajamos"), QStringLiteral("5000"), QStringLiteral("1")});
     core::OpenRequest r(QStringLiteral("TAPForm"));
     r.RecordKey = 1;
     auto *card = qobject_cast<core::DictionaryCardWindow *>(core::FormRegistry::instance().open(r, &area_));
@@ -458,10 +436,10 @@ TEST_F(LedgerSetupWindows, CostItemListPrintsAsManyRowsAsThePageHolds) {
     ASSERT_GT(linesPerPage, 10);
     const int onFirstPage = linesPerPage - 5 - 1;  // lines 2 to lines per page less 5
     {
-        db::Table t(dataFolder(), QStringLiteral("Astraip.db"));
-        t.open();
+        QList<QVariantList> rows;
         for (int i = 1; i <= onFirstPage + 3; ++i)
-            t.appendRecord({i, QStringLiteral("Straipsnis %1").arg(i), QStringLiteral("6%1").arg(i), QVariant()});
+            rows << QVariantList{i, QStringLiteral("Straipsnis %1").arg(i), QStringLiteral("6%1").arg(i), QVariant()};
+        testsupport::AppendValueRows(dataFolder(), QStringLiteral("Astraip.db"), rows);
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

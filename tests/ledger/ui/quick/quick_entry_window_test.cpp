@@ -9,7 +9,7 @@
 #include "ledger/ui/quick_entry_print.h"
 #include "ledger/ui/quick_entry_window.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_session.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
@@ -41,13 +41,8 @@ protected:
         core::companySettings().companyTitle = QStringLiteral("UAB Bandymas - 123456789");
         for (const char *t : {"SASK.DB", "Buh1.db", "buh2.db", "dkapm.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        for (const char *a : {"6110", "2410", "5000"}) {
-            db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-            t.open();
-            t.insert();
-            t.field("BSASK").setValue(QString::fromLatin1(a));
-            t.post();
-        }
+        for (const char *a : {"6110", "2410", "5000"})
+            testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"), {{"BSASK", QString::fromLatin1(a)}});
     }
     void TearDown() override {
         window_.reset();
@@ -211,9 +206,7 @@ TEST_F(QuickEntryWindow, NaujasClearsTheRowsAndTheComment) {
     EXPECT_EQ(m->rowCount(), 0);
     EXPECT_TRUE(window_->commentEdit()->text().isEmpty());
     EXPECT_EQ(window_->dateEdit()->text(), QStringLiteral("2026.05.20"));
-    db::Table t(dataFolder(), QStringLiteral("Buh1.db"));
-    t.open();
-    EXPECT_TRUE(t.isEmpty());
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Buh1.db")), 0);
 }
 
 }  // namespace

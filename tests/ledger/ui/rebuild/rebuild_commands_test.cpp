@@ -7,7 +7,7 @@
 #include "ledger/journal_check.h"
 #include "ledger/ui/ledger_module.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -22,18 +22,10 @@ protected:
         CompanyFixture::SetUp();
         core::session().dataFolder = dataFolder();
         ledger::LedgerModule().registerCommands(commands);
-        db::Table l(dataFolder(), "buh2.db");
-        l.open();
-        for (int i = 0; i < 3; ++i) {
-            QVariantList row(l.fieldCount());
-            row[l.fieldPos("Dtip")] = 1;
-            row[l.fieldPos("Dnum")] = i;
-            row[l.fieldPos("Sapoz")] = 1 + i % 2;
-            row[l.fieldPos("Bsask")] = "6000";
-            row[l.fieldPos("Rdata")] = "2024.03.01";
-            row[l.fieldPos("Suma")] = 10.0 + i;
-            l.appendRecord(row);
-        }
+        for (int i = 0; i < 3; ++i)
+            testsupport::AppendRow(dataFolder(), "buh2.db",
+                                   {{"Dtip", 1}, {"Dnum", i}, {"Sapoz", 1 + i % 2}, {"Bsask", "6000"},
+                                    {"Rdata", "2024.03.01"}, {"Suma", 10.0 + i}});
     }
     void TearDown() override {
         core::CloseProgress();
@@ -41,9 +33,7 @@ protected:
         CompanyFixture::TearDown();
     }
     qint64 turnoverRows() {
-        db::Table t(dataFolder(), "dkapm.db");
-        t.open();
-        return t.recordCount();
+        return testsupport::RowCount(dataFolder(), "dkapm.db");
     }
     core::CommandRegistry commands;
 };

@@ -5,7 +5,7 @@
 #include "ledger/ui/reports/cash_book_windows.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
@@ -29,13 +29,8 @@ protected:
         SessionCompany::SetUp();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "SASK.DB"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.insert();
-        t.field("BSASK").setAsString(QStringLiteral("2710"));
-        t.field("SAPAV").setAsString(QStringLiteral("Kasa"));
-        t.field("Poz1").setAsInteger(101);
-        t.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("SASK.DB"),
+                               {{"BSASK", QStringLiteral("2710")}, {"SAPAV", QStringLiteral("Kasa")}, {"Poz1", 101}});
         operation(1, "2024.03.05", "15", {{"2710", 1, 100}, {"5000", 2, 70}, {"4480", 2, 30}});
         operation(2, "2024.03.06", "16", {{"6000", 1, 25}, {"2710", 2, 25}});
     }

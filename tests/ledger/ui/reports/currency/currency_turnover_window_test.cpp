@@ -4,7 +4,7 @@
 #include "ledger/ui/reports/currency_turnover_windows.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "support/company_fixture.h"
 #include "support/golden.h"
 #include "support/text_list_dump.h"
@@ -28,14 +28,8 @@ protected:
         core::session().pdbPath = pdbPath();
         for (const char *t : {"buh2.db", "Buh1.db", "dkapm.db", "mok1.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        db::Table m(dataFolder(), QStringLiteral("mok1.db"));
-        m.open();
-        m.insert();
-        m.field("Mnum").setAsInteger(9);
-        m.field("Vkodas").setAsInteger(2);
-        m.field("VSuma").setAsFloat(500);
-        m.field("Suma").setAsFloat(1726.4);
-        m.post();
+        testsupport::InsertRow(dataFolder(), QStringLiteral("mok1.db"),
+                               {{"Mnum", 9}, {"Vkodas", 2}, {"VSuma", 500.0}, {"Suma", 1726.4}});
         core::OperationHeader h = reportbook::header(5, 9, QStringLiteral("2024.03.04"));
         h.Koment = QStringLiteral("Mokėjimas tiekėjui");
         reportbook::post(dataFolder(), h, {{"4430", 1, 1726.4}, {"2711", 2, 1726.4}});

@@ -5,7 +5,7 @@
 #include "ledger/ui/reports/department_change_window.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "support/company_fixture.h"
@@ -35,20 +35,12 @@ protected:
         core::setClock(QDateTime(QDate(2024, 4, 3), QTime(9, 0)));
         for (const char *t : {"SASK.DB", "buh2.db", "Buh1.db", "dkapm.db", "Padal.db"})
             db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
-        {
-            db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-            t.open();
-            t.appendRecord({QStringLiteral("5000"), QStringLiteral("Pajamos"), 3, QVariant(), 0});
-            t.appendRecord({QStringLiteral("6000"), QStringLiteral("Sąnaudos"), 4, QVariant(), 0});
-        }
-        for (int d : {2, 3}) {
-            db::Table t(dataFolder(), QStringLiteral("Padal.db"));
-            t.open();
-            t.insert();
-            t.field("Kodas").setAsInteger(d);
-            t.field("Pava").setAsString(QStringLiteral("Skyrius %1").arg(d));
-            t.post();
-        }
+        testsupport::AppendValueRows(dataFolder(), QStringLiteral("SASK.DB"),
+                                     {{QStringLiteral("5000"), QStringLiteral("Pajamos"), 3, QVariant(), 0},
+                                      {QStringLiteral("6000"), QStringLiteral("Sąnaudos"), 4, QVariant(), 0}});
+        for (int d : {2, 3})
+            testsupport::InsertRow(dataFolder(), QStringLiteral("Padal.db"),
+                                   {{"Kodas", d}, {"Pava", QStringLiteral("Skyrius %1").arg(d)}});
         core::OperationLine debit = reportbook::line({"5000", 1, 100});
         debit.Pkodas = QStringLiteral("2");
         core::OperationLine credit = debit;

@@ -8,7 +8,7 @@
 #include "ledger/ui/reports/group_turnover_window.h"
 #include "ledger/reports/report_book.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "platform/process/launcher.h"
 #include "support/company_fixture.h"
@@ -53,14 +53,10 @@ protected:
         CompanyFixture::TearDown();
     }
     void account(const QString &code, const QString &name) {
-        db::Table t(dataFolder(), QStringLiteral("SASK.DB"));
-        t.open();
-        t.appendRecord({code, name, 1, QVariant(), 0});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("SASK.DB"), {code, name, 1, QVariant(), 0});
     }
     void project(int code, const QString &name) {
-        db::Table t(dataFolder(), QStringLiteral("projekt.db"));
-        t.open();
-        t.appendRecord({code, name});
+        testsupport::AppendValues(dataFolder(), QStringLiteral("projekt.db"), {code, name});
     }
     void post(int number, const QString &date, const QString &account, int side, double amount,
               const QString &projekt = QString()) {

@@ -14,7 +14,7 @@
 #include "ledger/ui/reports/pairing_report_windows.h"
 #include "ledger/ui/reports/cash_cost_windows.h"
 #include "core/ui/dictionary_windows.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "printforms/registry.h"
 #include "ledger/ui/reports/report_params_window.h"
 #include "platform/ini/ini_file.h"
@@ -65,9 +65,8 @@ protected:
         LedgerBook::TearDown();
     }
     void definition(const char *table, int number, const char *text, const char *accounts, const char *type) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open();
-        t.appendRecord({number, QString::fromUtf8(text), QString::fromLatin1(accounts), QString::fromLatin1(type)});
+        testsupport::AppendValues(dataFolder(), QString::fromLatin1(table),
+                                  {number, QString::fromUtf8(text), QString::fromLatin1(accounts), QString::fromLatin1(type)});
     }
     void smallBook() {
         account("24", "Gautinos", 1, 1);
@@ -483,14 +482,11 @@ TEST_F(LedgerBookWindows, TheAccountHistoryIsTypedShownAndPrinted) {
 TEST_F(LedgerBookWindows, TheStatutoryFormIsCorrectedPrintedAndItsDefinitionOpened) {
     account("12", "Turtas");
     balance("12", "2007.12.31", 0, 1234.5, 0);
-    {
-        db::Table t(dataFolder(), QStringLiteral("AKBAL.DB"));
-        t.open();
-        t.appendRecord({1, QStringLiteral("A."), QStringLiteral("TURTAS"), QString(), QVariant(), 1, QString(), QString(),
-                        QString(), 5, QStringLiteral("1")});
-        t.appendRecord({2, QStringLiteral("I."), QStringLiteral("Ilgalaikis"), QStringLiteral("K1"), QVariant(), 2,
-                        QStringLiteral("12"), QString(), QString(), 0, QString()});
-    }
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("AKBAL.DB"),
+                                 {{1, QStringLiteral("A."), QStringLiteral("TURTAS"), QString(), QVariant(), 1, QString(),
+                                   QString(), QString(), 5, QStringLiteral("1")},
+                                  {2, QStringLiteral("I."), QStringLiteral("Ilgalaikis"), QStringLiteral("K1"), QVariant(), 2,
+                                   QStringLiteral("12"), QString(), QString(), 0, QString()}});
     TApForma form(QString::fromUtf8(ledger::kBalanceReport), nullptr);
     std::unique_ptr<QWidget> shown;
     form.openReportWindow = [&](const core::OpenRequest &r) {
@@ -676,17 +672,13 @@ TEST_F(LedgerBookWindows, TheCorrespondingAccountsSummaryIsTypedShownAndPrinted)
 }
 
 TEST_F(LedgerBookWindows, TheCashOrderListAndTheCostItemsOpenFromTheirParameterWindows) {
-    {
-        db::Table t(dataFolder(), QStringLiteral("KASA.DB"));
-        t.open();
-        t.appendRecord({1, 1, QStringLiteral("2008.03.07"), QStringLiteral("2710"), 10.0, 5, QStringLiteral("UAB A"),
-                        QStringLiteral("avansas"), QString(), QString(), QStringLiteral("T"), QVariant()});
-        t.appendRecord({2, 1, QStringLiteral("2008.03.08"), QStringLiteral("2710"), 15.0, 5, QStringLiteral("UAB A"),
-                        QStringLiteral("prekės"), QString(), QString(), QStringLiteral("T"), QVariant()});
-        db::Table a(dataFolder(), QStringLiteral("Astraip.db"));
-        a.open();
-        a.appendRecord({1, QStringLiteral("Sąnaudos"), QStringLiteral("61:69"), QString()});
-    }
+    testsupport::AppendValueRows(dataFolder(), QStringLiteral("KASA.DB"),
+                                 {{1, 1, QStringLiteral("2008.03.07"), QStringLiteral("2710"), 10.0, 5, QStringLiteral("UAB A"),
+                                   QStringLiteral("avansas"), QString(), QString(), QStringLiteral("T"), QVariant()},
+                                  {2, 1, QStringLiteral("2008.03.08"), QStringLiteral("2710"), 15.0, 5, QStringLiteral("UAB A"),
+                                   QStringLiteral("prekės"), QString(), QString(), QStringLiteral("T"), QVariant()}});
+    testsupport::AppendValues(dataFolder(), QStringLiteral("Astraip.db"),
+                              {1, QStringLiteral("Sąnaudos"), QStringLiteral("61:69"), QString()});
     department(5, "Centras");
     operation(1, 1, "2008.03.05", {{"61", 1, 100, "5"}, {"69", 2, 30, "5"}, {"691", 1, 1000, "5"}});
     QTemporaryDir dir;
