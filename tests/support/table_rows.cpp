@@ -338,7 +338,6 @@ bool ReadRowWith(const QString &folder, const QString &table, const QVariantList
 }
 
 void SetCursorFilter(db::Table &cursor, const db::Condition &filter) { cursor.setFilter(filter); }
-}
 
 // A table's definition and orders as the cursor opens them, and rows found
 // by their field values.
