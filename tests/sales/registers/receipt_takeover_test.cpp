@@ -2,7 +2,7 @@
 
 #include "core/lock_wait.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "platform/text/cp1257.h"
 #include "sales/invoice/invoice_model.h"
@@ -87,15 +87,7 @@ protected:
         return m.Uzrasyti(core::promptAnswers(), beforeCommit);
     }
     QStringList rows(const char *table, const QStringList &fields) {
-        QStringList out;
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row;
-            for (const QString &f : fields) row << t.field(f).asString();
-            out << row.join(u'|');
-        }
-        return out;
+        return testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table), fields);
     }
 
     QTemporaryDir registerFolder_;
@@ -229,14 +221,7 @@ TEST_F(ReceiptTakeOver, TheNextTakeOverSeesTheChangedGoods) {
     ASSERT_EQ(takeOver(first, "5"), TakeOverResult::Done);
     ASSERT_EQ(first.lines().size(), 2);
     EXPECT_DOUBLE_EQ(first.lines()[0].Kaina, 10.00);
-    {
-        db::Table t(dataFolder(), "prekes.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({1}));
-        t.edit();
-        t.field("RKaina").setValue(11.0);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "prekes.db", {1}, {{"RKaina", 11.0}}));
     InvoiceModel second;
     ASSERT_EQ(takeOver(second, "6"), TakeOverResult::Done);
     ASSERT_EQ(second.lines().size(), 1);

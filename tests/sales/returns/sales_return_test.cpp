@@ -1,7 +1,7 @@
 #include "sales/returns/return_fixture.h"
 
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
@@ -81,50 +81,42 @@ TEST_F(ReturnFixture, AConfirmedReturnOfFourTakesTheGoodsBackAndPaysTheInvoice) 
     EXPECT_TRUE(r.posted);
     EXPECT_TRUE(r.readOnly());
 
-    db::Table p1(dataFolder(), "pard1.db");
-    p1.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p1.findKey({number}));
-    EXPECT_EQ(p1.field("Tipas").asString(), "G");
-    EXPECT_EQ(p1.field("TPoz").asString(), "T");
-    EXPECT_EQ(p1.field("MTerm").asString(), "GR");
-    EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 14.52);
-    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 2.52);
-    EXPECT_EQ(p1.field("RPoz").asInteger(), 41);
-    EXPECT_EQ(p1.field("GrazFaktura").asInteger(), 501);
-    p1.close();
-    db::Table p2(dataFolder(), "pard2.db");
-    p2.open(db::OpenMode::ReadOnly);
-    p2.setRange({number}, {number});
-    ASSERT_EQ(p2.recordCount(), 2);
-    p2.first();
-    EXPECT_EQ(p2.field("EilNr").asInteger(), 0);
-    EXPECT_DOUBLE_EQ(p2.field("PrKiekis").asFloat(), 4);
-    EXPECT_DOUBLE_EQ(p2.field("Proc").asFloat(), 5);
-    EXPECT_DOUBLE_EQ(p2.field("Savik").asFloat(), 2.00);
-    EXPECT_DOUBLE_EQ(p2.field("PrSuma").asFloat(), 12.00);
-    EXPECT_DOUBLE_EQ(p2.field("PVMsuma").asFloat(), 2.52);
-    EXPECT_EQ(p2.field("GrazFaktura").asInteger(), 501);
-    p2.close();
+    const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+    ASSERT_TRUE(p1.has_value());
+    EXPECT_EQ(p1->text("Tipas"), "G");
+    EXPECT_EQ(p1->text("TPoz"), "T");
+    EXPECT_EQ(p1->text("MTerm"), "GR");
+    EXPECT_DOUBLE_EQ(p1->number("Suma"), 14.52);
+    EXPECT_DOUBLE_EQ(p1->number("PVMSu"), 2.52);
+    EXPECT_EQ(p1->integer("RPoz"), 41);
+    EXPECT_EQ(p1->integer("GrazFaktura"), 501);
+    const QList<testsupport::StoredRow> lines = testsupport::ReadKeyRows(dataFolder(), "pard2.db", QString(), {number});
+    ASSERT_EQ(lines.size(), 2);
+    const testsupport::StoredRow &p2 = lines.first();
+    EXPECT_EQ(p2.integer("EilNr"), 0);
+    EXPECT_DOUBLE_EQ(p2.number("PrKiekis"), 4);
+    EXPECT_DOUBLE_EQ(p2.number("Proc"), 5);
+    EXPECT_DOUBLE_EQ(p2.number("Savik"), 2.00);
+    EXPECT_DOUBLE_EQ(p2.number("PrSuma"), 12.00);
+    EXPECT_DOUBLE_EQ(p2.number("PVMsuma"), 2.52);
+    EXPECT_EQ(p2.integer("GrazFaktura"), 501);
     // The row of 0 returned stays, with no purchase line and no lot.
     EXPECT_EQ(count("pirkim2.db", db::Condition::eq("FaktNr", 41)), 1);
-    db::Table lots(dataFolder(), "PrekJud.db");
-    lots.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(lots.locate({"Dnum"}, {41}));
-    EXPECT_EQ(lots.field("Dtipas").asInteger(), 3);
-    EXPECT_EQ(lots.field("Eilnr").asInteger(), 0);
-    EXPECT_DOUBLE_EQ(lots.field("Kiekis").asFloat(), 4);
-    EXPECT_DOUBLE_EQ(lots.field("Kaina").asFloat(), 2.00);
-    EXPECT_DOUBLE_EQ(lots.field("Suma").asFloat(), 8.00);
-    EXPECT_EQ(lots.field("Data").asString(), "2024.03.05");
-    lots.close();
-    db::Table purchase(dataFolder(), "pirkim1.db");
-    purchase.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(purchase.findKey({41}));
-    EXPECT_EQ(purchase.field("TPav").asString(), "UAB Pirkėjas (pard.grąžinimas)");
-    EXPECT_DOUBLE_EQ(purchase.field("Suma").asFloat(), 8.00);
-    EXPECT_EQ(purchase.field("Gpoz").asString(), "P");
-    EXPECT_EQ(purchase.field("TFaktNr").asString(), "1");
-    purchase.close();
+    // The purchase's lot, the first of document 41 as the cursor's locate finds it.
+    const auto lots = testsupport::FirstRow(dataFolder(), "PrekJud.db", db::Condition::eq("Dnum", 41));
+    ASSERT_TRUE(lots.has_value());
+    EXPECT_EQ(lots->integer("Dtipas"), 3);
+    EXPECT_EQ(lots->integer("Eilnr"), 0);
+    EXPECT_DOUBLE_EQ(lots->number("Kiekis"), 4);
+    EXPECT_DOUBLE_EQ(lots->number("Kaina"), 2.00);
+    EXPECT_DOUBLE_EQ(lots->number("Suma"), 8.00);
+    EXPECT_EQ(lots->text("Data"), "2024.03.05");
+    const auto purchase = testsupport::FindRow(dataFolder(), "pirkim1.db", {41});
+    ASSERT_TRUE(purchase.has_value());
+    EXPECT_EQ(purchase->text("TPav"), "UAB Pirkėjas (pard.grąžinimas)");
+    EXPECT_DOUBLE_EQ(purchase->number("Suma"), 8.00);
+    EXPECT_EQ(purchase->text("Gpoz"), "P");
+    EXPECT_EQ(purchase->text("TFaktNr"), "1");
     EXPECT_DOUBLE_EQ(invoicePaid(501), 14.52);
     const QMap<QString, double> posting{
         {"5000", 12.00}, {"2010", 8.00}, {"6000", -8.00}, {"4492", 2.52}, {"2410", -14.52}};
@@ -218,14 +210,7 @@ TEST_F(ReturnFixture, DeletingTheOperationOfAReturnUnderACashTermLeavesItsOwnPai
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
     ASSERT_TRUE(r.SaveReturn(answers_.answering()));
-    {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({r.number}));
-        t.edit();
-        t.field("MTerm").setValue(QStringLiteral("KS"));
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {r.number}, {{"MTerm", QStringLiteral("KS")}}));
     prompter_.answers.push_back(core::Answer::Yes);
     ASSERT_EQ(ledger::deleteOperation(dataFolder(), 2, r.number), ledger::DeleteResult::Deleted)
         << prompter_.texts().join(u'\n').toStdString();
@@ -237,26 +222,15 @@ TEST_F(ReturnFixture, DeletingTheOperationOfAReturnUnderACashTermLeavesItsOwnPai
 // its amounts and VAT total in the base currency, the currency amounts
 // through the rate; the invoice's paid amount in its currency the same.
 TEST_F(ReturnFixture, AReturnInAnotherCurrencyKeepsItsVatInTheBaseCurrency) {
-    {
-        db::Table t(dataFolder(), "pard1.db");
-        t.open();
-        ASSERT_TRUE(t.findKey({501}));
-        t.edit();
-        t.field("VKodas").setValue(1);
-        t.field("Vkursas").setValue(3.4528);
-        t.field("Vkiekis").setValue(1);
-        t.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {501},
+                                       {{"VKodas", 1}, {"Vkursas", 3.4528}, {"Vkiekis", 1}}));
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
     ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
     const db::Condition ret = db::Condition::eq("FaktNr", r.number);
     auto head = [&](const char *table, const db::Condition &c, const char *field) {
-        db::Table t(dataFolder(), QString::fromLatin1(table));
-        t.open(db::OpenMode::ReadOnly);
-        t.setFilter(c);
-        t.first();
-        return t.field(QString::fromLatin1(field)).asFloat();
+        const auto t = testsupport::FirstRow(dataFolder(), QString::fromLatin1(table), c);
+        return t ? t->number(QString::fromLatin1(field)) : 0.0;
     };
     EXPECT_DOUBLE_EQ(head("pard1.db", ret, "Suma"), 14.52);
     EXPECT_DOUBLE_EQ(head("pard1.db", ret, "PVMSu"), 2.52);
@@ -297,23 +271,15 @@ TEST_F(ReturnFixture, RowsReturnedAtZeroStayUnlessTheSettingDropsThem) {
 // stored confirmed and unposted, without an operation, with the receiving
 // purchase, its lot and the invoice's paid amount.
 TEST_F(ReturnFixture, AReturnBeforeThePostingDateIsStoredUnposted) {
-    {
-        db::Table t(dataFolder(), "PARDSASK.DB");
-        t.open();
-        t.first();
-        t.edit();
-        t.field("Fdata").setValue(QStringLiteral("2099.01.01"));
-        t.post();
-    }
+    testsupport::SetFirstRow(dataFolder(), "PARDSASK.DB", {{"Fdata", QStringLiteral("2099.01.01")}});
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
     answers_.answers = {core::Answer::Yes};
     ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
-    db::Table h(dataFolder(), "pard1.db");
-    h.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(h.findKey({r.number}));
-    EXPECT_EQ(h.field("TPoz").asString(), "T");
-    EXPECT_FALSE(h.field("BuhPoz").asBoolean());
+    const auto h = testsupport::FindRow(dataFolder(), "pard1.db", {r.number});
+    ASSERT_TRUE(h.has_value());
+    EXPECT_EQ(h->text("TPoz"), "T");
+    EXPECT_FALSE(h->boolean("BuhPoz"));
     EXPECT_TRUE(ledgerNet(2, r.number).isEmpty());
     EXPECT_EQ(count("pirkim1.db", db::Condition::eq("FaktNr", r.purchase)), 1);
     EXPECT_EQ(count("PrekJud.db", db::Condition::eq("Dnum", r.purchase)), 1);
@@ -350,14 +316,7 @@ TEST_F(ReturnFixture, AReturnWhoseLotsWereIssuedFromIsNotDeleted) {
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
     ASSERT_TRUE(r.SaveReturn(answers_.answering()));
-    {
-        db::Table lots(dataFolder(), "PrekJud.db");
-        lots.open();
-        ASSERT_TRUE(lots.locate({"Dnum"}, {41}));
-        lots.edit();
-        lots.field("PardKie").setValue(1.0);
-        lots.post();
-    }
+    ASSERT_TRUE(testsupport::UpdateLocatedRow(dataFolder(), "PrekJud.db", {"Dnum"}, {41}, {{"PardKie", 1.0}}));
     const QStringList before = snapshot();
     answers_.met.clear();
     answers_.answers = {core::Answer::Yes};
@@ -436,15 +395,13 @@ TEST_F(ReturnFixture, TheReturnedInvoiceHeldByAnotherStationRollsTheSaveBack) {
     SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(startReturn(r, 4, true));
     const QStringList before = snapshot();
-    db::Table holder(dataFolder(), "pard1.db");
-    holder.open();
-    ASSERT_TRUE(holder.findKey({501}));
-    holder.edit();
+    testsupport::HeldLocatedRow holder(dataFolder(), "pard1.db", {"FaktNr"}, {501});
+    ASSERT_TRUE(holder.found());
     prompter_.answers = {core::Answer::No};
     answers_.answers = {core::Answer::No};
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
-    holder.cancel();
+    holder.release();
     const QString said = (prompter_.texts() + answers_.texts()).join(u'\n');
     EXPECT_TRUE(said.contains(QStringLiteral("Įrašas užblokuotas"))) << said.toStdString();
     EXPECT_EQ(snapshot(), before);

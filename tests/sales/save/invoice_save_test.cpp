@@ -10,7 +10,7 @@
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "sales/invoice/header_fields.h"
@@ -41,13 +41,7 @@ QStringList snapshot(const QString &folder) {
           "parduz1.db", "cekis1.db", "cekis2.db"}) {
         const QString name = QString::fromLatin1(table);
         if (!db::Folder::tableExists(folder, name)) continue;
-        db::Table t(folder, name);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            QStringList row{name};
-            for (int i = 0; i < t.fieldCount(); ++i) row << t.fieldByPos(i).asString();
-            out << row.join(u'|');
-        }
+        out << testsupport::TableSnapshot(folder, {name});
     }
     return out;
 }
@@ -90,25 +84,17 @@ protected:
                               {"PardKie", 0.0}, {"PardSum", 0.0}, {"PardPoz", false}});
     }
     void setGoodsPrice(double price) {
-        db::Table g(dataFolder(), "prekes.db");
-        g.open();
-        ASSERT_TRUE(g.findKey({10}));
-        g.edit();
-        g.field("RKaina").setValue(price);
-        g.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "prekes.db", {10}, {{"RKaina", price}}));
     }
     void setClosedUntil(const char *date) {
-        db::Table s(dataFolder(), "PARDSASK.DB");
-        s.open();
-        s.edit();
-        s.field("Fdata").setValue(QString::fromLatin1(date));
-        s.post();
+        testsupport::SetFirstRow(dataFolder(), "PARDSASK.DB", {{"Fdata", QString::fromLatin1(date)}});
     }
     LotState lotState(int document) {
-        db::Table t(dataFolder(), "PrekJud.db");
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.locate({"Dnum"}, {document}));
-        return {t.field("PardKie").asFloat(), t.field("PardSum").asFloat(), t.field("PardPoz").asBoolean()};
+        // The first lot of the document in primary order, as the cursor's locate finds it.
+        const auto t = testsupport::FirstRow(dataFolder(), "PrekJud.db", db::Condition::eq("Dnum", document));
+        EXPECT_TRUE(t.has_value());
+        if (!t) return {};
+        return {t->number("PardKie"), t->number("PardSum"), t->boolean("PardPoz")};
     }
     // A new invoice of buyer 5 in department 1 dated 2024.03.05, one line of
     // goods 10 typed with its quantity.
@@ -136,24 +122,19 @@ protected:
     // Net debit less credit per account of the invoice's ledger lines.
     QMap<QString, double> ledgerNet(int invoice) {
         QMap<QString, double> net;
-        db::Table t(dataFolder(), "buh2.db");
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            if (t.field("Dtip").asInteger() != 2 || t.field("Dnum").asInteger() != invoice) continue;
-            const double sum = t.field("Suma").asFloat();
-            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "buh2.db")) {
+            if (t.integer("Dtip") != 2 || t.integer("Dnum") != invoice) continue;
+            const double sum = t.number("Suma");
+            net[t.text("Bsask").trimmed()] += t.integer("Sapoz") == 1 ? sum : -sum;
         }
         for (double &v : net) v = core::RoundToDecimals(2, v);
         return net;
     }
     QMap<QString, double> invoiceAccounts(int invoice) {
         QMap<QString, double> net;
-        db::Table t(dataFolder(), "pard3.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({invoice}, {invoice});
-        for (t.first(); !t.eof(); t.next()) {
-            const double sum = t.field("Suma").asFloat();
-            net[t.field("Bsask").asString().trimmed()] += t.field("Sapoz").asInteger() == 1 ? sum : -sum;
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "pard3.db", QString(), {invoice})) {
+            const double sum = t.number("Suma");
+            net[t.text("Bsask").trimmed()] += t.integer("Sapoz") == 1 ? sum : -sum;
         }
         for (double &v : net) v = core::RoundToDecimals(2, v);
         return net;
@@ -175,12 +156,7 @@ protected:
         m.changed = true;
     }
     void setGoodsSalesAccount(const QString &account) {
-        db::Table g(dataFolder(), "Lentyna.db");
-        g.open();
-        ASSERT_TRUE(g.findKey({3}));
-        g.edit();
-        g.field("PardSa").setValue(account);
-        g.post();
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Lentyna.db", {3}, {{"PardSa", account}}));
     }
     // Every row a save writes but the ledger's history of changed operations.
     QStringList snapshotBesideHistory() {
@@ -207,32 +183,26 @@ TEST_F(InvoiceSaveTest, ConfirmedSaveIssuesOldestLotsFirstAndPostsTheIssuedCost)
     const int number = m.header.FaktNr;
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
 
-    db::Table links(dataFolder(), "pard4.db");
-    links.open(db::OpenMode::ReadOnly);
-    links.setRange({number}, {number});
     QMap<int, std::pair<double, double>> issued;
-    for (links.first(); !links.eof(); links.next())
-        issued[int(links.field("Pirknr").asInteger())] = {links.field("Prkiekis").asFloat(),
-                                                          links.field("Prsuma").asFloat()};
+    for (const testsupport::StoredRow &links : testsupport::ReadKeyRows(dataFolder(), "pard4.db", QString(), {number}))
+        issued[int(links.integer("Pirknr"))] = {links.number("Prkiekis"), links.number("Prsuma")};
     EXPECT_EQ(issued, (QMap<int, std::pair<double, double>>{{1, {5, 10.00}}, {2, {3, 7.20}}}));
     const LotState first = lotState(1), second = lotState(2);
     EXPECT_EQ(std::make_tuple(first.issued, first.usedUp), std::make_tuple(5.0, true));
     EXPECT_EQ(std::make_tuple(second.issued, second.cost, second.usedUp), std::make_tuple(3.0, 7.20, false));
 
-    db::Table p2(dataFolder(), "pard2.db");
-    p2.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p2.findKey({number}));
-    EXPECT_DOUBLE_EQ(p2.field("Savik").asFloat(), 2.15);
-    EXPECT_EQ(p2.field("TPoz").asString(), "T");
-    db::Table p1(dataFolder(), "pard1.db");
-    p1.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p1.findKey({number}));
-    EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 17.20);
-    EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 29.04);
-    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 5.04);
-    EXPECT_EQ(p1.field("TPoz").asString(), "T");
-    EXPECT_TRUE(p1.field("BuhPoz").asBoolean());
-    EXPECT_EQ(p1.field("TPav").asString(), "UAB Pirkėjas");
+    const auto p2 = testsupport::FindRow(dataFolder(), "pard2.db", {number});
+    ASSERT_TRUE(p2.has_value());
+    EXPECT_DOUBLE_EQ(p2->number("Savik"), 2.15);
+    EXPECT_EQ(p2->text("TPoz"), "T");
+    const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+    ASSERT_TRUE(p1.has_value());
+    EXPECT_DOUBLE_EQ(p1->number("SandSuma"), 17.20);
+    EXPECT_DOUBLE_EQ(p1->number("Suma"), 29.04);
+    EXPECT_DOUBLE_EQ(p1->number("PVMSu"), 5.04);
+    EXPECT_EQ(p1->text("TPoz"), "T");
+    EXPECT_TRUE(p1->boolean("BuhPoz"));
+    EXPECT_EQ(p1->text("TPav"), "UAB Pirkėjas");
 
     EXPECT_EQ(invoiceAccounts(number), kFifoPosting);
     EXPECT_EQ(ledgerNet(number), kFifoPosting);
@@ -259,20 +229,18 @@ TEST_F(InvoiceSaveTest, AVatTotalTypedByHandIsKeptByTheSave) {
         const int number = m.header.FaktNr;
         ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
 
-        db::Table p1(dataFolder(), "pard1.db");
-        p1.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(p1.findKey({number}));
-        EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 5.05);
-        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 29.05);
-        db::Table p2(dataFolder(), "pard2.db");
-        p2.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(p2.findKey({number}));
-        EXPECT_DOUBLE_EQ(p2.field("PVMsuma").asFloat(), 5.05);
+        const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+        ASSERT_TRUE(p1.has_value());
+        EXPECT_DOUBLE_EQ(p1->number("PVMSu"), 5.05);
+        EXPECT_DOUBLE_EQ(p1->number("Suma"), 29.05);
+        const auto p2 = testsupport::FindRow(dataFolder(), "pard2.db", {number});
+        ASSERT_TRUE(p2.has_value());
+        EXPECT_DOUBLE_EQ(p2->number("PVMsuma"), 5.05);
         const QMap<QString, double> expected{
             {"2410", 29.05}, {"5000", -24.00}, {"4492", -5.05}, {"6000", 17.20}, {"2010", -17.20}};
         EXPECT_EQ(invoiceAccounts(number), expected);
         if (confirm) {
-            EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 17.20);
+            EXPECT_DOUBLE_EQ(p1->number("SandSuma"), 17.20);
             EXPECT_EQ(ledgerNet(number), expected);
             expectTurnoversMatchLines();
         }
@@ -361,21 +329,9 @@ TEST_F(InvoiceSaveTest, StockGivenBackByTheLedgerIsNotGivenBackAgainByTheDelete)
     {
         // What the ledger's undo leaves behind.
         db::Transaction tx;
-        db::Table p1(dataFolder(), "pard1.db");
-        p1.open();
-        ASSERT_TRUE(p1.findKey({number}));
-        p1.edit();
-        p1.field("TPoz").clear();
-        p1.post();
-        db::Table lots(dataFolder(), "PrekJud.db");
-        lots.open();
-        for (lots.first(); !lots.eof(); lots.next()) {
-            lots.edit();
-            lots.field("PardKie").setValue(0.0);
-            lots.field("PardSum").setValue(0.0);
-            lots.field("PardPoz").setValue(false);
-            lots.post();
-        }
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {number}, {{"TPoz", QVariant()}}));
+        testsupport::UpdateRows(dataFolder(), "PrekJud.db", db::Condition(),
+                                {{"PardKie", 0.0}, {"PardSum", 0.0}, {"PardPoz", false}});
         core::LedgerPosting(dataFolder()).RemoveOperation(2, number);
         tx.commit();
     }
@@ -476,10 +432,9 @@ TEST_F(InvoiceSaveTest, AdvanceUsedStaysChargedOnceThroughResaveAndIsFreedByTheD
                        {"Suma", 100.0}, {"VSuma", 100.0}, {"ASuma", 0.0}, {"AVsuma", 0.0}, {"Vkodas", 0}});
     addRow("ipl2.db", {{"Mnum", 1}, {"Gkodas", 5}, {"Bsask", "4481"}, {"Suma", 100.0}, {"VSuma", 100.0}});
     auto used = [&] {
-        db::Table t(dataFolder(), "ipl1.db");
-        t.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(t.findKey({1}));
-        return t.field("ASuma").asFloat();
+        const auto t = testsupport::FindRow(dataFolder(), "ipl1.db", {1});
+        EXPECT_TRUE(t.has_value());
+        return t ? t->number("ASuma") : 0.0;
     };
     InvoiceModel m;
     fill(m, 8, true);
@@ -535,15 +490,9 @@ TEST_F(InvoiceSaveTest, NumberTakenMeanwhileGivesTheNextFreeOne) {
 // taken by another invoice moves on to the next free one.
 TEST_F(InvoiceSaveTest, NewInvoiceKeepsItsCountersAndSkipsATakenDocumentNumber) {
     {
-        db::Table p(dataFolder(), "param.db");
-        p.open();
-        if (p.findKey({106})) p.edit();
-        else p.insert();
-        p.field("Kodas").setValue(106);
-        p.field("Lauk1").setValue("AB");
-        p.field("Lauk2").setValue("0006");
-        p.field("Pav2").setValue("4");
-        p.post();
+        const testsupport::FieldValues counter{{"Kodas", 106}, {"Lauk1", "AB"}, {"Lauk2", "0006"}, {"Pav2", "4"}};
+        if (!testsupport::UpdateRow(dataFolder(), "param.db", {106}, counter))
+            testsupport::InsertRow(dataFolder(), "param.db", counter);
     }
     addRow("DokumentNr.db", {{"Serija", "AB"}, {"Numeris", 5}});
     addInvoice(200, {{"DokumentoNr", "AB0007"}});
@@ -558,27 +507,22 @@ TEST_F(InvoiceSaveTest, NewInvoiceKeepsItsCountersAndSkipsATakenDocumentNumber) 
         EXPECT_EQ(m.header.FaktNr, c.number) << c.fileCounter;
         m.header.DokumentoNr = c.fileCounter == -1 ? "AB0007" : "AB0012";
         ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
-        db::Table p1(dataFolder(), "pard1.db");
-        p1.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(p1.findKey({c.number}));
-        EXPECT_EQ(p1.field("DokumentoNr").asString(), c.fileCounter == -1 ? "AB0008" : "AB0012");
-        db::Table s(dataFolder(), "PARDSASK.DB");
-        s.open(db::OpenMode::ReadOnly);
-        s.first();
-        EXPECT_EQ(s.field("Faktnr").asInteger(), c.pardsask) << c.fileCounter;
+        const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {c.number});
+        ASSERT_TRUE(p1.has_value());
+        EXPECT_EQ(p1->text("DokumentoNr"), c.fileCounter == -1 ? "AB0008" : "AB0012");
+        const auto s = testsupport::FirstRow(dataFolder(), "PARDSASK.DB");
+        EXPECT_EQ(s ? s->integer("Faktnr") : -1, c.pardsask) << c.fileCounter;
         ini::IniFile f(pdbPath());
         f.reload();
         EXPECT_EQ(f.readInteger("FAKTURA_Nr", "PardFakturosNr", -7), c.fileAfter) << c.fileCounter;
     }
     EXPECT_TRUE(saidText(QStringLiteral("Dokumento Nr. AB0007 jau yra!")));
-    db::Table p(dataFolder(), "param.db");
-    p.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p.findKey({106}));
-    EXPECT_EQ(p.field("Lauk2").asString(), "0012");
-    db::Table d(dataFolder(), "DokumentNr.db");
-    d.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(d.findKey({"AB"}));
-    EXPECT_EQ(d.field("Numeris").asInteger(), 12);
+    const auto p = testsupport::FindRow(dataFolder(), "param.db", {106});
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->text("Lauk2"), "0012");
+    const auto d = testsupport::FindRow(dataFolder(), "DokumentNr.db", {"AB"});
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->integer("Numeris"), 12);
 }
 
 // Only the invoice made from the prepayment invoice is linked to it, at its
@@ -588,10 +532,9 @@ TEST_F(InvoiceSaveTest, PrepaymentInvoiceIsLinkedOnceToTheInvoiceMadeFromIt) {
     addRow("parduz2.db", {{"Faktnr", 9}, {"Eilnr", 1}, {"Prkodas", 10}, {"Prkiekis", 2}, {"Prkaina", 3.63},
                           {"Prsuma", 7.26}, {"Pvm", 1}});
     auto link = [&] {
-        db::Table u(dataFolder(), "parduz1.db");
-        u.open(db::OpenMode::ReadOnly);
-        EXPECT_TRUE(u.findKey({9}));
-        return u.field("Faktn").asInteger();
+        const auto u = testsupport::FindRow(dataFolder(), "parduz1.db", {9});
+        EXPECT_TRUE(u.has_value());
+        return u ? u->integer("Faktn") : 0;
     };
     InvoiceModel m;
     m.services = sales::ProgramInvoiceServices(m);
@@ -664,10 +607,9 @@ TEST_F(InvoiceSaveTest, UnknownAnalyticsStopTheSaveAndNotesBecomeGoodsTexts) {
     rows[0].Pastaba = "Partija 7";
     m.setLines(rows);
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
-    db::Table p2(dataFolder(), "pard2.db");
-    p2.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p2.findKey({m.header.FaktNr}));
-    const int text = int(p2.field("TekstoNr").asInteger());
+    const auto p2 = testsupport::FindRow(dataFolder(), "pard2.db", {m.header.FaktNr});
+    ASSERT_TRUE(p2.has_value());
+    const int text = int(p2->integer("TekstoNr"));
     EXPECT_NE(text, 0);
     EXPECT_EQ(core::ReferenceLookups(dataFolder()).goodsText(10, text), "Partija 7");
 }
@@ -678,14 +620,12 @@ TEST_F(InvoiceSaveTest, LotHeldByAnotherUserRollsTheSaveBack) {
     InvoiceModel m;
     fill(m, 8, true);
     const QStringList before = snapshot(dataFolder());
-    db::Table holder(dataFolder(), "PrekJud.db");
-    holder.open();
-    ASSERT_TRUE(holder.locate({"Dnum"}, {2}));
-    holder.edit();
+    testsupport::HeldLocatedRow holder(dataFolder(), "PrekJud.db", {"Dnum"}, {2});
+    ASSERT_TRUE(holder.found());
     prompter_.asked.clear();
     answer({core::Answer::No});
     EXPECT_FALSE(m.Uzrasyti());
-    holder.cancel();
+    holder.release();
     EXPECT_TRUE(saidText(QStringLiteral("Įrašas užblokuotas"))) << prompter_.texts().join('\n').toStdString();
     EXPECT_EQ(snapshot(dataFolder()), before);
     EXPECT_TRUE(m.isNew && m.changed);
@@ -720,12 +660,11 @@ TEST_F(InvoiceSaveTest, APostedInvoiceTakesANewBuyerDepartmentAndNothingElse) {
     EXPECT_TRUE(m.changed);
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
 
-    db::Table p1(dataFolder(), "pard1.db");
-    p1.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p1.findKey({number}));
-    EXPECT_EQ(p1.field("TpPadalinys").asInteger(), 3);
-    EXPECT_EQ(p1.field("TPav").asString(), "UAB Pirkėjas  (Kauno filialas)");
-    EXPECT_EQ(p1.field("TPoz").asString(), "T");
+    const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+    ASSERT_TRUE(p1.has_value());
+    EXPECT_EQ(p1->integer("TpPadalinys"), 3);
+    EXPECT_EQ(p1->text("TPav"), "UAB Pirkėjas  (Kauno filialas)");
+    EXPECT_EQ(p1->text("TPoz"), "T");
     EXPECT_EQ(others(), before);
     EXPECT_FALSE(m.changed);
     EXPECT_FALSE(m.buyerDepartmentOnly);
@@ -837,13 +776,8 @@ TEST_F(InvoiceSaveTest, TheShortageQuestionOfTheSaveCutsTheLineAndTheChecksGoOn)
 TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhile) {
     setGoodsPrice(2.0);
     const auto priceSecondLot = [&](double price) {
-        db::Table lots(dataFolder(), "PrekJud.db");
-        lots.open();
-        ASSERT_TRUE(lots.locate({"Dnum"}, {2}));
-        lots.edit();
-        lots.field("Kaina").setValue(price);
-        lots.field("Suma").setValue(10 * price);
-        lots.post();
+        ASSERT_TRUE(testsupport::UpdateLocatedRow(dataFolder(), "PrekJud.db", {"Dnum"}, {2},
+                                                  {{"Kaina", price}, {"Suma", 10 * price}}));
     };
     for (const core::Answer second : {core::Answer::No, core::Answer::Yes}) {
         SCOPED_TRACE(second == core::Answer::No ? "Ne" : "Taip");
@@ -874,10 +808,9 @@ TEST_F(InvoiceSaveTest, TheIssueAsksAgainThroughTheSaveWhenTheLotsChangedMeanwhi
         } else {
             ASSERT_TRUE(m.Uzrasyti(answers)) << met.join('\n').toStdString();
             EXPECT_EQ(met, (QList<QString>{question, question}));
-            db::Table p1(dataFolder(), "pard1.db");
-            p1.open(db::OpenMode::ReadOnly);
-            ASSERT_TRUE(p1.findKey({m.header.FaktNr}));
-            EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 19.00);
+            const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {m.header.FaktNr});
+            ASSERT_TRUE(p1.has_value());
+            EXPECT_DOUBLE_EQ(p1->number("SandSuma"), 19.00);
             expectTurnoversMatchLines();
         }
     }
@@ -934,14 +867,12 @@ TEST_F(InvoiceSaveTest, AForeignCurrencyInvoiceStoresItsVatTotalInTheBaseCurrenc
     const int number = m.header.FaktNr;
     ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
 
-    db::Table p1(dataFolder(), "pard1.db");
-    p1.open(db::OpenMode::ReadOnly);
-    ASSERT_TRUE(p1.findKey({number}));
-    const double base = p1.field("Suma").asFloat();
-    EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), 34.53);
-    EXPECT_DOUBLE_EQ(p1.field("Vsuma").asFloat(), 57.62);
+    const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+    ASSERT_TRUE(p1.has_value());
+    const double base = p1->number("Suma");
+    EXPECT_DOUBLE_EQ(p1->number("PVMSu"), 34.53);
+    EXPECT_DOUBLE_EQ(p1->number("Vsuma"), 57.62);
     EXPECT_DOUBLE_EQ(base, core::RoundToDecimals(2, 57.62 * 3.4528));
-    p1.close();
     ASSERT_TRUE(m.confirmed);
     EXPECT_DOUBLE_EQ(m.totals.vat, 10.00);
     EXPECT_DOUBLE_EQ(m.totals.gross, 57.62);
@@ -979,12 +910,10 @@ TEST_F(InvoiceSaveTest, ALineWithoutGoodsStaysInTheWindowAfterTheSave) {
         const int number = m.header.FaktNr;
         ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
 
-        db::Table p1(dataFolder(), "pard1.db");
-        p1.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(p1.findKey({number}));
+        const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+        ASSERT_TRUE(p1.has_value());
         // 2 x 3.00 with 21 % VAT, and the line without goods (no VAT code).
-        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), c.kept ? 12.26 : 7.26);
-        p1.close();
+        EXPECT_DOUBLE_EQ(p1->number("Suma"), c.kept ? 12.26 : 7.26);
         EXPECT_EQ(count("pard2.db", db::Condition::eq("FaktNr", number)), 1);
         const QList<sales::LineRow> shown = m.lines();
         ASSERT_EQ(shown.size(), c.kept ? 2 : 1);
@@ -1023,12 +952,8 @@ TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEv
 
     QList<std::tuple<int, double, double>> links;
     {
-        db::Table t(dataFolder(), "pard4.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({number}, {number});
-        for (t.first(); !t.eof(); t.next())
-            links.append({int(t.field("Pirknr").asInteger()), t.field("Prkiekis").asFloat(),
-                          t.field("Prsuma").asFloat()});
+        for (const testsupport::StoredRow &t : testsupport::ReadKeyRows(dataFolder(), "pard4.db", QString(), {number}))
+            links.append({int(t.integer("Pirknr")), t.number("Prkiekis"), t.number("Prsuma")});
     }
     std::sort(links.begin(), links.end());
     EXPECT_EQ(links, (QList<std::tuple<int, double, double>>{{1, 5, 10.00}, {2, 2, 4.80}}));
@@ -1037,20 +962,16 @@ TEST_F(InvoiceSaveTest, TwoLinesOfOneItemTakeTheLotsInTurnAndTheReconfirmKeepsEv
     EXPECT_EQ(std::make_tuple(next.issued, next.cost, next.usedUp), std::make_tuple(2.0, 4.80, false));
     QList<std::pair<double, double>> savik;
     {
-        db::Table p2(dataFolder(), "pard2.db");
-        p2.open(db::OpenMode::ReadOnly);
-        p2.setRange({number}, {number});
-        for (p2.first(); !p2.eof(); p2.next())
-            savik.append({p2.field("PrKiekis").asFloat(), p2.field("Savik").asFloat()});
+        for (const testsupport::StoredRow &p2 : testsupport::ReadKeyRows(dataFolder(), "pard2.db", QString(), {number}))
+            savik.append({p2.number("PrKiekis"), p2.number("Savik")});
     }
     EXPECT_EQ(savik, (QList<std::pair<double, double>>{{3, 2.00}, {4, 2.20}}));
     {
-        db::Table p1(dataFolder(), "pard1.db");
-        p1.open(db::OpenMode::ReadOnly);
-        ASSERT_TRUE(p1.findKey({number}));
-        EXPECT_DOUBLE_EQ(p1.field("SandSuma").asFloat(), 14.80);
+        const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+        ASSERT_TRUE(p1.has_value());
+        EXPECT_DOUBLE_EQ(p1->number("SandSuma"), 14.80);
         // 7 x 3.00 with 21 % VAT (4.41) and the line without goods.
-        EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), 30.41);
+        EXPECT_DOUBLE_EQ(p1->number("Suma"), 30.41);
     }
     // Goods 21.00 net with 4.41 VAT and the 5.00 without goods owed on 2410;
     // sales 21.00 + 5.00 on 5000; the issued cost 14.80 from 2010 to 6000.
@@ -1126,11 +1047,10 @@ TEST_F(InvoiceSaveTest, AStoredLineWithoutGoodsIsShownAndSavedAgain) {
         const int number = m.header.FaktNr;
         ASSERT_TRUE(m.Uzrasyti()) << prompter_.texts().join('\n').toStdString();
         {
-            db::Table p1(dataFolder(), "pard1.db");
-            p1.open(db::OpenMode::ReadOnly);
-            ASSERT_TRUE(p1.findKey({number}));
-            EXPECT_DOUBLE_EQ(p1.field("Suma").asFloat(), c.total);
-            EXPECT_DOUBLE_EQ(p1.field("PVMSu").asFloat(), c.vatTotal);
+            const auto p1 = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+            ASSERT_TRUE(p1.has_value());
+            EXPECT_DOUBLE_EQ(p1->number("Suma"), c.total);
+            EXPECT_DOUBLE_EQ(p1->number("PVMSu"), c.vatTotal);
         }
         const QMap<QString, double> posting{
             {"2410", c.total}, {"5000", -11.00}, {"4492", -c.vatTotal}, {"6000", c.cost}, {"2010", -c.cost}};

@@ -4,10 +4,10 @@
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "sales/lines/sales_fakes.h"
 #include "sales/stored_rows.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +58,12 @@ std::ostream &operator<<(std::ostream &os, const IssueLotState &s) {
 }
 
 IssueLotState lotState(const QString &folder, int document) {
-    db::Table t(folder, QString::fromLatin1(ddf::PrekJud::table_));
-    t.open(db::OpenMode::ReadOnly);
-    EXPECT_TRUE(t.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {document})) << document;
-    return {t.field(ddf::PrekJud::PardKie).asFloat(), t.field(ddf::PrekJud::PardSum).asFloat(),
-            t.field(ddf::PrekJud::PardPoz).asBoolean()};
+    // The first lot of the document in primary order, as the cursor's locate finds it.
+    const auto t = testsupport::FirstRow(folder, QString::fromLatin1(ddf::PrekJud::table_),
+                                         db::Condition::eq(QString::fromLatin1(ddf::PrekJud::Dnum), document));
+    EXPECT_TRUE(t.has_value()) << document;
+    if (!t) return {};
+    return {t->number(ddf::PrekJud::PardKie), t->number(ddf::PrekJud::PardSum), t->boolean(ddf::PrekJud::PardPoz)};
 }
 
 struct LinkRow {
@@ -80,13 +81,10 @@ std::ostream &operator<<(std::ostream &os, const LinkRow &r) {
 
 QList<LinkRow> links(const QString &folder, int invoice) {
     QList<LinkRow> out;
-    db::Table t(folder, QString::fromLatin1(ddf::pard4::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({invoice}, {invoice});
-    for (t.first(); !t.eof(); t.next())
-        out.append({int(t.field(ddf::pard4::Pirknr).asInteger()), int(t.field(ddf::pard4::Prkodas).asInteger()),
-                    int(t.field(ddf::pard4::EilNr2).asInteger()), t.field(ddf::pard4::Prkiekis).asFloat(),
-                    t.field(ddf::pard4::Prsuma).asFloat()});
+    for (const testsupport::StoredRow &t :
+         testsupport::ReadKeyRows(folder, QString::fromLatin1(ddf::pard4::table_), QString(), {invoice}))
+        out.append({int(t.integer(ddf::pard4::Pirknr)), int(t.integer(ddf::pard4::Prkodas)),
+                    int(t.integer(ddf::pard4::EilNr2)), t.number(ddf::pard4::Prkiekis), t.number(ddf::pard4::Prsuma)});
     return out;
 }
 
@@ -328,12 +326,10 @@ TEST_F(StockIssueTest, ARefusedSaleBelowCostRaisesAndWritesNothing) {
 
 TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
     putTwoLots();
-    db::Table other(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
-    other.open();
-    other.first();
-    other.edit();  // holds lot 1
+    testsupport::HeldTable other(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    other.editFirstRow();  // holds lot 1
     EXPECT_EQ(issueError<sales::EZemiauSavik>({goodsLine(10, 8, 3.00)}), QStringLiteral("Įrašas užblokuotas"));
-    other.cancel();
+    other.release();
     EXPECT_EQ(scripted_.texts(),
               QStringList{QStringLiteral("Įrašas lentelėje PrekJud.db yra užrakintas, ar norite pakartoti?")});
     EXPECT_TRUE(links(dataFolder(), 100).isEmpty());
@@ -343,13 +339,10 @@ TEST_F(StockIssueTest, ALotHeldByAnotherUserEndsTheIssueAfterTheWait) {
 // Every lot row as field name (lower case) to its text, by document number.
 QMap<int, QMap<QString, QString>> lotRows(const QString &folder) {
     QMap<int, QMap<QString, QString>> out;
-    db::Table t(folder, QString::fromLatin1(ddf::PrekJud::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
+    for (const testsupport::StoredRow &t : testsupport::ReadRows(folder, QString::fromLatin1(ddf::PrekJud::table_))) {
         QMap<QString, QString> row;
-        for (int i = 0; i < t.fieldCount(); ++i)
-            row.insert(t.fieldByPos(i).name().toLower(), t.fieldByPos(i).asString());
-        out.insert(int(t.field(ddf::PrekJud::Dnum).asInteger()), row);
+        for (int i = 0; i < t.cells.size(); ++i) row.insert(t.def.fields[i].name.toLower(), t.cells[i].text);
+        out.insert(int(t.integer(ddf::PrekJud::Dnum)), row);
     }
     return out;
 }
@@ -397,13 +390,12 @@ TEST_F(StockIssueTest, TheIssueWritesOnlyTheIssuedFieldsOfEachLotAfterWaitingFor
     expected[4]["pardkie"] = "1";
     expected[4]["pardsum"] = "1.33";
 
-    db::Table other(dataFolder(), QString::fromLatin1(PrekJud::table_));
-    other.open();
-    ASSERT_TRUE(other.locate({QString::fromLatin1(PrekJud::Dnum)}, {2}));
-    other.edit();  // another user holds the second lot
+    testsupport::HeldLocatedRow other(dataFolder(), QString::fromLatin1(PrekJud::table_),
+                                      {QString::fromLatin1(PrekJud::Dnum)}, {2});
+    ASSERT_TRUE(other.found());  // another user holds the second lot
     ReleasingPrompter prompter;
     prompter.answers = {core::Answer::Yes};
-    prompter.onAsk = [&] { other.cancel(); };
+    prompter.onAsk = [&] { other.release(); };
     core::ScopedPrompter scoped(&prompter);
     QList<sales::LineRow> lines{goodsLine(10, 8, 3.00), goodsLine(11, 1, 2.00), goodsLine(10, 2, 3.00)};
     EXPECT_DOUBLE_EQ(issueCommitted(lines), 23.33);
@@ -476,12 +468,10 @@ TEST_F(StockIssueTest, LotsOfOneDocumentNumberButTwoKindsAreLinkedAndGivenBackAp
         sales::GiveBackStock(dataFolder(), 100, 2);
         tx.commit();
     }
-    db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) {
-        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardKie).asFloat(), 0);
-        EXPECT_DOUBLE_EQ(t.field(ddf::PrekJud::PardSum).asFloat(), 0);
-        EXPECT_FALSE(t.field(ddf::PrekJud::PardPoz).asBoolean());
+    for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_))) {
+        EXPECT_DOUBLE_EQ(t.number(ddf::PrekJud::PardKie), 0);
+        EXPECT_DOUBLE_EQ(t.number(ddf::PrekJud::PardSum), 0);
+        EXPECT_FALSE(t.boolean(ddf::PrekJud::PardPoz));
     }
 }
 
@@ -535,16 +525,16 @@ TEST_F(StockIssueTest, LotsAreWalkedByDateOrFromACostUpwards) {
 TEST_F(StockIssueTest, AShortageIsRecordedAndAMissingTableIsReported) {
     sales::StockLots source(dataFolder(), 2, 2);
     ASSERT_TRUE(source.writeShortage({100, 10, 1, 4, 3.333, 13.33, 7, 2}));
-    db::Table t(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
-    t.open(db::OpenMode::ReadOnly);
-    ASSERT_EQ(t.recordCount(), 1);
-    EXPECT_EQ(t.field(ddf::PrekTrukumai::Preke).asInteger(), 10);
-    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Kiekis).asFloat(), 4);
-    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Kaina).asFloat(), 3.33);
-    EXPECT_DOUBLE_EQ(t.field(ddf::PrekTrukumai::Suma).asFloat(), 13.33);
-    EXPECT_EQ(t.field(ddf::PrekTrukumai::Tpkodas).asInteger(), 7);
-    EXPECT_FALSE(t.field(ddf::PrekTrukumai::Laikas).asString().isEmpty());
-    t.close();
+    const QList<testsupport::StoredRow> shortages =
+        testsupport::ReadRows(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
+    ASSERT_EQ(shortages.size(), 1);
+    const testsupport::StoredRow &t = shortages.first();
+    EXPECT_EQ(t.integer(ddf::PrekTrukumai::Preke), 10);
+    EXPECT_DOUBLE_EQ(t.number(ddf::PrekTrukumai::Kiekis), 4);
+    EXPECT_DOUBLE_EQ(t.number(ddf::PrekTrukumai::Kaina), 3.33);
+    EXPECT_DOUBLE_EQ(t.number(ddf::PrekTrukumai::Suma), 13.33);
+    EXPECT_EQ(t.integer(ddf::PrekTrukumai::Tpkodas), 7);
+    EXPECT_FALSE(t.text(ddf::PrekTrukumai::Laikas).isEmpty());
     db::Folder::dropTable(dataFolder(), QString::fromLatin1(ddf::PrekTrukumai::table_));
     EXPECT_FALSE(source.writeShortage({100, 10, 1, 4, 3, 12, 7, 2}));
     EXPECT_EQ(scripted_.texts(), QStringList{QStringLiteral("Nėra trūkumų failo.Padarykite duomenų atnaujinimą!")});

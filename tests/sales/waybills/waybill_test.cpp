@@ -6,7 +6,7 @@
 #include "sales/invoice_fixture.h"
 
 #include "core/company_settings.h"
-#include "platform/db/table.h"
+#include "support/table_rows.h"
 #include "platform/excel/workbook.h"
 #include "sales/waybills/waybill_model.h"
 #include "support/scripted_answers.h"
@@ -42,16 +42,13 @@ protected:
                                 {"Prsuma", 10.0}});
     }
     QStringList headers() {
-        db::Table t(dataFolder(), "Vaztar1.db");
-        t.open(db::OpenMode::ReadOnly);
         QStringList out;
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &t : testsupport::ReadRows(dataFolder(), "Vaztar1.db"))
             out << QString("%1 %2 %3 %4 %5 %6 %7 %8")
-                       .arg(t.field("Nr").asString(), t.field("VaztarNr").asString(), t.field("Dtipas").asString(),
-                            t.field("DokumentNr").asString(), t.field("TpKodas").asString())
-                       .arg(t.field("Svoris").asFloat(), 0, 'f', 2)
-                       .arg(t.field("SvorisBrutto").asFloat(), 0, 'f', 2)
-                       .arg(t.field("Suma").asFloat(), 0, 'f', 2);
+                       .arg(t.text("Nr"), t.text("VaztarNr"), t.text("Dtipas"), t.text("DokumentNr"), t.text("TpKodas"))
+                       .arg(t.number("Svoris"), 0, 'f', 2)
+                       .arg(t.number("SvorisBrutto"), 0, 'f', 2)
+                       .arg(t.number("Suma"), 0, 'f', 2);
         return out;
     }
     testsupport::ScriptedAnswers answers_;
