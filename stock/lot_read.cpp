@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <tuple>
 
 namespace stock {
@@ -162,10 +161,9 @@ struct LotsLeftAtPrice::Impl {
     QString sql;  // with %1: the bounds
     std::unique_ptr<db::Query> q[kBoundShapes];
     bool available = false;
-    // The bands statement, @bands for the bands' rows of parameters; one
-    // prepared per number of bands.
+    // The bands statement, @bands for the bands' rows of parameters.
     QString bandsSql;
-    std::map<int, std::unique_ptr<db::Query>> byBands;
+    std::unique_ptr<db::Query> bands;
 
     db::Query &statement(LotsLeftBounds shape, const QString &cost, const QString &date) {
         if (!q[shape]) {
@@ -272,25 +270,26 @@ QList<QList<LotInBand>> LotsLeftAtPrice::lotsOfBands(int department, const QList
     QList<QList<LotInBand>> out(bands.size());
     if (!d->available)
         return out;
-    // Up to 200 bands a statement: four parameters each, well within
-    // SQLite's limit.
-    constexpr qsizetype kChunk = 200;
+    // 32 bands a statement, the last one's spare rows an empty band: one
+    // statement prepared, whatever the number of lines (the text of many
+    // bands costs more to prepare than to run).
+    constexpr int kChunk = 32;
     // As a cursor on the lot reads a number field.
     const auto number = [](const QVariant &v) { return v.toDouble(); };
+    std::unique_ptr<db::Query> &q = d->bands;
+    if (!q) {
+        QStringList rows;
+        for (int i = 0; i < kChunk; ++i)
+            rows << QStringLiteral("(?%1, ?%2, ?%3, ?%4)").arg(3 + 4 * i).arg(4 + 4 * i).arg(5 + 4 * i).arg(6 + 4 * i);
+        q = std::make_unique<db::Query>(d->folder);
+        q->prepare(QString(d->bandsSql).replace(QStringLiteral("@bands"), rows.join(u',')));
+    }
     for (qsizetype first = 0; first < bands.size(); first += kChunk) {
-        const int n = int(std::min(kChunk, bands.size() - first));
-        std::unique_ptr<db::Query> &q = d->byBands[n];
-        if (!q) {
-            QStringList rows;
-            for (int i = 0; i < n; ++i)
-                rows << QStringLiteral("(?%1, ?%2, ?%3, ?%4)").arg(3 + 4 * i).arg(4 + 4 * i).arg(5 + 4 * i).arg(6 + 4 * i);
-            q = std::make_unique<db::Query>(d->folder);
-            q->prepare(QString(d->bandsSql).replace(QStringLiteral("@bands"), rows.join(u',')));
-        }
         q->bindInteger(1, department);
         q->bindReal(2, nothing);
-        for (int i = 0; i < n; ++i) {
-            const LotBand &b = bands.at(first + i);
+        for (int i = 0; i < kChunk; ++i) {
+            const bool spare = first + i >= bands.size();
+            const LotBand b = spare ? LotBand{0, 1, 0} : bands.at(first + i);
             q->bindInteger(3 + 4 * i, first + i);
             q->bindInteger(4 + 4 * i, b.goods);
             q->bindReal(5 + 4 * i, b.low);
