@@ -161,6 +161,9 @@ struct LotsLeftAtPrice::Impl {
     QString sql;  // with %1: the bounds
     std::unique_ptr<db::Query> q[kBoundShapes];
     bool available = false;
+    // The bands statement, @bands for the bands' rows of parameters.
+    QString bandsSql;
+    std::unique_ptr<db::Query> bands;
 
     db::Query &statement(LotsLeftBounds shape, const QString &cost, const QString &date) {
         if (!q[shape]) {
@@ -219,6 +222,16 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
                       j.field(name(PrekJud::PardKie)));
     d->cost = cost;
     d->date = date;
+    // The same lots, tests and order as above for many bands at once: each
+    // band's lots are searched on the index as one statement would. The
+    // bands come first by a cross join: left to itself SQLite may walk all
+    // the department's lots and look each up in the bands.
+    d->bandsSql = QStringLiteral("WITH w(n, g, lo, hi) AS (VALUES @bands) SELECT w.n, j._rid, %3, %4, %6, %8, %9, %7, "
+                                 "@issuedCost FROM w AS w CROSS JOIN %1 ON %2 = ?1 AND %5 = w.g AND %3 >= w.lo AND %3 <= w.hi "
+                                 "WHERE (%6 IS NULL OR %7 IS NULL OR abs(%6 - %7) > ?2) ORDER BY w.n, %3, %4, j._rid")
+                      .arg(j.from(), k0, cost, date, k1, j.field(name(PrekJud::Kiekis)), j.field(name(PrekJud::PardKie)),
+                           j.field(name(PrekJud::Kaina)), j.field(name(PrekJud::Suma)))
+                      .replace(QStringLiteral("@issuedCost"), j.field(name(PrekJud::PardSum)));
     d->available = true;
 }
 
@@ -250,6 +263,53 @@ QList<qint64> LotsLeftAtPrice::rowsAtPrice(int department, int goods, double pri
         d->read(kFromLotTo, department, goods, from->cost.toDouble(), high, nothing, from, out, nullptr);
     else
         d->read(kAboveTo, department, goods, from->high, high, nothing, nullptr, out, nullptr);
+    return out;
+}
+
+QList<QList<LotInBand>> LotsLeftAtPrice::lotsOfBands(int department, const QList<LotBand> &bands, double nothing) {
+    QList<QList<LotInBand>> out(bands.size());
+    if (!d->available)
+        return out;
+    // 32 bands a statement, the last one's spare rows an empty band: one
+    // statement prepared, whatever the number of lines (the text of many
+    // bands costs more to prepare than to run).
+    constexpr int kChunk = 32;
+    // As a cursor on the lot reads a number field.
+    const auto number = [](const QVariant &v) { return v.toDouble(); };
+    std::unique_ptr<db::Query> &q = d->bands;
+    if (!q) {
+        QStringList rows;
+        for (int i = 0; i < kChunk; ++i)
+            rows << QStringLiteral("(?%1, ?%2, ?%3, ?%4)").arg(3 + 4 * i).arg(4 + 4 * i).arg(5 + 4 * i).arg(6 + 4 * i);
+        q = std::make_unique<db::Query>(d->folder);
+        q->prepare(QString(d->bandsSql).replace(QStringLiteral("@bands"), rows.join(u',')));
+    }
+    for (qsizetype first = 0; first < bands.size(); first += kChunk) {
+        q->bindInteger(1, department);
+        q->bindReal(2, nothing);
+        for (int i = 0; i < kChunk; ++i) {
+            const bool spare = first + i >= bands.size();
+            const LotBand b = spare ? LotBand{0, 1, 0} : bands.at(first + i);
+            q->bindInteger(3 + 4 * i, first + i);
+            q->bindInteger(4 + 4 * i, b.goods);
+            q->bindReal(5 + 4 * i, b.low);
+            q->bindReal(6 + 4 * i, b.high);
+        }
+        for (q->exec(); !q->eof(); q->next()) {
+            LotInBand l;
+            l.rid = q->integer(1);
+            l.cost = q->value(2);
+            l.date = q->value(3);
+            l.Kiekis = number(q->value(4));
+            l.Kaina = number(q->value(5));
+            if (l.Kaina == kBlankKey)  // a keyed field's blank key reads as 0
+                l.Kaina = 0;
+            l.Suma = number(q->value(6));
+            l.Pardkie = number(q->value(7));
+            l.PardSum = number(q->value(8));
+            out[q->integer(0)].append(l);
+        }
+    }
     return out;
 }
 

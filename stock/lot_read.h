@@ -48,6 +48,19 @@ struct LotWalkStart {
     qint64 rid = 0;
 };
 
+// A cost band of one goods item, and a lot of it as a by-price walk reads
+// it: its row id, its cost and date as the index keys them, and its figures
+// as a cursor on the lot reads them.
+struct LotBand {
+    int goods = 0;
+    double low = 0, high = 0;
+};
+struct LotInBand {
+    qint64 rid = 0;
+    QVariant cost, date;
+    double Kiekis = 0, Kaina = 0, Suma = 0, Pardkie = 0, PardSum = 0;
+};
+
 class LotsLeftAtPrice {
 public:
     explicit LotsLeftAtPrice(const QString &dataFolder);
@@ -66,6 +79,10 @@ public:
     // that band before its first lot left in are not read again.
     QList<qint64> rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing,
                               const LotWalkStart *from = nullptr);
+    // The lots rows() gives for each band, in its order, with what a walk
+    // reads of them: a few statements for many bands (each on the same
+    // index), not one per band.
+    QList<QList<LotInBand>> lotsOfBands(int department, const QList<LotBand> &bands, double nothing);
 
 private:
     struct Impl;

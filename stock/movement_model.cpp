@@ -275,14 +275,44 @@ bool MovementModel::FillLineFromGoods(int enr, bool filling) {
     return found;
 }
 
-void MovementModel::lineAmount(MovementLine &row, LotWalkStart *start) {
+void MovementModel::lineAmount(MovementLine &row, LotWalkStart *start, const QList<LotInBand> *band) {
     if (!editable())
         return;
     double q = f_.quantity(row.Kiekis);
     const double p = f_.price(row.Kaina);
     double rest = q, covered = 0, amount = 0;
     const bool atCost = page == MovementPage::Cost;
-    if (row.Sand && atCost) {
+    // The walk below over lots read before: the same tests and sums.
+    const auto take = [&](double kiekis, double kaina, double suma, double pardkie, double pardSum) {
+        const double remaining = kiekis - pardkie;
+        if (std::abs(kaina - p) > 0.00001 || std::abs(remaining) <= 0.00001)
+            return;
+        double taken = 0;
+        if (rest < remaining) {
+            taken = rest;
+            amount += round2(rest * p);
+        } else {
+            taken = remaining;
+            amount += suma - pardSum;
+        }
+        covered += taken;
+        rest -= taken;
+    };
+    if (row.Sand && atCost && band) {
+        if (start) {
+            *start = LotWalkStart{p - 0.00001, p + 0.00001, false, {}, {}, 0};
+            if (!band->isEmpty()) {
+                start->any = true;
+                start->cost = band->first().cost;
+                start->date = band->first().date;
+                start->rid = band->first().rid;
+            }
+        }
+        for (qsizetype i = 0; rest >= 0.00001 && i < band->size(); ++i) {
+            const LotInBand &l = band->at(i);
+            take(l.Kiekis, l.Kaina, l.Suma, l.Pardkie, l.PardSum);
+        }
+    } else if (row.Sand && atCost) {
         // The sender's lots at the line's price, date and used-up flag aside.
         db::Table &lots = reads_->table(LotTable());
         const QString byPrice = QStringLiteral("Pkodas;Prkodas;Kaina;Data");
@@ -318,19 +348,7 @@ void MovementModel::lineAmount(MovementLine &row, LotWalkStart *start) {
         };
         while (rest >= 0.00001 && step()) {
             const Lot lot = read.at();
-            const double remaining = lot.Kiekis - lot.Pardkie;
-            if (std::abs(lot.Kaina - p) > 0.00001 || std::abs(remaining) <= 0.00001)
-                continue;
-            double taken = 0;
-            if (rest < remaining) {
-                taken = rest;
-                amount += round2(rest * p);
-            } else {
-                taken = remaining;
-                amount += lot.Suma - lot.PardSum;
-            }
-            covered += taken;
-            rest -= taken;
+            take(lot.Kiekis, lot.Kaina, lot.Suma, lot.Pardkie, lot.PardSum);
         }
     } else {
         amount = row.Kiekis * row.Kaina;

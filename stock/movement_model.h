@@ -23,6 +23,7 @@
 namespace stock {
 
 struct LotWalkStart;
+struct LotInBand;
 
 // A row of the line buffer Pvidp.
 struct MovementLine {
@@ -207,8 +208,9 @@ private:
     std::optional<core::CurrentGoodsRecord> goodsItem(int code);
     // With `start`: where the line's lots at its price begin to have
     // something left that an issue by price could take (the save's issue
-    // begins there).
-    void lineAmount(MovementLine &row, LotWalkStart *start = nullptr);
+    // begins there). With `band`: the lots of the line's band with
+    // something left, read before with the others of the document.
+    void lineAmount(MovementLine &row, LotWalkStart *start = nullptr, const QList<LotInBand> *band = nullptr);
     void clearHeader();
     void readStoredAccounts();
     QString reasonName(int reason, QString *account = nullptr);

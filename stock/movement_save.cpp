@@ -88,7 +88,29 @@ struct MovementSave {
         // commit of the work folder per line cost more than the save. The
         // buffer is read again only when the loop above changed it.
         QList<MovementLine> filled;
-        for (MovementLine l : touched ? m.lines() : read) {
+        const QList<MovementLine> lines = touched ? m.lines() : read;
+        // The sender's lots of every line's band, read together: one
+        // statement per band would walk the index once a line.
+        QList<QList<LotInBand>> bandLots;
+        QList<qsizetype> bandOf(lines.size(), -1);
+        if (m.editable() && m.page == MovementPage::Cost && m.reads_->lotsLeft().available()) {
+            QList<LotBand> bands;
+            std::map<std::tuple<int, double, double>, qsizetype> seen;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const MovementLine &l = lines.at(i);
+                if (!l.Sand)
+                    continue;
+                const double p = m.f_.price(l.Kaina);
+                const LotBand b{l.Kodas, p - 0.00001, p + 0.00001};
+                const auto [at, added] = seen.try_emplace({b.goods, b.low, b.high}, bands.size());
+                if (added)
+                    bands << b;
+                bandOf[i] = at->second;
+            }
+            bandLots = m.reads_->lotsLeft().lotsOfBands(m.senderCode(), bands, 0.00000045);
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            MovementLine l = lines.at(i);
             if (!m.fillFromGoods(l, false)) {
                 m.updateLines(filled);
                 m.answers.show(core::Ask::notice(7, QString::number(l.Kodas)));
@@ -96,7 +118,7 @@ struct MovementSave {
             }
             LotWalkStart start;
             start.low = 1;  // above high: not read
-            m.lineAmount(l, &start);
+            m.lineAmount(l, &start, bandOf.at(i) >= 0 ? &bandLots.at(bandOf.at(i)) : nullptr);
             if (start.low <= start.high)
                 starts[{l.Kodas, l.Kaina}] = start;
             filled << l;

@@ -1,0 +1,156 @@
+// The figures a movement's save works out for its lines from the sender's
+// lots as they stand when it runs: several goods and prices in one document,
+// two lines on one price of one goods item, lots with blank issued fields,
+// used up, holding a trace, part issued, and lots changed after the lines
+// were typed.
+#include "stock/documents_fixture.h"
+#include "stock/movement_model.h"
+
+#include "core/company_settings.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
+#include "platform/db/query_plan.h"
+#include "stock/lot_read.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using stock::MovementLine;
+using stock::MovementModel;
+
+class MovementAmountsTest : public stocktest::StockDocumentsFixture {};
+
+// Goods, quantity, amount, quantity on hand and quantity covered of each
+// line, in line order.
+QStringList lineFigures(const MovementModel &m) {
+    QList<MovementLine> lines = m.lines();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+    QStringList out;
+    for (const MovementLine &l : std::as_const(lines))
+        out << QStringLiteral("%1 %2 %3 %4 %5")
+                   .arg(l.Kodas)
+                   .arg(l.Kiekis, 0, 'g', 12)
+                   .arg(l.Suma, 0, 'g', 12)
+                   .arg(l.Likutis, 0, 'g', 12)
+                   .arg(l.Nur_Kiek, 0, 'g', 12);
+    return out;
+}
+
+TEST_F(MovementAmountsTest, ASaveWorksOutEachLineFromTheLotsAsTheyStandWhenItRuns) {
+    // Goods 10 at 2.40: one with blank issued fields, one part issued, one
+    // used up, one used up by its flag with a trace left; one at 2.50.
+    put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
+                               {"Eilnr", 1}, {"Kiekis", 4}, {"Kaina", 2.40}, {"Suma", 9.62}});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00, 3, 7.20});
+    putLot({"B4", 1, "2024.03.02", 6, 2.50, 15.00});
+    putLot({"B5", 1, "2024.02.20", 5, 2.40, 12.00, 5, 12.00});
+    put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.02.25"}, {"Dtipas", 1}, {"Dnum", 6},
+                               {"Eilnr", 1}, {"Kiekis", 2}, {"Kaina", 2.40}, {"Suma", 4.80}, {"PardKie", 1.999995},
+                               {"PardSum", 4.80}, {"PardPoz", true}});
+    // Goods 11 at 1.00: 4 left.
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 1, 1.00, 11});
+
+    auto m = std::make_unique<MovementModel>();
+    m->answers = script_.answering();
+    m->Nforma();
+    m->numberText = QStringLiteral("12");
+    m->CheckNumber();
+    m->date = QStringLiteral("2024.03.05");
+    m->senderText = QStringLiteral("1");
+    m->senderExit();
+    m->receiverText = QStringLiteral("2");
+    m->receiverExit();
+    const auto line = [&](int goods, double quantity, double price) {
+        const int enr = m->appendLine();
+        m->goodsEntered(enr, goods);
+        m->priceExit(enr, price);
+        m->quantityExit(enr, quantity);
+    };
+    line(10, 9, 2.40);
+    line(10, 3, 2.50);
+    line(11, 4, 1.00);
+    line(10, 2, 2.40);
+
+    // Meanwhile another lot of goods 10 at 2.40, older than the others, and
+    // one more of goods 11 issued.
+    putLot({"B7", 1, "2024.02.10", 1, 2.40, 2.41});
+    db::Query(dataFolder())
+        .exec(QStringLiteral("UPDATE %1 SET PardKie = 2, PardSum = 2.00 WHERE PrKodas = 11")
+                  .arg(db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_))));
+
+    // Confirmed as the save's caller sets it (the window's box would make
+    // the lines read only).
+    m->confirmBox = true;
+    m->SetChanged();
+    core::companySettings().dateWindow = true;
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.04.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.04.30");
+    script_.answers = {core::Answer::No};
+    EXPECT_FALSE(m->Uzrasyti());
+    EXPECT_EQ(m->lastSave, stock::MovementSaved::Stopped);
+    // By date at 2.40: B7 whole (2.41), B5 and the trace passed over, B1
+    // whole (9.62 of its blank issued cost), 4 of B2's 7 at 2.40 (9.60):
+    // 21.63. At 2.50: 3 of B4 (7.50). Goods 11: only B3's 3 left, taken
+    // whole (5.00 - 2.00), the line cut to 3. The fourth line reads the same
+    // lots as the first: B7 (2.41) and 1 of B1 (2.40).
+    EXPECT_EQ(lineFigures(*m), (QStringList{"10 9 21.63 9 9", "10 3 7.5 3 3", "11 3 3 3 3", "10 2 4.81 2 2"}));
+    EXPECT_DOUBLE_EQ(m->costTotal, 21.63 + 7.50 + 3.00 + 4.81);
+}
+
+TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
+    put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
+                               {"Eilnr", 1}, {"Kiekis", 4}, {"Kaina", 2.40}, {"Suma", 9.62}});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00, 3, 7.20});
+    putLot({"B4", 1, "2024.03.02", 6, 2.50, 15.00});
+    putLot({"B5", 1, "2024.02.20", 5, 2.40, 12.00, 5, 12.00});
+    putLot({"B6", 1, "2024.02.10", 2, 2.3999999, 4.80});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 1, 1.00, 11});
+    putLot({"B7", 2, "2024.03.01", 5, 2.40, 12.00});
+    QStringList reads;
+    db::setQueryPrepareHook([&](const QString &sql) {
+        for (const db::TableRead &r : db::tableReads(sql))
+            if (r.table == QLatin1String("prekjud"))
+                reads << r.detail;
+    });
+    stock::LotsLeftAtPrice left(dataFolder());
+    const QList<stock::LotBand> some{{10, 2.39999, 2.40001}, {10, 2.4999, 2.5001}, {11, 0.99999, 1.00001},
+                                     {12, 1, 3}, {10, 2.40, 2.40}};
+    const QList<QList<stock::LotInBand>> got = left.lotsOfBands(1, some, 0.00000045);
+    ASSERT_EQ(got.size(), some.size());
+    for (qsizetype i = 0; i < some.size(); ++i) {
+        stock::LotWalkStart start;
+        const QList<qint64> rows = left.rows(1, some[i].goods, some[i].low, some[i].high, 0.00000045, &start);
+        QList<qint64> rids;
+        for (const stock::LotInBand &l : got[i])
+            rids << l.rid;
+        EXPECT_EQ(rids, rows) << i;
+        if (!got[i].isEmpty()) {
+            EXPECT_EQ(got[i].first().cost, start.cost);
+            EXPECT_EQ(got[i].first().date, start.date);
+        }
+    }
+    // B6 a little below the price first; B1 with its blank issued fields
+    // as a cursor reads them; B5 used up left out.
+    ASSERT_EQ(got[0].size(), 3);
+    EXPECT_EQ(got[0][0].Kaina, 2.3999999);
+    EXPECT_EQ(got[0][1].Kiekis, 4);
+    EXPECT_EQ(got[0][1].Pardkie, 0);
+    EXPECT_EQ(got[0][1].PardSum, 0);
+    EXPECT_EQ(got[0][1].Suma, 9.62);
+    EXPECT_EQ(got[0][2].Pardkie, 3);
+    EXPECT_EQ(got[0][2].PardSum, 7.20);
+    EXPECT_EQ(got[3].size(), 0);
+    EXPECT_EQ(got[4].size(), 2);
+    // Every number of bands, in one statement or more, searches the lots
+    // on the index one band's statement uses.
+    for (const int n : {1, 2, 3, 50, 100, 150, 200, 201, 450})
+        EXPECT_EQ(left.lotsOfBands(1, QList<stock::LotBand>(n, some[0]), 0.00000045).size(), n);
+    db::setQueryPrepareHook({});
+    ASSERT_GE(reads.size(), 2);
+    for (const QString &r : std::as_const(reads))
+        EXPECT_EQ(r, reads.last());
+}
+
+}  // namespace
