@@ -385,4 +385,15 @@ bool HeldLocatedRow::found() const { return d->found; }
 
 void HeldLocatedRow::release() { d->table.close(); }
 
+// A cursor a test hands to a product function, and its moves.
+void TableCloser::operator()(db::Table *cursor) const { delete cursor; }
+
+OpenedTable OpenTable(const QString &folder, const QString &table, bool readOnly) {
+    OpenedTable t(new db::Table(folder, table));
+    t->open(readOnly ? db::OpenMode::ReadOnly : db::OpenMode::Shared);
+    return t;
+}
+
+bool GotoRow(db::Table &cursor, qint64 rid) { return cursor.gotoBookmark(db::Bookmark{rid}); }
+
 }  // namespace testsupport

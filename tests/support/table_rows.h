@@ -230,4 +230,14 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// A cursor a test hands to a product function, and its moves.
+struct TableCloser {
+    void operator()(db::Table *cursor) const;  // closes it
+};
+using OpenedTable = std::unique_ptr<db::Table, TableCloser>;
+// Opens `table` of `folder` on its first row, shared or read only.
+OpenedTable OpenTable(const QString &folder, const QString &table, bool readOnly = false);
+// Puts the cursor on the row with the row id (a bookmark's); false when gone.
+bool GotoRow(db::Table &cursor, qint64 rid);
+
 }  // namespace testsupport

@@ -299,4 +299,25 @@ TEST_F(TableRowsTest, OpensOrdersAndLocatesAsTheCursorDoes) {
     EXPECT_FALSE(testsupport::HeldLocatedRow(folder, "r.db", {"K"}, {"c"}).found());
 }
 
+// An opened cursor is the cursor's own, open as asked; a row id finds its row.
+TEST_F(TableRowsTest, AnOpenedCursorGoesToARowByItsId) {
+    testsupport::AppendValueRows(folder, "r.db", {{"a", 1.0, 1}, {"b", 2.0, 2}});
+    db::Bookmark b;
+    {
+        testsupport::OpenedTable t = testsupport::OpenTable(folder, "r.db", true);
+        EXPECT_EQ(t->field("K").asString(), "a");
+        EXPECT_THROW(t->edit(), db::DbError);
+        ASSERT_TRUE(t->findKey({"b"}));
+        b = t->bookmark();
+        t->first();
+        EXPECT_TRUE(testsupport::GotoRow(*t, b.rid));
+        EXPECT_EQ(t->field("K").asString(), "b");
+    }
+    testsupport::OpenedTable w = testsupport::OpenTable(folder, "r.db");
+    w->remove();
+    EXPECT_EQ(testsupport::RowCount(folder, "r.db"), 1);
+    EXPECT_EQ(testsupport::GotoRow(*w, b.rid), w->gotoBookmark(b));
+    EXPECT_FALSE(testsupport::GotoRow(*w, b.rid - 1));
+}
+
 }  // namespace

@@ -12,7 +12,6 @@
 #include "platform/db/query.h"
 #include "platform/db/query_plan.h"
 #include "platform/db/sql_keys.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
@@ -96,9 +95,8 @@ protected:
         testsupport::InsertRow(dataFolder(), stock::LotTable(), v);
     }
     State state(const char *name, int kind = stock::kPurchaseLots) {
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open(db::OpenMode::ReadOnly);
-        const stock::Lot lot = stock::LotByKey(t, {kind, docOf(name), 1, kGoods});
+        const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+        const stock::Lot lot = stock::LotByKey(*t, {kind, docOf(name), 1, kGoods});
         return {lot.Pardkie, lot.PardSum, lot.Pardpoz};
     }
     stock::IssueResult issue(const stock::IssueRequest &q, QList<Taken> *taken = nullptr) {
@@ -283,14 +281,10 @@ TEST_F(LotEngineTest, GivingBackWhatAnIssueTookRestoresEveryLotExactly) {
 TEST_F(LotEngineTest, ALotChangedAfterTheWalkReadItIsReadAgainBeforeItIsWritten) {
     put({"A", 1, "2024.03.01", 5, 2.00, 10.00});
     put({"B", 1, "2024.03.03", 10, 2.40, 24.00, 0, 0, 0});
-    for (const char *lot : {"A", "B"}) {
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open();
-        ASSERT_TRUE(t.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {docOf(lot)}));
-        db::EditGuard e(t);
-        t.field(ddf::PrekJud::PardKaina).setAsFloat(lot[0] == 'A' ? 3.10 : 3.50);
-        e.post();
-    }
+    for (const char *lot : {"A", "B"})
+        ASSERT_EQ(testsupport::UpdateRows(dataFolder(), stock::LotTable(), db::Condition::eq(ddf::PrekJud::Dnum, docOf(lot)),
+                                          {{ddf::PrekJud::PardKaina, lot[0] == 'A' ? 3.10 : 3.50}}),
+                  1);
     db::Transaction tx;
     QList<double> salePrices;
     {
@@ -300,13 +294,10 @@ TEST_F(LotEngineTest, ALotChangedAfterTheWalkReadItIsReadAgainBeforeItIsWritten)
                 salePrices.append(p.salePrice);
                 if (p.lot.document != docOf("A"))
                     return;
-                db::Table other(dataFolder(), stock::LotTable());
-                other.open();
-                ASSERT_TRUE(other.locate({QString::fromLatin1(ddf::PrekJud::Dnum)}, {docOf("B")}));
-                db::EditGuard e(other);
-                other.field(ddf::PrekJud::PardKie).setAsFloat(4);
-                other.field(ddf::PrekJud::PardSum).setAsFloat(9.60);
-                e.post();
+                ASSERT_EQ(testsupport::UpdateRows(dataFolder(), stock::LotTable(),
+                                                  db::Condition::eq(ddf::PrekJud::Dnum, docOf("B")),
+                                                  {{ddf::PrekJud::PardKie, 4.0}, {ddf::PrekJud::PardSum, 9.60}}),
+                          1);
             });
         EXPECT_NEAR(r.cost, 10.00 + 7.20, 1e-9);
     }
@@ -336,34 +327,28 @@ TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
     n.quantityAsGiven = true;
     lots.receive(n);
 
-    db::Table t(dataFolder(), stock::LotTable());
-    t.open(db::OpenMode::ReadOnly);
-    const stock::Lot back = stock::LotByKey(t, {stock::kSalesReturnLots, 300, 1, kGoods});
+    testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+    const stock::Lot back = stock::LotByKey(*t, {stock::kSalesReturnLots, 300, 1, kGoods});
     EXPECT_DOUBLE_EQ(back.Kiekis, 2.000);
     EXPECT_DOUBLE_EQ(back.Kaina, 1.23);
     EXPECT_DOUBLE_EQ(back.Suma, 2.47);
     EXPECT_FALSE(back.Pardpoz);
-    EXPECT_DOUBLE_EQ(stock::LotByKey(t, {stock::kPurchaseLots, 300, 1, kGoods}).Kiekis, 2.00049);
-    t.close();
+    EXPECT_DOUBLE_EQ(stock::LotByKey(*t, {stock::kPurchaseLots, 300, 1, kGoods}).Kiekis, 2.00049);
+    t.reset();
 
     // The return's lot was sold from: nothing of it goes, the purchase stays.
-    {
-        db::Table w(dataFolder(), stock::LotTable());
-        w.open();
-        w.setIndexFields(QStringLiteral("Dtipas;Dnum"));
-        ASSERT_TRUE(w.findKey({stock::kSalesReturnLots, 300}));
-        db::EditGuard e(w);
-        w.field(ddf::PrekJud::PardKie).setAsFloat(0.5);
-        e.post();
-    }
+    ASSERT_EQ(testsupport::UpdateRows(dataFolder(), stock::LotTable(),
+                                      db::Condition::all({db::Condition::eq(ddf::PrekJud::Dtipas, stock::kSalesReturnLots),
+                                                          db::Condition::eq(ddf::PrekJud::Dnum, 300)}),
+                                      {{ddf::PrekJud::PardKie, 0.5}}),
+              1);
     EXPECT_FALSE(lots.removeReceipt(stock::kSalesReturnLots, 300, true));
     EXPECT_EQ(prompter_.texts(),
               QStringList{QStringLiteral("Negalima pašalinti iš šio pirkimo jau nurašyta savikaina. Prekė: 10")});
     EXPECT_TRUE(lots.removeReceipt(stock::kPurchaseLots, 300, true));
-    db::Table after(dataFolder(), stock::LotTable());
-    after.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(after.recordCount(), 1);
-    EXPECT_EQ(stock::LotByKey(after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
+    const testsupport::OpenedTable after = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), stock::LotTable()), 1);
+    EXPECT_EQ(stock::LotByKey(*after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
 }
 
 // A lot of document 15 (a purchase, or another receipt document) on line n.
@@ -420,9 +405,8 @@ TEST_F(LotEngineTest, APurchaseReturnTakesFromTheLotsOfThePurchaseByPrice) {
         EXPECT_NEAR(r.rest, c.rest, 1e-9);
         EXPECT_EQ(r.shortage, c.rest > 0.00001);
         for (int i = 0; i < c.after.size(); ++i) {
-            db::Table t(dataFolder(), stock::LotTable());
-            t.open(db::OpenMode::ReadOnly);
-            const stock::Lot lot = stock::LotByKey(t, {c.lots[i].kind, 15, c.lots[i].line, kGoods});
+            const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+            const stock::Lot lot = stock::LotByKey(*t, {c.lots[i].kind, 15, c.lots[i].line, kGoods});
             EXPECT_EQ((State{lot.Pardkie, lot.PardSum, lot.Pardpoz}), c.after[i]) << c.lots[i].line;
         }
         tx.rollback();
@@ -447,20 +431,16 @@ TEST_F(LotEngineTest, AReceiptIsReplacedExceptItsIssuedLotsWhenTheyStayTheSame) 
     };
     EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 5)}), std::nullopt);
     auto issued = [&](int line) {
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open(db::OpenMode::ReadOnly);
-        return stock::LotByKey(t, {stock::kPurchaseLots, 15, line, kGoods});
+        const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+        return stock::LotByKey(*t, {stock::kPurchaseLots, 15, line, kGoods});
     };
-    {
-        db::Table w(dataFolder(), stock::LotTable());
-        w.open();
-        w.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-        ASSERT_TRUE(w.findKey({stock::kPurchaseLots, 15, 1, kGoods}));
-        db::EditGuard e(w);
-        w.field(ddf::PrekJud::PardKie).setAsFloat(3);
-        w.field(ddf::PrekJud::PardSum).setAsFloat(6.00);
-        e.post();
-    }
+    ASSERT_EQ(testsupport::UpdateRows(dataFolder(), stock::LotTable(),
+                                      db::Condition::all({db::Condition::eq(ddf::PrekJud::Dtipas, stock::kPurchaseLots),
+                                                          db::Condition::eq(ddf::PrekJud::Dnum, 15),
+                                                          db::Condition::eq(ddf::PrekJud::Eilnr, 1),
+                                                          db::Condition::eq(ddf::PrekJud::PrKodas, kGoods)}),
+                                      {{ddf::PrekJud::PardKie, 3.0}, {ddf::PrekJud::PardSum, 6.00}}),
+              1);
     // Line 1 sold from and unchanged: kept with its issue; line 3 rewritten.
     EXPECT_EQ(lots.replaceReceipt(15, {lot(1, 10), lot(3, 6)}), std::nullopt);
     EXPECT_DOUBLE_EQ(issued(1).Pardkie, 3);
@@ -470,9 +450,8 @@ TEST_F(LotEngineTest, AReceiptIsReplacedExceptItsIssuedLotsWhenTheyStayTheSame) 
     EXPECT_DOUBLE_EQ(issued(1).Kiekis, 10);
     EXPECT_DOUBLE_EQ(issued(3).Kiekis, 6);
     EXPECT_EQ(lots.replaceReceipt(15, {}), std::optional<int>(kGoods));
-    db::Table all(dataFolder(), stock::LotTable());
-    all.open(db::OpenMode::ReadOnly);
-    EXPECT_EQ(stock::ReceiptLots(all, 15).size(), 2);
+    const testsupport::OpenedTable all = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+    EXPECT_EQ(stock::ReceiptLots(*all, 15).size(), 2);
     tx.rollback();
 }
 
@@ -512,19 +491,18 @@ TEST_F(LotEngineTest, EntryPointsRefuseWrongArgumentsByName) {
     };
     db::Transaction tx;
     stock::LotEngine lots(dataFolder(), stock::Formats::company());
-    db::Table t(dataFolder(), stock::LotTable());
-    t.open(db::OpenMode::ReadOnly);
+    testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            c.call(lots, t);
+            c.call(lots, *t);
             ADD_FAILURE() << "no error";
         } catch (const stock::LotError &e) {
             EXPECT_EQ(e.code(), c.code);
         }
     }
-    EXPECT_EQ(t.recordCount(), 0) << "nothing written";
-    t.close();
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), stock::LotTable()), 0) << "nothing written";
+    t.reset();
     tx.rollback();
     try {
         stock::LotEngine outside(dataFolder(), stock::Formats::company());
@@ -541,17 +519,16 @@ TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
     put({"A", 1, "2024.03.02", 5, 2.00, 10.00, 5, 10.00, 1});  // used up
     put({"D", 1, "2024.02.01", 5, 2.50, 12.50, 2, 5.00, -1});
     put({"E", 2, "2024.01.01", 5, 2.50, 12.50});  // another department
-    db::Table t(dataFolder(), stock::LotTable());
-    t.open(db::OpenMode::ReadOnly);
+    testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
     auto names = [](const QList<stock::Lot> &lots) {
         QString s;
         for (const stock::Lot &l : lots)
             s += QChar('A' + l.Dnum - 1);
         return s;
     };
-    EXPECT_EQ(names(stock::OpenLots(t, 1, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("DBC"));
-    EXPECT_EQ(names(stock::OpenLots(t, 1, kGoods, stock::LotOrder::ByCost, 2.00)), QStringLiteral("DC"));
-    t.close();
+    EXPECT_EQ(names(stock::OpenLots(*t, 1, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("DBC"));
+    EXPECT_EQ(names(stock::OpenLots(*t, 1, kGoods, stock::LotOrder::ByCost, 2.00)), QStringLiteral("DC"));
+    t.reset();
 
     // The stored document used A up and took 2 of D: both open again.
     stock::LotsGivenBack view(dataFolder());
@@ -621,11 +598,10 @@ TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) 
         EXPECT_TRUE(left.available());
         for (const bool leftOut : {true, false}) {
             SCOPED_TRACE(leftOut ? "used-up lots left out" : "every lot in turn");
-            db::Table t(dataFolder(), table);
-            t.open(db::OpenMode::ReadOnly);
-            EXPECT_EQ(names(stock::ServingLots(t, all, f, leftOut ? &left : nullptr)), QString::fromLatin1(c.serving));
+            const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), table, true);
+            EXPECT_EQ(names(stock::ServingLots(*t, all, f, leftOut ? &left : nullptr)), QString::fromLatin1(c.serving));
             stock::PreviewIssue(
-                t, q, f,
+                *t, q, f,
                 [&](const stock::Portion &p) {
                     previewed[leftOut].append({QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost});
                 },
@@ -646,12 +622,11 @@ TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) 
     {
         stock::LotsLeftAtPrice left(dataFolder());
         const auto rowsOf = [&](const QList<qint64> &rids) {
-            db::Table t(dataFolder(), table);
-            t.open(db::OpenMode::ReadOnly);
-            const stock::LotReader read(t);
+            const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), table, true);
+            const stock::LotReader read(*t);
             QList<stock::Lot> lots;
             for (const qint64 rid : rids)
-                if (t.gotoBookmark(db::Bookmark{rid}))
+                if (testsupport::GotoRow(*t, rid))
                     lots << read.at();
             return names(lots);
         };
@@ -663,13 +638,11 @@ TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) 
         // A, before the start, given back to meanwhile: read from the start on.
         {
             db::Transaction tx;
-            db::Table t(dataFolder(), table);
-            t.open();
-            t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-            ASSERT_TRUE(t.findKey({1, docOf("A")}));
-            db::EditGuard e(t);
-            t.field(ddf::PrekJud::PardKie).setAsFloat(4);
-            e.post();
+            ASSERT_EQ(testsupport::UpdateRows(dataFolder(), table,
+                                              db::Condition::all({db::Condition::eq(ddf::PrekJud::Dtipas, 1),
+                                                                  db::Condition::eq(ddf::PrekJud::Dnum, docOf("A"))}),
+                                              {{ddf::PrekJud::PardKie, 4.0}}),
+                      1);
             tx.commit();
         }
         EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045, &start)), QStringLiteral("EBCFMGHIK"));

@@ -8,7 +8,6 @@
 #include "core/ledger/ledger_posting.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "stock/lot_engine.h"
@@ -87,14 +86,11 @@ protected:
     }
     QStringList receiverLots(int number) {
         QStringList out;
-        db::Table t(dataFolder(), stock::LotTable());
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
-        t.setRange({2, number}, {2, number});
-        for (t.first(); !t.eof(); t.next())
+        for (const testsupport::StoredRow &r :
+             testsupport::ReadKeyRows(dataFolder(), stock::LotTable(), QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"), {2, number}))
             out << QStringLiteral("%1 %2 %3 %4 %5 %6")
-                       .arg(t.field("Pkodas").asString(), t.field("Eilnr").asString(), t.field("Kiekis").asString(),
-                            t.field("Suma").asString(), t.field("FaktNr").asString(), t.field("Dtipas2").asString());
+                       .arg(r.text("Pkodas"), r.text("Eilnr"), r.text("Kiekis"), r.text("Suma"), r.text("FaktNr"),
+                            r.text("Dtipas2"));
         out.sort();
         return out;
     }
@@ -559,12 +555,10 @@ QStringList storedLineRows(const QString &workFolder) {
     for (const QString &table : db::Folder::listTables(workFolder)) {
         if (!table.startsWith(QLatin1String("Pvidp"), Qt::CaseInsensitive))
             continue;
-        db::Table t(workFolder, table);
-        t.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(workFolder, table)) {
             QStringList row;
-            for (int i = 0; i < t.fieldCount(); ++i) {
-                const QVariant v = t.fieldByPos(i).value();
+            for (const testsupport::StoredRow::Cell &c : r.cells) {
+                const QVariant &v = c.value;
                 row << (v.isNull()                          ? QStringLiteral("-")
                         : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
                                                           : v.toString());

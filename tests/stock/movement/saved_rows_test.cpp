@@ -53,13 +53,11 @@ protected:
         for (const QString &table : std::as_const(tables)) {
             if (table.compare(QLatin1String("secure.db"), Qt::CaseInsensitive) == 0)
                 continue;
-            db::Table t(dataFolder(), table);
-            t.open(db::OpenMode::ReadOnly);
             QStringList rows;
-            for (t.first(); !t.eof(); t.next()) {
+            for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), table)) {
                 QStringList row;
-                for (int i = 0; i < t.fieldCount(); ++i) {
-                    const QVariant v = t.fieldByPos(i).value();
+                for (const testsupport::StoredRow::Cell &c : r.cells) {
+                    const QVariant &v = c.value;
                     row << (v.isNull() ? QStringLiteral("-")
                             : v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 17)
                                                               : v.toString());

@@ -5,8 +5,8 @@
 
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 #include "stock/data_repairs.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +66,8 @@ TEST_F(DataRepairsTest, LinksToLotsThatAreGoneMoveToALotOfTheSameReceipt) {
     EXPECT_EQ(rows(ddf::atsnur2::table_, {"EilNr", "FaktEilNr"}), (QStringList{"1 1", "2 1"}));
     EXPECT_EQ(rows(ddf::pvid2::table_, {"Nr", "FaktEilnr"}), QStringList{"9 1"});
     // 1 issued before, 3 of the write-off and 1 of the movement taken over.
-    db::Table t(dataFolder(), stock::LotTable());
-    t.open(db::OpenMode::ReadOnly);
-    const stock::Lot b7 = stock::LotByKey(t, {1, 7, 1, 10});
+    const testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
+    const stock::Lot b7 = stock::LotByKey(*t, {1, 7, 1, 10});
     EXPECT_DOUBLE_EQ(b7.Pardkie, 5);
     EXPECT_DOUBLE_EQ(b7.PardSum, 10.00);
     EXPECT_EQ(rows(ddf::pard4::table_, {"Faktnr", "Eilnr"}), (QStringList{"20 4", "21 1"}))
@@ -88,12 +87,10 @@ TEST_F(DataRepairsTest, ACancelOrAnEngineErrorLeavesEveryTableAsItWas) {
     EXPECT_EQ(rows(ddf::atsnur2::table_, {"Nr", "FaktEilNr"}), before);
     EXPECT_EQ(lot("B7"), (stocktest::LotState{0, 0, false}));
     // Another station holds the lot: the engine's error rolls all back.
-    db::Table other(dataFolder(), stock::LotTable());
-    other.open();
-    other.first();
-    other.edit();
+    testsupport::HeldTable other(dataFolder(), stock::LotTable());
+    other.editFirstRow();
     EXPECT_THROW(stock::RepairStockLotLinks(dataFolder()), db::DbError);
-    other.cancel();
+    other.release();
     EXPECT_EQ(rows(ddf::atsnur2::table_, {"Nr", "FaktEilNr"}), before);
     EXPECT_EQ(lot("B7"), (stocktest::LotState{0, 0, false}));
 }
