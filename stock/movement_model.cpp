@@ -379,6 +379,8 @@ void MovementModel::LineAmount(int enr) {
 
 void MovementModel::RecalcTotals() { recalcTotals(lines()); }
 
+MovementLine MovementModel::storedLine(const MovementLine &row) { return mvStored(row); }
+
 void MovementModel::recalcTotals(const QList<MovementLine> &written) {
     costTotal = saleTotal = quantityTotal = 0;
     QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;

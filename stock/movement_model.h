@@ -199,6 +199,8 @@ private:
     // RecalcTotals over the buffer's rows as just written (all of them, in
     // their order), not read back.
     void recalcTotals(const QList<MovementLine> &rows);
+    // A line as the buffer gives it back once written.
+    static MovementLine storedLine(const MovementLine &row);
     // The rows of their keys (ENr) rewritten in one write.
     void updateLines(const QList<MovementLine> &rows);
     void setAccountRows(const QList<MovementAccountRow> &rows);

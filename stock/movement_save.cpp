@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace stock {
@@ -60,6 +61,8 @@ struct MovementSave {
     // station gives back to meanwhile is left to later documents, as if this
     // save had come first.
     std::map<std::pair<int, double>, LotWalkStart> starts;
+    // The lines as the preparation wrote them to the buffer.
+    std::optional<QList<MovementLine>> written;
 
     explicit MovementSave(MovementModel &model) : m(model) {}
 
@@ -125,6 +128,7 @@ struct MovementSave {
         }
         m.updateLines(filled);
         m.recalcTotals(filled);
+        written = filled;
         return true;
     }
 
@@ -135,12 +139,16 @@ struct MovementSave {
         // Accounts the chart lacks fell back to the 101 one; without it
         // the line would post to no account.
         AccountChart chart(m.dataFolder_);
-        for (const MovementLine &l : m.lines())
+        // The lines the preparation has just written, as the buffer gives
+        // them back, without reading them again.
+        for (const MovementLine &given : written ? *written : m.lines()) {
+            const MovementLine l = MovementModel::storedLine(given);
             for (const QString &a : {l.Bsask.trimmed(), l.Ksask.trimmed()})
                 if (!chart.exists(a)) {
                     c.refuse(core::Ask::refusal(8, a, kMsUnconfirm));
                     return;
                 }
+        }
     }
 
     void writeUnconfirmedLine(db::Table &t, int number, int lineNo, const MovementLine &l) {

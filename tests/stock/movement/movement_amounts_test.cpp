@@ -2,7 +2,7 @@
 // lots as they stand when it runs: several goods and prices in one document,
 // two lines on one price of one goods item, lots with blank issued fields,
 // used up, holding a trace, part issued, and lots changed after the lines
-// were typed.
+// were typed; the accounts of the lines worked out checked against the chart.
 #include "stock/documents_fixture.h"
 #include "stock/movement_model.h"
 
@@ -97,6 +97,38 @@ TEST_F(MovementAmountsTest, ASaveWorksOutEachLineFromTheLotsAsTheyStandWhenItRun
     // lots as the first: B7 (2.41) and 1 of B1 (2.40).
     EXPECT_EQ(lineFigures(*m), (QStringList{"10 9 21.63 9 9", "10 3 7.5 3 3", "11 3 3 3 3", "10 2 4.81 2 2"}));
     EXPECT_DOUBLE_EQ(m->costTotal, 21.63 + 7.50 + 3.00 + 4.81);
+}
+
+TEST_F(MovementAmountsTest, AnAccountOfTheLinesWorkedOutMissingFromTheChartStopsTheSave) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    for (const int goods : {10, 11}) {
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, goods);
+        m.priceExit(enr, goods == 10 ? 2.40 : 1.00);
+        m.quantityExit(enr, 2);
+    }
+    // The goods group's account leaves the chart after the lines were typed.
+    db::Query(dataFolder()).exec(QStringLiteral("DELETE FROM %1 WHERE BSASK = '2040'")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("SASK.DB"))));
+    m.confirmBox = true;
+    m.SetChanged();
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_EQ(m.lastSave, stock::MovementSaved::Stopped);
+    EXPECT_FALSE(m.confirmBox);
+    ASSERT_EQ(script_.texts().size(), 1);
+    EXPECT_TRUE(script_.texts().first().contains(QLatin1String("2040"))) << script_.texts().first().toStdString();
+    EXPECT_EQ(count(ddf::pvid2::table_), 0);
 }
 
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
