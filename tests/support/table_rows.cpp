@@ -302,10 +302,6 @@ int RemoveRowsIf(const QString &folder, const QString &table,
     return removed;
 }
 
-}  // namespace testsupport
-
-namespace testsupport {
-
 // A cursor a window or model hands out, and a caller's own work on a cursor.
 
 StoredRow RowAtCursor(db::Table &cursor) { return CurrentRow(cursor); }

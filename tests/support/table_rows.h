@@ -176,14 +176,6 @@ std::optional<qint64> FindRowId(const QString &folder, const QString &table, con
 int RemoveRowsIf(const QString &folder, const QString &table,
                  const std::function<bool(const StoredRow &)> &remove);
 
-}  // namespace testsupport
-
-namespace db {
-class Table;
-}
-
-namespace testsupport {
-
 // A cursor a window or model hands out, and a caller's own work on a cursor.
 
 // The cursor's current record, read as FindRow reads a row.
