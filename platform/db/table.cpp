@@ -2215,7 +2215,9 @@ void Table::post() {
     if (d->state == State::Insert) {
         QVector<QVariant> vals = d->buf;
         if (d->hasAutoInc()) {
-            Transaction tx;
+            // Its first statement writes the counter, waiting for this
+            // folder's write lock; other folders stay attached and unlocked.
+            Transaction tx{Transaction::Deferred{}};
             rid = d->insertRow(vals);
             tx.commit();
         } else {
@@ -2334,7 +2336,7 @@ void Table::appendRecord(const QVariantList &values) {
     vals.resize(n);
     for (int i = 0; i < n; ++i)
         vals[i] = i < values.size() ? toStorage(d->info.def.fields[i], values[i], true) : QVariant();
-    Transaction tx;
+    Transaction tx{Transaction::Deferred{}};  // as in post()
     d->insertRow(vals);
     tx.commit();
 }

@@ -215,6 +215,41 @@ TEST_F(WaitTest, FolderAttachedInsideAWriteTransactionIsLockedAtOnce) {
     EXPECT_EQ(stored(folder), 4);
 }
 
+// An append that numbers its row outside a transaction waits for another
+// writer of its own folder like BEGIN does, and lets no other folder go (a
+// window adding lines would otherwise read the data folder's structure
+// again after every line).
+TEST_F(WaitTest, ANumberedAppendWaitsForItsFolderAndKeepsOtherFoldersAttached) {
+    db::TableDef def;
+    def.fields = {fieldDef("Nr", FieldType::AutoInc), fieldDef("Kodas", FieldType::Alpha, 10)};
+    db::Folder::createTable(folder, "eil", def);
+    const QString second = subFolder("antras");
+    makeTable(second, 1);
+    {
+        db::Table u(second, "pard1");
+        u.open();
+        u.first();
+    }
+    db::detail::Session &s = db::detail::Session::get();
+    ASSERT_FALSE(s.aliasOf(second).isEmpty());
+    db::Table t(folder, "eil");
+    t.open();
+    Other other(folder);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    Answers a{{true}};
+    a.onAsk = [&](int) { other.exec("COMMIT"); };
+    a.install();
+    t.appendRecord({QVariant(), "A"});
+    EXPECT_EQ(a.asked, 1);
+    t.insert();
+    t.field("Kodas").setValue("B");
+    t.post();
+    EXPECT_FALSE(s.aliasOf(second).isEmpty());
+    db::Query q(folder);
+    q.exec("SELECT group_concat(Nr || Kodas) AS n FROM " + db::Folder::sqlName(folder, "eil"));
+    EXPECT_EQ(q.asString("n"), "1A,2B");
+}
+
 // Between calls no cursor or query keeps a statement (and so a read lock)
 // open: another process commits at once, with no waiting at all.
 TEST_F(WaitTest, ReadersHoldNoLockBetweenCalls) {
