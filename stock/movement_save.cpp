@@ -92,6 +92,16 @@ struct MovementSave {
         // buffer is read again only when the loop above changed it.
         QList<MovementLine> filled;
         const QList<MovementLine> lines = touched ? m.lines() : read;
+        // The lines' goods items read together (the showing again after the
+        // save reads them from here too): one search each cost more than a
+        // walk over their codes.
+        if (m.goodsOnce_) {
+            QList<int> codes;
+            codes.reserve(lines.size());
+            for (const MovementLine &l : lines)
+                codes << l.Kodas;
+            m.goodsOnce_->insert(m.reads_->lookups().findGoodsItems(codes));
+        }
         // The sender's lots of every line's band, read together: one
         // statement per band would walk the index once a line.
         QList<QList<LotInBand>> bandLots;

@@ -131,6 +131,57 @@ TEST_F(MovementAmountsTest, AnAccountOfTheLinesWorkedOutMissingFromTheChartStops
     EXPECT_EQ(count(ddf::pvid2::table_), 0);
 }
 
+// Goods items with blanks, out of code order, with gaps, one read twice: the
+// lines the save keeps and shows again take each item's names, units,
+// article and accounts as the item gives them.
+TEST_F(MovementAmountsTest, TheLinesShownAfterASaveTakeTheirGoodsItemsWithTheirBlanks) {
+    core::companySettings().purchaseAccounts[0] = QStringLiteral("6900");
+    put(ddf::Lentyna::table_, {{"Lnr", 6}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+    put(ddf::prekes::table_, {{"PrKodas", 12}});  // all blank, no group
+    put(ddf::prekes::table_, {{"PrKodas", 13}, {"PrPav", "Nenaudojama"}, {"LNr", 5}});
+    put(ddf::prekes::table_, {{"PrKodas", 14}, {"PrPav", "Be grupės"}, {"Vienet", "kg"}, {"LNr", 7}});
+    put(ddf::prekes::table_, {{"PrKodas", 20}, {"PrPav", "Darbas"}, {"Vienet", "val"}, {"LNr", 6},
+                              {"Artikulas", "D-20"}});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    for (const int goods : {20, 12, 10, 14, 11, 20}) {
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, goods);
+        MovementLine l = *m.line(enr);
+        l.Kain = l.Kaina = 1.50;
+        l.Kiekis = 2;
+        m.updateLine(l);
+    }
+    m.SetChanged();
+    ASSERT_TRUE(m.Uzrasyti()) << script_.texts().join(u'/').toStdString();
+    ASSERT_EQ(m.lastSave, stock::MovementSaved::Saved);
+    QList<MovementLine> lines = m.lines();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+    QStringList shown;
+    for (const MovementLine &l : std::as_const(lines))
+        shown << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(l.Kodas)
+                     .arg(l.Pavadinimas, l.Mvnt, l.Artikulas, l.Bsask, l.Ksask)
+                     .arg(l.Sand ? 1 : 0)
+                     .arg(l.Kaina, 0, 'g', 12);
+    // Group 5 is stocked with 2040 in the chart; group 6 and the missing
+    // group 7 have no account: the 101 one (6900).
+    EXPECT_EQ(shown, (QStringList{"20|Darbas|val|D-20|6900|6900|0|1.5", "12||||6900|6900|0|1.5",
+                                  "10|Varžtai|vnt|V-10|2040|2040|1|1.5", "14|Be grupės|kg||6900|6900|0|1.5",
+                                  "11|Veržlės|vnt|V-11|2040|2040|1|1.5", "20|Darbas|val|D-20|6900|6900|0|1.5"}));
+    EXPECT_EQ(rows(ddf::pvid2::table_, {"Eilnr", "Prkodas", "Bsask"}, QStringLiteral("Nr;Eilnr;Prkodas")),
+              (QStringList{"1 20 6900", "2 12 6900", "3 10 2040", "4 14 6900", "5 11 2040", "6 20 6900"}));
+}
+
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
     put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
                                {"Eilnr", 1}, {"Kiekis", 4}, {"Kaina", 2.40}, {"Suma", 9.62}});
