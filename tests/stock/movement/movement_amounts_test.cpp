@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/query_plan.h"
 #include "stock/lot_read.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,83 @@ TEST_F(MovementAmountsTest, TheLinesShownAfterASaveTakeTheirGoodsItemsWithTheirB
                                   "11|Veržlės|vnt|V-11|2040|2040|1|1.5", "20|Darbas|val|D-20|6900|6900|0|1.5"}));
     EXPECT_EQ(rows(ddf::pvid2::table_, {"Eilnr", "Prkodas", "Bsask"}, QStringLiteral("Nr;Eilnr;Prkodas")),
               (QStringList{"1 20 6900", "2 12 6900", "3 10 2040", "4 14 6900", "5 11 2040", "6 20 6900"}));
+}
+
+// Each field of a buffer row as stored: "-" a blank, else the value with
+// its kind (d a number, i a whole number, s a text).
+QString storedBufferRow(const testsupport::StoredRow &row) {
+    QStringList out;
+    for (const testsupport::StoredRow::Cell &c : row.cells) {
+        if (c.value.isNull())
+            out << QStringLiteral("-");
+        else if (c.value.typeId() == QMetaType::Double)
+            out << QString::number(c.value.toDouble(), 'g', 12) + u'd';
+        else if (c.value.typeId() == QMetaType::QString)
+            out << c.value.toString() + u's';
+        else
+            out << c.value.toString() + u'i';
+    }
+    return out.join(u' ');
+}
+
+// The buffer as the preparation of a save leaves it: rows typed and rows
+// with blank fields, a text longer than its field, a line emptied, lines cut
+// to the lots; the save then stopped by its date question.
+TEST_F(MovementAmountsTest, ThePreparedBufferRowsKeepTheirStoredKindsBlanksAndCutTexts) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    MovementLine a;
+    a.Kodas = 10;
+    a.Kain = a.Kaina = 2.40;
+    a.Kiekis = 3;
+    a.Sand = true;
+    a.Bsask = QStringLiteral("9999");
+    a.Pastaba = QString(60, u'x');
+    m.appendLine(a);
+    // Rows of blank fields but those given.
+    const QString work = m.workFolder();
+    testsupport::InsertRow(work, m.linesTable(), {{"Kodas", 11}, {"Kain", 1.0}, {"Kaina", 1.0}, {"Kiekis", 7},
+                                                  {"Sand", true}, {"EilNr", 5}});
+    testsupport::InsertRow(work, m.linesTable(), {{"Kodas", 10}, {"Kaina", 2.40}, {"Kiekis", 0}, {"EilNr", 6}});
+    MovementLine d;
+    d.Kodas = 11;
+    d.Kain = d.Kaina = 3.00;
+    d.Kiekis = 1;
+    m.appendLine(d);
+    m.confirmBox = true;
+    m.SetChanged();
+    core::companySettings().dateWindow = true;
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.04.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.04.30");
+    script_.answers = {core::Answer::No};
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_EQ(m.lastSave, stock::MovementSaved::Stopped);
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(work, m.linesTable()))
+        stored << storedBufferRow(row);
+    // ENr Kodas Kain Pavadinimas Kaina PardKaina Likutis Kiekis Suma PardSuma
+    // Bsask Ksask Sand Nur_Kiek Mvnt Nur_Sum GaliojaIki Pastaba TekstoNr
+    // PardKainaBePVM EilNr Projekt Objekt FizinisKiekis Priezastis Artikulas.
+    // The first: 3 of B1 at 2.40 (7.20), the accounts the group's. The
+    // second: blanks written as the zeros the line reads, cut to B3's 5. The
+    // third emptied: gone. The fourth: no lot at 3.00, cut to 0, its amount
+    // worked out before the cut.
+    const QString x50(50, u'x');
+    EXPECT_EQ(stored, (QStringList{
+                          "1i 10i 2.4d - 2.4d 0d 3d 3d 7.2d 0d 2040s 2040s 1i 3d - 0d - " + x50 +
+                              "s 0i 0d 1i 0i 0i 0d 0i -",
+                          "2i 11i 1d - 1d 0d 5d 5d 5d 0d 2040s 2040s 1i 5d - 0d - - 0i 0d 5i 0i 0i 0d 0i -",
+                          "4i 11i 3d - 3d 0d 0d 0d 3d 0d 2040s 2040s 0i 0d - 0d - - 0i 0d 2i 0i 0i 0d 0i -"}));
 }
 
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
