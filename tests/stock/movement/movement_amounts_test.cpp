@@ -260,6 +260,59 @@ TEST_F(MovementAmountsTest, ThePreparedBufferRowsKeepTheirStoredKindsBlanksAndCu
                           "4i 11i 3d - 3d 0d 0d 0d 3d 0d 2040s 2040s 0i 0d - 0d - - 0i 0d 2i 0i 0i 0d 0i -"}));
 }
 
+// The stored lines of a confirmed save, a row per line and lot: a line of
+// two lots (one with blank issued fields), a line with an expiry and a
+// project; the blanks of what the lines leave empty.
+TEST_F(MovementAmountsTest, TheIssuedRowsOfAConfirmedSaveKeepTheirStoredKindsAndBlanks) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00, 3, 7.20});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    MovementLine a;
+    a.Kodas = 10;
+    a.Kain = a.Kaina = 2.40;
+    a.Kiekis = 6;
+    a.Sand = true;
+    m.appendLine(a);
+    MovementLine b;
+    b.Kodas = 11;
+    b.Kain = b.Kaina = 1.00;
+    b.Kiekis = 2;
+    b.Sand = true;
+    b.GaliojaIki = QStringLiteral("2025.01.01");
+    b.Projekt = 3;
+    b.PardKaina = 1.25;
+    b.FizinisKiekis = 2;
+    m.appendLine(b);
+    m.confirmBox = true;
+    m.SetChanged();
+    ASSERT_TRUE(m.Uzrasyti()) << script_.texts().join(u'/').toStdString();
+    ASSERT_EQ(m.lastSave, stock::MovementSaved::Saved);
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadKeyRows(
+             dataFolder(), QString::fromLatin1(ddf::pvid2::table_), QStringLiteral("Nr;Eilnr;Prkodas;FaktNr;FaktEilnr;Dtipas"), {}))
+        stored << storedBufferRow(row);
+    // Nr Eilnr Prkodas Data Kaina Prkiekis FizinisKiekis Prsuma
+    // PardavimoKaina PerkainKaina PardavimoSuma Tpoz GaliojaIki TarosSk
+    // TekstoNr Projekt Objekt Priezastis Bsask FaktNr FaktEilnr Dtipas.
+    // Line 1: B1's 4 whole (9.62), 2 of B2's 7 left at 2.40 (4.80); its
+    // physical quantity (0) on its first row only. Line 2: 2 of B3 at 1.00,
+    // sold at 1.25 (2.50).
+    EXPECT_EQ(stored, (QStringList{
+                          "12i 1i 10i 2024.03.05s 2.4d 4d 0d 9.62d 0d 0d 0d Ts - - 0i 0i 0i 0i - 1i 1i 1i",
+                          "12i 1i 10i 2024.03.05s 2.4d 2d 0d 4.8d 0d 0d 0d Ts - - 0i 0i 0i 0i - 2i 1i 1i",
+                          "12i 2i 11i 2024.03.05s 1d 2d 2d 2d 1.25d 1.25d 2.5d Ts 2025.01.01s - 0i 3i 0i 0i - 3i 1i 1i"}));
+}
+
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
     put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1}, {"Dnum", 1},
                                {"Eilnr", 1}, {"Kiekis", 4}, {"Kaina", 2.40}, {"Suma", 9.62}});
