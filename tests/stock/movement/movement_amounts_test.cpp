@@ -311,6 +311,15 @@ TEST_F(MovementAmountsTest, TheIssuedRowsOfAConfirmedSaveKeepTheirStoredKindsAnd
                           "12i 1i 10i 2024.03.05s 2.4d 4d 0d 9.62d 0d 0d 0d Ts - - 0i 0i 0i 0i - 1i 1i 1i",
                           "12i 1i 10i 2024.03.05s 2.4d 2d 0d 4.8d 0d 0d 0d Ts - - 0i 0i 0i 0i - 2i 1i 1i",
                           "12i 2i 11i 2024.03.05s 1d 2d 2d 2d 1.25d 1.25d 2.5d Ts 2025.01.01s - 0i 3i 0i 0i - 3i 1i 1i"}));
+    // The buffer shown again from them: a line per line, its rows' sums,
+    // the rest from the goods items and the group's accounts.
+    QStringList shown;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(m.workFolder(), m.linesTable()))
+        shown << storedBufferRow(row).section(u' ', 1);
+    EXPECT_EQ(shown, (QStringList{"10i 2.4d Varžtais 2.4d 0d 0d 6d 14.42d 0d 2040s 2040s 1i 0d vnts 0d - - 0i 0d 1i 0i 0i "
+                                  "0d 0i V-10s",
+                                  "11i 1d Veržlėss 1d 1.25d 0d 2d 2d 2.5d 2040s 2040s 1i 0d vnts 0d 2025.01.01s - 0i 0d "
+                                  "2i 3i 0i 2d 0i V-11s"}));
 }
 
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
