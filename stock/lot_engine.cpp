@@ -106,6 +106,8 @@ struct LotEngine::Impl {
     // The lot fields an issue writes, and those it computes them from.
     QList<int> issuedFields, readFields;
     int salePriceField = -1;
+    // The fields a receipt writes, found at its first lot.
+    QList<int> receiveFields;
 
     // Writes the issued quantity and cost of a lot read before (its record
     // held or waited for already), the used-up flag set to `flag` when given,
@@ -200,32 +202,45 @@ void LotEngine::receive(const NewLot &n) {
     if (n.quantity < 0)
         throw LotError(LotErrorCode::NegativeQuantity,
                        QStringLiteral("A lot of goods %1 cannot receive %2").arg(n.goods).arg(n.quantity));
+    // Appended whole: a cursor insert would position the cursor on the new
+    // lot again, a search no caller uses (every write finds its lot first).
     db::Table &t = d->edit;
-    db::EditGuard row(t, db::EditGuard::Start::Insert);
-    t.field(PrekJud::Pkodas).setAsInteger(n.department);
-    t.field(PrekJud::PrKodas).setAsInteger(n.goods);
-    t.field(PrekJud::Data).setAsString(n.date);
-    t.field(PrekJud::Dtipas).setAsInteger(n.kind);
-    t.field(PrekJud::Dnum).setAsInteger(n.document);
-    t.field(PrekJud::Eilnr).setAsInteger(n.line);
-    t.field(PrekJud::Kiekis).setAsFloat(n.quantityAsGiven ? n.quantity : d->quantity(n.quantity));
-    t.field(PrekJud::Kaina).setAsFloat(d->price(n.price));
-    t.field(PrekJud::Suma).setAsFloat(money(n.sum));
-    t.field(PrekJud::PardPoz).setAsBoolean(false);
-    t.field(PrekJud::PardKaina).setAsFloat(core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice));
-    t.field(PrekJud::TekstoNr).setAsInteger(n.textNumber);
+    if (d->receiveFields.isEmpty())
+        for (const char *f : {PrekJud::Pkodas, PrekJud::PrKodas, PrekJud::Data, PrekJud::Dtipas, PrekJud::Dnum,
+                              PrekJud::Eilnr, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardPoz,
+                              PrekJud::PardKaina, PrekJud::TekstoNr, PrekJud::GaliojaIki, PrekJud::Bsask,
+                              PrekJud::Dvieta, PrekJud::Kdata, PrekJud::FaktNr, PrekJud::FaktEilNr, PrekJud::Dtipas2}) {
+            const int p = t.fieldPos(QString::fromLatin1(f));
+            if (p < 0)
+                t.field(QString::fromLatin1(f));  // throws as a missing field does
+            d->receiveFields << p;
+        }
+    const QList<int> &f = d->receiveFields;
+    QVariantList v(t.fieldCount());
+    v[f[0]] = qint64(n.department);
+    v[f[1]] = qint64(n.goods);
+    v[f[2]] = n.date;
+    v[f[3]] = qint64(n.kind);
+    v[f[4]] = qint64(n.document);
+    v[f[5]] = qint64(n.line);
+    v[f[6]] = n.quantityAsGiven ? n.quantity : d->quantity(n.quantity);
+    v[f[7]] = d->price(n.price);
+    v[f[8]] = money(n.sum);
+    v[f[9]] = false;
+    v[f[10]] = core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice);
+    v[f[11]] = qint64(n.textNumber);
     if (n.expiry.size() > 9)
-        t.field(PrekJud::GaliojaIki).setAsString(n.expiry);
+        v[f[12]] = n.expiry;
     if (!n.account.isEmpty())
-        t.field(PrekJud::Bsask).setAsString(n.account);
-    t.field(PrekJud::Dvieta).setAsString(n.user);
-    t.field(PrekJud::Kdata).setAsDate(core::today());
+        v[f[13]] = n.account;
+    v[f[14]] = n.user;
+    v[f[15]] = core::today();
     if (n.kind == kMovementLots) {
-        t.field(PrekJud::FaktNr).setAsInteger(n.sourceDocument);
-        t.field(PrekJud::FaktEilNr).setAsInteger(n.sourceLine);
-        t.field(PrekJud::Dtipas2).setAsInteger(n.sourceKind);
+        v[f[16]] = qint64(n.sourceDocument);
+        v[f[17]] = qint64(n.sourceLine);
+        v[f[18]] = qint64(n.sourceKind);
     }
-    row.post();
+    t.appendRecord(v);
 }
 
 bool LotEngine::removeReceipt(int kind, int document, bool nameGoods) {

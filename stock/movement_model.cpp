@@ -55,6 +55,25 @@ QVariantList mvAccountValues(const MovementAccountRow &r) { return {r.Bsask, r.P
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
+// The positions of the stored line fields the movement is shown from.
+struct StoredLineFields {
+    int Prkodas, Kaina, Eilnr, Priezastis, PardavimoKaina, Prkiekis, FizinisKiekis, Prsuma, PardavimoSuma, TarosSk,
+        GaliojaIki, Projekt, Objekt, Bsask, TekstoNr;
+    explicit StoredLineFields(db::Table &t)
+        : Prkodas(at(t, pvid2::Prkodas)), Kaina(at(t, pvid2::Kaina)), Eilnr(at(t, pvid2::Eilnr)),
+          Priezastis(at(t, pvid2::Priezastis)), PardavimoKaina(at(t, pvid2::PardavimoKaina)),
+          Prkiekis(at(t, pvid2::Prkiekis)), FizinisKiekis(at(t, pvid2::FizinisKiekis)), Prsuma(at(t, pvid2::Prsuma)),
+          PardavimoSuma(at(t, pvid2::PardavimoSuma)), TarosSk(at(t, pvid2::TarosSk)),
+          GaliojaIki(at(t, pvid2::GaliojaIki)), Projekt(at(t, pvid2::Projekt)), Objekt(at(t, pvid2::Objekt)),
+          Bsask(at(t, pvid2::Bsask)), TekstoNr(at(t, pvid2::TekstoNr)) {}
+    static int at(db::Table &t, const char *name) {
+        const int p = t.fieldPos(QString::fromLatin1(name));
+        if (p < 0)
+            t.field(QString::fromLatin1(name));  // throws as a missing field does
+        return p;
+    }
+};
+
 // A line as the buffer gives it back once written: its texts cut to the
 // sizes of kMvLinesFields (numbers and codes are kept as they are).
 MovementLine mvStored(MovementLine r) {
@@ -590,11 +609,17 @@ void MovementModel::ShowDocument() {
         l.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
         l.setRange({number}, {number});
         bool first = true;
+        // The fields by their positions, found at the first row: a field
+        // asked by name costs its name's conversion and search at every row.
+        std::optional<StoredLineFields> fields;
         for (l.first(); !l.eof(); l.next()) {
-            const int goods = int(l.field(pvid2::Prkodas).asInteger());
-            const double price = l.field(pvid2::Kaina).asFloat();
-            const int lineNo = int(l.field(pvid2::Eilnr).asInteger());
-            const int reason = int(l.field(pvid2::Priezastis).asInteger());
+            if (!fields)
+                fields.emplace(l);
+            const StoredLineFields &at = *fields;
+            const int goods = int(l.fieldByPos(at.Prkodas).asInteger());
+            const double price = l.fieldByPos(at.Kaina).asFloat();
+            const int lineNo = int(l.fieldByPos(at.Eilnr).asInteger());
+            const int reason = int(l.fieldByPos(at.Priezastis).asInteger());
             if (first) {
                 first = false;
                 headerReason_ = reason;
@@ -612,23 +637,23 @@ void MovementModel::ShowDocument() {
                 fillFromGoods(b, true);
                 b.Kain = b.Kaina = price;
                 b.EilNr = lineNo;
-                b.PardKaina = l.field(pvid2::PardavimoKaina).asFloat();
+                b.PardKaina = l.fieldByPos(at.PardavimoKaina).asFloat();
                 b.Kiekis = b.FizinisKiekis = b.Suma = b.PardSuma = 0;
                 buffer << b;
                 same = buffer.end() - 1;
             }
-            same->Kiekis += l.field(pvid2::Prkiekis).asFloat();
-            same->FizinisKiekis += l.field(pvid2::FizinisKiekis).asFloat();
-            same->Suma += l.field(pvid2::Prsuma).asFloat();
-            same->PardSuma += l.field(pvid2::PardavimoSuma).asFloat();
-            const QString boxes = l.field(pvid2::TarosSk).asString().trimmed();
-            same->GaliojaIki = boxes.isEmpty() ? l.field(pvid2::GaliojaIki).asString() : boxes;
-            same->Projekt = int(l.field(pvid2::Projekt).asInteger());
-            same->Objekt = int(l.field(pvid2::Objekt).asInteger());
+            same->Kiekis += l.fieldByPos(at.Prkiekis).asFloat();
+            same->FizinisKiekis += l.fieldByPos(at.FizinisKiekis).asFloat();
+            same->Suma += l.fieldByPos(at.Prsuma).asFloat();
+            same->PardSuma += l.fieldByPos(at.PardavimoSuma).asFloat();
+            const QString boxes = l.fieldByPos(at.TarosSk).asString().trimmed();
+            same->GaliojaIki = boxes.isEmpty() ? l.fieldByPos(at.GaliojaIki).asString() : boxes;
+            same->Projekt = int(l.fieldByPos(at.Projekt).asInteger());
+            same->Objekt = int(l.fieldByPos(at.Objekt).asInteger());
             same->Priezastis = reason;
-            if (!l.field(pvid2::Bsask).asString().trimmed().isEmpty())
-                same->Bsask = l.field(pvid2::Bsask).asString().trimmed();
-            same->TekstoNr = int(l.field(pvid2::TekstoNr).asInteger());
+            if (!l.fieldByPos(at.Bsask).asString().trimmed().isEmpty())
+                same->Bsask = l.fieldByPos(at.Bsask).asString().trimmed();
+            same->TekstoNr = int(l.fieldByPos(at.TekstoNr).asInteger());
             if (same->TekstoNr != 0)
                 same->Pastaba = texts.goodsText(goods, same->TekstoNr);
             if (same->Pastaba.trimmed().isEmpty() && reason != 0)

@@ -92,6 +92,16 @@ struct MovementSave {
         // buffer is read again only when the loop above changed it.
         QList<MovementLine> filled;
         const QList<MovementLine> lines = touched ? m.lines() : read;
+        // The lines' goods items read together (the showing again after the
+        // save reads them from here too): one search each cost more than a
+        // walk over their codes.
+        if (m.goodsOnce_) {
+            QList<int> codes;
+            codes.reserve(lines.size());
+            for (const MovementLine &l : lines)
+                codes << l.Kodas;
+            m.goodsOnce_->insert(m.reads_->lookups().findGoodsItems(codes));
+        }
         // The sender's lots of every line's band, read together: one
         // statement per band would walk the index once a line.
         QList<QList<LotInBand>> bandLots;
@@ -173,32 +183,69 @@ struct MovementSave {
         row.post();
     }
 
+    // The positions of the line rows' fields, found once per save.
+    struct IssuedFields {
+        int Nr, Eilnr, Prkodas, Data, Kaina, Tpoz, Expiry, TekstoNr, FaktNr, FaktEilnr, Dtipas, PardavimoKaina,
+            PerkainKaina, Projekt, Objekt, Priezastis, FizinisKiekis, Prkiekis, Prsuma, PardavimoSuma;
+    };
+    std::optional<IssuedFields> issuedFields;
+
+    static int fieldAt(db::Table &t, const char *name) {
+        const int p = t.fieldPos(QString::fromLatin1(name));
+        if (p < 0)
+            t.field(QString::fromLatin1(name));  // throws as a missing field does
+        return p;
+    }
+
     // One issued portion into its line row (found or appended). The save
     // removed the number's rows first: a row of the line and lot is there
     // only when this save wrote one (`written`), so only then is it looked for.
+    // A new row is appended whole (a cursor insert would position the
+    // cursor on it again), with the values the edit below gives a blank row.
     void writeIssuedLine(db::Table &t, int number, int lineNo, const MovementLine &l, const Portion &p,
                          double &physical, bool written) {
         const bool found = written && t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
-        db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
         if (!found) {
-            t.field(pvid2::Nr).setAsInteger(number);
-            t.field(pvid2::Eilnr).setAsInteger(lineNo);
-            t.field(pvid2::Prkodas).setAsInteger(l.Kodas);
-            t.field(pvid2::Data).setAsString(m.date);
-            t.field(pvid2::Kaina).setAsFloat(m.f_.price(l.Kaina));
-            t.field(pvid2::Tpoz).setAsString(QStringLiteral("T"));
-            t.field(core::companySettings().Dezes ? pvid2::TarosSk : pvid2::GaliojaIki).setAsString(l.GaliojaIki);
-            t.field(pvid2::TekstoNr).setAsInteger(l.TekstoNr);
-            t.field(pvid2::FaktNr).setAsInteger(p.lot.document);
-            t.field(pvid2::FaktEilnr).setAsInteger(p.lot.line);
-            t.field(pvid2::Dtipas).setAsInteger(p.lot.kind);
-            t.field(pvid2::PardavimoKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
-            t.field(pvid2::PerkainKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
-            t.field(pvid2::Projekt).setAsInteger(l.Projekt);
-            t.field(pvid2::Objekt).setAsInteger(l.Objekt);
-            t.field(pvid2::Priezastis).setAsInteger(l.Priezastis);
+            if (!issuedFields) {
+                issuedFields = IssuedFields{
+                    fieldAt(t, pvid2::Nr), fieldAt(t, pvid2::Eilnr), fieldAt(t, pvid2::Prkodas), fieldAt(t, pvid2::Data),
+                    fieldAt(t, pvid2::Kaina), fieldAt(t, pvid2::Tpoz),
+                    fieldAt(t, core::companySettings().Dezes ? pvid2::TarosSk : pvid2::GaliojaIki),
+                    fieldAt(t, pvid2::TekstoNr), fieldAt(t, pvid2::FaktNr), fieldAt(t, pvid2::FaktEilnr),
+                    fieldAt(t, pvid2::Dtipas), fieldAt(t, pvid2::PardavimoKaina), fieldAt(t, pvid2::PerkainKaina),
+                    fieldAt(t, pvid2::Projekt), fieldAt(t, pvid2::Objekt), fieldAt(t, pvid2::Priezastis),
+                    fieldAt(t, pvid2::FizinisKiekis), fieldAt(t, pvid2::Prkiekis), fieldAt(t, pvid2::Prsuma),
+                    fieldAt(t, pvid2::PardavimoSuma)};
+            }
+            const IssuedFields &f = *issuedFields;
+            QVariantList v(t.fieldCount());
+            v[f.Nr] = qint64(number);
+            v[f.Eilnr] = qint64(lineNo);
+            v[f.Prkodas] = qint64(l.Kodas);
+            v[f.Data] = m.date;
+            v[f.Kaina] = m.f_.price(l.Kaina);
+            v[f.Tpoz] = QStringLiteral("T");
+            v[f.Expiry] = l.GaliojaIki;
+            v[f.TekstoNr] = qint64(l.TekstoNr);
+            v[f.FaktNr] = qint64(p.lot.document);
+            v[f.FaktEilnr] = qint64(p.lot.line);
+            v[f.Dtipas] = qint64(p.lot.kind);
+            v[f.PardavimoKaina] = m.f_.salePrice(l.PardKaina);
+            v[f.PerkainKaina] = m.f_.salePrice(l.PardKaina);
+            v[f.Projekt] = qint64(l.Projekt);
+            v[f.Objekt] = qint64(l.Objekt);
+            v[f.Priezastis] = qint64(l.Priezastis);
+            // Only the line's first portion carries its physical quantity.
+            v[f.FizinisKiekis] = m.f_.quantity(physical);
+            physical = 0;
+            // The sums a blank row's fields (0) and the portion make.
+            v[f.Prkiekis] = m.f_.quantity(0.0 + p.quantity);
+            v[f.Prsuma] = round2(0.0 + p.cost);
+            v[f.PardavimoSuma] = round2(0.0 + l.PardKaina * p.quantity);
+            t.appendRecord(v);
+            return;
         }
-        // Only the line's first portion carries its physical quantity.
+        db::EditGuard row(t, db::EditGuard::Start::Edit);
         t.field(pvid2::FizinisKiekis).setAsFloat(m.f_.quantity(physical));
         physical = 0;
         t.field(pvid2::Prkiekis).setAsFloat(m.f_.quantity(t.field(pvid2::Prkiekis).asFloat() + p.quantity));

@@ -8,10 +8,12 @@
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "platform/db/row_id_writer.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_read.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <bit>
@@ -279,13 +281,45 @@ void WorkRows::update(int key, const QVariantList &values) const {
 void WorkRows::update(const QList<QVariantList> &rows) const {
     if (rows.isEmpty())
         return;
+    // The buffer is walked once in its key's order and each row's changed
+    // fields written by its row id: a search and a cursor edit per row cost
+    // several times the write. A key given twice: its last values (the row
+    // reads as it after two writes too).
+    QHash<qint64, qsizetype> byKey;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (!rows.at(i).isEmpty())
+            byKey.insert(rows.at(i).first().toLongLong(), i);
+    struct Write {
+        qint64 rid = 0;
+        QList<int> fields;
+        QVariantList values;
+    };
+    QList<Write> writes;
     db::Transaction tr{db::Transaction::Deferred{}};
     db::Table t(folder_, table_);
     t.open();
-    for (const QVariantList &values : rows) {
-        if (values.isEmpty() || !t.findKey({values.first()}))
+    const db::TableDef &def = t.def();
+    for (t.first(); !t.eof() && !byKey.isEmpty(); t.next()) {
+        const auto at = byKey.constFind(t.fieldByPos(0).asInteger());
+        if (at == byKey.constEnd())
             continue;
-        writeChangedFields(t, values);
+        const QVariantList &values = rows.at(*at);
+        byKey.erase(at);
+        Write w;
+        for (int p = 1; p < values.size(); ++p)
+            if (p >= def.fields.size() || !holdsAlready(def.fields.at(p), t.fieldByPos(p).value(), values.at(p))) {
+                w.fields << p;
+                w.values << values.at(p);
+            }
+        if (w.fields.isEmpty())
+            continue;
+        w.rid = t.bookmark().rid;
+        writes << w;
+    }
+    {
+        db::RowIdWriter writer(t);
+        for (const Write &w : std::as_const(writes))
+            writer.write(w.rid, w.fields, w.values);
     }
     t.close();
     tr.commit();

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -170,10 +172,11 @@ std::optional<CurrentDepartmentRecord> ReferenceLookups::findDepartment(int code
     return d;
 }
 
-std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
-    db::Table &t = tables_.table(CachedGoods);
-    if (!t.findKey({code}))
-        return std::nullopt;
+namespace {
+
+// The fields of the goods row the cursor stands on, prices rounded to the
+// company's decimals; the group's are filled apart.
+CurrentGoodsRecord goodsFields(db::Table &t) {
     CurrentGoodsRecord g;
     g.PrPav = text(t, ddf::prekes::PrPav);
     g.Vienet = text(t, ddf::prekes::Vienet);
@@ -195,11 +198,11 @@ std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
     const CompanyRecord &company = companySettings().company;
     g.Kaina = roundTo(g.Kaina, company.Pirk_Kain);
     g.RKaina = roundTo(g.RKaina, company.Pard_Kain);
-    if (g.LNr == 0)
-        return g;
-    db::Table &grp = tables_.table(CachedGoodsGroups);
-    if (!grp.findKey({g.LNr}))
-        return g;
+    return g;
+}
+
+// The group's fields of an item of group `grp.findKey` found.
+void groupFields(db::Table &grp, CurrentGoodsRecord &g) {
     g.LPav = text(grp, ddf::Lentyna::LPav);
     g.PardSa = text(grp, ddf::Lentyna::PardSa);
     g.PardSvk = text(grp, ddf::Lentyna::PardSvk);
@@ -219,7 +222,88 @@ std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
     } else {
         g.NurasMetodas = 0;
     }
+}
+
+// The group's fields copied from another item of the same group.
+void sameGroup(const CurrentGoodsRecord &from, CurrentGoodsRecord &g) {
+    g.LPav = from.LPav;
+    g.PardSa = from.PardSa;
+    g.PardSvk = from.PardSvk;
+    g.PirkSa = from.PirkSa;
+    g.NurasMetodas = from.NurasMetodas;
+    g.Poz = from.Poz;
+    g.Tara = from.Tara;
+    g.Istraipsnis = from.Istraipsnis;
+    g.Istraipsnis2 = from.Istraipsnis2;
+    g.Fondas = from.Fondas;
+    g.Stocked = from.Stocked;
+}
+
+}  // namespace
+
+std::optional<CurrentGoodsRecord> ReferenceLookups::findGoodsItem(int code) {
+    db::Table &t = tables_.table(CachedGoods);
+    if (!t.findKey({code}))
+        return std::nullopt;
+    CurrentGoodsRecord g = goodsFields(t);
+    if (g.LNr == 0)
+        return g;
+    db::Table &grp = tables_.table(CachedGoodsGroups);
+    if (!grp.findKey({g.LNr}))
+        return g;
+    groupFields(grp, g);
     return g;
+}
+
+QHash<int, std::optional<CurrentGoodsRecord>> ReferenceLookups::findGoodsItems(QList<int> codes) {
+    QHash<int, std::optional<CurrentGoodsRecord>> out;
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    db::Table &t = tables_.table(CachedGoods);
+    // The group of each group number met: found (with its fields) or not.
+    QHash<int, std::optional<CurrentGoodsRecord>> groups;
+    // Where the cursor stands: on the row of `at` (a code above 0).
+    bool standing = false;
+    int at = 0;
+    for (const int code : std::as_const(codes)) {
+        bool found = false;
+        if (standing && at < code) {
+            // The next row: the code's, or one past it (the code is not
+            // there); a row before it leaves the search below.
+            t.next();
+            standing = !t.eof();
+            if (standing)
+                at = integer(t, ddf::prekes::PrKodas);
+        }
+        if (standing && at == code) {
+            found = true;
+        } else if (!standing || at < code) {
+            found = t.findKey({code});
+            standing = found && code > 0;
+            at = code;
+        }
+        if (!found) {
+            out.insert(code, std::nullopt);
+            continue;
+        }
+        CurrentGoodsRecord g = goodsFields(t);
+        if (g.LNr != 0) {
+            auto group = groups.constFind(g.LNr);
+            if (group == groups.constEnd()) {
+                db::Table &grp = tables_.table(CachedGoodsGroups);
+                std::optional<CurrentGoodsRecord> read;
+                if (grp.findKey({g.LNr})) {
+                    read.emplace();
+                    groupFields(grp, *read);
+                }
+                group = groups.insert(g.LNr, read);
+            }
+            if (*group)
+                sameGroup(**group, g);
+        }
+        out.insert(code, std::move(g));
+    }
+    return out;
 }
 
 bool ReferenceLookups::projectExists(int code) {

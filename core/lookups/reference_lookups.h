@@ -10,6 +10,7 @@
 #include "core/ledger/cached_tables.h"
 #include "core/lookups/lookup_records.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ public:
     // The goods item with its group's fields, prices rounded to the company's
     // decimals.
     std::optional<CurrentGoodsRecord> findGoodsItem(int code);
+    // Each code's item as findGoodsItem gives it, for a document's lines:
+    // the codes taken in key order, so that an item next to the last one
+    // found is a step of the cursor, not a search, and each group is read once.
+    QHash<int, std::optional<CurrentGoodsRecord>> findGoodsItems(QList<int> codes);
     // True for 0 and for a code of the table.
     bool projectExists(int code);
     bool objectExists(int code);

@@ -333,3 +333,58 @@ TEST_F(LookupsMoreTest, ServicesOnTwoCompaniesAnswerEachForItsOwn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- goods items together
+
+namespace {
+
+QString goodsText(const std::optional<core::CurrentGoodsRecord> &g) {
+    if (!g)
+        return QStringLiteral("none");
+    const auto n = [](double v) { return QString::number(v, 'g', 17); };
+    return QStringList{g->PrPav, g->Vienet, n(g->RKaina), n(g->KainaSuPVM), n(g->Kaina), QString::number(g->PVMKodas),
+                       QString::number(g->LNr), QString::number(g->PrKodas), g->Artikulas, g->Paieska, g->Gdata,
+                       n(g->Svoris), n(g->SvorisBrutto), n(g->AntNuol), n(g->Muitas), QString::number(g->NuomosIslKodas),
+                       g->Pkodas, g->LPav, g->PardSa, g->PardSvk, g->PirkSa, QString::number(g->NurasMetodas), g->Poz,
+                       g->Tara ? "1" : "0", g->Istraipsnis, g->Istraipsnis2, g->Fondas, g->Stocked ? "1" : "0"}
+        .join(u'|');
+}
+
+}  // namespace
+
+// Codes out of order, repeated, missing between and after the stored ones,
+// blank and negative, a long run past the cursor's first pages; items with
+// blank fields, of a group missing, of groups stocked or not: each as the
+// item's own look-up gives it.
+TEST_F(LookupsMoreTest, GoodsItemsReadTogetherAreThoseOfEachItsOwnLookUp) {
+    core::companySettings().company.Pirk_Kain = 2;
+    core::companySettings().company.Pard_Kain = 1;
+    append("Lentyna.db", {{"Lnr", 1}, {"LPav", "Prekės"}, {"PirkSa", "2040"}, {"Poz", "S"}, {"Istraipsnis", "I1"}});
+    append("Lentyna.db", {{"Lnr", 2}, {"LPav", "Paslaugos"}, {"Poz", "P"}, {"NurasMetodas", 3}, {"Tara", true},
+                          {"Istraipsnis", "I2"}, {"Istraipsnis2", "J2"}});
+    append("prekes.db", {{"PrKodas", 3}});
+    append("prekes.db", {{"PrKodas", 4}, {"PrPav", "Ketvirta"}, {"LNr", 1}});
+    append("prekes.db", {{"PrKodas", 5}, {"PrPav", "Penkta"}, {"Vienet", "kg"}, {"LNr", 2}, {"Kaina", 1.005},
+                         {"RKaina", 2.25}, {"KainaSuPVM", 2.7225}, {"Artikulas", "P-5"}, {"Gdata", "2024.01.31"}});
+    append("prekes.db", {{"PrKodas", 7}, {"PrPav", "Be grupės"}, {"LNr", 9}, {"Svoris", 0.5}, {"Pkodas", 12}});
+    append("prekes.db", {{"PrKodas", 9}, {"LNr", 1}, {"PVMKodas", 2}, {"NuomosIslKodas", 4}});
+    for (int code = 100; code < 800; ++code)
+        append("prekes.db", {{"PrKodas", code}, {"PrPav", QStringLiteral("Prekė %1").arg(code)}, {"LNr", code % 3},
+                             {"Kaina", code / 7.0}});
+    QList<int> codes{9, 3, 5, 6, 7, 40, 3, 0, -1, 4, 850, 799, 101};
+    for (int code = 150; code < 760; code += code < 700 ? 1 : 3)
+        codes << code;
+    const QHash<int, std::optional<core::CurrentGoodsRecord>> together = p().findGoodsItems(codes);
+    core::ReferenceLookups single;
+    int found = 0;
+    for (const int code : std::as_const(codes)) {
+        ASSERT_TRUE(together.contains(code)) << code;
+        const std::optional<core::CurrentGoodsRecord> own = single.findGoodsItem(code);
+        EXPECT_EQ(goodsText(together.value(code)), goodsText(own)) << code;
+        found += own ? 1 : 0;
+    }
+    single.CloseLookupTables();
+    EXPECT_EQ(found, 5 + 1 + 2 + 550 + 20);  // 3 4 5 7 9, 3 again, 101 799, the run
+    EXPECT_EQ(goodsText(together.value(5)), "Penkta|kg|2.2999999999999998|2.7225000000000001|1.01|0|2|5|P-5||"
+                                            "2024.01.31|0|0|0|0|0||Paslaugos||||0|P|1|I2|J2||0");
+}

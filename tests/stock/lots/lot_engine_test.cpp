@@ -4,6 +4,7 @@
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
+#include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/lock_wait.h"
 #include "core/prompter.h"
@@ -349,6 +350,75 @@ TEST_F(LotEngineTest, AReceiptsLotsAreWrittenAndRemovedByTheirOwner) {
     const testsupport::OpenedTable after = testsupport::OpenTable(dataFolder(), stock::LotTable(), true);
     EXPECT_EQ(testsupport::RowCount(dataFolder(), stock::LotTable()), 1);
     EXPECT_EQ(stock::LotByKey(*after, {stock::kSalesReturnLots, 300, 1, kGoods}).Pardkie, 0.5);
+}
+
+// Each field of a stored lot: "-" a blank, else the value with its kind (d a
+// number, i a whole number or flag, s a text).
+QString storedLot(const testsupport::StoredRow &row) {
+    QStringList out;
+    for (const testsupport::StoredRow::Cell &c : row.cells) {
+        if (c.value.isNull())
+            out << QStringLiteral("-");
+        else if (c.value.typeId() == QMetaType::Double)
+            out << QString::number(c.value.toDouble(), 'g', 12) + u'd';
+        else if (c.value.typeId() == QMetaType::QString)
+            out << c.value.toString() + u's';
+        else
+            out << c.value.toString() + u'i';
+    }
+    return out.join(u' ');
+}
+
+// A purchase's lot with an expiry, an account, a user and a text; a
+// movement's receiver lot with its source lot and nothing else: the
+// fields a receipt leaves blank stay blank.
+TEST_F(LotEngineTest, AReceivedLotIsStoredFieldByFieldWithItsBlanks) {
+    core::setClock(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
+    {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        stock::NewLot n;
+        n.document = 301;
+        n.line = 2;
+        n.department = 1;
+        n.goods = kGoods;
+        n.date = QStringLiteral("2024.03.01");
+        n.quantity = 2.00049;
+        n.price = 1.23456;
+        n.sum = 2.4691;
+        n.salePrice = 1.5;
+        n.textNumber = 4;
+        n.expiry = QStringLiteral("2025.01.31");
+        n.account = QStringLiteral("2041");
+        n.user = QStringLiteral("3");
+        lots.receive(n);
+        stock::NewLot m;
+        m.kind = stock::kMovementLots;
+        m.document = 12;
+        m.line = 1;
+        m.department = 2;
+        m.goods = kGoods;
+        m.date = QStringLiteral("2024.03.05");
+        m.quantity = 3;
+        m.price = 2.40;
+        m.sum = 7.20;
+        m.expiry = QStringLiteral("2025");  // too short: not written
+        m.sourceDocument = 1;
+        m.sourceLine = 1;
+        m.sourceKind = stock::kPurchaseLots;
+        lots.receive(m);
+        tx.commit();
+    }
+    core::setClock(QDateTime());
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), stock::LotTable()))
+        stored << storedLot(row);
+    // Pkodas PrKodas Data Dtipas Dnum Eilnr FaktNr FaktEilNr Dtipas2 Kiekis
+    // Kaina Suma PardKie PardSum PardPoz TekstoNr PardKaina Bsask GaliojaIki
+    // Dvieta Kdata; quantities and prices to 2 decimals, sums to cents.
+    EXPECT_EQ(stored, (QStringList{
+                          "1i 10i 2024.03.01s 1i 301i 2i - - - 2d 1.23d 2.47d - - 0i 4i 1.5d 2041s 2025.01.31s 3s 2024.03.20s",
+                          "2i 10i 2024.03.05s 2i 12i 1i 1i 1i 1i 3d 2.4d 7.2d - - 0i 0i 0d - - - 2024.03.20s"}));
 }
 
 // A lot of document 15 (a purchase, or another receipt document) on line n.

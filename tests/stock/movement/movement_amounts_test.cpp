@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/query_plan.h"
 #include "stock/lot_read.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,196 @@ TEST_F(MovementAmountsTest, AnAccountOfTheLinesWorkedOutMissingFromTheChartStops
     ASSERT_EQ(script_.texts().size(), 1);
     EXPECT_TRUE(script_.texts().first().contains(QLatin1String("2040"))) << script_.texts().first().toStdString();
     EXPECT_EQ(count(ddf::pvid2::table_), 0);
+}
+
+// Goods items with blanks, out of code order, with gaps, one read twice: the
+// lines the save keeps and shows again take each item's names, units,
+// article and accounts as the item gives them.
+TEST_F(MovementAmountsTest, TheLinesShownAfterASaveTakeTheirGoodsItemsWithTheirBlanks) {
+    core::companySettings().purchaseAccounts[0] = QStringLiteral("6900");
+    put(ddf::Lentyna::table_, {{"Lnr", 6}, {"LPav", "Paslaugos"}, {"Poz", "P"}});
+    put(ddf::prekes::table_, {{"PrKodas", 12}});  // all blank, no group
+    put(ddf::prekes::table_, {{"PrKodas", 13}, {"PrPav", "Nenaudojama"}, {"LNr", 5}});
+    put(ddf::prekes::table_, {{"PrKodas", 14}, {"PrPav", "Be grupės"}, {"Vienet", "kg"}, {"LNr", 7}});
+    put(ddf::prekes::table_, {{"PrKodas", 20}, {"PrPav", "Darbas"}, {"Vienet", "val"}, {"LNr", 6},
+                              {"Artikulas", "D-20"}});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    for (const int goods : {20, 12, 10, 14, 11, 20}) {
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, goods);
+        MovementLine l = *m.line(enr);
+        l.Kain = l.Kaina = 1.50;
+        l.Kiekis = 2;
+        m.updateLine(l);
+    }
+    m.SetChanged();
+    ASSERT_TRUE(m.Uzrasyti()) << script_.texts().join(u'/').toStdString();
+    ASSERT_EQ(m.lastSave, stock::MovementSaved::Saved);
+    QList<MovementLine> lines = m.lines();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+    QStringList shown;
+    for (const MovementLine &l : std::as_const(lines))
+        shown << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(l.Kodas)
+                     .arg(l.Pavadinimas, l.Mvnt, l.Artikulas, l.Bsask, l.Ksask)
+                     .arg(l.Sand ? 1 : 0)
+                     .arg(l.Kaina, 0, 'g', 12);
+    // Group 5 is stocked with 2040 in the chart; group 6 and the missing
+    // group 7 have no account: the 101 one (6900).
+    EXPECT_EQ(shown, (QStringList{"20|Darbas|val|D-20|6900|6900|0|1.5", "12||||6900|6900|0|1.5",
+                                  "10|Varžtai|vnt|V-10|2040|2040|1|1.5", "14|Be grupės|kg||6900|6900|0|1.5",
+                                  "11|Veržlės|vnt|V-11|2040|2040|1|1.5", "20|Darbas|val|D-20|6900|6900|0|1.5"}));
+    EXPECT_EQ(rows(ddf::pvid2::table_, {"Eilnr", "Prkodas", "Bsask"}, QStringLiteral("Nr;Eilnr;Prkodas")),
+              (QStringList{"1 20 6900", "2 12 6900", "3 10 2040", "4 14 6900", "5 11 2040", "6 20 6900"}));
+}
+
+// Each field of a buffer row as stored: "-" a blank, else the value with
+// its kind (d a number, i a whole number, s a text).
+QString storedBufferRow(const testsupport::StoredRow &row) {
+    QStringList out;
+    for (const testsupport::StoredRow::Cell &c : row.cells) {
+        if (c.value.isNull())
+            out << QStringLiteral("-");
+        else if (c.value.typeId() == QMetaType::Double)
+            out << QString::number(c.value.toDouble(), 'g', 12) + u'd';
+        else if (c.value.typeId() == QMetaType::QString)
+            out << c.value.toString() + u's';
+        else
+            out << c.value.toString() + u'i';
+    }
+    return out.join(u' ');
+}
+
+// The buffer as the preparation of a save leaves it: rows typed and rows
+// with blank fields, a text longer than its field, a line emptied, lines cut
+// to the lots; the save then stopped by its date question.
+TEST_F(MovementAmountsTest, ThePreparedBufferRowsKeepTheirStoredKindsBlanksAndCutTexts) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    MovementLine a;
+    a.Kodas = 10;
+    a.Kain = a.Kaina = 2.40;
+    a.Kiekis = 3;
+    a.Sand = true;
+    a.Bsask = QStringLiteral("9999");
+    a.Pastaba = QString(60, u'x');
+    m.appendLine(a);
+    // Rows of blank fields but those given.
+    const QString work = m.workFolder();
+    testsupport::InsertRow(work, m.linesTable(), {{"Kodas", 11}, {"Kain", 1.0}, {"Kaina", 1.0}, {"Kiekis", 7},
+                                                  {"Sand", true}, {"EilNr", 5}});
+    testsupport::InsertRow(work, m.linesTable(), {{"Kodas", 10}, {"Kaina", 2.40}, {"Kiekis", 0}, {"EilNr", 6}});
+    MovementLine d;
+    d.Kodas = 11;
+    d.Kain = d.Kaina = 3.00;
+    d.Kiekis = 1;
+    m.appendLine(d);
+    m.confirmBox = true;
+    m.SetChanged();
+    core::companySettings().dateWindow = true;
+    core::companySettings().TIK_DATA_E1 = QStringLiteral("2024.04.01");
+    core::companySettings().TIK_DATA_E2 = QStringLiteral("2024.04.30");
+    script_.answers = {core::Answer::No};
+    EXPECT_FALSE(m.Uzrasyti());
+    EXPECT_EQ(m.lastSave, stock::MovementSaved::Stopped);
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(work, m.linesTable()))
+        stored << storedBufferRow(row);
+    // ENr Kodas Kain Pavadinimas Kaina PardKaina Likutis Kiekis Suma PardSuma
+    // Bsask Ksask Sand Nur_Kiek Mvnt Nur_Sum GaliojaIki Pastaba TekstoNr
+    // PardKainaBePVM EilNr Projekt Objekt FizinisKiekis Priezastis Artikulas.
+    // The first: 3 of B1 at 2.40 (7.20), the accounts the group's. The
+    // second: blanks written as the zeros the line reads, cut to B3's 5. The
+    // third emptied: gone. The fourth: no lot at 3.00, cut to 0, its amount
+    // worked out before the cut.
+    const QString x50(50, u'x');
+    EXPECT_EQ(stored, (QStringList{
+                          "1i 10i 2.4d - 2.4d 0d 3d 3d 7.2d 0d 2040s 2040s 1i 3d - 0d - " + x50 +
+                              "s 0i 0d 1i 0i 0i 0d 0i -",
+                          "2i 11i 1d - 1d 0d 5d 5d 5d 0d 2040s 2040s 1i 5d - 0d - - 0i 0d 5i 0i 0i 0d 0i -",
+                          "4i 11i 3d - 3d 0d 0d 0d 3d 0d 2040s 2040s 0i 0d - 0d - - 0i 0d 2i 0i 0i 0d 0i -"}));
+}
+
+// The stored lines of a confirmed save, a row per line and lot: a line of
+// two lots (one with blank issued fields), a line with an expiry and a
+// project; the blanks of what the lines leave empty.
+TEST_F(MovementAmountsTest, TheIssuedRowsOfAConfirmedSaveKeepTheirStoredKindsAndBlanks) {
+    putLot({"B1", 1, "2024.03.01", 4, 2.40, 9.62});
+    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00, 3, 7.20});
+    putLot({"B3", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 11});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    MovementLine a;
+    a.Kodas = 10;
+    a.Kain = a.Kaina = 2.40;
+    a.Kiekis = 6;
+    a.Sand = true;
+    m.appendLine(a);
+    MovementLine b;
+    b.Kodas = 11;
+    b.Kain = b.Kaina = 1.00;
+    b.Kiekis = 2;
+    b.Sand = true;
+    b.GaliojaIki = QStringLiteral("2025.01.01");
+    b.Projekt = 3;
+    b.PardKaina = 1.25;
+    b.FizinisKiekis = 2;
+    m.appendLine(b);
+    m.confirmBox = true;
+    m.SetChanged();
+    ASSERT_TRUE(m.Uzrasyti()) << script_.texts().join(u'/').toStdString();
+    ASSERT_EQ(m.lastSave, stock::MovementSaved::Saved);
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadKeyRows(
+             dataFolder(), QString::fromLatin1(ddf::pvid2::table_), QStringLiteral("Nr;Eilnr;Prkodas;FaktNr;FaktEilnr;Dtipas"), {}))
+        stored << storedBufferRow(row);
+    // Nr Eilnr Prkodas Data Kaina Prkiekis FizinisKiekis Prsuma
+    // PardavimoKaina PerkainKaina PardavimoSuma Tpoz GaliojaIki TarosSk
+    // TekstoNr Projekt Objekt Priezastis Bsask FaktNr FaktEilnr Dtipas.
+    // Line 1: B1's 4 whole (9.62), 2 of B2's 7 left at 2.40 (4.80); its
+    // physical quantity (0) on its first row only. Line 2: 2 of B3 at 1.00,
+    // sold at 1.25 (2.50).
+    EXPECT_EQ(stored, (QStringList{
+                          "12i 1i 10i 2024.03.05s 2.4d 4d 0d 9.62d 0d 0d 0d Ts - - 0i 0i 0i 0i - 1i 1i 1i",
+                          "12i 1i 10i 2024.03.05s 2.4d 2d 0d 4.8d 0d 0d 0d Ts - - 0i 0i 0i 0i - 2i 1i 1i",
+                          "12i 2i 11i 2024.03.05s 1d 2d 2d 2d 1.25d 1.25d 2.5d Ts 2025.01.01s - 0i 3i 0i 0i - 3i 1i 1i"}));
+    // The buffer shown again from them: a line per line, its rows' sums,
+    // the rest from the goods items and the group's accounts.
+    QStringList shown;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(m.workFolder(), m.linesTable()))
+        shown << storedBufferRow(row).section(u' ', 1);
+    EXPECT_EQ(shown, (QStringList{"10i 2.4d Varžtais 2.4d 0d 0d 6d 14.42d 0d 2040s 2040s 1i 0d vnts 0d - - 0i 0d 1i 0i 0i "
+                                  "0d 0i V-10s",
+                                  "11i 1d Veržlėss 1d 1.25d 0d 2d 2d 2.5d 2040s 2040s 1i 0d vnts 0d 2025.01.01s - 0i 0d "
+                                  "2i 3i 0i 2d 0i V-11s"}));
 }
 
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
