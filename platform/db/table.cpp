@@ -2626,15 +2626,33 @@ struct RowIdWriter::Impl {
         }
     }
 
+    // The last statement's lists: a run writes the same fields row after
+    // row, and comparing them costs less than forming the key.
+    QList<int> lastFields, lastExpect, lastReturn;
+    sqlite3_stmt *lastSt = nullptr;
+
     sqlite3_stmt *statement(const QList<int> &fields, const QList<int> &expectFields, const QList<int> &returnFields) {
+        if (lastSt && fields == lastFields && expectFields == lastExpect && returnFields == lastReturn)
+            return lastSt;
         QByteArray k;
         for (const QList<int> *list : {&fields, &expectFields, &returnFields}) {
             for (int p : *list)
                 k += QByteArray::number(p) + ',';
             k += '|';
         }
-        if (sqlite3_stmt *st = sts.value(k))
-            return st;
+        sqlite3_stmt *st = sts.value(k);
+        if (!st) {
+            st = prepareWrite(fields, expectFields);
+            sts.insert(k, st);
+        }
+        lastFields = fields;
+        lastExpect = expectFields;
+        lastReturn = returnFields;
+        lastSt = st;
+        return st;
+    }
+
+    sqlite3_stmt *prepareWrite(const QList<int> &fields, const QList<int> &expectFields) {
         QByteArray sql = "UPDATE " + from + " SET ";
         for (int i = 0; i < fields.size(); ++i)
             sql += (i ? ", " : "") + quoteIdent(def.fields[fields[i]].name) + "=?";
@@ -2644,9 +2662,7 @@ struct RowIdWriter::Impl {
             const FieldDef &f = def.fields[p];
             sql += " AND ifnull(" + quoteIdent(f.name) + (isNumericType(f.type) ? ", 0)=?" : ", '')=?");
         }
-        sqlite3_stmt *st = Session::get().take(sql);
-        sts.insert(k, st);
-        return st;
+        return Session::get().take(sql);
     }
 
     // The fields a write gives back, read after it by the row id: an UPDATE
