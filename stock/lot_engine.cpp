@@ -104,7 +104,7 @@ struct LotEngine::Impl {
     bool at(qint64 rid) { return rid != 0 && edit.gotoBookmark(db::Bookmark{rid}); }
 
     // The lot fields an issue writes, and those it computes them from.
-    QList<int> issuedFields, readFields;
+    QList<int> issuedFields, readFields, readAndSaleFields;
     int salePriceField = -1;
     // The fields a receipt writes, found at its first lot.
     QList<int> receiveFields;
@@ -113,11 +113,20 @@ struct LotEngine::Impl {
     // held or waited for already), the used-up flag set to `flag` when given,
     // without positioning: false, and nothing written, when the lot no
     // longer reads as it did. `salePrice`: the lot's, as stored.
+    // With `seenSalePrice` (the sale price read with the lot), the write
+    // expects it too and it is the one given back: no read after the write.
     bool writeIssued(const Lot &seen, double issued, double issuedCost, std::optional<bool> flag,
-                     double *salePrice = nullptr) {
-        const QVariantList was{seen.Data, seen.Kiekis, seen.Kaina, seen.Suma, seen.Pardkie, seen.PardSum};
+                     double *salePrice = nullptr, std::optional<double> seenSalePrice = std::nullopt) {
+        QVariantList was{seen.Data, seen.Kiekis, seen.Kaina, seen.Suma, seen.Pardkie, seen.PardSum};
         const QList<int> written = flag ? issuedFields : issuedFields.mid(0, 2);
         const QVariantList values = flag ? QVariantList{issued, issuedCost, *flag} : QVariantList{issued, issuedCost};
+        if (salePrice && seenSalePrice) {
+            was << *seenSalePrice;
+            if (!rows->write(seen.rid, written, values, readAndSaleFields, was))
+                return false;
+            *salePrice = *seenSalePrice;
+            return true;
+        }
         if (!salePrice)
             return rows->write(seen.rid, written, values, readFields, was);
         QVariantList back;
@@ -189,6 +198,8 @@ LotEngine::LotEngine(const QString &dataFolder, const Formats &formats) : d(std:
     for (const char *f : {PrekJud::Data, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardKie, PrekJud::PardSum})
         d->readFields << d->edit.fieldPos(QString::fromLatin1(f));
     d->salePriceField = d->edit.fieldPos(QString::fromLatin1(PrekJud::PardKaina));
+    d->readAndSaleFields = d->readFields;
+    d->readAndSaleFields << d->salePriceField;
 }
 
 LotEngine::~LotEngine() = default;
@@ -504,10 +515,12 @@ struct IssueWalk {
     // or the need is met. By a chosen price, with `left` available, the lots
     // with nothing left are left out by one statement (none of them serves)
     // and each other lot is read by its row from `byRow` (the walk when not
-    // given).
+    // given). With `salePrice`, the lots come whole from that statement,
+    // each one's sale price in *salePrice while it is visited (none: the lot
+    // was read by its row).
     void forEachCandidate(db::Table &walk, const std::function<bool()> &done,
                           const std::function<bool(const Lot &)> &visit, LotsLeftAtPrice *left = nullptr,
-                          db::Table *byRow = nullptr) const {
+                          db::Table *byRow = nullptr, std::optional<double> *salePrice = nullptr) const {
         if (done())
             return;
         if (r.openOnly) {
@@ -532,6 +545,30 @@ struct IssueWalk {
         }
         // By a chosen price: every lot whose cost reads as the price, used up
         // or not, as the price order gives them.
+        if (left && left->available() && salePrice && byRow) {
+            // Read whole by the statement: no search by row per lot.
+            const QList<LotLeft> lots =
+                left->lotsAtPrice(q.department, q.goods, chosen, f.priceDecimals, r.passBelow / 2, q.from);
+            std::optional<LotReader> read;
+            for (const LotLeft &l : lots) {
+                if (done())
+                    break;
+                salePrice->reset();
+                if (l.plain) {
+                    *salePrice = l.salePrice;
+                    if (!visit(l.lot))
+                        break;
+                    continue;
+                }
+                if (!byRow->gotoBookmark(db::Bookmark{l.lot.rid}))
+                    continue;  // gone meanwhile
+                if (!read)
+                    read.emplace(*byRow);
+                if (!visit(read->at()))
+                    break;
+            }
+            return;
+        }
         if (left && left->available()) {
             // Half what the kind passes over: only lots it passes over go.
             const QList<qint64> rows =
@@ -593,6 +630,8 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
         return x;
     };
 
+    // The sale price of the lot being visited, when read with it.
+    std::optional<double> seenSalePrice;
     // Takes from one lot read before; false ends the walk.
     auto take = [&](const Lot &seen) -> bool {
         if (!w.serves(seen) || seen.rid == 0)
@@ -605,7 +644,7 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
         // no positioning and no second read.
         Write x = writeOf(seen);
         if (!d->writeIssued(seen, x.issued, x.issuedCost, x.usedUp ? std::optional<bool>(true) : std::nullopt,
-                            &x.p.salePrice)) {
+                            &x.p.salePrice, seenSalePrice)) {
             // Changed since, or gone: read again by its row.
             if (!d->at(seen.rid))
                 return true;
@@ -634,7 +673,7 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
     if (!r.openOnly && !d->left)
         d->left.emplace(d->folder);
     w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take, d->left ? &*d->left : nullptr,
-                       &d->edit);
+                       &d->edit, &seenSalePrice);
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;

@@ -160,27 +160,82 @@ struct LotsLeftAtPrice::Impl {
     QString folder;
     QString sql;  // with %1: the bounds
     std::unique_ptr<db::Query> q[kBoundShapes];
+    // The same with every field a walk reads of a lot after the row id.
+    QString lotsSql;
+    std::unique_ptr<db::Query> lq[kBoundShapes];
     bool available = false;
     // The bands statement, @bands for the bands' rows of parameters.
     QString bandsSql;
     std::unique_ptr<db::Query> bands;
 
-    db::Query &statement(LotsLeftBounds shape, const QString &cost, const QString &date) {
-        if (!q[shape]) {
+    db::Query &statement(LotsLeftBounds shape, const QString &cost, const QString &date, bool whole = false) {
+        std::unique_ptr<db::Query> &made = whole ? lq[shape] : q[shape];
+        if (!made) {
             static const char *const bounds[] = {"%1 >= ?3 AND %1 <= ?4", "%1 >= ?3 AND %1 < ?4",
                                                  "%1 > ?3 AND %1 <= ?4", "(%1, %2, j._rid) >= (?3, ?6, ?7) AND %1 <= ?4"};
-            q[shape] = std::make_unique<db::Query>(folder);
+            made = std::make_unique<db::Query>(folder);
             const QString b = QString::fromLatin1(bounds[shape]);
-            q[shape]->prepare(sql.arg(shape == kFromLotTo ? b.arg(cost, date) : b.arg(cost)));
+            made->prepare((whole ? lotsSql : sql).arg(shape == kFromLotTo ? b.arg(cost, date) : b.arg(cost)));
         }
-        return *q[shape];
+        return *made;
     }
     QString cost, date;
 
-    // Appends the row ids of one statement's lots, in the walk's order.
-    void read(LotsLeftBounds shape, int department, int goods, double low, double high, double nothing,
-              const LotWalkStart *from, QList<qint64> &out, LotWalkStart *start) {
-        db::Query &s = statement(shape, cost, date);
+    // Appends the lots of one statement, in the walk's order.
+    void readLots(LotsLeftBounds shape, int department, int goods, double low, double high, double nothing,
+                  const LotWalkStart *from, QList<LotLeft> &out) {
+        db::Query &s = statement(shape, cost, date, true);
+        bind(s, shape, department, goods, low, high, nothing, from);
+        constexpr int kFields = 16;
+        db::Query::Value v[kFields];
+        for (s.exec(); !s.eof(); s.next()) {
+            s.values(1, kFields, v);
+            LotLeft l;
+            // As Field::asInteger/asFloat/asBoolean/asString read the plain
+            // kinds; anything else is left to them.
+            const auto whole = [&](const db::Query::Value &x) -> qint64 {
+                if (x.kind == db::Query::Kind::Integer)
+                    return x.integer;
+                if (x.kind == db::Query::Kind::Real && x.real != kBlankKey)
+                    return std::llround(x.real);
+                if (x.kind != db::Query::Kind::Null)
+                    l.plain = false;
+                return 0;
+            };
+            const auto number = [&](const db::Query::Value &x) -> double {
+                if (x.kind == db::Query::Kind::Integer || (x.kind == db::Query::Kind::Real && x.real != kBlankKey))
+                    return x.real;
+                if (x.kind != db::Query::Kind::Null)
+                    l.plain = false;
+                return 0;
+            };
+            Lot &lot = l.lot;
+            lot.rid = s.integer(0);
+            lot.Pkodas = int(whole(v[0]));
+            lot.Prkodas = int(whole(v[1]));
+            if (v[2].kind == db::Query::Kind::Text && !v[2].utf8.isEmpty())
+                lot.Data = QString::fromUtf8(v[2].utf8);
+            else if (v[2].kind != db::Query::Kind::Null)
+                l.plain = false;
+            lot.Dtipas = int(whole(v[3]));
+            lot.Dnum = int(whole(v[4]));
+            lot.Eilnr = int(whole(v[5]));
+            lot.Kiekis = number(v[6]);
+            lot.Kaina = number(v[7]);
+            lot.Suma = number(v[8]);
+            lot.Pardkie = number(v[9]);
+            lot.PardSum = number(v[10]);
+            lot.Pardpoz = number(v[11]) != 0;
+            lot.FaktNr = int(whole(v[12]));
+            lot.FaktEilNr = int(whole(v[13]));
+            lot.Dtipas2 = int(whole(v[14]));
+            l.salePrice = number(v[15]);
+            out.append(l);
+        }
+    }
+
+    void bind(db::Query &s, LotsLeftBounds shape, int department, int goods, double low, double high, double nothing,
+              const LotWalkStart *from) {
         s.bindInteger(1, department);
         s.bindInteger(2, goods);
         s.bindReal(3, low);
@@ -190,6 +245,13 @@ struct LotsLeftAtPrice::Impl {
             s.bind(6, from->date);
             s.bindInteger(7, from->rid);
         }
+    }
+
+    // Appends the row ids of one statement's lots, in the walk's order.
+    void read(LotsLeftBounds shape, int department, int goods, double low, double high, double nothing,
+              const LotWalkStart *from, QList<qint64> &out, LotWalkStart *start) {
+        db::Query &s = statement(shape, cost, date);
+        bind(s, shape, department, goods, low, high, nothing, from);
         // Read to the end: the statement is reset, kept prepared for the next.
         for (s.exec(); !s.eof(); s.next()) {
             if (start && !start->any) {
@@ -220,6 +282,14 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
                             "AND (%7 IS NULL OR %8 IS NULL OR abs(%7 - %8) > ?5) ORDER BY %4, %5, j._rid")
                  .arg(j.from(), k0, k1, cost, date, QStringLiteral("%1"), j.field(name(PrekJud::Kiekis)),
                       j.field(name(PrekJud::PardKie)));
+    QStringList fields;
+    for (const char *f : {PrekJud::Pkodas, PrekJud::PrKodas, PrekJud::Data, PrekJud::Dtipas, PrekJud::Dnum,
+                          PrekJud::Eilnr, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardKie,
+                          PrekJud::PardSum, PrekJud::PardPoz, PrekJud::FaktNr, PrekJud::FaktEilNr, PrekJud::Dtipas2,
+                          PrekJud::PardKaina})
+        fields << j.field(name(f));
+    d->lotsSql = QString(d->sql).replace(QStringLiteral("SELECT j._rid, "),
+                                         QStringLiteral("SELECT j._rid, ") + fields.join(u',') + QStringLiteral(", "));
     d->cost = cost;
     d->date = date;
     // The same lots, tests and order as above for many bands at once: each
@@ -263,6 +333,26 @@ QList<qint64> LotsLeftAtPrice::rowsAtPrice(int department, int goods, double pri
         d->read(kFromLotTo, department, goods, from->cost.toDouble(), high, nothing, from, out, nullptr);
     else
         d->read(kAboveTo, department, goods, from->high, high, nothing, nullptr, out, nullptr);
+    return out;
+}
+
+QList<LotLeft> LotsLeftAtPrice::lotsAtPrice(int department, int goods, double price, int priceDecimals,
+                                           double nothing, const LotWalkStart *from) {
+    QList<LotLeft> out;
+    if (!d->available)
+        return out;
+    const double half = priceBand(priceDecimals);
+    const double low = price - half, high = price + half;
+    if (!from || from->low < low || from->high > high || from->low > from->high) {
+        d->readLots(kFromTo, department, goods, low, high, nothing, nullptr, out);
+        return out;
+    }
+    // As rowsAtPrice: below the band read before, then from its first lot left in.
+    d->readLots(kFromBelow, department, goods, low, from->low, nothing, nullptr, out);
+    if (from->any)
+        d->readLots(kFromLotTo, department, goods, from->cost.toDouble(), high, nothing, from, out);
+    else
+        d->readLots(kAboveTo, department, goods, from->high, high, nothing, nullptr, out);
     return out;
 }
 

@@ -61,6 +61,16 @@ struct LotInBand {
     double Kiekis = 0, Kaina = 0, Suma = 0, Pardkie = 0, PardSum = 0;
 };
 
+// A lot as the lots-left statement reads it: its fields and its sale price
+// (PardKaina) as a cursor on it reads them. `plain` false: a field holds
+// what a cursor converts in its own way (a text in a number field, a blank
+// key): the lot is to be read by its row.
+struct LotLeft {
+    Lot lot;
+    double salePrice = 0;
+    bool plain = true;
+};
+
 class LotsLeftAtPrice {
 public:
     explicit LotsLeftAtPrice(const QString &dataFolder);
@@ -79,6 +89,9 @@ public:
     // that band before its first lot left in are not read again.
     QList<qint64> rowsAtPrice(int department, int goods, double price, int priceDecimals, double nothing,
                               const LotWalkStart *from = nullptr);
+    // The lots rowsAtPrice() gives, read whole by the same statement.
+    QList<LotLeft> lotsAtPrice(int department, int goods, double price, int priceDecimals, double nothing,
+                               const LotWalkStart *from = nullptr);
     // The lots rows() gives for each band, in its order, with what a walk
     // reads of them: a few statements for many bands (each on the same
     // index), not one per band.

@@ -249,6 +249,69 @@ std::optional<core::CurrentGoodsRecord> MovementModel::goodsItem(int code) {
     return *it;
 }
 
+std::optional<MovementModel::ListPrice> MovementModel::listPrice(int code) {
+    const std::pair<int, int> key{code, receiverPriceList_};
+    if (pricesOnce_) {
+        const auto it = pricesOnce_->constFind(key);
+        if (it != pricesOnce_->constEnd())
+            return *it;
+    }
+    std::optional<ListPrice> p;
+    db::Table &k = reads_->table(mvT(kainos::table_));
+    if (k.findKey({code, receiverPriceList_}))
+        p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+    if (pricesOnce_)
+        pricesOnce_->insert(key, p);
+    return p;
+}
+
+void MovementModel::readListPrices(QList<int> codes) {
+    if (!pricesOnce_)
+        return;
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    const int list = receiverPriceList_;
+    db::Table &k = reads_->table(mvT(kainos::table_));
+    // Walked in key order (item, list): the first row at or past a code's
+    // is its row or says it has none; a few steps on lead from one code's
+    // place to the next one's (past other lists of the items between). A
+    // blank in the key leaves the code to a search.
+    constexpr int kSteps = 4;
+    // Where the cursor stands: on the row of `at`, every row before it
+    // below the code asked.
+    bool standing = false, pastEnd = false;
+    std::pair<int, int> at;
+    const auto read = [&] {
+        if (k.eof() || k.field(kainos::Preke).isNull() || k.field(kainos::Kainorastis).isNull())
+            return false;
+        at = {int(k.field(kainos::Preke).asInteger()), int(k.field(kainos::Kainorastis).asInteger())};
+        return true;
+    };
+    for (const int code : std::as_const(codes)) {
+        const std::pair<int, int> want{code, list};
+        std::optional<ListPrice> p;
+        for (int step = 0; standing && at < want && step < kSteps; ++step) {
+            k.next();
+            pastEnd = k.eof();
+            standing = read();
+        }
+        if (!pastEnd && !(standing && !(at < want))) {
+            k.findNearest({code, list});
+            pastEnd = k.eof();
+            standing = read();
+        }
+        if (pastEnd) {
+            // No row at or past it: none for this code nor the ones after.
+        } else if (!standing) {
+            if (k.findKey({code, list}))
+                p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+        } else if (at == want) {
+            p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+        }
+        pricesOnce_->insert(want, p);
+    }
+}
+
 bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
     const auto g = goodsItem(row.Kodas);
     if (!g)
@@ -265,11 +328,9 @@ bool MovementModel::fillFromGoods(MovementLine &row, bool filling) {
     if (page == MovementPage::Cost && row.Kaina < 0.00001)
         row.Kaina = row.Kain = f_.price(g->Kaina);
     if (row.PardKaina < 0.00001) {
-        db::Table &k = reads_->table(mvT(kainos::table_));
-        if (k.findKey({row.Kodas, receiverPriceList_})) {
-            const double net = k.field(kainos::Kaina).asFloat();
-            row.PardKainaBePVM = net;
-            row.PardKaina = cs.VidinioPardKainaSuPVM == 1 ? net : k.field(kainos::KainaSuPVM).asFloat();
+        if (const std::optional<ListPrice> p = listPrice(row.Kodas)) {
+            row.PardKainaBePVM = p->net;
+            row.PardKaina = cs.VidinioPardKainaSuPVM == 1 ? p->net : p->withVat;
         } else {
             row.PardKainaBePVM = g->RKaina;
             row.PardKaina = cs.VidinioPardKainaSuPVM == 1 ? g->RKaina : g->KainaSuPVM;

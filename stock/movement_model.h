@@ -208,6 +208,14 @@ private:
     // The goods item of the code; while a save runs (goodsOnce_ set) each
     // code is read once.
     std::optional<core::CurrentGoodsRecord> goodsItem(int code);
+    // The receiver's price list row of a goods item: its price without and
+    // with VAT. While a save runs (pricesOnce_ set) each item and list is
+    // read once; readListPrices reads those of many codes in one walk.
+    struct ListPrice {
+        double net = 0, withVat = 0;
+    };
+    std::optional<ListPrice> listPrice(int code);
+    void readListPrices(QList<int> codes);
     // With `start`: where the line's lots at its price begin to have
     // something left that an issue by price could take (the save's issue
     // begins there). With `band`: the lots of the line's band with
@@ -233,6 +241,7 @@ private:
     std::unique_ptr<AccountChart> chart_;
     std::unique_ptr<KeptReads> reads_;
     std::unique_ptr<QHash<int, std::optional<core::CurrentGoodsRecord>>> goodsOnce_;
+    std::unique_ptr<QHash<std::pair<int, int>, std::optional<ListPrice>>> pricesOnce_;
 };
 
 }  // namespace stock

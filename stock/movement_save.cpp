@@ -101,6 +101,8 @@ struct MovementSave {
             for (const MovementLine &l : lines)
                 codes << l.Kodas;
             m.goodsOnce_->insert(m.reads_->lookups().findGoodsItems(codes));
+            // The showing again after the save looks up each line's list price.
+            m.readListPrices(codes);
         }
         // The sender's lots of every line's band, read together: one
         // statement per band would walk the index once a line.
@@ -261,7 +263,11 @@ struct MovementSave {
         // The preparation and the showing again read each line's goods item
         // twice: within one save each code is read once.
         m.goodsOnce_ = std::make_unique<QHash<int, std::optional<core::CurrentGoodsRecord>>>();
-        const auto forget = qScopeGuard([this] { m.goodsOnce_.reset(); });
+        m.pricesOnce_ = std::make_unique<QHash<std::pair<int, int>, std::optional<MovementModel::ListPrice>>>();
+        const auto forget = qScopeGuard([this] {
+            m.goodsOnce_.reset();
+            m.pricesOnce_.reset();
+        });
         confirm = m.confirmBox;
         if (!prepare())
             return MovementSaved::Stopped;

@@ -421,6 +421,94 @@ TEST_F(LotEngineTest, AReceivedLotIsStoredFieldByFieldWithItsBlanks) {
                           "2i 10i 2024.03.05s 2i 12i 1i 1i 1i 1i 3d 2.4d 7.2d - - 0i 0i 0d - - - 2024.03.20s"}));
 }
 
+// Three lines at one price issued in turn by one engine, as a save does:
+// a lot shared by two lines and used up by the second, a lot with blank
+// issued fields, a trace of a flagged lot, a lot with no sale price, a cost
+// that reads as the price. Each portion, its sale price, and every lot as
+// stored after.
+TEST_F(LotEngineTest, IssuesAtAPriceInTurnTakeTheLotsAsTheLinesBeforeLeftThem) {
+    for (const IssueKind kind : {IssueKind::MovementAtPrice, IssueKind::WriteOffAtPrice}) {
+        SCOPED_TRACE(int(kind));
+        {
+            db::Transaction tx;
+            const auto lot = [&](const char *name, const char *date, double quantity, double price, double sum,
+                                 testsupport::FieldValues more) {
+                testsupport::FieldValues v{{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, kGoods},
+                                           {ddf::PrekJud::Data, QString::fromLatin1(date)},
+                                           {ddf::PrekJud::Dtipas, stock::kPurchaseLots},
+                                           {ddf::PrekJud::Dnum, docOf(name)}, {ddf::PrekJud::Eilnr, 1},
+                                           {ddf::PrekJud::Kiekis, quantity}, {ddf::PrekJud::Kaina, price},
+                                           {ddf::PrekJud::Suma, sum}};
+                v.append(more);
+                testsupport::InsertRow(dataFolder(), stock::LotTable(), v);
+            };
+            lot("A", "2024.03.01", 3, 2.00, 6.00, {{ddf::PrekJud::PardKaina, 3.10}});  // issued blank
+            lot("B", "2024.03.01", 4, 2.00, 8.00,
+                {{ddf::PrekJud::PardKie, 3.999995}, {ddf::PrekJud::PardSum, 7.99}, {ddf::PrekJud::PardPoz, true},
+                 {ddf::PrekJud::PardKaina, 4.20}});  // 0.000005 left
+            lot("C", "2024.03.02", 2, 2.00, 4.00,
+                {{ddf::PrekJud::PardKie, 0.0}, {ddf::PrekJud::PardSum, 0.0}});  // no sale price
+            lot("D", "2024.03.03", 5, 1.999, 10.00,
+                {{ddf::PrekJud::PardKie, 1.0}, {ddf::PrekJud::PardSum, 2.00}, {ddf::PrekJud::PardPoz, false},
+                 {ddf::PrekJud::PardKaina, 2.50}});  // first: its cost keys lowest
+            lot("E", "2024.03.01", 5, 2.40, 12.00, {});  // another price
+            tx.commit();
+        }
+        struct Took {
+            int line;
+            QString lot;
+            double quantity, cost, salePrice, remainingBefore;
+        };
+        QList<Took> took;
+        QList<double> rests;
+        {
+            db::Transaction tx;
+            stock::LotEngine lots(dataFolder(), stock::Formats::company());
+            int line = 0;
+            for (const double quantity : {5.0, 2.0, 1.0}) {
+                ++line;
+                const stock::IssueResult r =
+                    lots.issue({kind, 1, kGoods, quantity, QStringLiteral("2024.03.05"), 2.00}, [&](const stock::Portion &p) {
+                        took.append({line, QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost, p.salePrice,
+                                     p.remainingBefore});
+                    });
+                rests << r.rest;
+            }
+            tx.commit();
+        }
+        // 5: D's 4 left whole at 10.00 - 2.00, then 1 of A at 2.00. 2: A's
+        // other 2 whole at 6.00 - 2.00. 1: B's trace at 8.00 - 7.99, then
+        // 0.999995 of C at 2.00 (its issued quantity to 2 decimals: 1).
+        const QList<Took> expected{{1, "D", 4, 8.00, 2.50, 4}, {1, "A", 1, 2.00, 3.10, 3},
+                                   {2, "A", 2, 4.00, 3.10, 2}, {3, "B", 4 - 3.999995, 0.01, 4.20, 4 - 3.999995},
+                                   {3, "C", 1 - (4 - 3.999995), 2.00, 0, 2}};
+        ASSERT_EQ(took.size(), expected.size());
+        for (qsizetype i = 0; i < took.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(took[i].line, expected[i].line);
+            EXPECT_EQ(took[i].lot, expected[i].lot);
+            EXPECT_NEAR(took[i].quantity, expected[i].quantity, 1e-12);
+            EXPECT_NEAR(took[i].cost, expected[i].cost, 1e-12);
+            EXPECT_EQ(took[i].salePrice, expected[i].salePrice);
+            EXPECT_NEAR(took[i].remainingBefore, expected[i].remainingBefore, 1e-12);
+        }
+        EXPECT_EQ(rests, (QList<double>{0, 0, 0}));
+        QStringList stored;
+        for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), stock::LotTable()))
+            stored << storedLot(row);
+        // Pkodas PrKodas Data Dtipas Dnum Eilnr FaktNr FaktEilNr Dtipas2 Kiekis
+        // Kaina Suma PardKie PardSum PardPoz TekstoNr PardKaina Bsask GaliojaIki
+        // Dvieta Kdata; in key order (department, goods, date).
+        EXPECT_EQ(stored, (QStringList{
+                              "1i 10i 2024.03.01s 1i 1i 1i - - - 3d 2d 6d 3d 6d 1i - 3.1d - - - -",
+                              "1i 10i 2024.03.01s 1i 2i 1i - - - 4d 2d 8d 4d 8d 1i - 4.2d - - - -",
+                              "1i 10i 2024.03.01s 1i 5i 1i - - - 5d 2.4d 12d - - - - - - - - -",
+                              "1i 10i 2024.03.02s 1i 3i 1i - - - 2d 2d 4d 1d 2d - - - - - - -",
+                              "1i 10i 2024.03.03s 1i 4i 1i - - - 5d 1.999d 10d 5d 10d 1i - 2.5d - - - -"}));
+        testsupport::RemoveAllRows(dataFolder(), stock::LotTable());
+    }
+}
+
 // A lot of document 15 (a purchase, or another receipt document) on line n.
 struct DocLot {
     int line, kind, department;
@@ -721,35 +809,40 @@ TEST_F(LotEngineTest, ByPriceTheLotsWithSomethingLeftServeAsEveryLotReadInTurn) 
         EXPECT_EQ(rowsOf(left.rowsAtPrice(1, kGoods, 2.00, 2, 0.00000045, &none)), QStringLiteral("E"));
     }
 
-    // SQLite finds the range and the order on the index by cost and date.
-    QString sql;
-    db::setQueryPrepareHook([&](const QString &prepared) {
-        if (prepared.contains(QLatin1String("abs(")))
-            sql = prepared;
+    // SQLite finds the range and the order on the index by cost and date,
+    // for the row ids and for the lots read whole.
+    QStringList prepared;
+    db::setQueryPrepareHook([&](const QString &text) {
+        if (text.contains(QLatin1String("abs(")))
+            prepared << text;
     });
     {
         stock::LotsLeftAtPrice left(dataFolder());
         left.rows(1, kGoods, 1.99, 2.01, 0);
+        left.lotsAtPrice(1, kGoods, 2.00, 2, 0);
     }
     db::setQueryPrepareHook({});
-    ASSERT_FALSE(sql.isEmpty());
-    db::Query plan(dataFolder());
-    const QList<db::TableRead> reads = db::tableReads(sql);
-    ASSERT_EQ(reads.size(), 1);
-    EXPECT_FALSE(reads[0].whole);
-    EXPECT_FALSE(reads[0].automaticIndex);
-    const QString used = reads[0].detail.section(QStringLiteral("USING INDEX "), 1).section(u' ', 0, 0);
-    ASSERT_FALSE(used.isEmpty()) << reads[0].detail.toStdString();
-    const QString schema = db::Folder::sqlName(dataFolder(), table).section(u'.', 0, 0);
-    plan.prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = ?1").arg(schema));
-    plan.bind(1, used);
-    plan.exec();
-    ASSERT_FALSE(plan.eof());
-    const db::SqlTable j(dataFolder(), table, QString());
-    const QString made = plan.value(0).toString();
-    EXPECT_TRUE(made.contains(j.binaryKey(QStringLiteral("Kaina")) + QStringLiteral(", ") + j.binaryKey(QStringLiteral("Data"))))
-        << made.toStdString();
-    plan.close();
+    ASSERT_EQ(prepared.size(), 2);
+    for (const QString &sql : std::as_const(prepared)) {
+        SCOPED_TRACE(sql.toStdString());
+        db::Query plan(dataFolder());
+        const QList<db::TableRead> reads = db::tableReads(sql);
+        ASSERT_EQ(reads.size(), 1);
+        EXPECT_FALSE(reads[0].whole);
+        EXPECT_FALSE(reads[0].automaticIndex);
+        const QString used = reads[0].detail.section(QStringLiteral("USING INDEX "), 1).section(u' ', 0, 0);
+        ASSERT_FALSE(used.isEmpty()) << reads[0].detail.toStdString();
+        const QString schema = db::Folder::sqlName(dataFolder(), table).section(u'.', 0, 0);
+        plan.prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = ?1").arg(schema));
+        plan.bind(1, used);
+        plan.exec();
+        ASSERT_FALSE(plan.eof());
+        const db::SqlTable j(dataFolder(), table, QString());
+        const QString made = plan.value(0).toString();
+        EXPECT_TRUE(made.contains(j.binaryKey(QStringLiteral("Kaina")) + QStringLiteral(", ") + j.binaryKey(QStringLiteral("Data"))))
+            << made.toStdString();
+        plan.close();
+    }
 }
 
 }  // namespace

@@ -183,6 +183,58 @@ TEST_F(MovementAmountsTest, TheLinesShownAfterASaveTakeTheirGoodsItemsWithTheirB
               (QStringList{"1 20 6900", "2 12 6900", "3 10 2040", "4 14 6900", "5 11 2040", "6 20 6900"}));
 }
 
+// The receiver's list prices of the lines shown again after a save: an item
+// with rows of other lists around the receiver's, an item with another
+// list's row only, a list row with a blank price, items with no list row
+// (the item's own sale price), an item twice.
+TEST_F(MovementAmountsTest, TheLinesShownAfterASaveTakeTheReceiversListPrices) {
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QString::fromLatin1(ddf::Padal::table_), {2},
+                                       {{"Kainorastis", 3}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QString::fromLatin1(ddf::prekes::table_), {11},
+                                       {{"RKaina", 1.75}, {"KainaSuPVM", 2.12}}));
+    put(ddf::prekes::table_, {{"PrKodas", 12}, {"PrPav", "Kaiščiai"}, {"LNr", 5}});
+    put(ddf::prekes::table_, {{"PrKodas", 14}, {"PrPav", "Poveržlės"}, {"LNr", 5}, {"RKaina", 0.40}});
+    put(ddf::prekes::table_, {{"PrKodas", 20}, {"PrPav", "Sraigtai"}, {"LNr", 5}, {"RKaina", 0.90}});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 2}, {"Kaina", 9.00}, {"KainaSuPVM", 10.89}});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 3}, {"Kaina", 4.00}, {"KainaSuPVM", 4.84}});
+    put(ddf::kainos::table_, {{"Preke", 10}, {"Kainorastis", 4}, {"Kaina", 5.00}, {"KainaSuPVM", 6.05}});
+    put(ddf::kainos::table_, {{"Preke", 11}, {"Kainorastis", 2}, {"Kaina", 7.00}, {"KainaSuPVM", 8.47}});
+    put(ddf::kainos::table_, {{"Preke", 12}, {"Kainorastis", 3}, {"KainaSuPVM", 1.21}});
+    put(ddf::kainos::table_, {{"Preke", 14}, {"Kainorastis", 3}, {"Kaina", 3.30}});
+    MovementModel m;
+    m.answers = script_.answering();
+    m.Nforma();
+    m.numberText = QStringLiteral("12");
+    m.CheckNumber();
+    m.date = QStringLiteral("2024.03.05");
+    m.senderText = QStringLiteral("1");
+    m.senderExit();
+    m.receiverText = QStringLiteral("2");
+    m.receiverExit();
+    for (const int goods : {20, 12, 10, 14, 11, 20}) {
+        const int enr = m.appendLine();
+        m.goodsEntered(enr, goods);
+        MovementLine l = *m.line(enr);
+        l.Kain = l.Kaina = 1.50;
+        l.Kiekis = 2;
+        l.PardKaina = 0;
+        m.updateLine(l);
+    }
+    m.SetChanged();
+    ASSERT_TRUE(m.Uzrasyti()) << script_.texts().join(u'/').toStdString();
+    ASSERT_EQ(m.lastSave, stock::MovementSaved::Saved);
+    QList<MovementLine> lines = m.lines();
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const MovementLine &a, const MovementLine &b) { return a.EilNr < b.EilNr; });
+    QStringList shown;
+    for (const MovementLine &l : std::as_const(lines))
+        shown << QStringLiteral("%1 %2 %3").arg(l.Kodas).arg(l.PardKainaBePVM, 0, 'g', 12).arg(l.PardKaina, 0, 'g', 12);
+    // 20 and 11: no row of list 3, the item's own 0.90 and 1.75; 12: list
+    // 3's blank price; 10: 4.00 of list 3; 14: 3.30. The sale price shown
+    // is the one stored with the line (0 here).
+    EXPECT_EQ(shown, (QStringList{"20 0.9 0", "12 0 0", "10 4 0", "14 3.3 0", "11 1.75 0", "20 0.9 0"}));
+}
+
 // Each field of a buffer row as stored: "-" a blank, else the value with
 // its kind (d a number, i a whole number, s a text).
 QString storedBufferRow(const testsupport::StoredRow &row) {
