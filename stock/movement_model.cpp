@@ -669,6 +669,7 @@ void MovementModel::ShowDocument() {
         l.open(db::OpenMode::ReadOnly);
         l.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
         l.setRange({number}, {number});
+        l.readEveryField();  // most of each stored line is shown
         bool first = true;
         // The fields by their positions, found at the first row: a field
         // asked by name costs its name's conversion and search at every row.

@@ -243,6 +243,7 @@ void WorkTables::empty(const QString &table) { db::Folder::emptyTable(folder_, t
 void WorkRows::readAll(const std::function<void(db::Table &)> &each) const {
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
+    t.readEveryField();  // a buffer row is read whole
     for (t.first(); !t.eof(); t.next())
         each(t);
 }
@@ -250,6 +251,7 @@ void WorkRows::readAll(const std::function<void(db::Table &)> &each) const {
 bool WorkRows::readOne(int key, const std::function<void(db::Table &)> &read) const {
     db::Table t(folder_, table_);
     t.open(db::OpenMode::ReadOnly);
+    t.readEveryField();
     if (!t.findKey({key}))
         return false;
     read(t);
@@ -298,6 +300,7 @@ void WorkRows::update(const QList<QVariantList> &rows) const {
     db::Transaction tr{db::Transaction::Deferred{}};
     db::Table t(folder_, table_);
     t.open();
+    t.readEveryField();  // every field of a row is compared
     const db::TableDef &def = t.def();
     for (t.first(); !t.eof() && !byKey.isEmpty(); t.next()) {
         const auto at = byKey.constFind(t.fieldByPos(0).asInteger());

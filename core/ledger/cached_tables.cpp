@@ -62,6 +62,9 @@ db::Table &CachedTables::table(CachedTable which, bool *opened) {
         t.setTableName(QString::fromUtf8(kCached[which].file));
         t.open();
         t.setIndexFields(kCached[which].indexFields);
+        // A look-up reads most fields of the records it finds.
+        if (which >= CachedClients)
+            t.readEveryField();
     }
     return t;
 }

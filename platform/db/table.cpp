@@ -2157,6 +2157,14 @@ Bookmark Table::findNext(const Bookmark &after, const Condition &c) {
 
 Table::State Table::state() const { return d->open ? d->state : State::Inactive; }
 
+void Table::readEveryField() {
+    d->needOpen();
+    if (d->wantsAll)
+        return;
+    d->wantsAll = true;
+    d->selectChanged();
+}
+
 void Table::edit() {
     d->needWritable();
     if (d->state == State::Edit || d->state == State::Insert)

@@ -95,6 +95,10 @@ public:
     Field fieldByPos(int pos);
     bool hasField(const QString &name) const;
     int fieldPos(const QString &name) const;  // -1 when missing
+    // Reads every field from now on: for a cursor whose caller reads most of
+    // a row's fields (otherwise each field first asked for makes it read
+    // with another statement).
+    void readEveryField();
 
     // Navigation.
     void first();

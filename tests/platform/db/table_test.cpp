@@ -1,6 +1,5 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
-#include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/row_id_writer.h"
@@ -623,6 +622,45 @@ TEST_F(TableTest, EditsInsideAWriteTransactionSeeOtherCursorsAndKeepOrder) {
         a.setFilter(Condition());
         if (tx)
             tx->commit();
+    }
+}
+
+// A cursor told to read every field, before its walk or in the middle of
+// it (on the key order or another), gives every field of every row as a
+// cursor finding each field anew does, from the row it stands on.
+TEST_F(TableTest, ReadingEveryFieldGivesTheSameRowsFromWhereTheCursorStands) {
+    const auto rowsOf = [](db::Table &t) {
+        QStringList out;
+        for (; !t.eof(); t.next()) {
+            QStringList f;
+            for (int p = 0; p < t.fieldCount(); ++p)
+                f << (t.fieldByPos(p).isNull() ? QStringLiteral("<>") : t.fieldByPos(p).asString());
+            out << f.join(u'|');
+        }
+        return out;
+    };
+    for (const QString order : {QString(), QStringLiteral("Saskd")}) {
+        SCOPED_TRACE(order.toStdString());
+        db::Table plain(folder, "eilutes");
+        plain.open();
+        if (!order.isEmpty())
+            plain.setIndexFields(order);
+        plain.first();
+        const QStringList expected = rowsOf(plain);
+        ASSERT_EQ(expected.size(), 6);
+        for (const int at : {0, 2}) {
+            db::Table t(folder, "eilutes");
+            t.open();
+            if (!order.isEmpty())
+                t.setIndexFields(order);
+            t.first();
+            for (int i = 0; i < at; ++i)
+                t.next();
+            const QString standing = key(t);
+            t.readEveryField();
+            EXPECT_EQ(key(t), standing);
+            EXPECT_EQ(rowsOf(t), expected.mid(at));
+        }
     }
 }
 
