@@ -1,5 +1,6 @@
 // The table cursor: order, key search, ranges, filters, editing, positions.
 #include "db_test_util.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/row_id_writer.h"
