@@ -509,6 +509,46 @@ TEST_F(LotEngineTest, IssuesAtAPriceInTurnTakeTheLotsAsTheLinesBeforeLeftThem) {
     }
 }
 
+// A blank-dated lot is taken at a price in its turn (a blank date first),
+// with its own sale price and its issued fields written.
+TEST_F(LotEngineTest, AnIssueAtAPriceTakesABlankDatedLotInItsTurn) {
+    {
+        db::Transaction tx;
+        const auto lot = [&](const char *name, const QVariant &date, double salePrice) {
+            testsupport::InsertRow(dataFolder(), stock::LotTable(),
+                                   {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, kGoods}, {ddf::PrekJud::Data, date},
+                                    {ddf::PrekJud::Dtipas, stock::kPurchaseLots}, {ddf::PrekJud::Dnum, docOf(name)},
+                                    {ddf::PrekJud::Eilnr, 1}, {ddf::PrekJud::Kiekis, 3.0}, {ddf::PrekJud::Kaina, 2.00},
+                                    {ddf::PrekJud::Suma, 6.00}, {ddf::PrekJud::PardKaina, salePrice}});
+        };
+        lot("H", QStringLiteral("2024.03.01"), 6.00);
+        lot("G", QVariant(), 5.00);  // a blank date comes first in the order
+        tx.commit();
+    }
+    QStringList took;
+    {
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        const stock::IssueResult r = lots.issue({IssueKind::MovementAtPrice, 1, kGoods, 4.0, QStringLiteral("2024.03.05"), 2.00},
+                                                [&](const stock::Portion &p) {
+                                                    took << QStringLiteral("%1 %2 %3 %4")
+                                                                .arg(QChar('A' + p.lot.document - 1))
+                                                                .arg(p.quantity)
+                                                                .arg(p.cost)
+                                                                .arg(p.salePrice);
+                                                });
+        EXPECT_EQ(r.rest, 0);
+        tx.commit();
+    }
+    // G's 3 whole at 6.00, then 1 of H at 2.00.
+    EXPECT_EQ(took, (QStringList{"G 3 6 5", "H 1 2 6"}));
+    QStringList stored;
+    for (const testsupport::StoredRow &row : testsupport::ReadRows(dataFolder(), stock::LotTable()))
+        stored << storedLot(row);
+    EXPECT_EQ(stored, (QStringList{"1i 10i - 1i 7i 1i - - - 3d 2d 6d 3d 6d 1i - 5d - - - -",
+                                   "1i 10i 2024.03.01s 1i 8i 1i - - - 3d 2d 6d 1d 2d - - 6d - - - -"}));
+}
+
 // A lot of document 15 (a purchase, or another receipt document) on line n.
 struct DocLot {
     int line, kind, department;
