@@ -106,8 +106,22 @@ struct LotEngine::Impl {
     // The lot fields an issue writes, and those it computes them from.
     QList<int> issuedFields, readFields, readAndSaleFields;
     int salePriceField = -1;
-    // The fields a receipt writes, found at its first lot.
-    QList<int> receiveFields;
+    // The fields a receipt writes, found at its first lot (a missing field
+    // fails as by name).
+    struct ReceiveFields {
+        int Pkodas, PrKodas, Data, Dtipas, Dnum, Eilnr, Kiekis, Kaina, Suma, PardPoz, PardKaina, TekstoNr,
+            GaliojaIki, Bsask, Dvieta, Kdata, FaktNr, FaktEilNr, Dtipas2;
+        explicit ReceiveFields(db::Table &t)
+            : Pkodas(at(t, PrekJud::Pkodas)), PrKodas(at(t, PrekJud::PrKodas)), Data(at(t, PrekJud::Data)),
+              Dtipas(at(t, PrekJud::Dtipas)), Dnum(at(t, PrekJud::Dnum)), Eilnr(at(t, PrekJud::Eilnr)),
+              Kiekis(at(t, PrekJud::Kiekis)), Kaina(at(t, PrekJud::Kaina)), Suma(at(t, PrekJud::Suma)),
+              PardPoz(at(t, PrekJud::PardPoz)), PardKaina(at(t, PrekJud::PardKaina)),
+              TekstoNr(at(t, PrekJud::TekstoNr)), GaliojaIki(at(t, PrekJud::GaliojaIki)), Bsask(at(t, PrekJud::Bsask)),
+              Dvieta(at(t, PrekJud::Dvieta)), Kdata(at(t, PrekJud::Kdata)), FaktNr(at(t, PrekJud::FaktNr)),
+              FaktEilNr(at(t, PrekJud::FaktEilNr)), Dtipas2(at(t, PrekJud::Dtipas2)) {}
+        static int at(db::Table &t, const char *name) { return t.field(QString::fromLatin1(name)).position(); }
+    };
+    std::optional<ReceiveFields> receiveFields;
 
     // Writes the issued quantity and cost of a lot read before (its record
     // held or waited for already), the used-up flag set to `flag` when given,
@@ -216,40 +230,32 @@ void LotEngine::receive(const NewLot &n) {
     // Appended whole: a cursor insert would position the cursor on the new
     // lot again, a search no caller uses (every write finds its lot first).
     db::Table &t = d->edit;
-    if (d->receiveFields.isEmpty())
-        for (const char *f : {PrekJud::Pkodas, PrekJud::PrKodas, PrekJud::Data, PrekJud::Dtipas, PrekJud::Dnum,
-                              PrekJud::Eilnr, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardPoz,
-                              PrekJud::PardKaina, PrekJud::TekstoNr, PrekJud::GaliojaIki, PrekJud::Bsask,
-                              PrekJud::Dvieta, PrekJud::Kdata, PrekJud::FaktNr, PrekJud::FaktEilNr, PrekJud::Dtipas2}) {
-            const int p = t.fieldPos(QString::fromLatin1(f));
-            if (p < 0)
-                t.field(QString::fromLatin1(f));  // throws as a missing field does
-            d->receiveFields << p;
-        }
-    const QList<int> &f = d->receiveFields;
+    if (!d->receiveFields)
+        d->receiveFields.emplace(t);
+    const Impl::ReceiveFields &f = *d->receiveFields;
     QVariantList v(t.fieldCount());
-    v[f[0]] = qint64(n.department);
-    v[f[1]] = qint64(n.goods);
-    v[f[2]] = n.date;
-    v[f[3]] = qint64(n.kind);
-    v[f[4]] = qint64(n.document);
-    v[f[5]] = qint64(n.line);
-    v[f[6]] = n.quantityAsGiven ? n.quantity : d->quantity(n.quantity);
-    v[f[7]] = d->price(n.price);
-    v[f[8]] = money(n.sum);
-    v[f[9]] = false;
-    v[f[10]] = core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice);
-    v[f[11]] = qint64(n.textNumber);
+    v[f.Pkodas] = qint64(n.department);
+    v[f.PrKodas] = qint64(n.goods);
+    v[f.Data] = n.date;
+    v[f.Dtipas] = qint64(n.kind);
+    v[f.Dnum] = qint64(n.document);
+    v[f.Eilnr] = qint64(n.line);
+    v[f.Kiekis] = n.quantityAsGiven ? n.quantity : d->quantity(n.quantity);
+    v[f.Kaina] = d->price(n.price);
+    v[f.Suma] = money(n.sum);
+    v[f.PardPoz] = false;
+    v[f.PardKaina] = core::RoundToDecimals(d->f.salePriceDecimals, n.salePrice);
+    v[f.TekstoNr] = qint64(n.textNumber);
     if (n.expiry.size() > 9)
-        v[f[12]] = n.expiry;
+        v[f.GaliojaIki] = n.expiry;
     if (!n.account.isEmpty())
-        v[f[13]] = n.account;
-    v[f[14]] = n.user;
-    v[f[15]] = core::today();
+        v[f.Bsask] = n.account;
+    v[f.Dvieta] = n.user;
+    v[f.Kdata] = core::today();
     if (n.kind == kMovementLots) {
-        v[f[16]] = qint64(n.sourceDocument);
-        v[f[17]] = qint64(n.sourceLine);
-        v[f[18]] = qint64(n.sourceKind);
+        v[f.FaktNr] = qint64(n.sourceDocument);
+        v[f.FaktEilNr] = qint64(n.sourceLine);
+        v[f.Dtipas2] = qint64(n.sourceKind);
     }
     t.appendRecord(v);
 }

@@ -66,12 +66,8 @@ struct StoredLineFields {
           PardavimoSuma(at(t, pvid2::PardavimoSuma)), TarosSk(at(t, pvid2::TarosSk)),
           GaliojaIki(at(t, pvid2::GaliojaIki)), Projekt(at(t, pvid2::Projekt)), Objekt(at(t, pvid2::Objekt)),
           Bsask(at(t, pvid2::Bsask)), TekstoNr(at(t, pvid2::TekstoNr)) {}
-    static int at(db::Table &t, const char *name) {
-        const int p = t.fieldPos(QString::fromLatin1(name));
-        if (p < 0)
-            t.field(QString::fromLatin1(name));  // throws as a missing field does
-        return p;
-    }
+    // As the lookup by name: a missing field fails the same way.
+    static int at(db::Table &t, const char *name) { return t.field(QString::fromLatin1(name)).position(); }
 };
 
 // A line as the buffer gives it back once written: its texts cut to the
@@ -249,6 +245,10 @@ std::optional<core::CurrentGoodsRecord> MovementModel::goodsItem(int code) {
     return *it;
 }
 
+MovementModel::ListPrice MovementModel::listPriceAt(db::Table &k) {
+    return ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+}
+
 std::optional<MovementModel::ListPrice> MovementModel::listPrice(int code) {
     const std::pair<int, int> key{code, receiverPriceList_};
     if (pricesOnce_) {
@@ -259,7 +259,7 @@ std::optional<MovementModel::ListPrice> MovementModel::listPrice(int code) {
     std::optional<ListPrice> p;
     db::Table &k = reads_->table(mvT(kainos::table_));
     if (k.findKey({code, receiverPriceList_}))
-        p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+        p = listPriceAt(k);
     if (pricesOnce_)
         pricesOnce_->insert(key, p);
     return p;
@@ -304,9 +304,9 @@ void MovementModel::readListPrices(QList<int> codes) {
             // No row at or past it: none for this code nor the ones after.
         } else if (!standing) {
             if (k.findKey({code, list}))
-                p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+                p = listPriceAt(k);
         } else if (at == want) {
-            p = ListPrice{k.field(kainos::Kaina).asFloat(), k.field(kainos::KainaSuPVM).asFloat()};
+            p = listPriceAt(k);
         }
         pricesOnce_->insert(want, p);
     }

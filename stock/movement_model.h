@@ -215,6 +215,7 @@ private:
         double net = 0, withVat = 0;
     };
     std::optional<ListPrice> listPrice(int code);
+    static ListPrice listPriceAt(db::Table &k);  // of the row the cursor stands on
     void readListPrices(QList<int> codes);
     // With `start`: where the line's lots at its price begin to have
     // something left that an issue by price could take (the save's issue

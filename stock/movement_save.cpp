@@ -192,12 +192,8 @@ struct MovementSave {
     };
     std::optional<IssuedFields> issuedFields;
 
-    static int fieldAt(db::Table &t, const char *name) {
-        const int p = t.fieldPos(QString::fromLatin1(name));
-        if (p < 0)
-            t.field(QString::fromLatin1(name));  // throws as a missing field does
-        return p;
-    }
+    // As the lookup by name: a missing field fails the same way.
+    static int fieldAt(db::Table &t, const char *name) { return t.field(QString::fromLatin1(name)).position(); }
 
     // One issued portion into its line row (found or appended). The save
     // removed the number's rows first: a row of the line and lot is there
