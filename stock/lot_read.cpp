@@ -278,8 +278,12 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
     // walk's order (its ties by row id); SQLite tests the two quantities on
     // each row it reads there and hands back only the row ids that pass,
     // not whole rows. A blank quantity keeps the lot: the walk judges it.
+    // The first test only settles the common case sooner: a lot whose two
+    // quantities are equal has nothing left (`nothing` is never below 0)
+    // and fails it without the subtraction and abs() of the second.
     d->sql = QStringLiteral("SELECT j._rid, %4, %5 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %6 "
-                            "AND (%7 IS NULL OR %8 IS NULL OR abs(%7 - %8) > ?5) ORDER BY %4, %5, j._rid")
+                            "AND (%7 IS NOT %8 OR %7 IS NULL) AND (%7 IS NULL OR %8 IS NULL OR abs(%7 - %8) > ?5) "
+                            "ORDER BY %4, %5, j._rid")
                  .arg(j.from(), k0, k1, cost, date, QStringLiteral("%1"), j.field(name(PrekJud::Kiekis)),
                       j.field(name(PrekJud::PardKie)));
     QStringList fields;
@@ -298,7 +302,7 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
     // the department's lots and look each up in the bands.
     d->bandsSql = QStringLiteral("WITH w(n, g, lo, hi) AS (VALUES @bands) SELECT w.n, j._rid, %3, %4, %6, %8, %9, %7, "
                                  "@issuedCost FROM w AS w CROSS JOIN %1 ON %2 = ?1 AND %5 = w.g AND %3 >= w.lo AND %3 <= w.hi "
-                                 "WHERE (%6 IS NULL OR %7 IS NULL OR abs(%6 - %7) > ?2) ORDER BY w.n, %3, %4, j._rid")
+                                 "WHERE (%6 IS NOT %7 OR %6 IS NULL) AND (%6 IS NULL OR %7 IS NULL OR abs(%6 - %7) > ?2) ORDER BY w.n, %3, %4, j._rid")
                       .arg(j.from(), k0, cost, date, k1, j.field(name(PrekJud::Kiekis)), j.field(name(PrekJud::PardKie)),
                            j.field(name(PrekJud::Kaina)), j.field(name(PrekJud::Suma)))
                       .replace(QStringLiteral("@issuedCost"), j.field(name(PrekJud::PardSum)));

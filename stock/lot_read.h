@@ -32,7 +32,7 @@ void RangeLots(db::Table &lots, int department, int goods, LotOrder order, doubl
 void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, int priceDecimals);
 // The lots RangeLotsAtPrice gives, in its order (cost, date, order of
 // writing), less those with nothing left: received and issued both filled in
-// and within `nothing` of each other. One prepared statement on the index by
+// and within `nothing` (0 or more) of each other. One prepared statement on the index by
 // cost and date: SQLite tests the quantities as it reads each row, and the
 // walk reads only the lots that pass by their row, not every used-up lot of
 // a long history through a cursor. A flagged lot with a trace left is kept.

@@ -428,4 +428,68 @@ TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex)
         EXPECT_EQ(r, reads.last());
 }
 
+
+// Which lots of a band have something left, by their two quantities as
+// stored: blanks, equal figures of either kind, a trace within the
+// tolerance and one just past it, more issued than received, text in a
+// number field. A band read alone and many bands read together agree.
+TEST_F(MovementAmountsTest, ALotIsLeftOutOnlyWhenItsTwoQuantitiesAreWithinTheTolerance) {
+    struct Case {
+        const char *what;
+        QVariant received, issued;
+        bool left;
+    };
+    const QList<Case> cases{
+        {"both blank", QVariant(), QVariant(), true},
+        {"received blank", QVariant(), 3.0, true},
+        {"issued blank", 3.0, QVariant(), true},
+        {"equal", 5.0, 5.0, false},
+        {"equal, whole and real", 5, 5.0, false},
+        {"a trace within the tolerance", 2.0, 1.9999996, false},
+        {"a trace past it", 2.0, 1.9999994, true},
+        {"more issued than received", 2.0, 2.5, true},
+        {"part issued", 10.0, 3.0, true},
+        {"zero received, zero issued", 0.0, 0.0, false},
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1},
+                                   {"Dnum", int(i + 1)}, {"Eilnr", 1}, {"Kiekis", cases[i].received},
+                                   {"Kaina", 2.40}, {"Suma", 1.00}, {"PardKie", cases[i].issued}});
+    // Text where a number belongs, as an old import may have left: equal
+    // texts count as nothing left, a text against a number as something.
+    put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1},
+                               {"Dnum", 100}, {"Eilnr", 1}, {"Kiekis", 1.0}, {"Kaina", 2.40}, {"PardKie", 1.0}});
+    put(ddf::PrekJud::table_, {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.01"}, {"Dtipas", 1},
+                               {"Dnum", 101}, {"Eilnr", 1}, {"Kiekis", 1.0}, {"Kaina", 2.40}, {"PardKie", 1.0}});
+    const QString lots = db::Folder::sqlName(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_));
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Kiekis = 'x', PardKie = 'x' WHERE Dnum = 100").arg(lots));
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Kiekis = 'x', PardKie = 4 WHERE Dnum = 101").arg(lots));
+
+    QStringList expected;
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        if (cases[i].left)
+            expected << QString::number(i + 1);
+    expected << QStringLiteral("101");
+    std::sort(expected.begin(), expected.end());
+
+    db::Query numbers(dataFolder());
+    numbers.prepare(QStringLiteral("SELECT Dnum FROM %1 WHERE _rid = ?").arg(lots));
+    const auto documents = [&](const QList<qint64> &rids) {
+        QStringList out;
+        for (const qint64 rid : rids) {
+            numbers.bindInteger(1, rid);
+            numbers.exec();
+            out << numbers.value(0).toString();
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    stock::LotsLeftAtPrice left(dataFolder());
+    EXPECT_EQ(documents(left.rows(1, 10, 2.39999, 2.40001, 0.00000045)), expected);
+    QList<qint64> together;
+    for (const stock::LotInBand &l : left.lotsOfBands(1, {{10, 2.39999, 2.40001}}, 0.00000045).at(0))
+        together << l.rid;
+    EXPECT_EQ(documents(together), expected);
+}
+
 }  // namespace
