@@ -163,6 +163,10 @@ public:
     int step(sqlite3_stmt *st, bool restartable);
     void exec(const QByteArray &sql);  // to the end, no results; throws
     int tryExec(const QByteArray &sql, QString *error);  // the code instead of a throw
+    // As tryExec, the statement kept for the next run of the same text (the
+    // transaction statements: each save begins and ends several).
+    int tryExecKept(const QByteArray &sql, QString *error);
+    void execKept(const QByteArray &sql);
     const WaitStats &waitStats() const { return stats_; }
     // Called by the busy handler of the connection.
     int onBusy(int count);

@@ -527,6 +527,37 @@ int Session::tryExec(const QByteArray &sql, QString *error) {
     return rc;
 }
 
+int Session::tryExecKept(const QByteArray &sql, QString *error) {
+    sqlite3_stmt *st = nullptr;
+    try {
+        st = take(sql);
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
+        return sqlite3_errcode(db_) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(db_);
+    }
+    int rc;
+    try {
+        bool first = true;
+        while ((rc = step(st, first)) == SQLITE_ROW)
+            first = false;
+    } catch (...) {
+        giveBack(st);
+        throw;
+    }
+    if (rc != SQLITE_DONE && error)
+        *error = QString::fromUtf8(sql.left(200)) + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
+    giveBack(st);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void Session::execKept(const QByteArray &sql) {
+    // The reset at the give back leaves the step's error with the connection.
+    const int rc = tryExecKept(sql, nullptr);
+    if (rc != SQLITE_OK)
+        throwSql(rc, QString::fromUtf8(sql.left(200)));
+}
+
 void Session::exec(const QByteArray &sql) {
     sqlite3_stmt *st = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
@@ -1122,7 +1153,7 @@ Transaction::Transaction() {
         // folders nobody uses first.
         s.detachAllUnused();
         try {
-            s.exec("BEGIN IMMEDIATE");  // waits while another process writes
+            s.execKept("BEGIN IMMEDIATE");  // waits while another process writes
         } catch (...) {
             s.setTempInMemory(false);
             throw;
@@ -1130,7 +1161,7 @@ Transaction::Transaction() {
         ++s.txEpoch;
         s.writeTx = true;
     } else {
-        s.exec("SAVEPOINT tv" + QByteArray::number(level_));
+        s.execKept("SAVEPOINT tv" + QByteArray::number(level_));
     }
     s.txLevel = level_;
 }
@@ -1160,7 +1191,7 @@ void Transaction::commit() {
         // A busy COMMIT waits (and asks) with the transaction intact; it is
         // rolled back only when the wait is given up, or on another error.
         QString error;
-        const int rc = s.tryExec("COMMIT", &error);
+        const int rc = s.tryExecKept("COMMIT", &error);
         if (rc != SQLITE_OK) {
             rollback();
             const int primary = rc & 0xff;
@@ -1178,7 +1209,7 @@ void Transaction::commit() {
         s.outerEnded(true);
         return;
     }
-    s.exec("RELEASE tv" + QByteArray::number(level_));
+    s.execKept("RELEASE tv" + QByteArray::number(level_));
     done_ = true;
     s.txLevel = level_ - 1;
     s.levelEnded(level_, true);
@@ -1220,7 +1251,7 @@ void Transaction::rollback() {
 Transaction::Transaction(Deferred) {
     Session &s = Session::get();
     level_ = s.txLevel + 1;
-    s.exec(level_ == 1 ? QByteArray("BEGIN") : "SAVEPOINT tv" + QByteArray::number(level_));
+    s.execKept(level_ == 1 ? QByteArray("BEGIN") : "SAVEPOINT tv" + QByteArray::number(level_));
     if (level_ == 1) {
         ++s.txEpoch;
         s.writeTx = false;
