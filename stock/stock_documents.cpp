@@ -340,8 +340,7 @@ void WorkRows::replace(const QList<QVariantList> &rows) const {
     db::Query(folder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, table_));
     db::Table t(folder_, table_);
     t.open();
-    for (const QVariantList &r : rows)
-        t.appendRecord(r);
+    t.appendRecords(rows);
     t.close();
     tr.commit();
 }

@@ -220,6 +220,21 @@ qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &, qin
     return v;
 }
 
+qint64 reserveAutoInc(const FolderUse &fu, const QString &key, qint64 count) {
+    Stmt up("UPDATE " + meta(fu, "_tv_tables") + " SET autoinc_next=autoinc_next + ?2 WHERE name_lc=?1");
+    up.bindText(1, key);
+    up.bindInt(2, count);
+    up.run();
+    if (sqlite3_changes64(Session::get().db()) != 1)
+        fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
+    Stmt get("SELECT autoinc_next - ?2 FROM " + meta(fu, "_tv_tables") + " WHERE name_lc=?1");
+    get.bindText(1, key);
+    get.bindInt(2, count);
+    if (!get.step())
+        fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
+    return get.int64(0);
+}
+
 }  // namespace detail
 
 using namespace detail;

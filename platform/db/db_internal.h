@@ -400,6 +400,9 @@ QByteArray keyColumn(int fieldPos, bool caseInsensitive);
 // Makes the table's key columns and indexes for one index definition.
 void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx);
 qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &field, qint64 given);
+// The next `count` numbers of the table's counter taken at once (inside a
+// transaction); the first of them.
+qint64 reserveAutoInc(const FolderUse &fu, const QString &key, qint64 count);
 // Whether an index field gets the case-insensitive key column.
 bool keyIsNoCase(const IndexDef &idx, FieldType t);
 // SQL index name of an index of a table (unique within the catalog).

@@ -1566,6 +1566,8 @@ struct Table::Impl : CursorWatch, ReadStream {
             const qint64 n = v.toLongLong();
             if (f.type == FieldType::Number || f.type == FieldType::Money || f.type == FieldType::Bcd)
                 return bound(sqlite3_bind_double(st, col, double(n)));
+            if (f.type == FieldType::AutoInc && n > 0)  // a number appendRecords took
+                return bound(sqlite3_bind_int64(st, col, n));
             if (f.type != FieldType::Short && f.type != FieldType::Integer)
                 return false;
             const qint64 lo = f.type == FieldType::Short ? -32768 : qint64(INT32_MIN);
@@ -2346,6 +2348,62 @@ void Table::appendRecord(const QVariantList &values) {
         vals[i] = i < values.size() ? toStorage(d->info.def.fields[i], values[i], true) : QVariant();
     Transaction tx{Transaction::Deferred{}};  // as in post()
     d->insertRow(vals);
+    tx.commit();
+}
+
+void Table::appendRecords(const QList<QVariantList> &rows) {
+    d->needWritable();
+    d->checkBrowse();
+    d->settle(true, false);
+    const QList<FieldDef> &fields = d->info.def.fields;
+    const int n = int(fields.size());
+    for (const QVariantList &r : rows)
+        if (r.size() > n)
+            fail(ErrorCode::BadArgument, QStringLiteral("Too many values for %1").arg(d->name));
+    if (rows.isEmpty())
+        return;
+    Transaction tx{Transaction::Deferred{}};
+    if (!d->hasAutoInc()) {
+        for (const QVariantList &r : rows)
+            d->appendBound(r);
+        tx.commit();
+        return;
+    }
+    // One auto-numbered field whose value no row gives: the numbers are
+    // taken together, in the rows' order; anything else row by row.
+    int numbered = -1;
+    bool together = true;
+    for (int i = 0; i < n && together; ++i) {
+        if (fields[i].type != FieldType::AutoInc)
+            continue;
+        together = numbered < 0;
+        numbered = i;
+        for (const QVariantList &r : rows) {
+            if (i < r.size() && toStorage(fields[i], r[i], true).toLongLong() > 0) {
+                together = false;
+                break;
+            }
+        }
+    }
+    if (!together) {
+        QVector<QVariant> &vals = d->rowVals;
+        for (const QVariantList &r : rows) {
+            vals.resize(n);
+            for (int i = 0; i < n; ++i)
+                vals[i] = i < r.size() ? toStorage(fields[i], r[i], true) : QVariant();
+            d->insertRow(vals);
+        }
+        tx.commit();
+        return;
+    }
+    qint64 number = reserveAutoInc(d->fu, d->key, rows.size());
+    QVariantList given;
+    for (const QVariantList &r : rows) {
+        given = r;
+        given.resize(std::max<qsizetype>(given.size(), numbered + 1));
+        given[numbered] = number++;
+        d->appendBound(given);
+    }
     tx.commit();
 }
 

@@ -170,6 +170,9 @@ public:
     // Appends a record from values by position in one call (fast path for bulk
     // work; no cursor movement until the next navigation call).
     void appendRecord(const QVariantList &values);
+    // Appends the records as appendRecord would, one after another, all or
+    // none; an auto-numbered table's counter is taken once for all of them.
+    void appendRecords(const QList<QVariantList> &rows);
 
     // Lock probes of the lock wait.
     bool isRecordLockedByOther();

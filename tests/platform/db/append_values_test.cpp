@@ -110,6 +110,71 @@ TEST_F(AppendValuesTest, EachAppendStoresItsOwnTexts) {
     EXPECT_EQ(got, (QStringList{"first|pirmas ė", "2nd|antras", u"ž|"_qs}));
 }
 
+// Records appended together store what the same records appended one by
+// one store: the numbers of an auto-numbered table in the rows' order and
+// following on, a number a row gives, texts cut, blanks, dates as text; a
+// value refused stores none of them and takes no number.
+TEST_F(AppendValuesTest, RecordsAppendedTogetherStoreWhatOneByOneStores) {
+    const auto numbered = [](const QString &in) {
+        db::TableDef def;
+        def.fields = {dbtest::fieldDef("Nr", T::AutoInc), dbtest::fieldDef("A", T::Alpha, 5),
+                      dbtest::fieldDef("I", T::Integer), dbtest::fieldDef("N", T::Number),
+                      dbtest::fieldDef("D", T::Date)};
+        db::Folder::createTable(in, "n.db", def);
+    };
+    const QString single = subFolder("single"), together = subFolder("together");
+    for (const QString &f : {single, together}) {
+        numbered(f);
+        makeTable(f);
+    }
+    db::Table s(single, "n.db"), t(together, "n.db");
+    s.open();
+    t.open();
+    for (db::Table *x : {&s, &t}) {
+        x->appendRecord({QVariant(), "pre"});
+        x->appendRecord({QVariant(), "pre2"});
+    }
+    const QList<QVariantList> plain{
+        {QVariant(), u"ąčęėįš"_qs, 5, 1.25, "2026.01.15"},
+        {0, "abcdefgh", "12", 7, QDate(2026, 2, 1)},
+        {QVariant(), QString(), QVariant(), "3.5", " 2026.01.16 "},
+        {QVariant(), "x"},
+        {},
+    };
+    const QList<QVariantList> withGiven{{QVariant(), "a"}, {20, "given"}, {QVariant(), "b"}};
+    for (const QList<QVariantList> &rows : {plain, withGiven}) {
+        for (const QVariantList &r : rows)
+            s.appendRecord(r);
+        t.appendRecords(rows);
+    }
+    // Refused at its third row: nothing of it stays, no number taken.
+    const QList<QVariantList> refused{{QVariant(), "r1"}, {QVariant(), "r2"}, {QVariant(), "r3", "x"}};
+    EXPECT_EQ(dbtest::codeOf([&] { t.appendRecords(refused); }), db::ErrorCode::ConvertError);
+    t.appendRecords({});
+    for (db::Table *x : {&s, &t})
+        x->appendRecord({QVariant(), "post"});
+    // And a table without a numbered field.
+    db::Table sv(single, "v.db"), tv(together, "v.db");
+    sv.open();
+    tv.open();
+    const QList<QVariantList> values{{"abcdefgh", u"ė"_qs, 3, 4, 1.5, 2, "2026.03.01", true}, {QVariant(), "m"}};
+    for (const QVariantList &r : values)
+        sv.appendRecord(r);
+    tv.appendRecords(values);
+
+    const QString stored = testsupport::StoredRows(single, {"n.db", "v.db"});
+    EXPECT_EQ(testsupport::StoredRows(together, {"n.db", "v.db"}), stored);
+    // Worked out: 1 and 2 before, 3 to 7 the plain rows, 8, the given 20,
+    // 21; the refused rows none; 22 the last.
+    QStringList numbers;
+    db::Query q(together);
+    q.exec("SELECT Nr, A FROM " + db::Folder::sqlName(together, "n.db") + " ORDER BY _rid");
+    for (; !q.eof(); q.next())
+        numbers << q.value(0).toString() + u' ' + q.value(1).toString();
+    EXPECT_EQ(numbers, (QStringList{"1 pre", "2 pre2", u"3 ąčęėį"_qs, "4 abcde", "5 ", "6 x", "7 ", "8 a",
+                                    "20 given", "21 b", "22 post"}));
+}
+
 }  // namespace
 
 namespace {
