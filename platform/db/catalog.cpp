@@ -256,12 +256,20 @@ bool heldHere(const QString &folderKeyText, const QString &key) {
 // this process holds through a FolderHold is held already).
 class ExclusiveUse {
 public:
+    // Rows only (an emptying): what was prepared on the table stays good.
+    struct RowsOnly {};
+    ExclusiveUse(const QString &folder, const QString &key, RowsOnly) { take(folder, key); }
     ExclusiveUse(const QString &folder, const QString &key) {
-        const QString fk = folderKey(folder);
         // The change makes what was prepared on the table void.
         const QString alias = Session::get().aliasOf(folder);
         if (!alias.isEmpty())
             Session::get().forgetStatements('"' + alias.toUtf8() + "\"." + quoteIdent(key));
+        take(folder, key);
+    }
+
+private:
+    void take(const QString &folder, const QString &key) {
+        const QString fk = folderKey(folder);
         if (heldHere(fk, key))
             return;
         lf_.open(fk);
@@ -269,7 +277,6 @@ public:
             fail(ErrorCode::TableBusy, QStringLiteral("Table %1 is in use").arg(key));
     }
 
-private:
     LockFile lf_;
 };
 
@@ -682,7 +689,7 @@ void Folder::emptyTable(const QString &folder, const QString &table) {
     const QString key = tableKey(table);
     FolderUse fu(folder, false);
     needTable(fu, table, key);
-    ExclusiveUse ex(folder, key);
+    ExclusiveUse ex(folder, key, ExclusiveUse::RowsOnly{});
     Session::get().exec("DELETE FROM " + fu.qualify(key));
 }
 

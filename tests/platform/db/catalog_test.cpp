@@ -1,5 +1,6 @@
 // Folder operations: tables as files, introspection, restructure, indexes.
 #include "db_test_util.h"
+#include "platform/db/db_internal.h"
 #include "platform/db/folder.h"
 #include "platform/db/index_shape.h"
 #include "platform/db/query.h"
@@ -121,6 +122,32 @@ TEST_F(CatalogTest, RestructureCopiesFieldsByNameThroughText) {
     EXPECT_EQ(walkAll(t, "Pav"), QStringList({"", "", ""}));  // "Pav 1" is no number
     t.setIndex("Suma");
     EXPECT_TRUE(t.findKey({"3"}));
+}
+
+// Emptying a table removes its rows only: what was prepared on it and the
+// tables' definitions read before stay good (no statement prepared again),
+// and the table takes rows again.
+TEST_F(CatalogTest, EmptyingATableKeepsWhatWasPreparedOnIt) {
+    Folder::createTable(folder, "pard1", partnersDef());
+    fill(folder, "pard1", 4);
+    const auto walk = [&] {
+        db::Table t(folder, "pard1");
+        t.open();
+        QStringList codes;
+        for (t.first(); !t.eof(); t.next())
+            codes << t.field("Kodas").asString();
+        return codes;
+    };
+    EXPECT_EQ(walk().size(), 4);
+    db::detail::Session &s = db::detail::Session::get();
+    const qint64 prepared = s.prepares();
+    const quint64 generation = s.structureGeneration();
+    Folder::emptyTable(folder, "pard1");
+    EXPECT_EQ(walk(), QStringList());
+    EXPECT_EQ(s.prepares(), prepared);
+    EXPECT_EQ(s.structureGeneration(), generation);
+    fill(folder, "pard1", 2);
+    EXPECT_EQ(walk().size(), 2);
 }
 
 TEST_F(CatalogTest, CopyMoveRenameEmptyAndPack) {
