@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/excel/workbook_reader.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
@@ -611,6 +612,9 @@ void MovementModel::clearHeader() {
 
 void MovementModel::ShowDocument() {
     chart_ = std::make_unique<AccountChart>(dataFolder_);
+    // The buffer emptied, filled again and the accounts shown: one commit
+    // of the work folder.
+    db::Transaction shown{db::Transaction::Deferred{}};
     work_.empty(linesTable_);
     allBalances = false;
     confirmed = false;
@@ -736,6 +740,7 @@ void MovementModel::ShowDocument() {
     confirmBox = confirmed;
     changed = false;
     printEnabled = found;
+    shown.commit();
 }
 
 void MovementModel::readStoredAccounts() {

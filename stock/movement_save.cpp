@@ -138,8 +138,13 @@ struct MovementSave {
                 starts[{l.Kodas, l.Kaina}] = start;
             filled << l;
         }
-        m.updateLines(filled);
-        m.recalcTotals(filled);
+        {
+            // The lines and the accounts preview: one commit of the work folder.
+            db::Transaction work{db::Transaction::Deferred{}};
+            m.updateLines(filled);
+            m.recalcTotals(filled);
+            work.commit();
+        }
         written = filled;
         return true;
     }
