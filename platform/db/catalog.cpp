@@ -185,41 +185,9 @@ bool indexOutdated(const FolderUse &fu, const TableInfo &info, int i, const QSet
 }
 }  // namespace
 
-qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &, qint64 given) {
-    if (given > 0) {
-        Stmt st("UPDATE " + meta(fu, "_tv_tables") +
-                " SET autoinc_next=max(autoinc_next, ?2 + 1) WHERE name_lc=?1");
-        st.bindText(1, key);
-        st.bindInt(2, given);
-        st.run();
-        return given;
-    }
-    Session &s = Session::get();
-    if (!sqlite3_get_autocommit(s.db())) {
-        // Inside a transaction the UPDATE's write lock keeps every other
-        // process from the counter until the end: read it back after, without
-        // RETURNING (a temporary table at every run).
-        Stmt up("UPDATE " + meta(fu, "_tv_tables") + " SET autoinc_next=autoinc_next + 1 WHERE name_lc=?1");
-        up.bindText(1, key);
-        up.run();
-        if (sqlite3_changes64(s.db()) != 1)
-            fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
-        Stmt get("SELECT autoinc_next - 1 FROM " + meta(fu, "_tv_tables") + " WHERE name_lc=?1");
-        get.bindText(1, key);
-        if (!get.step())
-            fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
-        return get.int64(0);
-    }
-    Stmt st("UPDATE " + meta(fu, "_tv_tables") +
-            " SET autoinc_next=autoinc_next + 1 WHERE name_lc=?1 RETURNING autoinc_next - 1");
-    st.bindText(1, key);
-    if (!st.step())
-        fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
-    qint64 v = st.int64(0);
-    st.run();
-    return v;
-}
-
+// Inside a transaction the UPDATE's write lock keeps every other process
+// from the counter until the end: read it back after, without RETURNING (a
+// temporary table at every run).
 qint64 reserveAutoInc(const FolderUse &fu, const QString &key, qint64 count) {
     Stmt up("UPDATE " + meta(fu, "_tv_tables") + " SET autoinc_next=autoinc_next + ?2 WHERE name_lc=?1");
     up.bindText(1, key);
@@ -233,6 +201,27 @@ qint64 reserveAutoInc(const FolderUse &fu, const QString &key, qint64 count) {
     if (!get.step())
         fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
     return get.int64(0);
+}
+
+qint64 nextAutoInc(const FolderUse &fu, const QString &key, const QString &, qint64 given) {
+    if (given > 0) {
+        Stmt st("UPDATE " + meta(fu, "_tv_tables") +
+                " SET autoinc_next=max(autoinc_next, ?2 + 1) WHERE name_lc=?1");
+        st.bindText(1, key);
+        st.bindInt(2, given);
+        st.run();
+        return given;
+    }
+    if (!sqlite3_get_autocommit(Session::get().db()))
+        return reserveAutoInc(fu, key, 1);
+    Stmt st("UPDATE " + meta(fu, "_tv_tables") +
+            " SET autoinc_next=autoinc_next + 1 WHERE name_lc=?1 RETURNING autoinc_next - 1");
+    st.bindText(1, key);
+    if (!st.step())
+        fail(ErrorCode::NoSuchTable, QStringLiteral("No table %1").arg(key));
+    qint64 v = st.int64(0);
+    st.run();
+    return v;
 }
 
 }  // namespace detail

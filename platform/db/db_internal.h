@@ -163,6 +163,9 @@ public:
     int step(sqlite3_stmt *st, bool restartable);
     void exec(const QByteArray &sql);  // to the end, no results; throws
     int tryExec(const QByteArray &sql, QString *error);  // the code instead of a throw
+    // Steps a statement to its end: SQLITE_OK, or the code with the error
+    // described in `error`.
+    int stepToEnd(sqlite3_stmt *st, const QByteArray &sql, QString *error);
     // As tryExec, the statement kept for the next run of the same text (the
     // transaction statements: each save begins and ends several).
     int tryExecKept(const QByteArray &sql, QString *error);

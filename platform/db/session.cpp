@@ -510,17 +510,24 @@ int Session::step(sqlite3_stmt *st, bool restartable) {
     }
 }
 
+int Session::stepToEnd(sqlite3_stmt *st, const QByteArray &sql, QString *error) {
+    int rc;
+    bool first = true;
+    while ((rc = step(st, first)) == SQLITE_ROW)
+        first = false;
+    if (rc == SQLITE_DONE)
+        return SQLITE_OK;
+    if (error)
+        *error = QString::fromUtf8(sql.left(200)) + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
+    return rc;
+}
+
 int Session::tryExec(const QByteArray &sql, QString *error) {
     sqlite3_stmt *st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
+    const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr);
     Finalize fin{st};
-    if (rc == SQLITE_OK) {
-        bool first = true;
-        while ((rc = step(st, first)) == SQLITE_ROW)
-            first = false;
-        if (rc == SQLITE_DONE)
-            return SQLITE_OK;
-    }
+    if (rc == SQLITE_OK)
+        return stepToEnd(st, sql, error);
     if (error)
         *error = QString::fromUtf8(sql.left(200)) + QStringLiteral(": ") +
                  QString::fromUtf8(sqlite3_errmsg(db_));
@@ -528,27 +535,16 @@ int Session::tryExec(const QByteArray &sql, QString *error) {
 }
 
 int Session::tryExecKept(const QByteArray &sql, QString *error) {
-    sqlite3_stmt *st = nullptr;
-    try {
-        st = take(sql);
-    } catch (const DbError &e) {
-        if (error)
-            *error = e.message();
-        return sqlite3_errcode(db_) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(db_);
-    }
+    sqlite3_stmt *st = take(sql);  // a statement of a few words: it fails to prepare only out of memory
     int rc;
     try {
-        bool first = true;
-        while ((rc = step(st, first)) == SQLITE_ROW)
-            first = false;
+        rc = stepToEnd(st, sql, error);
     } catch (...) {
         giveBack(st);
         throw;
     }
-    if (rc != SQLITE_DONE && error)
-        *error = QString::fromUtf8(sql.left(200)) + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_));
     giveBack(st);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return rc;
 }
 
 void Session::execKept(const QByteArray &sql) {
@@ -564,10 +560,7 @@ void Session::exec(const QByteArray &sql) {
     Finalize fin{st};
     if (rc != SQLITE_OK)
         throwSql(rc, QString::fromUtf8(sql.left(200)));
-    bool first = true;
-    while ((rc = step(st, first)) == SQLITE_ROW)
-        first = false;
-    if (rc != SQLITE_DONE)
+    if ((rc = stepToEnd(st, sql, nullptr)) != SQLITE_OK)
         throwSql(rc, QString::fromUtf8(sql.left(200)));
 }
 

@@ -1588,6 +1588,16 @@ struct Table::Impl : CursorWatch, ReadStream {
         }
     }
 
+    // appendRecord of a table with an auto-increment field, inside the
+    // caller's transaction.
+    void appendNumbered(const QVariantList &values) {
+        const int n = int(info.def.fields.size());
+        rowVals.resize(n);
+        for (int i = 0; i < n; ++i)
+            rowVals[i] = i < values.size() ? toStorage(info.def.fields[i], values[i], true) : QVariant();
+        insertRow(rowVals);
+    }
+
     // appendRecord of a table without an auto-increment field.
     void appendBound(const QVariantList &values) {
         sqlite3_stmt *st = inserter();
@@ -2342,12 +2352,8 @@ void Table::appendRecord(const QVariantList &values) {
         d->appendBound(values);
         return;
     }
-    QVector<QVariant> &vals = d->rowVals;
-    vals.resize(n);
-    for (int i = 0; i < n; ++i)
-        vals[i] = i < values.size() ? toStorage(d->info.def.fields[i], values[i], true) : QVariant();
     Transaction tx{Transaction::Deferred{}};  // as in post()
-    d->insertRow(vals);
+    d->appendNumbered(values);
     tx.commit();
 }
 
@@ -2386,13 +2392,8 @@ void Table::appendRecords(const QList<QVariantList> &rows) {
         }
     }
     if (!together) {
-        QVector<QVariant> &vals = d->rowVals;
-        for (const QVariantList &r : rows) {
-            vals.resize(n);
-            for (int i = 0; i < n; ++i)
-                vals[i] = i < r.size() ? toStorage(fields[i], r[i], true) : QVariant();
-            d->insertRow(vals);
-        }
+        for (const QVariantList &r : rows)
+            d->appendNumbered(r);
         tx.commit();
         return;
     }
