@@ -3,10 +3,19 @@
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "platform/db/collation.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "stock/reports/place_index.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
 
 namespace stock {
 
@@ -16,7 +25,7 @@ QString qtT(const char *name) { return QString::fromLatin1(name); }
 
 constexpr double kEpsilon = 0.00001;
 
-bool confirmed(const QVariant &mark) { return mark.toString().trimmed() == QLatin1String("T"); }
+bool confirmed(const db::Query &q, int c) { return scanIs(q, c, 'T'); }
 
 db::TableDef padJudDef() {
     using T = db::FieldType;
@@ -43,17 +52,13 @@ db::TableDef padJudDef() {
     return def;
 }
 
-std::optional<double> optionalNumber(const QVariant &v) {
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
 }  // namespace
 
 QString turnoverGroupSortName() { return QStringLiteral("ŽŽZZ"); }
 
 struct QuantityTurnover::Goods {
     bool found = false;
-    QString name, unit;
+    QString name, unit;  // the unit as M.Vnt. holds it (five letters)
     int group = 0;
     qint64 supplier = 0;
 };
@@ -78,7 +83,7 @@ QuantityTurnover::QuantityTurnover(QuantityTurnoverParams params) : p_(std::move
 
 QuantityTurnover::~QuantityTurnover() = default;
 
-QString QuantityTurnover::tableName() const { return table_->name(); }
+QString QuantityTurnover::tableName() const { return table_->filledName(); }
 
 QString QuantityTurnover::totalText() const {
     if (!totals_)
@@ -103,45 +108,88 @@ const QuantityTurnover::Goods &QuantityTurnover::goodsOf(int code) {
     return it == goods_.constEnd() ? missing : **it;
 }
 
+// The row pairs by goods code and price, each price's text made once.
+struct QuantityTurnover::Sums {
+    struct Pair {
+        int goods = 0, price = 0;
+        const Goods *item = nullptr;
+        // Plikut, Pajam, Islai of the quantity row and of the value row.
+        std::array<double, 3> quantity{}, value{};
+        bool quantityGone = false, valueGone = false;
+    };
+    std::vector<Pair> pairs;
+    std::vector<quint64> keys;  // each pair's goods code << 32 | price
+    struct KeyHash {
+        quint64 operator()(quint64 k) const { return mixHash(0, k); }
+    };
+    PlaceIndex<quint64, KeyHash> pairOf{1 << 16};
+    // The price texts (0: none, "Tik kiekis ir suma"), found by the price
+    // as read (its bits) and by the text, so prices equal at the display
+    // precision share one.
+    std::vector<QString> priceTexts{QString()};
+    std::unordered_map<quint64, int> priceOfBits;
+    QHash<QString, int> priceOfText;
+
+    int priceOf(double price, int decimals) {
+        quint64 bits;
+        std::memcpy(&bits, &price, sizeof bits);
+        const auto it = priceOfBits.find(bits);
+        if (it != priceOfBits.end())
+            return it->second;
+        const QString text = fixedText(price, decimals);
+        int id = priceOfText.value(text, -1);
+        if (id < 0) {
+            id = int(priceTexts.size());
+            priceTexts.push_back(text);
+            priceOfText.insert(text, id);
+        }
+        priceOfBits.emplace(bits, id);
+        return id;
+    }
+    static quint64 key(int goods, int price) { return quint64(quint32(goods)) << 32 | quint32(price); }
+};
+
 void QuantityTurnover::AddRow(int kind, double opening, double receipts, double issues) {
-    if (kind == PjQuantity)
+    if (kind == PjQuantity) {
         current_ = &goodsOf(line_.goods);
+        currentPair_ = -1;
+    }
     if (!current_)
         return;
     const Goods &g = *current_;
     if (!groups_.contains(g.group) || !suppliers_.contains(g.supplier))
         return;
-    if (p_.order == TurnoverOrder::Group && !groupTotals_.count(g.group)) {
-        PadJudRow t;
-        t.Kod = kTurnoverGroupTotalCode;
-        t.Grupe = g.group;
-        t.Pavad = turnoverGroupSortName();
-        t.EilPoz = PjGroupTotal;
-        groupTotals_.emplace(g.group, t);
-    }
-    auto [it, made] = byKey_.try_emplace(Key{line_.goods, line_.priceText, kind});
-    PadJudRow &r = it->second;
-    if (made) {
-        r.Kod = line_.goods;
-        r.Grupe = g.group;
-        r.Kain = line_.priceText.isEmpty() ? std::nullopt : std::optional<double>(line_.priceText.toDouble());
-        r.Pavad = g.name;
-        r.EilPoz = kind;
-        if (kind == PjQuantity) {
-            r.Pavadinimas = g.name;
-            r.MVnt = g.unit.left(5);
-            r.Kodas = line_.goods;
-            r.Kaina = r.Kain;
+    Sums &s = *sums_;
+    if (currentPair_ < 0 || s.pairs[size_t(currentPair_)].goods != line_.goods ||
+        s.pairs[size_t(currentPair_)].price != line_.price) {
+        const quint32 at = s.pairOf.place(Sums::key(line_.goods, line_.price), s.keys);
+        if (at == s.pairs.size()) {
+            Sums::Pair pair;
+            pair.goods = line_.goods;
+            pair.price = line_.price;
+            pair.item = &g;
+            s.pairs.push_back(pair);
+            if (p_.order == TurnoverOrder::Group && !groupTotals_.count(g.group)) {
+                PadJudRow t;
+                t.Kod = kTurnoverGroupTotalCode;
+                t.Grupe = g.group;
+                t.Pavad = turnoverGroupSortName();
+                t.EilPoz = PjGroupTotal;
+                groupTotals_.emplace(g.group, t);
+            }
         }
+        currentPair_ = int(at);
     }
-    r.Plikut += opening;
-    r.Pajam += receipts;
-    r.Islai += issues;
+    std::array<double, 3> &sums =
+        kind == PjQuantity ? s.pairs[size_t(currentPair_)].quantity : s.pairs[size_t(currentPair_)].value;
+    sums[0] += opening;
+    sums[1] += receipts;
+    sums[2] += issues;
 }
 
 void QuantityTurnover::addLine(int goods, double price, int date, double quantity, double value, bool issue) {
     line_.goods = goods;
-    line_.priceText = p_.quantityAndValueOnly ? QString() : fixedText(price, p_.decimals.purchasePrice);
+    line_.price = p_.quantityAndValueOnly ? 0 : sums_->priceOf(price, p_.decimals.purchasePrice);
     const bool opening = date < start_;
     const double sign = issue ? -1 : 1;
     if (opening) {
@@ -165,12 +213,13 @@ void QuantityTurnover::AddSenderLines(const MovementHead &head) {
 }
 
 void QuantityTurnover::Calculate(core::WorkProgress *progress) {
-    byKey_.clear();
+    sums_ = std::make_unique<Sums>();
     groupTotals_.clear();
     rows_.clear();
     totals_.reset();
     cancelled_ = false;
     current_ = nullptr;
+    currentPair_ = -1;
     const QString f = p_.dataFolder;
     core::WorkProgressScope scope(progress);
     db::Query q(f);
@@ -197,7 +246,7 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             auto item = std::make_unique<Goods>();
             item->found = true;
             item->name = q.value(1).toString();
-            item->unit = q.value(2).toString();
+            item->unit = q.value(2).toString().left(5);
             item->group = int(q.integer(3));
             item->supplier = q.integer(4);
             goods_.insert(int(q.integer(0)), item.get());
@@ -221,8 +270,8 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     };
     // Steps per header met; true when a cancel is asked.
     qint64 headers = 0;
-    QVariant lastHead;
-    const auto stepHeader = [&](const QVariant &number) {
+    qint64 lastHead = 0;
+    const auto stepHeader = [&](qint64 number) {
         if (number == lastHead && headers > 0)
             return false;
         lastHead = number;
@@ -237,11 +286,11 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     const auto beginPass = [&](const QString &caption, const db::SqlTable &h) {
         scope.progress().start(caption, count(h));
         headers = 0;
-        lastHead = QVariant();
+        lastHead = 0;
     };
     const auto stop = [&] {
         cancelled_ = true;
-        writeAndRead();
+        putInOrder();
     };
 
     // Pass 1: purchases; a return (its own kind or its payment term's) is an
@@ -266,12 +315,11 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
+            if (stepHeader(q.integer(0)))
                 return stop();
-            if (!confirmed(q.value(2)))
+            if (!confirmed(q, 2))
                 continue;
-            const bool isReturn = q.value(3).toString().trimmed() == QLatin1String("G") ||
-                                  q.value(4).toString().trimmed() == QLatin1String("G");
+            const bool isReturn = scanIs(q, 3, 'G') || scanIs(q, 4, 'G');
             int department = q.kind(6) == db::Query::Kind::Null ? int(q.integer(5)) : int(q.integer(6));
             if (!departmentCounts(department))
                 continue;
@@ -300,13 +348,13 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            const bool newHead = q.value(0) != lastHead || headers == 0;
-            if (stepHeader(q.value(0)))
+            const bool newHead = q.integer(0) != lastHead || headers == 0;
+            if (stepHeader(q.integer(0)))
                 return stop();
             if (newHead) {
                 MovementHead head;
                 head.date = int(q.integer(1));
-                head.confirmed = confirmed(q.value(2));
+                head.confirmed = confirmed(q, 2);
                 head.carriedForward = q.kind(3) != db::Query::Kind::Null && q.integer(3) == -99;
                 head.sender = int(q.integer(5));
                 movements.push_back(std::move(head));
@@ -333,7 +381,17 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             double price = 0;
             int count = 0;
         };
-        std::map<std::tuple<qint64, qint64, qint64, qint64>, LotAt> lots;
+        // By kind, number, line and goods code.
+        using LotKey = std::array<qint64, 4>;
+        struct LotHash {
+            quint64 operator()(const LotKey &k) const {
+                return mixHash(mixHash(mixHash(mixHash(0, quint64(k[0])), quint64(k[1])), quint64(k[2])),
+                               quint64(k[3]));
+            }
+        };
+        std::vector<LotKey> lotKeys;
+        std::vector<LotAt> lots;
+        PlaceIndex<LotKey, LotHash> lotIndex(size_t(rowsToReserve(f, db::SqlTable(f, qtT(ddf::PrekJud::table_), QStringLiteral("j")))));
         {
             const db::SqlTable j(f, qtT(ddf::PrekJud::table_), QStringLiteral("j"));
             q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %4 >= ? AND %4 <= ?")
@@ -344,7 +402,10 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             q.bind(2, goodsRange_.to);
             q.exec();
             for (; !q.eof(); q.next()) {
-                LotAt &lot = lots[{q.integer(0), q.integer(1), q.integer(2), q.integer(3)}];
+                const quint32 at = lotIndex.place(LotKey{q.integer(0), q.integer(1), q.integer(2), q.integer(3)}, lotKeys);
+                if (at == lots.size())
+                    lots.emplace_back();
+                LotAt &lot = lots[at];
                 lot.department = int(q.integer(4));
                 lot.price = q.real(5);
                 ++lot.count;
@@ -364,21 +425,21 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
+            if (stepHeader(q.integer(0)))
                 return stop();
-            if (!confirmed(q.value(2)))
+            if (!confirmed(q, 2))
                 continue;
             const int code = int(q.integer(6));
             if (!goodsRange_.contains(code))
                 continue;
             const double quantity = q.real(7), value = q.real(8);
-            const auto it = lots.find({q.integer(3), q.integer(4), q.integer(5), code});
+            const qint64 at = lotIndex.find(LotKey{q.integer(3), q.integer(4), q.integer(5), code}, lotKeys);
             double price = quantity == 0 ? 0 : value / quantity;
-            if (it != lots.end() && it->second.count == 1) {
-                int department = it->second.department;
+            if (at >= 0 && lots[size_t(at)].count == 1) {
+                int department = lots[size_t(at)].department;
                 if (!departmentCounts(department))
                     continue;
-                price = it->second.price;
+                price = lots[size_t(at)].price;
             }
             addLine(code, price, int(q.integer(1)), quantity, value, true);
         }
@@ -406,10 +467,10 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
+            if (stepHeader(q.integer(0)))
                 return stop();
             int department = int(q.integer(3));
-            if (!departmentCounts(department) || !confirmed(q.value(2)))
+            if (!departmentCounts(department) || !confirmed(q, 2))
                 continue;
             const int code = int(q.integer(4));
             if (!goodsRange_.contains(code))
@@ -419,42 +480,62 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     }
 
     removeAndTotal();
-    writeAndRead();
+    putInOrder();
 }
 
 // Rows with nothing (or, as chosen, without or with movement) go, a quantity
 // row taking its value row along; group totals get their groups' value sums
 // or go when these are all within 0.009; then the closing balances.
 void QuantityTurnover::removeAndTotal() {
-    const auto empty = [](const PadJudRow &r) {
-        return std::fabs(r.Plikut) < kEpsilon && std::fabs(r.Pajam) < kEpsilon && std::fabs(r.Islai) < kEpsilon;
+    using Figures = std::array<double, 3>;
+    const auto empty = [](const Figures &r) {
+        return std::fabs(r[0]) < kEpsilon && std::fabs(r[1]) < kEpsilon && std::fabs(r[2]) < kEpsilon;
     };
-    const auto unmoved = [](const PadJudRow &r) { return std::fabs(r.Pajam) < kEpsilon && std::fabs(r.Islai) < kEpsilon; };
-    const auto moved = [](const PadJudRow &r) { return std::fabs(r.Pajam) > kEpsilon || std::fabs(r.Islai) > kEpsilon; };
-    const auto goes = [&](const PadJudRow &r) {
+    const auto unmoved = [](const Figures &r) { return std::fabs(r[1]) < kEpsilon && std::fabs(r[2]) < kEpsilon; };
+    const auto moved = [](const Figures &r) { return std::fabs(r[1]) > kEpsilon || std::fabs(r[2]) > kEpsilon; };
+    const auto goes = [&](const Figures &r) {
         return empty(r) || (p_.which == TurnoverGoods::Used && unmoved(r)) ||
                (p_.which == TurnoverGoods::Unused && moved(r));
     };
+    // The walk in the order of the rows' key (goods code, price text), so
+    // that every sum adds its figures in the order the table's walk did.
+    std::vector<Sums::Pair *> byCode;
+    byCode.reserve(sums_->pairs.size());
+    for (Sums::Pair &pair : sums_->pairs)
+        byCode.push_back(&pair);
+    {
+        const std::vector<QString> &texts = sums_->priceTexts;
+        std::vector<int> textRank(texts.size());
+        std::vector<int> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&texts](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+        for (size_t i = 0; i < byText.size(); ++i)
+            textRank[size_t(byText[i])] = int(i);
+        std::sort(byCode.begin(), byCode.end(), [&textRank](const Sums::Pair *a, const Sums::Pair *b) {
+            return a->goods != b->goods ? a->goods < b->goods
+                                        : textRank[size_t(a->price)] < textRank[size_t(b->price)];
+        });
+    }
     std::map<int, Totals> groupSums;
-    for (auto it = byKey_.begin(); it != byKey_.end();) {
-        if (goes(it->second)) {
-            const bool quantityRow = it->second.EilPoz == PjQuantity;
-            it = byKey_.erase(it);
-            if (quantityRow && it != byKey_.end() && it->second.EilPoz == PjValue)
-                it = byKey_.erase(it);
+    Totals grand;
+    for (Sums::Pair *p : byCode) {
+        Sums::Pair &pair = *p;
+        if (goes(pair.quantity)) {
+            pair.quantityGone = pair.valueGone = true;
             continue;
         }
-        if (it->second.EilPoz == PjValue) {
-            Totals &t = groupSums[it->second.Grupe];
-            t.opening += it->second.Plikut;
-            t.receipts += it->second.Pajam;
-            t.issues += it->second.Islai;
+        if (goes(pair.value)) {
+            pair.valueGone = true;
+            continue;
         }
-        ++it;
+        Totals &t = groupSums[pair.item->group];
+        t.opening += pair.value[0];
+        t.receipts += pair.value[1];
+        t.issues += pair.value[2];
     }
     for (auto it = groupTotals_.begin(); it != groupTotals_.end();) {
         const Totals t = groupSums[it->first];
-        if (p_.which == TurnoverGoods::Unused && moved(it->second)) {
+        if (p_.which == TurnoverGoods::Unused && moved({it->second.Plikut, it->second.Pajam, it->second.Islai})) {
             it = groupTotals_.erase(it);
             continue;
         }
@@ -463,78 +544,163 @@ void QuantityTurnover::removeAndTotal() {
             it->second.Plikut = t.opening;
             it->second.Pajam = t.receipts;
             it->second.Islai = t.issues;
+            it->second.Glikut = t.opening + t.receipts - t.issues;
             ++it;
         } else {
             it = groupTotals_.erase(it);
         }
     }
-    Totals grand;
-    const auto close = [](PadJudRow &r) { r.Glikut = r.Plikut + r.Pajam - r.Islai; };
-    for (auto &[key, r] : byKey_) {
-        close(r);
-        if (r.EilPoz == PjValue) {
-            grand.opening += r.Plikut;
-            grand.receipts += r.Pajam;
-            grand.issues += r.Islai;
-        }
+    for (const Sums::Pair *pair : byCode) {
+        if (pair->valueGone)
+            continue;
+        grand.opening += pair->value[0];
+        grand.receipts += pair->value[1];
+        grand.issues += pair->value[2];
     }
-    for (auto &[group, r] : groupTotals_)
-        close(r);
     totals_ = grand;
 }
 
-// PadJud written in one transaction, then read back in the order chosen
-// (the name orders are the table's Lithuanian ones).
-void QuantityTurnover::writeAndRead() {
-    std::vector<const PadJudRow *> all;
-    all.reserve(byKey_.size() + groupTotals_.size());
-    for (const auto &[key, r] : byKey_)
-        all.push_back(&r);
-    for (const auto &[group, r] : groupTotals_)
-        all.push_back(&r);
-    const auto opt = [](const auto &v) { return v ? QVariant(*v) : QVariant(); };
-    const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    table_->replaceRows(qint64(all.size()), [&](qint64 i, QVariantList &v) {
-        const PadJudRow &r = *all[size_t(i)];
-        v << i + 1 << r.Kod << opt(r.Kodas) << opt(r.Kain) << r.EilPoz << text(r.Pavadinimas) << text(r.MVnt)
-          << opt(r.Kaina) << r.Plikut << r.Pajam << r.Islai << (cancelled_ ? QVariant() : QVariant(r.Glikut))
-          << text(r.Pavad) << r.Grupe;
+// The rows in the order chosen: by goods code, price and kind, by sort name
+// first (the names ranked once in the table's Lithuanian order), or by group
+// and sort name, the group totals last in their group. PadJud gets them when
+// it is first asked for.
+void QuantityTurnover::putInOrder() {
+    const Sums &s = *sums_;
+    struct Entry {
+        int group = 0, name = 0;  // the sort name's rank
+        qint64 code = 0;
+        int kind = 0;
+        const Sums::Pair *pair = nullptr;
+        const PadJudRow *total = nullptr;
+    };
+    const TurnoverOrder order = cancelled_ ? TurnoverOrder::Code : p_.order;
+    // The sort names ranked: equal names (in the index's order) share a rank.
+    QHash<QString, int> rank;
+    if (order != TurnoverOrder::Code) {
+        std::vector<QString> names;
+        QSet<QString> seen;
+        const auto note = [&](const QString &name) {
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names.push_back(name);
+            }
+        };
+        for (const Sums::Pair &pair : s.pairs)
+            note(pair.item->name);
+        for (const auto &[group, r] : groupTotals_)
+            note(r.Pavad);
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        for (size_t i = 0, r = 0; i < names.size(); ++i) {
+            if (i > 0 && db::compareNoCase(names[i - 1], names[i]) != 0)
+                ++r;
+            rank.insert(names[i], int(r));
+        }
+    }
+    std::vector<Entry> entries;
+    entries.reserve(2 * s.pairs.size() + groupTotals_.size());
+    for (const Sums::Pair &pair : s.pairs) {
+        Entry e;
+        e.group = order == TurnoverOrder::Group ? pair.item->group : 0;
+        e.name = order == TurnoverOrder::Code ? 0 : rank.value(pair.item->name);
+        e.code = pair.goods;
+        e.pair = &pair;
+        if (!pair.quantityGone) {
+            e.kind = PjQuantity;
+            entries.push_back(e);
+        }
+        if (!pair.valueGone) {
+            e.kind = PjValue;
+            entries.push_back(e);
+        }
+    }
+    for (const auto &[group, r] : groupTotals_) {
+        Entry e;
+        e.group = order == TurnoverOrder::Group ? group : 0;
+        e.name = order == TurnoverOrder::Code ? 0 : rank.value(r.Pavad);
+        e.code = r.Kod;
+        e.kind = r.EilPoz;
+        e.total = &r;
+        entries.push_back(e);
+    }
+    // A price absent (group totals, "Tik kiekis ir suma") comes first, as a
+    // blank does in the table's order.
+    std::vector<std::optional<double>> prices(s.priceTexts.size());
+    for (size_t i = 1; i < prices.size(); ++i)
+        prices[i] = s.priceTexts[i].toDouble();
+    std::sort(entries.begin(), entries.end(), [&prices](const Entry &a, const Entry &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (a.name != b.name)
+            return a.name < b.name;
+        if (a.code != b.code)
+            return a.code < b.code;
+        const std::optional<double> &pa = a.pair ? prices[size_t(a.pair->price)] : prices[0];
+        const std::optional<double> &pb = b.pair ? prices[size_t(b.pair->price)] : prices[0];
+        if (pa != pb)
+            return pa < pb;
+        return a.kind < b.kind;
     });
-    byKey_.clear();
-    groupTotals_.clear();
-
-    db::Query q(p_.workFolder);
-    const db::SqlTable t(p_.workFolder, table_->name(), QStringLiteral("t"));
-    const auto fld = [&t](const char *name) { return t.field(QString::fromUtf8(name)); };
-    const QString code = fld("Kod") + u',' + fld("Kain") + u',' + fld("EilPoz");
-    QString order = code;
-    if (!cancelled_ && p_.order == TurnoverOrder::Name)
-        order = t.key(QStringLiteral("Pavad")) + u',' + code;
-    else if (!cancelled_ && p_.order == TurnoverOrder::Group)
-        order = fld("Grupe") + u',' + t.key(QStringLiteral("Pavad")) + u',' + code;
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 ORDER BY %15")
-                  .arg(fld("Kod"), fld("Kodas"), fld("Kain"), fld("EilPoz"), fld("Pavadinimas"), fld("M.Vnt."),
-                       fld("Kaina"), fld("Plikut"), fld("Pajam"))
-                  .arg(fld("Islai"), fld("Glikut"), fld("Pavad"), fld("Grupe"), t.from(), order));
-    q.exec();
-    for (; !q.eof(); q.next()) {
+    rows_.clear();
+    rows_.reserve(entries.size());
+    for (const Entry &e : entries) {
+        if (e.total) {
+            rows_.push_back(*e.total);
+            continue;
+        }
+        const Sums::Pair &pair = *e.pair;
+        const Goods &g = *pair.item;
         PadJudRow r;
-        r.Kod = q.integer(0);
-        if (q.kind(1) != db::Query::Kind::Null)
-            r.Kodas = q.integer(1);
-        r.Kain = optionalNumber(q.value(2));
-        r.EilPoz = int(q.integer(3));
-        r.Pavadinimas = q.value(4).toString();
-        r.MVnt = q.value(5).toString();
-        r.Kaina = optionalNumber(q.value(6));
-        r.Plikut = q.real(7);
-        r.Pajam = q.real(8);
-        r.Islai = q.real(9);
-        r.Glikut = q.real(10);
-        r.Pavad = q.value(11).toString();
-        r.Grupe = int(q.integer(12));
+        r.Kod = pair.goods;
+        r.Grupe = g.group;
+        r.Kain = prices[size_t(pair.price)];
+        r.Pavad = g.name;
+        r.EilPoz = e.kind;
+        const std::array<double, 3> &f = e.kind == PjQuantity ? pair.quantity : pair.value;
+        r.Plikut = f[0];
+        r.Pajam = f[1];
+        r.Islai = f[2];
+        if (!cancelled_)
+            r.Glikut = f[0] + f[1] - f[2];
+        if (e.kind == PjQuantity) {
+            r.Pavadinimas = g.name;
+            r.MVnt = g.unit;
+            r.Kodas = pair.goods;
+            r.Kaina = r.Kain;
+        }
         rows_.push_back(std::move(r));
     }
+    sums_.reset();
+    groupTotals_.clear();
+    const auto opt = [](const auto &v, WorkTableRow &row) {
+        if (v)
+            row.real(double(*v));
+        else
+            row.null();
+    };
+    table_->writeRowsOnDemand(qint64(rows_.size()), [this, opt](qint64 i, WorkTableRow &v) {
+        const PadJudRow &r = rows_[size_t(i)];
+        v.integer(i + 1);
+        v.integer(r.Kod);
+        if (r.Kodas)
+            v.integer(*r.Kodas);
+        else
+            v.null();
+        opt(r.Kain, v);
+        v.integer(r.EilPoz);
+        v.textOrNull(r.Pavadinimas);
+        v.textOrNull(r.MVnt);
+        opt(r.Kaina, v);
+        v.real(r.Plikut);
+        v.real(r.Pajam);
+        v.real(r.Islai);
+        if (cancelled_)
+            v.null();
+        else
+            v.real(r.Glikut);
+        v.textOrNull(r.Pavad);
+        v.integer(r.Grupe);
+    });
 }
 
 }  // namespace stock

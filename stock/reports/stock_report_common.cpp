@@ -681,17 +681,6 @@ DocMark scanMark(const db::Query &q, int c) {
     return v == QByteArrayView("T") ? MarkT : v.isEmpty() ? MarkBlank : MarkOther;
 }
 
-// Whether a kind column holds the one-letter value (spaces cut).
-bool scanIs(const db::Query &q, int c, char value) {
-    const db::Query::Kind kind = q.kind(c);
-    if (kind == db::Query::Kind::Null)
-        return false;
-    if (kind != db::Query::Kind::Text)
-        return q.value(c).toString().trimmed() == QString(QLatin1Char(value));
-    const QByteArrayView v = scanTrimmed(q, c);
-    return v.size() == 1 && v.front() == value;
-}
-
 // A date text yyyy.mm.dd as yyyymmdd: the characters 1-4, 6-7 and 9-10 taken
 // as one whole number, its leading digits (0 for none).
 int scanDate(const db::Query &q, int c) {
@@ -750,6 +739,17 @@ void scanLineValues(const db::Query &q, DocLine &l, const bool *read) {
 }
 
 }  // namespace
+
+// Whether a kind column holds the one-letter value (spaces cut).
+bool scanIs(const db::Query &q, int c, char value) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return false;
+    if (kind != db::Query::Kind::Text)
+        return q.value(c).toString().trimmed() == QString(QLatin1Char(value));
+    const QByteArrayView v = scanTrimmed(q, c);
+    return v.size() == 1 && v.front() == value;
+}
 
 struct DocLineScan::Impl {
     QString folder;

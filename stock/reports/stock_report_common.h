@@ -215,6 +215,9 @@ private:
 // without a QVariant for the usual kinds.
 qint64 scanInteger(const db::Query &q, int c);
 double scanReal(const db::Query &q, int c);
+// Whether a mark or kind column holds the one letter (spaces cut), read as
+// SQLite holds it.
+bool scanIs(const db::Query &q, int c, char value);
 
 // Every line of a family dated up to lastDate whose header exists, in the
 // line table's own order: the header table read once, then the line table
