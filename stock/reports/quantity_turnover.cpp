@@ -61,6 +61,7 @@ struct QuantityTurnover::Goods {
     QString name, unit;  // the unit as M.Vnt. holds it (five letters)
     int group = 0;
     qint64 supplier = 0;
+    std::vector<int> pairOfPrice;  // by price text, the row pair's place + 1 (0: none yet)
 };
 
 struct QuantityTurnover::MovementHead {
@@ -102,10 +103,16 @@ bool QuantityTurnover::departmentCounts(int &department) const {
     return departments_.contains(department);
 }
 
-const QuantityTurnover::Goods &QuantityTurnover::goodsOf(int code) {
-    static const Goods missing;
+QuantityTurnover::Goods &QuantityTurnover::goodsOf(int code) {
     const auto it = goods_.constFind(code);
-    return it == goods_.constEnd() ? missing : **it;
+    if (it != goods_.constEnd())
+        return **it;
+    // Missing from prekes.db: no name, group 0, supplier 0, and rows of its own.
+    auto item = std::make_unique<Goods>();
+    Goods &missing = *item;
+    goods_.insert(code, item.get());
+    goodsStore_.push_back(std::move(item));
+    return missing;
 }
 
 // The row pairs by goods code and price, each price's text made once.
@@ -118,17 +125,13 @@ struct QuantityTurnover::Sums {
         bool quantityGone = false, valueGone = false;
     };
     std::vector<Pair> pairs;
-    std::vector<quint64> keys;  // each pair's goods code << 32 | price
-    struct KeyHash {
-        quint64 operator()(quint64 k) const { return mixHash(0, k); }
-    };
-    PlaceIndex<quint64, KeyHash> pairOf{1 << 16};
     // The price texts (0: none, "Tik kiekis ir suma"), found by the price
     // as read (its bits) and by the text, so prices equal at the display
     // precision share one.
     std::vector<QString> priceTexts{QString()};
     std::unordered_map<quint64, int> priceOfBits;
     QHash<QString, int> priceOfText;
+    std::vector<std::optional<double>> prices;  // each text's value (Kain), once in order
 
     int priceOf(double price, int decimals) {
         quint64 bits;
@@ -146,7 +149,6 @@ struct QuantityTurnover::Sums {
         priceOfBits.emplace(bits, id);
         return id;
     }
-    static quint64 key(int goods, int price) { return quint64(quint32(goods)) << 32 | quint32(price); }
 };
 
 void QuantityTurnover::AddRow(int kind, double opening, double receipts, double issues) {
@@ -156,19 +158,22 @@ void QuantityTurnover::AddRow(int kind, double opening, double receipts, double 
     }
     if (!current_)
         return;
-    const Goods &g = *current_;
+    Goods &g = *current_;
     if (!groups_.contains(g.group) || !suppliers_.contains(g.supplier))
         return;
     Sums &s = *sums_;
     if (currentPair_ < 0 || s.pairs[size_t(currentPair_)].goods != line_.goods ||
         s.pairs[size_t(currentPair_)].price != line_.price) {
-        const quint32 at = s.pairOf.place(Sums::key(line_.goods, line_.price), s.keys);
-        if (at == s.pairs.size()) {
+        if (size_t(line_.price) >= g.pairOfPrice.size())
+            g.pairOfPrice.resize(size_t(line_.price) + 1, 0);
+        int &place = g.pairOfPrice[size_t(line_.price)];
+        if (place == 0) {
             Sums::Pair pair;
             pair.goods = line_.goods;
             pair.price = line_.price;
             pair.item = &g;
             s.pairs.push_back(pair);
+            place = int(s.pairs.size());
             if (p_.order == TurnoverOrder::Group && !groupTotals_.count(g.group)) {
                 PadJudRow t;
                 t.Kod = kTurnoverGroupTotalCode;
@@ -178,7 +183,7 @@ void QuantityTurnover::AddRow(int kind, double opening, double receipts, double 
                 groupTotals_.emplace(g.group, t);
             }
         }
-        currentPair_ = int(at);
+        currentPair_ = place - 1;
     }
     std::array<double, 3> &sums =
         kind == PjQuantity ? s.pairs[size_t(currentPair_)].quantity : s.pairs[size_t(currentPair_)].value;
@@ -215,7 +220,8 @@ void QuantityTurnover::AddSenderLines(const MovementHead &head) {
 void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     sums_ = std::make_unique<Sums>();
     groupTotals_.clear();
-    rows_.clear();
+    order_.clear();
+    totalRows_.clear();
     totals_.reset();
     cancelled_ = false;
     current_ = nullptr;
@@ -562,18 +568,15 @@ void QuantityTurnover::removeAndTotal() {
 
 // The rows in the order chosen: by goods code, price and kind, by sort name
 // first (the names ranked once in the table's Lithuanian order), or by group
-// and sort name, the group totals last in their group. PadJud gets them when
-// it is first asked for.
+// and sort name, the group totals last in their group. A row is made when it
+// is read; PadJud gets them when it is first asked for.
 void QuantityTurnover::putInOrder() {
-    const Sums &s = *sums_;
-    struct Entry {
-        int group = 0, name = 0;  // the sort name's rank
-        qint64 code = 0;
-        int kind = 0;
-        const Sums::Pair *pair = nullptr;
-        const PadJudRow *total = nullptr;
-    };
+    Sums &s = *sums_;
     const TurnoverOrder order = cancelled_ ? TurnoverOrder::Code : p_.order;
+    totalRows_.clear();
+    for (auto &[group, r] : groupTotals_)
+        totalRows_.push_back(std::move(r));
+    groupTotals_.clear();
     // The sort names ranked: equal names (in the index's order) share a rank.
     QHash<QString, int> rank;
     if (order != TurnoverOrder::Code) {
@@ -587,7 +590,7 @@ void QuantityTurnover::putInOrder() {
         };
         for (const Sums::Pair &pair : s.pairs)
             note(pair.item->name);
-        for (const auto &[group, r] : groupTotals_)
+        for (const PadJudRow &r : totalRows_)
             note(r.Pavad);
         std::sort(names.begin(), names.end(),
                   [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
@@ -597,89 +600,59 @@ void QuantityTurnover::putInOrder() {
             rank.insert(names[i], int(r));
         }
     }
+    // The prices ranked by value, an absent one (group totals, "Tik kiekis ir
+    // suma") first, as a blank comes in the table's order.
+    s.prices.assign(s.priceTexts.size(), std::nullopt);
+    std::vector<int> priceRank(s.priceTexts.size());
+    {
+        std::vector<int> byValue(s.priceTexts.size());
+        std::iota(byValue.begin(), byValue.end(), 0);
+        for (size_t i = 1; i < s.prices.size(); ++i)
+            s.prices[i] = s.priceTexts[i].toDouble();
+        std::sort(byValue.begin(), byValue.end(), [&s](int a, int b) { return s.prices[size_t(a)] < s.prices[size_t(b)]; });
+        for (size_t i = 0; i < byValue.size(); ++i)
+            priceRank[size_t(byValue[i])] = int(i);
+    }
+    struct Entry {
+        int group, name;  // the sort name's rank
+        qint64 code;
+        int price;  // its rank
+        quint32 place;  // the pair's or group total's place << 2 | the kind
+    };
     std::vector<Entry> entries;
-    entries.reserve(2 * s.pairs.size() + groupTotals_.size());
-    for (const Sums::Pair &pair : s.pairs) {
-        Entry e;
-        e.group = order == TurnoverOrder::Group ? pair.item->group : 0;
-        e.name = order == TurnoverOrder::Code ? 0 : rank.value(pair.item->name);
-        e.code = pair.goods;
-        e.pair = &pair;
-        if (!pair.quantityGone) {
-            e.kind = PjQuantity;
-            entries.push_back(e);
-        }
-        if (!pair.valueGone) {
-            e.kind = PjValue;
-            entries.push_back(e);
-        }
+    entries.reserve(2 * s.pairs.size() + totalRows_.size());
+    for (size_t i = 0; i < s.pairs.size(); ++i) {
+        const Sums::Pair &pair = s.pairs[i];
+        const int group = order == TurnoverOrder::Group ? pair.item->group : 0;
+        const int name = order == TurnoverOrder::Code ? 0 : rank.value(pair.item->name);
+        if (!pair.quantityGone)
+            entries.push_back({group, name, pair.goods, priceRank[size_t(pair.price)], quint32(i) << 2 | PjQuantity});
+        if (!pair.valueGone)
+            entries.push_back({group, name, pair.goods, priceRank[size_t(pair.price)], quint32(i) << 2 | PjValue});
     }
-    for (const auto &[group, r] : groupTotals_) {
-        Entry e;
-        e.group = order == TurnoverOrder::Group ? group : 0;
-        e.name = order == TurnoverOrder::Code ? 0 : rank.value(r.Pavad);
-        e.code = r.Kod;
-        e.kind = r.EilPoz;
-        e.total = &r;
-        entries.push_back(e);
+    for (size_t i = 0; i < totalRows_.size(); ++i) {
+        const PadJudRow &r = totalRows_[i];
+        entries.push_back({order == TurnoverOrder::Group ? r.Grupe : 0,
+                           order == TurnoverOrder::Code ? 0 : rank.value(r.Pavad), r.Kod, priceRank[0],
+                           quint32(i) << 2 | PjGroupTotal});
     }
-    // A price absent (group totals, "Tik kiekis ir suma") comes first, as a
-    // blank does in the table's order.
-    std::vector<std::optional<double>> prices(s.priceTexts.size());
-    for (size_t i = 1; i < prices.size(); ++i)
-        prices[i] = s.priceTexts[i].toDouble();
-    std::sort(entries.begin(), entries.end(), [&prices](const Entry &a, const Entry &b) {
-        if (a.group != b.group)
-            return a.group < b.group;
-        if (a.name != b.name)
-            return a.name < b.name;
-        if (a.code != b.code)
-            return a.code < b.code;
-        const std::optional<double> &pa = a.pair ? prices[size_t(a.pair->price)] : prices[0];
-        const std::optional<double> &pb = b.pair ? prices[size_t(b.pair->price)] : prices[0];
-        if (pa != pb)
-            return pa < pb;
-        return a.kind < b.kind;
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return std::tie(a.group, a.name, a.code, a.price, a.place) < std::tie(b.group, b.name, b.code, b.price, b.place);
     });
-    rows_.clear();
-    rows_.reserve(entries.size());
-    for (const Entry &e : entries) {
-        if (e.total) {
-            rows_.push_back(*e.total);
-            continue;
-        }
-        const Sums::Pair &pair = *e.pair;
-        const Goods &g = *pair.item;
-        PadJudRow r;
-        r.Kod = pair.goods;
-        r.Grupe = g.group;
-        r.Kain = prices[size_t(pair.price)];
-        r.Pavad = g.name;
-        r.EilPoz = e.kind;
-        const std::array<double, 3> &f = e.kind == PjQuantity ? pair.quantity : pair.value;
-        r.Plikut = f[0];
-        r.Pajam = f[1];
-        r.Islai = f[2];
-        if (!cancelled_)
-            r.Glikut = f[0] + f[1] - f[2];
-        if (e.kind == PjQuantity) {
-            r.Pavadinimas = g.name;
-            r.MVnt = g.unit;
-            r.Kodas = pair.goods;
-            r.Kaina = r.Kain;
-        }
-        rows_.push_back(std::move(r));
-    }
-    sums_.reset();
-    groupTotals_.clear();
+    order_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order_[i] = entries[i].place;
+    // What only the summing needed.
+    s.priceOfBits = {};
+    s.priceOfText = {};
     const auto opt = [](const auto &v, WorkTableRow &row) {
         if (v)
             row.real(double(*v));
         else
             row.null();
     };
-    table_->writeRowsOnDemand(qint64(rows_.size()), [this, opt](qint64 i, WorkTableRow &v) {
-        const PadJudRow &r = rows_[size_t(i)];
+    table_->writeRowsOnDemand(qint64(order_.size()), [this, opt](qint64 i, WorkTableRow &v) {
+        const PadJudRow r = row(size_t(i));
         v.integer(i + 1);
         v.integer(r.Kod);
         if (r.Kodas)
@@ -701,6 +674,42 @@ void QuantityTurnover::putInOrder() {
         v.textOrNull(r.Pavad);
         v.integer(r.Grupe);
     });
+}
+
+PadJudRow QuantityTurnover::row(size_t i) const {
+    const quint32 place = order_[i];
+    const int kind = int(place & 3);
+    if (kind == PjGroupTotal)
+        return totalRows_[place >> 2];
+    const Sums::Pair &pair = sums_->pairs[place >> 2];
+    const Goods &g = *pair.item;
+    PadJudRow r;
+    r.Kod = pair.goods;
+    r.Grupe = g.group;
+    r.Kain = sums_->prices[size_t(pair.price)];
+    r.Pavad = g.name;
+    r.EilPoz = kind;
+    const std::array<double, 3> &f = kind == PjQuantity ? pair.quantity : pair.value;
+    r.Plikut = f[0];
+    r.Pajam = f[1];
+    r.Islai = f[2];
+    if (!cancelled_)
+        r.Glikut = f[0] + f[1] - f[2];
+    if (kind == PjQuantity) {
+        r.Pavadinimas = g.name;
+        r.MVnt = g.unit;
+        r.Kodas = pair.goods;
+        r.Kaina = r.Kain;
+    }
+    return r;
+}
+
+std::vector<PadJudRow> QuantityTurnover::rows() const {
+    std::vector<PadJudRow> out;
+    out.reserve(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        out.push_back(row(i));
+    return out;
 }
 
 }  // namespace stock

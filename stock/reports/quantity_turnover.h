@@ -80,8 +80,11 @@ public:
     void AddRow(int kind, double opening, double receipts, double issues);
 
     const QuantityTurnoverParams &params() const { return p_; }
-    // In the order chosen.
-    const std::vector<PadJudRow> &rows() const { return rows_; }
+    // The rows in the order chosen, each made when read.
+    size_t rowCount() const { return order_.size(); }
+    PadJudRow row(size_t i) const;
+    // Every row (a copy; the outputs walk row by row).
+    std::vector<PadJudRow> rows() const;
     bool cancelled() const { return cancelled_; }
     // The value rows' sums (none after a cancel).
     std::optional<double> openingTotal() const { return totals_ ? std::optional(totals_->opening) : std::nullopt; }
@@ -105,7 +108,7 @@ private:
     };
 
     bool departmentCounts(int &department) const;
-    const Goods &goodsOf(int code);
+    Goods &goodsOf(int code);
     // A receipt or issue line: its quantity row and its value row.
     void addLine(int goods, double price, int date, double quantity, double value, bool issue);
     // The sending side of one movement header's lines.
@@ -121,11 +124,13 @@ private:
     QHash<int, Goods *> goods_;
     std::vector<std::unique_ptr<Goods>> goodsStore_;
     Line line_;
-    const Goods *current_ = nullptr;
+    Goods *current_ = nullptr;
     int currentPair_ = -1;  // the pair kind 1 found, for kind 2
     std::unique_ptr<Sums> sums_;
     std::map<int, PadJudRow> groupTotals_;
-    std::vector<PadJudRow> rows_;
+    // The rows in order: a pair's or group total's place << 2 | the kind.
+    std::vector<quint32> order_;
+    std::vector<PadJudRow> totalRows_;
     std::optional<Totals> totals_;
     bool cancelled_ = false;
     std::unique_ptr<ReportWorkTable> table_;
