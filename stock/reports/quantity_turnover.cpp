@@ -268,12 +268,8 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     }
     const auto groupOf = [this](int code) { return goodsOf(code).group; };
     const auto inRanges = [&](int code) { return goodsRange_.contains(code) && groups_.contains(groupOf(code)); };
-    // Header dates compared as their texts: a blank date comes first.
-    const auto dateColumn = [](const QString &field) {
-        return QStringLiteral("CAST(substr(ifnull(%1, ''), 1, 4) || substr(ifnull(%1, ''), 6, 2) || "
-                              "substr(ifnull(%1, ''), 9, 2) AS INTEGER)")
-            .arg(field);
-    };
+    // Header dates read as numbers yyyymmdd (scanDate: a blank date comes
+    // first); headers dated after the period end are passed over unread.
     // Steps per header met; true when a cancel is asked.
     qint64 headers = 0;
     qint64 lastHead = 0;
@@ -307,8 +303,8 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable m(f, qtT(ddf::Mter::table_), QStringLiteral("m"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju pirkimus..."), h);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 JOIN %14 ON %15 "
-                                 "LEFT JOIN %16 ON %17 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::pirkim1::FaktNr)), dateColumn(h.field(qtT(ddf::pirkim1::FaktD))),
+                                 "LEFT JOIN %16 ON %17")
+                      .arg(h.field(qtT(ddf::pirkim1::FaktNr)), h.field(qtT(ddf::pirkim1::FaktD)),
                            h.field(qtT(ddf::pirkim1::TPoz)), h.field(qtT(ddf::pirkim1::Tipas)),
                            m.field(qtT(ddf::Mter::Tipas)), h.field(qtT(ddf::pirkim1::PKodas)),
                            l.field(qtT(ddf::pirkim2::Pkodas)), l.field(qtT(ddf::pirkim2::PrKodas)),
@@ -318,9 +314,11 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
                            l.where(qtT(ddf::pirkim2::FaktNr), QStringLiteral("="), h.field(qtT(ddf::pirkim1::FaktNr))),
                            m.from(),
                            m.where(qtT(ddf::Mter::Kodas), QStringLiteral("="), h.field(qtT(ddf::pirkim1::MTerm)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
             if (stepHeader(q.integer(0)))
                 return stop();
             if (!confirmed(q, 2))
@@ -332,7 +330,7 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             const int code = int(q.integer(7));
             if (!stocked.contains(groupOf(code)) || !inRanges(code))
                 continue;
-            addLine(code, q.real(8), int(q.integer(1)), q.real(9), q.real(10) + (isReturn ? 0 : q.real(11)), isReturn);
+            addLine(code, q.real(8), date, q.real(9), q.real(10) + (isReturn ? 0 : q.real(11)), isReturn);
         }
     }
 
@@ -343,23 +341,25 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::Pvid1::table_), QStringLiteral("h"));
         const db::SqlTable l(f, qtT(ddf::pvid2::table_), QStringLiteral("l"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju vidinius judėjimus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 JOIN %12 ON %13 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::Pvid1::Nr)), dateColumn(h.field(qtT(ddf::Pvid1::Data))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 JOIN %12 ON %13")
+                      .arg(h.field(qtT(ddf::Pvid1::Nr)), h.field(qtT(ddf::Pvid1::Data)),
                            h.field(qtT(ddf::Pvid1::Tpoz)), h.field(qtT(ddf::Pvid1::Rpoz)),
                            h.field(qtT(ddf::Pvid1::Gavejas)), h.field(qtT(ddf::Pvid1::Siuntejas)),
                            l.field(qtT(ddf::pvid2::Prkodas)), l.field(qtT(ddf::pvid2::Kaina)),
                            l.field(qtT(ddf::pvid2::Prkiekis)))
                       .arg(l.field(qtT(ddf::pvid2::Prsuma)), h.from(), l.from(),
                            l.where(qtT(ddf::pvid2::Nr), QStringLiteral("="), h.field(qtT(ddf::Pvid1::Nr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
             const bool newHead = q.integer(0) != lastHead || headers == 0;
             if (stepHeader(q.integer(0)))
                 return stop();
             if (newHead) {
                 MovementHead head;
-                head.date = int(q.integer(1));
+                head.date = date;
                 head.confirmed = confirmed(q, 2);
                 head.carriedForward = q.kind(3) != db::Query::Kind::Null && q.integer(3) == -99;
                 head.sender = int(q.integer(5));
@@ -420,17 +420,19 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::pard1::table_), QStringLiteral("h"));
         const db::SqlTable k(f, qtT(ddf::pard4::table_), QStringLiteral("k"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju pardavimus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::pard1::FaktNr)), dateColumn(h.field(qtT(ddf::pard1::FaktD))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12")
+                      .arg(h.field(qtT(ddf::pard1::FaktNr)), h.field(qtT(ddf::pard1::FaktD)),
                            h.field(qtT(ddf::pard1::TPoz)), k.field(qtT(ddf::pard4::Dtipas)),
                            k.field(qtT(ddf::pard4::Pirknr)), k.field(qtT(ddf::pard4::Eilnr)),
                            k.field(qtT(ddf::pard4::Prkodas)), k.field(qtT(ddf::pard4::Prkiekis)),
                            k.field(qtT(ddf::pard4::Prsuma)))
                       .arg(h.from(), k.from(),
                            k.where(qtT(ddf::pard4::Faktnr), QStringLiteral("="), h.field(qtT(ddf::pard1::FaktNr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
             if (stepHeader(q.integer(0)))
                 return stop();
             if (!confirmed(q, 2))
@@ -447,7 +449,7 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
                     continue;
                 price = lots[size_t(at)].price;
             }
-            addLine(code, price, int(q.integer(1)), quantity, value, true);
+            addLine(code, price, date, quantity, value, true);
         }
     }
 
@@ -463,16 +465,18 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::Atsnur1::table_), QStringLiteral("h"));
         const db::SqlTable l(f, qtT(ddf::atsnur2::table_), QStringLiteral("l"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju nurašymus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::Atsnur1::Nr)), dateColumn(h.field(qtT(ddf::Atsnur1::Data))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11")
+                      .arg(h.field(qtT(ddf::Atsnur1::Nr)), h.field(qtT(ddf::Atsnur1::Data)),
                            h.field(qtT(ddf::Atsnur1::Tpoz)), h.field(qtT(ddf::Atsnur1::Pkodas)),
                            l.field(qtT(ddf::atsnur2::Prkodas)), l.field(qtT(ddf::atsnur2::PrKaina)),
                            l.field(qtT(ddf::atsnur2::Prkiekis)), l.field(qtT(ddf::atsnur2::PrSuma)))
                       .arg(h.from(), l.from(),
                            l.where(qtT(ddf::atsnur2::Nr), QStringLiteral("="), h.field(qtT(ddf::Atsnur1::Nr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
             if (stepHeader(q.integer(0)))
                 return stop();
             int department = int(q.integer(3));
@@ -481,7 +485,7 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             const int code = int(q.integer(4));
             if (!goodsRange_.contains(code))
                 continue;
-            addLine(code, q.real(5), int(q.integer(1)), q.real(6), q.real(7), true);
+            addLine(code, q.real(5), date, q.real(6), q.real(7), true);
         }
     }
 
