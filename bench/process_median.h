@@ -20,10 +20,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace bench {
+
+// The self-check (`bench_<name> check`, report_bench_main.h): with
+// TARVEL_BENCH_SMALL set a bench makes its company small enough for seconds;
+// with TARVEL_BENCH_FAULT set the bench's row change (FaultChange) is made
+// once on the run's data (a copy), after the report and before its raw
+// reference, so that the report's figures and the raw ones must differ and
+// the run must end with a failure.
+inline bool SmallCompany() { return qEnvironmentVariableIsSet("TARVEL_BENCH_SMALL"); }
+inline int Sized(int full, int small) { return SmallCompany() ? small : full; }
+inline std::function<void(const QString &data)> &FaultChange() {
+    static std::function<void(const QString &)> change;
+    return change;
+}
+// Where a run turns from its report to its raw reference.
+inline void BeforeRaw(const QString &data) {
+    static bool made = false;
+    if (made || !qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT") || !FaultChange())
+        return;
+    made = true;
+    FaultChange()(data);
+}
 
 // The raw reference of a run, read back by the median.
 inline void PrintRaw(double seconds) { std::printf("  raw %.3f s\n", seconds); }

@@ -1,5 +1,6 @@
 // The main() of the report benchmarks over a generated company:
 //   bench_<name> <folder> [make | time [times [words]] | mem <run>]
+//   bench_<name> check
 // "make" generates the company in the folder; "time" runs every report in
 // this process, each three times (or as many as given), and prints the
 // median and the best beside the load average (only the runs whose name
@@ -7,8 +8,14 @@
 // prints its peak memory (getrusage). Without a command: make when missing,
 // then each run in a process of its own, so that each peak is its own. A run
 // that writes works on a copy of the company's data, so every run starts
-// from the same company.
+// from the same company. "check" is the self-check scripts/test runs: a small
+// company (TARVEL_BENCH_SMALL) in a temporary folder, each run once in a
+// process of its own, which must pass its checks, then once more with a row
+// of its data changed before its raw reference (TARVEL_BENCH_FAULT,
+// process_median.h), which must fail them.
 #pragma once
+
+#include "bench/process_median.h"
 
 #include "core/big_buffer.h"
 #include "core/session_state.h"
@@ -61,8 +68,39 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>] | check\n", argv[0]);
         return 2;
+    }
+    if (args[1] == QLatin1String("check")) {
+        // The folder is the program's; each child makes nothing.
+        QTemporaryDir folder;
+        const QString root = folder.path();
+        qputenv("TARVEL_BENCH_SMALL", "1");
+        int rc = make(root);
+        db::shutdown();
+        for (int i = 0; i < int(runs.size()) && rc == 0; ++i) {
+            for (const bool fault : {false, true}) {
+                QProcess p;
+                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+                if (fault)
+                    env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QStringLiteral("1"));
+                p.setProcessEnvironment(env);
+                p.setProcessChannelMode(QProcess::MergedChannels);
+                p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
+                p.waitForFinished(-1);
+                const QByteArray out = p.readAll();
+                const bool failedCheck = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;
+                const bool passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+                if (fault ? failedCheck : passed) {
+                    std::printf("%s %s\n", fault ? "fails on a changed row:" : "passes:", runs[size_t(i)].name);
+                    continue;
+                }
+                std::printf("%s\nSELF-CHECK FAILED: %s %s\n", out.constData(), runs[size_t(i)].name,
+                            fault ? "did not fail on a changed row" : "did not pass");
+                rc = 1;
+            }
+        }
+        return rc;
     }
     const QString root = QDir(args[1]).absolutePath();
     const QString command = args.value(2);
@@ -72,7 +110,8 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         QString data = ReportDataFolder(root);
         QTemporaryDir work;
         QTemporaryDir copy;
-        if (r.writes) {
+        // The self-check's changed row goes to a copy too.
+        if (r.writes || qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT")) {
             const QString into = QDir(copy.path()).filePath(QStringLiteral("data"));
             QDir().mkpath(into);
             db::Folder::snapshot(data, QDir(into).filePath(db::Folder::catalogFileName()));

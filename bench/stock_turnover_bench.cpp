@@ -1,9 +1,11 @@
 // The stock turnover reports over a year of a busy company:
 //   bench_stock_turnover_bench <folder> [make | time | mem <run>]
 // "make" generates the company of bench/stock_company.h. Each run times one
-// report and, beside it, the same figures by one raw SQLite aggregate over
-// the catalog, with the ratio. Without a command: make when missing, then
-// each run in a process of its own with its peak memory.
+// report and, beside it, a raw SQLite statement of the same lines or
+// documents, with the ratio, and checks the report's figures against the
+// raw ones. Without a command: make when missing, then each run in a
+// process of its own with its peak memory; "check": the self-check
+// (report_bench_main.h).
 #include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/process_median.h"
@@ -26,6 +28,7 @@ constexpr char kLast[] = "2025.01.31";
 // The raw aggregate's time and the ratio printed after the report's own; its
 // values (numbers).
 std::vector<double> stRaw(const QString &data, const QString &sql, double reportSeconds) {
+    bench::BeforeRaw(data);
     QElapsedTimer clock;
     clock.start();
     db::Query q(data);
@@ -118,6 +121,7 @@ StFigures stQuantityRaw(const QString &d, double *seconds) {
                        "?2 AND h.Tpoz = 'T' GROUP BY l.Prkodas, l.PrKaina")
             .arg(wh.from(), wl.from(), eq(wl, "Nr", QStringLiteral("h.Nr"))),
     };
+    bench::BeforeRaw(d);
     QElapsedTimer clock;
     clock.start();
     StFigures f;
@@ -228,6 +232,7 @@ StFigures stValueRaw(const QString &d, int lo, int hi, double *seconds) {
              .arg(a1.from(), in),
          false},
     };
+    bench::BeforeRaw(d);
     QElapsedTimer clock;
     clock.start();
     StFigures f;
@@ -375,6 +380,17 @@ int main(int argc, char **argv) {
          [](const QString &d, const QString &w) { stGroupedRun(d, w, false); }},
         {"grouped write-off act of the year: act table prepared (goal 2 s)",
          [](const QString &d, const QString &w) { stGroupedRun(d, w, true); }},
+    };
+    // The self-check's changed rows: the amount of each department's first
+    // purchase line, the amount and quantity of the first write-off line.
+    bench::FaultChange() = [](const QString &d) {
+        db::Query q(d);
+        q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 100 WHERE _rid IN (SELECT min(_rid) FROM %1 GROUP BY "
+                              "Pkodas)")
+                   .arg(cb(d, ddf::pirkim2::table_)));
+        q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 100, Prkiekis = Prkiekis + 1 WHERE _rid = (SELECT "
+                              "min(_rid) FROM %1)")
+                   .arg(cb(d, ddf::atsnur2::table_)));
     };
     return bench::ReportBenchMain(argc, argv, runs, [](const QString &root) { return make(root); },
                                   [] { core::companySettings().company.Pr_Kiek = 2; });
