@@ -45,6 +45,9 @@ struct ReportRun {
     const char *name;
     std::function<void(const QString &data, const QString &work)> run;
     bool writes = false;  // runs on a copy of the data
+    // Its figures are checked against a raw reference (the self-check
+    // expects a changed row to fail it); false: only its output's presence.
+    bool checksFigures = true;
 };
 
 inline long PeakKilobytes() {
@@ -80,6 +83,10 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         db::shutdown();
         for (int i = 0; i < int(runs.size()) && rc == 0; ++i) {
             for (const bool fault : {false, true}) {
+                if (fault && !runs[size_t(i)].checksFigures) {
+                    std::printf("checks its output, no figure: %s\n", runs[size_t(i)].name);
+                    continue;
+                }
                 QProcess p;
                 QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
                 if (fault)
