@@ -351,7 +351,8 @@ const std::vector<bench::ReportRun> kRuns = {
          const auto left = f.SukurtiFakturas();
          std::printf("  %d invoices created in %.2f s, %d not\n", int(f.created().size()), clock.nsecsElapsed() / 1e9,
                      int(left.size()));
-     }},
+     },
+     true},
     {"late interest of client 1 (1,000 invoices)",
      [](const QString &d, const QString &) {
          QElapsedTimer clock;
@@ -416,7 +417,9 @@ const std::vector<bench::ReportRun> kRuns = {
          clock.start();
          const bool saved = m.Issaugoti();
          std::printf("  saved %d: %.3f s\n", saved ? 1 : 0, clock.nsecsElapsed() / 1e9);
-     }},
+         bench::Require(saved, "the contract was not saved");
+     },
+     true},
 };
 
 }  // namespace

@@ -158,6 +158,9 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
                         seconds.front(), times);
         }
     } else if (command == QLatin1String("mem")) {
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) == 3)
+            std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
         runOne(args.value(3).toInt(), true);
     } else if (command.isEmpty()) {
         if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);
