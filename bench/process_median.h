@@ -11,7 +11,11 @@
 // the bench then ends with one.
 #pragma once
 
+#include "platform/db/engine.h"
+
 #include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -45,6 +49,47 @@ inline void BeforeRaw(const QString &data) {
         return;
     made = true;
     FaultChange()(data);
+}
+
+// The self-check of a bench: its company made small in a temporary folder
+// (make, with TARVEL_BENCH_SMALL), then each run once in a process of its
+// own (child(root, run) its arguments), which must end well, and once more
+// with TARVEL_BENCH_FAULT, which must end with a failed check (exit 3),
+// unless the run checks no figure. Returns 0 when every run did so.
+inline int SelfCheck(const QString &program, const std::function<int(const QString &root)> &make,
+                     const std::vector<QString> &names, const std::vector<bool> &figures,
+                     const std::function<QStringList(const QString &root, int run)> &child) {
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    qputenv("TARVEL_BENCH_SMALL", "1");
+    int rc = make(root);
+    db::shutdown();
+    for (int i = 0; i < int(names.size()) && rc == 0; ++i) {
+        for (const bool fault : {false, true}) {
+            if (fault && !figures[size_t(i)]) {
+                std::printf("checks its output, no figure: %s\n", qPrintable(names[size_t(i)]));
+                continue;
+            }
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (fault)
+                env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QStringLiteral("1"));
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(program, child(root, i));
+            p.waitForFinished(-1);
+            const QByteArray out = p.readAll();
+            const bool normal = p.exitStatus() == QProcess::NormalExit;
+            if (fault ? normal && p.exitCode() == 3 : normal && p.exitCode() == 0) {
+                std::printf("%s %s\n", fault ? "fails on a changed row:" : "passes:", qPrintable(names[size_t(i)]));
+                continue;
+            }
+            std::printf("%s\nSELF-CHECK FAILED: %s %s\n", out.constData(), qPrintable(names[size_t(i)]),
+                        fault ? "did not fail on a changed row" : "did not pass");
+            rc = 1;
+        }
+    }
+    return rc;
 }
 
 // The raw reference of a run, read back by the median.

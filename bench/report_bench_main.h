@@ -75,39 +75,15 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         return 2;
     }
     if (args[1] == QLatin1String("check")) {
-        // The folder is the program's; each child makes nothing.
-        QTemporaryDir folder;
-        const QString root = folder.path();
-        qputenv("TARVEL_BENCH_SMALL", "1");
-        int rc = make(root);
-        db::shutdown();
-        for (int i = 0; i < int(runs.size()) && rc == 0; ++i) {
-            for (const bool fault : {false, true}) {
-                if (fault && !runs[size_t(i)].checksFigures) {
-                    std::printf("checks its output, no figure: %s\n", runs[size_t(i)].name);
-                    continue;
-                }
-                QProcess p;
-                QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-                if (fault)
-                    env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QStringLiteral("1"));
-                p.setProcessEnvironment(env);
-                p.setProcessChannelMode(QProcess::MergedChannels);
-                p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
-                p.waitForFinished(-1);
-                const QByteArray out = p.readAll();
-                const bool failedCheck = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;
-                const bool passed = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-                if (fault ? failedCheck : passed) {
-                    std::printf("%s %s\n", fault ? "fails on a changed row:" : "passes:", runs[size_t(i)].name);
-                    continue;
-                }
-                std::printf("%s\nSELF-CHECK FAILED: %s %s\n", out.constData(), runs[size_t(i)].name,
-                            fault ? "did not fail on a changed row" : "did not pass");
-                rc = 1;
-            }
+        std::vector<QString> names;
+        std::vector<bool> figures;
+        for (const ReportRun &r : runs) {
+            names.push_back(QString::fromUtf8(r.name));
+            figures.push_back(r.checksFigures);
         }
-        return rc;
+        return SelfCheck(app.applicationFilePath(), make, names, figures, [](const QString &root, int i) {
+            return QStringList{root, QStringLiteral("mem"), QString::number(i)};
+        });
     }
     const QString root = QDir(args[1]).absolutePath();
     const QString command = args.value(2);
