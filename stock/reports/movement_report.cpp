@@ -6,6 +6,7 @@
 #include "core/work_progress.h"
 #include "platform/db/date_text.h"
 #include "platform/db/db_types.h"
+#include "stock/reports/line_order.h"
 #include "stock/reports/place_index.h"
 
 #include <QDate>
@@ -212,6 +213,17 @@ struct DocRef {
 };
 static_assert(sizeof(DocRef) == 24);
 
+// A row of the document row's key, nothing else.
+At601Row keyRow(const DocRef &d) {
+    At601Row r;
+    r.Padal = d.key[0];
+    r.PrGrupe = d.key[1];
+    r.PrKodas = d.key[2];
+    r.OpKodas = d.key[3];
+    r.EilNr = d.key[4];
+    return r;
+}
+
 constexpr quint32 kSendingSide = 1u << 28;
 // A separator row's "line": no line, nothing but its key.
 constexpr quint32 kSeparatorLine = 0xffffffffu;
@@ -355,12 +367,7 @@ public:
         StockMove m[2];
         const int n = moves(pass, l, m);
         const StockMove &own = pass == MovementPass::Movements && !sending && n == 2 ? m[1] : m[0];
-        At601Row r;
-        r.Padal = d.key[0];
-        r.PrGrupe = d.key[1];
-        r.PrKodas = d.key[2];
-        r.OpKodas = d.key[3];
-        r.EilNr = d.key[4];
+        At601Row r = keyRow(d);
         switch (pass) {
         case MovementPass::Purchases:
         case MovementPass::Sales:
@@ -399,47 +406,7 @@ private:
         core::BigVector<MoveLine> lines;
         core::BigVector<quint32> order;
         size_t from = 0, at = 0;  // the last item's lines
-        // By goods, counting each item's lines and placing every line after
-        // those of lower codes in the order read; then each item's few lines
-        // by date, number and line, stably.
-        void sort() {
-            const size_t n = lines.size();
-            std::unordered_map<qint32, size_t> places;
-            for (const MoveLine &l : lines)
-                ++places[l.goods];
-            std::vector<std::pair<qint32, size_t *>> items;
-            items.reserve(places.size());
-            for (auto &[goods, count] : places)
-                items.emplace_back(goods, &count);
-            std::sort(items.begin(), items.end());
-            size_t place = 0;
-            for (const auto &[goods, count] : items) {
-                const size_t itemLines = *count;
-                *count = place;
-                place += itemLines;
-            }
-            order.resize(n);
-            qint32 lastGoods = 0;
-            size_t *last = nullptr;
-            for (size_t i = 0; i < n; ++i) {
-                if (!last || lines[i].goods != lastGoods) {
-                    lastGoods = lines[i].goods;
-                    last = &places[lastGoods];
-                }
-                order[(*last)++] = quint32(i);
-            }
-            const auto before = [this](quint32 x, quint32 y) {
-                const MoveLine &a = lines[x], &b = lines[y];
-                return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
-            };
-            for (size_t from = 0; from < n;) {
-                size_t to = from + 1;
-                while (to < n && lines[order[to]].goods == lines[order[from]].goods)
-                    ++to;
-                std::stable_sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
-                from = to;
-            }
-        }
+        void sort() { orderLinesByGoods(lines, order); }
     };
     std::array<Family, 4> families_;
     std::vector<std::pair<QString, QString>> texts_{{}};
@@ -513,13 +480,7 @@ private:
     At601Row documentRow(const DocRef &d) const {
         if (d.line != kSeparatorLine)
             return lines_->documentRow(d, supplierNumbers_);
-        At601Row r;
-        r.Padal = d.key[0];
-        r.PrGrupe = d.key[1];
-        r.PrKodas = d.key[2];
-        r.OpKodas = d.key[3];
-        r.EilNr = d.key[4];
-        return r;
+        return keyRow(d);
     }
     static MovKey keyOf(const DocRef &d) { return {d.key[0], d.key[1], d.key[2], d.key[3], d.key[4]}; }
     // Both kinds in one key order (a row by its place), when there are documents.
