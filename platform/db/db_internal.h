@@ -367,6 +367,8 @@ public:
 QByteArray firstKeyword(const QByteArray &sql);
 // Temporary files made for query results so far (tests, benchmarks).
 qint64 spillFilesMade();
+// Closes the connection of typed statements (typed_query.cpp), at shutdown.
+void closeTypedConnection();
 // Called with every statement a Query prepared (setQueryPrepareHook).
 std::function<void(const QString &)> &queryPrepareHook();
 
