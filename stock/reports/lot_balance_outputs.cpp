@@ -98,7 +98,10 @@ QVariant LotBalanceModel::headerData(int section, Qt::Orientation orientation, i
 QByteArray lotBalanceCsv(const StockLotBalanceReport &report) {
     const ReportDecimals &d = report.params().decimals;
     QString out;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         out += (r.Kodas ? QString::number(*r.Kodas) : QString()) + u';';
         out += r.Pavadinimas + u';';
         out += fixedText(r.Kiekis.value_or(0), d.quantity) + u';';
@@ -115,7 +118,10 @@ QByteArray lotBalanceCollectorFile(const StockLotBalanceReport &report, bool byA
         return t.size() >= width ? t.left(width) : QString(width - t.size(), u' ') + t;
     };
     QString out;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         const QString code = byArticle ? r.Artikulas : (r.Kodas ? QString::number(*r.Kodas) : QString());
         out += right(code, 13) + u',';
         out += core::PadRight(r.Pavadinimas.left(30), 30) + u',';
@@ -158,7 +164,10 @@ void writeLotBalanceSheet(excel::Sheet &s, const StockLotBalanceReport &report, 
     if (!byArticle && report.showsDate())
         goods.open(db::OpenMode::ReadOnly);
     int row = 5;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         if (byArticle)
             s.setValue(row, 1, QStringLiteral("'") + r.Artikulas);
         else if (r.Kodas)
@@ -248,7 +257,10 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(105, balance->responsiblePerson());
         total = balance->grandTotal().value_or(0);
         const ReportDecimals &d = balance->params().decimals;
-        for (const AtasklikRow &r : balance->rows()) {
+        for (size_t i = 0; i < balance->rows().size(); ++i) {
+            if (!balance->shown(i))
+                continue;
+            const AtasklikRow &r = balance->rows()[i];
             printforms::TEilute &row = rows().AddRow();
             if (r.Kodas) {
                 fill.AddGoodsValues(row, int(*r.Kodas));

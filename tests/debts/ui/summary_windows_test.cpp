@@ -14,10 +14,13 @@
 #include "platform/db/date_text.h"
 #include "printforms/registry.h"
 #include "debts/acts/act_container.h"
+#include "core/widgets/filter_window.h"
+#include "core/widgets/find_window.h"
 #include "debts/ui/act_forming_window.h"
 #include <QTableWidget>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QFont>
@@ -335,6 +338,91 @@ TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTick
     w->clients->setFocus();
     QTest::keyClick(w->clients, Qt::Key_Escape);  // Esc previews
     EXPECT_EQ(previewed, (std::vector<qint64>{150}));
+    delete report;
+    QCoreApplication::processEvents();
+}
+
+// The client list by keys: Enter steps on as Tab does; "Filtras" leaves
+// buyer 150, whose act alone is printed; "Paieška" goes to a buyer.
+TEST_F(SummaryWindowsTest, ActFormingFiltersAndSearchesItsClientsAndEnterMovesAsTab) {
+    client(150, QStringLiteral("UAB Lygus"));
+    sale(5, "2024.01.05", 10, "2410", 150);
+    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
+    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
+    debts::DebtSummaryParams p;
+    p.dataFolder = dataFolder();
+    p.workFolder = workFolder();
+    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+    p.periodFrom = QStringLiteral("2024.02.01");
+    p.periodTo = QStringLiteral("2024.02.29");
+    auto *report = new TfKlientoSkola(p);
+    report->show();
+    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+    debts::TfSuderAktFormav *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
+            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    ASSERT_NE(w, nullptr);
+    // A child of the frame, as the program opens it: the search and filter windows stay beside it.
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    area.addSubWindow(w)->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->clients->rowCount(), 2);
+    std::vector<qint64> printed;
+    w->printAct = [&](int, const debts::SummaryActPrintSource &s) {
+        printed.push_back(s.client);
+        return true;
+    };
+    // Enter: to the next column, from the last one to the next row.
+    w->clients->setFocus();
+    w->clients->setCurrentCell(0, 3);
+    QTest::keyClick(w->clients, Qt::Key_Return);
+    EXPECT_EQ(w->clients->currentColumn(), 4);
+    QTest::keyClick(w->clients, Qt::Key_Return);
+    EXPECT_EQ(w->clients->currentRow(), 1);
+    EXPECT_EQ(w->clients->currentColumn(), 0);
+
+    // "Filtras": buyer 150 only, offered as "Klientas".
+    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
+    ASSERT_TRUE(filter);
+    core::TFilterRow *row = filter->filterBox()->rows().at(0);
+    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
+    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
+    row->valueEdit()->setFocus();
+    QTest::keyClicks(row->valueEdit(), "150");
+    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->clients->isRowHidden(0));
+    EXPECT_FALSE(w->clients->isRowHidden(1));
+    EXPECT_EQ(w->clients->currentRow(), 1);
+    EXPECT_EQ(w->PrintActs(), 1);
+    EXPECT_EQ(printed, (std::vector<qint64>{150}));
+    // A right click shows every buyer again; both acts print.
+    QTest::mouseClick(w->FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->clients->isRowHidden(0));
+    printed.clear();
+    EXPECT_EQ(w->PrintActs(), 2);
+    EXPECT_EQ(printed, (std::vector<qint64>{101, 150}));
+
+    // "Paieška" by the name moves the list to the buyer found.
+    w->clients->setCurrentCell(0, 0);
+    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    core::TfFindForm *find = w->FindButton1->FindForm();
+    ASSERT_TRUE(find);
+    core::TFindRow *findRow = find->findBox()->rows().at(0);
+    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Klientas"));
+    findRow->valueEdit()->setFocus();
+    QTest::keyClicks(findRow->valueEdit(), "150");
+    find->fromStartBox()->setChecked(true);
+    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->clients->currentRow(), 1);
     delete report;
     QCoreApplication::processEvents();
 }
