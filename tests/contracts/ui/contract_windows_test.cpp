@@ -30,6 +30,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/document_form.h"
+#include "core/error_messages.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/record_toolbar.h"
@@ -541,6 +542,37 @@ TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 3);
+}
+
+// A save the engine refuses for another reason than a repeated code (a
+// period beyond the field's whole numbers) shows the engine's message in
+// Lithuanian, writes nothing, and keeps the window changed with "Gerai".
+TEST_F(ContractWindows, AKindTheEngineRefusesShowsItsMessageAndStaysChanged) {
+    auto *w = dynamic_cast<core::GridDictionaryWindow *>(open(core::OpenRequest(QStringLiteral("TPoFSutRusys"))));
+    ASSERT_NE(w, nullptr);
+    QTableView *g = w->view();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "7");
+    typeCell(g, 0, 1, "Nuoma");
+    typeCell(g, 0, 2, "99999");
+    ASSERT_EQ(g->model()->index(0, 2).data().toString(), "99999");
+    gerai();
+    const QString engine = core::exceptionBoxText(
+        core::translatedExceptionText(db::DbError(db::ErrorCode::ConvertError, QString())));
+    EXPECT_EQ(prompter.texts(), QStringList{engine});
+    EXPECT_NE(engine, QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 0);
+    EXPECT_TRUE(static_cast<core::GridEditModel *>(g->model())->isModified());
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    // Corrected, it saves.
+    prompter.asked.clear();
+    typeCell(g, 0, 2, "12");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 1);
 }
 
 // Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
