@@ -1,12 +1,10 @@
 #include "core/ui/own_layout_preview.h"
 
-#include <QHBoxLayout>
+#include "core/ui/preview_bar.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -33,31 +31,11 @@ OwnLayoutPreview::OwnLayoutPreview(const QString &jobTitle, OwnLayoutDraw draw, 
     : QWidget(parent), jobTitle_(jobTitle), draw_(std::move(draw)) {
     setObjectName(QStringLiteral("OwnLayoutPreview"));
     setWindowTitle(QStringLiteral("Peržiūra"));
-    auto *top = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    const auto button = [this, bar](const char *name, const QString &text, const QString &hint, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-    };
-    button("FirstPage", QStringLiteral("|<"), QStringLiteral("Pirmas lapas"), [this] { showPage(0); });
-    button("PriorPage", QStringLiteral("<"), QStringLiteral("Ankstesnis lapas"), [this] { showPage(page_ - 1); });
-    button("NextPage", QStringLiteral(">"), QStringLiteral("Kitas lapas"), [this] { showPage(page_ + 1); });
-    button("LastPage", QStringLiteral(">|"), QStringLiteral("Paskutinis lapas"), [this] { showPage(pageCount() - 1); });
-    button("Print", QStringLiteral("Spausdinti"), QStringLiteral("Spausdinti"), [this] { printLayout(); });
-    label_ = new QLabel(this);
-    bar->addWidget(label_);
-    bar->addStretch(1);
-    top->addLayout(bar);
-    auto *view = new QScrollArea(this);
-    sheet_ = new QLabel;
-    view->setWidget(sheet_);
-    view->setAlignment(Qt::AlignHCenter);
-    view->setBackgroundRole(QPalette::Dark);
-    top->addWidget(view, 1);
+    const PreviewParts parts = buildPreview(
+        this, {[this] { showPage(0); }, [this] { showPage(page_ - 1); }, [this] { showPage(page_ + 1); },
+               [this] { showPage(pageCount() - 1); }, [this] { printLayout(); }});
+    label_ = parts.pageLabel;
+    sheet_ = parts.sheet;
 
     // Every sheet drawn once, as the printer would get it.
     images_.append(blankSheet());

@@ -6,6 +6,9 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <QItemSelectionModel>
+#include <QTableView>
+
 namespace core {
 
 MirroredRowsFilter::MirroredRowsFilter(const QString &folder, const QString &table, int firstKey,
@@ -31,6 +34,15 @@ MirroredRowsFilter::MirroredRowsFilter(const QString &folder, const QString &tab
     find_->SetDBDataSet(view_.get(), offered);
     connect(filter_, &TFilterButton::filterChanged, this, [this] {
         readKept();
+        if (grid_) {
+            hideRows();
+            QAbstractItemModel *m = grid_->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (!grid_->isRowHidden(r)) {
+                    grid_->setCurrentIndex(m->index(r, firstColumn_));
+                    break;
+                }
+        }
         emit rowsChanged();
     });
     connect(find_, &TFindButton::recordFound, this, [this] {
@@ -58,6 +70,25 @@ std::vector<char> MirroredRowsFilter::hiddenRows(int rowCount) const {
     hidden.assign(size_t(std::max(0, rowCount)), 1);
     for (int r = 0; r < rowCount; ++r) hidden[size_t(r)] = !keeps(r);
     return hidden;
+}
+
+void MirroredRowsFilter::attachView(QTableView *view, int firstColumn) {
+    grid_ = view;
+    firstColumn_ = firstColumn;
+    connect(this, &MirroredRowsFilter::rowFound, view, [this](int row) {
+        QAbstractItemModel *m = grid_->model();
+        if (row < 0 || row >= m->rowCount() || grid_->isRowHidden(row)) return;
+        grid_->setCurrentIndex(m->index(row, std::max(0, grid_->currentIndex().column())));
+        grid_->setFocus();
+    });
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { setCurrentRow(current.row()); });
+}
+
+void MirroredRowsFilter::hideRows() {
+    if (!grid_) return;
+    const int n = grid_->model()->rowCount();
+    for (int r = 0; r < n; ++r) grid_->setRowHidden(r, !keeps(r));
 }
 
 void MirroredRowsFilter::setCurrentRow(int row) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class QTableView;
+
 namespace db {
 class Table;
 }
@@ -40,6 +42,13 @@ public:
     // The rows hidden, one flag a row (empty without a filter); rowCount the
     // rows the grid has.
     std::vector<char> hiddenRows(int rowCount) const;
+    // The grid shows the rows (row r of its model is row r here) and
+    // follows the buttons: the filter hides the rows it does not keep and
+    // puts the grid on the first row left (in firstColumn), the search puts
+    // it on the row found; the search starts from the grid's current row.
+    void attachView(QTableView *view, int firstColumn = 0);
+    // The rows the filter hides hidden again (after the grid's model was reset).
+    void hideRows();
     // The search starts from the grid's current row.
     void setCurrentRow(int row);
     // Records of the table written again: the search reads them anew. The
@@ -47,7 +56,7 @@ public:
     void reread();
 
 signals:
-    // The filter was applied or removed: the grid shows keeps().
+    // The filter was applied or removed (an attached grid already shows keeps()).
     void rowsChanged();
     // The search stands on the row.
     void rowFound(int row);
@@ -62,6 +71,8 @@ private:
     TFilterButton *filter_;
     TFindButton *find_;
     std::vector<char> kept_;  // by row; empty: no filter
+    QTableView *grid_ = nullptr;
+    int firstColumn_ = 0;
 };
 
 }  // namespace core

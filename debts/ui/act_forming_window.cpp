@@ -100,21 +100,7 @@ TfSuderAktFormav::TfSuderAktFormav(const DebtSummary &summary, QWidget *parent)
         buttons->addWidget(FilterButton1);
         buttons->addStretch(1);
         v->addLayout(buttons);
-        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this, [this] {
-            int first = -1;
-            for (int r = 0; r < clients->rowCount(); ++r) {
-                clients->setRowHidden(r, !filter_->keeps(r));
-                if (first < 0 && !clients->isRowHidden(r)) first = r;
-            }
-            if (first >= 0) clients->setCurrentCell(first, 0);
-        });
-        connect(filter_, &core::MirroredRowsFilter::rowFound, this, [this](int row) {
-            if (row < 0 || row >= clients->rowCount() || clients->isRowHidden(row)) return;
-            clients->setCurrentCell(row, std::max(0, clients->currentColumn()));
-            clients->setFocus();
-        });
-        connect(clients, &QTableWidget::currentCellChanged, this,
-                [this](int row) { filter_->setCurrentRow(row); });
+        filter_->attachView(clients);
         connect(clients, &QTableWidget::itemChanged, this, &TfSuderAktFormav::tickChanged);
     }
     v->addWidget(clients, 1);

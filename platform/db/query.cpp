@@ -194,19 +194,7 @@ struct Query::Impl : CursorWatch, ReadStream {
         chunk.clear();
     }
 
-    void addRow() {
-        if (!spill.isOpen()) {
-            head.addRow(st);
-            if (head.bytes() > kHeadBytes)
-                spill.open();
-        } else {
-            chunk.addRow(st);
-            if (chunk.bytes() > kChunkBytes) {
-                spill.write(chunk);
-                chunk.clear();
-            }
-        }
-    }
+    void addRow() { addBufferedRow(st, head, chunk, spill); }
 
     void readAll() {
         head.width = chunk.width = sqlite3_column_count(st);

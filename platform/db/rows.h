@@ -318,4 +318,20 @@ private:
 };
 
 
+// A row of a result read whole: into head until it holds kHeadBytes, then
+// into chunk, which goes to the spill file a page at a time.
+inline void addBufferedRow(sqlite3_stmt *st, Page &head, Page &chunk, SpillFile &spill) {
+    if (!spill.isOpen()) {
+        head.addRow(st);
+        if (head.bytes() > kHeadBytes)
+            spill.open();
+    } else {
+        chunk.addRow(st);
+        if (chunk.bytes() > kChunkBytes) {
+            spill.write(chunk);
+            chunk.clear();
+        }
+    }
+}
+
 }  // namespace db::detail

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QUrl>
 
 #include <cstring>
 #include <mutex>
@@ -234,15 +233,7 @@ public:
         }
         if (!QFileInfo::exists(catalog))
             fail(ErrorCode::NoSuchTable, QStringLiteral("No tables in %1").arg(folder));
-        const QByteArray uri = "file:" + QUrl::toPercentEncoding(catalog, "/") + "?mode=ro";
-        sqlite3_stmt *a = nullptr;
-        int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS data", -1, &a, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_bind_text(a, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(a);
-        sqlite3_finalize(a);
-        if (rc != SQLITE_DONE)
+        if (!attachReadOnly(db_, catalog, kAlias))
             failed("attach");
         sqlite3_exec(db_, "PRAGMA data.cache_size=-8192", nullptr, nullptr, nullptr);
         attached_ = catalog;
@@ -408,19 +399,7 @@ struct TypedQuery::Impl {
         fail(ErrorCode::SqlError, text);
     }
 
-    void addRow() {
-        if (!spill.isOpen()) {
-            head.addRow(st);
-            if (head.bytes() > kHeadBytes)
-                spill.open();
-        } else {
-            chunk.addRow(st);
-            if (chunk.bytes() > kChunkBytes) {
-                spill.write(chunk);
-                chunk.clear();
-            }
-        }
-    }
+    void addRow() { addBufferedRow(st, head, chunk, spill); }
 
     void readWhole() {
         head.width = chunk.width = sqlite3_column_count(st);

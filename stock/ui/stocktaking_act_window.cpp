@@ -196,14 +196,10 @@ TfAtsargInventAktas::TfAtsargInventAktas(const StocktakingHandover &handover, QW
         FindButton1 = filter_->findButton();
         head->addWidget(FilterButton1);
         head->addWidget(FindButton1);
-        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this, [this] { showFilteredRows(); });
-        connect(filter_, &core::MirroredRowsFilter::rowFound, this, [this](int row) {
-            if (row < 0 || row >= model_->rowCount() || DBGrid1->isRowHidden(row)) return;
-            DBGrid1->setCurrentIndex(model_->index(row, std::max(0, DBGrid1->currentIndex().column())));
-            DBGrid1->setFocus();
-        });
-        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) { filter_->setCurrentRow(current.row()); });
+        filter_->attachView(DBGrid1, StocktakingActModel::FaktKiekis);
+        // The printouts and the workbook copy take the rows left.
+        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this,
+                [this] { act_->setHiddenRows(filter_->hiddenRows(model_->rowCount())); });
         grid->reload = [this] { reloadRows(); };
     }
     auto *panel = new QHBoxLayout;
@@ -271,18 +267,8 @@ TfAtsargInventAktas::~TfAtsargInventAktas() {
 
 void TfAtsargInventAktas::reloadRows() {
     model_->reload();
-    const int n = model_->rowCount();
-    for (int r = 0; r < n; ++r) DBGrid1->setRowHidden(r, !filter_->keeps(r));
-    act_->setHiddenRows(filter_->hiddenRows(n));
-}
-
-void TfAtsargInventAktas::showFilteredRows() {
-    reloadRows();
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (!DBGrid1->isRowHidden(r)) {
-            DBGrid1->setCurrentIndex(model_->index(r, StocktakingActModel::FaktKiekis));
-            break;
-        }
+    filter_->hideRows();
+    act_->setHiddenRows(filter_->hiddenRows(model_->rowCount()));
 }
 
 void TfAtsargInventAktas::actToTitle() {

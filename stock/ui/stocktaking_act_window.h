@@ -75,7 +75,6 @@ private:
     void actToTitle();
     // The model read again; the rows the filter hides stay hidden.
     void reloadRows();
-    void showFilteredRows();
     std::unique_ptr<StocktakingAct> act_;
     StocktakingActModel *model_;
     core::MirroredRowsFilter *filter_;

@@ -261,29 +261,14 @@ void TfAtsarguLikutis::build() {
         FindButton1 = filter_->findButton();
         filterPlace_->addWidget(FilterButton1);
         filterPlace_->addWidget(FindButton1);
-        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this, [this] { showFilteredRows(); });
-        connect(filter_, &core::MirroredRowsFilter::rowFound, this, [this](int row) {
-            if (row < 0 || row >= model_->rowCount() || Grid->isRowHidden(row)) return;
-            Grid->setCurrentIndex(model_->index(row, std::max(0, Grid->currentIndex().column())));
-            Grid->setFocus();
-        });
-        connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this](const QModelIndex &current) { filter_->setCurrentRow(current.row()); });
+        filter_->attachView(Grid);
+        // Every output takes the rows left.
+        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this,
+                [this] { report_->setHiddenRows(filter_->hiddenRows(model_->rowCount())); });
     }
     Grid->setFocus();
     if (model_->rowCount() > 0)
         Grid->setCurrentIndex(model_->index(0, 0));
-}
-
-void TfAtsarguLikutis::showFilteredRows() {
-    const int n = model_->rowCount();
-    for (int r = 0; r < n; ++r) Grid->setRowHidden(r, !filter_->keeps(r));
-    report_->setHiddenRows(filter_->hiddenRows(n));
-    for (int r = 0; r < n; ++r)
-        if (!Grid->isRowHidden(r)) {
-            Grid->setCurrentIndex(model_->index(r, 0));
-            break;
-        }
 }
 
 void TfAtsarguLikutis::SBLyguClick() {

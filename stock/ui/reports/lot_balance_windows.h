@@ -80,7 +80,6 @@ public:
 
 private:
     void build();
-    void showFilteredRows();
     std::unique_ptr<StockLotBalanceReport> report_;
     LotBalanceModel *model_;
     QHBoxLayout *filterPlace_;

@@ -48,6 +48,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
+#include "support/filter_buttons.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -1450,17 +1451,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     ASSERT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(list->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = list->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(list->FilterButton1, "Klientas", "8"));
     EXPECT_EQ(numbers(), (QStringList{"2", "4"}));
     // A right click gives every row back.
     QTest::mouseClick(list->FilterButton1, Qt::RightButton);
@@ -1468,17 +1459,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(list->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = list->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(list->FindButton1, "Numeris", "4"));
     EXPECT_EQ(list->AtaskGrid->currentIndex().row(), 2);
 }
 
@@ -1502,17 +1483,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "4");
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "8"));
     ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
     // Order 3 unticked by the space bar on its tick in the filtered list.
     w->grid()->setFocus();
@@ -1527,17 +1498,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->grid()->item(1, 5)->checkState(), Qt::Checked);
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = w->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w->FindButton1, "Numeris", "4"));
     EXPECT_EQ(w->grid()->currentRow(), 3);
 
     // The ticked orders 1, 2 and 4 become invoices 1, 2 and 3.

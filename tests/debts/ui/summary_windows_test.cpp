@@ -14,9 +14,8 @@
 #include "platform/db/date_text.h"
 #include "printforms/registry.h"
 #include "debts/acts/act_container.h"
-#include "core/widgets/filter_window.h"
-#include "core/widgets/find_window.h"
 #include "debts/ui/act_forming_window.h"
+#include "support/filter_buttons.h"
 #include <QTableWidget>
 
 #include <QCheckBox>
@@ -67,6 +66,34 @@ protected:
         core::session().CurrentModuleName = QStringLiteral("Didžioji knyga");
         scoped_.reset();
         DebtsFixture::TearDown();
+    }
+    // The summary of February 2024 with buyer 150, whose openings cancel
+    // out, and its act forming window ("Skolų suderinimo aktai") with form 1
+    // of the settlement act, a child of the frame as the program opens it.
+    debts::TfSuderAktFormav *openActForming(std::unique_ptr<TfKlientoSkola> &report) {
+        client(150, QStringLiteral("UAB Lygus"));
+        sale(5, "2024.01.05", 10, "2410", 150);
+        sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
+        printforms::RegisterContainer(debts::kSettlementActDocumentType,
+                                      [] { return std::make_unique<debts::TSudContainer>(); });
+        add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
+        debts::DebtSummaryParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = workFolder();
+        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+        p.periodFrom = QStringLiteral("2024.02.01");
+        p.periodTo = QStringLiteral("2024.02.29");
+        report = std::make_unique<TfKlientoSkola>(p);
+        report->show();
+        QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+        debts::TfSuderAktFormav *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
+                w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+        if (!w) return nullptr;
+        area->addSubWindow(w)->show();
+        QApplication::processEvents();
+        return w;
     }
     TfSkolaUzklausa *openQuery() {
         auto *w = dynamic_cast<TfSkolaUzklausa *>(
@@ -293,24 +320,8 @@ TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
 }
 
 TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTickedOnes) {
-    client(150, QStringLiteral("UAB Lygus"));
-    sale(5, "2024.01.05", 10, "2410", 150);
-    sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
-    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
-    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
-    debts::DebtSummaryParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = workFolder();
-    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-    p.periodFrom = QStringLiteral("2024.02.01");
-    p.periodTo = QStringLiteral("2024.02.29");
-    auto *report = new TfKlientoSkola(p);
-    report->show();
-    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
-    debts::TfSuderAktFormav *w = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
-            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    std::unique_ptr<TfKlientoSkola> report;
+    debts::TfSuderAktFormav *w = openActForming(report);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Edit2->text(), "2024.02.29");
     // Buyer 101 opens at 121.00; buyer 150's openings cancel out but it is listed.
@@ -338,37 +349,16 @@ TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTick
     w->clients->setFocus();
     QTest::keyClick(w->clients, Qt::Key_Escape);  // Esc previews
     EXPECT_EQ(previewed, (std::vector<qint64>{150}));
-    delete report;
+    report.reset();
     QCoreApplication::processEvents();
 }
 
 // The client list by keys: Enter steps on as Tab does; "Filtras" leaves
 // buyer 150, whose act alone is printed; "Paieška" goes to a buyer.
 TEST_F(SummaryWindowsTest, ActFormingFiltersAndSearchesItsClientsAndEnterMovesAsTab) {
-    client(150, QStringLiteral("UAB Lygus"));
-    sale(5, "2024.01.05", 10, "2410", 150);
-    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
-    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
-    debts::DebtSummaryParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = workFolder();
-    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-    p.periodFrom = QStringLiteral("2024.02.01");
-    p.periodTo = QStringLiteral("2024.02.29");
-    auto *report = new TfKlientoSkola(p);
-    report->show();
-    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
-    debts::TfSuderAktFormav *w = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
-            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    std::unique_ptr<TfKlientoSkola> report;
+    debts::TfSuderAktFormav *w = openActForming(report);
     ASSERT_NE(w, nullptr);
-    // A child of the frame, as the program opens it: the search and filter windows stay beside it.
-    QMdiArea area;
-    area.resize(900, 700);
-    area.show();
-    area.addSubWindow(w)->show();
-    QApplication::processEvents();
     ASSERT_EQ(w->clients->rowCount(), 2);
     std::vector<qint64> printed;
     w->printAct = [&](int, const debts::SummaryActPrintSource &s) {
@@ -385,17 +375,7 @@ TEST_F(SummaryWindowsTest, ActFormingFiltersAndSearchesItsClientsAndEnterMovesAs
     EXPECT_EQ(w->clients->currentColumn(), 0);
 
     // "Filtras": buyer 150 only, offered as "Klientas".
-    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "150");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "150"));
     EXPECT_TRUE(w->clients->isRowHidden(0));
     EXPECT_FALSE(w->clients->isRowHidden(1));
     EXPECT_EQ(w->clients->currentRow(), 1);
@@ -409,21 +389,11 @@ TEST_F(SummaryWindowsTest, ActFormingFiltersAndSearchesItsClientsAndEnterMovesAs
     EXPECT_EQ(w->PrintActs(), 2);
     EXPECT_EQ(printed, (std::vector<qint64>{101, 150}));
 
-    // "Paieška" by the name moves the list to the buyer found.
+    // "Paieška" by the code moves the list to the buyer found.
     w->clients->setCurrentCell(0, 0);
-    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = w->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Klientas"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "150");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w->FindButton1, "Klientas", "150"));
     EXPECT_EQ(w->clients->currentRow(), 1);
-    delete report;
+    report.reset();
     QCoreApplication::processEvents();
 }
 

@@ -137,6 +137,14 @@ protected:
         ASSERT_TRUE(d.setProductQuantity(0, "10"));
         ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
     }
+    // Document 3 stored, its editor opened from the list.
+    production::TGamDok4Form *openStoredDocument() {
+        addDocumentBasics();
+        storeDocument();
+        if (HasFatalFailure()) return nullptr;
+        auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+        return list ? openFirstRow(list) : nullptr;
+    }
     // The list's first row opened with Enter: its editor.
     production::TGamDok4Form *openFirstRow(production::TGamSar4Form *list) {
         list->grid()->setFocus();
@@ -758,12 +766,7 @@ namespace production_windows_test {
 // (Label19), taken as the page is clicked for the product row chosen; the
 // base recipe's page shows the same product.
 TEST_F(ProductionWindows, TheRecipePageIsHeadedByTheProductAndItsRecipeDate) {
-    addDocumentBasics();
-    storeDocument();
-    if (HasFatalFailure()) return;
-    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
-    ASSERT_TRUE(list);
-    auto *w = openFirstRow(list);
+    auto *w = openStoredDocument();
     ASSERT_TRUE(w);
     auto *heading = w->findChild<QLabel *>(L("Label19"));
     ASSERT_TRUE(heading);
@@ -788,12 +791,7 @@ TEST_F(ProductionWindows, TheRecipePageIsHeadedByTheProductAndItsRecipeDate) {
 // taken out with DelBtn, then saved and opened again.
 TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     const QString f = dataFolder();
-    addDocumentBasics();
-    storeDocument();
-    if (HasFatalFailure()) return;
-    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
-    ASSERT_TRUE(list);
-    auto *w = openFirstRow(list);
+    auto *w = openStoredDocument();
     ASSERT_TRUE(w);
     w->productGrid()->setCurrentCell(0, 0);
     QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());

@@ -51,14 +51,17 @@ protected:
              << qMakePair(QStringLiteral("Dtipas"), QVariant(kind));
         put("pard4.db", more);
     }
-    std::string rows() {
+    trade::BelowCostParams march() const {
         trade::BelowCostParams p;
         p.dataFolder = dataFolder();
         p.periodText = QStringLiteral("2024.03.01-2024.03.31");
         p.dateFrom = QStringLiteral("2024.03.01");
         p.dateTo = QStringLiteral("2024.03.31");
+        return p;
+    }
+    std::string rows() {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Lentyna"});
-        const trade::BelowCostResult r = trade::BuildBelowCost(p);
+        const trade::BelowCostResult r = trade::BuildBelowCost(march());
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         EXPECT_EQ(r.label2, "Ataskaitinis laikotarpis :  2024.03.01-2024.03.31");
         QStringList out;
@@ -205,14 +208,9 @@ TEST_F(BelowCost, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
     sale(2, "2024.03.06", 5, 18.00, 0);
     line(2, 1, 10, 9.00, 2);
     link(2, 9, 10, 2, 19.00);
-    trade::BelowCostParams p;
-    p.dataFolder = dataFolder();
-    p.periodText = QStringLiteral("2024.03.01-2024.03.31");
-    p.dateFrom = QStringLiteral("2024.03.01");
-    p.dateTo = QStringLiteral("2024.03.31");
     process::RecordingLauncher launcher;
     process::ScopedLauncher scoped(&launcher);
-    const QString file = trade::ExportBelowCostToExcel(trade::BuildBelowCost(p), QStringLiteral("2024.04.02"));
+    const QString file = trade::ExportBelowCostToExcel(trade::BuildBelowCost(march()), QStringLiteral("2024.04.02"));
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith("PIGIAUSAVIK")) << file.toStdString();
     const testsupport::XlsxFile x(file);

@@ -51,6 +51,17 @@ protected:
              << qMakePair(QStringLiteral("PVM"), QVariant(code));
         put(table, more);
     }
+    // Goods 10 sold 5, 3, 2 and 1 from November to February.
+    void fourMonths() {
+        sale(1, "2023.11.10", 5, 0, 0);
+        line(1, 5, 50);
+        sale(2, "2023.12.10", 5, 0, 0);
+        line(2, 3, 30);
+        sale(3, "2024.01.10", 5, 0, 0);
+        line(3, 2, 20);
+        sale(4, "2024.02.10", 5, 0, 0);
+        line(4, 1, 10);
+    }
     trade::AnalysisResult build(const trade::AnalysisParams &p) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm"});
         trade::AnalysisResult r = trade::BuildAnalysis(p);
@@ -91,14 +102,7 @@ TEST_F(SalesAnalysis, PeriodColumnsFollowTheCalendar) {
 }
 
 TEST_F(SalesAnalysis, GoodsByMonthsAcrossTheYear) {
-    sale(1, "2023.11.10", 5, 0, 0);
-    line(1, 5, 50);
-    sale(2, "2023.12.10", 5, 0, 0);
-    line(2, 3, 30);
-    sale(3, "2024.01.10", 5, 0, 0);
-    line(3, 2, 20);
-    sale(4, "2024.02.10", 5, 0, 0);
-    line(4, 1, 10);
+    fourMonths();
     const trade::AnalysisResult r = build(params("2023.11.01", "2024.02.29"));
     EXPECT_EQ(r.caption, "Pardavimų analizė - (pagal kiekius)");
     EXPECT_EQ(r.headings.size(), 7);
@@ -110,14 +114,7 @@ TEST_F(SalesAnalysis, GoodsByMonthsAcrossTheYear) {
 // month columns from November to February under their names, 5, 3, 2 and 1
 // sold, 11 in the row's total, and the same on the totals' row.
 TEST_F(SalesAnalysis, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
-    sale(1, "2023.11.10", 5, 0, 0);
-    line(1, 5, 50);
-    sale(2, "2023.12.10", 5, 0, 0);
-    line(2, 3, 30);
-    sale(3, "2024.01.10", 5, 0, 0);
-    line(3, 2, 20);
-    sale(4, "2024.02.10", 5, 0, 0);
-    line(4, 1, 10);
+    fourMonths();
     process::RecordingLauncher launcher;
     process::ScopedLauncher scoped(&launcher);
     const QString file = trade::ExportAnalysisToExcel(build(params("2023.11.01", "2024.02.29")));

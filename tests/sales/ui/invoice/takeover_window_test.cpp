@@ -61,6 +61,14 @@ protected:
         QCoreApplication::processEvents();
         return w.findChild<sales::TPradInsDlg *>();
     }
+    // A text register file "uvs.txt" in the work folder.
+    QString uvsFile(const QByteArray &bytes) {
+        const QString path = QDir(work_.path()).filePath("uvs.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
     void shot(QWidget *w, const char *name) {
         if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
             w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + u'/' + QLatin1String(name));
@@ -100,12 +108,7 @@ TEST_F(TakeOverWindow, CtrlInsertThenDownAndEnterTakeTheRegisterFileOver) {
 }
 
 TEST_F(TakeOverWindow, AnUnknownCodeIsListedAndTheDialogStays) {
-    const QString path = QDir(work_.path()).filePath("uvs.txt");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("101,x,3,4,12,\r\n999,x,1,1,1,\r\n");
-    }
+    const QString path = uvsFile("101,x,3,4,12,\r\n999,x,1,1,1,\r\n");
     auto w = open();
     QPointer<sales::TPradInsDlg> d = ctrlInsert(*w);
     ASSERT_TRUE(d);
@@ -140,12 +143,7 @@ TEST_F(TakeOverWindow, AnUnknownCodeIsListedAndTheDialogStays) {
 // its goods card over the file's price; the price column is as editable as
 // it was (the take-over writes the buffer, not the grid's cells).
 TEST_F(TakeOverWindow, TheTakeOverLeavesNoCodeTypedAndThePriceColumnAsItWas) {
-    const QString path = QDir(work_.path()).filePath("uvs.txt");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("101,x,3,4,12,\r\n");
-    }
+    const QString path = uvsFile("101,x,3,4,12,\r\n");
     auto w = open();
     sales::LineGridModel *m = w->lineModel();
     const int row = m->appendNewLine();

@@ -6,8 +6,6 @@
 
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
-#include "core/widgets/filter_window.h"
-#include "core/widgets/find_window.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
@@ -27,6 +25,7 @@
 #include "stock/ui/reports/purchase_price_window.h"
 #include "stock/ui/stock_module.h"
 #include "stock/ui/stocktaking_act_window.h"
+#include "support/filter_buttons.h"
 #include "support/golden.h"
 #include "support/printing_windows.h"
 #include "support/text_form.h"
@@ -242,17 +241,7 @@ TEST_F(ValuationWindows, TheLotBalanceFilterLeavesTheRowsItsOutputsTake) {
     ASSERT_EQ(w.model()->rowCount(), 2);
     ASSERT_NE(w.FilterButton1, nullptr);
     ASSERT_NE(w.FindButton1, nullptr);
-    QTest::mouseClick(w.FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = w.FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Kaina"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Kaina"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "3");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w.FilterButton1, "Kaina", "3"));
     EXPECT_TRUE(w.Grid->isRowHidden(0));
     EXPECT_FALSE(w.Grid->isRowHidden(1));
     EXPECT_EQ(w.Grid->currentIndex().row(), 1);
@@ -288,17 +277,7 @@ TEST_F(ValuationWindows, TheLotBalanceFilterLeavesTheRowsItsOutputsTake) {
     EXPECT_EQ(lines(w.SpeedButton4Click()).size(), 2);
     // "Paieška": the quantity 3 from the first row.
     w.Grid->setCurrentIndex(w.model()->index(0, 0));
-    QTest::mouseClick(w.FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = w.FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Kiekis"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "3");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w.FindButton1, "Kiekis", "3"));
     EXPECT_EQ(w.Grid->currentIndex().row(), 1);
 
     p.form = 1;
@@ -326,17 +305,7 @@ TEST_F(ValuationWindows, TheActsPrintoutsAndWorkbookFollowTheFilter) {
     area.addSubWindow(act)->show();
     QApplication::processEvents();
     ASSERT_EQ(act->model()->rowCount(), 2);
-    QTest::mouseClick(act->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = act->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Kaina"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Kaina"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "3");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(act->FilterButton1, "Kaina", "3"));
     EXPECT_TRUE(act->DBGrid1->isRowHidden(0));
     ASSERT_EQ(act->DBGrid1->currentIndex().row(), 1);
     // The frame active again after the filter's window.
