@@ -67,6 +67,16 @@ protected:
         scoped_.reset();
         DebtsFixture::TearDown();
     }
+    // The summary's parameters for February 2024.
+    debts::DebtSummaryParams february() const {
+        debts::DebtSummaryParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = workFolder();
+        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+        p.periodFrom = QStringLiteral("2024.02.01");
+        p.periodTo = QStringLiteral("2024.02.29");
+        return p;
+    }
     // The summary of February 2024 with buyer 150, whose openings cancel
     // out, and its act forming window ("Skolų suderinimo aktai") with form 1
     // of the settlement act, a child of the frame as the program opens it.
@@ -77,13 +87,7 @@ protected:
         printforms::RegisterContainer(debts::kSettlementActDocumentType,
                                       [] { return std::make_unique<debts::TSudContainer>(); });
         add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
-        debts::DebtSummaryParams p;
-        p.dataFolder = dataFolder();
-        p.workFolder = workFolder();
-        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-        p.periodFrom = QStringLiteral("2024.02.01");
-        p.periodTo = QStringLiteral("2024.02.29");
-        report = std::make_unique<TfKlientoSkola>(p);
+        report = std::make_unique<TfKlientoSkola>(february());
         report->show();
         QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
         debts::TfSuderAktFormav *w = nullptr;
@@ -291,12 +295,7 @@ TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
         client(c, QStringLiteral("Klientas %1").arg(c));
         sale(1000 + c, "2024.02.15", 10 + c, "2410", c);
     }
-    debts::DebtSummaryParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = workFolder();
-    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-    p.periodFrom = QStringLiteral("2024.02.01");
-    p.periodTo = QStringLiteral("2024.02.29");
+    const debts::DebtSummaryParams p = february();
     TfKlientoSkola report(p);
     ASSERT_GT(report.summary().rowCount(), 60);
     report.show();

@@ -79,6 +79,15 @@ protected:
             delete w;
         ReportCompany::TearDown();
     }
+    stock::CostBalanceParams costParams(const char *date) const {
+        stock::CostBalanceParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.heading = QStringLiteral("UAB Bandymas - 123");
+        p.date = QString::fromLatin1(date);
+        p.decimals = stock::ReportDecimals::company();
+        return p;
+    }
     QStringList lines(const QString &path) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
@@ -290,12 +299,7 @@ TEST_F(ValuationWindows, TheLotBalanceFilterLeavesTheRowsItsOutputsTake) {
 // the hidden row, the workbook copy and both printouts take only the row
 // shown.
 TEST_F(ValuationWindows, TheActsPrintoutsAndWorkbookFollowTheFilter) {
-    stock::CostBalanceParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = work_.path();
-    p.heading = QStringLiteral("UAB Bandymas - 123");
-    p.date = QStringLiteral("2024.03.31");
-    p.decimals = stock::ReportDecimals::company();
+    stock::CostBalanceParams p = costParams("2024.03.31");
     stock::TfAtsargKainaAtask cost(p);
     auto *act = qobject_cast<stock::TfAtsargInventAktas *>(cost.SpeedButton6Click());
     ASSERT_NE(act, nullptr);
@@ -339,12 +343,7 @@ TEST_F(ValuationWindows, TheActsPrintoutsAndWorkbookFollowTheFilter) {
 }
 
 TEST_F(ValuationWindows, TwoWindowsKeepTheirOwnTablesAndTheExportTakesTheLastRaised) {
-    stock::CostBalanceParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = work_.path();
-    p.heading = QStringLiteral("UAB Bandymas - 123");
-    p.date = QStringLiteral("2024.03.31");
-    p.decimals = stock::ReportDecimals::company();
+    stock::CostBalanceParams p = costParams("2024.03.31");
     stock::TfAtsargKainaAtask all(p);
     p.date = QStringLiteral("2024.01.10");
     stock::TfAtsargKainaAtask early(p);
