@@ -8,7 +8,6 @@
 #include "core/open_request.h"
 #include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
-#include "platform/db/folder.h"
 #include "platform/devices/simulator.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/ui/datecs_windows.h"
@@ -30,18 +29,8 @@ protected:
     void SetUp() override {
         InvoiceFixture::SetUp();
         core::setLockProbeIntervalMs(0);
-        for (const char *account : {"2410", "5000", "6000", "2010", "4492", "4481", "4430"})
-            addRow("SASK.DB", {{"BSASK", account}, {"SAPAV", QString::fromLatin1(account)}});
-        addRow("Lentyna.db", {{"Lnr", 3}, {"LPav", "Prekės"}, {"NurasMetodas", 1}, {"Poz", "S"}, {"PardSa", "5000"},
-                              {"PardSvk", "6000"}, {"PirkSa", "2010"}});
-        addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}, {"LNr", 3}, {"PVMKodas", 1},
-                             {"RKaina", 9.0}});
-        db::Folder::emptyTable(dataFolder(), "pvm.db");
-        addRow("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21}, {"PVMPr2", 0}, {"Pvmpard", "4492"}});
-        addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}, {"Ksask3", "4481"}});
+        addSellingCompany(9.0);
         addRow("Pirktiek.db", {{"Tpkodas", 6}, {"TPav", "UAB Tiekėjas"}});
-        if (count("Padal.db", db::Condition::eq("Kodas", 1)) == 0)
-            addRow("Padal.db", {{"Kodas", 1}, {"Pava", "Sandėlis"}});
         addRow("KasosAp.db", {{"KasosNr", 3}, {"KasosID", "000789"}});
         setLastNumber(300);
         // Purchase 1 brought 5 units of goods 10 at 4.00; its lot is made by the rebuild.
