@@ -145,6 +145,16 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
     }
+    // The order forming window with the orders of March 2024 listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        if (!w) return nullptr;
+        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return w;
+    }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
         QWidget *at = QApplication::focusWidget();
@@ -733,13 +743,9 @@ TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
     for (int n : {1, 2, 3})
         add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
                            {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
-    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    auto *w = ordersOfMarch();
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QPointer<contracts::TfUzsakFakturuFormav> alive(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
     ASSERT_EQ(w->grid()->rowCount(), 3);
     w->forming().beforeKept = [](const contracts::OrderToInvoice &o) {
         if (o.Numeris == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
@@ -1497,13 +1503,9 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     for (const auto &[n, client] : {std::pair{1, 7}, {2, 8}, {3, 8}, {4, 7}})
         add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
                            {"Data", "2024.03.04"}, {"Klientas", client}, {"SusumuotaViso", 12.1}});
-    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    auto *w = ordersOfMarch();
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QPointer<contracts::TfUzsakFakturuFormav> alive(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
     const auto numbers = [w] {
         QStringList out;
         for (int r = 0; r < w->grid()->rowCount(); ++r) out << w->grid()->item(r, 0)->text();
