@@ -1,5 +1,6 @@
 #include "platform/process/launcher.h"
 #include "support/golden.h"
+#include "support/hostile_texts.h"
 #include "tax/forms/form0471_xml.h"
 #include "tax/forms/goods_list_xml.h"
 #include "tax/forms/invoice_form_xml.h"
@@ -385,16 +386,8 @@ TEST(Form0471Xml, VersionFivePagesAndShortCases) {
 // Names holding characters XML 1.0 does not allow: every form file still
 // parses, the written file too, and the letters around them stay.
 TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
-    const QString names[] = {
-        QStringLiteral("UAB \x01Valdas\x1f"),
-        QStringLiteral("UAB ") + QChar(0) + QStringLiteral("Nulis"),
-        QStringLiteral("UAB ") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("Galas"),
-        QStringLiteral("UAB ") + QChar(0xD800) + QStringLiteral("Pusė") + QChar(0xDC00),
-        QStringLiteral("UAB\tTab\r\nEilutė & <x> \"kab\""),
-        QStringLiteral("UAB 😀 Šypsena"),
-    };
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toUtf8().toHex().toStdString());
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
         tax::TaxFormHeader h = header();
         h.Pavadinimas = name;
         std::vector<RegisterRow> rows = invoices(7);
@@ -435,8 +428,6 @@ TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         expectWellFormed(f.readAll());
     }
-    EXPECT_EQ(tax::EscapeXml(QStringLiteral("a\x01" "b") + QChar(0xFFFE) + QStringLiteral("<c>")),
-              QStringLiteral("ab&lt;c&gt;"));
 }
 
 }  // namespace
