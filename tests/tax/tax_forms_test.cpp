@@ -4,6 +4,7 @@
 #include "tax/forms/form0471_xml.h"
 #include "tax/forms/goods_list_xml.h"
 #include "tax/forms/invoice_form_xml.h"
+#include "tax/forms/tax_form_csv.h"
 #include "tax/forms/tax_form_text.h"
 
 #include <QDir>
@@ -427,6 +428,29 @@ TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         expectWellFormed(f.readAll());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The selections' CSV files: every hostile name one field of its record, the
+// records and fields those of a plain name.
+TEST(TaxFormCsvNames, EveryNameStaysOneFieldOfItsRecord) {
+    const delimited::Layout layout = delimited::SemicolonLayout();
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
+        const QByteArray csv = tax::TaxFormCsv({name, name, name, name, QDate(2024, 3, 31)}, {name, QStringLiteral("Suma")},
+                                               {{QStringLiteral("1"), name, QStringLiteral("2.00")}});
+        const QList<QStringList> records = testsupport::ReadDelimited(csv, layout);
+        ASSERT_EQ(records.size(), 4);
+        const QString written = testsupport::WrittenField(name, layout);
+        EXPECT_EQ(records.at(0).size(), 2);
+        EXPECT_EQ(records.at(1), QStringList({written, QStringLiteral("Laikotarpis"), written,
+                                              QStringLiteral("Pildymo data"), written}));
+        EXPECT_EQ(records.at(2), QStringList({written, QStringLiteral("Suma")}));
+        EXPECT_EQ(records.at(3), QStringList({QStringLiteral("1"), written, QStringLiteral("2.00")}));
     }
 }
 
