@@ -6,12 +6,12 @@
 
 #include "core/lock_wait.h"
 #include "core/open_request.h"
-#include "maintenance/closing/client_debt_recalc.h"
 #include "maintenance/closing/stock_lot_rebuild.h"
 #include "platform/devices/simulator.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/ui/datecs_windows.h"
 #include "sales/ui/invoice_window.h"
+#include "support/recalc_check.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,11 +50,6 @@ protected:
         sales::TFDATECS_FP550::releaseShared();
         core::setLockProbeIntervalMs(500);
         InvoiceFixture::TearDown();
-    }
-    // Everything the recalculations could change.
-    QStringList stored() {
-        return testsupport::TableSnapshot(dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "pard4.db",
-                                                         "PrekJud.db", "pirkim1.db", "pirkim2.db", "pirknyg1.db"});
     }
 
     devices::Simulator sim_;
@@ -128,13 +123,7 @@ TEST_F(RegisterVatWindow, ARegistersVatApartFromTheInvoicesIsToldAndTheInvoiceKe
     EXPECT_EQ(testsupport::FieldTexts(dataFolder(), "pard4.db", {"Faktnr", "Pirknr", "Prkiekis", "Prsuma"}),
               QStringList{"301|1|1|4"});
 
-    const QStringList before = stored();
-    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide})
-        EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(side)).cancelled);
-    const closing::StockLotRebuildResult lots = closing::RecalculateStockLots({dataFolder(), work_.path(), QString()});
-    EXPECT_FALSE(lots.cancelled);
-    EXPECT_TRUE(lots.problems.isEmpty()) << lots.problems.join('\n').toStdString();
-    EXPECT_EQ(stored(), before);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
 }
 
 }  // namespace
