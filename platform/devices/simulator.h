@@ -1,6 +1,7 @@
 // A stand-in for every register the drivers reach: each call is journalled
 // with its arguments (in memory, and appended to a journal file when one is
-// named) and answered as the test scripted it. Failures: a server that is
+// named) and answered as the test scripted it (the FP-550's VAT, unless
+// scripted, as the register counts what it took). Failures: a server that is
 // not registered (creation gives nothing), a register that stops answering
 // from a given call on (that call and every later one throw DeviceError
 // after being journalled).
