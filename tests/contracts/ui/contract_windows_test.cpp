@@ -6,6 +6,7 @@
 #include "contracts/contract_settings.h"
 #include "contracts/income_definitions.h"
 #include "contracts/open_requests.h"
+#include "contracts/order_forming.h"
 #include "contracts/order_settings.h"
 #include "contracts/ui/contract_editor_window.h"
 #include "contracts/ui/contract_list_window.h"
@@ -39,6 +40,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/printing.h"
@@ -144,6 +146,16 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
+    }
+    // The order forming window with the orders of March 2024 listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        if (!w) return nullptr;
+        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return w;
     }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
@@ -256,6 +268,90 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// With "Leisti koreguoti numerį" a new contract's number takes typing and the
+// contract is saved under the typed number; a number another contract has
+// is refused by the save, which puts the next free one in its place; an
+// empty number or no number is refused where it was typed.
+TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
+    contracts::ContractSettings().leistiKorNr = true;
+    contract(0, 3, 0, true, 8);
+    const auto newContract = [&] {
+        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = 0;
+        r.carry(p);
+        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    };
+    const auto clientAndLine = [&](contracts::ContractEditorWindow *w) {
+        typeInto(w->edit("Klientas"), "7");
+        core::RowsGridView *g = w->goodsGrid();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        typeCell(g, 0, 0, "10");
+        typeCell(g, 0, 3, "1");
+        typeCell(g, 0, 4, "10");
+    };
+    auto *w = newContract();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QLineEdit *number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "4");  // proposed: the largest and one
+    EXPECT_FALSE(number->isReadOnly());
+    for (const char *bad : {"", "0", "-2", "x"}) {
+        prompter.asked.clear();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Delete);
+        QTest::keyClicks(number, QString::fromLatin1(bad));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList{"Neteisingai įvedėte duomenis. Taisykite !!! "}) << bad;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), number) << bad;
+    }
+    prompter.asked.clear();
+    typeInto(number, "25");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(number->text(), "25");
+    clientAndLine(w);
+    EXPECT_EQ(number->text(), "25");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 25), QStringList{"0 7"});
+    EXPECT_TRUE(versions(0, 4).isEmpty());
+    EXPECT_TRUE(number->isReadOnly());  // a saved contract keeps its number
+    contracts::ContractHeader saved;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 0, 25, 0, &saved, &lines, nullptr));
+    EXPECT_EQ(saved.Numeris, 25);
+    EXPECT_EQ(lines.size(), 1);
+    QPointer<QWidget> first(w);
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first.isNull());
+
+    // Number 3 is taken: the save refuses it and proposes the next free one.
+    w = newContract();
+    ASSERT_NE(w, nullptr);
+    number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "26");
+    typeInto(number, "3");
+    clientAndLine(w);
+    prompter.asked.clear();
+    gerai();
+    EXPECT_EQ(prompter.texts(), QStringList{"Toks numeris jau yra: 3. Pakeičiame į: 26."});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
+    EXPECT_TRUE(versions(0, 26).isEmpty());
+    EXPECT_EQ(number->text(), "26");
+    prompter.asked.clear();
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 26), QStringList{"0 7"});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
 }
 
 // A sales order typed: date by '+', client, a line of 2 at 10.00 with -5 %
@@ -755,6 +851,43 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     ASSERT_EQ(invoices.size(), 1);
     EXPECT_EQ(invoices.first().integer("Uzsakymas"), 2);
     EXPECT_EQ(invoices.first().text("FaktD"), "2024.03.05");
+}
+
+// "Formuoti" that fails at the second of three orders says so and stays
+// open with the formed orders unticked; pressed again it forms the second
+// only: each order invoiced once.
+TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
+    for (int n : {1, 2, 3})
+        add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    auto *w = ordersOfMarch();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QPointer<contracts::TfUzsakFakturuFormav> alive(w);
+    ASSERT_EQ(w->grid()->rowCount(), 3);
+    w->forming().beforeKept = [](const contracts::OrderToInvoice &o) {
+        if (o.Numeris == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.asked.back().text.startsWith(QStringLiteral("Suformuota faktūrų: 2.\nNesuformuota:\nUžsakymas 2: ")))
+        << prompter.asked.back().text.toStdString();
+    ASSERT_TRUE(alive);
+    QList<Qt::CheckState> ticks;
+    for (int r = 0; r < 3; ++r) ticks << w->grid()->item(r, 5)->checkState();
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
+
+    w->forming().beforeKept = nullptr;
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    QStringList orders;
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db")) orders << r.text("Uzsakymas");
+    orders.sort();
+    EXPECT_EQ(orders, (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
@@ -1467,13 +1600,9 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     for (const auto &[n, client] : {std::pair{1, 7}, {2, 8}, {3, 8}, {4, 7}})
         add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
                            {"Data", "2024.03.04"}, {"Klientas", client}, {"SusumuotaViso", 12.1}});
-    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    auto *w = ordersOfMarch();
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QPointer<contracts::TfUzsakFakturuFormav> alive(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
     const auto numbers = [w] {
         QStringList out;
         for (int r = 0; r < w->grid()->rowCount(); ++r) out << w->grid()->item(r, 0)->text();
