@@ -409,12 +409,7 @@ TEST_F(SummaryWindowsTest, ThePictureButtonPrintsItsOwnSummaryThroughTypeNine) {
     client(102, QStringLiteral("UAB Antras"));
     sale(3, "2024.01.20", 50, "2410", 102);
     auto summaryOf = [&](const QString &clients) {
-        debts::DebtSummaryParams p;
-        p.dataFolder = dataFolder();
-        p.workFolder = workFolder();
-        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-        p.periodFrom = QStringLiteral("2024.02.01");
-        p.periodTo = QStringLiteral("2024.02.29");
+        debts::DebtSummaryParams p = february();
         p.clientRange = clients;
         p.report = debts::SummaryReport::ByDocuments;
         auto *w = new TfKlientoSkola(p);
