@@ -1,52 +1,29 @@
 #include "printforms/ui/report_preview_window.h"
 
 #include "core/page_description.h"
+#include "core/ui/preview_bar.h"
 #include "printforms/printing.h"
 #include "printforms/ui/print_job.h"
 #include "printforms/ui/qt_canvas.h"
 
 #include <QEventLoop>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
-#include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace printforms {
 
 ReportPreviewWindow::ReportPreviewWindow(BandedReport report, QWidget *parent)
     : QWidget(parent), report_(std::move(report)), pages_(report_.pageCount()) {
     setWindowTitle(QStringLiteral("Ataskaita"));
-    auto *top = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    const auto button = [this, bar](const char *name, const QString &text, const QString &hint, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-    };
-    button("FirstPage", QStringLiteral("|<"), QStringLiteral("Pirmas lapas"), [this] { showPage(0); });
-    button("PriorPage", QStringLiteral("<"), QStringLiteral("Ankstesnis lapas"), [this] { showPage(page_ - 1); });
-    button("NextPage", QStringLiteral(">"), QStringLiteral("Kitas lapas"), [this] { showPage(page_ + 1); });
-    button("LastPage", QStringLiteral(">|"), QStringLiteral("Paskutinis lapas"), [this] { showPage(pages_ - 1); });
-    button("Print", QStringLiteral("Spausdinti"), QStringLiteral("Spausdinti"), [this] { printReport(); });
-    label_ = new QLabel(this);
-    bar->addWidget(label_);
-    bar->addStretch(1);
-    top->addLayout(bar);
-    auto *view = new QScrollArea(this);
-    sheet_ = new QLabel;
-    view->setWidget(sheet_);
-    view->setAlignment(Qt::AlignHCenter);
-    view->setBackgroundRole(QPalette::Dark);
-    top->addWidget(view, 1);
+    const core::PreviewParts parts = core::buildPreview(
+        this, {[this] { showPage(0); }, [this] { showPage(page_ - 1); }, [this] { showPage(page_ + 1); },
+               [this] { showPage(pages_ - 1); }, [this] { printReport(); }});
+    label_ = parts.pageLabel;
+    sheet_ = parts.sheet;
     showPage(0);
 }
 

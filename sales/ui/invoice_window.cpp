@@ -597,6 +597,11 @@ void TPardavimas::reopen(const core::OpenRequest &request) { applyRequest(reques
 
 // ---------------------------------------------------------------- view
 
+void TPardavimas::linesTakenOver() {
+    lineModel_->state.codeTyped = false;
+    showModel();
+}
+
 void TPardavimas::showModel() {
     showing_ = true;
     const InvoiceHeader &h = model_.header;

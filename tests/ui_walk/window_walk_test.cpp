@@ -736,11 +736,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "(su nuomojamu plotu), galiojančių tą mėnesį.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
-        // The exchange hub: "97" typed finds item 9, whose window is not built yet.
-        const QString notReady = QStringLiteral("Ši programos dalis dar neparengta: ");
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch() &&
-                !(cls == QLatin1String("TEksportas") && text.startsWith(notReady)))
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) {
