@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
@@ -54,10 +55,9 @@ bool readDosFile(const QString &path, DosAssetImportResult &out, FileRun *run) {
 
 // A whole number of a code field; the conversion error otherwise.
 qint64 wholeNumber(const QString &text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok) throw core::ConvertError(text.toStdString());
-    return v;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) throw core::ConvertError(text.toStdString());
+    return qint64(v);
 }
 
 void importCards(const QString &folder, const FileRun &run, const QString &balanceDate, DosAssetImportResult &out,
@@ -115,6 +115,10 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
         const auto set = [&cards](const char *field, const QString &value) {
             cards.field(QString::fromLatin1(field)).setAsString(value);
         };
+        // A number of the file (field k of line n) through the file-number reader.
+        const auto setNumber = [&cards, &r, n](const char *field, int k) {
+            setFieldFromFile(cards, QString::fromLatin1(field), f(r, k), n, k);
+        };
         set("ITurtID", QStringLiteral("999999999"));
         set("InvNr", number);
         set("Pavadinimas", f(r, 2));
@@ -125,14 +129,14 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
         set("KortData", balanceDate);
         set("PirkData", dosAssetMonth(f(r, 5)));
         set("EksplData", dosAssetMonth(f(r, 6)));
-        set("PradVerte", f(r, 7));
-        set("PradNusdv", f(r, 8));
-        set("LikvVerte", f(r, 10));
-        set("AmSifras", f(r, 11));
-        set("AmNorma", f(r, 12));
-        set("Padal", f(r, 13));
-        set("MatAtsk", f(r, 15));
-        set("Stovis", f(r, 19));
+        setNumber("PradVerte", 7);
+        setNumber("PradNusdv", 8);
+        setNumber("LikvVerte", 10);
+        setNumber("AmSifras", 11);
+        setNumber("AmNorma", 12);
+        setNumber("Padal", 13);
+        setNumber("MatAtsk", 15);
+        setNumber("Stovis", 19);
         row.post();
         taken.insert(number);
         ++out.cards;
@@ -158,7 +162,7 @@ int importCoded(const QString &folder, const QString &table, const QString &what
         }
         db::EditGuard row(t, db::EditGuard::Start::Insert);
         t.field(QStringLiteral("Kodas")).setAsString(code);
-        for (int i = 1; i < fieldNames.size(); ++i) t.field(fieldNames.at(i)).setAsString(f(r, i + 1));
+        for (int i = 1; i < fieldNames.size(); ++i) setFieldFromFile(t, fieldNames.at(i), f(r, i + 1), n, i + 1);
         row.post();
         taken.insert(code);
         ++added;

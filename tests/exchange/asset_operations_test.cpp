@@ -153,12 +153,12 @@ TEST_F(AssetOperationsTest, ABadLineOrAFailureWritesNothing) {
         const char *refusal;
     } cases[] = {
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.03.31;1;6110;1;1240;;7,0x\r\n",
-         "7 eilutė: klaidinga suma \"7,0x\""},
+         "Eilutė 7, laukas 9: „7,0x“ – ne skaičius"},
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.02.30;1;6110;1;1240;;7\r\n",
          "7 eilutė: klaidinga data \"2024.02.30\""},
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.03.31;1 or 1=1;6110;1;1240;;7\r\n",
          "7 eilutė: klaidingas padalinys \"1 or 1=1\""},
-        {exchange::AssetOperationsForm::Older, "2024.03.31|K|D\r\n1|1240|6110|\r\n", "2 eilutė: klaidinga suma \"\""},
+        {exchange::AssetOperationsForm::Older, "2024.03.31|K|D\r\n1|1240|6110|\r\n", "Eilutė 2, laukas 4: „“ – ne skaičius"},
         {exchange::AssetOperationsForm::Older, "31.03.2024x|K|D\r\n1|1240|6110|1\r\n",
          "1 eilutė: klaidinga data \"31.03.2024x\""},
     };
