@@ -185,6 +185,10 @@ QString FileNumberRefusal(int line, const QString &field, const QString &text) {
     return errorTextByCode(kMsgNotANumber, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
 }
 
+QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why) {
+    return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field, text, why);
+}
+
 QString FileLineShortRefusal(int line, int have, int needed) {
     return errorTextByCode(kMsgLineTooShort, QStringLiteral("%1: laukų %2, reikia %3").arg(line).arg(have).arg(needed));
 }

@@ -69,6 +69,8 @@ struct FileNumberRule {
 };
 // The text by the rule; false (and *value 0) when the rule refuses it.
 bool ReadFileField(const QString &text, const FileNumberRule &rule, double *value);
+// The refusal of another field of a file: "Eilutė 3, laukas 2: „x“ – ne data".
+QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why);
 // The refusal of a line cut short (catalogue).
 QString FileLineShortRefusal(int line, int have, int needed);
 // The refusal of a field (catalogue): "Eilutė 3, laukas 6: „nan“ – ne

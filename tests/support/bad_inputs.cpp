@@ -93,7 +93,10 @@ void ExpectBadInputs(const BadInputCheck &check, const QList<BadInputCase> &case
         const int line = check.line + c.blankLinesBefore;
         const QString named = QStringLiteral("Eilutė %1, laukas %2: „").arg(line).arg(check.field);
         if (c.refused) {
-            if (c.namesField) {
+            const QString shortLine = QStringLiteral("Eilutė %1: laukų").arg(line);
+            if (c.namesField && !text.contains(shortLine)) {
+                // A value so long that the layout's line length cut it off
+                // leaves the line short: named as such.
                 EXPECT_TRUE(text.contains(named)) << text.toStdString();
             } else {
                 const bool lineNamed = text.contains(QStringLiteral("Eilutė %1").arg(line)) ||
