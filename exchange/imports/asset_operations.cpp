@@ -64,19 +64,22 @@ std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperat
         *refusal = core::FileNumberRefusal(line, QString::number(field), text);
         return std::nullopt;
     };
+    // The first line (the head or the headings) after the blank lines before it.
+    int first = 0;
+    while (first < lines.size() && lines.at(first).trimmed().isEmpty()) ++first;
     if (form == AssetOperationsForm::Older) {
         const QChar sep = QLatin1Char('|');
-        const QString head = lines.value(0);
+        const QString head = lines.value(first);
         const std::optional<QString> date = readDate(assetField(head, sep, 1));
         if (!date) {
-            *refusal = lineRefusal(1, QStringLiteral("klaidinga data \"%1\"").arg(assetField(head, sep, 1)));
+            *refusal = lineRefusal(first + 1, QStringLiteral("klaidinga data \"%1\"").arg(assetField(head, sep, 1)));
             return {};
         }
         AssetOperation op;
         op.header.Odata = op.header.Rdata = *date;
         op.header.Koment = assetField(head, sep, 2);
         op.header.Dokumentas = assetField(head, sep, 3);
-        for (int i = 1; i < lines.size(); ++i) {
+        for (int i = first + 1; i < lines.size(); ++i) {
             const QString &text = lines.at(i);
             if (text.trimmed().isEmpty()) continue;
             const QString department = assetField(text, sep, 1), credit = assetField(text, sep, 2),
@@ -97,7 +100,7 @@ std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperat
     // over the whole file, in the order the keys first come.
     const QChar sep = QLatin1Char(';');
     std::map<std::tuple<QString, QString, QString>, size_t> byKey;
-    for (int i = 1; i < lines.size(); ++i) {
+    for (int i = first + 1; i < lines.size(); ++i) {
         const QString &text = lines.at(i);
         const QString dateText = assetField(text, sep, 3);
         if (dateText.isEmpty()) continue;

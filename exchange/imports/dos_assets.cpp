@@ -25,11 +25,18 @@ namespace {
 constexpr int kDosFields = 25;
 QString f(const QStringList &fields, int n) { return fieldAt(fields, n); }
 
+// A whole number of a code field; the conversion error otherwise.
+qint64 wholeNumber(const QString &text) {
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) throw core::ConvertError(text.toStdString());
+    return qint64(v);
+}
+
 // The keys of the list that the table already holds.
 QSet<QString> existingKeys(const QString &folder, const QString &table, const QString &field, const QStringList &keys,
                            bool numeric) {
     QVariantList values;
-    for (const QString &k : keys) values << (numeric ? QVariant(k.toLongLong()) : QVariant(k));
+    for (const QString &k : keys) values << (numeric ? QVariant(wholeNumber(k)) : QVariant(k));
     QSet<QString> found;
     rowsByKeys(folder, table, field, {field}, values, [&](const db::Query &q) {
         found.insert(numeric ? QString::number(q.value(0).toLongLong()) : q.value(0).toString());
@@ -53,17 +60,11 @@ bool readDosFile(const QString &path, DosAssetImportResult &out, FileRun *run) {
     return true;
 }
 
-// A whole number of a code field; the conversion error otherwise.
-qint64 wholeNumber(const QString &text) {
-    double v = 0;
-    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) throw core::ConvertError(text.toStdString());
-    return qint64(v);
-}
-
 void importCards(const QString &folder, const FileRun &run, const QString &balanceDate, DosAssetImportResult &out,
                  core::WorkProgressScope &steps) {
     QStringList numbers;
     for (const QStringList &r : run.rows) numbers << f(r, 1);
+    numbers.removeAll(QString());
     QSet<QString> taken = existingKeys(folder, QStringLiteral("AMORT.DB"), QStringLiteral("InvNr"), numbers, false);
     // The classes: a small dictionary, read once.
     std::map<std::pair<QString, QString>, QString> classes;
@@ -87,6 +88,8 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
     int n = 0;
     for (const QStringList &r : run.rows) {
         steps.step(++n);
+        // A blank line is no card (one before the first made a card of nothing).
+        if (r.join(QString()).trimmed().isEmpty()) continue;
         const QString number = f(r, 1);
         if (taken.contains(number)) {
             out.errors << QStringLiteral("Kortelė: ") + number + QLatin1Char(' ') + f(r, 2) +
@@ -147,13 +150,15 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
 int importCoded(const QString &folder, const QString &table, const QString &what, const FileRun &run,
                 const QStringList &fieldNames, DosAssetImportResult &out, core::WorkProgressScope &steps) {
     QStringList codes;
-    for (const QStringList &r : run.rows) codes << QString::number(wholeNumber(f(r, 1)));
+    for (const QStringList &r : run.rows)
+        if (!r.join(QString()).trimmed().isEmpty()) codes << QString::number(wholeNumber(f(r, 1)));
     QSet<QString> taken = existingKeys(folder, table, QStringLiteral("Kodas"), codes, true);
     db::Table t(folder, table);
     t.open();
     int added = 0, n = 0;
     for (const QStringList &r : run.rows) {
         steps.step(++n);
+        if (r.join(QString()).trimmed().isEmpty()) continue;  // a blank line
         const QString code = QString::number(wholeNumber(f(r, 1)));
         if (taken.contains(code)) {
             out.errors << what + QStringLiteral(": ") + f(r, 1) + QLatin1Char(' ') + f(r, 2) +

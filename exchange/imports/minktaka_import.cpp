@@ -55,8 +55,9 @@ QString cutMinkTakaNumber(const QString &number) {
 }
 
 int newClientCode(db::Table &clients, const QString &codeText, bool fromHundred) {
-    bool numeric = false;
-    const int wanted = codeText.trimmed().toInt(&numeric);
+    double read = 0;
+    const bool numeric = core::ReadFileField(codeText, core::FileNumberRule::whole(), &read);
+    const int wanted = int(read);
     if (numeric && wanted > 0 && !clients.findKey({wanted})) return wanted;
     if (fromHundred) {
         // The codes of 100..2000 in order: the first gap is free.

@@ -132,8 +132,9 @@ public:
         } else if (create) {
             int group = 0;
             if (!lineAccount.isEmpty()) group = groupOf(lineAccount);
-            bool numeric = false;
-            int code = search.trimmed().toInt(&numeric);
+            double read = 0;
+            const bool numeric = core::ReadFileField(search, core::FileNumberRule::whole(), &read);
+            int code = int(read);
             goods_.setIndex(QString());
             if (!numeric || code <= 0 || goods_.findKey({code})) {
                 goods_.last();

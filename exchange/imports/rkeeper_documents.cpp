@@ -145,8 +145,8 @@ struct Client {
 QString rkeeperDate(const QString &text) {
     const QString t = text.trimmed();
     if (t.size() == 8) {
-        bool ok = false;
-        t.toInt(&ok);
+        bool ok = true;
+        for (const QChar c : t) ok = ok && c >= u'0' && c <= u'9';
         if (ok) {
             const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
             return d.isValid() ? core::systemDateText(d) : QString();

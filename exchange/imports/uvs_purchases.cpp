@@ -22,9 +22,12 @@ namespace exchange {
 
 namespace {
 
-qint64 uvsWhole(const QString &text) {
+// A code of the file (field k of line n, both from 1); one that is none
+// refuses the file with its line and field named.
+qint64 uvsWhole(const QStringList &f, int k, int line) {
     double v = 0;
-    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) throw core::ConvertError(text.toStdString());
+    if (!core::ReadFileField(f.at(k - 1), core::FileNumberRule::whole(), &v))
+        throw std::runtime_error(core::FileNumberRefusal(line, QString::number(k), f.at(k - 1)).toStdString());
     return qint64(v);
 }
 
@@ -138,11 +141,11 @@ UvsImportResult ImportUvsPurchases(const QString &dataFolder, const QString &pat
                 if (!numbers.refused()) r.f[k] = QString::number(v, 'g', 17);
             }
             if (numbers.refused()) throw std::runtime_error(numbers.refusal().toStdString());
-            r.group = uvsWhole(r.f[20]);
-            r.goods = uvsWhole(r.f[3]);
-            r.supplier = uvsWhole(r.f[12]);
+            r.group = uvsWhole(r.f, 21, i + 1);
+            r.goods = uvsWhole(r.f, 4, i + 1);
+            r.supplier = uvsWhole(r.f, 13, i + 1);
             r.kindOk = r.f[10] == QLatin1String("0");
-            if (r.kindOk) r.invoice = uvsWhole(r.f[0]) + kUvsInvoiceOffset;
+            if (r.kindOk) r.invoice = uvsWhole(r.f, 1, i + 1) + kUvsInvoiceOffset;
             groupKeys.insert(r.group);
             goodsKeys.insert(r.goods);
             supplierKeys.insert(r.supplier);

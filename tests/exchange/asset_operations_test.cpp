@@ -10,6 +10,7 @@
 #include "platform/db/folder.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QFile>
@@ -174,6 +175,24 @@ TEST_F(AssetOperationsTest, ABadLineOrAFailureWritesNothing) {
     EXPECT_EQ(failed.operations, 0);
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(run(work_.filePath(QStringLiteral("nera.csv")), exchange::AssetOperationsForm::Older).fileErrorCode, 22);
+}
+
+// Every bad amount refuses the file (it is written whole or not at all)
+// with the line and field named; blank lines before the headings were read
+// as the headings.
+TEST_F(AssetOperationsTest, BadAmountsRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(9, {false, true, true});
+    cases += testsupport::DamagedLineCases(8, 4);
+    testsupport::ExpectBadInputs({dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"}, 2, QStringLiteral("9")},
+                                 cases, [&](const testsupport::BadInputCase &c, int) {
+        QStringList fields = QStringLiteral("1;D1;2024.03.31;1;6110;1;1240;;10,00").split(u';');
+        c.change(fields);
+        QByteArray bytes;
+        for (int k = 0; k < c.blankLinesBefore; ++k) bytes += "\r\n";
+        bytes += "Nr;Dok;Data;DPk;DSask;KPk;KSask;X;Suma\r\n" + fields.join(u';').toUtf8() + "\r\n";
+        const exchange::AssetOperationsResult r = run(file(bytes), exchange::AssetOperationsForm::Newer);
+        return QStringList{r.fileError};
+    });
 }
 
 }  // namespace
