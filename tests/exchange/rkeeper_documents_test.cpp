@@ -254,15 +254,9 @@ TEST_F(RKeeperDocumentsTest, AFileCutShortIsReadAsFarAsItGoes) {
 // written only when nothing is wrong) with its record and field named; the
 // dBase field holds the text as it stands, when it fits its 12 characters.
 TEST_F(RKeeperDocumentsTest, BadTotalsFormNothingWithTheRecordNamed) {
-    QList<testsupport::BadInputCase> cases;
-    for (const testsupport::BadInputCase &c : testsupport::BadNumberCases(11, {true, false, true})) {
-        QStringList probe(11);
-        c.change(probe);
-        if (probe.at(10).size() <= 12) cases << c;
-    }
     testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "Pirktiek.db"}, 2,
                                   QStringLiteral("TotalSum")},
-                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+                                 testsupport::BadNumberCases(11, {true, false, true, 12}), [&](const testsupport::BadInputCase &c, int i) {
         QStringList fields(11);
         c.change(fields);
         const QString number = QStringLiteral("S-%1").arg(100 + i);

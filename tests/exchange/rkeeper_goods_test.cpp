@@ -106,13 +106,8 @@ TEST_F(RKeeperGoodsTest, WrongFolderOrFileChangesNothing) {
 // Every bad price refuses the menu (copied whole or not at all) with its
 // record and field named (the dBase reader's own conversion took "nan").
 TEST_F(RKeeperGoodsTest, BadPricesRefuseTheMenuWithTheRecordNamed) {
-    QList<testsupport::BadInputCase> cases;
-    for (const testsupport::BadInputCase &c : testsupport::BadNumberCases(6, {true, false, true})) {
-        QStringList probe(8);
-        c.change(probe);
-        if (probe.at(5).size() <= 12) cases << c;
-    }
-    testsupport::ExpectBadInputs({dataFolder(), {"prekes.db", "Lentyna.db"}, 2, QStringLiteral("PRICE")}, cases,
+    testsupport::ExpectBadInputs({dataFolder(), {"prekes.db", "Lentyna.db"}, 2, QStringLiteral("PRICE")},
+                                 testsupport::BadNumberCases(6, {true, false, true, 12}),
                                  [&](const testsupport::BadInputCase &c, int i) {
         QStringList fields(8);
         c.change(fields);

@@ -25,6 +25,7 @@ QList<BadInputCase> BadNumberCases(int field, const NumberFieldKind &kind) {
     const QString zeros309 = QStringLiteral("1") + QString(309, u'0');
     QList<BadInputCase> out;
     auto add = [&](const char *label, const QString &value, bool refused) {
+        if (kind.width > 0 && value.size() > kind.width) return;
         out << BadInputCase{QString::fromUtf8(label), put(field, value), refused, refused, 0};
     };
     add("1e300", QStringLiteral("1e300"), true);

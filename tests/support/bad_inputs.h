@@ -19,6 +19,7 @@ struct NumberFieldKind {
     bool emptyIsZero = false;    // an empty field reads as 0
     bool commaReads = false;     // "1,5" reads as 1.5 (else '.' is expected and it is refused)
     bool negativeReads = true;   // a value below 0 is taken
+    int width = 0;               // a fixed-width field: longer values left out; 0 none
 };
 
 struct BadInputCase {
@@ -32,7 +33,8 @@ struct BadInputCase {
 
 // The number values in field `field` (from 1): "1e300", "1e306", "1" and 309
 // zeros, 20 digits, "nan", "inf", "-inf", "-0", "", "1,5", a negative one;
-// each refused but "-0" (0), and what `kind` reads.
+// each refused but "-0" (0), and what `kind` reads; those longer than a
+// fixed-width field's width left out.
 QList<BadInputCase> BadNumberCases(int field, const NumberFieldKind &kind);
 // The line cut to its first `keep` fields, and shifted right by one empty
 // field inserted at `shiftAt` (from 1): both refused with the line named;
