@@ -15,6 +15,10 @@ int yearOf(const QString &text) { return text.left(4).toInt(); }
 
 }  // namespace
 
+QString classWithoutAccountsText(const QString &klase) {
+    return QStringLiteral("Klasė %1 neturi sąskaitų").arg(klase.trimmed());
+}
+
 bool TotalKey::operator<(const TotalKey &o) const {
     return std::tie(SaskID, KorespSask, Data, Padal) < std::tie(o.SaskID, o.KorespSask, o.Data, o.Padal);
 }

@@ -45,7 +45,12 @@ struct DepreciationRows {
 struct ClassAccounts {
     QString NusdSask;  // accumulated depreciation
     QString SandSask;  // depreciation expense
+    // Depreciation is posted to both: a class without either posts nothing.
+    bool complete() const { return !NusdSask.trimmed().isEmpty() && !SandSask.trimmed().isEmpty(); }
 };
+
+// "Klasė 2 neturi sąskaitų": a class whose depreciation cannot be posted.
+QString classWithoutAccountsText(const QString &klase);
 
 struct DepreciationContext {
     QString period;      // P, "yyyy.mm" (yearly: "yyyy.12")

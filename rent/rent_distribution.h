@@ -74,7 +74,9 @@ public:
     void PakeistiTarifa(const QString &text);
     void Isskirstyti();
 
-    // One transaction; false when refused (message shown, edits kept).
+    // One transaction; false when refused (message shown, edits kept): a
+    // new document without lines is not stored, nor one confirmed without
+    // lines.
     bool SaveDocument();
     // "Pašalinti" after question 3, header and lines in one transaction; a
     // confirmed document is not deleted.
@@ -96,8 +98,13 @@ public:
     QString itemName() const { return itemName_; }
     // Days of a month ("yyyy.mm") a contract from..to covers, 30 the whole month.
     static int ContractDays(const QString &month, const QString &from, const QString &to);
-    // The message of a distribution without lines.
-    static QString noContractsText() { return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra"); }
+    // The message of a distribution without lines and of its refused save:
+    // where the tenants come from.
+    static QString noContractsText() {
+        return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\n"
+                              "Nuomininkai imami iš padalinio pardavimo sutarčių (su nuomojamu plotu), "
+                              "galiojančių tą mėnesį.");
+    }
 
 private:
     struct PurchaseRow {

@@ -6,6 +6,7 @@
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
 #include "core/dates.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
@@ -529,11 +530,11 @@ bool AdvanceReport::SaveReport(const std::function<void()> &beforeCommit) {
     RecalcTotals();
     // The closing date: a ticked report with lines dated before it is not
     // written at all.
-    const QString closed = core::companySettings().company.Uzdata.trimmed();
-    if (approveBox && !lines.isEmpty() && !closed.isEmpty() && header.DataIki < closed) {
-        answers.show(core::Ask::refusal(1, closed));
-        return false;
-    }
+    if (approveBox && !lines.isEmpty())
+        if (const std::optional<core::Ask> closed = core::closedJournalRefusal(header.DataIki)) {
+            answers.show(*closed);
+            return false;
+        }
     // Every expense account in the chart, else the report is saved unapproved.
     if (approveBox) {
         db::Table sask(dataFolder_, l1(ddf::SASK::table_));

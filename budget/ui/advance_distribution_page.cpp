@@ -353,7 +353,7 @@ void AdvanceDistributionPage::distribute() {
         return;
     }
     if (!outcome.written) {
-        if (!outcome.message.isEmpty()) core::ShowErrorByCode(0, outcome.message);
+        if (outcome.refused) core::promptAnswers().show(*outcome.refused);
         return;
     }
     report_.balanceStale = report_.distributionStale = true;

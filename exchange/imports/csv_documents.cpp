@@ -11,12 +11,11 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
-#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/table.h"
-#include "platform/db/transaction.h"
 #include "stock/lot.h"
 #include "stock/lot_engine.h"
 
@@ -704,11 +703,17 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
     // The forming raises no .pdb counter: its numbers are the settings
     // tables', raised inside the batch and lost with it.
     Q_UNUSED(pdbPath);
-    BatchedSaves batches(options.batchDocuments);
+    documents::BatchedSaves batches(options.batchDocuments);
     batches.setBeforeCommit([&] {
         former.forget();
         if (options.beforeBatchCommit) options.beforeBatchCommit();
     });
+    // A lost batch is formed again: nothing it made is remembered.
+    batches.setRolledBack([&] {
+        former.discardPostings();
+        former.forget();
+    });
+    QHash<qsizetype, QStringList> notesOf;
     for (qsizetype i = 0; i < out.documents.size(); ++i) {
         CsvDocument &d = out.documents[i];
         // A cancel forms nothing more (what is formed is kept); each document
@@ -721,39 +726,35 @@ CsvImportResult ImportDocumentsCsv(const QString &dataFolder, const QString &pdb
             out.report.refused(d.sourceLine, d.number + QStringLiteral(": importas nutrauktas"));
             continue;
         }
-        try {
-            batches.begin();
-            db::Transaction savepoint;
-            QStringList notes;
-            if (d.purchase) former.formPurchase(d, notes);
-            else former.formSale(d);
-            former.flushPostings();
-            if (options.beforeCommit) options.beforeCommit(d);
-            savepoint.commit();
-            batches.written(
-                [&out, &former, &touched, i, notes] {
-                    const CsvDocument &c = out.documents.at(i);
-                    for (const QString &note : notes) out.report.note(note);
-                    touched.unite(former.touched());
-                    out.report.imported(c.sourceLine, (c.purchase ? QStringLiteral("Pirkimo faktūra ") : QStringLiteral("Pardavimo faktūra ")) +
-                                                          c.number + QStringLiteral(" importuota: ") + QString::number(c.formedNumber));
-                },
-                [&out, i](const QString &why) {
-                    CsvDocument &c = out.documents[i];
-                    c.formedNumber = c.formedBookNumber = 0;
-                    out.report.refused(c.sourceLine, c.number + QStringLiteral(": ") + why);
-                });
-        } catch (const std::exception &e) {
-            // Rolled back alone; what it made is forgotten with it.
-            former.discardPostings();
-            former.forget();
-            d.formedNumber = d.formedBookNumber = 0;
-            const QString why = QString::fromUtf8(e.what());
-            batches.after([&out, i, why] {
+        batches.save(
+            [&, i] {
+                CsvDocument &doc = out.documents[i];
+                QStringList notes;
+                try {
+                    if (doc.purchase) former.formPurchase(doc, notes);
+                    else former.formSale(doc);
+                    former.flushPostings();
+                    if (options.beforeCommit) options.beforeCommit(doc);
+                } catch (...) {
+                    // Rolled back alone; what it made is forgotten with it.
+                    former.discardPostings();
+                    former.forget();
+                    throw;
+                }
+                notesOf.insert(i, notes);
+            },
+            [&out, &former, &touched, &notesOf, i] {
                 const CsvDocument &c = out.documents.at(i);
+                for (const QString &note : notesOf.take(i)) out.report.note(note);
+                touched.unite(former.touched());
+                out.report.imported(c.sourceLine, (c.purchase ? QStringLiteral("Pirkimo faktūra ") : QStringLiteral("Pardavimo faktūra ")) +
+                                                      c.number + QStringLiteral(" importuota: ") + QString::number(c.formedNumber));
+            },
+            [&out, i](const QString &why, bool) {
+                CsvDocument &c = out.documents[i];
+                c.formedNumber = c.formedBookNumber = 0;
                 out.report.refused(c.sourceLine, c.number + QStringLiteral(": ") + why);
             });
-        }
         if (progress) progress->step(++done);
     }
     batches.commit();

@@ -13,8 +13,8 @@
 #include "ddf/rows/ipl2.h"
 #include "ddf/rows/mok1.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
-#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "payments/paid_amounts.h"
@@ -941,77 +941,60 @@ DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, con
     dvtdoc::Former former(dataFolder, options);
     dvtdoc::Present present(dataFolder);
     // The documents committed in batches; a document counts (in the report
-    // and the count) only once its batch is committed. A refusal waits for
-    // the documents before it, so the report keeps the file's order.
-    // Each document is written straight into its batch (a savepoint per
-    // document costs its statements and a copy of every page it changes).
-    // A document that fails after writing loses the batch unreported, which
-    // is then formed again from its first record with a savepoint for each
-    // document, so the failing one rolls back alone.
-    BatchedSaves batches(options.batchDocuments);
+    // and the count) only once its batch is committed. A refusal keeps its
+    // place among them, so the report keeps the file's order. Each document
+    // is written straight into its batch (a savepoint per document costs its
+    // statements and a copy of every page it changes); a document that fails
+    // after writing loses the batch, which is then formed again with a
+    // savepoint for each document, so the failing one rolls back alone.
+    documents::BatchedSaves batches(options.batchDocuments);
+    batches.setSavepoints(false);
     batches.setBeforeCommit([&former, &options] {
         former.batchEnding();
         if (options.beforeBatchCommit) options.beforeBatchCommit();
     });
-    qint64 done = 0;
-    bool savepoints = false;  // the open batch is formed again
-    qsizetype batchStart = 0;  // the first record of the open batch
+    batches.setRolledBack([&former] { former.batchDropped(); });
+    QHash<qsizetype, QString> formedText;  // until its batch is committed
     for (qsizetype i = 0; i < out.documents.size(); ++i) {
         if (progress.cancelRequested()) {
             out.cancelled = true;
             break;
         }
-        if (!batches.isOpen()) batchStart = i;
-        done = std::max<qint64>(done, i + 1);
-        progress.step(done);
-        DvtDocumentRecord &r = out.documents[i];
-        const int line = r.line;
-        const auto refuse = [&](const QString &why) { batches.after([&out, line, why] { out.report.refused(line, why); }); };
-        if (r.fields.at(0) == QLatin1String("4") && r.client == 0) {
-            QStringList why;
-            former.matchInvoice(r, why);
-            if (!why.isEmpty()) {
-                refuse(why.first());
-                continue;
-            }
-        }
-        const QString there = present.check(r);
-        if (!there.isEmpty()) {
-            refuse(there);
-            continue;
-        }
-        try {
-            batches.begin();
-            std::optional<db::Transaction> savepoint;
-            if (savepoints) savepoint.emplace();
-            QString formed;
-            former.form(r, &formed);
-            former.flush(savepoints);
-            if (options.beforeCommit) options.beforeCommit(r);
-            if (savepoint) savepoint->commit();
-            former.documentKept();
-            const QString number = r.fields.at(2);
-            batches.written(
-                [&out, line, formed] {
-                    out.report.imported(line, formed);
-                    ++out.documentsFormed;
-                },
-                [&out, line, number](const QString &why) { out.report.refused(line, number + QStringLiteral(": ") + why); });
-            if (!batches.isOpen()) savepoints = false;
-        } catch (const dvtdoc::Refusal &refusal) {
-            former.documentRefused();
-            for (const QString &why : refusal.reasons) refuse(why);
-        } catch (const std::exception &e) {
-            if (!savepoints && batches.isOpen()) {
-                former.batchDropped();
-                batches.abandon();
-                savepoints = true;
-                i = batchStart - 1;
-                continue;
-            }
-            former.documentDropped();
-            refuse(r.fields.at(2) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
+        progress.step(i + 1);
+        const int line = out.documents.at(i).line;
+        batches.save(
+            [&, i] {
+                DvtDocumentRecord &r = out.documents[i];
+                // Refused before anything is written.
+                if (r.fields.at(0) == QLatin1String("4") && r.client == 0) {
+                    QStringList why;
+                    former.matchInvoice(r, why);
+                    if (!why.isEmpty()) throw documents::DocumentRefused{{why.first()}};
+                }
+                const QString there = present.check(r);
+                if (!there.isEmpty()) throw documents::DocumentRefused{{there}};
+                try {
+                    QString formed;
+                    former.form(r, &formed);
+                    former.flush(batches.savepointEach());
+                    if (options.beforeCommit) options.beforeCommit(r);
+                    former.documentKept();
+                    formedText.insert(i, formed);
+                } catch (const dvtdoc::Refusal &refusal) {
+                    former.documentRefused();
+                    throw documents::DocumentRefused{refusal.reasons};
+                } catch (...) {
+                    former.documentDropped();
+                    throw;
+                }
+            },
+            [&out, &formedText, i, line] {
+                out.report.imported(line, formedText.take(i));
+                ++out.documentsFormed;
+            },
+            [&out, i, line](const QString &why, bool failed) {
+                out.report.refused(line, failed ? out.documents.at(i).fields.at(2) + QStringLiteral(": ") + why : why);
+            });
     }
     // A cancel keeps the documents formed.
     batches.commit();

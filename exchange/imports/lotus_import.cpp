@@ -198,9 +198,9 @@ public:
           goods_(folder, nm(ddf::prekes::table_)), groups_(folder, nm(ddf::Lentyna::table_)),
           vat_(folder, nm(ddf::pvm::table_)), departments_(folder, nm(ddf::Padal::table_)),
           purchases_(folder, nm(ddf::pirkim1::table_)), purchaseNumbers_(folder, nm(ddf::pirkim1::table_)),
-          sales_(folder, nm(ddf::pard1::table_)) {
+          sales_(folder, nm(ddf::pard1::table_)), operations_(folder, nm(ddf::Buh1::table_)) {
         for (db::Table *t : {&accounts_, &clients_, &goods_, &groups_, &vat_, &departments_, &purchases_,
-                             &purchaseNumbers_, &sales_})
+                             &purchaseNumbers_, &sales_, &operations_})
             t->open(db::OpenMode::ReadOnly);
         purchases_.setIndex(nm(ddf::pirkim1::TpKodas));
         // The currencies, read from the start: the first of a sign counts.
@@ -243,7 +243,14 @@ public:
     bool purchaseThere(int client, const QString &supplierNumber, int number) {
         return purchases_.findKey({client, supplierNumber}) || purchaseNumbers_.findKey({number});
     }
-    bool saleThere(int number) { return sales_.findKey({number}); }
+    // Why a sale of this number cannot be formed: its invoice is there, or
+    // its number's ledger operation without one; empty when free.
+    QString saleTaken(int number, const QString &text) {
+        if (sales_.findKey({number})) return QStringLiteral("Pardavimo faktūra jau yra: ") + text;
+        if (operations_.findKey({2, number}))
+            return QStringLiteral("Didžiojoje knygoje jau yra pardavimo operacija be faktūros: ") + text;
+        return QString();
+    }
     std::optional<int> currency(const QString &sign) {
         auto it = currencies_.constFind(sign);
         if (it == currencies_.cend()) return std::nullopt;
@@ -288,7 +295,7 @@ private:
         return out;
     }
     QString folder_;
-    db::Table accounts_, clients_, goods_, groups_, vat_, departments_, purchases_, purchaseNumbers_, sales_;
+    db::Table accounts_, clients_, goods_, groups_, vat_, departments_, purchases_, purchaseNumbers_, sales_, operations_;
     QHash<QString, int> currencies_;
     QHash<QString, bool> accountCache_;
     // The selection writes none of these: each code is read once.
@@ -402,7 +409,8 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             // A number already used is refused here rather than failing the forming.
             if (ok && kind == 0 && lk.purchaseThere(client, fDoc, number))
                 why << QStringLiteral("Pirkimo faktūra jau yra: ") + fNumber;
-            if (ok && kind == 1 && lk.saleThere(number)) why << QStringLiteral("Pardavimo faktūra jau yra: ") + fNumber;
+            if (ok && kind == 1)
+                if (const QString taken = lk.saleTaken(number, fNumber); !taken.isEmpty()) why << taken;
             const std::optional<int> currency = lk.currency(f.at(7));
             if (!currency) why << QStringLiteral("Klaidingas valiutos kodas: ") + f.at(7);
             // The numbers (fields 7, 8, 10, 12; empty ones 0).
@@ -683,8 +691,11 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 const int invoice = h[hFaktNr].toInt();
                 // Neither an invoice nor an operation the run did not make is replaced.
                 if (!operations2.isOpen()) operations2.open(db::OpenMode::ReadOnly);
-                if (pard1.findKey({invoice}) || operations2.findKey({2, invoice}))
+                if (pard1.findKey({invoice}))
                     throw std::runtime_error(("Pardavimo faktūra jau yra: " + QString::number(invoice)).toStdString());
+                if (operations2.findKey({2, invoice}))
+                    throw std::runtime_error(
+                        ("Didžiojoje knygoje jau yra pardavimo operacija be faktūros: " + QString::number(invoice)).toStdString());
                 QList<QVariantList> docLines = lines[1].values(invoice);
                 std::reverse(docLines.begin(), docLines.end());  // QMultiMap gives the last inserted first
                 sales.write(invoice, h, docLines);

@@ -9,10 +9,10 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
-#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
@@ -414,7 +414,17 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     QSet<QString> touched;
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."), staged.size());
     qint64 done = 0;
-    BatchedSaves batches;
+    documents::BatchedSaves batches;
+    // The numbers before the open batch: a lost batch is formed again from them.
+    struct Last {
+        int sale, book, purchase;
+    } batchLast{lastSale, lastBook, lastPurchase};
+    batches.setRolledBack([&] {
+        lastSale = batchLast.sale;
+        lastBook = batchLast.book;
+        lastPurchase = batchLast.purchase;
+    });
+    QHash<const Document *, QString> formedText;  // until its batch is committed
     for (Document &d : docs) {
         if (d.duplicate || d.lines.isEmpty()) continue;
         done += d.lines.size();
@@ -422,8 +432,10 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             out.cancelled = true;
             break;
         }
-        try {
-            batches.begin();
+        if (!batches.isOpen()) batchLast = {lastSale, lastBook, lastPurchase};
+        const Document *doc = &d;
+        batches.save([&, doc] {
+            const Document &d = *doc;
             documents::DocumentSave save(pdbPath);
             int client = d.client;
             if (!client) {
@@ -595,24 +607,19 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             });
             const bool sale = d.sale();
             (sale ? lastSale : lastPurchase) = number;
-            const int record = d.record;
-            const QString text = (sale ? QStringLiteral("Pardavimo faktūra %1 importuota: %2") : QStringLiteral("Pirkimo faktūra %1 importuota: %2"))
-                                     .arg(d.number).arg(number);
-            const QString docNumber = d.number;
-            batches.written(
-                [&out, sale, record, text] {
-                    ++(sale ? out.sales : out.purchases);
-                    out.report.imported(record, text);
-                },
-                [&out, record, docNumber](const QString &why) { out.report.refused(record, docNumber + QStringLiteral(": ") + why); });
+            formedText.insert(doc, (sale ? QStringLiteral("Pardavimo faktūra %1 importuota: %2") : QStringLiteral("Pirkimo faktūra %1 importuota: %2"))
+                                       .arg(d.number).arg(number));
             touched << rkName(ddf::Buh1::table_) << rkName(ddf::buh2::table_);
             if (d.sale()) touched << rkName(ddf::pard1::table_) << rkName(ddf::pard2::table_) << rkName(ddf::pard3::table_) << rkName(ddf::PARDSASK::table_);
             else
                 touched << rkName(ddf::pirknyg1::table_) << rkName(ddf::pirknyg2::table_) << rkName(ddf::pirkim1::table_)
                         << rkName(ddf::pirkim2::table_) << rkName(ddf::pirkim3::table_) << rkName(ddf::PIRKSASK::table_);
-        } catch (const std::exception &e) {
-            out.report.refused(d.record, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
+        },
+        [&out, &formedText, doc] {
+            ++(doc->sale() ? out.sales : out.purchases);
+            out.report.imported(doc->record, formedText.take(doc));
+        },
+        [&out, doc](const QString &why, bool) { out.report.refused(doc->record, doc->number + QStringLiteral(": ") + why); });
     }
     batches.commit();
     for (const QString &t : std::as_const(touched)) core::noteTableWritten(t);

@@ -11,6 +11,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,22 +126,18 @@ QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const Q
         *error = file.errorString();
         return QString();
     }
-    QString line;
-    for (int c : columns) line += q->fieldName(c).toUpper() + u';';
-    QByteArray bytes = text::toCp1257(line) + "\r\n";
+    delimited::Writer w;
+    for (int c : columns) w.field(q->fieldName(c).toUpper());
+    w.endRecord();
     for (; !q->eof(); q->next()) {
-        line.clear();
-        for (int c : columns) line += q->value(c).toString() + u';';
-        bytes += text::toCp1257(line) + "\r\n";
-        if (bytes.size() >= (1 << 16)) {
-            if (!file.write(bytes)) {
-                *error = file.errorString();
-                return QString();
-            }
-            bytes.clear();
+        for (int c : columns) w.field(q->value(c).toString());
+        w.endRecord();
+        if (w.bytes().size() >= (1 << 16) && !file.write(w.takeBytes())) {
+            *error = file.errorString();
+            return QString();
         }
     }
-    if (!file.write(bytes) || !file.commit()) {
+    if (!file.write(w.takeBytes()) || !file.commit()) {
         *error = file.errorString();
         return QString();
     }

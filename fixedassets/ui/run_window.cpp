@@ -269,9 +269,9 @@ void TfrmNsdSkaic::btnSkaicClick() {
         }
         deleteEarlier = true;
     }
-    const QStringList withoutClass = run_->cardsWithoutClass(P, deleteEarlier);
-    if (!withoutClass.isEmpty()) {
-        core::ShowMessageBox(2, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + withoutClass.join(QStringLiteral(", ")));
+    // Cards that could not be posted are named before the ledger date is asked.
+    if (const RunMessage refused = run_->postingRefusal(P, deleteEarlier); !refused.isEmpty()) {
+        core::ShowMessageBox(refused.kind, refused.text());
         return;
     }
     // The ledger date: in the period's month, asked until it is.

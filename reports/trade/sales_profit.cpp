@@ -9,6 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "reports/trade/engine_order.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_rows.h"
@@ -1409,22 +1410,16 @@ QVariant SalesProfitModel::headerData(int section, Qt::Orientation orientation, 
 // ---------------------------------------------------------------- CSV
 
 QByteArray salesProfitCsv(const SalesProfitResult &r, const QString &companyHeading, const QString &today) {
-    QString text;
-    const QString eol = QStringLiteral("\r\n");
-    text += companyHeading + eol;
-    text += today + u';' + r.caption + u';' + eol;
-    text += r.labelLaikotarpis + eol;
-    text += r.labelKlientas + QStringLiteral(";;;") + r.labelPreke + eol;
-    text += r.labelPadalinys + QStringLiteral(";;;") + r.labelGrupe + eol;
-    text += eol;
-    const QStringList titles = salesProfitTitles();
-    for (const QString &t : titles) text += t.trimmed() + u';';
-    text += eol;
+    delimited::Writer w;
+    WriteCsvHead(w, companyHeading, today, r.caption,
+                 {{r.labelLaikotarpis}, {r.labelKlientas, r.labelPreke}, {r.labelPadalinys, r.labelGrupe}});
+    for (const QString &t : salesProfitTitles()) w.field(t.trimmed());
+    w.endRecord();
     for (const ProfitRow &row : r.rows) {
-        for (int c = 0; c < 9; ++c) text += profitCell(r, row, c).trimmed() + u';';
-        text += eol;
+        for (int c = 0; c < 9; ++c) w.field(profitCell(r, row, c).trimmed());
+        w.endRecord();
     }
-    return text::toCp1257(text);
+    return w.bytes();
 }
 
 }  // namespace trade

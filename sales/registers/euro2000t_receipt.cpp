@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/devices/devices.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +164,9 @@ std::optional<QStringList> Euro2000tReceipt::CommandLines(const QString &tendere
             ShowRegisterError(QStringLiteral("Nėra nurodytas PVM."));
             return std::nullopt;
         }
-        QString name = l.Pavadinimas.trimmed().left(255);
+        // One command a line, the name between quotes: line ends become
+        // blanks and a quote an apostrophe.
+        QString name = delimited::LineText(l.Pavadinimas).trimmed().left(255);
         name.replace(u'"', u'\'');
         out << QStringLiteral("fo \"%1\" %2 %3 %4")
                    .arg(name, QString::number(l.Kiekis, 'g', 15), e2Price(l.Kaina), group);

@@ -5,10 +5,11 @@
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "platform/text/delimited.h"
+#include "sales/registers/goods_export.h"
 
 #include <cmath>
 
@@ -93,7 +94,7 @@ void ShowRegisterError(const QString &text) {
 
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {
     output::OutputFile out(path);
-    if (!out.open() || !out.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ||
+    if (!out.open() || !out.write(TextLinesBytes(lines)) ||
         !out.commit()) {
         ShowRegisterError(failureText.isEmpty() ? out.errorString() : failureText);
         return false;
@@ -114,11 +115,7 @@ QString ExtractDelimitedField(const QString &text, int n, QChar separator) {
     return text.mid(start, end - start);
 }
 
-QString RegisterCommandText(QString text) {
-    for (QChar &c : text)
-        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return text;
-}
+QString RegisterCommandText(const QString &text, int width) { return delimited::Writer().fieldText(text, width); }
 
 QString ToCommaText(const QStringList &lines) {
     QStringList out;

@@ -95,9 +95,11 @@ bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, con
 // and the n-th separator; empty when the answer has fewer separators.
 QString ExtractDelimitedField(const QString &text, int n, QChar separator = QLatin1Char(';'));
 
-// A text in a register command: ";", tabs and line breaks (the commands'
-// separators) become blanks.
-QString RegisterCommandText(QString text);
+// A text in a register command, as the delimited writer writes a field of a
+// ';' layout: ";", tabs, line breaks and other control characters (the
+// commands' separators) become blanks. width >= 0: at most that many
+// characters (a byte each in the register's code page).
+QString RegisterCommandText(const QString &text, int width = -1);
 
 // Memo lines as one settings value, quoted where a line holds blanks,
 // commas or quotes ("a b",c), and back.

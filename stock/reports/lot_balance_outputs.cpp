@@ -9,7 +9,7 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 
@@ -97,33 +97,28 @@ QVariant LotBalanceModel::headerData(int section, Qt::Orientation orientation, i
 
 QByteArray lotBalanceCsv(const StockLotBalanceReport &report) {
     const ReportDecimals &d = report.params().decimals;
-    QString out;
-    for (const AtasklikRow &r : report.rows()) {
-        out += (r.Kodas ? QString::number(*r.Kodas) : QString()) + u';';
-        out += r.Pavadinimas + u';';
-        out += fixedText(r.Kiekis.value_or(0), d.quantity) + u';';
-        out += fixedText(r.Kaina.value_or(0), d.salePrice) + u';';
-        out += fixedText(r.Suma.value_or(0), 2) + u';';
-        out += QStringLiteral("\r\n");
-    }
-    return text::toCp1257(out);
+    delimited::Writer w;
+    for (const AtasklikRow &r : report.rows())
+        w.record({r.Kodas ? QString::number(*r.Kodas) : QString(), r.Pavadinimas, fixedText(r.Kiekis.value_or(0), d.quantity),
+                  fixedText(r.Kaina.value_or(0), d.salePrice), fixedText(r.Suma.value_or(0), 2)});
+    return w.bytes();
 }
 
 QByteArray lotBalanceCollectorFile(const StockLotBalanceReport &report, bool byArticle) {
     const ReportDecimals &d = report.params().decimals;
-    const auto right = [](const QString &t, int width) {
-        return t.size() >= width ? t.left(width) : QString(width - t.size(), u' ') + t;
-    };
-    QString out;
+    // Pieces of fixed width, a ',' after each.
+    delimited::Layout layout;
+    layout.separator = QStringLiteral(",");
+    delimited::Writer w(layout);
+    constexpr auto right = delimited::Align::Right;
     for (const AtasklikRow &r : report.rows()) {
         const QString code = byArticle ? r.Artikulas : (r.Kodas ? QString::number(*r.Kodas) : QString());
-        out += right(code, 13) + u',';
-        out += core::PadRight(r.Pavadinimas.left(30), 30) + u',';
-        out += right(fixedText(r.Kiekis.value_or(0), d.quantity), 14) + u',';
-        out += right(fixedText(r.Kaina.value_or(0), d.salePrice), 14) + u',';
-        out += QStringLiteral("\r\n");
+        w.padded(code, 13, right).padded(r.Pavadinimas, 30);
+        w.padded(fixedText(r.Kiekis.value_or(0), d.quantity), 14, right);
+        w.padded(fixedText(r.Kaina.value_or(0), d.salePrice), 14, right);
+        w.endRecord();
     }
-    return text::toCp1257(out);
+    return w.bytes();
 }
 
 QString collectorFileFolder(const QString &KaupiklisASPA, const QString &chosenFolder) {

@@ -109,7 +109,9 @@ TEST_F(FreeQueryTest, TheCsvHoldsUpperCasedNamesAndValuesUnquotedInCp1257) {
     ASSERT_EQ(file, QDir(out_).filePath("LaisvaForma.CSV")) << error.toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), text::toCp1257("INVNR;PAV;\r\n102;Turtas 102;\r\n205;A;B ėž;\r\n"));
+    // The layout has no quoting: the ';' in the name "A;B ėž" becomes a blank,
+    // so that the record keeps its two fields (it used to add a third).
+    EXPECT_EQ(f.readAll(), text::toCp1257("INVNR;PAV;\r\n102;Turtas 102;\r\n205;A B ėž;\r\n"));
 
     // A folder that cannot be written: a message, nothing written.
     error.clear();

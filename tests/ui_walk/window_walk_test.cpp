@@ -714,7 +714,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // not exist, a goods card whose group pick list was left, a contract or
         // order without its client, a department or person that does not
         // exist, an import file "97" that is not there, a day import whose
-        // parameters are not set. Any other text after "Gerai" is a fault.
+        // parameters are not set, a rent distribution with nobody to
+        // distribute over. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -729,7 +730,10 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Neteisingas asmuo!"), QStringLiteral("Duomenų perkėlimas neįmanomas!"),
             QStringLiteral("Nesutvarkyti importo parametrai."),
             // The register program's window in a company without the program.
-            QStringLiteral("Nerandu kasos aparato programos.")};
+            QStringLiteral("Nerandu kasos aparato programos."),
+            // A rent distribution with no tenant to distribute over is not stored.
+            QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\nNuomininkai imami iš padalinio pardavimo sutarčių "
+                           "(su nuomojamu plotu), galiojančių tą mėnesį.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
         // The exchange hub: "97" typed finds item 9, whose window is not built yet.

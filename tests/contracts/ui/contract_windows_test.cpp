@@ -6,6 +6,7 @@
 #include "contracts/contract_settings.h"
 #include "contracts/income_definitions.h"
 #include "contracts/open_requests.h"
+#include "contracts/order_forming.h"
 #include "contracts/order_settings.h"
 #include "contracts/ui/contract_editor_window.h"
 #include "contracts/ui/contract_list_window.h"
@@ -38,6 +39,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/printing.h"
@@ -142,6 +144,16 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
+    }
+    // The order forming window with the orders of March 2024 listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        if (!w) return nullptr;
+        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return w;
     }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
@@ -722,6 +734,43 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     ASSERT_EQ(invoices.size(), 1);
     EXPECT_EQ(invoices.first().integer("Uzsakymas"), 2);
     EXPECT_EQ(invoices.first().text("FaktD"), "2024.03.05");
+}
+
+// "Formuoti" that fails at the second of three orders says so and stays
+// open with the formed orders unticked; pressed again it forms the second
+// only: each order invoiced once.
+TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
+    for (int n : {1, 2, 3})
+        add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    auto *w = ordersOfMarch();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QPointer<contracts::TfUzsakFakturuFormav> alive(w);
+    ASSERT_EQ(w->grid()->rowCount(), 3);
+    w->forming().beforeKept = [](const contracts::OrderToInvoice &o) {
+        if (o.Numeris == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.asked.back().text.startsWith(QStringLiteral("Suformuota faktūrų: 2.\nNesuformuota:\nUžsakymas 2: ")))
+        << prompter.asked.back().text.toStdString();
+    ASSERT_TRUE(alive);
+    QList<Qt::CheckState> ticks;
+    for (int r = 0; r < 3; ++r) ticks << w->grid()->item(r, 5)->checkState();
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
+
+    w->forming().beforeKept = nullptr;
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    QStringList orders;
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db")) orders << r.text("Uzsakymas");
+    orders.sort();
+    EXPECT_EQ(orders, (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
@@ -1454,13 +1503,9 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     for (const auto &[n, client] : {std::pair{1, 7}, {2, 8}, {3, 8}, {4, 7}})
         add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
                            {"Data", "2024.03.04"}, {"Klientas", client}, {"SusumuotaViso", 12.1}});
-    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    auto *w = ordersOfMarch();
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QPointer<contracts::TfUzsakFakturuFormav> alive(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
     const auto numbers = [w] {
         QStringList out;
         for (int r = 0; r < w->grid()->rowCount(); ++r) out << w->grid()->item(r, 0)->text();
