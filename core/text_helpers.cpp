@@ -212,13 +212,6 @@ double FileLineNumbers::read(const QString &field, const QString &text, const Fi
     return 0;
 }
 
-int FileLineNumbers::whole(int field, const QString &text, int none) {
-    double v = 0;
-    if (ReadFileField(text, FileNumberRule::whole(), &v)) return int(v);
-    refuse(QString::number(field), text);
-    return none;
-}
-
 QString FormatNumberText(const QString &numberText, const QString &mask) {
     if (numberText.trimmed().isEmpty()) return QString();
     bool ok = true;

@@ -87,8 +87,6 @@ public:
     // the line refused when the rule refuses it.
     double read(int field, const QString &text, const FileNumberRule &rule = {});
     double read(const QString &field, const QString &text, const FileNumberRule &rule = {});
-    // A whole number; `none` when refused.
-    int whole(int field, const QString &text, int none = 0);
     // Refuses the line for the field's text (a reading of its own failed).
     void refuse(const QString &field, const QString &text);
     // A line cut short (fewer fields than the layout reads) is refused:
