@@ -212,15 +212,23 @@ bool DatecsFp550Receipt::Pay(Fp550Payment payment, const QString &tenderedText) 
     } catch (const devices::DeviceError &e) {
         return deviceFailed(e.text());
     }
-    // An answer that holds no readable VAT leaves the invoice's own.
+    // An answer that holds no readable VAT leaves the invoice's own, and so
+    // does one further from it than the receipt's rounding.
     if (const std::optional<double> registerVat = Fp550RegisterVat(vatAnswer)) {
         const double invoiceVat = side_.computedVat ? side_.computedVat() : 0.0;
-        if (std::fabs(*registerVat - invoiceVat) >= 0.0099) {
+        switch (MatchRegisterVat(*registerVat, invoiceVat, invoice_.lines)) {
+        case RegisterVatMatch::Same:
+            break;
+        case RegisterVatMatch::Rounding:
             core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
                                      QStringLiteral("PVM suma kasos aparate neatitinka PVM sumai programoje! Kasos "
                                                     "aparato PVM suma bus perkelta į programą. Neužmirškite "
                                                     "išsaugoti dokumento."));
             if (side_.replaceVat) side_.replaceVat(QString::number(*registerVat, 'f', 2));
+            break;
+        case RegisterVatMatch::Apart:
+            ShowRegisterVatApart(*registerVat, invoiceVat);
+            break;
         }
     }
     if (!command(53, QStringLiteral("Mokėti\t") + Fp550PaymentLetter(payment) + tenderedText)) return false;

@@ -232,11 +232,26 @@ bool Euro2000tReceipt::Pay(const QString &programPath, const QString &tenderedTe
         core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
                                  QStringLiteral("Suma programoje ir kasos čekyje nesutampa."));
     const QString registerVat = totals ? CentsToText(totals->vat) : QString();
+    const double vat = totals ? double(totals->vat) / 100.0 : 0.0;
     if (totals && side.vatText().trimmed() != registerVat) {
-        core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
-                                 QStringLiteral("PVM programoje ir kasos čekyje nesutampa. PVM programoje bus "
-                                                "pakeistas."));
-        side.replaceVat(registerVat);
+        // The register's VAT is taken only as far as the receipt's rounding
+        // can part them.
+        QString shown = side.vatText().trimmed();
+        shown.replace(u',', u'.');
+        bool number = false;
+        double invoiceVat = shown.toDouble(&number);
+        if (!number && side.computedVat) {
+            invoiceVat = side.computedVat();
+            number = true;
+        }
+        if (number && MatchRegisterVat(vat, invoiceVat, setup_.lines) == RegisterVatMatch::Apart) {
+            ShowRegisterVatApart(vat, invoiceVat);
+        } else {
+            core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
+                                     QStringLiteral("PVM programoje ir kasos čekyje nesutampa. PVM programoje bus "
+                                                    "pakeistas."));
+            side.replaceVat(registerVat);
+        }
     }
     side.setReceipt(registerNumber(), answer.receiptNumber, today);
     return true;

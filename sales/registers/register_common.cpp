@@ -11,6 +11,7 @@
 #include "platform/text/delimited.h"
 #include "sales/registers/goods_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sales::registers {
@@ -33,6 +34,30 @@ VatRows VatRows::load(const QString &dataFolder) {
 const VatRow *VatRows::find(int code) const {
     const auto it = rows_.constFind(code);
     return it == rows_.constEnd() ? nullptr : &it.value();
+}
+
+QList<LineRow> ReceiptLines(const QList<LineRow> &lines) {
+    QList<LineRow> out;
+    for (const LineRow &l : lines)
+        if (!IsBlankLine(l)) out << l;
+    return out;
+}
+
+RegisterVatMatch MatchRegisterVat(double registerVat, double invoiceVat, const QList<LineRow> &sent) {
+    const double apart = std::fabs(registerVat - invoiceVat);
+    if (apart < 0.0099) return RegisterVatMatch::Same;
+    double rounding = 0;
+    for (const LineRow &l : sent) rounding += 0.005 * (1 + std::fabs(l.Kiekis));
+    return apart <= std::max(rounding, 0.01) + 1e-9 ? RegisterVatMatch::Rounding : RegisterVatMatch::Apart;
+}
+
+void ShowRegisterVatApart(double registerVat, double invoiceVat) {
+    const auto money = [](double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); };
+    core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
+                             QStringLiteral("PVM suma kasos aparate %1 nesutampa su PVM suma programoje %2 "
+                                            "(skirtumas %3). Sąskaitos sumos nekeičiamos: patikrinkite kasos "
+                                            "aparato PVM tarifus ir kasos čekį.")
+                                 .arg(money(registerVat), money(invoiceVat), money(registerVat - invoiceVat)));
 }
 
 double RegisterUnitPrice(const LineRow &line, const VatRows &vat, int decimals, bool applyProc) {

@@ -57,6 +57,20 @@ private:
     QHash<int, VatRow> rows_;
 };
 
+// The invoice's lines a register is sent: all but the blank ones.
+QList<LineRow> ReceiptLines(const QList<LineRow> &lines);
+
+// The register's VAT of a receipt against the invoice's. Within a cent they
+// are the same. Up to what the receipt's rounding can make (half a cent of
+// each line's VAT and of its unit price for each unit sent) the register's
+// figure is the fiscal one and the invoice takes it, as the drivers say.
+// Further apart the register did not count what it was sent (its own rates,
+// a lost line): the invoice keeps its own figures and the user is told.
+enum class RegisterVatMatch { Same, Rounding, Apart };
+RegisterVatMatch MatchRegisterVat(double registerVat, double invoiceVat, const QList<LineRow> &sent);
+// Said when they are apart: both amounts and the difference.
+void ShowRegisterVatApart(double registerVat, double invoiceVat);
+
 // The unit price a register is sent: the price with the VAT on top rounded
 // to the sale-price decimals, and with the line's surcharge or discount when
 // applyProc (SA-97 and DATECS) rounded again.

@@ -268,6 +268,90 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
 }
 
+// With "Leisti koreguoti numerį" a new contract's number takes typing and the
+// contract is saved under the typed number; a number another contract has
+// is refused by the save, which puts the next free one in its place; an
+// empty number or no number is refused where it was typed.
+TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
+    contracts::ContractSettings().leistiKorNr = true;
+    contract(0, 3, 0, true, 8);
+    const auto newContract = [&] {
+        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = 0;
+        r.carry(p);
+        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    };
+    const auto clientAndLine = [&](contracts::ContractEditorWindow *w) {
+        typeInto(w->edit("Klientas"), "7");
+        core::RowsGridView *g = w->goodsGrid();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        typeCell(g, 0, 0, "10");
+        typeCell(g, 0, 3, "1");
+        typeCell(g, 0, 4, "10");
+    };
+    auto *w = newContract();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QLineEdit *number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "4");  // proposed: the largest and one
+    EXPECT_FALSE(number->isReadOnly());
+    for (const char *bad : {"", "0", "-2", "x"}) {
+        prompter.asked.clear();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Delete);
+        QTest::keyClicks(number, QString::fromLatin1(bad));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList{"Neteisingai įvedėte duomenis. Taisykite !!! "}) << bad;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), number) << bad;
+    }
+    prompter.asked.clear();
+    typeInto(number, "25");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(number->text(), "25");
+    clientAndLine(w);
+    EXPECT_EQ(number->text(), "25");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 25), QStringList{"0 7"});
+    EXPECT_TRUE(versions(0, 4).isEmpty());
+    EXPECT_TRUE(number->isReadOnly());  // a saved contract keeps its number
+    contracts::ContractHeader saved;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 0, 25, 0, &saved, &lines, nullptr));
+    EXPECT_EQ(saved.Numeris, 25);
+    EXPECT_EQ(lines.size(), 1);
+    QPointer<QWidget> first(w);
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first.isNull());
+
+    // Number 3 is taken: the save refuses it and proposes the next free one.
+    w = newContract();
+    ASSERT_NE(w, nullptr);
+    number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "26");
+    typeInto(number, "3");
+    clientAndLine(w);
+    prompter.asked.clear();
+    gerai();
+    EXPECT_EQ(prompter.texts(), QStringList{"Toks numeris jau yra: 3. Pakeičiame į: 26."});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
+    EXPECT_TRUE(versions(0, 26).isEmpty());
+    EXPECT_EQ(number->text(), "26");
+    prompter.asked.clear();
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 26), QStringList{"0 7"});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
+}
+
 // A sales order typed: date by '+', client, a line of 2 at 10.00 with -5 %
 // (19.00), then the amount typed over (30.00 gives the price 30 / 2 / 0.95);
 // "Gerai" stores version 0 with the sums and the amount equal to the total.

@@ -122,7 +122,12 @@ protected:
                          {"PrSuma", 2.70}});
         put("pard2.db", {{"FaktNr", 11}, {"EilNr", 4}, {"PrKodas", 20}, {"PrKiekis", 1}, {"PrSuma", 6.05}, {"PVM", 9}});
         link(11, 9, 2, 30, 2, 2.20);
-        // A second receipt row of purchase 9's line 2: each link of it costs twice.
+        // A second receipt row of purchase 9's line 2, of goods 5 (imported or
+        // older data): a link takes the row of its own goods, so goods 5 of
+        // invoice 6 costs once at 1.30 of department 2 and the links of goods
+        // 30 once at 1.10. (This fixture once expected each link of the line
+        // to cost twice, once per row, with false error lines of linked
+        // quantities doubled: the cost the report gave was wrong.)
         receipt(9, 2, 5, "2024.02.11", 1.30, 2);
         // A return of client 7 on its own "G" type, an unconfirmed invoice, lines
         // of an invoice without its head and of one after the period.
