@@ -6,6 +6,7 @@
 #include "printforms/ui/qt_canvas.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,12 +43,15 @@ ReportPreviewWindow::ReportPreviewWindow(BandedReport report, QWidget *parent)
     bar->addWidget(label_);
     bar->addStretch(1);
     top->addLayout(bar);
-    auto *view = new QScrollArea(this);
+    view_ = new QScrollArea(this);
     sheet_ = new QLabel;
-    view->setWidget(sheet_);
-    view->setAlignment(Qt::AlignHCenter);
-    view->setBackgroundRole(QPalette::Dark);
-    top->addWidget(view, 1);
+    view_->setWidget(sheet_);
+    view_->setAlignment(Qt::AlignHCenter);
+    view_->setBackgroundRole(QPalette::Dark);
+    // Always there, so that a page shown to the width does not make it come and go.
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->viewport()->installEventFilter(this);
+    top->addWidget(view_, 1);
     showPage(0);
 }
 
@@ -60,9 +65,23 @@ void ReportPreviewWindow::showPage(int page) {
         QtCanvas canvas(&painter, nullptr, false);
         report_.drawPage(canvas, page_);
     }
+    // A page wider than the window (a landscape sheet) is shown to the
+    // window's width: the whole row of every line in view.
+    const int room = view_->viewport()->width() - 2;
+    if (room > 100 && image.width() > room)
+        image = image.scaledToWidth(room, Qt::SmoothTransformation);
     sheet_->setPixmap(QPixmap::fromImage(image));
     sheet_->adjustSize();
     label_->setText(QStringLiteral("Lapas %1 iš %2").arg(pages_ > 0 ? page_ + 1 : 0).arg(pages_));
+}
+
+bool ReportPreviewWindow::eventFilter(QObject *o, QEvent *e) {
+    // The view's new width is known once its viewport has it.
+    if (o == view_->viewport() && e->type() == QEvent::Resize && width_ != view_->viewport()->width()) {
+        width_ = view_->viewport()->width();
+        showPage(page_);
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 bool ReportPreviewWindow::printReport() {
@@ -104,7 +123,11 @@ void InstallReportPreview() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (!title.isEmpty())
             window->setWindowTitle(title);
-        window->resize(860, 760);
+        // As wide as the page (a landscape sheet too) while the screen has room.
+        QSize size(qMax(860, window->report().width() + 60), 760);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        window->resize(size);
         window->show();
         if (!wait)
             return;
