@@ -223,6 +223,7 @@ bool ReceiptModel::ShowReceipt(qint64 receipt) {
             fresh.Tfaktnr = pl.TfaktNr;
             fresh.Bsask = pl.Bsask;
             fresh.Poz = pl.Mpoz;
+            fresh.storedAvans = pl.Avans;
             fresh.Pkodas = pl.Pkodas;
             fresh.Data = pl.Faktd;
             // A stored line shown again stands for its own amounts: its
