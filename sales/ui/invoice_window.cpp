@@ -563,7 +563,7 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
     case LineKey::PriceChooser:
         // The chosen price comes back on the next activation; until then the
         // line shows none.
-        lineModel_->setData(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
+        lineModel_->writeByProgram(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
         r = core::OpenRequest(QString::fromLatin1(stock::kSalePriceChooserClass));
         r.DocumentToOpen = l.Kodas;
         r.PickTarget = this;
