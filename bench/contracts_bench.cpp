@@ -5,11 +5,13 @@
 // 2024.03.10, every fifth with a late-interest rate), 100,000 approved
 // sales invoices under them (1,000 of client 1's contract 2000) and
 // 150,000 receipt lines paying them. The runs: one month's proposals for
-// all contracts; the creation of those invoices, one transaction each; the
+// all contracts; the creation of those invoices; the
 // late interest of client 1 (1,000 invoices); the picker's rows filtered by
 // a client; the save of a 300-line contract. The company also holds
 // 10,000 sales orders of five lines (2024): the forming of an invoice from
-// each, one transaction each; the import of 10,000 pasted order lines.
+// each; the import of 10,000 pasted order lines. The forming runs commit
+// in batches, work on a copy of the data and check what they wrote by
+// counting it (a difference fails the bench).
 // The report runs (each with a raw SQLite statement of the same rows and
 // the ratio): the contract list grouped by client category, the income
 // report of twelve month columns and a formula, the employee and the
@@ -35,6 +37,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
+#include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -44,6 +47,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -202,6 +206,20 @@ void printRatio(double report, double raw) {
 }
 
 // Times the report; returns its seconds.
+// A figure the run made against the same counted another way: a difference
+// ends the bench with a failure.
+void expectCount(const char *what, qint64 got, qint64 wanted) {
+    if (got == wanted) return;
+    std::fprintf(stderr, "CHECK FAILED: %s: %lld, expected %lld\n", what, got, wanted);
+    std::exit(1);
+}
+
+qint64 rawCount(const QString &folder, const QString &sql) {
+    db::Query q(folder);
+    q.exec(sql);
+    return q.eof() ? 0 : q.value(0).toLongLong();
+}
+
 double timed(const std::function<void()> &run) {
     QElapsedTimer clock;
     clock.start();
@@ -342,15 +360,20 @@ const std::vector<bench::ReportRun> kRuns = {
          f.FormuotiPasiulyma(june());
          std::printf("  %d proposals, %.2f with VAT\n", int(f.proposals().size()), f.totals().total);
      }},
-    {"proposals and the invoices created, one transaction each",
+    {"proposals and the invoices created, in batches",
      [](const QString &d, const QString &w) {
          contracts::ContractForming f(d, w);
          f.FormuotiPasiulyma(june());
+         const int proposed = int(f.proposals().size());
+         const QString invoices = QStringLiteral("SELECT count(*) FROM ") + db::Folder::sqlName(d, QString::fromLatin1(ddf::pard1::table_));
+         const qint64 before = rawCount(d, invoices);
          QElapsedTimer clock;
          clock.start();
          const auto left = f.SukurtiFakturas();
          std::printf("  %d invoices created in %.2f s, %d not\n", int(f.created().size()), clock.nsecsElapsed() / 1e9,
                      int(left.size()));
+         expectCount("invoices created", f.created().size(), proposed);
+         expectCount("invoices stored", rawCount(d, invoices) - before, proposed);
      },
      true},
     {"late interest of client 1 (1,000 invoices)",
@@ -374,7 +397,7 @@ const std::vector<bench::ReportRun> kRuns = {
          const db::Table::Rows rows = t.rowsAt(0, 30, {1, 4, 7, 8});
          std::printf("  %lld rows, %d read\n", count, int(rows.rids.size()));
      }},
-    {"invoices formed from the 10,000 orders of 2024, one transaction each",
+    {"invoices formed from the 10,000 orders of 2024, in batches",
      [](const QString &d, const QString &) {
          QElapsedTimer clock;
          clock.start();
@@ -385,6 +408,15 @@ const std::vector<bench::ReportRun> kRuns = {
              f.Formuoti(QStringLiteral("2025.01.02"), QStringLiteral("300001"), QString());
          std::printf("  %d listed in %.2f s, %d invoices formed, %d not\n", int(f.rows().size()), listed,
                      int(r.invoices.size()), int(r.refused.size()));
+         expectCount("invoices formed", r.invoices.size(), kOrders);
+         // Each order linked to one invoice, with its five lines.
+         const QString h = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard1::table_));
+         const QString l = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard2::table_));
+         expectCount("orders linked", rawCount(d, QStringLiteral("SELECT count(DISTINCT Uzsakymas) FROM %1").arg(h)), kOrders);
+         expectCount("invoices of orders", rawCount(d, QStringLiteral("SELECT count(*) FROM %1 WHERE Uzsakymas IS NOT NULL").arg(h)),
+                     kOrders);
+         expectCount("their lines", rawCount(d, QStringLiteral("SELECT count(*) FROM %1 WHERE FaktNr >= 300001").arg(l)),
+                     5 * kOrders);
      },
      true},
     {"10,000 pasted order lines imported (2,000 orders of five lines)",
@@ -396,9 +428,17 @@ const std::vector<bench::ReportRun> kRuns = {
                          .arg(1 + i / 5)
                          .arg(1 + i % 300)
                          .arg(1 + i % 7);
+         const QString h = db::Folder::sqlName(d, QString::fromLatin1(ddf::sutart1::table_));
+         const QString l = db::Folder::sqlName(d, QString::fromLatin1(ddf::sutart3::table_));
+         const QString orders = QStringLiteral("SELECT count(*) FROM %1 WHERE PirkPard = 2").arg(h);
+         const QString lines = QStringLiteral("SELECT count(*) FROM %1 WHERE PirkPard = 2").arg(l);
+         const qint64 ordersBefore = rawCount(d, orders), linesBefore = rawCount(d, lines);
          const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(text, d);
          std::printf("  %d orders imported, %d refused, %d lines not read\n", int(r.imported.size()),
                      int(r.refused.size()), int(r.errors.size()));
+         expectCount("orders imported", r.imported.size(), 2000);
+         expectCount("orders stored", rawCount(d, orders) - ordersBefore, 2000);
+         expectCount("lines stored", rawCount(d, lines) - linesBefore, 10000);
      },
      true},
     {"save of a 300-line contract",

@@ -14,6 +14,7 @@
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
 #include "platform/db/db_types.h"
@@ -261,17 +262,18 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     if (!ok) interestItem_ = -99;
     interest_->loadAll(interestItem_, formingDate_);
 
-    // The approved invoices of contracts in the period, by contract.
-    approved_.clear();
+    // The invoices of contracts, by contract. An unapproved one counts too:
+    // forming writes its invoices unapproved, and a run made again after a
+    // stop or a failure must not invoice a period a second time.
+    invoiced_.clear();
     {
         const db::SqlTable p(dataFolder_, fn(ddf::pard1::table_), QStringLiteral("p"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = 'T'")
+        r.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                       .arg(p.field(fn(ddf::pard1::Sutartis)), p.field(fn(ddf::pard1::FaktD)), p.from(),
-                           p.where(fn(ddf::pard1::Sutartis), QStringLiteral(">"), QStringLiteral("0")),
-                           p.field(fn(ddf::pard1::TPoz))));
+                           p.where(fn(ddf::pard1::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
         for (r.exec(); !r.eof(); r.next())
-            approved_[int(r.value(0).toLongLong())] << r.value(1).toString();
+            invoiced_[int(r.value(0).toLongLong())] << r.value(1).toString();
     }
 
     // Every version of the sales contracts, their lines and plans, read once.
@@ -350,7 +352,7 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
 }
 
 bool ContractForming::invoiceInPeriod(int contract, const QString &from, const QString &to) const {
-    for (const QString &d : approved_.value(contract))
+    for (const QString &d : invoiced_.value(contract))
         if (d >= from && d <= to) return true;
     return false;
 }
@@ -678,81 +680,80 @@ std::optional<int> ContractForming::PatikrintiKursa() {
     return std::nullopt;
 }
 
-bool ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine> &lines, QString *reason) {
+// The tables a creation run writes, open over the run.
+struct ContractForming::InvoiceTables {
+    explicit InvoiceTables(const QString &folder)
+        : headers(folder, fn(ddf::pard1::table_)), lines(folder, fn(ddf::pard2::table_)) {
+        headers.open();
+        lines.open();
+    }
+    db::Table headers, lines;
+};
+
+void ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine> &lines, InvoiceTables &tables) {
     namespace F = ddf::pard1;
     namespace G = ddf::pard2;
     const double rate = p.VKursas == 0 ? 1 : p.VKursas;
     const core::CompanyRecord &company = core::companySettings().company;
-    try {
-        db::Transaction tx;
-        // Another station may have written the number meanwhile.
-        if (documents::numberTaken(sales::invoiceNumberSeries(dataFolder_), p.FaktNr)) {
-            *reason = QStringLiteral("Faktūra Nr. %1 jau yra.").arg(p.FaktNr);
-            return false;
-        }
-        const std::optional<core::CurrentClientRecord> client = lookups_->client(p.Klientas);
-        {
-            db::Table t(dataFolder_, fn(F::table_));
-            t.open();
-            db::EditGuard g(t, db::EditGuard::Start::Insert);
-            auto set = [&t](const char *f, const QVariant &v) { t.field(fn(f)).setValue(v); };
-            set(F::FaktNr, p.FaktNr);
-            set(F::FaktD, p.Data);
-            set(F::OData, p.Data);
-            set(F::TpKodas, p.Klientas);
-            set(F::TPav, client ? client->TPav.left(40) : QString());
-            set(F::MTerm, p.MTer.isEmpty() ? QVariant() : QVariant(p.MTer));
-            set(F::VKodas, p.VKodas);
-            set(F::PKodas, blankZero(p.Padalinys));
-            set(F::TpPadalinys, blankZero(p.TpPadalinys));
-            set(F::Agentas, blankZero(p.Asmuo));
-            set(F::DokumentoNr, p.DokumentoNr.isEmpty() ? QVariant() : QVariant(p.DokumentoNr));
-            set(F::Vairuotojas, p.Vairuotojas.isEmpty() ? QVariant() : QVariant(p.Vairuotojas));
-            set(F::Vkursas, rate);
-            set(F::Suma, fround2(p.IsViso * rate));
-            set(F::PVMSu, fround2(p.PVMSuma * rate));
-            if (p.VKodas != 0) set(F::Vsuma, p.IsViso);
-            set(F::Sutartis, p.Sutartis);
-            set(F::Tekstas, core::FillDocumentComment(p.SutData, p.SutNumeris, QString(), false));
-            g.post();
-        }
-        {
-            db::Table t(dataFolder_, fn(G::table_));
-            t.open();
-            int eil = 0;
-            for (const ProposalLine &l : lines) {
-                QVariantList row(t.fieldCount());
-                auto put = [&](const char *f, const QVariant &v) { row[t.fieldPos(fn(f))] = v; };
-                QString item = expenseItem_;
-                if (item.isEmpty())
-                    if (const auto goods = lookups_->goods(l.PrKodas)) item = goods->Istraipsnis;
-                put(G::FaktNr, p.FaktNr);
-                put(G::FaktD, p.Data);
-                put(G::EilNr, ++eil);
-                put(G::PrKodas, l.PrKodas);
-                put(G::Vkaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
-                put(G::Kaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina * rate));
-                put(G::PrKiekis, core::RoundToDecimals(company.Pr_Kiek, l.Kiekis));
-                put(G::PrSuma, fround2(l.Suma * rate));
-                put(G::Vsuma, l.Suma);
-                put(G::PVM, l.PVMKodas < 0 ? QVariant() : QVariant(l.PVMKodas));
-                put(G::Sutartis, p.Sutartis);
-                put(G::PKodas, blankZero(l.Padalinys != 0 ? l.Padalinys : p.Padalinys));
-                put(G::Projekt, blankZero(l.Projekt));
-                put(G::Objekt, blankZero(l.Objekt));
-                put(G::Proc, fround2(l.Procentas));
-                put(G::Istraipsnis, item.isEmpty() ? QVariant() : QVariant(item));
-                t.appendRecord(row);
-            }
-        }
-        // The document number keeps its series' counter in the same transaction.
-        sales::KeepDocumentSeries(dataFolder_, p.DokumentoNr);
-        tx.commit();
-    } catch (const db::DbError &e) {
-        *reason = core::Ask::failure(e).shownText();
-        return false;
+    // Another station may have written the number meanwhile.
+    if (tables.headers.findKey({p.FaktNr}))
+        throw documents::DocumentRefused{{QStringLiteral("Faktūra Nr. %1 jau yra.").arg(p.FaktNr)}};
+    const std::optional<core::CurrentClientRecord> client = lookups_->client(p.Klientas);
+    {
+        db::Table &t = tables.headers;
+        db::EditGuard g(t, db::EditGuard::Start::Insert);
+        auto set = [&t](const char *f, const QVariant &v) { t.field(fn(f)).setValue(v); };
+        set(F::FaktNr, p.FaktNr);
+        set(F::FaktD, p.Data);
+        set(F::OData, p.Data);
+        set(F::TpKodas, p.Klientas);
+        set(F::TPav, client ? client->TPav.left(40) : QString());
+        set(F::MTerm, p.MTer.isEmpty() ? QVariant() : QVariant(p.MTer));
+        set(F::VKodas, p.VKodas);
+        set(F::PKodas, blankZero(p.Padalinys));
+        set(F::TpPadalinys, blankZero(p.TpPadalinys));
+        set(F::Agentas, blankZero(p.Asmuo));
+        set(F::DokumentoNr, p.DokumentoNr.isEmpty() ? QVariant() : QVariant(p.DokumentoNr));
+        set(F::Vairuotojas, p.Vairuotojas.isEmpty() ? QVariant() : QVariant(p.Vairuotojas));
+        set(F::Vkursas, rate);
+        set(F::Suma, fround2(p.IsViso * rate));
+        set(F::PVMSu, fround2(p.PVMSuma * rate));
+        if (p.VKodas != 0) set(F::Vsuma, p.IsViso);
+        set(F::Sutartis, p.Sutartis);
+        set(F::Tekstas, core::FillDocumentComment(p.SutData, p.SutNumeris, QString(), false));
+        g.post();
     }
-    return true;
+    {
+        db::Table &t = tables.lines;
+        int eil = 0;
+        for (const ProposalLine &l : lines) {
+            QVariantList row(t.fieldCount());
+            auto put = [&](const char *f, const QVariant &v) { row[t.fieldPos(fn(f))] = v; };
+            QString item = expenseItem_;
+            if (item.isEmpty())
+                if (const auto goods = lookups_->goods(l.PrKodas)) item = goods->Istraipsnis;
+            put(G::FaktNr, p.FaktNr);
+            put(G::FaktD, p.Data);
+            put(G::EilNr, ++eil);
+            put(G::PrKodas, l.PrKodas);
+            put(G::Vkaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
+            put(G::Kaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina * rate));
+            put(G::PrKiekis, core::RoundToDecimals(company.Pr_Kiek, l.Kiekis));
+            put(G::PrSuma, fround2(l.Suma * rate));
+            put(G::Vsuma, l.Suma);
+            put(G::PVM, l.PVMKodas < 0 ? QVariant() : QVariant(l.PVMKodas));
+            put(G::Sutartis, p.Sutartis);
+            put(G::PKodas, blankZero(l.Padalinys != 0 ? l.Padalinys : p.Padalinys));
+            put(G::Projekt, blankZero(l.Projekt));
+            put(G::Objekt, blankZero(l.Objekt));
+            put(G::Proc, fround2(l.Procentas));
+            put(G::Istraipsnis, item.isEmpty() ? QVariant() : QVariant(item));
+            t.appendRecord(row);
+        }
+    }
+    // The document number keeps its series' counter in the same write.
+    sales::KeepDocumentSeries(dataFolder_, p.DokumentoNr);
+    if (beforeKept) beforeKept(p);
 }
 
 QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress) {
@@ -765,26 +766,46 @@ QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress)
     QHash<int, QList<ProposalLine>> byProposal;
     for (const ProposalLine &l : lines_) byProposal[l.Numeris] << l;
     QList<Proposal> kept;
+    InvoiceTables tables(dataFolder_);
+    // The invoices committed in batches: one counts (and leaves the
+    // proposals) only once its batch is committed; what is not created is
+    // listed in its place.
+    documents::BatchedSaves batches(batchDocuments);
+    batches.setReasonText([](const std::exception &e) { return core::Ask::failure(e).shownText(); });
+    const auto leftOut = [this](int i, const QString &reason) {
+        const Proposal &p = proposals_[i];
+        return NotCreated{p.Numeris, p.FaktNr, reason, p.Sutartis, p.SutNumeris, p.PajData};
+    };
+    const auto notCreated = [&](int i, const QString &reason) {
+        batches.after([&out, i, reason, leftOut] { out << leftOut(i, reason); });
+    };
     core::WorkProgressScope scope(progress, QStringLiteral("Kuriamos faktūros"), proposals_.size());
     bool cancelled = false;
     for (int i = 0; i < proposals_.size(); ++i) {
-        const Proposal &p = proposals_[i];
-        if (!cancelled && scope.stepAndCancelled(i + 1)) cancelled = true;
-        if (!p.Formuoti) continue;  // never created, not listed
-        QString reason;
-        if (cancelled) {
-            reason = QStringLiteral("Formavimas nutrauktas.");
-        } else if (p.FaktNr <= 0) {
-            reason = QStringLiteral("Nenurodytas faktūros numeris.");
-        } else if (p.Data.isEmpty()) {
-            reason = QStringLiteral("Nenurodyta faktūros data.");
-        } else if (createInvoice(p, byProposal.value(p.Numeris), &reason)) {
-            kept << p;
-            created_ << p.FaktNr;
-            continue;
+        if (!cancelled && scope.stepAndCancelled(i + 1)) {
+            cancelled = true;
+            batches.commit();  // what is created stays
         }
-        out << NotCreated{p.Numeris, p.FaktNr, reason};
+        const Proposal &p = proposals_[i];
+        if (!p.Formuoti) continue;  // never created, not listed
+        if (cancelled) {
+            notCreated(i, QStringLiteral("Formavimas nutrauktas."));
+        } else if (p.FaktNr <= 0) {
+            notCreated(i, QStringLiteral("Nenurodytas faktūros numeris."));
+        } else if (p.Data.isEmpty()) {
+            notCreated(i, QStringLiteral("Nenurodyta faktūros data."));
+        } else {
+            batches.save([&, i] { createInvoice(proposals_[i], byProposal.value(proposals_[i].Numeris), tables); },
+                         [&, i] {
+                             kept << proposals_[i];
+                             created_ << proposals_[i].FaktNr;
+                         },
+                         [&, i](const QString &why, bool) {
+                             out << leftOut(i, why);
+                         });
+        }
     }
+    batches.commit();
     proposals_ = kept;
     QList<ProposalLine> keptLines;
     for (const ProposalLine &l : lines_)
@@ -796,6 +817,14 @@ QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress)
         core::noteTableWritten(fn(ddf::pard2::table_));
     }
     return out;
+}
+
+QString NotCreatedText(const NotCreated &n) {
+    QString who = QStringLiteral("Sutartis %1").arg(n.contract);
+    if (!n.contractNumber.trimmed().isEmpty()) who += QStringLiteral(" (%1)").arg(n.contractNumber.trimmed());
+    if (!n.period.isEmpty()) who += QStringLiteral(", laikotarpis ") + n.period;
+    if (n.invoice > 0) who += QStringLiteral(", faktūra Nr. %1").arg(n.invoice);
+    return who + QStringLiteral(": ") + n.reason;
 }
 
 QString ContractForming::clientName(int code) const {

@@ -2,7 +2,7 @@
 // proposals a period needs (periodic contracts by their billing periods,
 // non-periodic ones by their payment plans, each date under the one version
 // valid then), their review and editing, and the creation of the ticked
-// proposals as unapproved sales invoices, one write transaction each.
+// proposals as unapproved sales invoices, committed in batches.
 // Proposals and their lines live in work tables of their own
 // (SutartForm1/SutartForm2), dropped with the object.
 #pragma once
@@ -80,7 +80,13 @@ struct NotCreated {
     int proposal = 0;
     int invoice = 0;
     QString reason;
+    int contract = 0;
+    QString contractNumber;  // the contract's own number (SutNumeris)
+    QString period;          // the proposal's label (PajData)
 };
+
+// The line that names it to the user: contract, period, invoice number, why.
+QString NotCreatedText(const NotCreated &n);
 
 class ContractForming {
 public:
@@ -138,9 +144,14 @@ public:
     std::optional<int> PatikrintiKursa();
 
     // SukurtiFakturas: each ticked proposal with a free number and a date
-    // becomes an unapproved sales invoice in a transaction of its own; the
-    // others are dropped from the proposals and named with the reason.
+    // becomes an unapproved sales invoice, whole or not at all, the invoices
+    // committed in batches (documents::BatchedSaves); the created ones leave
+    // the proposals, the others are named with the reason.
     QList<NotCreated> SukurtiFakturas(core::WorkProgress *progress = nullptr);
+    // Runs inside each invoice's write just before it is kept (tests fail it).
+    std::function<void(const Proposal &)> beforeKept;
+    // Invoices per write transaction (a durable commit each batch).
+    int batchDocuments = 500;
     // The invoices written by the last creation, in order.
     const QList<int> &created() const { return created_; }
 
@@ -164,7 +175,8 @@ private:
     void syncProposal(int index);
     void syncLines();
     void writeTables();
-    bool createInvoice(const Proposal &p, const QList<ProposalLine> &lines, QString *reason);
+    struct InvoiceTables;
+    void createInvoice(const Proposal &p, const QList<ProposalLine> &lines, InvoiceTables &tables);
 
     QString dataFolder_, workFolder_;
     std::unique_ptr<ContractLookups> lookups_;
@@ -185,7 +197,7 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> approved_;  // approved invoice dates by contract
+    QHash<int, QList<QString>> invoiced_;  // invoice dates by contract, approved or not
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;
     std::unique_ptr<LateInterest> interest_;

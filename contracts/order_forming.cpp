@@ -8,6 +8,7 @@
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
@@ -16,6 +17,7 @@
 #include "platform/db/transaction.h"
 #include "sales/invoice/invoice_numbers.h"
 
+#include <QHash>
 #include <QVariant>
 
 namespace contracts {
@@ -50,9 +52,10 @@ Series readSeries(const QString &folder) {
 
 }  // namespace
 
-// The cursors a forming run writes through.
+// The cursors and statements a forming run uses.
 struct OrderInvoiceForming::FormingTables {
     db::Table headers, lines, orderLines, param;
+    db::Query linked;  // the invoice an order is linked to, on the client index
 };
 
 OrderInvoiceForming::OrderInvoiceForming(const QString &dataFolder)
@@ -129,80 +132,67 @@ int OrderInvoiceForming::tickedCount() const {
     return n;
 }
 
-bool OrderInvoiceForming::formOne(const OrderToInvoice &o, int *number, const QString &date,
-                                  const QString &docNumber, const QString &prefix, qint64 docValue,
-                                  QString *reason, FormingTables &tables) {
+void OrderInvoiceForming::formOne(const OrderToInvoice &o, int number, const QString &date, const QString &docNumber,
+                                  const QString &prefix, qint64 docValue, FormingTables &tables) {
     namespace F = ddf::pard1;
     namespace G = ddf::pard2;
     const core::CompanyRecord &company = core::companySettings().company;
-    try {
-        db::Transaction tx;
-        // A number another station (or an older invoice) holds: the highest + 1.
+    {
         db::Table &t = tables.headers;
-        if (t.findKey({*number})) {
-            t.last();
-            *number = int(t.field(on(F::FaktNr)).asInteger()) + 1;
+        db::EditGuard g(t, db::EditGuard::Start::Insert);
+        auto set = [&t](const char *f, const QVariant &v) { t.field(on(f)).setValue(v); };
+        set(F::FaktNr, number);
+        set(F::FaktD, date);
+        set(F::OData, date);
+        set(F::TpKodas, o.TpKodas);
+        set(F::TPav, o.TPav.left(40));
+        set(F::VKodas, 0);
+        set(F::PKodas, blankZero(o.Padalinys));
+        set(F::TpPadalinys, blankZero(o.TpPadalinys));
+        set(F::Agentas, blankZero(o.Asmuo != 0 ? o.Asmuo : o.Agentas));
+        set(F::DokumentoNr, docNumber.isEmpty() ? QVariant() : QVariant(docNumber));
+        set(F::Vkursas, 1.0);
+        set(F::Vkiekis, 1);
+        set(F::Suma, round2(o.Suma));
+        set(F::Vsuma, round2(o.Suma));
+        set(F::Uzsakymas, o.Numeris);
+        set(F::Tekstas, o.Komentaras.isEmpty() ? QVariant() : QVariant(o.Komentaras));
+        g.post();
+    }
+    {
+        db::Table &lines = tables.orderLines;
+        lines.setRange({kSalesOrder, o.Numeris}, {kSalesOrder, o.Numeris});
+        db::Table &t = tables.lines;
+        int eil = 0;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const GoodsLine l = readGoodsLine(lines);
+            QVariantList row(t.fieldCount());
+            auto put = [&](const char *f, const QVariant &v) { row[t.fieldPos(on(f))] = v; };
+            put(G::FaktNr, number);
+            put(G::FaktD, date);
+            put(G::EilNr, ++eil);
+            put(G::PrKodas, l.PrKodas);
+            put(G::Kaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
+            put(G::Vkaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
+            put(G::PrKiekis, core::RoundToDecimals(company.Pr_Kiek, l.Kiekis));
+            put(G::PrSuma, round2(l.Suma));
+            put(G::Vsuma, round2(l.Suma));
+            put(G::PKodas, blankZero(l.Padalinys != 0 ? l.Padalinys : o.Padalinys));
+            put(G::PVM, l.PVMKodas < 0 ? QVariant() : QVariant(l.PVMKodas));
+            put(G::Proc, round2(l.Proc));
+            t.appendRecord(row);
         }
-        {
-            db::EditGuard g(t, db::EditGuard::Start::Insert);
-            auto set = [&t](const char *f, const QVariant &v) { t.field(on(f)).setValue(v); };
-            set(F::FaktNr, *number);
-            set(F::FaktD, date);
-            set(F::OData, date);
-            set(F::TpKodas, o.TpKodas);
-            set(F::TPav, o.TPav.left(40));
-            set(F::VKodas, 0);
-            set(F::PKodas, blankZero(o.Padalinys));
-            set(F::TpPadalinys, blankZero(o.TpPadalinys));
-            set(F::Agentas, blankZero(o.Asmuo != 0 ? o.Asmuo : o.Agentas));
-            set(F::DokumentoNr, docNumber.isEmpty() ? QVariant() : QVariant(docNumber));
-            set(F::Vkursas, 1.0);
-            set(F::Vkiekis, 1);
-            set(F::Suma, round2(o.Suma));
-            set(F::Vsuma, round2(o.Suma));
-            set(F::Uzsakymas, o.Numeris);
-            set(F::Tekstas, o.Komentaras.isEmpty() ? QVariant() : QVariant(o.Komentaras));
+    }
+    // The series keeps the last document number used, in the same write.
+    if (docValue >= 0) {
+        db::Table &p = tables.param;
+        if (p.findKey({106}) && p.field(on(ddf::param::Lauk1)).asString() == prefix) {
+            db::EditGuard g(p);
+            p.field(on(ddf::param::Lauk2)).setAsString(QString::number(docValue));
             g.post();
         }
-        {
-            db::Table &lines = tables.orderLines;
-            lines.setRange({kSalesOrder, o.Numeris}, {kSalesOrder, o.Numeris});
-            db::Table &t = tables.lines;
-            int eil = 0;
-            for (lines.first(); !lines.eof(); lines.next()) {
-                const GoodsLine l = readGoodsLine(lines);
-                QVariantList row(t.fieldCount());
-                auto put = [&](const char *f, const QVariant &v) { row[t.fieldPos(on(f))] = v; };
-                put(G::FaktNr, *number);
-                put(G::FaktD, date);
-                put(G::EilNr, ++eil);
-                put(G::PrKodas, l.PrKodas);
-                put(G::Kaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
-                put(G::Vkaina, core::RoundToDecimals(company.Pard_Kain, l.Kaina));
-                put(G::PrKiekis, core::RoundToDecimals(company.Pr_Kiek, l.Kiekis));
-                put(G::PrSuma, round2(l.Suma));
-                put(G::Vsuma, round2(l.Suma));
-                put(G::PKodas, blankZero(l.Padalinys != 0 ? l.Padalinys : o.Padalinys));
-                put(G::PVM, l.PVMKodas < 0 ? QVariant() : QVariant(l.PVMKodas));
-                put(G::Proc, round2(l.Proc));
-                t.appendRecord(row);
-            }
-        }
-        // The series keeps the last document number used, in the same transaction.
-        if (docValue >= 0) {
-            db::Table &p = tables.param;
-            if (p.findKey({106}) && p.field(on(ddf::param::Lauk1)).asString() == prefix) {
-                db::EditGuard g(p);
-                p.field(on(ddf::param::Lauk2)).setAsString(QString::number(docValue));
-                g.post();
-            }
-        }
-        tx.commit();
-    } catch (const db::DbError &e) {
-        *reason = QStringLiteral("Užsakymas %1: %2").arg(o.Numeris).arg(core::Ask::failure(e).shownText());
-        return false;
     }
-    return true;
+    if (beforeKept) beforeKept(o);
 }
 
 OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, const QString &startNumber,
@@ -224,7 +214,7 @@ OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, con
     int number = startNumber.trimmed().toInt(&ok);
     if (!ok || number < 1) number = 1;
 
-    // The cursors stay open over the run; each invoice is written in a transaction of its own.
+    // The cursors stay open over the run; the invoices are committed in batches.
     FormingTables tables;
     const std::pair<db::Table *, const char *> named[] = {{&tables.headers, ddf::pard1::table_},
                                                           {&tables.lines, ddf::pard2::table_},
@@ -238,25 +228,69 @@ OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, con
     tables.lines.open();
     tables.orderLines.open(db::OpenMode::ReadOnly);
     tables.param.open();
+    {
+        const db::SqlTable h(folder_, on(ddf::pard1::table_), QStringLiteral("h"));
+        tables.linked.setFolder(folder_);
+        tables.linked.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 LIMIT 1")
+                                  .arg(h.field(on(ddf::pard1::FaktNr)), h.from(),
+                                       h.where(on(ddf::pard1::TpKodas), QStringLiteral("="), QStringLiteral("?1")),
+                                       h.where(on(ddf::pard1::Uzsakymas), QStringLiteral("="), QStringLiteral("?2"))));
+    }
+
+    // The invoice and document numbers go on from one invoice to the next;
+    // a lost batch is formed again from where it began.
+    struct Next {
+        int number;
+        qint64 doc;
+    } next{number, doc}, batchStart = next;
+    documents::BatchedSaves batches(batchDocuments);
+    batches.setReasonText([](const std::exception &e) { return core::Ask::failure(e).shownText(); });
+    batches.setRolledBack([&] { next = batchStart; });
+    QHash<int, int> formed;  // row -> invoice, until its batch is committed
     core::WorkProgressScope scope(progress, QStringLiteral("Formuojamos faktūros"), rows_.size());
     for (int i = 0; i < rows_.size(); ++i) {
         if (scope.stepAndCancelled(i + 1)) {
             r.cancelled = true;
             break;
         }
-        const OrderToInvoice &o = rows_[i];
-        if (!o.Formuoti) continue;
-        const QString docNumber =
-            doc >= 0 ? prefix + QString::number(doc).rightJustified(width, QLatin1Char('0')) : prefix;
-        QString reason;
-        if (formOne(o, &number, invoiceDate, docNumber, prefix, doc, &reason, tables)) {
-            r.invoices << number;
-            if (doc >= 0) ++doc;
-        } else {
-            r.refused << reason;
-        }
-        ++number;
+        if (!rows_[i].Formuoti) continue;
+        if (!batches.isOpen()) batchStart = next;
+        batches.save(
+            [&, i] {
+                const OrderToInvoice &o = rows_[i];
+                // Linked to its invoice already (an earlier run, another station).
+                tables.linked.bindInteger(1, o.TpKodas);
+                tables.linked.bindInteger(2, o.Numeris);
+                tables.linked.exec();
+                if (!tables.linked.eof()) {
+                    const qint64 invoice = tables.linked.integer(0);
+                    tables.linked.next();  // read to its end: the statement lets go
+                    throw documents::DocumentRefused{{QStringLiteral("jau suformuota faktūra Nr. %1.").arg(invoice)}};
+                }
+                // A number another station (or an older invoice) holds: the highest + 1.
+                int n = next.number;
+                if (tables.headers.findKey({n})) {
+                    tables.headers.last();
+                    n = int(tables.headers.field(on(ddf::pard1::FaktNr)).asInteger()) + 1;
+                }
+                next.number = n + 1;
+                const QString docNumber =
+                    next.doc >= 0 ? prefix + QString::number(next.doc).rightJustified(width, QLatin1Char('0')) : prefix;
+                formOne(o, n, invoiceDate, docNumber, prefix, next.doc, tables);
+                if (next.doc >= 0) ++next.doc;
+                formed.insert(i, n);
+            },
+            [&, i] {
+                rows_[i].Formuoti = false;
+                r.invoices << formed.take(i);
+            },
+            [&, i](const QString &why, bool failed) {
+                (failed ? r.refused : r.invoiced) << QStringLiteral("Užsakymas %1: %2").arg(rows_[i].Numeris).arg(why);
+                // Invoiced before: nothing to form.
+                if (!failed) rows_[i].Formuoti = false;
+            });
     }
+    batches.commit();
     if (!r.invoices.isEmpty()) {
         core::noteTableWritten(on(ddf::pard1::table_));
         core::noteTableWritten(on(ddf::pard2::table_));

@@ -1,13 +1,18 @@
 // "Pardavimo faktūrų formavimas iš užsakymų" (TfUzsakFakturuFormav): the
 // sales orders of a period listed, each ticked one written as an unapproved
-// sales invoice (header and lines) in a write transaction of its own, its
-// invoice number checked and its document series kept inside it. The list
-// is this object's own.
+// sales invoice (header and lines) whole or not at all, its invoice number
+// checked and its document series kept inside its write; the invoices are
+// committed in batches (documents::BatchedSaves). An order linked to an
+// invoice (its `Uzsakymas`) is never formed again: a run after a failure
+// forms only the orders not yet invoiced, and a formed order is unticked
+// once its invoice is committed. The list is this object's own.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace core {
 class WorkProgress;
@@ -32,6 +37,7 @@ struct OrderToInvoice {  // a PardUzsak row
 struct OrderFormingResult {
     QList<int> invoices;    // written, in order
     QStringList refused;    // orders left out, with the reason
+    QStringList invoiced;   // orders left out: invoiced before ("Užsakymas n: ...")
     bool cancelled = false;
 };
 
@@ -59,10 +65,15 @@ public:
     OrderFormingResult Formuoti(const QString &invoiceDate, const QString &startNumber,
                                 const QString &documentNumber, core::WorkProgress *progress = nullptr);
 
+    // Runs inside each invoice's write just before it is kept (tests fail it).
+    std::function<void(const OrderToInvoice &)> beforeKept;
+    // Invoices per write transaction (a durable commit each batch).
+    int batchDocuments = 500;
+
 private:
     struct FormingTables;
-    bool formOne(const OrderToInvoice &o, int *number, const QString &date, const QString &docNumber,
-                 const QString &prefix, qint64 docValue, QString *reason, FormingTables &tables);
+    void formOne(const OrderToInvoice &o, int number, const QString &date, const QString &docNumber,
+                 const QString &prefix, qint64 docValue, FormingTables &tables);
 
     QString folder_;
     QList<OrderToInvoice> rows_;

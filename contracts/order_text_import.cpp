@@ -6,8 +6,10 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "documents/batched_saves.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -24,11 +26,12 @@ namespace {
 
 QString tn(const char *s) { return QString::fromLatin1(s); }
 
+// A whole number of the pasted text (core::ReadFileNumber).
 bool toInt(const QString &text, int *out) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok) *out = v;
-    return ok;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) return false;
+    *out = int(v);
+    return true;
 }
 
 struct PastedOrder {
@@ -221,22 +224,29 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
     if (!r.errors.isEmpty()) return r;
 
     ImportLookups look(folder);
-    // The cursors stay open over the run; each order is written in a transaction of its own.
+    // The cursors stay open over the run; the orders are committed in batches,
+    // each whole or not at all, and a refusal is listed in its place among them.
     db::Table headers(folder, tn(ddf::sutart1::table_)), goods(folder, tn(ddf::sutart3::table_)),
         plans(folder, tn(ddf::sutart2::table_));
     headers.open();
     goods.open();
     plans.open();
+    documents::BatchedSaves batches;
+    batches.setReasonText([](const std::exception &e) { return core::translatedExceptionText(e); });
+    const auto refuse = [&](const PastedOrder &o, const QString &why) {
+        batches.after([&r, text = orderName(o) + why] { r.refused << text; });
+    };
+    QHash<int, int> formed;  // order -> its number, until its batch is committed
     core::WorkProgressScope scope(progress, QStringLiteral("Užsakymų importas iš interneto"), orders.size());
-    int done = 0;
-    for (const PastedOrder &o : orders) {
-        if (scope.stepAndCancelled(++done)) {
+    for (int k = 0; k < orders.size(); ++k) {
+        const PastedOrder &o = orders[k];
+        if (scope.stepAndCancelled(k + 1)) {
             r.cancelled = true;
             break;
         }
         const std::optional<ClientRow> client = look.client(o.client);
         if (!client) {
-            r.refused << orderName(o) + QStringLiteral(": nėra kliento %1.").arg(o.client);
+            refuse(o, QStringLiteral(": nėra kliento %1.").arg(o.client));
             continue;
         }
         ContractHeader h;
@@ -275,7 +285,7 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
             goodsLines << l;
         }
         if (!missing.isEmpty()) {
-            r.refused << orderName(o) + missing;
+            refuse(o, missing);
             continue;
         }
         // The order editor's sums, so that an imported order equals the same order typed.
@@ -285,22 +295,24 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
         h.VSuma = h.SusumuotaViso;
         h.VSumaBlank = false;
 
-        try {
-            db::Transaction tx;
-            h.Numeris = highestNumber(headers) + 1;
-            h.SutNumeris = QString::number(h.Numeris);
-            {
-                db::EditGuard g(headers, db::EditGuard::Start::Insert);
-                writeHeader(headers, h);
-                g.post();
-            }
-            replaceVersionRows(goods, plans, h, goodsLines, {});
-            tx.commit();
-            r.imported << h.Numeris;
-        } catch (const db::DbError &e) {
-            r.refused << orderName(o) + QStringLiteral(": ") + core::translatedExceptionText(e);
-        }
+        batches.save(
+            [&, k, h, goodsLines]() mutable {
+                // The number taken inside the write: the highest of every kind + 1.
+                h.Numeris = highestNumber(headers) + 1;
+                h.SutNumeris = QString::number(h.Numeris);
+                {
+                    db::EditGuard g(headers, db::EditGuard::Start::Insert);
+                    writeHeader(headers, h);
+                    g.post();
+                }
+                replaceVersionRows(goods, plans, h, goodsLines, {});
+                formed.insert(k, h.Numeris);
+            },
+            [&r, &formed, k] { r.imported << formed.take(k); },
+            [&r, &orders, k](const QString &why, bool) { r.refused << orderName(orders[k]) + QStringLiteral(": ") + why; });
     }
+    // A cancel keeps the orders written.
+    batches.commit();
     if (!r.imported.isEmpty()) {
         core::noteTableWritten(tn(ddf::sutart1::table_));
         core::noteTableWritten(tn(ddf::sutart3::table_));

@@ -3,8 +3,9 @@
 // goods#quantity". Every line is decoded before anything is written: a line
 // that does not convert names itself and nothing is imported. Consecutive
 // lines of one client and client department form an order; each order
-// (header and lines) is one write transaction, its number the highest of
-// sutart1.db + 1 taken inside it. An order of an unknown client or goods is
+// (header and lines) is written whole or not at all, its number the highest
+// of sutart1.db + 1 taken inside its write, the orders committed in batches
+// (documents::BatchedSaves). An order of an unknown client or goods is
 // refused and named; the others are written.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,14 +126,16 @@ std::optional<LineBuffer> openLineBuffer(LineFileKind kind) {
 // ---------------------------------------------------------------- format
 
 QString lineFileRecordText(const QStringList &values) {
-    QString line;
-    for (const QString &v : values) {
-        line += QLatin1Char('"');
-        line += QString(v).replace(QLatin1Char('"'), QLatin1String("\"\""));
-        line += QLatin1String("\";");
-    }
-    line += QLatin1String("\r\n");
-    return line;
+    // Every value between quotes and followed by ';', kept whole: the
+    // program's own reader takes line breaks inside quotes.
+    delimited::Layout layout;
+    layout.quote = QLatin1Char('"');
+    layout.lineBreaksInQuotes = true;
+    layout.encoding = delimited::Encoding::Utf8;
+    delimited::Writer w(layout);
+    for (const QString &v : values) w.quoted(v);
+    w.endRecord();
+    return QString::fromUtf8(w.bytes());
 }
 
 QList<LineFileRecord> parseLineFileText(const QString &text) {

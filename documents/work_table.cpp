@@ -99,6 +99,8 @@ void WorkTable::remove(int nr) {
     if (t.findKey({nr})) t.remove();
 }
 
-void WorkTable::clear() { db::Folder::emptyTable(folder_, name_); }
+// Rows only, through the table's statement: a grid may hold the table open
+// meanwhile (an emptying of the engine would need it alone).
+void WorkTable::clear() { db::Query(folder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, name_)); }
 
 }  // namespace documents

@@ -40,6 +40,7 @@ public:
     // Writes the values of row nr (the number itself stays); false when gone.
     bool update(int nr, const QVariantList &values);
     void remove(int nr);
+    // Every row out; works while a grid holds the table open.
     void clear();
 
 private:

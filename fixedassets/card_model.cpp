@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "fixedassets/depreciation.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/date_text.h"
 #include "platform/db/folder.h"
@@ -297,6 +298,20 @@ CardModel::SaveResult CardModel::save() {
     if (!failed.isEmpty()) {
         core::ShowMessageBox(0, failed);
         return SaveResult::Refused;
+    }
+    // A class its depreciation could not be posted to is refused by name.
+    if (const QString klase = values_.value(L(AM::Klase)).toString().trimmed(); !klase.isEmpty()) {
+        using namespace ddf::klases;
+        db::Query q(folder_);
+        const Sql s{folder_};
+        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = :k")
+                      .arg(L(NusdSask), L(SandSask), s.table(table_), s.key(table_, klaseid)));
+        q.bind(QStringLiteral("k"), klase);
+        q.exec();
+        if (!q.eof() && !ClassAccounts{q.value(0).toString(), q.value(1).toString()}.complete()) {
+            core::ShowErrorByCode(0, classWithoutAccountsText(klase) + QStringLiteral("."));
+            return SaveResult::Refused;
+        }
     }
     if (rules_ == Rules::Forming) RoundCardAmounts(values_);
     if (blank(values_.value(L(AM::SuPVM)))) values_.insert(L(AM::SuPVM), false);

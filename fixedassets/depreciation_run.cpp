@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct DepreciationRun::CardWalk {
     std::map<TotalKey, double> credits;
     std::map<TotalKey, double> debits;
     QStringList missingClasses;
+    // The cards of each class without the accounts the posting needs.
+    std::map<QString, QStringList> classesWithoutAccounts;
     bool computed = false;
     bool cancelled = false;
 };
@@ -345,7 +348,12 @@ void DepreciationRun::walkCards(const QString &period, const QString &ledgerDate
         const ClassAccounts accounts = known ? *cls : ClassAccounts{QStringLiteral("0"), QStringLiteral("0")};
         const CardDepreciation d = CalculateCardDepreciation(c, rows, accounts, context);
         if (!d.computed) continue;
+        // A written-off card never put into service nor dated, with nothing
+        // to depreciate, gets no row of 0.00.
+        if (state == StateWrittenOff && c.EksplData.isEmpty() && c.KortData.isEmpty() && std::fabs(d.AmSuma) < 0.005)
+            continue;
         if (!known) walk.missingClasses << c.InvNr;
+        else if (!accounts.complete()) walk.classesWithoutAccounts[c.Klase] << c.InvNr;
         walk.computed = true;
         walk.rows.push_back({c.InvNr, d.AmSuma, d.AmIsViso});
         double &credit = walk.credits[d.credit];
@@ -359,6 +367,20 @@ QStringList DepreciationRun::cardsWithoutClass(const QString &period, bool earli
     CardWalk walk;
     walkCards(period, lastDayOfPeriod(period), earlierDeleted, false, nullptr, walk);
     return walk.missingClasses;
+}
+
+RunMessage DepreciationRun::unpostableCards(const CardWalk &walk) {
+    QStringList lines;
+    if (!walk.missingClasses.isEmpty())
+        lines << QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listedCards(walk.missingClasses);
+    for (const auto &[klase, cards] : walk.classesWithoutAccounts) lines << classWithoutAccountsLine(klase, cards);
+    return lines.isEmpty() ? RunMessage() : message(2, lines);
+}
+
+RunMessage DepreciationRun::postingRefusal(const QString &period, bool earlierDeleted) const {
+    CardWalk walk;
+    walkCards(period, lastDayOfPeriod(period), earlierDeleted, false, nullptr, walk);
+    return unpostableCards(walk);
 }
 
 void DepreciationRun::DeletePeriodDepreciation(const QString &period) {
@@ -422,6 +444,12 @@ RunResult DepreciationRun::Run(const RunRequest &request, core::WorkProgress *pr
     RunResult result;
     const QString &P = request.period;
     const QString &D = request.ledgerDate;
+    // Cards the run could not post stop it before anything is written.
+    result.message = postingRefusal(P, request.deleteEarlier);
+    if (!result.message.isEmpty()) {
+        result.outcome = RunResult::Outcome::MissingClasses;
+        return result;
+    }
     db::Transaction tx;
     if (request.deleteEarlier) {
         result.message = closedPeriodMessage(P);
@@ -443,12 +471,10 @@ RunResult DepreciationRun::Run(const RunRequest &request, core::WorkProgress *pr
         result.outcome = RunResult::Outcome::Cancelled;
         return result;  // rolled back
     }
-    if (!walk.missingClasses.isEmpty()) {
-        QStringList shown = walk.missingClasses.mid(0, 40);
-        QString list = shown.join(QStringLiteral(", "));
-        if (walk.missingClasses.size() > shown.size()) list += QStringLiteral(" ir kt.");
+    // Changed by another station since the check: rolled back.
+    result.message = unpostableCards(walk);
+    if (!result.message.isEmpty()) {
         result.outcome = RunResult::Outcome::MissingClasses;
-        result.message = message(2, {QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + list});
         return result;
     }
     {

@@ -5,8 +5,9 @@
 // calculation and the manual change of a card's last amount. Every write of a
 // run, from the deletion of an earlier calculation to the posted operation,
 // is one write transaction: a cancel or an error leaves ELEMENT.DB,
-// ITSASKBH.DB and the ledger as they were. The questions are the window's;
-// their answers come in as values.
+// ITSASKBH.DB and the ledger as they were; cards it could not post (no
+// class, a class without its accounts) stop it before that transaction.
+// The questions are the window's; their answers come in as values.
 #pragma once
 
 #include "fixedassets/depreciation.h"
@@ -51,7 +52,7 @@ struct RunResult {
     Outcome outcome = Outcome::NothingComputed;
     int operationNumber = 0;  // the DNum of the written operation
     int rowsWritten = 0;      // ELEMENT.DB rows
-    RunMessage message;       // ClosedJournal, MissingClasses
+    RunMessage message;       // ClosedJournal, MissingClasses (also a class without its accounts)
 };
 
 class DepreciationRun {
@@ -83,6 +84,10 @@ public:
     // The inventory numbers of the cards that would be depreciated without a
     // class; empty when every one has its class.
     QStringList cardsWithoutClass(const QString &period, bool earlierDeleted) const;
+    // The cards the run could not post, named with the reason: without a
+    // class, or of a class without its two accounts ("Klasė 2 neturi
+    // sąskaitų: kortelės 3, 4"); empty when every card can be posted.
+    RunMessage postingRefusal(const QString &period, bool earlierDeleted) const;
 
     // The ledger date proposed and whether a typed one may be used (it must
     // lie in the period's month).
@@ -108,6 +113,7 @@ private:
     struct CardWalk;
     void walkCards(const QString &period, const QString &ledgerDate, bool earlierDeleted, bool useDepartments,
                    core::WorkProgress *progress, CardWalk &walk) const;
+    static RunMessage unpostableCards(const CardWalk &walk);
     void DeletePeriodDepreciation(const QString &period);
     void WriteDepreciationOperation(const QString &period, const QString &ledgerDate, int number);
     bool periodHasRows(const QString &period) const;

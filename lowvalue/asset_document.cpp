@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
+#include "core/ledger/closing_date.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "documents/document_error.h"
@@ -133,11 +134,13 @@ void AssetDocument::recomputeTotal() {
 }
 
 int AssetDocument::lineDepartment(const AssetLine &l) const {
-    return l.Pkodas != 0 ? l.Pkodas : codeOf(departmentText).value_or(0);
+    const int header = codeOf(departmentText).value_or(0);
+    return header != 0 ? header : l.Pkodas;
 }
 
 int AssetDocument::linePerson(const AssetLine &l) const {
-    return l.MatAts != 0 ? l.MatAts : codeOf(personText).value_or(0);
+    const int header = codeOf(personText).value_or(0);
+    return header != 0 ? header : l.MatAts;
 }
 
 // ---------------------------------------------------------------- lines
@@ -156,12 +159,22 @@ void AssetDocument::cardEntered(int nr, const QString &card) {
     if (i < 0) return;
     AssetLine l = lines_.at(i);
     l.KortNr = card.trimmed();
+    readLineBalance(l);
+    storeLine(l);
+    setModified();
+}
+
+void AssetDocument::readLineBalance(AssetLine &l) {
     const Balance b = l.KortNr.isEmpty() ? Balance() : lineBalance(l);
     l.Kaina = f_.price(b.Kaina);
     l.LKiekis = f_.quantity(b.LKiekis);
     l.LSuma = Formats::amount(b.LSuma);
-    storeLine(l);
-    setModified();
+}
+
+double AssetDocument::valueAtBalance(const AssetLine &l) {
+    if (l.Kiekis <= 0) return 0;
+    if (std::abs(l.Kiekis - l.LKiekis) < 0.000001) return l.LSuma;
+    return Formats::amount(l.Kaina * l.Kiekis);
 }
 
 bool AssetDocument::quantityEntered(int nr, double quantity) {
@@ -170,18 +183,13 @@ bool AssetDocument::quantityEntered(int nr, double quantity) {
     AssetLine l = lines_.at(i);
     const double old = l.Suma;
     l.Kiekis = f_.quantity(quantity);
-    if (l.Kiekis <= 0) {
-        l.Suma = 0;
-    } else if (l.Kiekis > l.LKiekis + 0.000001) {
+    if (l.Kiekis > 0 && l.Kiekis > l.LKiekis + 0.000001) {
         storeLine(l);
         setModified();
         answers.show(core::Ask::notice(0, QStringLiteral("Per didelis kiekis")));
         return false;
-    } else if (std::abs(l.Kiekis - l.LKiekis) < 0.000001) {
-        l.Suma = l.LSuma;
-    } else {
-        l.Suma = Formats::amount(l.Kaina * l.Kiekis);
     }
+    l.Suma = valueAtBalance(l);
     total = Formats::amount(total - old + l.Suma);
     storeLine(l);
     setModified();
@@ -281,6 +289,22 @@ bool AssetDocument::personExit() {
         return false;
     }
     personName = *name;
+    return true;
+}
+
+bool AssetDocument::checkDate(core::Checks &c) {
+    focus = SaveFocus{QStringLiteral("Data"), 0};
+    const std::optional<QString> full = core::ExpandTypedDate(date.trimmed());
+    if (!full) {
+        c.refuse(core::Ask::refusal(18, date));
+        return false;
+    }
+    if (confirmBox)
+        if (const std::optional<core::Ask> closed = core::closedJournalRefusal(*full)) {
+            c.refuse(*closed);
+            return false;
+        }
+    focus = SaveFocus{};
     return true;
 }
 
@@ -575,6 +599,7 @@ void AssetDocument::writeLineRow(db::Table &t, const AssetLine &l, int DokNr, in
 bool AssetDocument::save(const std::function<void()> &beforeCommit) {
     if (readOnly()) return true;
     focus = SaveFocus{};
+    alignLinesWithHeader();
     // The checks first: nothing is written when one refuses.
     const std::optional<core::Ask> stop = core::answerChecks([this](core::Checks &c) { checkSave(c); }, answers);
     if (stop) return false;

@@ -163,19 +163,31 @@ protected:
     virtual void readOwnHeader(db::Table &header) = 0;
     virtual void copyOwn() {}
     virtual void afterLoadLines() {}
+    // At the save, before its checks: the lines brought in line with the
+    // header where the document's rule asks for it.
+    virtual void alignLinesWithHeader() {}
     // Checks before the transaction; the header's and lines' codes.
     virtual void checkSave(core::Checks &c) = 0;
     // Inside the transaction: writes the lines, the batches, the operation
     // and the header; the value taken from the batches.
     virtual void writeDocument(int DokNr, int FaktNr) = 0;
 
-    // The holder a line takes from (its own, else the header's).
+    // The holder a line takes from: the header's department and person where
+    // the header names them, else the line's own (a holder picked for it).
     int lineDepartment(const AssetLine &l) const;
     int linePerson(const AssetLine &l) const;
+    // The document's date: a date, and when the save confirms (posts) one on
+    // or after the ledger's closing date; false with the refusal.
+    bool checkDate(core::Checks &c);
     // A header code: blank 0; false with the conversion text refused.
     bool headerCode(core::Checks &c, const QString &text, const char *field, int *code);
     void refuseCode(core::Checks &c, const QString &field, int line = 0);
     void writeLineRow(db::Table &t, const AssetLine &l, int DokNr, int FaktNr, bool confirmedNow) const;
+    // The line's price, balance quantity and value at its holder on the date.
+    void readLineBalance(AssetLine &l);
+    // The value of the line's quantity: its balance value when it takes the
+    // whole balance, else the price times the quantity; 0 without one.
+    static double valueAtBalance(const AssetLine &l);
     void storeLines(const QList<AssetLine> &rows);
     void storeLine(const AssetLine &l);
     void recomputeTotal();

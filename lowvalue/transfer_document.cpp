@@ -93,11 +93,7 @@ bool TransferDocument::receivingPersonExit() {
 }
 
 void TransferDocument::checkSave(core::Checks &c) {
-    if (!core::ExpandTypedDate(date.trimmed())) {
-        focus = SaveFocus{QStringLiteral("Data"), 0};
-        c.refuse(core::Ask::refusal(18, date));
-        return;
-    }
+    if (!checkDate(c)) return;
     int code = 0;
     if (!headerCode(c, faktNrText, "FaktNr", &code)) return;
     // The four holders must be given and known.

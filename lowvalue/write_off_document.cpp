@@ -117,12 +117,27 @@ QString WriteOffDocument::debitAccount(QString *card) {
     return QString();
 }
 
-void WriteOffDocument::checkSave(core::Checks &c) {
-    if (!core::ExpandTypedDate(date.trimmed())) {
-        focus = SaveFocus{QStringLiteral("Data"), 0};
-        c.refuse(core::Ask::refusal(18, date));
-        return;
+// A line typed before the header's department or person changed takes from
+// the holder the header names now, its balance and value read there again.
+void WriteOffDocument::alignLinesWithHeader() {
+    bool changed = false;
+    for (AssetLine l : lines_) {
+        const int dept = lineDepartment(l), person = linePerson(l);
+        if (l.Pkodas == dept && l.MatAts == person) continue;
+        l.Pkodas = dept;
+        l.MatAts = person;
+        if (!l.KortNr.trimmed().isEmpty()) {
+            readLineBalance(l);
+            l.Suma = valueAtBalance(l);
+        }
+        storeLine(l);
+        changed = true;
     }
+    if (changed) recomputeTotal();
+}
+
+void WriteOffDocument::checkSave(core::Checks &c) {
+    if (!checkDate(c)) return;
     int code = 0;
     if (!headerCode(c, faktNrText, "FaktNr", &code)) return;
     if (!headerCode(c, departmentText, "Padalinys", &code)) return;

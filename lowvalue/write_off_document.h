@@ -38,6 +38,7 @@ protected:
     QList<BalanceRow> balancesToFill() override;
     void clearOwnHeader() override;
     void readOwnHeader(db::Table &header) override;
+    void alignLinesWithHeader() override;
     void checkSave(core::Checks &c) override;
     void writeDocument(int DokNr, int FaktNr) override;
 };

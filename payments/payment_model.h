@@ -173,6 +173,13 @@ private:
 
 SaveOutcome SavePayment(PaymentModel &model, const core::Answers &answers,
                         const std::function<void()> &beforeCommit = {});
+// The stored payment's account lines (mok3) and, when it is posted, its
+// operation 5 made again from its stored lines, as its save makes them: for
+// a writer that rewrote the lines (the advance payments' distribution by
+// expense items). Runs inside the caller's write transaction; the model is
+// the one to read the payment into (shown on it afterwards).
+void RepostStoredPayment(PaymentModel &model, qint64 payment);
+
 // Deletes the stored payment in one transaction: what its confirmed version
 // paid is taken back, then its mok3, mok2 and mok1 rows.
 void DeletePayment(const QString &dataFolder, qint64 payment, const std::function<void()> &beforeCommit = {});

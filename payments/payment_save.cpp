@@ -6,7 +6,7 @@
 #include "payments/payment_model.h"
 
 #include "core/clock.h"
-#include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
@@ -66,7 +66,6 @@ public:
     double typedAmount = 0;
 
     void check(core::Checks &c, PaymentChecked &out) {
-        const core::CompanySettings &s = core::companySettings();
         out = PaymentChecked();
         bool confirmed = m_.confirmBox;
         checkPaidHeader(c, {m_.client(), m_.employee(), m_.methodText, m_.paymentDate, m_.operationDate, 0}, confirmed);
@@ -80,9 +79,8 @@ public:
         bool posted = false;
         if (m_.confirmBox) {
             if (settingsDate(folder_, ddf::PIRKSASK::table_) <= m_.operationDate) {
-                const QString closing = s.company.Uzdata.trimmed();
-                if (!closing.isEmpty() && m_.operationDate < closing) {
-                    c.refuse(core::Ask::refusal(1, closing, kPaymentUnconfirm));
+                if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m_.operationDate, kPaymentUnconfirm)) {
+                    c.refuse(*closed);
                     return;
                 }
                 posted = true;
@@ -97,6 +95,20 @@ public:
         }
         out.confirmed = confirmed;
         out.posted = confirmed && posted;
+    }
+
+    // The stored account lines and operation 5 made again from the stored
+    // lines the model shows, as write() makes them; inside the caller's
+    // transaction.
+    // A payment whose operation is in the ledger is posted again (its mark
+    // aside); none is removed.
+    void repost() {
+        removeRows(folder_, ddf::mok3::table_, m_.number);
+        db::Table operations(folder_, tableName(ddf::Buh1::table_));
+        operations.open(db::OpenMode::ReadOnly);
+        const bool inLedger = operations.findKey({kPaymentOperation, m_.number});
+        operations.close();
+        writeOperation(m_.number, m_.documentNumber, m_.accounts().rows(), {m_.confirmed, inLedger});
     }
 
     SaveOutcome write(const PaymentChecked &ck, const std::function<void()> &beforeCommit) {
@@ -273,7 +285,7 @@ private:
             }
             l.Mpoz = r.Poz;
             l.Pkodas = r.Pkodas;
-            l.Avans = doc.kind;
+            l.Avans = r.lineAvans(doc.kind);
             l.Tpoz = ck.confirmed ? QStringLiteral("T") : QString();
             {
                 db::EditGuard row(lines, db::EditGuard::Start::Insert);
@@ -354,6 +366,14 @@ SaveOutcome SavePayment(PaymentModel &m, const core::Answers &answers, const std
         return SaveOutcome::Stopped;
     }
     return save.write(checked, beforeCommit);
+}
+
+void RepostStoredPayment(PaymentModel &model, qint64 payment) {
+    if (!model.ShowPayment(payment)) return;
+    // Without an operation date of its own it is posted on its payment date.
+    if (model.operationDate.trimmed().isEmpty()) model.operationDate = model.paymentDate;
+    model.BuildAccountLines();
+    PaymentSave(model, core::Answers{}).repost();
 }
 
 namespace {

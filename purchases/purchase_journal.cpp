@@ -9,7 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QLocale>
 
@@ -94,12 +94,7 @@ QString purchaseJournalSql(const QString &dataFolder) {
 namespace {
 
 // A value on one line: a line break inside a text would split the record.
-QString journalField(const db::Query &q, int column) {
-    QString s = q.value(column).toString();
-    for (QChar &c : s)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
-    return s;
-}
+QString journalField(const db::Query &q, int column) { return q.value(column).toString(); }
 
 double journalAmountOf(const db::Query &q, int column) {
     const QVariant v = q.value(column);
@@ -144,30 +139,23 @@ qint64 ExportPurchaseJournal(const QString &dataFolder, const QString &fileName,
         q.exec();
 
         const QString decimalPoint = QLocale().decimalPoint();
-        const QString bar = QStringLiteral("|");
-        QString line;
-        QByteArray chunk;
+        // A '|' after every field.
+        delimited::Layout layout;
+        layout.separator = QStringLiteral("|");
+        delimited::Writer w(layout);
         for (; !q.eof(); q.next()) {
             double amount = journalAmountOf(q, ColPrSuma) + journalAmountOf(q, ColPiSuma) +
                             journalAmountOf(q, ColPvmSuma);
             if (q.value(ColTermType).toString().trimmed() == QLatin1String("G")) amount = -amount;
-            line.clear();
-            line += journalField(q, ColInvoiceNo) + bar;
-            line += journalField(q, ColInvoiceDate) + bar;
-            line += journalField(q, ColSupplier) + bar;
-            line += journalField(q, ColExpenseItem) + bar;
-            line += journalField(q, ColGoodsName) + bar;
-            line += journalAmountText(amount, decimalPoint) + bar;
-            line += journalField(q, ColEntryDate) + bar;
-            chunk += text::toCp1257(line);
-            chunk += "\r\n";
+            w.field(journalField(q, ColInvoiceNo)).field(journalField(q, ColInvoiceDate));
+            w.field(journalField(q, ColSupplier)).field(journalField(q, ColExpenseItem));
+            w.field(journalField(q, ColGoodsName)).field(journalAmountText(amount, decimalPoint));
+            w.field(journalField(q, ColEntryDate));
+            w.endRecord();
             ++lines;
-            if (chunk.size() >= 1 << 16) {
-                if (!file.write(chunk)) throw PurchaseJournalError(file.errorString());
-                chunk.clear();
-            }
+            if (w.bytes().size() >= 1 << 16 && !file.write(w.takeBytes())) throw PurchaseJournalError(file.errorString());
         }
-        if (!chunk.isEmpty() && !file.write(chunk)) throw PurchaseJournalError(file.errorString());
+        if (!w.bytes().isEmpty() && !file.write(w.takeBytes())) throw PurchaseJournalError(file.errorString());
     } catch (const db::DbError &e) {
         if (e.code() != db::ErrorCode::TableBusy) throw;
         // The long wait for another process was given up.

@@ -90,7 +90,8 @@ void RentDistribution::readHeaderLookups() {
 }
 
 void RentDistribution::NewDocument() {
-    if (modified_ && !locked_) SaveDocument();  // "Naujas" saves pending changes without asking
+    // "Naujas" saves pending changes without asking.
+    if (modified_ && !locked_ && !isUntouchedNew()) SaveDocument();
     h_ = DistributionHeader();
     {
         db::Table t(folder_, dn(ddf::nuoma1::table_));
@@ -112,6 +113,12 @@ void RentDistribution::NewDocument() {
     departmentName_.clear();
     itemName_.clear();
     departmentArea_ = 0;
+    started_ = h_;
+}
+
+bool RentDistribution::isUntouchedNew() const {
+    return isNew_ && lines_.isEmpty() && h_.Data == started_.Data && h_.IslKodas == started_.IslKodas &&
+           h_.Padalinys == started_.Padalinys && h_.Suma == started_.Suma && h_.Paskirstyta == started_.Paskirstyta;
 }
 
 int RentDistribution::neighbourDocument(Move move) const {
@@ -272,6 +279,8 @@ void RentDistribution::Distribute() {
     if (h_.Data.isEmpty() || h_.Padalinys < 0 || h_.IslKodas < 0) return;
     readHeaderLookups();
     lines_.clear();
+    // What the header held before: kept when there is nothing to distribute over.
+    const double typedTotal = h_.Suma;
 
     // The department's purchase lines of the item's services, every month.
     QList<PurchaseRow> purchases;
@@ -406,6 +415,7 @@ void RentDistribution::Distribute() {
     }
     sortLines();
     if (lines_.isEmpty()) {
+        h_.Suma = typedTotal;
         answers.show(core::Ask::refusal(0, noContractsText()));
     } else {
         headerChanged_ = false;
@@ -534,6 +544,14 @@ void RentDistribution::Isskirstyti() {
 
 bool RentDistribution::SaveDocument() {
     if (locked_) return false;
+    // A new document with no tenant's line distributes nothing and is not
+    // stored, nor is any confirmed as a distribution of nothing: the user is
+    // told why and keeps what was typed. A stored one without lines may
+    // still be saved unconfirmed.
+    if (lines_.isEmpty() && (isNew_ || h_.Paskirstyta)) {
+        answers.show(core::Ask::refusal(0, noContractsText()));
+        return false;
+    }
     RecalcTotals();
     QList<DistributionLine> kept;
     for (const DistributionLine &l : lines_)

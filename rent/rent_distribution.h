@@ -74,7 +74,9 @@ public:
     void PakeistiTarifa(const QString &text);
     void Isskirstyti();
 
-    // One transaction; false when refused (message shown, edits kept).
+    // One transaction; false when refused (message shown, edits kept): a
+    // new document without lines is not stored, nor one confirmed without
+    // lines.
     bool SaveDocument();
     // "Pašalinti" after question 3, header and lines in one transaction; a
     // confirmed document is not deleted.
@@ -83,6 +85,9 @@ public:
     const DistributionHeader &header() const { return h_; }
     const QList<DistributionLine> &lines() const { return lines_; }
     bool isModified() const { return modified_; }
+    // A new document nobody typed into: its header as "Naujas" made it, no
+    // line. Leaving it is no change: nothing is asked, nothing stored.
+    bool isUntouchedNew() const;
     bool isLocked() const { return locked_; }
     bool headerEditable() const { return headerEditable_; }
     int kind() const { return kind_; }
@@ -96,8 +101,13 @@ public:
     QString itemName() const { return itemName_; }
     // Days of a month ("yyyy.mm") a contract from..to covers, 30 the whole month.
     static int ContractDays(const QString &month, const QString &from, const QString &to);
-    // The message of a distribution without lines.
-    static QString noContractsText() { return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra"); }
+    // The message of a distribution without lines and of its refused save:
+    // where the tenants come from.
+    static QString noContractsText() {
+        return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\n"
+                              "Nuomininkai imami iš padalinio pardavimo sutarčių (su nuomojamu plotu), "
+                              "galiojančių tą mėnesį.");
+    }
 
 private:
     struct PurchaseRow {
@@ -113,6 +123,7 @@ private:
 
     QString folder_;
     DistributionHeader h_;
+    DistributionHeader started_;  // the header "Naujas" made
     QList<DistributionLine> lines_;
     QString lastMonth_;
     int lastDepartment_ = -1, lastItem_ = -1;

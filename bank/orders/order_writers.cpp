@@ -2,6 +2,7 @@
 
 #include "core/text_helpers.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QStringList>
 
@@ -22,13 +23,40 @@ const QByteArray kLineEnd("\r\n");
 // A text as every layout may write it: line ends, tabs and other control
 // characters (which would split a record or add a field) become blanks, and
 // a character Windows-1257 lacks becomes the '?' it is written as, so that
-// each character is one byte of the file and widths count what is written.
-QString fileText(const QString &text) {
-    QString out = text;
-    for (QChar &c : out)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QLatin1Char(' ');
-    return text::fromCp1257(text::toCp1257(out));
+// each character is one byte of the file and the layouts' character
+// positions count what is written.
+QString fileText(const QString &text) { return text::fromCp1257(text::toCp1257(delimited::LineText(text))); }
+
+// The comma-separated layouts: texts in quotes (a quote doubled), ','
+// between fields.
+delimited::Writer commaWriter() {
+    delimited::Layout l;
+    l.separator = QStringLiteral(",");
+    l.closingSeparator = false;
+    l.quote = QLatin1Char('"');
+    return delimited::Writer(l);
 }
+
+// LITAS-ESIS: a tab after every field; the international layout quotes the
+// texts it splits.
+delimited::Writer tabWriter(QChar quote = QChar()) {
+    delimited::Layout l;
+    l.separator = QStringLiteral("\t");
+    l.quote = quote;
+    return delimited::Writer(l);
+}
+
+// Fixed-width lines: the pieces one after another.
+delimited::Writer fixedWriter() {
+    delimited::Layout l;
+    l.separator.clear();
+    l.closingSeparator = false;
+    return delimited::Writer(l);
+}
+
+// A text whose Windows-1257 bytes are the old DOS table's letters (every
+// byte decodes to the character it comes back as).
+QString dosLetters(const QString &text) { return text::fromCp1257(core::toDosLt(text)); }
 
 QList<OrderRow> fileRows(const QList<OrderRow> &rows) {
     QList<OrderRow> out = rows;
@@ -66,10 +94,6 @@ QString chars(const QString &text, int from, int count) { return text.mid(from -
 
 bool blank(const QString &text) { return text.trimmed().isEmpty(); }
 
-QString cut(const QString &text, int width) { return text.left(width); }
-
-QString padToWidth(const QString &text, int width) { return text.left(width).leftJustified(width, QLatin1Char(' ')); }
-
 QString yymmdd(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyMMdd")) : QString(); }
 QString yyyymmdd(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString(); }
 QString dotted(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd")) : QString(); }
@@ -87,17 +111,13 @@ QString bankPlace(const std::optional<BankRecord> &bank) {
     return QStringList{bank->address, bank->city, bank->country}.join(QLatin1Char(' '));
 }
 
-// A field the comma-separated layouts write unquoted: quoted as the layout
-// quotes its texts only when it holds a separator or a quote, so that it
-// stays one field.
-QString csvField(const QString &text, int width) {
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))) return CsvQuote(text, width);
-    return text.left(width);
+// A text written as count fields of 33 characters each, quoted within 35.
+void splitFields(delimited::Writer &w, const QString &text, int count) {
+    for (int i = 0; i < count; ++i) w.quoted(chars(text, 1 + 33 * i, 33), 35, false);
 }
 
-// A text written as count fields of 33 characters each, quoted within 35.
-void splitFields(QStringList &fields, const QString &text, int count) {
-    for (int i = 0; i < count; ++i) fields << CsvQuote(chars(text, 1 + 33 * i, 33), 35);
+void blanks(delimited::Writer &w, int count) {
+    for (int i = 0; i < count; ++i) w.field(QString());
 }
 
 QString urgency3(const QString &tipas) {
@@ -128,12 +148,6 @@ void pieces35(QStringList &block, const QString &head, const QString &text, int 
     }
 }
 
-QByteArray tabbed(const QStringList &fields) {
-    QByteArray out;
-    for (const QString &f : fields) out += bytes(f) + '\t';
-    return out + kLineEnd;
-}
-
 }  // namespace
 
 QString TaggedAmount(double amount) {
@@ -149,21 +163,6 @@ QString AmountToCents(double amount) {
     const int at = std::max(text.lastIndexOf(QLatin1Char('.')), text.lastIndexOf(QLatin1Char(',')));
     if (at >= 0) text.remove(at, 1);
     return text;
-}
-
-QString CsvQuote(const QString &text, int width) {
-    if (text.isEmpty()) return QString();
-    QString inner;
-    int length = 2;
-    for (const QChar c : text) {
-        const int add = c == QLatin1Char('"') ? 2 : 1;
-        if (width >= 0 && length + add > width) break;
-        inner += c;
-        if (add == 2) inner += c;
-        length += add;
-    }
-    if (width >= 0 && width < 2) return QString();
-    return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
 // ---------------------------------------------------------------- tagged
@@ -234,54 +233,33 @@ QByteArray WriteTaggedInternational(const QList<OrderRow> &input, const OrderCom
 QByteArray WriteSebDomestic(const QList<OrderRow> &input, const OrderCompany &companyIn, bool kbl) {
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
-    QByteArray out;
-    const auto converted = [kbl](const QString &text) {
-        const QByteArray b = bytes(text);
-        return kbl ? core::Win1257ToDos(b) : b;
-    };
+    delimited::Writer w = commaWriter();
+    const auto converted = [kbl](const QString &text) { return kbl ? dosLetters(text) : text; };
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        QByteArray line;
-        const QStringList head{csvField(r.PNum, 9),           dotted(r.MData),
-                               QString(),                     QString(),
-                               csvField(company.bankCode, 9), csvField(company.account, 20),
-                               amount2(r.Suma),               csvField(r.VZenklas, 3),
-                               csvField(r.Ikodas, 15)};
-        line += bytes(head.join(QLatin1Char(','))) + ',';
-        line += converted(CsvQuote(r.Tpav, 60)) + ',';
-        line += bytes(QStringList{csvField(r.BankoKodas, 9), csvField(r.ASask, 25), QString(), csvField(r.MKodas, 4)}.join(
-                    QLatin1Char(','))) +
-                ',';
-        line += converted(CsvQuote(r.Paskirtis, 152));
-        out += line + kLineEnd;
+        w.field(r.PNum, 9).field(dotted(r.MData)).field(QString()).field(QString());
+        w.field(company.bankCode, 9).field(company.account, 20).field(amount2(r.Suma)).field(r.VZenklas, 3);
+        w.field(r.Ikodas, 15).quoted(converted(r.Tpav), 60, false);
+        w.field(r.BankoKodas, 9).field(r.ASask, 25).field(QString()).field(r.MKodas, 4);
+        w.quoted(converted(r.Paskirtis), 152, false);
+        w.endLine();
     }
-    return out;
+    return w.bytes();
 }
 
 QByteArray WriteOtherBanks(const QList<OrderRow> &input, const OrderCompany &companyIn) {
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
-    QByteArray out;
+    delimited::Writer w = commaWriter();
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        const QStringList f{csvField(r.PNum, 9),
-                            dotted(r.MData),
-                            QString(),
-                            CsvQuote(company.name, 60),
-                            csvField(company.bankCode, 9),
-                            csvField(company.account, 20),
-                            amount2(r.Suma),
-                            csvField(r.VZenklas, 3),
-                            csvField(r.Ikodas, 15),
-                            CsvQuote(r.Tpav, 60),
-                            csvField(r.BankoKodas, 9),
-                            csvField(r.ASask, 25),
-                            csvField(r.MKodas, 4),
-                            QString(),
-                            CsvQuote(r.Paskirtis, 152)};
-        out += bytes(f.join(QLatin1Char(','))) + kLineEnd;
+        w.field(r.PNum, 9).field(dotted(r.MData)).field(QString()).quoted(company.name, 60, false);
+        w.field(company.bankCode, 9).field(company.account, 20).field(amount2(r.Suma)).field(r.VZenklas, 3);
+        w.field(r.Ikodas, 15).quoted(r.Tpav, 60, false).field(r.BankoKodas, 9).field(r.ASask, 25);
+        w.field(r.MKodas, 4).field(QString()).quoted(r.Paskirtis, 152, false);
+        w.endLine();
     }
-    return out;
+    return w.bytes();
 }
 
 QByteArray WriteSebInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
@@ -289,27 +267,26 @@ QByteArray WriteSebInternational(const QList<OrderRow> &input, const OrderCompan
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
     const ChargesValues charges = fileCharges(chargesIn);
-    QByteArray out;
+    delimited::Writer w = commaWriter();
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
         const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
-        QStringList f{csvField(r.PNum, 10), dotted(r.MData),      urgency3(r.Tipas),
-                      csvField(r.VZenklas, 3), amount2(r.Suma),   csvField(company.account, 20),
-                      csvField(company.bankCode, 9)};
-        for (int i = 0; i < 6; ++i) f << QString();
-        f << csvField(bank ? bank->swift : QString(), 11) << csvField(r.BankoKodas, 15);
-        splitFields(f, r.Bankas, 2);
-        splitFields(f, bankPlace(bank), 2);
-        f << csvField(r.ASask, 40);
-        splitFields(f, r.Tpav, 2);
-        splitFields(f, r.Adresas, 2);
-        splitFields(f, r.Paskirtis, 4);
-        f << (r.Mokesciai == QStringLiteral("gavėjo") ? QStringLiteral("1") : QString());
-        for (int i = 0; i < 3; ++i) f << QString();
-        f << csvField(charges.account, 20) << csvField(charges.currency, 3);
-        out += bytes(f.join(QLatin1Char(','))) + kLineEnd;
+        w.field(r.PNum, 10).field(dotted(r.MData)).field(urgency3(r.Tipas)).field(r.VZenklas, 3);
+        w.field(amount2(r.Suma)).field(company.account, 20).field(company.bankCode, 9);
+        blanks(w, 6);
+        w.field(bank ? bank->swift : QString(), 11).field(r.BankoKodas, 15);
+        splitFields(w, r.Bankas, 2);
+        splitFields(w, bankPlace(bank), 2);
+        w.field(r.ASask, 40);
+        splitFields(w, r.Tpav, 2);
+        splitFields(w, r.Adresas, 2);
+        splitFields(w, r.Paskirtis, 4);
+        w.field(r.Mokesciai == QStringLiteral("gavėjo") ? QStringLiteral("1") : QString());
+        blanks(w, 3);
+        w.field(charges.account, 20).field(charges.currency, 3);
+        w.endLine();
     }
-    return out;
+    return w.bytes();
 }
 
 // ---------------------------------------------------------------- fixed width
@@ -317,63 +294,38 @@ QByteArray WriteSebInternational(const QList<OrderRow> &input, const OrderCompan
 QByteArray WriteSwedbankDomestic(const QList<OrderRow> &input, const OrderCompany &companyIn, bool asask20) {
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
-    QByteArray out;
+    delimited::Writer w = fixedWriter();
     const int accountWidth = asask20 ? 35 : 16;
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        QString l;
-        l += QStringLiteral("MKU ");
-        l += QStringLiteral("1  ");
-        l += padToWidth(company.bankCode, 9);
-        l += padToWidth(company.account, accountWidth);
-        l += padToWidth(r.BankoKodas, 9);
-        l += padToWidth(r.ASask, accountWidth);
-        l += padToWidth(r.Ikodas, 11);
-        l += padToWidth(r.Tpav, 60);
-        l += padToWidth(AmountToCents(r.Suma), 12);
-        l += padToWidth(QString(), 6);
-        l += padToWidth(r.PNum, 10);
-        l += padToWidth(yymmdd(r.MData), 6);
-        l += padToWidth(r.Paskirtis, 140);
-        l += padToWidth(r.VZenklas, 3);
-        l += padToWidth(QString(), 50);
-        l += padToWidth(r.MKodas, 28);
-        out += bytes(l) + kLineEnd;
+        w.field(QStringLiteral("MKU ")).field(QStringLiteral("1  "));
+        w.padded(company.bankCode, 9).padded(company.account, accountWidth);
+        w.padded(r.BankoKodas, 9).padded(r.ASask, accountWidth).padded(r.Ikodas, 11).padded(r.Tpav, 60);
+        w.padded(AmountToCents(r.Suma), 12).padded(QString(), 6).padded(r.PNum, 10).padded(yymmdd(r.MData), 6);
+        w.padded(r.Paskirtis, 140).padded(r.VZenklas, 3).padded(QString(), 50).padded(r.MKodas, 28);
+        w.endLine();
     }
-    return out;
+    return w.bytes();
 }
 
 QByteArray WriteSwedbankInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
                                       const BankDirectory &banks) {
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
-    QByteArray out;
+    delimited::Writer w = fixedWriter();
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
         const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
         const QString swift = bank && !bank->swift.isEmpty() ? bank->swift : r.BankoKodas;
-        QString l;
-        l += QStringLiteral("MKU ");
-        l += urgent(r.Tipas) ? QStringLiteral("2  ") : QStringLiteral("1  ");
-        l += padToWidth(company.bankCode, 9);
-        l += padToWidth(company.account, 35);
-        l += padToWidth(r.Bankas, 140);
-        l += padToWidth(r.ASask, 35);
-        l += padToWidth(r.Adresas, 105);
-        l += padToWidth(r.Tpav, 35);
-        l += padToWidth(swift, 11);
-        l += padToWidth(AmountToCents(r.Suma), 12);
-        l += padToWidth(r.VZenklas, 3);
-        l += padToWidth(r.VZenklas, 3);
-        l += padToWidth(QString(), 6);
-        l += padToWidth(r.PNum, 8);
-        l += padToWidth(yymmdd(r.MData), 6);
-        l += padToWidth(r.Paskirtis, 140);
-        l += beneficiaryPays(r.Mokesciai) ? QStringLiteral("BEN") : QStringLiteral("OUR");
-        l += padToWidth(QString(), 282);
-        out += bytes(l) + kLineEnd;
+        w.field(QStringLiteral("MKU ")).field(urgent(r.Tipas) ? QStringLiteral("2  ") : QStringLiteral("1  "));
+        w.padded(company.bankCode, 9).padded(company.account, 35).padded(r.Bankas, 140).padded(r.ASask, 35);
+        w.padded(r.Adresas, 105).padded(r.Tpav, 35).padded(swift, 11).padded(AmountToCents(r.Suma), 12);
+        w.padded(r.VZenklas, 3).padded(r.VZenklas, 3).padded(QString(), 6).padded(r.PNum, 8);
+        w.padded(yymmdd(r.MData), 6).padded(r.Paskirtis, 140);
+        w.field(beneficiaryPays(r.Mokesciai) ? QStringLiteral("BEN") : QStringLiteral("OUR")).padded(QString(), 282);
+        w.endLine();
     }
-    return out;
+    return w.bytes();
 }
 
 // ---------------------------------------------------------------- LITAS-ESIS
@@ -381,25 +333,22 @@ QByteArray WriteSwedbankInternational(const QList<OrderRow> &input, const OrderC
 QByteArray WriteLitasEsis(const QList<OrderRow> &input, const OrderCompany &companyIn, bool withoutClosingField) {
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
-    QByteArray out;
+    delimited::Writer w = tabWriter();
+    // The layout doubles a quote in a name it never encloses in quotes.
     const auto doubled = [](QString text) { return text.replace(QLatin1Char('"'), QStringLiteral("\"\"")); };
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
-        QStringList f{r.PNum,
-                      yyyymmdd(r.MData),
-                      yyyymmdd(r.MData),
-                      urgent(r.Tipas) ? QStringLiteral("2") : QStringLiteral("1"),
-                      company.account,
-                      doubled(company.name),
-                      company.code};
-        for (int i = 0; i < 5; ++i) f << QString();
-        f << r.ASask << doubled(r.Tpav) << r.Ikodas;
-        for (int i = 0; i < 5; ++i) f << QString();
-        f << AmountToCents(r.Suma) << r.VZenklas << r.MKodas << r.Paskirtis;
-        if (!withoutClosingField) f << QString();
-        out += tabbed(f);
+        w.field(r.PNum).field(yyyymmdd(r.MData)).field(yyyymmdd(r.MData));
+        w.field(urgent(r.Tipas) ? QStringLiteral("2") : QStringLiteral("1"));
+        w.field(company.account).field(doubled(company.name)).field(company.code);
+        blanks(w, 5);
+        w.field(r.ASask).field(doubled(r.Tpav)).field(r.Ikodas);
+        blanks(w, 5);
+        w.field(AmountToCents(r.Suma)).field(r.VZenklas).field(r.MKodas).field(r.Paskirtis);
+        if (!withoutClosingField) w.field(QString());
+        w.endRecord();
     }
-    return out;
+    return w.bytes();
 }
 
 QByteArray WriteLitasEsisInternational(const QList<OrderRow> &input, const OrderCompany &companyIn,
@@ -407,27 +356,27 @@ QByteArray WriteLitasEsisInternational(const QList<OrderRow> &input, const Order
     const QList<OrderRow> rows = fileRows(input);
     const OrderCompany company = fileCompany(companyIn);
     const ChargesValues charges = fileCharges(chargesIn);
-    QByteArray out;
+    delimited::Writer w = tabWriter(QLatin1Char('"'));
     for (const OrderRow &r : rows) {
         if (!r.Formuoti) continue;
         const std::optional<BankRecord> bank = fileBank(banks, r.BankoKodas);
-        QStringList f{r.PNum,           yyyymmdd(r.MData), yyyymmdd(r.MData),     urgency3(r.Tipas),
-                      r.VZenklas,       QString(),         AmountToCents(r.Suma), company.account};
-        for (int i = 0; i < 7; ++i) f << QString();
-        f << cut(bank ? bank->swift : QString(), 35) << r.BankoKodas;
-        splitFields(f, r.Bankas, 2);
-        splitFields(f, bankPlace(bank), 2);
-        f << r.ASask;
-        splitFields(f, r.Tpav, 2);
-        splitFields(f, r.Adresas, 2);
-        splitFields(f, r.Paskirtis, 4);
-        f << (r.Mokesciai == QStringLiteral("gavėjo") ? QStringLiteral("1") : QString());
-        for (int i = 0; i < 3; ++i) f << QString();
-        f << charges.account << charges.currency;
-        for (int i = 0; i < 4; ++i) f << QString();
-        out += tabbed(f);
+        w.field(r.PNum).field(yyyymmdd(r.MData)).field(yyyymmdd(r.MData)).field(urgency3(r.Tipas));
+        w.field(r.VZenklas).field(QString()).field(AmountToCents(r.Suma)).field(company.account);
+        blanks(w, 7);
+        w.field(bank ? bank->swift : QString(), 35).field(r.BankoKodas);
+        splitFields(w, r.Bankas, 2);
+        splitFields(w, bankPlace(bank), 2);
+        w.field(r.ASask);
+        splitFields(w, r.Tpav, 2);
+        splitFields(w, r.Adresas, 2);
+        splitFields(w, r.Paskirtis, 4);
+        w.field(r.Mokesciai == QStringLiteral("gavėjo") ? QStringLiteral("1") : QString());
+        blanks(w, 3);
+        w.field(charges.account).field(charges.currency);
+        blanks(w, 4);
+        w.endRecord();
     }
-    return out;
+    return w.bytes();
 }
 
 }  // namespace bank

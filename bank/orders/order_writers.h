@@ -1,6 +1,8 @@
 // The bank payment-order files: pure functions from the window's rows (only
 // those marked Formuoti are written, in the rows' order) and the company
-// values to the file's bytes, Windows-1257 text with CR LF line ends.
+// values to the file's bytes, Windows-1257 text with CR LF line ends. The
+// separated and fixed-width layouts are written through the delimited writer
+// (platform/text/delimited.h).
 #pragma once
 
 #include "bank/orders/order_rows.h"
@@ -46,9 +48,4 @@ QByteArray WriteLitasEsisInternational(const QList<OrderRow> &rows, const OrderC
 QString TaggedAmount(double amount);
 // Two decimals with the point removed: 1250.00 gives "125000", 0.05 "005".
 QString AmountToCents(double amount);
-// Quotes doubled and the text enclosed in quotes, at most width characters
-// with its closing quote: the inner text is cut, never the quoted field (a
-// doubled quote is kept whole). An empty text stays empty. width < 0: no cut.
-QString CsvQuote(const QString &text, int width = -1);
-
 }  // namespace bank

@@ -6,6 +6,7 @@
 #include "core/company_settings.h"
 #include "core/currency_rates.h"
 #include "core/dates.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
@@ -112,7 +113,20 @@ void AdvanceReport::NewReport() {
     balanceStale = distributionStale = false;
     lastDate_.clear();
     lastDepartment_ = lastProject_ = lastObject_ = 0;
+    started_ = header;
     changed = true;
+}
+
+bool AdvanceReport::isUntouchedNew() const {
+    if (!isNew || approveBox) return false;
+    const AdvanceReportHeader &h = header, &s = started_;
+    if (h.ApyskNr != s.ApyskNr || h.DataNuo != s.DataNuo || h.DataIki != s.DataIki || h.MatAts != s.MatAts ||
+        h.Bsask != s.Bsask || h.Komentaras != s.Komentaras)
+        return false;
+    for (const AdvanceReportLine &l : lines)
+        if (!l.IslKodas.trimmed().isEmpty() || !l.Tekstas.trimmed().isEmpty() || l.Vsuma != 0 || l.Suma != 0)
+            return false;
+    return true;
 }
 
 bool AdvanceReport::ShowReport(int Nr) {
@@ -229,7 +243,7 @@ bool AdvanceReport::move(ReportMove m) {
 }
 
 bool AdvanceReport::AskSaveChanges() {
-    if (!changed) return true;
+    if (!changed || isUntouchedNew()) return true;
     switch (answers.answer(core::Ask::question(2))) {
     case core::Answer::Yes: return SaveReport();
     case core::Answer::No:
@@ -243,7 +257,7 @@ bool AdvanceReport::AskSaveChanges() {
 }
 
 bool AdvanceReport::Nforma() {
-    if (changed) {
+    if (changed && !isUntouchedNew()) {
         RecalcTotals();
         if (!SaveReport()) return false;
     }
@@ -529,11 +543,11 @@ bool AdvanceReport::SaveReport(const std::function<void()> &beforeCommit) {
     RecalcTotals();
     // The closing date: a ticked report with lines dated before it is not
     // written at all.
-    const QString closed = core::companySettings().company.Uzdata.trimmed();
-    if (approveBox && !lines.isEmpty() && !closed.isEmpty() && header.DataIki < closed) {
-        answers.show(core::Ask::refusal(1, closed));
-        return false;
-    }
+    if (approveBox && !lines.isEmpty())
+        if (const std::optional<core::Ask> closed = core::closedJournalRefusal(header.DataIki)) {
+            answers.show(*closed);
+            return false;
+        }
     // Every expense account in the chart, else the report is saved unapproved.
     if (approveBox) {
         db::Table sask(dataFolder_, l1(ddf::SASK::table_));

@@ -1,10 +1,12 @@
 #include "budget/advance/distribution.h"
 
 #include "budget/budget_names.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "payments/payment_model.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -44,8 +46,10 @@ QString dsStatement(const QString &d, DsSource s) {
         const bool receipts = s == DsReceipts;
         const db::SqlTable h(d, l1(receipts ? ddf::ipl1::table_ : ddf::mok1::table_), QStringLiteral("h"));
         const db::SqlTable l(d, l1(receipts ? ddf::ipl2::table_ : ddf::mok2::table_), QStringLiteral("l"));
+        // A payment to a supplier names its client; the person's own money
+        // names none (a blank or 0, as the payment's save stores it).
         return QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7 FROM %8 JOIN %9 ON %10 WHERE %11 = 'T' AND %12 AND %13 "
-                              "AND (%14 OR %2 IS NOT NULL) ORDER BY %15, %16, %17")
+                              "AND (%14 OR %2 <> 0) ORDER BY %15, %16, %17")
             .arg(h.field(l1(ddf::mok1::Mnum)), h.field(l1(ddf::mok1::Tpkodas)), h.field(l1(ddf::mok1::Vkodas)),
                  l.field(l1(ddf::mok2::Istraipsnis)), l.field(l1(ddf::mok2::Projekt)), l.field(l1(ddf::mok2::Objekt)),
                  l.field(l1(ddf::mok2::Suma)), h.from(), l.from())
@@ -138,7 +142,7 @@ PaymentDistribution BuildDistribution(const DistributionParams &p) {
         db::Query q(d);
         open(q, DsPayments);
         for (; !q.eof(); q.next())
-            if (q.kind(1) == db::Query::Kind::Null && q.integer(2) == 0)
+            if (q.integer(1) == 0 && q.integer(2) == 0)
                 money.add(DistributionMoney{q.integer(0), dsKey(q, 3), q.real(6), 0, false});
     }
     // Money returned lowers its key's money; a key without money gets a row
@@ -186,7 +190,7 @@ PaymentDistribution BuildDistribution(const DistributionParams &p) {
         db::Query q(d);
         open(q, DsPayments);
         for (; !q.eof(); q.next())
-            if (q.kind(1) != db::Query::Kind::Null && q.integer(2) == 0) match(dsKey(q, 3), q.real(6));
+            if (q.integer(1) != 0 && q.integer(2) == 0) match(dsKey(q, 3), q.real(6));
     }
 
     PaymentDistribution out;
@@ -247,7 +251,6 @@ public:
     }
 
     bool empty() const { return lines_.empty(); }
-    qint64 method() const { return lines_.front().values[at_[Mbud]].toLongLong(); }
 
     // Pushes what is left onto the payment's lines without an item; what was
     // distributed.
@@ -295,9 +298,8 @@ public:
                     add(*t, amount);
                     lines_[i].removed = true;
                 } else {
+                    // Its number and client stay; the document number goes.
                     setKey(i, target);
-                    lines_[i].values[at_[Pnum]] = QVariant();
-                    lines_[i].values[at_[Gkodas]] = QVariant();
                     lines_[i].values[at_[FaktNr]] = 0;
                 }
             }
@@ -323,58 +325,20 @@ public:
             if (!l.removed && !l.rid.isValid()) t_.appendRecord(l.values);
     }
 
-    // Operation 5 from the lines: each debits its own account and credits
-    // the method's. Only a payment that is in the ledger is posted again.
-    void post(const QString &folder, core::LedgerPosting &posting) {
+    // The entry date of the payment's operation 5; nullopt when it is not in
+    // the ledger.
+    std::optional<QString> postedDate(const QString &folder) const {
         db::Query q(folder);
         const db::SqlTable h(folder, l1(ddf::Buh1::table_), QStringLiteral("h"));
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 AND %7")
-                      .arg(h.field(l1(ddf::Buh1::Odata)), h.field(l1(ddf::Buh1::Rdata)), h.field(l1(ddf::Buh1::Koment)),
-                           h.field(l1(ddf::Buh1::Dokumentas)), h.from(),
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
+                      .arg(h.field(l1(ddf::Buh1::Rdata)), h.from(),
                            h.where(l1(ddf::Buh1::Dtip), QStringLiteral("="), QStringLiteral(":t")),
                            h.where(l1(ddf::Buh1::Dnum), QStringLiteral("="), QStringLiteral(":n"))));
         q.bind(QStringLiteral(":t"), kDsPaymentOperation);
         q.bind(QStringLiteral(":n"), number_);
         q.exec();
-        if (q.eof()) return;
-        core::OperationHeader header;
-        header.Dtip = kDsPaymentOperation;
-        header.Dnum = int(number_);
-        header.Odata = q.value(0).toString();
-        header.Rdata = q.value(1).toString();
-        header.Koment = q.value(2).toString();
-        header.Dokumentas = q.value(3).toString();
-        q.close();
-        const db::SqlTable m(folder, l1(ddf::mokejim::table_), QStringLiteral("m"));
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                      .arg(m.field(l1(ddf::mokejim::bsask)), m.from(),
-                           m.where(l1(ddf::mokejim::mkod), QStringLiteral("="), QStringLiteral(":m"))));
-        q.bind(QStringLiteral(":m"), method());
-        q.exec();
-        const QString methodAccount = q.eof() ? QString() : q.value(0).toString().trimmed();
-        QList<core::OperationLine> lines;
-        const auto code = [](const QVariant &v) {
-            return v.isNull() || v.toLongLong() == 0 ? QString() : QString::number(v.toLongLong());
-        };
-        for (size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i].removed) continue;
-            const QVariantList &v = lines_[i].values;
-            core::OperationLine l;
-            l.Pkodas = code(v[at_[Pkodas]]);
-            l.Rdata = v[at_[Mdata]].toString();
-            l.Suma = number(i, Suma);
-            l.Projekt = code(v[at_[Projekt]]);
-            l.Objekt = code(v[at_[Objekt]]);
-            l.Sapoz = 1;
-            l.Bsask = text(i, Bsask);
-            l.Tekstas = methodAccount;
-            lines << l;
-            l.Sapoz = 2;
-            l.Bsask = methodAccount;
-            l.Tekstas.clear();
-            lines << l;
-        }
-        posting.ReplaceOperation(header, lines, core::HeaderFields::Card, true);
+        if (q.eof()) return std::nullopt;
+        return q.value(0).toString();
     }
 
 private:
@@ -440,7 +404,7 @@ DistributeOutcome DistributePayments(const QString &dataFolder, const PaymentDis
     DistributeOutcome out;
     if (d.rows.empty() || std::fabs(d.toDistribute()) < 0.005) return out;
     if (d.toDistribute() - d.undistributed > 0.01) {
-        out.message = QString::fromUtf8(kDistributeTooMuch);
+        out.refused = core::Ask::refusal(0, QString::fromUtf8(kDistributeTooMuch));
         return out;
     }
     // The money distributed from, in key order; rows made for receipts are
@@ -450,6 +414,9 @@ DistributeOutcome DistributePayments(const QString &dataFolder, const PaymentDis
         if (!m.receipt) queue.push_back(m);
     size_t head = 0;
 
+    // The model the payments are read into to be posted again (its work
+    // tables made before the transaction).
+    payments::PaymentModel model(dataFolder);
     db::Transaction tx;
     db::Table mok2(dataFolder, l1(ddf::mok2::table_));
     mok2.open();
@@ -479,13 +446,22 @@ DistributeOutcome DistributePayments(const QString &dataFolder, const PaymentDis
             if (std::fabs(m.money) <= std::fabs(m.documents)) ++head;
         }
     }
-    core::LedgerPosting posting(dataFolder);
+    // A payment posted before the ledger's closing date is not posted again:
+    // the distribution writes nothing.
+    for (qint64 number : touched)
+        if (const std::optional<QString> date = payments.at(number)->postedDate(dataFolder))
+            if (std::optional<core::Ask> closed = core::closedJournalRefusal(*date)) {
+                out.refused = std::move(closed);
+                return out;
+            }
     for (qint64 number : touched) {
-        DsPayment &p = *payments.at(number);
-        p.write();
-        p.post(dataFolder, posting);
+        payments.at(number)->write();
         out.payments << number;
     }
+    // Each payment posted again from its new lines as its own save posts
+    // it, its stored account lines with it: a later save, the journal check
+    // and the undo all meet what the distribution left.
+    for (qint64 number : touched) payments::RepostStoredPayment(model, number);
     tx.commit();
     out.written = !touched.empty();
     return out;

@@ -7,9 +7,12 @@
 // one transaction. Qt Core only.
 #pragma once
 
+#include "core/asks.h"
+
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace budget {
@@ -71,16 +74,19 @@ inline constexpr char kDistributeQuestion[] =
 
 struct DistributeOutcome {
     bool written = false;
-    QString message;         // why nothing was written
-    QList<qint64> payments;  // the payments rewritten and posted again
+    std::optional<core::Ask> refused;  // why nothing was written
+    QList<qint64> payments;            // the payments rewritten and posted again
 };
 
 // Writes the rows' amounts onto the person's payment lines: a line without
 // an item takes the row's key (its amount added to a line of that key where
-// the payment has one), a line larger than what is left is split and its
-// rest stays without an item. Each touched payment's operation 5 is posted
-// again from its lines. One transaction: a failure writes nothing and
-// throws the engine's error.
+// the payment has one; a whole line keeps its number and client, its
+// document number 0), a line larger than what is left is split and its rest
+// stays without an item. Each touched payment that is in the ledger is
+// posted again from its lines, as its own save posts it, its stored account
+// lines with it; one dated before the ledger's closing date refuses the
+// whole distribution. One transaction: a failure writes nothing and throws
+// the engine's error.
 DistributeOutcome DistributePayments(const QString &dataFolder, const PaymentDistribution &d);
 
 // The statements that read the money and the documents (tests check their plans).

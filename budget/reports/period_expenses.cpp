@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QHash>
 
@@ -439,18 +439,16 @@ QString PeriodExpensesCell(const PeriodExpensesRow &row, int column) {
 QString PeriodExpensesFileCell(const PeriodExpensesRow &row, int column) { return peCell(row, column, peGeneral); }
 
 QByteArray PeriodExpensesCsv(const PeriodExpensesResult &r, const PeriodExpensesLabels &labels, const QString &today) {
-    const QString eol = QStringLiteral("\r\n");
-    const QChar sep = u';';
-    QString text = today + sep + labels.caption + sep + eol;
-    text += labels.company + sep + QStringLiteral("Ataskaitinis laikotarpis: ") + sep + labels.period + sep +
-            QStringLiteral("Paslaugų data:") + sep + labels.services + sep + eol;
-    for (const QString &t : PeriodExpensesTitles()) text += t + sep;
-    text += eol;
+    delimited::Writer w;
+    w.record({today, labels.caption});
+    w.record({labels.company, QStringLiteral("Ataskaitinis laikotarpis: "), labels.period, QStringLiteral("Paslaugų data:"),
+              labels.services});
+    w.record(PeriodExpensesTitles());
     for (const PeriodExpensesRow &row : r.rows) {
-        for (int c = 0; c < 12; ++c) text += PeriodExpensesFileCell(row, c) + sep;
-        text += eol;
+        for (int c = 0; c < 12; ++c) w.field(PeriodExpensesFileCell(row, c));
+        w.endRecord();
     }
-    return text::toCp1257(text);
+    return w.bytes();
 }
 
 void WritePeriodExpensesSheet(excel::Sheet &sheet, const PeriodExpensesResult &r, const PeriodExpensesLabels &labels) {

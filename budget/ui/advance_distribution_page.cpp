@@ -349,11 +349,11 @@ void AdvanceDistributionPage::distribute() {
     try {
         outcome = DistributePayments(report_.dataFolder(), d_);
     } catch (const std::exception &e) {
-        core::ShowErrorByCode(0, QString::fromUtf8(e.what()));
+        core::ShowTranslatedException(e);
         return;
     }
     if (!outcome.written) {
-        if (!outcome.message.isEmpty()) core::ShowErrorByCode(0, outcome.message);
+        if (outcome.refused) core::promptAnswers().show(*outcome.refused);
         return;
     }
     report_.balanceStale = report_.distributionStale = true;

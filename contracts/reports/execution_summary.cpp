@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDate>
 #include <QHash>
@@ -556,14 +556,16 @@ QByteArray executionSummaryCsv(const ExecutionSummary &s, const QString &todayTe
     const auto amount = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QString(); };
     QStringList titles = QStringList{QStringLiteral("Klientas")} + executionSummaryTitles();
     if (inCurrency) titles << QStringLiteral("Val.");
-    QStringList lines{todayText + QLatin1Char(';') + caption + QLatin1Char(';'), titles.join(QLatin1Char(';')) + QLatin1Char(';')};
+    delimited::Writer w;
+    w.record({todayText, caption});
+    w.record(titles);
     for (const ExecutionSummaryRow &r : s.rows) {
         QStringList cells{r.Klientas, amount(r.Suma), amount(r.Israsyta), amount(r.Apmoketa), amount(r.Nesumoketa),
                           amount(r.Skola)};
         if (inCurrency) cells << r.VZenklas;
-        lines << cells.join(QLatin1Char(';')) + QLatin1Char(';');
+        w.record(cells);
     }
-    return text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return w.bytes();
 }
 
 }  // namespace contracts

@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <cmath>
 
@@ -228,22 +228,22 @@ QString supplierOrdersTotalText(const SupplierOrdersReport &report) {
 
 QByteArray supplierOrdersCsv(const SupplierOrdersReport &report, const QString &companyTitle, const QString &todayText,
                              const QString &caption) {
-    QStringList lines{companyTitle,
-                      todayText + QLatin1Char(';') + caption + QLatin1Char(';'),
-                      report.periodLabel,
-                      report.supplierLabel,
-                      report.departmentLabel + QStringLiteral(";;;") + report.groupLabel,
-                      QString()};
-    const auto line = [](const QStringList &cells, const SupplierOrderRow *row) {
-        QString out;
-        for (const QString &cell : cells) out += cell.trimmed() + QLatin1Char(';');
-        if (row && row->goodsFound) out += row->Paieska + QLatin1Char(';');
-        return out;
+    delimited::Writer w;
+    w.line({companyTitle});
+    w.record({todayText, caption});
+    w.cells(report.periodLabel).endLine();
+    w.cells(report.supplierLabel).endLine();
+    w.cells(report.departmentLabel).field(QString()).field(QString()).cells(report.groupLabel).endLine();
+    w.line({});
+    const auto line = [&w](const QStringList &cells, const SupplierOrderRow *row) {
+        for (const QString &cell : cells) w.field(cell.trimmed());
+        if (row && row->goodsFound) w.field(row->Paieska);
+        w.endRecord();
     };
-    lines << line(supplierOrdersTitles(), nullptr);
-    for (const SupplierOrderRow &row : report.rows) lines << line(row.cells, &row);
-    lines << QStringLiteral(";;;") + QString::number(report.total, 'f', 2) + QStringLiteral(";;;");
-    return text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    line(supplierOrdersTitles(), nullptr);
+    for (const SupplierOrderRow &row : report.rows) line(row.cells, &row);
+    w.record({QString(), QString(), QString(), QString::number(report.total, 'f', 2), QString(), QString()});
+    return w.bytes();
 }
 
 void fillSupplierOrdersSheet(excel::Sheet &sheet, const SupplierOrdersReport &report, const QString &caption) {

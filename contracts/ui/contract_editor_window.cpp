@@ -525,8 +525,13 @@ bool ContractEditorWindow::applyField(const QString &field, QLineEdit *e) {
         if (!text.isEmpty()) number = text.toInt(&ok);
         if (!ok) return convert();
     }
+    // A new contract's number typed over the proposed one (the setting
+    // "Leisti koreguoti numerį"): a number above 0; the save refuses one taken.
+    if (field == QLatin1String("Numeris") && number <= 0) return convert();
     ContractHeader &h = doc_->editHeader();
-    if (field == QLatin1String("Data")) {
+    if (field == QLatin1String("Numeris")) {
+        h.Numeris = number;
+    } else if (field == QLatin1String("Data")) {
         if (contract_) contract_->setDate(date);
         else h.Data = date;
     } else if (field == QLatin1String("NuoData")) {
@@ -764,7 +769,11 @@ bool ContractEditorWindow::importFile(const QString &path) {
         core::ShowErrorByCode(0, QStringLiteral("Nepavyko perskaityti failo %1.").arg(path));
         return false;
     }
-    ImportOrderLines(*doc_, f.readAll());
+    const OrderFileResult r = ImportOrderLines(*doc_, f.readAll());
+    if (!r.refusal.isEmpty()) {
+        core::ShowErrorByCode(0, r.refusal + QStringLiteral("\nNieko neimportuota."));
+        return false;
+    }
     afterChange();
     showDocument();
     return true;

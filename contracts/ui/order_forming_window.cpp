@@ -242,17 +242,20 @@ void TfUzsakFakturuFormav::Button2Click() {
     core::ProgressWindowProgress progress;
     const OrderFormingResult r =
         forming_->Formuoti(date_->text(), start_->text(), document_->text(), &progress);
+    QStringList lines{QStringLiteral("Suformuota faktūrų: %1.").arg(r.invoices.size())};
+    if (!r.invoiced.isEmpty()) lines << QStringLiteral("Jau suformuota anksčiau:") << r.invoiced;
+    if (!r.refused.isEmpty()) lines << QStringLiteral("Nesuformuota:") << r.refused;
     if (!r.refused.isEmpty() || r.cancelled) {
-        QStringList lines{QStringLiteral("Suformuota faktūrų: %1.").arg(r.invoices.size())};
-        if (!r.refused.isEmpty()) lines << QStringLiteral("Nesuformuota:") << r.refused;
         if (r.cancelled) lines << QStringLiteral("Formavimas nutrauktas.");
         core::ShowErrorByCode(0, lines.join(QLatin1Char('\n')));
-        // What is left stays listed for another try.
+        // What is left stays listed for another try; the orders formed are unticked.
+        showRows();
         start_->setText(QString::number(forming_->nextInvoiceNumber()));
         document_->setText(forming_->proposedDocumentNumber());
         return;
     }
-    core::ShowErrorByCode(0, QStringLiteral("Pardavimo faktūros suformuotos."), core::MessageKind::Information);
+    core::ShowErrorByCode(0, r.invoiced.isEmpty() ? QStringLiteral("Pardavimo faktūros suformuotos.") : lines.join(QLatin1Char('\n')),
+                          core::MessageKind::Information);
     close();
 }
 

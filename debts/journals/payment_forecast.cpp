@@ -13,7 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 namespace debts {
 
@@ -243,18 +243,16 @@ QString WriteForecastCsv(const QString &folder, const PaymentForecastResult &r,
     const auto number = [](const std::optional<double> &v) {
         return v ? QString::number(*v, 'g', 15) : QString();
     };
-    QStringList lines{companyHeading + QStringLiteral(";;;") + r.label2,
-                      today + u';' + r.caption + u';',
-                      r.labelKlientas + QStringLiteral(";;;") + r.label1, titles.join(u';') + u';'};
-    for (const ForecastRow &row : r.rows) {
-        const QStringList fields{
-            row.Adata, row.Faktnr,        row.Klientas ? QString::number(*row.Klientas) : QString(),
-            row.Pavad, number(row.Suma1), number(row.Suma2),
-            row.Bsask, row.Faktd,         row.SutartisNr};
-        lines << fields.join(u';') + u';';
-    }
-    QByteArray bytes;
-    for (const QString &l : lines) bytes += text::toCp1257(l) + "\r\n";
+    // The labels carry the report's own ';' cell breaks.
+    delimited::Writer w;
+    w.field(companyHeading).field(QString()).field(QString()).cells(r.label2).endLine();
+    w.record({today, r.caption});
+    w.cells(r.labelKlientas).field(QString()).field(QString()).cells(r.label1).endLine();
+    w.record(titles);
+    for (const ForecastRow &row : r.rows)
+        w.record({row.Adata, row.Faktnr, row.Klientas ? QString::number(*row.Klientas) : QString(), row.Pavad,
+                  number(row.Suma1), number(row.Suma2), row.Bsask, row.Faktd, row.SutartisNr});
+    const QByteArray bytes = w.bytes();
     const QString path = QDir(folder).filePath(QStringLiteral("MokPrognoze.CSV"));
     output::OutputFile file(path);
     if (!(file.open() && file.write(bytes) && file.commit())) {

@@ -7,7 +7,7 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 
@@ -33,9 +33,9 @@ QString plainNumber(const std::optional<double> &v, QChar point) {
     return t;
 }
 
-void writeOrThrow(const QString &path, const QString &text) {
+void writeOrThrow(const QString &path, const QByteArray &bytes) {
     QString error;
-    if (!output::writeFile(path, text::toCp1257(text), &error)) throw std::runtime_error(error.toStdString());
+    if (!output::writeFile(path, bytes, &error)) throw std::runtime_error(error.toStdString());
 }
 
 std::vector<SummaryRow> allRows(const DebtSummary &s) { return s.summaryRows(1, s.rowCount()); }
@@ -132,13 +132,12 @@ QString ExportSummaryToExcel(const DebtSummary &s) {
 }
 
 QString WriteSummaryCsv(const QString &folder, const DebtSummary &s, const SummaryCsvContext &c) {
-    const QString end = QStringLiteral("\r\n");
-    const QChar sep = QLatin1Char(';');
     const SummaryLabels labels = s.labels();
     const SummaryColumns shown = shownColumns(s);
     const bool euro = c.baseSign == QLatin1String("LTL");
-    QString text = c.today + sep + labels.caption + sep + end;
-    text += c.companyText + sep + labels.company + sep + labels.period + sep + labels.filter + sep + end;
+    delimited::Writer w;
+    w.record({c.today, labels.caption});
+    w.record({c.companyText, labels.company, labels.period, labels.filter});
     // The grid's titles but the last.
     QStringList titles{QStringLiteral("          Pavadinimas")};
     if (shown.account)
@@ -149,36 +148,33 @@ QString WriteSummaryCsv(const QString &folder, const DebtSummary &s, const Summa
            << (shown.credit ? QStringLiteral("DebetoGLikutis") : QStringLiteral("    Galutinis likutis"));
     if (shown.credit) titles << QStringLiteral("KreditoGLikutis");
     titles << QStringLiteral("Sutartis");
-    for (const QString &t : titles) text += t + sep;
-    text += end;
+    w.record(titles);
     db::Table clients(s.params().dataFolder, outFieldName(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
     for (const SummaryRow &r : allRows(s)) {
-        text += r.Tekstas + sep;
-        if (shown.account) text += r.Saskaita + sep;
-        text += plainNumber(r.DebetoLikutis, c.decimalPoint) + sep;
-        if (shown.credit) text += plainNumber(r.KreditoLikutis, c.decimalPoint) + sep;
-        text += plainNumber(r.DebetoApyvarta, c.decimalPoint) + sep + plainNumber(r.KreditoApyvarta, c.decimalPoint) + sep;
-        text += plainNumber(r.DebetoGalutLikutis, c.decimalPoint) + sep;
-        if (shown.credit) text += plainNumber(r.KreditoGalutLikutis, c.decimalPoint) + sep;
+        w.field(r.Tekstas);
+        if (shown.account) w.field(r.Saskaita);
+        w.field(plainNumber(r.DebetoLikutis, c.decimalPoint));
+        if (shown.credit) w.field(plainNumber(r.KreditoLikutis, c.decimalPoint));
+        w.field(plainNumber(r.DebetoApyvarta, c.decimalPoint)).field(plainNumber(r.KreditoApyvarta, c.decimalPoint));
+        w.field(plainNumber(r.DebetoGalutLikutis, c.decimalPoint));
+        if (shown.credit) w.field(plainNumber(r.KreditoGalutLikutis, c.decimalPoint));
         QString account;
         if (isKind(r, "P") && clients.findKey({r.Tpkodas}))
             account = clients.field(outFieldName(ddf::Pirktiek::SaskNr2)).asString().trimmed();
-        text += account + sep;
+        w.field(account);
         if (euro && !isKind(r, "T,P") && (r.DebetoGalutLikutis || r.KreditoGalutLikutis)) {
             const double closing = r.DebetoGalutLikutis.value_or(0) - r.KreditoGalutLikutis.value_or(0);
-            text += QString::number(core::RoundToDecimals(2, closing / c.euroRate), 'f', 2) + sep;
+            w.field(QString::number(core::RoundToDecimals(2, closing / c.euroRate), 'f', 2));
         }
-        text += end;
+        w.endRecord();
     }
     const QString path = QDir(folder).filePath(QStringLiteral("KlientoSkola.CSV"));
-    writeOrThrow(path, text);
+    writeOrThrow(path, w.bytes());
     return path;
 }
 
 QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double euroRate) {
-    const QString end = QStringLiteral("\r\n");
-    const QChar sep = QLatin1Char(';');
     const QString account = accountRangeOf(s.params().accountRange).from;
     const QString from = s.params().periodFrom;
     db::Table invoices(s.params().dataFolder, outFieldName(ddf::pard1::table_));
@@ -193,6 +189,7 @@ QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double eur
     auto clientName = [&](qint64 code) {
         return clients.findKey({code}) ? clients.field(outFieldName(ddf::Pirktiek::TPav)).asString().trimmed() : QString();
     };
+    delimited::Writer w;
     auto line = [&](const QString &number, const QString &date, qint64 client, double amount) {
         QString printed, term;
         bool whole = false;
@@ -208,12 +205,10 @@ QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double eur
             }
         }
         const QString a = QString::number(amount, 'f', 2);
-        QString out = number.trimmed() + sep + date + sep + QString::number(client) + sep + printed + sep + term + sep +
-                      a + sep + a + sep + QStringLiteral("0;1;1;") + sep + account + sep;
-        for (int i = 13; i <= 19; ++i) out += sep;
-        return out + clientName(client) + sep + end;
+        w.record({number.trimmed(), date, QString::number(client), printed, term, a, a, QStringLiteral("0"),
+                  QStringLiteral("1"), QStringLiteral("1"), QString(), account, QString(), QString(), QString(), QString(),
+                  QString(), QString(), QString(), clientName(client)});
     };
-    QString text;
     const std::vector<SummaryRow> rows = allRows(s);
     for (size_t i = 0; i < rows.size();) {
         const qint64 client = rows[i].Tpkodas;
@@ -229,19 +224,19 @@ QString WriteEuroDebtCsv(const QString &folder, const DebtSummary &s, double eur
             if (rows[j].DebetoGalutLikutis || rows[j].KreditoGalutLikutis) last = &rows[j];
         }
         carry = core::RoundToDecimals(2, carry / euroRate);
-        if (std::fabs(carry) > 0.009 && last) text += line(last->DokumentNr, last->DokumentData, client, carry);
+        if (std::fabs(carry) > 0.009 && last) line(last->DokumentNr, last->DokumentData, client, carry);
         for (; j < rows.size() && rows[j].Tpkodas == client; ++j) {
             const SummaryRow &r = rows[j];
             if (isKind(r, "K,T,P,V,Z") || (!r.DebetoGalutLikutis && !r.KreditoGalutLikutis)) continue;
             bool whole = false;
             r.DokumentNr.trimmed().toLongLong(&whole);
             if (!whole || std::fabs(euro(r)) <= 0.009) continue;
-            text += line(r.DokumentNr, r.DokumentData, client, euro(r));
+            line(r.DokumentNr, r.DokumentData, client, euro(r));
         }
         i = j;
     }
     const QString path = QDir(folder).filePath(QStringLiteral("PirkejuSkolosEUR.CSV"));
-    writeOrThrow(path, text);
+    writeOrThrow(path, w.bytes());
     return path;
 }
 

@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,17 +28,16 @@ QString fieldText(const QVariant &v) {
     return v.toString();
 }
 
+// A file of the export: its titles ("KOD;PAV;"), then a record per row, ';'
+// after every field.
 class FileLines {
 public:
-    explicit FileLines(const QString &heading) { out_ = heading + QStringLiteral("\r\n"); }
-    void add(const QStringList &values) {
-        for (const QString &v : values) out_ += v + u';';
-        out_ += QStringLiteral("\r\n");
-    }
-    QByteArray bytes() const { return text::toCp1257(out_); }
+    explicit FileLines(const QString &titles) { out_.record(titles.split(u';', Qt::SkipEmptyParts)); }
+    void add(const QStringList &values) { out_.record(values); }
+    QByteArray bytes() const { return out_.bytes(); }
 
 private:
-    QString out_;
+    delimited::Writer out_;
 };
 
 QString contractJoin(const db::SqlTable &t, const QString &condition) {

@@ -1,5 +1,7 @@
 #include "exchange/exports/crm_debt_sink.h"
 
+#include "platform/text/delimited.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -23,8 +25,15 @@ QStringList CrmDebtSimulator::journal() const {
 CrmAnswer CrmDebtSimulator::record(const QStringList &call) {
     if (mode_ == Mode::NoService)
         return {false, kNoLibrary + (failureText_.isEmpty() ? QStringLiteral("(simuliatorius: paslauga nepasiekiama)") : failureText_)};
+    // A line per call, ';' between its values, UTF-8.
+    delimited::Layout layout;
+    layout.closingSeparator = false;
+    layout.lineEnd = QStringLiteral("\n");
+    layout.encoding = delimited::Encoding::Utf8;
+    delimited::Writer line(layout);
+    line.line(call);
     QFile f(journal_);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(call.join(u';').toUtf8() + '\n');
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.bytes());
     return {true, mode_ == Mode::Failure ? failureText_ : QStringLiteral("OK")};
 }
 

@@ -29,6 +29,9 @@ public:
     // Writes the debt into the account whose key field holds the company code.
     virtual CrmAnswer UpdateAccountCustomField(const CrmLogin &login, const QString &keyField, const QString &companyCode,
                                                const QString &debtField, const QString &debt) = 0;
+    // The file the calls were written into instead of being sent; empty
+    // when they reached the service.
+    virtual QString recordedIn() const { return QString(); }
 };
 
 // The recording simulator.
@@ -49,6 +52,7 @@ public:
     CrmAnswer NullAccountCustomFieldValues(const CrmLogin &login, const QString &debtField) override;
     CrmAnswer UpdateAccountCustomField(const CrmLogin &login, const QString &keyField, const QString &companyCode,
                                        const QString &debtField, const QString &debt) override;
+    QString recordedIn() const override { return journal_; }
 
 private:
     CrmAnswer record(const QStringList &call);

@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QLocale>
@@ -85,14 +85,11 @@ QList<DaiselaDebt> SelectDaiselaDebts(const QString &dataFolder, core::WorkProgr
 }
 
 QByteArray DaiselaBytes(const QList<DaiselaDebt> &debts, const QString &ownCode) {
-    QString out;
-    for (const DaiselaDebt &d : debts) {
-        const QStringList fields{ownCode,   d.BuyerCode, d.TPav,    d.DokumentoNr,           debtText(d.Debt),
-                                 d.Zenklas, d.DueDate,   QString::number(d.FaktNr), QStringLiteral("0")};
-        for (const QString &f : fields) out += f + u';';
-        out += QStringLiteral("\r\n");
-    }
-    return text::toCp1257(out);
+    delimited::Writer out;
+    for (const DaiselaDebt &d : debts)
+        out.record({ownCode, d.BuyerCode, d.TPav, d.DokumentoNr, debtText(d.Debt), d.Zenklas, d.DueDate,
+                    QString::number(d.FaktNr), QStringLiteral("0")});
+    return out.bytes();
 }
 
 DaiselaExportResult ExportDaiselaDebts(const QString &dataFolder, const QString &folder, const QString &ownCode,

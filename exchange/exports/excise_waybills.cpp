@@ -5,7 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QHash>
 #include <QLocale>
@@ -176,7 +176,9 @@ QByteArray ExciseWaybillBytes(const QString &dataFolder, const QString &from, co
         lines[int(q.value(0).toLongLong())] << ExciseLine{q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
                                                           q.value(4).toDouble(), q.value(5).toDouble()};
 
-    QString out;
+    // A waybill's record (';' after every field), then a record per excise
+    // line (';' between fields), the last one ended by '$'.
+    delimited::Writer out;
     for (const ExciseWaybillRow &r : rows) {
         if (!r.Tvirtinti) continue;
         const auto it = waybills.constFind(r.Nr);
@@ -215,20 +217,17 @@ QByteArray ExciseWaybillBytes(const QString &dataFolder, const QString &from, co
         for (int i = 25; i <= 31; ++i) f << QString();
         f << agent.first << agent.second << (wb.agentFound ? wb.agentPosition : QString());
         f << driver.first << driver.second << (wb.driverFound ? QStringLiteral("Vairuotojas") : QString());
-        for (const QString &v : f) out += v + u';';
-        out += QStringLiteral("\r\n");
+        out.record(f);
         const QList<ExciseLine> own = wb.invoiceFound ? lines.value(wb.invoice) : QList<ExciseLine>();
         for (qsizetype i = 0; i < own.size(); ++i) {
             const ExciseLine &e = own.at(i);
-            out += QStringList{e.code, e.goods, exciseNumber(e.quantity, 3), exciseNumber(e.rate, 2), QString(), QString(), QString(),
-                               QString(), exciseNumber(e.sum, 2)}
-                       .join(u';');
-            if (i + 1 == own.size()) out += u'$';
-            out += QStringLiteral("\r\n");
+            const QString last = i + 1 == own.size() ? QStringLiteral("$") : QString();
+            out.line({e.code, e.goods, exciseNumber(e.quantity, 3), exciseNumber(e.rate, 2), QString(), QString(), QString(),
+                      QString(), exciseNumber(e.sum, 2) + last});
         }
-        if (own.isEmpty()) out += QStringLiteral("$\r\n");
+        if (own.isEmpty()) out.line({QStringLiteral("$")});
     }
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 ExciseExportResult ExportExciseWaybills(const QString &dataFolder, const QString &file, const QString &from,

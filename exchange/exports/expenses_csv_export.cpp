@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,15 +96,13 @@ QList<ExpenseRow> CollectExpenses(const QString &dataFolder, const QString &from
 }
 
 QByteArray ExpensesCsvBytes(const QList<ExpenseRow> &rows) {
-    QString out;
+    delimited::Writer out(delimited::ShortLineLayout());
     for (const ExpenseRow &r : rows) {
         if (std::fabs(r.Suma1) <= 0.009 && std::fabs(r.Suma2) <= 0.009) continue;
-        for (const QString &v : {code(r.Objekt), code(r.Projekt), r.Bsask, code(r.Pkodas),
-                                 QString::number(r.Suma1, 'f', 2), QString::number(r.Suma2, 'f', 2)})
-            out += v + QLatin1Char(';');
-        out += QStringLiteral("\r\n");
+        out.record({code(r.Objekt), code(r.Projekt), r.Bsask, code(r.Pkodas), QString::number(r.Suma1, 'f', 2),
+                    QString::number(r.Suma2, 'f', 2)});
     }
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 ExpensesCsvExportResult ExportExpensesCsv(const QString &dataFolder, const QString &folder, const QString &periodText,

@@ -6,6 +6,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "stock/open_requests.h"
 
 #include <QDir>
@@ -23,36 +24,42 @@ QString glPlainNumber(double d) {
     return QString::number(d, 'g', 15);
 }
 
-QByteArray glCp(const QString &s) { return text::toCp1257(s); }
+// A line of the list: one record of the delimited writer without its line
+// end (the file puts CR LF after each).
+delimited::Writer lineWriter(const char *separator, bool closing = false, QChar quote = QChar()) {
+    delimited::Layout l;
+    l.separator = QString::fromLatin1(separator);
+    l.closingSeparator = closing;
+    l.quote = quote;
+    l.lineEnd.clear();
+    return delimited::Writer(l);
+}
+
+// A text whose Windows-1257 bytes are the DOS Lithuanian letters of the
+// value (every byte decodes to the character it comes back as).
+QString dosLetters(const QString &value) { return text::fromCp1257(core::toDosLt(delimited::LineText(value))); }
 
 }  // namespace
 
 QByteArray EmpirijaLine(int mode, const GoodsListGoods &g, const QString &quantity) {
     if (mode == 3) {
         const QString price = g.KainaSuPVM.trimmed();
-        const QStringList values{g.PrPav.trimmed(), g.PrKodas.trimmed(), g.PrKodas.trimmed(),
-                                 price.isEmpty() ? QStringLiteral("0") : price, g.Vienet.trimmed(),
-                                 QStringLiteral("0"), QString(), quantity.trimmed()};
-        return glCp(values.join(QLatin1Char(';')) + QLatin1Char(';'));
+        delimited::Writer w = lineWriter(";", true);
+        w.record({g.PrPav.trimmed(), g.PrKodas.trimmed(), g.PrKodas.trimmed(), price.isEmpty() ? QStringLiteral("0") : price,
+                  g.Vienet.trimmed(), QStringLiteral("0"), QString(), quantity.trimmed()});
+        return w.bytes();
     }
-    const QList<QByteArray> values{glCp(g.PrKodas),    core::Win1257ToDos(glCp(g.PrPav)), glCp(g.PVMKodas),
-                                   glCp(g.KainaSuPVM), glCp(quantity),                 core::Win1257ToDos(glCp(g.Vienet))};
-    QByteArray line;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (mode == 1) {
-            line += '"' + values[i] + '"';
-            if (i + 1 < values.size()) line += ',';
-        } else {
-            line += values[i];
-            if (i + 1 < values.size()) line += '\t';
-        }
-    }
-    return line;
+    const QStringList values{g.PrKodas, dosLetters(g.PrPav), g.PVMKodas, g.KainaSuPVM, quantity, dosLetters(g.Vienet)};
+    delimited::Writer w = mode == 1 ? lineWriter(",", false, QLatin1Char('"')) : lineWriter("\t");
+    for (const QString &v : values) w.quoted(v);
+    w.endLine();
+    return w.bytes();
 }
 
 QByteArray AsteraLine(int mode, const GoodsListGoods &g, const QString &price, int department, const QString &quantity) {
-    const QStringList values{g.PrKodas, g.PrPav, g.Vienet, price, QString::number(department), quantity};
-    return glCp(values.join(mode == 1 ? QLatin1Char(';') : QLatin1Char('\t')));
+    delimited::Writer w = lineWriter(mode == 1 ? ";" : "\t");
+    w.line({g.PrKodas, g.PrPav, g.Vienet, price, QString::number(department), quantity});
+    return w.bytes();
 }
 
 QHash<int, GoodsListGoods> ReadGoodsListGoods(const QString &dataFolder, const QList<int> &codes) {

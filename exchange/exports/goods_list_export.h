@@ -24,8 +24,10 @@ struct GoodsListGoods {
     QString PrKodas, PrPav, Vienet, PVMKodas, KainaSuPVM;
 };
 
-// Mode 1 quoted and comma-separated, 2 TAB-separated (both with the name and
-// unit in the DOS Lithuanian letters, core::Win1257ToDos), 3 trimmed and ";"-separated in the program's own order.
+// Mode 1 quoted (a quote in a value doubled) and comma-separated, 2
+// TAB-separated (both with the name and unit in the DOS Lithuanian letters,
+// core::Win1257ToDos), 3 trimmed and ";"-separated in the program's own
+// order; every value through the delimited writer.
 QByteArray EmpirijaLine(int mode, const GoodsListGoods &g, const QString &quantity);
 // Mode 1 ";"-separated, 2 TAB-separated: code, name, unit, price, department, quantity.
 QByteArray AsteraLine(int mode, const GoodsListGoods &g, const QString &price, int department, const QString &quantity);

@@ -110,37 +110,35 @@ QString PacketBaseName(const QString &route, const QString &sendDate) {
 }
 
 QByteArray InvoicePacketXml(const InvoicePacketHeader &h, const QList<InvoicePacketRow> &rows) {
-    const QString sender = XmlEscaped(h.sender);
-    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1257\" ?>"),
-                      QStringLiteral("<InvoicePacket%1>").arg(h.sender),
-                      QStringLiteral("<PacketNumber>%1%2</PacketNumber>").arg(sender, XmlEscaped(h.packetNumber)),
-                      QStringLiteral("<PacketDate>%1</PacketDate>").arg(XmlEscaped(h.sendDate)),
-                      QStringLiteral("<PacketSender>%1</PacketSender>").arg(sender)};
-    const auto element = [&lines](const char *name, const QString &value) {
-        lines << QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), XmlEscaped(value));
-    };
+    // The sender names the root element: checked a plain name before.
+    xmltext::Lines x;
+    x.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1257\" ?>"));
+    x.open(QStringLiteral("InvoicePacket") + h.sender);
+    x.element(QStringLiteral("PacketNumber"), h.sender + h.packetNumber);
+    x.element(QStringLiteral("PacketDate"), h.sendDate);
+    x.element(QStringLiteral("PacketSender"), h.sender);
+    const auto element = [&x](const char *name, const QString &value) { x.element(QLatin1String(name), value); };
     for (const InvoicePacketRow &r : rows) {
         if (!r.Formuoti) continue;
-        lines << QStringLiteral("<Invoice Nr=\"%1\" Date=\"%2\" Type=\"Invoice\">").arg(XmlEscaped(r.Faktnr), XmlEscaped(r.Faktd));
-        lines << QStringLiteral("<Client>");
+        x.open(QStringLiteral("Invoice"), {{"Nr", r.Faktnr}, {"Date", r.Faktd}, {"Type", QStringLiteral("Invoice")}});
+        x.open(QStringLiteral("Client"));
         element("Code", QString::number(r.TpKodas) + r.TpPadalinys);
         element("RegCode", r.IKodas);
         element("VATCode", r.PVMKodas);
         element("Name", r.TPav);
         element("RegAddress", r.Adresas);
         element("POSAddress", r.Adresas2);
-        lines << QStringLiteral("</Client>");
+        x.close(QStringLiteral("Client"));
         element("DeliveryDate", h.deliveryDate);
         element("InvoiceSum", XmlNumber(r.Suma, 2, h.decimalSeparator));
         element("Weight", XmlNumber(r.Svoris, h.weightDecimals, h.decimalSeparator));
-        lines << QStringLiteral("<Packings>");
-        lines << QStringLiteral("<Packing Type=\"%1\" Count=\"%2\"/>")
-                     .arg(XmlEscaped(h.packingType), XmlNumber(r.TarosKiek, 0, h.decimalSeparator));
-        lines << QStringLiteral("</Packings>");
-        lines << QStringLiteral("</Invoice>");
+        x.open(QStringLiteral("Packings"));
+        x.empty(QStringLiteral("Packing"), {{"Type", h.packingType}, {"Count", XmlNumber(r.TarosKiek, 0, h.decimalSeparator)}});
+        x.close(QStringLiteral("Packings"));
+        x.close(QStringLiteral("Invoice"));
     }
-    lines << QStringLiteral("</InvoicePacket%1>").arg(h.sender);
-    return text::toCp1257(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    x.close(QStringLiteral("InvoicePacket") + h.sender);
+    return text::toCp1257(x.text());
 }
 
 InvoicePacketFiles WriteInvoicePacket(const QString &folder, const QString &route, const InvoicePacketHeader &header,

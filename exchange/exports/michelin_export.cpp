@@ -5,7 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QHash>
 #include <QLocale>
@@ -54,8 +54,6 @@ int codeOf(const QString &text) {
     return ok ? n : 0;
 }
 
-// Zero-padded on the left to the width, or its first characters.
-QString zeroPadded(const QString &v, int width) { return v.size() >= width ? v.left(width) : v.rightJustified(width, u'0'); }
 
 }  // namespace
 
@@ -100,36 +98,28 @@ QList<MichelinBalance> MichelinBalances(const QString &dataFolder, const QString
     return out;
 }
 
-QString MichelinRecord(const MichelinBalance &b, const QString &date, const QString &separator) {
-    const bool project = b.Pozymis == QLatin1String("0");
+QByteArray MichelinBytes(const QList<MichelinBalance> &balances, const QString &date, const QString &separator) {
+    delimited::Layout layout;
+    layout.separator = separator;
+    layout.closingSeparator = false;
+    delimited::Writer w(layout);
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     const QString ymd = date.mid(0, 4) + date.mid(5, 2) + date.mid(8, 2);
-    const QStringList pieces{
-        QStringLiteral("40"),
-        QStringLiteral("001"),
-        ymd,
-        QStringLiteral("461"),
-        QStringLiteral("G"),
-        zeroPadded(b.BSask, 4),
-        b.Suma > 0 ? QStringLiteral("1") : QStringLiteral("2"),
-        project ? QStringLiteral("1") : QStringLiteral("0"),
-        zeroPadded(b.Projekt, 3),
-        u' ' + zeroPadded(locale.toString(std::abs(b.Suma), 'f', 2), 17),
-        project ? QStringLiteral("LTL") : QStringLiteral("   "),
-        QStringLiteral(" 00000000000000.00"),
-        b.Objekt.leftJustified(12, u' ', true),
-        QString(8, u' '),
-        QString(43, u' '),
-    };
-    return pieces.join(separator);
-}
-
-QByteArray MichelinBytes(const QList<MichelinBalance> &balances, const QString &date, const QString &separator) {
-    QString out;
-    for (const MichelinBalance &b : balances)
-        if (std::abs(b.Suma) > 0.009) out += MichelinRecord(b, date, separator) + QStringLiteral("\r\n");
-    return text::toCp1257(out);
+    constexpr auto zeros = delimited::Align::Right;
+    for (const MichelinBalance &b : balances) {
+        if (std::abs(b.Suma) <= 0.009) continue;
+        const bool project = b.Pozymis == QLatin1String("0");
+        w.field(QStringLiteral("40")).field(QStringLiteral("001")).field(ymd).field(QStringLiteral("461"));
+        w.field(QStringLiteral("G")).padded(b.BSask, 4, zeros, u'0');
+        w.field(b.Suma > 0 ? QStringLiteral("1") : QStringLiteral("2")).field(project ? QStringLiteral("1") : QStringLiteral("0"));
+        w.padded(b.Projekt, 3, zeros, u'0');
+        w.field(u' ' + locale.toString(std::abs(b.Suma), 'f', 2).rightJustified(17, u'0', true));
+        w.field(project ? QStringLiteral("LTL") : QStringLiteral("   ")).field(QStringLiteral(" 00000000000000.00"));
+        w.padded(b.Objekt, 12).padded(QString(), 8).padded(QString(), 43);
+        w.endLine();
+    }
+    return w.bytes();
 }
 
 MichelinExportResult ExportMichelin(const QString &dataFolder, const QString &file, const QString &date,

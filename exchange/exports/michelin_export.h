@@ -24,9 +24,9 @@ struct MichelinBalance {
 // in dictionaries read once.
 QList<MichelinBalance> MichelinBalances(const QString &dataFolder, const QString &date);
 
-// One record (without the line end); `date` yyyy.mm.dd.
-QString MichelinRecord(const MichelinBalance &b, const QString &date, const QString &separator);
-// The file's bytes: a record per balance whose |Suma| > 0.009.
+// The file's bytes (Windows-1257, CR LF): a record per balance whose |Suma|
+// > 0.009, its pieces of fixed width (in bytes) with the separator text
+// between them; `date` yyyy.mm.dd.
 QByteArray MichelinBytes(const QList<MichelinBalance> &balances, const QString &date, const QString &separator);
 
 struct MichelinExportResult {

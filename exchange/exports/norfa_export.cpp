@@ -16,9 +16,9 @@ namespace {
 QString S(const char *latin1) { return QString::fromLatin1(latin1); }
 
 // An element's start tag, value and end tag on one line, the value escaped.
-void add(XmlLines &x, const char *name, const QString &value) { x.element(S(name), value); }
+void add(xmltext::Lines &x, const char *name, const QString &value) { x.element(S(name), value); }
 
-void addressBlock(XmlLines &x, const QString &address) {
+void addressBlock(xmltext::Lines &x, const QString &address) {
     x.raw(S("<ContactData>"));
     x.raw(S("<ActualAddress>"));
     if (!address.isEmpty()) add(x, "Address1", address);
@@ -36,7 +36,7 @@ QByteArray EDocumentXml(const PartnerInvoiceRow &r, const PartnerInvoiceData &da
     const PartnerNumbers &n = s.numbers;
     const QString date = PartnerIsoDate(r.Faktd);
     const bool dept = r.hasDepartment();
-    XmlLines x;
+    xmltext::Lines x;
     x.raw(S("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     x.raw(S("<E-Document>"));
     x.raw(S("<Header>"));
@@ -158,7 +158,7 @@ QByteArray DocumentInvoiceXml(const PartnerInvoiceRow &r, const PartnerInvoiceDa
     const PartnerNumbers &n = s.numbers;
     const QString date = PartnerIsoDate(r.Faktd);
     const bool dept = r.hasDepartment();
-    XmlLines x;
+    xmltext::Lines x;
     x.raw(S("<?xml version=\"1.0\" encoding=\"windows-1257\" standalone=\"yes\"?>"));
     x.raw(S("<Document-Invoice>"));
     x.raw(S("<Invoice-Header>"));

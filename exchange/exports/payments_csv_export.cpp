@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +67,7 @@ QString paymentsPeriodTag(const QString &from, const QString &to) {
 }
 
 QByteArray PaymentsCsvBytes(const QList<PaymentExportRow> &rows) {
-    QString out;
+    delimited::Writer out(delimited::ShortLineLayout());
     int lastKind = 0, lastNumber = 0, counter = 0;
     for (const PaymentExportRow &r : rows) {
         counter = r.kind == lastKind && r.Mnum == lastNumber ? counter + 1 : 1;
@@ -90,10 +90,9 @@ QByteArray PaymentsCsvBytes(const QList<PaymentExportRow> &rows) {
             r.Tfaktnr,
             r.Faktd,
         };
-        for (const QString &v : values) out += v + QLatin1Char(';');
-        out += QStringLiteral("\r\n");
+        out.record(values);
     }
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 PaymentsCsvExportResult ExportPaymentsCsv(const QString &dataFolder, const QString &folder, const QString &from,

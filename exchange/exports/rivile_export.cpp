@@ -76,7 +76,8 @@ QString rvCurrencyFlag(const RivileInvoice &inv) { return inv.VKodas == 0 ? QStr
 
 // The lines of one invoice's element, written straight into Windows-1257
 // bytes: the I06/I07 files of a year hold millions of lines. Names are plain
-// ASCII; values escaped (xml_lines) where they hold a character that needs it.
+// ASCII; a value goes through the XML text writer unless it is printable
+// ASCII without markup.
 class RvLines {
 public:
     explicit RvLines(const char *end) : end_(end) { b_.reserve(8192); }
@@ -96,18 +97,10 @@ public:
         b_ += '<';
         b_ += name;
         b_ += '>';
-        bool plain = true;
-        for (const QChar ch : value) {
-            const char16_t u = ch.unicode();
-            if (u >= 0x80 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'\'') {
-                plain = false;
-                break;
-            }
-        }
-        if (plain)
+        if (xmltext::IsPlainAscii(value))
             for (const QChar ch : value) b_ += char(ch.unicode());
         else
-            b_ += text::toCp1257(XmlEscaped(value));
+            b_ += text::toCp1257(xmltext::Escaped(value));
         b_ += "</";
         b_ += name;
         b_ += '>';
@@ -213,7 +206,7 @@ QByteArray RivileI06Bytes(const QList<RivileInvoice> &invoices, const RivileForm
 
 QByteArray RukmenaXml(const RivileInvoice &inv, const RivileFormat &f) {
     const RvNumbers n{f};
-    XmlLines x;
+    xmltext::Lines x;
     x.open(QStringLiteral("I06"));
     x.raw(QStringLiteral("<I06_OP_TIP>4</I06_OP_TIP>"));
     x.element(QStringLiteral("I06_DOK_NR"), RivileDocumentNumber(inv));
@@ -338,7 +331,7 @@ QByteArray ZelvoraBytes(const QList<RivileInvoice> &invoices, const RivileFormat
 
 QByteArray DovaltPliusXml(const QList<RivileInvoice> &invoices, const RivileFormat &f) {
     const RvNumbers n{f};
-    XmlLines x;
+    xmltext::Lines x;
     x.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-13\"?>"));
     x.open(QStringLiteral("fakturos"));
     for (const RivileInvoice &inv : invoices) {

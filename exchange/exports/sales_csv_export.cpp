@@ -7,7 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,12 +19,6 @@
 namespace exchange {
 
 namespace {
-
-QString quoted(const QString &s) {
-    QString v = s;
-    v.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
 
 QString fixed(double v, int decimals) { return QString::number(v, 'f', std::max(0, decimals)); }
 
@@ -79,33 +73,29 @@ QByteArray SalesCsvBytes(const QList<SalesExportInvoice> &invoices, const QList<
     QHash<int, const SalesExportInvoice *> ticked;
     for (const SalesExportInvoice &i : invoices)
         if (i.Formuoti) ticked.insert(i.Fnr, &i);
-    QString out = salesCsvHeading() + QStringLiteral("\r\n");
+    // Texts in quotes, numbers bare, ',' between fields.
+    delimited::Layout layout;
+    layout.separator = QStringLiteral(",");
+    layout.closingSeparator = false;
+    layout.quote = QLatin1Char('"');
+    delimited::Writer out(layout);
+    out.line(salesCsvHeading().split(QLatin1Char(',')));
     int lastInvoice = 0, pos = 0;
     for (const SalesExportLine &l : lines) {
         const SalesExportInvoice *inv = ticked.value(l.FaktNr);
         if (!inv) continue;
         pos = l.FaktNr == lastInvoice ? pos + 1 : 1;
         lastInvoice = l.FaktNr;
-        const QStringList values{
-            quoted(inv->Faktnr),
-            quoted(inv->Faktd),
-            quoted(inv->TPav),
-            quoted(format.provider),
-            fixed(inv->Suma, 2),
-            quoted(format.deliveryAddress),
-            quoted(inv->Faktnr),
-            quoted(QString::number(l.PrKodas)),
-            quoted(l.goodsFound ? l.PrPav : QString()),
-            quoted(l.goodsFound ? l.Artikulas : QString()),
-            fixed(l.Kaina, format.priceDecimals),
-            fixed(l.PrKiekis, format.quantityDecimals),
-            fixed(round2(l.Proc * l.PrSuma * 0.01), 2),
-            QString::number(pos),
-            quoted(l.goodsFound ? l.Paieska : QString()),
-        };
-        out += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        out.quoted(inv->Faktnr).quoted(inv->Faktd).quoted(inv->TPav).quoted(format.provider);
+        out.field(fixed(inv->Suma, 2));
+        out.quoted(format.deliveryAddress).quoted(inv->Faktnr).quoted(QString::number(l.PrKodas));
+        out.quoted(l.goodsFound ? l.PrPav : QString()).quoted(l.goodsFound ? l.Artikulas : QString());
+        out.field(fixed(l.Kaina, format.priceDecimals)).field(fixed(l.PrKiekis, format.quantityDecimals));
+        out.field(fixed(round2(l.Proc * l.PrSuma * 0.01), 2)).field(QString::number(pos));
+        out.quoted(l.goodsFound ? l.Paieska : QString());
+        out.endLine();
     }
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 QList<SalesExportLine> ReadSalesCsvLines(const QString &dataFolder, const QString &from, const QString &to) {

@@ -14,11 +14,11 @@ namespace exchange {
 namespace {
 
 QString S(const char *latin1) { return QString::fromLatin1(latin1); }
-void add(XmlLines &x, const char *name, const QString &value) { x.element(S(name), value); }
+void add(xmltext::Lines &x, const char *name, const QString &value) { x.element(S(name), value); }
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"windows-1257\" standalone=\"yes\"?>";
 
-void head(XmlLines &x, const char *root, const SanitexSettings &s) {
+void head(xmltext::Lines &x, const char *root, const SanitexSettings &s) {
     x.raw(S(kDeclaration));
     x.open(S(root));
     add(x, "Company", s.sender);
@@ -50,13 +50,13 @@ QList<SanitexReceiveLine> SanitexReceiveLines(const QList<PartnerInvoiceRow> &ro
 QByteArray PickingRequestXml(const SanitexSettings &s, const QList<PartnerInvoiceRow> &rows,
                              const QHash<qint64, PartnerInvoiceData> &data) {
     const PartnerNumbers &n = s.numbers;
-    XmlLines x;
+    xmltext::Lines x;
     head(x, "PickingRequest", s);
     for (const PartnerInvoiceRow &r : rows) {
         if (!r.Formuoti) continue;
         const auto it = data.constFind(r.FNr);
         if (it == data.constEnd()) continue;
-        x.open(S("Order"), QStringLiteral("No=\"%1\"").arg(XmlEscaped(r.Faktnr)));
+        x.open(S("Order"), {{"No", r.Faktnr}});
         add(x, "OrderDate", r.Faktd);
         x.raw(S("<OrderType>Shipping</OrderType>"));
         if (s.shipInvoice) {
@@ -75,11 +75,11 @@ QByteArray PickingRequestXml(const SanitexSettings &s, const QList<PartnerInvoic
         add(x, "ShipToAddress", r.hasDepartment() ? r.Adresas2 : r.Adresas);
         if (s.shipInvoice) add(x, "SupplierCode", r.TpPadalinys);
         x.raw(S("</ShipTo>"));
-        x.raw(S("<InvoiceDiscount>") + n.amount(0) + S("</InvoiceDiscount>"));
+        x.element(S("InvoiceDiscount"), n.amount(0));
         x.raw(S("<Lines>"));
         int number = 0;
         for (const PartnerLine &l : it->lines) {
-            x.open(S("Line"), QStringLiteral("No=\"%1\"").arg(++number));
+            x.open(S("Line"), {{"No", QString::number(++number)}});
             add(x, "Barcode", l.Artikulas);
             add(x, "ProductCode", QString::number(l.PrKodas));
             add(x, "ProductDescription", l.PrPav);
@@ -102,7 +102,7 @@ QByteArray PickingRequestXml(const SanitexSettings &s, const QList<PartnerInvoic
 }
 
 QByteArray ReceiveRequestXml(const SanitexSettings &s, const QList<SanitexReceiveLine> &lines) {
-    XmlLines x;
+    xmltext::Lines x;
     head(x, "ReceiveRequest", s);
     add(x, "Branch", s.branch);
     add(x, "DocumentNo", s.number);
@@ -113,7 +113,7 @@ QByteArray ReceiveRequestXml(const SanitexSettings &s, const QList<SanitexReceiv
     x.raw(S("<Lines>"));
     int number = 0;
     for (const SanitexReceiveLine &l : lines) {
-        x.open(S("Line"), QStringLiteral("No=\"%1\"").arg(++number));
+        x.open(S("Line"), {{"No", QString::number(++number)}});
         add(x, "Barcode", l.article);
         add(x, "ProductCode", QString::number(l.code));
         add(x, "ProductDescription", l.name);

@@ -6,7 +6,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QLocale>
@@ -55,16 +55,17 @@ QByteArray WriteOffsCsvBytes(const QString &dataFolder, int department, const QS
     q.bind(QStringLiteral("dept"), department);
     q.exec();
     core::WorkProgressScope steps(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
-    QString out;
+    delimited::Layout layout = delimited::ShortLineLayout();
+    layout.closingSeparator = false;
+    delimited::Writer out(layout);
     int n = 0;
     for (; !q.eof(); q.next()) {
-        QStringList values;
-        for (int i = 0; i < fields.size(); ++i) values << storedText(q.value(i));
-        out += values.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+        for (int i = 0; i < fields.size(); ++i) out.field(storedText(q.value(i)));
+        out.endRecord();
         if (steps.stepAndCancelled(++n)) break;
     }
     if (lines) *lines = n;
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 WriteOffsCsvExportResult ExportWriteOffsCsv(const QString &dataFolder, const QString &folder,

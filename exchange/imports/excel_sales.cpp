@@ -1,26 +1,24 @@
 #include "exchange/imports/excel_sales.h"
 
-#include "exchange/imports/batched_saves.h"
-
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
-#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/lotus_import.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 
@@ -43,14 +41,18 @@ QString xn(const char *name) { return QString::fromLatin1(name); }
 using namespace staging;
 
 std::optional<double> CellNumber(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    double typed = 0;
-    if (excel::readsAsNumber(t, &typed)) return typed;
+    // A number cell's text; else a number typed as text, as Excel's Value
+    // reads it: its digit groups' blanks dropped, either decimal separator.
+    double v = 0;
+    if (core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Cell).zeroWhenEmpty(), &v)) return v;
+    QString typed = text.trimmed();
+    for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F)}) typed.remove(blank);
+    if (core::ReadFileField(typed, core::FileNumberRule(core::FileNumberForm::Decimal), &v)) return v;
     return std::nullopt;
+}
+
+QString CellRefusal(int row, int column, const QString &text) {
+    return core::FileNumberRefusal(row, excel::columnName(column), text);
 }
 
 db::TableDef headerDef() {
@@ -260,12 +262,17 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
         int index = 0, number = 0, client = 0;
         bool moved = false;
     };
-    BatchedSaves saves;
+    documents::BatchedSaves saves;
     int highest = 0;
+    QHash<int, Done> done;  // formed, their batch not yet committed
     saves.setBeforeCommit([&] {
         if (highest > 0)
             documents::raiseTableCounter(folder, xn(ddf::PARDSASK::table_), xn(ddf::PARDSASK::Faktnr), highest);
         highest = 0;
+    });
+    saves.setRolledBack([&] {
+        highest = 0;
+        done.clear();
     });
     const auto committed = [&](const Done &d) {
         QVariantList &h = headers[d.index];
@@ -281,9 +288,6 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
         ++out.formed;
         out.lastNumber = d.number;
     };
-    const auto lost = [&](const Done &d, const QString &why) {
-        out.report.refused(0, headers[d.index][hDokumentoNr].toString() + QStringLiteral(": ") + why);
-    };
     {
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju pardavimus..."),
                                          headers.size());
@@ -296,37 +300,35 @@ SalesForming FormStagedSales(const QString &folder, documents::WorkTable &header
             if (!staged[hFormuoti].toBool()) continue;
             const int stagedNumber = staged[hFaktNr].toInt();
             const QString doc = staged[hDokumentoNr].toString();
-            saves.begin();
-            try {
-                db::Transaction savepoint;
-                // Another station, or an earlier row of the same sheet, may
-                // have written this document meanwhile.
-                if (!doc.trimmed().isEmpty() && tables.byDocument.findKey({doc})) {
-                    out.report.refused(0, QStringLiteral("Pardavimo faktūra jau yra: ") + doc);
-                    continue;
-                }
-                QVariantList h = staged;
-                if (h[hTpKodas].toInt() == 0) {
-                    NewClientCard c;
-                    c.companyCode = h[hIkodas].toString();
-                    c.name = h[hPavadinimas].toString();
-                    h[hTpKodas] = clientForCompanyCode(folder, c);
-                    touched << xn(ddf::Pirktiek::table_);
-                }
-                Done d;
-                d.index = i;
-                d.client = h[hTpKodas].toInt();
-                d.number = int(freeDocumentNumber(folder, series, std::max(stagedNumber, 1), 2, &d.moved));
-                writeInvoice(tables, d.number, h, lines.value(stagedNumber), o.confirm, today);
-                if (o.alsoWrite) o.alsoWrite(h);
-                if (o.beforeCommit) o.beforeCommit(d.number);
-                savepoint.commit();
-                highest = std::max(highest, d.number);
-                saves.written([&committed, d] { committed(d); }, [&lost, d](const QString &why) { lost(d, why); });
-            } catch (const std::exception &e) {
+            saves.save(
+                [&, i, stagedNumber, doc] {
+                    // Another station, or an earlier row of the same sheet, may
+                    // have written this document meanwhile.
+                    if (!doc.trimmed().isEmpty() && tables.byDocument.findKey({doc}))
+                        throw documents::DocumentRefused{{QStringLiteral("Pardavimo faktūra jau yra: ") + doc}};
+                    QVariantList h = headers[i];
+                    if (h[hTpKodas].toInt() == 0) {
+                        NewClientCard c;
+                        c.companyCode = h[hIkodas].toString();
+                        c.name = h[hPavadinimas].toString();
+                        h[hTpKodas] = clientForCompanyCode(folder, c);
+                        touched << xn(ddf::Pirktiek::table_);
+                    }
+                    Done d;
+                    d.index = i;
+                    d.client = h[hTpKodas].toInt();
+                    d.number = int(freeDocumentNumber(folder, series, std::max(stagedNumber, 1), 2, &d.moved));
+                    writeInvoice(tables, d.number, h, lines.value(stagedNumber), o.confirm, today);
+                    if (o.alsoWrite) o.alsoWrite(h);
+                    if (o.beforeCommit) o.beforeCommit(d.number);
+                    highest = std::max(highest, d.number);
+                    done.insert(i, d);
+                },
+                [&committed, &done, i] { committed(done.take(i)); },
                 // Rolled back alone; a staged header that named a new buyer keeps it new.
-                out.report.refused(0, doc + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            }
+                [&out, doc](const QString &why, bool failed) {
+                    out.report.refused(0, failed ? doc + QStringLiteral(": ") + why : why);
+                });
         }
         // A cancel keeps the invoices already written.
         saves.commit();
@@ -497,13 +499,13 @@ ExcelSalesSelection ExcelSalesImport::AtrinktiButtonClick(const QString &path, c
             out.report.refused(x.row, QStringLiteral("Klaidinga data: ") + x.dateText);
             continue;
         }
-        QString bad;
-        for (int k = 0; k < 5 && bad.isEmpty(); ++k)
-            if (!x.amounts[size_t(k)]) bad = sheet.text(x.row, 11 + k).trimmed();
-        if (bad.isEmpty() && !x.vat) bad = sheet.text(x.row, 16).trimmed();
-        if (bad.isEmpty() && !x.total) bad = sheet.text(x.row, 17).trimmed();
-        if (!bad.isEmpty()) {
-            out.report.refused(x.row, QStringLiteral("Klaidinga suma: ") + bad);
+        int bad = 0;  // the first column that is no number
+        for (int k = 0; k < 5 && !bad; ++k)
+            if (!x.amounts[size_t(k)]) bad = 11 + k;
+        if (!bad && !x.vat) bad = 16;
+        if (!bad && !x.total) bad = 17;
+        if (bad) {
+            out.report.refused(x.row, CellRefusal(x.row, bad, sheet.text(x.row, bad)));
             continue;
         }
         QVariantList h(hExtraCount);

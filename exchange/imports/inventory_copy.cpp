@@ -5,7 +5,7 @@
 #include "core/table_changes.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
-#include "exchange/imports/batched_saves.h"
+#include "documents/batched_saves.h"
 #include "documents/numbering.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -110,8 +110,9 @@ struct OwnTables {
 };
 
 // The run's documents batched (BatchedSaves), each document in a savepoint of
-// its own; a document counts only when its batch is committed, and a failed
-// commit is thrown on to the run.
+// its own; a document counts only when its batch is committed. A failing
+// document or a failed commit is thrown on to the run: its forming reads
+// the source's cursors where they stand, so it is never formed again.
 class DocumentBatch {
 public:
     enum Kind { Purchase, Sale, Operation };
@@ -120,15 +121,24 @@ public:
 
     // Writes one document; an exception leaves it rolled back and the batch open.
     void write(Kind kind, const std::function<void()> &document) {
-        batches_.begin();
-        {
-            db::Transaction savepoint;
-            document();
-            if (beforeCommit_) beforeCommit_();
-            savepoint.commit();
-        }
+        std::exception_ptr failed;
         int &count = kind == Purchase ? out_.purchases : kind == Sale ? out_.sales : out_.operations;
-        batches_.written([&count] { ++count; }, [this](const QString &) { noteFailure(); });
+        batches_.save(
+            [&] {
+                try {
+                    document();
+                    if (beforeCommit_) beforeCommit_();
+                } catch (...) {
+                    failed = std::current_exception();
+                    throw documents::DocumentRefused{};
+                }
+            },
+            [&count] { ++count; },
+            [this](const QString &, bool lost) {
+                if (lost) noteFailure();
+            },
+            documents::BatchedSaves::Again::Once);
+        if (failed) std::rethrow_exception(failed);
         rethrowFailure();
     }
 
@@ -147,7 +157,7 @@ private:
     }
 
     InventoryCopyResult &out_;
-    BatchedSaves batches_;
+    documents::BatchedSaves batches_;
     const std::function<void()> &beforeCommit_;
     std::exception_ptr failure_;
 };

@@ -7,6 +7,7 @@
 #include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -197,9 +198,9 @@ public:
           goods_(folder, nm(ddf::prekes::table_)), groups_(folder, nm(ddf::Lentyna::table_)),
           vat_(folder, nm(ddf::pvm::table_)), departments_(folder, nm(ddf::Padal::table_)),
           purchases_(folder, nm(ddf::pirkim1::table_)), purchaseNumbers_(folder, nm(ddf::pirkim1::table_)),
-          sales_(folder, nm(ddf::pard1::table_)) {
+          sales_(folder, nm(ddf::pard1::table_)), operations_(folder, nm(ddf::Buh1::table_)) {
         for (db::Table *t : {&accounts_, &clients_, &goods_, &groups_, &vat_, &departments_, &purchases_,
-                             &purchaseNumbers_, &sales_})
+                             &purchaseNumbers_, &sales_, &operations_})
             t->open(db::OpenMode::ReadOnly);
         purchases_.setIndex(nm(ddf::pirkim1::TpKodas));
         // The currencies, read from the start: the first of a sign counts.
@@ -242,7 +243,14 @@ public:
     bool purchaseThere(int client, const QString &supplierNumber, int number) {
         return purchases_.findKey({client, supplierNumber}) || purchaseNumbers_.findKey({number});
     }
-    bool saleThere(int number) { return sales_.findKey({number}); }
+    // Why a sale of this number cannot be formed: its invoice is there, or
+    // its number's ledger operation without one; empty when free.
+    QString saleTaken(int number, const QString &text) {
+        if (sales_.findKey({number})) return QStringLiteral("Pardavimo faktūra jau yra: ") + text;
+        if (operations_.findKey({2, number}))
+            return QStringLiteral("Didžiojoje knygoje jau yra pardavimo operacija be faktūros: ") + text;
+        return QString();
+    }
     std::optional<int> currency(const QString &sign) {
         auto it = currencies_.constFind(sign);
         if (it == currencies_.cend()) return std::nullopt;
@@ -287,7 +295,7 @@ private:
         return out;
     }
     QString folder_;
-    db::Table accounts_, clients_, goods_, groups_, vat_, departments_, purchases_, purchaseNumbers_, sales_;
+    db::Table accounts_, clients_, goods_, groups_, vat_, departments_, purchases_, purchaseNumbers_, sales_, operations_;
     QHash<QString, int> currencies_;
     QHash<QString, bool> accountCache_;
     // The selection writes none of these: each code is read once.
@@ -337,6 +345,7 @@ QString LotusImport::salesLines() const { return pard2_->name(); }
 
 LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator) {
     using namespace lotus;
+    Q_UNUSED(decimalSeparator);  // the numbers read with either separator (core::ReadFileNumber)
     LotusSelection out;
     const TextFile file = readImportText(path);
     if (file.errorCode == 22) {
@@ -379,8 +388,9 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             const QString fNumber = f.at(0), fDate = f.at(1), fClient = f.at(2), fDept = f.at(3), fDoc = f.at(4);
             current = fNumber;
             QStringList why;
-            bool ok = false;
-            number = fNumber.trimmed().toInt(&ok);
+            double read = 0;
+            const bool ok = core::ReadFileField(fNumber, core::FileNumberRule::whole(), &read);
+            number = int(read);
             if (!ok) why << QStringLiteral("Klaidingas faktūros numeris: ") + fNumber;
             const std::optional<QString> date = readDate(fDate);
             if (!date) why << QStringLiteral("Klaidinga data: ") + fDate;
@@ -399,9 +409,18 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             // A number already used is refused here rather than failing the forming.
             if (ok && kind == 0 && lk.purchaseThere(client, fDoc, number))
                 why << QStringLiteral("Pirkimo faktūra jau yra: ") + fNumber;
-            if (ok && kind == 1 && lk.saleThere(number)) why << QStringLiteral("Pardavimo faktūra jau yra: ") + fNumber;
+            if (ok && kind == 1)
+                if (const QString taken = lk.saleTaken(number, fNumber); !taken.isEmpty()) why << taken;
             const std::optional<int> currency = lk.currency(f.at(7));
             if (!currency) why << QStringLiteral("Klaidingas valiutos kodas: ") + f.at(7);
+            // The numbers (fields 7, 8, 10, 12; empty ones 0).
+            core::FileLineNumbers numbers(lineNo);
+            const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+            const double sum = documents::round2(numbers.read(7, f.at(5), amount));
+            const double vat = documents::round2(numbers.read(8, f.at(6), amount));
+            const double currencySum = documents::round2(numbers.read(12, f.at(10), amount));
+            const double rate = core::RoundToDecimals(4, numbers.read(10, f.at(8), amount));
+            if (numbers.refused()) why << numbers.refusal();
             if (!why.isEmpty()) {
                 for (const QString &w : why) out.report.refused(lineNo, w);
                 accepted = false;
@@ -414,14 +433,14 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             h[hPavadinimas] = c->name.left(35);
             h[hDokumentoNr] = fDoc.left(15);
             h[hVkodas] = *currency;
-            h[hSuma] = documents::round2(numberOrZero(f.at(5), decimalSeparator));
-            h[hPVMSuma] = documents::round2(numberOrZero(f.at(6), decimalSeparator));
+            h[hSuma] = sum;
+            h[hPVMSuma] = vat;
             h[hFormuoti] = true;
             h[hKomentaras] = f.at(9).left(100);
             h[hPkodas] = department;
-            h[hVSuma] = documents::round2(numberOrZero(f.at(10), decimalSeparator));
+            h[hVSuma] = currencySum;
             h[hBsask] = account;
-            h[hVKursas] = core::RoundToDecimals(4, numberOrZero(f.at(8), decimalSeparator));
+            h[hVKursas] = rate;
             h[hMterm] = c->term;
             headers[kind] << h;
             appended = true;
@@ -454,7 +473,17 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             if (!lk.account(lineAccount)) why << QStringLiteral("Klaidinga prekės sąskaita: ") + f.at(1);
         }
         const int vatCode = code(f.at(5));
-        const double vatSum = documents::round2(numberOrZero(f.at(9), decimalSeparator));
+        // The numbers (fields 3 to 5, 7, 8, 10; empty ones 0).
+        core::FileLineNumbers numbers(lineNo);
+        const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+        const double vatSum = documents::round2(numbers.read(10, f.at(9), amount));
+        const int priceDecimals = kind == 0 ? cs.company.Pirk_Kain : cs.company.Pard_Kain;
+        const double price = core::RoundToDecimals(priceDecimals, numbers.read(3, f.at(2), amount));
+        const double currencyPrice = core::RoundToDecimals(priceDecimals, numbers.read(7, f.at(6), amount));
+        const double quantity = core::RoundToDecimals(cs.company.Pr_Kiek, numbers.read(4, f.at(3), amount));
+        const double sum = documents::round2(numbers.read(5, f.at(4), amount));
+        const double currencySum = documents::round2(numbers.read(8, f.at(7), amount));
+        if (numbers.refused()) why << numbers.refusal();
         QString vatAccount;
         if (const std::optional<Lookups::Vat> v = lk.vat(vatCode)) {
             vatAccount = kind == 0 ? v->purchase : v->sales;
@@ -468,15 +497,14 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             accepted = false;
             continue;
         }
-        const int priceDecimals = kind == 0 ? cs.company.Pirk_Kain : cs.company.Pard_Kain;
         QVariantList l(lCount);
         l[lFaktNr] = number;
         l[lPrKodas] = goodsCode;
-        l[lKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(2), decimalSeparator));
-        l[lVKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(6), decimalSeparator));
-        l[lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, numberOrZero(f.at(3), decimalSeparator));
-        l[lSuma] = documents::round2(numberOrZero(f.at(4), decimalSeparator));
-        l[lVSuma] = documents::round2(numberOrZero(f.at(7), decimalSeparator));
+        l[lKaina] = price;
+        l[lVKaina] = currencyPrice;
+        l[lKiekis] = quantity;
+        l[lSuma] = sum;
+        l[lVSuma] = currencySum;
         l[lPVMSuma] = vatSum;
         l[lPVM] = vatCode;
         l[lPkodas] = department;
@@ -663,8 +691,11 @@ LotusForming LotusImport::IplaukuFormavBtnClick(const QString &pdbPath, core::Wo
                 const int invoice = h[hFaktNr].toInt();
                 // Neither an invoice nor an operation the run did not make is replaced.
                 if (!operations2.isOpen()) operations2.open(db::OpenMode::ReadOnly);
-                if (pard1.findKey({invoice}) || operations2.findKey({2, invoice}))
+                if (pard1.findKey({invoice}))
                     throw std::runtime_error(("Pardavimo faktūra jau yra: " + QString::number(invoice)).toStdString());
+                if (operations2.findKey({2, invoice}))
+                    throw std::runtime_error(
+                        ("Didžiojoje knygoje jau yra pardavimo operacija be faktūros: " + QString::number(invoice)).toStdString());
                 QList<QVariantList> docLines = lines[1].values(invoice);
                 std::reverse(docLines.begin(), docLines.end());  // QMultiMap gives the last inserted first
                 sales.write(invoice, h, docLines);

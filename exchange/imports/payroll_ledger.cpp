@@ -2,8 +2,10 @@
 
 #include "core/clock.h"
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
@@ -54,6 +56,7 @@ struct Staged {
     int goods = 0;
     bool stocked = false;
     QString expenseItem;
+    QList<int> records;  // the month table's rows summed into it, 1-based
 };
 
 struct Goods {
@@ -186,6 +189,14 @@ std::map<StageKey, Staged> stageRows(paradox::Table &month, const QString &dataF
             continue;
         }
         key.mokr = month.value(QStringLiteral("Mokr")).toLongLong();
+        // The amount through the file-number reader: a NaN, an infinity or one
+        // above what an amount keeps refuses the row.
+        double sum = 0;
+        const QString sumText = month.value(QStringLiteral("Suma")).toString();
+        if (!core::ReadFileField(sumText, core::FileNumberRule(core::FileNumberForm::Cell).zeroWhenEmpty(), &sum)) {
+            reject(QStringLiteral("    ") + core::FileNumberRefusal(i + 1, QStringLiteral("Suma"), sumText), QString());
+            continue;
+        }
 
         Staged row;
         row.date = date;
@@ -207,7 +218,21 @@ std::map<StageKey, Staged> stageRows(paradox::Table &month, const QString &dataF
             }
         }
         auto [it, added] = staged.try_emplace(key, row);
-        it->second.sum += month.value(QStringLiteral("Suma")).toDouble();
+        it->second.sum += sum;
+        it->second.records << i + 1;
+    }
+    // A stocked group's purchase receives its amount as a lot: a negative sum
+    // cannot be received, so its month is refused here, its rows named.
+    for (const auto &[key, row] : staged) {
+        if (!row.purchase || !row.stocked || documents::round2(row.sum) >= 0) continue;
+        QStringList records;
+        for (int r : row.records) records << QString::number(r);
+        out.protocol << QStringLiteral("Įrašo Nr:%1    Neigiama sandėliuojamos prekės %2 pirkimo suma (klientas %3):  %4")
+                            .arg(records.join(QLatin1Char(',')))
+                            .arg(row.goods)
+                            .arg(row.client)
+                            .arg(documents::round2(row.sum), 0, 'f', 2);
+        ++out.rejected;
     }
     return staged;
 }
@@ -467,6 +492,9 @@ PayrollMonthResult ImportPayroll(const QString &dataFolder, const QString &payro
             tx.commit();
         } catch (const db::DbError &e) {
             out.error = e.message();
+            out.removed = out.operations = out.purchases = out.purchasesPresent = 0;
+        } catch (const std::exception &e) {
+            out.error = core::translatedExceptionText(e);
             out.removed = out.operations = out.purchases = out.purchasesPresent = 0;
         }
         if (out.error.isEmpty()) {

@@ -189,7 +189,13 @@ public:
                 set("Mbud", r.method);
                 set("Pnum", documentNumber);
                 set("Gkodas", r.recipient);
+                // A line by code pays no document: its FaktNr is its ordinal
+                // (the table's key needs one per line), and its own Avans
+                // is set as an advance line's, so that nothing reading
+                // FaktNr and Avans takes it as paying the recipient's
+                // document of that number.
                 set("FaktNr", line);
+                set("Avans", 1);
                 set("Projekt", r.project);
                 set("Objekt", r.object);
                 if (withItem) set("Istraipsnis", r.expenseItem);

@@ -9,10 +9,11 @@
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
-#include "exchange/imports/batched_saves.h"
+#include "exchange/imports/excel_sales.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/outside_folder.h"
 #include "payments/paid_amounts.h"
@@ -79,12 +80,7 @@ db::TableDef receiptDef() {
 }
 
 // A cell read as a number ("" reads 0); none when it holds something else.
-std::optional<double> cellNumber(const QString &text) {
-    if (text.trimmed().isEmpty()) return 0.0;
-    double v = 0;
-    if (!excel::readsAsNumber(text, &v)) return std::nullopt;
-    return v;
-}
+std::optional<double> cellNumber(const QString &text) { return excelsales::CellNumber(text); }
 
 // A whole number as the automation converts one (rounded); none when no number.
 std::optional<qint64> cellWhole(const QString &text) {
@@ -288,6 +284,12 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
 
     std::map<std::tuple<int, int, int>, Charge> charges;  // (client, service, department)
     std::map<std::pair<int, int>, Charge> purchases;     // (service, department)
+    QSet<int> numberRefused;
+    for (const Row &row : std::as_const(rows))
+        if (!row.sum || !row.vat) numberRefused.insert(int(row.client));
+    for (const int client : std::as_const(numberRefused))
+        if (clientsThere.contains(client))
+            out.report.refused(0, QStringLiteral("Kliento %1 sąskaita atmesta: jos eilutė klaidinga").arg(client));
     for (const Row &row : std::as_const(rows)) {
         bool ok = true;
         int service = 0;
@@ -311,14 +313,15 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             ok = false;
         }
         if (!row.sum) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga suma: ") + row.sumText);
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 4, row.sumText));
             ok = false;
-        }
-        if (!row.vat) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga PVM suma: ") + row.vatText);
+        } else if (!row.vat) {
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 5, row.vatText));
             ok = false;
         }
         if (!ok) continue;
+        // A client with a row whose sum cannot be read gets no invoice.
+        if (numberRefused.contains(int(row.client))) continue;
         // StageCharge: the sums per key, the period of its first row.
         for (Charge *ch : {&charges[{int(row.client), service, int(row.department)}],
                            &purchases[{service, int(row.department)}]}) {
@@ -399,7 +402,10 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
                                      qint64(charges.size()));
     qint64 done = 0;
     bool wrote = false;
-    BatchedSaves batches;
+    documents::BatchedSaves batches;
+    QHash<int, int> formedNumber;  // by client, until its batch is committed
+    int batchLast = last;  // the number before the open batch
+    batches.setRolledBack([&] { last = batchLast; });
     for (auto it = charges.begin(); it != charges.end();) {
         const int client = std::get<0>(it->first);
         auto end = it;
@@ -410,8 +416,8 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             out.cancelled = true;
             break;
         }
-        try {
-            batches.begin();
+        if (!batches.isOpen()) batchLast = last;
+        batches.save([&, it, end, client, firstLine] {
             documents::DocumentSave save(pdbPath);
             // The client's invoice of this run's number, made by an earlier run.
             int already = 0;
@@ -421,12 +427,8 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
                     already = int(byClient.field(phName(ddf::pard1::FaktNr)).asInteger());
                     break;
                 }
-            if (already) {
-                save.rollback();
-                out.report.refused(firstLine, QStringLiteral("Kliento %1 pardavimo faktūra jau yra.%2").arg(client).arg(already));
-                it = end;
-                continue;
-            }
+            if (already)
+                throw documents::DocumentRefused{{QStringLiteral("Kliento %1 pardavimo faktūra jau yra.%2").arg(client).arg(already)}};
             const int number = int(NextFreeInvoiceNumber(dataFolder_, qint64(last) + 1));
             const QString name = names.value(client);
             double total = 0, totalVat = 0;
@@ -483,18 +485,17 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
                 if (o.beforeCommit) o.beforeCommit(number);
             });
             last = number;
-            batches.written(
-                [&out, &wrote, firstLine, client, number] {
-                    wrote = true;
-                    ++out.formed;
-                    out.report.imported(firstLine, QStringLiteral("Kliento %1 pardavimo faktūra: %2").arg(client).arg(number));
-                },
-                [&out, firstLine, client](const QString &why) {
-                    out.report.refused(firstLine, QStringLiteral("Kliento %1: ").arg(client) + why);
-                });
-        } catch (const std::exception &e) {
-            out.report.refused(firstLine, QStringLiteral("Kliento %1: ").arg(client) + QString::fromUtf8(e.what()));
-        }
+            formedNumber.insert(client, number);
+        },
+        [&out, &wrote, &formedNumber, firstLine, client] {
+            wrote = true;
+            ++out.formed;
+            out.report.imported(firstLine,
+                                QStringLiteral("Kliento %1 pardavimo faktūra: %2").arg(client).arg(formedNumber.take(client)));
+        },
+        [&out, firstLine, client](const QString &why, bool failed) {
+            out.report.refused(firstLine, failed ? QStringLiteral("Kliento %1: ").arg(client) + why : why);
+        });
         it = end;
     }
     batches.commit();
@@ -562,13 +563,15 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
         int line = 0;
     };
     std::map<int, Payment> payments;
+    QSet<int> refusedPayers;  // a row of the client's receipt cannot be read
     for (const Row &row : std::as_const(rows)) {
         if (row.client <= 0 || !there.contains(int(row.client))) {
             out.report.refused(row.line, QStringLiteral("Klaidingas kliento kodas: ") + row.clientText);
             continue;
         }
         if (!row.sum) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga suma: ") + row.sumText);
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 2, row.sumText));
+            refusedPayers.insert(int(row.client));
             continue;
         }
         auto [p, fresh] = payments.try_emplace(int(row.client));
@@ -577,6 +580,10 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             p->second.line = row.line;
         }
         p->second.sum += *row.sum;
+    }
+    for (const int client : std::as_const(refusedPayers)) {
+        if (payments.erase(client))
+            out.report.refused(0, QStringLiteral("Kliento %1 įplauka atmesta: jos eilutė klaidinga").arg(client));
     }
     {
         QList<QVariantList> staged;
@@ -624,7 +631,8 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
                                      qint64(payments.size()));
     qint64 done = 0;
     bool wrote = false;
-    BatchedSaves batches;
+    documents::BatchedSaves batches;
+    QHash<int, int> formedNumber;  // by client, until its batch is committed
     for (const auto &[client, p] : payments) {
         if (progress.stepAndCancelled(++done)) {
             out.cancelled = true;
@@ -632,148 +640,145 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
         }
         const QString document = QStringLiteral("Tel.") + p.period;
         const double amount = documents::round2(p.sum);
-        try {
-            batches.begin();
-            documents::DocumentSave save(pdbPath);
-            int already = 0;
-            receiptsOfClient.setRange({client}, {client});
-            for (receiptsOfClient.first(); !receiptsOfClient.eof(); receiptsOfClient.next())
-                if (receiptsOfClient.field(phName(ddf::ipl1::Pnum)).asString().trimmed() == document) {
-                    already = int(receiptsOfClient.field(phName(ddf::ipl1::Mnum)).asInteger());
-                    break;
+        const int line = p.line, code = client;
+        batches.save([&, code, document, amount] {
+            const int client = code;
+            try {
+                documents::DocumentSave save(pdbPath);
+                int already = 0;
+                receiptsOfClient.setRange({client}, {client});
+                for (receiptsOfClient.first(); !receiptsOfClient.eof(); receiptsOfClient.next())
+                    if (receiptsOfClient.field(phName(ddf::ipl1::Pnum)).asString().trimmed() == document) {
+                        already = int(receiptsOfClient.field(phName(ddf::ipl1::Mnum)).asInteger());
+                        break;
+                    }
+                if (already)
+                    throw documents::DocumentRefused{{QStringLiteral("Kliento %1 įplauka jau yra.%2").arg(client).arg(already)}};
+                // The client's invoices oldest first.
+                QList<OpenInvoice> open;
+                invoices.setRange({client}, {client});
+                for (invoices.first(); !invoices.eof(); invoices.next()) {
+                    namespace H = ddf::pard1;
+                    OpenInvoice inv;
+                    inv.number = int(invoices.field(phName(H::FaktNr)).asInteger());
+                    inv.date = invoices.field(phName(H::FaktD)).asString();
+                    inv.account = invoices.field(phName(H::BSask)).asString().trimmed();
+                    inv.tpoz = invoices.field(phName(H::TPoz)).asString().trimmed();
+                    inv.department = int(invoices.field(phName(H::PKodas)).asInteger());
+                    inv.sum = invoices.field(phName(H::Suma)).asFloat();
+                    inv.paid = invoices.field(phName(H::ASuma)).asFloat();
+                    open << inv;
                 }
-            if (already) {
-                save.rollback();
-                out.report.refused(p.line, QStringLiteral("Kliento %1 įplauka jau yra.%2").arg(client).arg(already));
-                continue;
-            }
-            // The client's invoices oldest first.
-            QList<OpenInvoice> open;
-            invoices.setRange({client}, {client});
-            for (invoices.first(); !invoices.eof(); invoices.next()) {
-                namespace H = ddf::pard1;
-                OpenInvoice inv;
-                inv.number = int(invoices.field(phName(H::FaktNr)).asInteger());
-                inv.date = invoices.field(phName(H::FaktD)).asString();
-                inv.account = invoices.field(phName(H::BSask)).asString().trimmed();
-                inv.tpoz = invoices.field(phName(H::TPoz)).asString().trimmed();
-                inv.department = int(invoices.field(phName(H::PKodas)).asInteger());
-                inv.sum = invoices.field(phName(H::Suma)).asFloat();
-                inv.paid = invoices.field(phName(H::ASuma)).asFloat();
-                open << inv;
-            }
-            std::sort(open.begin(), open.end(), [](const OpenInvoice &a, const OpenInvoice &b) {
-                return std::tie(a.date, a.number) < std::tie(b.date, b.number);
-            });
-            QList<PaidPart> parts;
-            double remaining = amount;
-            for (const OpenInvoice &inv : std::as_const(open)) {
-                if (inv.tpoz != QLatin1String("T")) continue;
-                const double due = documents::round2(inv.sum - inv.paid);
-                if (due > 0.009) {
-                    const double pay = std::min(due, remaining);
-                    remaining = documents::round2(remaining - pay);
-                    parts << PaidPart{inv.number, inv.date, inv.account, inv.department, documents::round2(pay)};
+                std::sort(open.begin(), open.end(), [](const OpenInvoice &a, const OpenInvoice &b) {
+                    return std::tie(a.date, a.number) < std::tie(b.date, b.number);
+                });
+                QList<PaidPart> parts;
+                double remaining = amount;
+                for (const OpenInvoice &inv : std::as_const(open)) {
+                    if (inv.tpoz != QLatin1String("T")) continue;
+                    const double due = documents::round2(inv.sum - inv.paid);
+                    if (due > 0.009) {
+                        const double pay = std::min(due, remaining);
+                        remaining = documents::round2(remaining - pay);
+                        parts << PaidPart{inv.number, inv.date, inv.account, inv.department, documents::round2(pay)};
+                    }
+                    if (remaining < 0.01) break;
                 }
-                if (remaining < 0.01) break;
-            }
-            const bool advance = parts.isEmpty();
-            if (advance) {
-                QString account = advanceOf.value(client);
-                if (account.isEmpty() || !accounts.findKey({account})) account = defaultAdvance;
-                parts << PaidPart{1, o.date, account, 0, amount};
-            } else if (remaining > 0.009) {
-                // Kept as the billing program books it: the rest on the last invoice paid.
-                parts.last().amount = documents::round2(parts.last().amount + remaining);
-            }
+                const bool advance = parts.isEmpty();
+                if (advance) {
+                    QString account = advanceOf.value(client);
+                    if (account.isEmpty() || !accounts.findKey({account})) account = defaultAdvance;
+                    parts << PaidPart{1, o.date, account, 0, amount};
+                } else if (remaining > 0.009) {
+                    // Kept as the billing program books it: the rest on the last invoice paid.
+                    parts.last().amount = documents::round2(parts.last().amount + remaining);
+                }
 
-            const int number = int(freeDocumentNumber(dataFolder_, series, documents::lastNumber(series) + 1,
-                                                      confirm ? 3 : 0, nullptr));
-            const QString name = names.value(client);
-            auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phName(f)).setValue(v); };
-            {
-                namespace H = ddf::ipl1;
-                db::EditGuard e(ipl1, db::EditGuard::Start::Insert);
-                set(ipl1, H::Mnum, number);
-                set(ipl1, H::Mdata, o.date);
-                set(ipl1, H::Odata, o.date);
-                if (confirm) {
-                    set(ipl1, H::Tpoz, QStringLiteral("T"));
-                    set(ipl1, H::BuhPoz, true);
-                } else {
-                    set(ipl1, H::BuhPoz, false);
-                }
-                set(ipl1, H::Tpkodas, client);
-                set(ipl1, H::Tpav, name);
-                set(ipl1, H::Mbud, method);
-                set(ipl1, H::Suma, amount);
-                set(ipl1, H::VSuma, amount);
-                set(ipl1, H::Vkursas, 1.0);
-                set(ipl1, H::Vkiekis, 1);
-                set(ipl1, H::Vkodas, 0);
-                set(ipl1, H::Kdata, today);
-                set(ipl1, H::Pnum, document);
-                set(ipl1, H::Avans, advance ? 1 : 0);
-                e.post();
-            }
-            QList<core::OperationLine> ledger;
-            const payments::PaidDocument paidDoc{payments::PaidSide::Receipt, number, advance ? 1 : 0, client, 0, false};
-            for (const PaidPart &part : std::as_const(parts)) {
-                payments::PaidLine l;
-                l.Mnum = number;
-                l.Mbud = method;
-                l.Pnum = document;
-                l.Gkodas = client;
-                l.FaktNr = part.invoice;
-                l.Faktd = part.date;
-                l.Mdata = o.date;
-                if (confirm) l.Tpoz = QStringLiteral("T");
-                if (advance) l.Avans = 1;
-                l.Bsask = part.account;
-                l.TfaktNr = QString::number(part.invoice);
-                l.Pkodas = part.department;
-                l.Suma = l.VSuma = l.SumDokVal = part.amount;
+                const int number = int(freeDocumentNumber(dataFolder_, series, documents::lastNumber(series) + 1,
+                                                          confirm ? 3 : 0, nullptr));
+                const QString name = names.value(client);
+                auto set = [](db::Table &t, const char *f, const QVariant &v) { t.field(phName(f)).setValue(v); };
                 {
-                    db::EditGuard e(ipl2, db::EditGuard::Start::Insert);
-                    l.write(ipl2);
+                    namespace H = ddf::ipl1;
+                    db::EditGuard e(ipl1, db::EditGuard::Start::Insert);
+                    set(ipl1, H::Mnum, number);
+                    set(ipl1, H::Mdata, o.date);
+                    set(ipl1, H::Odata, o.date);
+                    if (confirm) {
+                        set(ipl1, H::Tpoz, QStringLiteral("T"));
+                        set(ipl1, H::BuhPoz, true);
+                    } else {
+                        set(ipl1, H::BuhPoz, false);
+                    }
+                    set(ipl1, H::Tpkodas, client);
+                    set(ipl1, H::Tpav, name);
+                    set(ipl1, H::Mbud, method);
+                    set(ipl1, H::Suma, amount);
+                    set(ipl1, H::VSuma, amount);
+                    set(ipl1, H::Vkursas, 1.0);
+                    set(ipl1, H::Vkiekis, 1);
+                    set(ipl1, H::Vkodas, 0);
+                    set(ipl1, H::Kdata, today);
+                    set(ipl1, H::Pnum, document);
+                    set(ipl1, H::Avans, advance ? 1 : 0);
                     e.post();
                 }
-                for (const auto &[acc, side] : {std::pair{money, 1}, {part.account, 2}}) {
-                    addAccountRow(accountRows, ddf::ipl3::table_,
-                                  {{phName(ddf::ipl3::Mnum), number}, {phName(ddf::ipl3::Bsask), acc}, {phName(ddf::ipl3::Sapoz), side},
-                                   {phName(ddf::ipl3::Pkodas), part.department}},
-                                  {}, part.amount, true);
-                    ledger << postingLine(acc, side, part.amount, QString(), part.department);
+                QList<core::OperationLine> ledger;
+                const payments::PaidDocument paidDoc{payments::PaidSide::Receipt, number, advance ? 1 : 0, client, 0, false};
+                for (const PaidPart &part : std::as_const(parts)) {
+                    payments::PaidLine l;
+                    l.Mnum = number;
+                    l.Mbud = method;
+                    l.Pnum = document;
+                    l.Gkodas = client;
+                    l.FaktNr = part.invoice;
+                    l.Faktd = part.date;
+                    l.Mdata = o.date;
+                    if (confirm) l.Tpoz = QStringLiteral("T");
+                    if (advance) l.Avans = 1;
+                    l.Bsask = part.account;
+                    l.TfaktNr = QString::number(part.invoice);
+                    l.Pkodas = part.department;
+                    l.Suma = l.VSuma = l.SumDokVal = part.amount;
+                    {
+                        db::EditGuard e(ipl2, db::EditGuard::Start::Insert);
+                        l.write(ipl2);
+                        e.post();
+                    }
+                    for (const auto &[acc, side] : {std::pair{money, 1}, {part.account, 2}}) {
+                        addAccountRow(accountRows, ddf::ipl3::table_,
+                                      {{phName(ddf::ipl3::Mnum), number}, {phName(ddf::ipl3::Bsask), acc}, {phName(ddf::ipl3::Sapoz), side},
+                                       {phName(ddf::ipl3::Pkodas), part.department}},
+                                      {}, part.amount, true);
+                        ledger << postingLine(acc, side, part.amount, QString(), part.department);
+                    }
+                    if (confirm && !advance) paidAmounts.add(paidDoc, l);
                 }
-                if (confirm && !advance) paidAmounts.add(paidDoc, l);
-            }
-            if (confirm) {
-                core::OperationHeader oh;
-                oh.Dtip = 3;
-                oh.Dnum = number;
-                oh.Odata = oh.Rdata = o.date;
-                oh.Koment = (QString::number(client) + QStringLiteral("  ") + name).left(255);
-                oh.Dokumentas = document;
-                posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
-            }
-            save.commit([&] {
-                if (o.beforeCommit) o.beforeCommit(number);
-            });
-            const int line = p.line, code = client;
-            batches.written(
-                [&out, &wrote, line, code, number] {
-                    wrote = true;
-                    ++out.formed;
-                    out.report.imported(line, QStringLiteral("Kliento %1 įplauka: %2").arg(code).arg(number));
-                },
-                [&out, line, code](const QString &why) {
-                    out.report.refused(line, QStringLiteral("Kliento %1: ").arg(code) + why);
+                if (confirm) {
+                    core::OperationHeader oh;
+                    oh.Dtip = 3;
+                    oh.Dnum = number;
+                    oh.Odata = oh.Rdata = o.date;
+                    oh.Koment = (QString::number(client) + QStringLiteral("  ") + name).left(255);
+                    oh.Dokumentas = document;
+                    posting.ReplaceOperation(oh, ledger, core::HeaderFields::Posting);
+                }
+                save.commit([&] {
+                    if (o.beforeCommit) o.beforeCommit(number);
                 });
-        } catch (const payments::PaidDocumentMissing &m) {
-            out.report.refused(p.line, QStringLiteral("Kliento %1: nėra pardavimo faktūros %2").arg(client).arg(m.number));
-        } catch (const std::exception &e) {
-            out.report.refused(p.line, QStringLiteral("Kliento %1: ").arg(client) + QString::fromUtf8(e.what()));
-        }
+                formedNumber.insert(client, number);
+            } catch (const payments::PaidDocumentMissing &m) {
+                throw documents::DocumentRefused{{QStringLiteral("Kliento %1: nėra pardavimo faktūros %2").arg(client).arg(m.number)}};
+            }
+        },
+        [&out, &wrote, &formedNumber, line, code] {
+            wrote = true;
+            ++out.formed;
+            out.report.imported(line, QStringLiteral("Kliento %1 įplauka: %2").arg(code).arg(formedNumber.take(code)));
+        },
+        [&out, line, code](const QString &why, bool failed) {
+            out.report.refused(line, failed ? QStringLiteral("Kliento %1: ").arg(code) + why : why);
+        });
     }
     batches.commit();
     if (wrote)

@@ -5,13 +5,14 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/batched_saves.h"
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
-#include "exchange/imports/batched_saves.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
@@ -144,8 +145,8 @@ struct Client {
 QString rkeeperDate(const QString &text) {
     const QString t = text.trimmed();
     if (t.size() == 8) {
-        bool ok = false;
-        t.toInt(&ok);
+        bool ok = true;
+        for (const QChar c : t) ok = ok && c >= u'0' && c <= u'9';
         if (ok) {
             const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
             return d.isValid() ? core::systemDateText(d) : QString();
@@ -200,7 +201,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     {
         const int count = file.recordCount();
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - importuoju dokumentus..."), count);
-        auto rid = [&](int r) { return qint64(std::llround(file.number(r, f.rid))); };
+        // The numbers through the file-number reader: a record id that is none
+        // is 0; a total that is none keeps every document from being formed.
+        auto rid = [&](int r) {
+            double v = 0;
+            core::ReadFileField(file.text(r, f.rid), core::FileNumberRule(core::FileNumberForm::Point).upTo(1e15), &v);
+            return qint64(std::llround(v));
+        };
         for (int r = 0; r < count;) {
             if (progress.stepAndCancelled(r + 1)) {
                 out.cancelled = true;
@@ -235,7 +242,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             d.toName = file.text(r, f.toName);
             for (; r < count && (file.isDeleted(r) || rid(r) == d.rid); ++r) {
                 if (file.isDeleted(r)) continue;
-                d.rows << Row{file.text(r, f.debit), file.text(r, f.credit), file.number(r, f.total)};
+                double total = 0;
+                if (!core::ReadFileField(file.text(r, f.total), core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty(),
+                                         &total)) {
+                    out.report.refused(r + 1, core::FileNumberRefusal(r + 1, QStringLiteral("TotalSum"), file.text(r, f.total)));
+                    ++out.errors;
+                }
+                d.rows << Row{file.text(r, f.debit), file.text(r, f.credit), total};
             }
             docs << d;
         }
@@ -401,7 +414,17 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     QSet<QString> touched;
     core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - formuoju dokumentus..."), staged.size());
     qint64 done = 0;
-    BatchedSaves batches;
+    documents::BatchedSaves batches;
+    // The numbers before the open batch: a lost batch is formed again from them.
+    struct Last {
+        int sale, book, purchase;
+    } batchLast{lastSale, lastBook, lastPurchase};
+    batches.setRolledBack([&] {
+        lastSale = batchLast.sale;
+        lastBook = batchLast.book;
+        lastPurchase = batchLast.purchase;
+    });
+    QHash<const Document *, QString> formedText;  // until its batch is committed
     for (Document &d : docs) {
         if (d.duplicate || d.lines.isEmpty()) continue;
         done += d.lines.size();
@@ -409,8 +432,10 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             out.cancelled = true;
             break;
         }
-        try {
-            batches.begin();
+        if (!batches.isOpen()) batchLast = {lastSale, lastBook, lastPurchase};
+        const Document *doc = &d;
+        batches.save([&, doc] {
+            const Document &d = *doc;
             documents::DocumentSave save(pdbPath);
             int client = d.client;
             if (!client) {
@@ -582,24 +607,19 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             });
             const bool sale = d.sale();
             (sale ? lastSale : lastPurchase) = number;
-            const int record = d.record;
-            const QString text = (sale ? QStringLiteral("Pardavimo faktūra %1 importuota: %2") : QStringLiteral("Pirkimo faktūra %1 importuota: %2"))
-                                     .arg(d.number).arg(number);
-            const QString docNumber = d.number;
-            batches.written(
-                [&out, sale, record, text] {
-                    ++(sale ? out.sales : out.purchases);
-                    out.report.imported(record, text);
-                },
-                [&out, record, docNumber](const QString &why) { out.report.refused(record, docNumber + QStringLiteral(": ") + why); });
+            formedText.insert(doc, (sale ? QStringLiteral("Pardavimo faktūra %1 importuota: %2") : QStringLiteral("Pirkimo faktūra %1 importuota: %2"))
+                                       .arg(d.number).arg(number));
             touched << rkName(ddf::Buh1::table_) << rkName(ddf::buh2::table_);
             if (d.sale()) touched << rkName(ddf::pard1::table_) << rkName(ddf::pard2::table_) << rkName(ddf::pard3::table_) << rkName(ddf::PARDSASK::table_);
             else
                 touched << rkName(ddf::pirknyg1::table_) << rkName(ddf::pirknyg2::table_) << rkName(ddf::pirkim1::table_)
                         << rkName(ddf::pirkim2::table_) << rkName(ddf::pirkim3::table_) << rkName(ddf::PIRKSASK::table_);
-        } catch (const std::exception &e) {
-            out.report.refused(d.record, d.number + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
+        },
+        [&out, &formedText, doc] {
+            ++(doc->sale() ? out.sales : out.purchases);
+            out.report.imported(doc->record, formedText.take(doc));
+        },
+        [&out, doc](const QString &why, bool) { out.report.refused(doc->record, doc->number + QStringLiteral(": ") + why); });
     }
     batches.commit();
     for (const QString &t : std::as_const(touched)) core::noteTableWritten(t);

@@ -187,7 +187,11 @@ void TfEksportSkoluCRM::ButtonEksportuotiClick() {
         core::ShowErrorByCode(0, r.error);
         return;
     }
-    core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
+    // A stand-in for the service only wrote the calls down: nothing left the machine.
+    const QString recorded = sink_->recordedIn();
+    core::ShowErrorByCode(0, recorded.isEmpty() ? QStringLiteral("Duomenų eksportas baigtas.")
+                                                : QStringLiteral("Duomenys į CRM neišsiųsti: kreipiniai įrašyti į failą ") +
+                                                      recorded + u'.');
 }
 
 void TfEksportSkoluCRM::settingsChanges(ini::IniFile::Changes &c) {

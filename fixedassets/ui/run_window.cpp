@@ -83,7 +83,7 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
                  {R::PradNusdv, "Prad. nusidėvėjimas"}, {R::LikvVerte, "Likvidac.vertė"}, {R::AmNorma, norm},
                  {R::EksplData, "Eksploat. pradžios data"}, {R::LikvData, "Likvidavimo data"},
                  {R::KortData, "Kortelės data"}, {R::AmSifras, "Amort. šifras"}, {R::Stovis, "Kort. stovis"},
-                 {R::Klase, "KlaseID"}};
+                 {R::Klase, "Klasė"}};
     for (int i = 0; i < int(std::size(shown)); ++i) {
         fields->addWidget(new QLabel(QString::fromUtf8(shown[i].caption), calc), i % 6, (i / 6) * 2);
         auto *value = new QLabel(calc);
@@ -269,9 +269,9 @@ void TfrmNsdSkaic::btnSkaicClick() {
         }
         deleteEarlier = true;
     }
-    const QStringList withoutClass = run_->cardsWithoutClass(P, deleteEarlier);
-    if (!withoutClass.isEmpty()) {
-        core::ShowMessageBox(2, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + withoutClass.join(QStringLiteral(", ")));
+    // Cards that could not be posted are named before the ledger date is asked.
+    if (const RunMessage refused = run_->postingRefusal(P, deleteEarlier); !refused.isEmpty()) {
+        core::ShowMessageBox(refused.kind, refused.text());
         return;
     }
     // The ledger date: in the period's month, asked until it is.

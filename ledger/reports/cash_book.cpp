@@ -5,7 +5,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -281,19 +281,15 @@ QVariant CashBookModel::headerData(int section, Qt::Orientation orientation, int
 
 QString WriteCashBookCsv(const QString &folder, const QString &today, const QString &caption,
                          const QString &heading, const QString &accountLabel, const CashBookModel &model) {
-    QString text = today + QLatin1Char(';') + caption + QStringLiteral(";\r\n");
-    text += heading + QLatin1Char(';') + accountLabel + QStringLiteral(";\r\n");
-    auto line = [&text](const QStringList &cells) {
-        for (const QString &c : cells)
-            text += c + QLatin1Char(';');
-        text += QStringLiteral("\r\n");
-    };
-    line(cashBookColumnTitles());
+    delimited::Writer w;
+    w.record({today, caption});
+    w.field(heading).cells(accountLabel).endRecord();
+    w.record(cashBookColumnTitles());
     for (int r = 0; r < model.rowCount(); ++r)
-        line(model.cells(r));
+        w.record(model.cells(r));
     const QString path = QDir(folder).filePath(QStringLiteral("KasosKnyga.CSV"));
     QString error;
-    if (!output::writeFile(path, text::toCp1257(text), &error))
+    if (!output::writeFile(path, w.bytes(), &error))
         throw std::runtime_error(error.toStdString());
     return path;
 }

@@ -4,7 +4,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QHash>
 
@@ -212,13 +212,13 @@ QString departmentChangeCsvName(const QString &dateFrom) {
 }
 
 QByteArray departmentChangeCsv(const DepartmentChangeResult &result) {
-    QString out;
+    delimited::Writer w;
     for (const QStringList &line : result.texts()) {
-        out += line.value(0) + QLatin1Char(';');
-        for (int c = 1; c < line.size(); ++c) out += line.at(c).trimmed() + QLatin1Char(';');
-        out += QStringLiteral("\r\n");
+        w.field(line.value(0));
+        for (int c = 1; c < line.size(); ++c) w.field(line.at(c).trimmed());
+        w.endRecord();
     }
-    return text::toCp1257(out);
+    return w.bytes();
 }
 
 }  // namespace ledger

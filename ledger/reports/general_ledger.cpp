@@ -6,7 +6,7 @@
 #include "ledger/reports/report_common.h"
 #include "ledger/reports/report_table.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <cmath>
 
@@ -151,25 +151,23 @@ QString generalLedgerCell(const GeneralLedgerRow &r, int column) {
 QByteArray generalLedgerCsv(const GeneralLedgerResult &res, const QString &caption, const QDate &today,
                             bool withEuro, double euroRate) {
     const QString *l = res.label;
-    QStringList lines;
-    lines << core::systemDateText(today) + u';' + caption + u';';
-    lines << l[1] + u';' + l[2] + u';' + l[3];
-    lines << l[4] + QStringLiteral(";;") + l[5] + u';' + l[6];
-    QString head;
-    for (const QString &t : generalLedgerTitles()) head += t + u';';
-    if (withEuro) head += QStringLiteral("Suma EUR;");
-    lines << head;
+    // The labels carry the report's own ';' cell breaks.
+    delimited::Writer w;
+    w.record({core::systemDateText(today), caption});
+    w.cells(l[1]).cells(l[2]).cells(l[3]).endLine();
+    w.cells(l[4]).field(QString()).cells(l[5]).cells(l[6]).endLine();
+    for (const QString &t : generalLedgerTitles()) w.field(t);
+    if (withEuro) w.field(QStringLiteral("Suma EUR"));
+    w.endRecord();
     const double rate = euroRate != 0 ? euroRate : 3.4528;
     for (const GeneralLedgerRow &r : res.rows) {
-        QString line;
-        for (int c = 0; c < 6; ++c) line += generalLedgerCell(r, c) + u';';
+        for (int c = 0; c < 6; ++c) w.field(generalLedgerCell(r, c));
         bool number = false;
         const double closing = generalLedgerCell(r, 5).trimmed().toDouble(&number);
-        if (withEuro && number)
-            line += QString::number(core::RoundToDecimals(2, closing / rate), 'f', 2) + u';';
-        lines << line;
+        if (withEuro && number) w.field(QString::number(core::RoundToDecimals(2, closing / rate), 'f', 2));
+        w.endRecord();
     }
-    return text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    return w.bytes();
 }
 
 void fillLedgerSheetHead(excel::Sheet &sheet, const QString *l, const QString &caption, const QDate &today,

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace devices {
 namespace {
 
@@ -86,15 +88,19 @@ public:
     void Open(int port, const QString &settings) override { s_.record(QStringLiteral("Open"), {port, settings}); }
     QString CmdLine(int command, const QString &arguments) override {
         s_.record(QStringLiteral("CmdLine"), {command, arguments});
-        return s_.fp550Answer(command);
+        const QString answer = s_.fp550Answer(command);
+        s_.fp550Took(command, arguments, answer);
+        return answer;
     }
     QString CmdLine(int command) override {
         s_.record(QStringLiteral("CmdLine"), {command});
-        return s_.fp550Answer(command);
+        const QString answer = s_.fp550Answer(command);
+        s_.fp550Took(command, QString(), answer);
+        return answer;
     }
     QString CmdPvm() override {
         s_.record(QStringLiteral("CmdPvm"), {});
-        return s_.fp550VatAnswer;
+        return s_.fp550VatAnswer ? *s_.fp550VatAnswer : s_.fp550Vat();
     }
     void Close() override { s_.record(QStringLiteral("Close"), {}); }
 
@@ -146,6 +152,34 @@ QString Simulator::fp550Answer(int command) {
     auto q = fp550AnswerQueue.find(command);
     if (q != fp550AnswerQueue.end() && !q->isEmpty()) return q->takeFirst();
     return fp550Answers.value(command, QStringLiteral("OK"));
+}
+
+void Simulator::fp550Took(int command, const QString &arguments, const QString &answer) {
+    if (command == 48 || command == 56 || command == 57) {  // a receipt opened, ended or cancelled
+        fp550Sales.clear();
+        return;
+    }
+    if (command != 52 || answer != QLatin1String("OK")) return;
+    const QString sale = arguments.section(u'\t', 1);
+    const qsizetype star = sale.indexOf(u'*');
+    if (sale.isEmpty() || star < 0) return;
+    const qsizetype comma = sale.indexOf(u',', star);
+    const double price = sale.mid(1, star - 1).toDouble();
+    const double quantity = sale.mid(star + 1, comma < 0 ? -1 : comma - star - 1).toDouble();
+    const double perCent = comma < 0 ? 0 : sale.mid(comma + 1).toDouble();
+    qint64 cents = std::llround(price * quantity * 100);
+    cents += std::llround(double(cents) * perCent / 100);
+    fp550Sales[sale.at(0)] += cents;
+}
+
+QString Simulator::fp550Vat() const {
+    QString out = QStringLiteral("0,");
+    for (int g = 0; g < 6; ++g) {
+        const double rate = fp550VatRates.value(g);
+        const qint64 gross = fp550Sales.value(QChar(u'A' + g));
+        out += QString::number(std::llround(double(gross) * rate / (100 + rate))) + u',';
+    }
+    return out;
 }
 
 QString Simulator::Call::text() const {

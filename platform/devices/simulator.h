@@ -1,6 +1,7 @@
 // A stand-in for every register the drivers reach: each call is journalled
 // with its arguments (in memory, and appended to a journal file when one is
-// named) and answered as the test scripted it. Failures: a server that is
+// named) and answered as the test scripted it (the FP-550's VAT, unless
+// scripted, as the register counts what it took). Failures: a server that is
 // not registered (creation gives nothing), a register that stops answering
 // from a given call on (that call and every later one throw DeviceError
 // after being journalled).
@@ -47,8 +48,15 @@ public:
     bool fp550Registered = true;
     QHash<int, QString> fp550Answers;
     QHash<int, QStringList> fp550AnswerQueue;
-    QString fp550VatAnswer = QStringLiteral("0,0,0,0,0,0,");
+    // The VAT answer (CmdPvm) is the register's own unless scripted: the VAT
+    // contained in the sales it took since the receipt was opened (command
+    // 52 "name<tab><group><price>*<quantity>[,<per cent>]" answered "OK"),
+    // per group A to F at the group's rate, in cents, after a first field 0.
+    std::optional<QString> fp550VatAnswer;
+    QList<double> fp550VatRates{21, 9, 5, 0, 0, 0};  // groups A to F
     QString fp550Answer(int command);
+    void fp550Took(int command, const QString &arguments, const QString &answer);
+    QString fp550Vat() const;
 
     // A register program: whether it starts, and the answer it leaves in its
     // working folder (none when unset).
@@ -63,6 +71,9 @@ public:
     QByteArray programCommands;
     // When set, every call is appended to this file as a line.
     QString journalPath;
+
+    // ---- the FP-550's open receipt: its sales in cents by group
+    QHash<QChar, qint64> fp550Sales;
 
     // ---- journal
     QList<Call> calls;

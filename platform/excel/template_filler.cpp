@@ -1,6 +1,7 @@
 #include "platform/excel/template_filler.h"
 
 #include "platform/output/output_file.h"
+#include "platform/text/xml_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,24 +93,10 @@ QString prefixOf(QStringView qualifiedName) {
     return colon < 0 ? QString() : qualifiedName.first(colon + 1).toString();
 }
 
-QString escapeAttribute(const QString &text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
-
-// A cell text as the package keeps it: markup escaped, and the characters
-// XML cannot hold written as Excel writes them ("_x0001_"); an underscore
-// that would read as such an escape is itself escaped.
+// A cell text as the package keeps it: the characters XML cannot hold
+// written as Excel writes them ("_x0001_"), so that they stay (an underscore
+// that would read as such an escape is itself escaped), then the text
+// through the XML text writer.
 QString escapeCellText(const QString &text) {
     static const QRegularExpression escapeLike(QStringLiteral("^_x[0-9A-Fa-f]{4}_"));
     QString out;
@@ -117,16 +104,13 @@ QString escapeCellText(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
         const char16_t u = ch.unicode();
-        if (u == '&') out += QLatin1String("&amp;");
-        else if (u == '<') out += QLatin1String("&lt;");
-        else if (u == '>') out += QLatin1String("&gt;");
-        else if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF)
             out += QStringLiteral("_x%1_").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
         else if (u == '_' && escapeLike.match(QStringView(text).mid(i)).hasMatch())
             out += QLatin1String("_x005F_");
         else out += ch;
     }
-    return out;
+    return xmltext::Escaped(out);
 }
 
 QString numberText(double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); }
@@ -297,7 +281,7 @@ QString cellReference(int row, int column) { return columnName(column) + QString
 // A cell written anew: its reference, the style it had, the value.
 QString newCell(const QString &prefix, int row, int column, const QString &style, const CellValue &v) {
     QString out = u'<' + prefix + QStringLiteral("c r=\"") + cellReference(row, column) + u'"';
-    if (!style.isEmpty()) out += QStringLiteral(" s=\"") + escapeAttribute(style) + u'"';
+    if (!style.isEmpty()) out += QStringLiteral(" s=\"") + xmltext::Escaped(style) + u'"';
     switch (v.kind) {
     case CellKind::Empty: out += QStringLiteral("/>"); break;
     case CellKind::Number:

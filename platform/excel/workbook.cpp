@@ -107,7 +107,11 @@ struct SheetData {
     }
 
     uint64_t addText(const QString &text) {
+        // NUL would end the library's text and U+FFFE and U+FFFF have no XML
+        // form: dropped, as the XML text writer drops them. The other control
+        // characters stay, written as Excel's "_xHHHH_".
         QString cut = text;
+        cut.remove(QChar(0)).remove(QChar(0xFFFE)).remove(QChar(0xFFFF));
         if (cut.size() > kMaxTextLength) {
             int n = kMaxTextLength;
             // Never half a surrogate pair.

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
@@ -52,6 +53,12 @@ enum SvMark {
 QString recordLockedText() { return QStringLiteral("Įrašas užblokuotas"); }
 
 QString svBookNumberText(int book) { return QStringLiteral("Sąsk.Nr.") + QString::number(book); }
+
+// The cards formed from the invoice's low-value link stand in the way.
+core::Ask svFormedCardsRefusal(const QStringList &cards) {
+    return core::Ask::refusal(0, QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: ") +
+                                     cards.join(QStringLiteral(", ")));
+}
 
 // The first stored book row of the invoice that payments, settlement acts or
 // returns paid on; 0 when none.
@@ -170,9 +177,8 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
     if (out.confirm) {
         const PurchaseSettingsRow s = ReadPurchaseSettings(folder);
         if (s.Fdata <= h.FaktD) {
-            const QString closing = cs.company.Uzdata.trimmed();
-            if (!closing.isEmpty() && h.FaktD < closing) {
-                c.refuse(core::Ask::refusal(1, closing, kSvUnconfirm));
+            if (const std::optional<core::Ask> closed = core::closedJournalRefusal(h.FaktD, kSvUnconfirm)) {
+                c.refuse(*closed);
                 return;
             }
             out.post = true;
@@ -310,8 +316,7 @@ void svCheck(PurchaseInvoiceModel &m, core::Checks &c, SvChecked &out) {
                 if (l.Poz.trimmed() == QLatin1String("T")) lowValue.append({l.Kodas, l.Padalinys, l.Kiekis, m.baseSum(l)});
             const QStringList cards = core::ReferenceLookups(folder).formedLowValueCardsInTheWay(h.FaktNr, lowValue);
             if (!cards.isEmpty()) {
-                c.refuse(core::Ask::refusal(0, QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: ") +
-                                                   cards.join(QStringLiteral(", "))));
+                c.refuse(svFormedCardsRefusal(cards));
                 return;
             }
         }
@@ -806,6 +811,12 @@ bool DeleteInvoiceBody(PurchaseInvoiceModel &m, const core::Answers &answers,
     // Payments and settlements name its book rows: it stays while they do.
     if (svBookRowPaidByOthers(folder, number) != 0) {
         answers.show(core::Ask::refusal(0, NotDeletableText()));
+        return false;
+    }
+    // Cards formed from its low-value link keep the link, as they keep a re-save's lines.
+    if (const QStringList cards = core::ReferenceLookups(folder).formedLowValueCardsInTheWay(number, {});
+        !cards.isEmpty()) {
+        answers.show(svFormedCardsRefusal(cards));
         return false;
     }
     if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;

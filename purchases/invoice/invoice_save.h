@@ -66,7 +66,8 @@ SaveOutcome SaveInvoiceBody(PurchaseInvoiceModel &model, const core::Answers &an
 // TPirkimas.Pasalinti's body: question 3, then the invoice's rows removed
 // (TPirkimas.DeleteInvoiceRows) in one transaction; true when deleted. An
 // invoice whose book rows payments or settlements paid on is refused first
-// (NotDeletableText) and nothing changes.
+// (NotDeletableText), as is one whose low-value link has lines formed into
+// cards (the cards named), and nothing changes.
 bool DeleteInvoiceBody(PurchaseInvoiceModel &model, const core::Answers &answers,
                        const std::function<void()> &beforeCommit = {});
 

@@ -12,7 +12,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 #include "reports/trade/journal_rows.h"
@@ -283,19 +283,13 @@ QList<QStringList> AcquiredGoodsRegister::tableRows() const {
 }
 
 QByteArray AcquiredGoodsRegister::csv(const QString &companyHeading, const QString &today) const {
-    const QString eol = QStringLiteral("\r\n");
-    const auto line = [](const QStringList &values) {
-        QString out;
-        for (const QString &v : values) out += v + u';';
-        return out;
-    };
-    QString out = line({companyHeading + QStringLiteral(";;;Ataskaitinis laikotarpis: "), params_.periodText}) + eol +
-                  line({today, caption()}) + eol +
-                  line({QStringLiteral("Kliento kategorija: "), categoryText_, QStringLiteral("Klientas: "),
-                        clientText_}) +
-                  eol + line(titles()) + eol;
-    for (const QStringList &row : tableRows()) out += line(row) + eol;
-    return text::toCp1257(out);
+    delimited::Writer w;
+    w.record({companyHeading, QString(), QString(), QStringLiteral("Ataskaitinis laikotarpis: "), params_.periodText});
+    w.record({today, caption()});
+    w.record({QStringLiteral("Kliento kategorija: "), categoryText_, QStringLiteral("Klientas: "), clientText_});
+    w.record(titles());
+    for (const QStringList &row : tableRows()) w.record(row);
+    return w.bytes();
 }
 
 QString AcquiredGoodsRegister::exportToExcel(const QString &companyHeading) const {

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "platform/db/table.h"
+#include "platform/text/delimited.h"
 
 #include <QRegularExpression>
 
@@ -22,6 +23,20 @@ QString fixedNumber(double value, int decimals) {
     QString text = QString::number(value, 'f', decimals);
     if (text.startsWith(u'-') && text.toDouble() == 0) text.remove(0, 1);
     return text;
+}
+
+void WriteCsvHead(delimited::Writer &w, const QString &companyHeading, const QString &today, const QString &caption,
+                  const QList<QStringList> &labelLines) {
+    w.line({companyHeading});
+    w.record({today, caption});
+    for (const QStringList &labels : labelLines) {
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (i > 0) w.field(QString()).field(QString());
+            w.cells(labels.at(i));
+        }
+        w.endLine();
+    }
+    w.line({});
 }
 
 QString paddedAmount(double value, int width) { return core::PadNumberLeft(fixedNumber(value, 2), width); }

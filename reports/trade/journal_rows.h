@@ -17,6 +17,10 @@
 #include <optional>
 #include <vector>
 
+namespace delimited {
+class Writer;
+}
+
 namespace db {
 class Table;
 }
@@ -81,6 +85,11 @@ QString journalCell(const JournalRow &row, int column);
 QString paddedAmount(double value, int width = 12);
 // The value with the decimals; a negative zero shows without its sign.
 QString fixedNumber(double value, int decimals);
+// The head of a report's CSV file: the company heading, the date and the
+// caption, a line per list of labels (labels on one line three cells apart,
+// their own ';' cell breaks kept), then a blank line.
+void WriteCsvHead(delimited::Writer &w, const QString &companyHeading, const QString &today, const QString &caption,
+                  const QList<QStringList> &labelLines);
 
 class JournalModel : public QAbstractTableModel {
 public:

@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "reports/trade/engine_order.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
@@ -870,14 +870,13 @@ QString analysisCsvName(int kind) {
 }
 
 QByteArray analysisCsv(const AnalysisResult &r, const QString &companyHeading, const QString &today) {
-    const QString eol = QStringLiteral("\r\n");
-    QString text = companyHeading + eol + today + u';' + r.caption + u';' + eol + r.labelLaikotarpis + eol +
-                   r.labelKlientas + eol + r.labelPadalinys + eol + eol;
+    delimited::Writer w;
+    WriteCsvHead(w, companyHeading, today, r.caption, {{r.labelLaikotarpis}, {r.labelKlientas}, {r.labelPadalinys}});
     const int columns = r.headings.size();
     const auto line = [&](const QStringList &cells) {
-        text += cells.value(0) + u';' + cells.value(1) + u';';
-        for (int c = 2; c < columns; ++c) text += cells.value(c).trimmed() + u';';
-        text += eol;
+        w.field(cells.value(0)).field(cells.value(1));
+        for (int c = 2; c < columns; ++c) w.field(cells.value(c).trimmed());
+        w.endRecord();
     };
     line(r.headings);
     for (const AnalysisRow &row : r.rows) {
@@ -885,7 +884,7 @@ QByteArray analysisCsv(const AnalysisResult &r, const QString &companyHeading, c
         for (int c = 0; c < columns; ++c) cells << analysisCell(r, row, c);
         line(cells);
     }
-    return text::toCp1257(text);
+    return w.bytes();
 }
 
 QString ExportAnalysisToExcel(const AnalysisResult &r) {

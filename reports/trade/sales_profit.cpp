@@ -9,6 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "reports/trade/engine_order.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/journal_rows.h"
@@ -844,16 +845,21 @@ void ProfitBuild::readLinks() {
             read.push_back(k);
         }
     }
-    // Of several receipt rows of one number and line each gives a link, in
-    // the index's order.
+    // A receipt line is found by its number and line; of several rows with
+    // that key (imported or older data) the row of the link's goods counts,
+    // else the first in the index's order, so each link costs once.
+    struct ReceiptRow {
+        int goods;
+        int lot;
+    };
     TextPool dates;
-    QHash<QPair<int, int>, QList<int>> receipts;
+    QHash<QPair<int, int>, QList<ReceiptRow>> receipts;
     QHash<int, int> movements;
     if (receiptFrom <= receiptTo) {
         const db::SqlTable pi(folder_, QLatin1String(pirkim2::table_), QStringLiteral("pi"));
         db::Query q(folder_);
-        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.Pkodas, pi.PrKaina, pi.FaktD FROM %1 WHERE %2 "
-                                 "ORDER BY %3, %4, %5")
+        q.prepare(QStringLiteral("SELECT pi.FaktNr, pi.EilNr, pi.Pkodas, pi.PrKaina, pi.FaktD, pi.PrKodas FROM %1 "
+                                 "WHERE %2 ORDER BY %3, %4, %5")
                       .arg(pi.from(),
                            pi.between(QStringLiteral("FaktNr"), QStringLiteral(":n1"), QStringLiteral(":n2")),
                            pi.key(QStringLiteral("FaktNr")), pi.key(QStringLiteral("EilNr")),
@@ -863,7 +869,7 @@ void ProfitBuild::readLinks() {
         q.exec();
         for (; !q.eof(); q.next()) {
             if (q.kind(1) == db::Query::Kind::Null) continue;  // matches no link
-            receipts[qMakePair(cellInt(q, 0), cellInt(q, 1))].append(int(lots_.size()));
+            receipts[qMakePair(cellInt(q, 0), cellInt(q, 1))].append(ReceiptRow{cellInt(q, 5), int(lots_.size())});
             lots_.push_back(LotDocument{cellInt(q, 0), cellInt(q, 2), q.real(3), cellText(q, 4, dates)});
         }
     }
@@ -880,48 +886,24 @@ void ProfitBuild::readLinks() {
             lots_.push_back(LotDocument{cellInt(q, 0), cellInt(q, 1), 0, cellText(q, 2, dates)});
         }
     }
-    // Each link finds its lot document where it was read; only when a
-    // receipt link finds several rows (one link each) are the links copied.
-    size_t i = 0;
-    for (; i < read.size(); ++i) {
-        Link &k = read[i];
+    // Each link finds its lot document where it was read.
+    for (Link &k : read) {
         if (k.lotNull) continue;
         if (stock::IsReceiptLot(k.kind)) {
             const auto found = k.lineNull ? receipts.constEnd() : receipts.constFind(qMakePair(k.lotNr, k.lotLine));
             if (found == receipts.constEnd()) continue;
-            if (found->size() > 1) break;
-            k.lot = found->first();
+            k.lot = found->first().lot;
+            for (const ReceiptRow &r : *found)
+                if (r.goods == k.goods) {
+                    k.lot = r.lot;
+                    break;
+                }
         } else {
             const auto found = movements.constFind(k.lotNr);
             if (found != movements.constEnd()) k.lot = *found;
         }
     }
-    if (i == read.size()) {
-        links_ = std::move(read);
-    } else {
-        links_.reserve(read.size() + 64);
-        links_.assign(read.begin(), read.begin() + std::ptrdiff_t(i));
-        for (; i < read.size(); ++i) {
-            Link k = read[i];
-            if (k.lotNull) {
-                links_.push_back(k);
-            } else if (stock::IsReceiptLot(k.kind)) {
-                const auto found = k.lineNull ? receipts.constEnd() : receipts.constFind(qMakePair(k.lotNr, k.lotLine));
-                if (found == receipts.constEnd()) {
-                    links_.push_back(k);
-                    continue;
-                }
-                for (int lot : *found) {
-                    k.lot = lot;
-                    links_.push_back(k);
-                }
-            } else {
-                const auto found = movements.constFind(k.lotNr);
-                if (found != movements.constEnd()) k.lot = *found;
-                links_.push_back(k);
-            }
-        }
-    }
+    links_ = std::move(read);
     // The walk's order: goods, invoice, then as read (the links' key order).
     for (size_t i = 0; i < links_.size(); ++i) links_[i].seq = unsigned(i);
     std::sort(links_.begin(), links_.end());
@@ -1409,22 +1391,16 @@ QVariant SalesProfitModel::headerData(int section, Qt::Orientation orientation, 
 // ---------------------------------------------------------------- CSV
 
 QByteArray salesProfitCsv(const SalesProfitResult &r, const QString &companyHeading, const QString &today) {
-    QString text;
-    const QString eol = QStringLiteral("\r\n");
-    text += companyHeading + eol;
-    text += today + u';' + r.caption + u';' + eol;
-    text += r.labelLaikotarpis + eol;
-    text += r.labelKlientas + QStringLiteral(";;;") + r.labelPreke + eol;
-    text += r.labelPadalinys + QStringLiteral(";;;") + r.labelGrupe + eol;
-    text += eol;
-    const QStringList titles = salesProfitTitles();
-    for (const QString &t : titles) text += t.trimmed() + u';';
-    text += eol;
+    delimited::Writer w;
+    WriteCsvHead(w, companyHeading, today, r.caption,
+                 {{r.labelLaikotarpis}, {r.labelKlientas, r.labelPreke}, {r.labelPadalinys, r.labelGrupe}});
+    for (const QString &t : salesProfitTitles()) w.field(t.trimmed());
+    w.endRecord();
     for (const ProfitRow &row : r.rows) {
-        for (int c = 0; c < 9; ++c) text += profitCell(r, row, c).trimmed() + u';';
-        text += eol;
+        for (int c = 0; c < 9; ++c) w.field(profitCell(r, row, c).trimmed());
+        w.endRecord();
     }
-    return text::toCp1257(text);
+    return w.bytes();
 }
 
 }  // namespace trade

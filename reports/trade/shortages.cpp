@@ -7,7 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
 
@@ -251,17 +251,17 @@ ShortagesResult BuildShortages(const ShortagesParams &p, core::WorkProgress *pro
 }
 
 QByteArray shortagesCsv(const ShortagesResult &r, const QString &companyHeading, const QString &today) {
-    const QString eol = QStringLiteral("\r\n");
-    QString out = companyHeading + eol + today + u';' + r.caption + u';' + eol + r.labelLaikotarpis + eol +
-                  r.labelKlientas + eol + r.labelPadalinys + QStringLiteral(";;;") + r.labelGrupe + eol + eol;
-    for (const QString &title : shortagesTitles()) out += title.trimmed() + u';';
-    out += eol;
+    delimited::Writer w;
+    WriteCsvHead(w, companyHeading, today, r.caption,
+                 {{r.labelLaikotarpis}, {r.labelKlientas}, {r.labelPadalinys, r.labelGrupe}});
+    for (const QString &title : shortagesTitles()) w.field(title.trimmed());
+    w.endRecord();
     for (const ShortageRow &row : r.rows) {
-        for (int c = 0; c < 6; ++c) out += shortagesCell(r, row, c).trimmed() + u';';
-        out += eol;
+        for (int c = 0; c < 6; ++c) w.field(shortagesCell(r, row, c).trimmed());
+        w.endRecord();
     }
-    out += QStringLiteral(";;;;;") + fixedNumber(r.total, 2) + u';' + eol;
-    return text::toCp1257(out);
+    w.record({QString(), QString(), QString(), QString(), QString(), fixedNumber(r.total, 2)});
+    return w.bytes();
 }
 
 QString ExportShortagesToExcel(const ShortagesResult &r) {

@@ -9,7 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "reports/trade/engine_order.h"
 #include "reports/trade/journal_rows.h"
 #include "reports/trade/journal_sql.h"
@@ -1397,18 +1397,18 @@ SupplierGoodsResult BuildSupplierGoods(const SupplierGoodsParams &p, core::WorkP
 }
 
 QByteArray supplierGoodsCsv(const SupplierGoodsResult &r, const QString &companyHeading, const QString &today) {
-    const QString eol = QStringLiteral("\r\n");
-    QString text = companyHeading + eol + today + u';' + r.caption + u';' + eol + r.labelLaikotarpis + eol +
-                   r.labelTiekejas + eol + r.labelPadalinys + QStringLiteral(";;;") + r.labelGrupe + eol + eol;
+    delimited::Writer w;
+    WriteCsvHead(w, companyHeading, today, r.caption,
+                 {{r.labelLaikotarpis}, {r.labelTiekejas}, {r.labelPadalinys, r.labelGrupe}});
     const QStringList titles = supplierGoodsTitles(r.salesPrice);
-    for (const QString &t : titles) text += t.trimmed() + u';';
-    text += eol;
+    for (const QString &t : titles) w.field(t.trimmed());
+    w.endRecord();
     for (const SupplierGoodsRow &row : r.rows) {
-        for (int c = 0; c < titles.size(); ++c) text += supplierGoodsCell(r, row, c).trimmed() + u';';
-        text += eol;
+        for (int c = 0; c < titles.size(); ++c) w.field(supplierGoodsCell(r, row, c).trimmed());
+        w.endRecord();
     }
-    text += QStringLiteral(";;;;;") + fixedNumber(r.total, 2) + u';' + eol;
-    return text::toCp1257(text);
+    w.record({QString(), QString(), QString(), QString(), QString(), fixedNumber(r.total, 2)});
+    return w.bytes();
 }
 
 QString ExportSupplierGoodsToExcel(const SupplierGoodsResult &r) {

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QXmlStreamWriter>
 
 namespace sales::email {
 
@@ -94,9 +93,7 @@ QList<QList<int>> GroupMarkedRows(const QList<RunRow> &rows) {
 QByteArray WriteIndex(const QString &password, EmailMode mode, const QList<IndexClient> &clients,
                       const QList<IndexDebt> &debts) {
     QString xml = XmlDeclaration();
-    QXmlStreamWriter w(&xml);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(0);
+    xmltext::Stream w(&xml);
     const QString salesType = QStringLiteral("Pardavimo faktūra");
     const QString type = mode == EmailMode::Sales ? salesType : QStringLiteral("Sąskaita išankstiniam apmokėjimui");
     w.writeStartElement(QStringLiteral("kvd"));

@@ -5,7 +5,6 @@
 #include "sales/email/xml_text.h"
 
 #include <QDate>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -28,10 +27,7 @@ bool foreignCurrency(const UblInvoice &inv) {
 // The writer with the invoice's namespaces and currency.
 class Doc {
 public:
-    explicit Doc(QString *out, const QString &currency) : w(out), currency(currency) {
-        w.setAutoFormatting(true);
-        w.setAutoFormattingIndent(0);
-    }
+    explicit Doc(QString *out, const QString &currency) : w(out), currency(currency) {}
     void open(const QString &ns, const QString &name) { w.writeStartElement(ns, name); }
     void close() { w.writeEndElement(); }
     void cac(const QString &name) { open(kCac, name); }
@@ -44,7 +40,7 @@ public:
         w.writeCharacters(value);
         w.writeEndElement();
     }
-    QXmlStreamWriter w;
+    xmltext::Stream w;
     QString currency;
 };
 
@@ -153,7 +149,7 @@ QString UblFileName(int invoiceNumber) {
 QByteArray WriteUblInvoice(const UblInvoice &inv) {
     QString xml = XmlDeclaration();
     Doc d(&xml, inv.currencySign);
-    QXmlStreamWriter &w = d.w;
+    xmltext::Stream &w = d.w;
     const auto money = [](double v) { return fill::money(v); };
 
     w.writeStartElement(QStringLiteral("Invoice"));

@@ -1,6 +1,8 @@
-// XML texts of the e-mail files: built with QXmlStreamWriter as a string and
-// stored in the declared ISO-8859-13.
+// XML texts of the e-mail files: built with the XML text writer's stream
+// (xmltext::Stream) as a string and stored in the declared ISO-8859-13.
 #pragma once
+
+#include "platform/text/xml_text.h"
 
 #include <QByteArray>
 #include <QString>

@@ -57,6 +57,10 @@ struct LineRow {
     QString Artikulas;
 };
 
+// A line the save leaves out: no goods and no amount (the grid's blank last
+// row). Nothing is done with it: not stored, not sent to a register.
+bool IsBlankLine(const LineRow &line);
+
 // One account line of the buffer pars.
 struct AccountRow {
     QString Saskaita;

@@ -620,7 +620,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
         const GoodsLookupBatch batch;
         QList<LineRow> kept;
         for (LineRow l : lines) {
-            if (l.Kodas == 0 && std::fabs(l.Suma) < 0.01) continue;
+            if (IsBlankLine(l)) continue;
             std::optional<core::CurrentGoodsRecord> goods;
             if (l.Kodas != 0) {
                 goods = GoodsLookupBatch::goodsItem(look, folder, l.Kodas);

@@ -131,8 +131,7 @@ bool DatecsFp550Receipt::Create() {
     device_ = devices::factory().createDatecsFp550();
     if (!device_) {
         core::prompter().message(core::MessageKind::Error, kFpCaption,
-                                 QStringLiteral("Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota "
-                                                "fp550.dll biblioteka."));
+                                 RegisterNotReachableText(QStringLiteral("Datecs FP550 (FP1000)")));
         return false;
     }
     QString answer;
@@ -180,7 +179,7 @@ bool DatecsFp550Receipt::Print(const std::function<void(int)> &afterLine) {
     int sent = 0;
     for (const LineRow &l : invoice_.lines) {
         const double price = RegisterUnitPrice(l, invoice_.vat, invoice_.priceDecimals, false);
-        if (l.Pvm < 1 || l.Pvm > 6) ShowRegisterError(QStringLiteral("PVM mokesčio kodas gali būti 1-6"));
+        if (l.Pvm < 1 || l.Pvm > 6) ShowRegisterError(RegisterVatCodeText(6, l));
         const std::optional<QString> a = command(52, Fp550LineCommand(l, price, settings_.MaxPrekesPvadinimoIlgis));
         if (!a) return false;
         if (*a != QLatin1String("OK"))
@@ -212,15 +211,23 @@ bool DatecsFp550Receipt::Pay(Fp550Payment payment, const QString &tenderedText) 
     } catch (const devices::DeviceError &e) {
         return deviceFailed(e.text());
     }
-    // An answer that holds no readable VAT leaves the invoice's own.
+    // An answer that holds no readable VAT leaves the invoice's own, and so
+    // does one further from it than the receipt's rounding.
     if (const std::optional<double> registerVat = Fp550RegisterVat(vatAnswer)) {
         const double invoiceVat = side_.computedVat ? side_.computedVat() : 0.0;
-        if (std::fabs(*registerVat - invoiceVat) >= 0.0099) {
+        switch (MatchRegisterVat(*registerVat, invoiceVat, invoice_.lines)) {
+        case RegisterVatMatch::Same:
+            break;
+        case RegisterVatMatch::Rounding:
             core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
                                      QStringLiteral("PVM suma kasos aparate neatitinka PVM sumai programoje! Kasos "
                                                     "aparato PVM suma bus perkelta į programą. Neužmirškite "
                                                     "išsaugoti dokumento."));
             if (side_.replaceVat) side_.replaceVat(QString::number(*registerVat, 'f', 2));
+            break;
+        case RegisterVatMatch::Apart:
+            ShowRegisterVatApart(*registerVat, invoiceVat);
+            break;
         }
     }
     if (!command(53, QStringLiteral("Mokėti\t") + Fp550PaymentLetter(payment) + tenderedText)) return false;

@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/devices/devices.h"
 #include "platform/ini/ini_file.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,7 +164,9 @@ std::optional<QStringList> Euro2000tReceipt::CommandLines(const QString &tendere
             ShowRegisterError(QStringLiteral("Nėra nurodytas PVM."));
             return std::nullopt;
         }
-        QString name = l.Pavadinimas.trimmed().left(255);
+        // One command a line, the name between quotes: line ends become
+        // blanks and a quote an apostrophe.
+        QString name = delimited::LineText(l.Pavadinimas).trimmed().left(255);
         name.replace(u'"', u'\'');
         out << QStringLiteral("fo \"%1\" %2 %3 %4")
                    .arg(name, QString::number(l.Kiekis, 'g', 15), e2Price(l.Kaina), group);
@@ -229,11 +232,26 @@ bool Euro2000tReceipt::Pay(const QString &programPath, const QString &tenderedTe
         core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
                                  QStringLiteral("Suma programoje ir kasos čekyje nesutampa."));
     const QString registerVat = totals ? CentsToText(totals->vat) : QString();
+    const double vat = totals ? double(totals->vat) / 100.0 : 0.0;
     if (totals && side.vatText().trimmed() != registerVat) {
-        core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
-                                 QStringLiteral("PVM programoje ir kasos čekyje nesutampa. PVM programoje bus "
-                                                "pakeistas."));
-        side.replaceVat(registerVat);
+        // The register's VAT is taken only as far as the receipt's rounding
+        // can part them.
+        QString shown = side.vatText().trimmed();
+        shown.replace(u',', u'.');
+        bool number = false;
+        double invoiceVat = shown.toDouble(&number);
+        if (!number && side.computedVat) {
+            invoiceVat = side.computedVat();
+            number = true;
+        }
+        if (number && MatchRegisterVat(vat, invoiceVat, setup_.lines) == RegisterVatMatch::Apart) {
+            ShowRegisterVatApart(vat, invoiceVat);
+        } else {
+            core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
+                                     QStringLiteral("PVM programoje ir kasos čekyje nesutampa. PVM programoje bus "
+                                                    "pakeistas."));
+            side.replaceVat(registerVat);
+        }
     }
     side.setReceipt(registerNumber(), answer.receiptNumber, today);
     return true;

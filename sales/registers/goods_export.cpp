@@ -9,6 +9,7 @@
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,14 +249,19 @@ QByteArray OmronLine(const RegisterGoods &g, bool priceFixed, const QString &dep
             ? QStringLiteral("01")
             : QStringLiteral("03");
     const QString cents = geCents(g.KainaSuPVM);
-    const QString line = QStringLiteral("0000") + g.Artikulas.left(12).rightJustified(12, QLatin1Char('0')) +
-                         QStringLiteral("0000") + (priceFixed ? QStringLiteral("0") : QStringLiteral("9")) + vatClass +
-                         QStringLiteral("00") + QStringLiteral("0") + QStringLiteral("00000") + department +
-                         QStringLiteral("0000000") + g.PrPav.left(16).leftJustified(16, QLatin1Char(' ')) +
-                         QStringLiteral("000") +
-                         (cents == QLatin1String("0") ? QStringLiteral("000") : cents).rightJustified(8, QLatin1Char(' ')) +
-                         QStringLiteral(" n");
-    return text::toCp1257(line);
+    // Pieces of fixed width, one after another; the line end is the file's.
+    delimited::Layout layout;
+    layout.separator.clear();
+    layout.closingSeparator = false;
+    layout.lineEnd.clear();
+    delimited::Writer w(layout);
+    w.field(QStringLiteral("0000")).padded(g.Artikulas, 12, delimited::Align::Right, u'0').field(QStringLiteral("0000"));
+    w.field(priceFixed ? QStringLiteral("0") : QStringLiteral("9")).field(vatClass).field(QStringLiteral("000"));
+    w.field(QStringLiteral("00000")).field(department).field(QStringLiteral("0000000")).padded(g.PrPav, 16);
+    w.field(QStringLiteral("000"));
+    w.padded(cents == QLatin1String("0") ? QStringLiteral("000") : cents, 8, delimited::Align::Right).field(QStringLiteral(" n"));
+    w.endLine();
+    return w.bytes();
 }
 
 OmronSettings ReadOmronSettings(const QString &pdbPath) {
@@ -328,7 +334,14 @@ QString VilkasaLine(const RegisterGoods &g, const VilkasaChoice &c) {
     f[21] = c.departmentNumber.trimmed();
     f[22] = c.departmentName.trimmed();
     f[29] = g.Vienet;
-    return (f.join(QLatin1Char(';')) + QLatin1Char(';')).left(255);
+    // A line of the list (the file's line end added when written), cut as
+    // the register's program reads it.
+    delimited::Layout layout;
+    layout.lineEnd.clear();
+    layout.encoding = delimited::Encoding::Utf8;
+    delimited::Writer w(layout);
+    w.record(f);
+    return QString::fromUtf8(w.bytes()).left(255);
 }
 
 QStringList VilkasaLines(const QString &dataFolder, qint64 from, qint64 to, const VilkasaChoice &c) {
@@ -366,9 +379,13 @@ QStringList ReadTextLines(const QString &path) {
 }
 
 QByteArray TextLinesBytes(const QStringList &lines) {
-    QByteArray out;
-    for (const QString &l : lines) out += text::toCp1257(l) + "\r\n";
-    return out;
+    // Each line a record already formed: one piece, its separators its own.
+    delimited::Layout layout;
+    layout.separator.clear();
+    layout.closingSeparator = false;
+    delimited::Writer w(layout);
+    for (const QString &l : lines) w.field(l).endLine();
+    return w.bytes();
 }
 
 // ---- Euro-2000T

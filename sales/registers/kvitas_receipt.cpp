@@ -57,9 +57,7 @@ void removeExchangeFiles(const QString &folder) {
 }  // namespace
 
 QString KvitasName(const QString &name) {
-    QString s = name.left(22).toUpper();
-    for (QChar &c : s)
-        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
+    QString s = RegisterCommandText(name, 22).toUpper();
     static const std::pair<char16_t, char16_t> signs[] = {{u'Ą', u'$'}, {u'Č', u'['}, {u'Ę', u'('},
                                                           {u'Ė', u'\\'}, {u'Į', u')'}, {u'Š', u']'},
                                                           {u'Ų', u'U'}, {u'Ū', u'^'}, {u'Ž', u'_'}};

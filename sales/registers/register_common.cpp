@@ -5,11 +5,13 @@
 #include "core/prompter.h"
 #include "core/rounding.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "platform/text/delimited.h"
+#include "sales/registers/goods_export.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sales::registers {
@@ -32,6 +34,30 @@ VatRows VatRows::load(const QString &dataFolder) {
 const VatRow *VatRows::find(int code) const {
     const auto it = rows_.constFind(code);
     return it == rows_.constEnd() ? nullptr : &it.value();
+}
+
+QList<LineRow> ReceiptLines(const QList<LineRow> &lines) {
+    QList<LineRow> out;
+    for (const LineRow &l : lines)
+        if (!IsBlankLine(l)) out << l;
+    return out;
+}
+
+RegisterVatMatch MatchRegisterVat(double registerVat, double invoiceVat, const QList<LineRow> &sent) {
+    const double apart = std::fabs(registerVat - invoiceVat);
+    if (apart < 0.0099) return RegisterVatMatch::Same;
+    double rounding = 0;
+    for (const LineRow &l : sent) rounding += 0.005 * (1 + std::fabs(l.Kiekis));
+    return apart <= std::max(rounding, 0.01) + 1e-9 ? RegisterVatMatch::Rounding : RegisterVatMatch::Apart;
+}
+
+void ShowRegisterVatApart(double registerVat, double invoiceVat) {
+    const auto money = [](double v) { return QString::number(core::RoundToDecimals(2, v), 'f', 2); };
+    core::prompter().message(core::MessageKind::Warning, core::catalogueCaption(),
+                             QStringLiteral("PVM suma kasos aparate %1 nesutampa su PVM suma programoje %2 "
+                                            "(skirtumas %3). Sąskaitos sumos nekeičiamos: patikrinkite kasos "
+                                            "aparato PVM tarifus ir kasos čekį.")
+                                 .arg(money(registerVat), money(invoiceVat), money(registerVat - invoiceVat)));
 }
 
 double RegisterUnitPrice(const LineRow &line, const VatRows &vat, int decimals, bool applyProc) {
@@ -91,9 +117,25 @@ void ShowRegisterError(const QString &text) {
     core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text);
 }
 
+QString RegisterVatCodeText(int highest, const LineRow &line) {
+    return QStringLiteral("PVM mokesčio kodas gali būti 1-%1").arg(highest) +
+           QStringLiteral(": prekės „%1“ PVM kodas %2. Kasos aparato mokesčių grupės atitinka PVM tarifų kodus 1–%3 "
+                          "(„Žodynai“ → „PVM tarifai“); prekės PVM kodas nurodomas jos kortelėje arba sąskaitos "
+                          "eilutėje.")
+               .arg(line.Pavadinimas.trimmed())
+               .arg(line.Pvm)
+               .arg(highest);
+}
+
+QString RegisterNotReachableText(const QString &registerName) {
+    return QStringLiteral("Kasos aparatas „%1“ iš šio kompiuterio nepasiekiamas: jo valdymo programa čia neįdiegta. "
+                          "Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos aparatas.")
+        .arg(registerName);
+}
+
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {
     output::OutputFile out(path);
-    if (!out.open() || !out.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) ||
+    if (!out.open() || !out.write(TextLinesBytes(lines)) ||
         !out.commit()) {
         ShowRegisterError(failureText.isEmpty() ? out.errorString() : failureText);
         return false;
@@ -114,11 +156,7 @@ QString ExtractDelimitedField(const QString &text, int n, QChar separator) {
     return text.mid(start, end - start);
 }
 
-QString RegisterCommandText(QString text) {
-    for (QChar &c : text)
-        if (c == u';' || c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return text;
-}
+QString RegisterCommandText(const QString &text, int width) { return delimited::Writer().fieldText(text, width); }
 
 QString ToCommaText(const QStringList &lines) {
     QStringList out;

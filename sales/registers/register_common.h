@@ -57,6 +57,20 @@ private:
     QHash<int, VatRow> rows_;
 };
 
+// The invoice's lines a register is sent: all but the blank ones.
+QList<LineRow> ReceiptLines(const QList<LineRow> &lines);
+
+// The register's VAT of a receipt against the invoice's. Within a cent they
+// are the same. Up to what the receipt's rounding can make (half a cent of
+// each line's VAT and of its unit price for each unit sent) the register's
+// figure is the fiscal one and the invoice takes it, as the drivers say.
+// Further apart the register did not count what it was sent (its own rates,
+// a lost line): the invoice keeps its own figures and the user is told.
+enum class RegisterVatMatch { Same, Rounding, Apart };
+RegisterVatMatch MatchRegisterVat(double registerVat, double invoiceVat, const QList<LineRow> &sent);
+// Said when they are apart: both amounts and the difference.
+void ShowRegisterVatApart(double registerVat, double invoiceVat);
+
 // The unit price a register is sent: the price with the VAT on top rounded
 // to the sale-price decimals, and with the line's surcharge or discount when
 // applyProc (SA-97 and DATECS) rounded again.
@@ -85,6 +99,12 @@ QString ChangeText(RegisterKind kind, double total, const QString &tenderedText,
 
 // A driver's error message, captioned as the program's messages are.
 void ShowRegisterError(const QString &text);
+// The register's refusal of a line's VAT code outside 1 to `highest`: the
+// register's own words, then the goods and the code it was given and where
+// those codes are set.
+QString RegisterVatCodeText(int highest, const LineRow &line);
+// A register this computer cannot reach (no driver of it is installed here).
+QString RegisterNotReachableText(const QString &registerName);
 
 // A register's command file written whole (Windows-1257, CR LF); false with
 // a message shown (failureText, else the file's error) when it could not be
@@ -95,9 +115,11 @@ bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, con
 // and the n-th separator; empty when the answer has fewer separators.
 QString ExtractDelimitedField(const QString &text, int n, QChar separator = QLatin1Char(';'));
 
-// A text in a register command: ";", tabs and line breaks (the commands'
-// separators) become blanks.
-QString RegisterCommandText(QString text);
+// A text in a register command, as the delimited writer writes a field of a
+// ';' layout: ";", tabs, line breaks and other control characters (the
+// commands' separators) become blanks. width >= 0: at most that many
+// characters (a byte each in the register's code page).
+QString RegisterCommandText(const QString &text, int width = -1);
 
 // Memo lines as one settings value, quoted where a line holds blanks,
 // commas or quotes ("a b",c), and back.

@@ -563,7 +563,7 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
     case LineKey::PriceChooser:
         // The chosen price comes back on the next activation; until then the
         // line shows none.
-        lineModel_->setData(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
+        lineModel_->writeByProgram(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
         r = core::OpenRequest(QString::fromLatin1(stock::kSalePriceChooserClass));
         r.DocumentToOpen = l.Kodas;
         r.PickTarget = this;
@@ -596,6 +596,11 @@ void TPardavimas::applyRequest(const core::OpenRequest &request) {
 void TPardavimas::reopen(const core::OpenRequest &request) { applyRequest(request); }
 
 // ---------------------------------------------------------------- view
+
+void TPardavimas::linesTakenOver() {
+    lineModel_->state.codeTyped = false;
+    showModel();
+}
 
 void TPardavimas::showModel() {
     showing_ = true;
@@ -739,25 +744,27 @@ registers::InvoiceSide TPardavimas::registerSide() {
     return side;
 }
 
-// The receipt of the kind the company settings name.
+// The receipt of the kind the company settings name, of the lines the save
+// keeps (the grid's blank last row is no sale).
 void TPardavimas::bbKasosCekisClick() {
+    const QList<LineRow> lines = registers::ReceiptLines(model_.lines());
     switch (settings_.KasosAparatas) {
     case 0: {
         const registers::TakeOverSettings t = registers::ReadTakeOverSettings(core::session().pdbPath);
         registers::PrintReceiptThroughKvitasFile(
-            model_.lines(), model_.dataFolder(),
+            lines, model_.dataFolder(),
             {QDir::fromNativeSeparators(t.folder), registers::WaitProcessingEvents});
         break;
     }
     case 1:
-        TFPOSSA::Run(model_.lines(), model_.dataFolder(), this);
+        TFPOSSA::Run(lines, model_.dataFolder(), this);
         break;
     case 2:
-        TFPOSSAX::Run(model_.lines(), model_.dataFolder(), core::session().pdbPath, registerSide(), this);
+        TFPOSSAX::Run(lines, model_.dataFolder(), core::session().pdbPath, registerSide(), this);
         break;
     case 3: {
         registers::DatecsInvoice invoice =
-            registers::DatecsInvoiceFor(model_.lines(), model_.dataFolder(), EditMterm->text());
+            registers::DatecsInvoiceFor(lines, model_.dataFolder(), EditMterm->text());
         invoice.departmentName = DepartmentName->text().trimmed();
         invoice.ourPerson = EditMusuAsmuo->text().trimmed();
         invoice.buyerName = EditPirkejoPav->text().trimmed();
@@ -770,7 +777,7 @@ void TPardavimas::bbKasosCekisClick() {
     case 5:
         // The register number is the sales register's of the settings, and
         // only after a payment.
-        if (TFDATECS_FP550::Run(model_.lines(), model_.dataFolder(), registerSide()) == QDialog::Accepted) {
+        if (TFDATECS_FP550::Run(lines, model_.dataFolder(), registerSide()) == QDialog::Accepted) {
             const QString id = core::companySettings().PardavimuKasosID;
             EditKasosNr->setText(id);
             model_.header.KasosNr = id.toInt();
@@ -782,15 +789,19 @@ void TPardavimas::bbKasosCekisClick() {
     }
 }
 
-// A register typed on a new invoice must be registered; its identity shows.
+// A register typed on a new invoice must be registered; its identity shows
+// and is the invoice's, as the save stores it.
 void TPardavimas::EditKasosNrExit() {
     if (!model_.isNew || EditKasosNr->text().trimmed().isEmpty() || inKasosNrExit_) return;
     inKasosNrExit_ = true;
     QString identity;
-    if (registers::EditKasosNrExit(model_.dataFolder(), EditKasosNr->text(), identity))
+    if (registers::EditKasosNrExit(model_.dataFolder(), EditKasosNr->text(), identity)) {
         LabelKasosID->setText(identity);
-    else
+        model_.header.KasosNr = EditKasosNr->text().trimmed().toInt();
+        model_.header.KasosID = identity;
+    } else {
         EditKasosNr->setFocus();
+    }
     inKasosNrExit_ = false;
 }
 

@@ -6,7 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QSet>
 
@@ -35,36 +35,35 @@ QHash<int, QString> costBalanceArticles(const CostBalanceReport &report) {
 }
 
 QByteArray costBalanceCsv(const CostBalanceReport &report) {
-    const QString end = QStringLiteral("\r\n");
-    QString t = report.params().heading + end;
-    t += report.headingLabel() + u';' + report.departmentLabel() + u';' + report.goodsLabel() + QStringLiteral(";;") +
-         report.groupLabel() + end;
-    t += end;
+    delimited::Writer w;
+    w.line({report.params().heading});
+    w.cells(report.headingLabel()).cells(report.departmentLabel()).cells(report.goodsLabel()).field(QString());
+    w.cells(report.groupLabel()).endLine();
+    w.line({});
     const QHash<int, QString> articles = costBalanceArticles(report);
     const auto line = [&](const QStringList &cells, int goods) {
-        for (const QString &c : cells)
-            t += c.trimmed() + u';';
-        if (goods && articles.contains(goods))
-            t += articles.value(goods) + u';';
-        t += end;
+        for (const QString &c : cells) w.field(c.trimmed());
+        if (goods && articles.contains(goods)) w.field(articles.value(goods));
+        w.endRecord();
     };
     line(CostBalanceReport::titles(), 0);
     for (const CostBalanceRow &r : report.rows())
         line(r.cells, r.kind == CostRowKind::Goods ? r.goods : 0);
     line(QStringList(6), 0);
-    t += QStringLiteral(";;;;;") + report.totalText() + u';' + end;
-    return text::toCp1257(t);
+    w.record({QString(), QString(), QString(), QString(), QString(), report.totalText()});
+    return w.bytes();
 }
 
 QByteArray costBalanceExport(const CostBalanceReport &report) {
-    QString t;
+    delimited::Layout layout;
+    layout.closingSeparator = false;
+    delimited::Writer w(layout);
     const QString department = QString::number(report.departmentFrom());
     for (const CostBalanceRow &r : report.rows()) {
         const auto cell = [&](int i) { return core::RemoveBlanks(r.cells.value(i)); };
-        t += r.cells.value(0).trimmed() + u';' + cell(1) + u';' + cell(2) + u';' + cell(3) + u';' + department + u';' +
-             cell(4) + QStringLiteral("\r\n");
+        w.record({r.cells.value(0).trimmed(), cell(1), cell(2), cell(3), department, cell(4)});
     }
-    return text::toCp1257(t);
+    return w.bytes();
 }
 
 void writeCostBalanceSheet(excel::Sheet &s, const CostBalanceReport &report) {

@@ -696,8 +696,9 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         return *codeTexts.insert(code, text(c));
     };
 
-    // The contract kind of a purchase row (its contract's purchase or common
-    // record of the row's client), read once per contract and client.
+    // The contract kind of a purchase row (its contract's purchase record of
+    // the row's client, else a common sales one), read once per contract and
+    // client.
     QHash<QPair<qint64, qint64>, qint64> kinds;
     std::unique_ptr<db::Query> contracts;
     const auto contractKind = [&](qint64 contract, qint64 client) -> qint64 {
@@ -707,8 +708,10 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         if (!contracts) {
             const db::SqlTable k(folder_, gcL(ddf::sutart1::table_), QStringLiteral("k"));
             contracts = std::make_unique<db::Query>(folder_);
-            contracts->prepare(QStringLiteral("SELECT k.Rusis FROM %1 WHERE %2 AND (k.PirkPard = 1 OR k.PozymisBendra = 1) "
-                                              "AND k.Klientas = :c AND k.Paskutinis = 1 ORDER BY k.PirkPard LIMIT 1")
+            contracts->prepare(QStringLiteral("SELECT k.Rusis FROM %1 WHERE %2 AND (k.PirkPard = 1 OR "
+                                              "(k.PirkPard = 0 AND k.PozymisBendra = 1)) AND k.Klientas = :c AND "
+                                              "k.Paskutinis = 1 ORDER BY CASE WHEN k.PirkPard = 1 THEN 0 ELSE 1 END "
+                                              "LIMIT 1")
                                    .arg(k.from(), k.where(gcL(ddf::sutart1::Numeris), QStringLiteral("="), QStringLiteral(":n"))));
         }
         contracts->bind(QStringLiteral("n"), contract);

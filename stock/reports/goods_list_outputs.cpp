@@ -3,7 +3,7 @@
 #include "core/excel_handover.h"
 #include "platform/excel/template_filler.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "stock/reports/stock_report_common.h"
 
 namespace stock {
@@ -81,21 +81,17 @@ QStringList goodsListCells(const GoodsListRow &r, const GoodsListDecimals &d, Go
 }
 
 QByteArray goodsListCsv(const GoodsList &list, const QString &heading, const QString &today, QChar decimalPoint) {
-    QString out;
-    const auto line = [&out](const QStringList &fields) {
-        for (const QString &f : fields)
-            out += f + u';';
-        out += QStringLiteral("\r\n");
-    };
+    delimited::Writer out;
+    const auto line = [&out](const QStringList &fields) { out.record(fields); };
     // The heading is one value without its separator.
-    out += heading + QStringLiteral("\r\n");
+    out.line({heading});
     line({today, goodsListCaption(list)});
     line(goodsListTitles());
     const auto n = [decimalPoint](const std::optional<double> &v) { return generalNumberText(v, decimalPoint); };
     for (const GoodsListRow &r : list.rows())
         line({r.Kodas, r.Pavadinimas, r.Vnt, n(r.Kiekis), n(r.KainaBePVM), n(r.SumaBePVM), n(r.PVMSuma),
               n(r.SumaSuPVM), n(r.SvorisNetto), n(r.SvorisBrutto), n(r.Fkiekis), n(r.Litrazas), r.Artikulas});
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 void writeGoodsListSheet(excel::Sheet &s, const GoodsList &list, const QString &heading, const QString &today) {

@@ -240,7 +240,7 @@ QString glGoodsJoin(const QString &f, const db::SqlTable &l, const GlInvoiceFiel
 
 // The lines joined to their head and, unless the list looks them up
 // (GoodsListQuery::dictionaryLookups), its payment term (m), client (c) and
-// the goods (g); where asked, the current version of the invoice's contract
+// the goods (g); where asked, one current version of the invoice's contract
 // (k), so no line counts twice.
 QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTable &l, const GlInvoiceFields &n,
                        bool contract, bool dictionaries) {
@@ -249,10 +249,17 @@ QString glInvoiceJoins(const QString &f, const db::SqlTable &h, const db::SqlTab
     if (dictionaries)
         s += glTermJoin(f, h, n) + glClientJoin(f, h, n) + glGoodsJoin(f, l, n);
     if (contract) {
+        // One current version per invoice: the list's own side, else a
+        // common contract kept under the other side.
         const db::SqlTable k(f, glL(ddf::sutart1::table_), QStringLiteral("k"));
-        s += QStringLiteral(" LEFT JOIN %1 ON k.PirkPard = %2 AND k.Paskutinis = 1 AND %3")
-                 .arg(k.from(), QString::number(n.contractSide),
-                      k.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(n.headSutartis))));
+        const db::SqlTable v(f, glL(ddf::sutart1::table_), QStringLiteral("kv"));
+        const QString own = QString::number(n.contractSide), other = QString::number(1 - n.contractSide);
+        s += QStringLiteral(" LEFT JOIN %1 ON %2 = (SELECT %3 FROM %4 WHERE %5 AND kv.Paskutinis = 1 AND "
+                            "(kv.PirkPard = %6 OR (kv.PirkPard = %7 AND kv.PozymisBendra = 1)) "
+                            "ORDER BY CASE WHEN kv.PirkPard = %6 THEN 0 ELSE 1 END LIMIT 1)")
+                 .arg(k.from(), k.addedOrder(), v.addedOrder(), v.from(),
+                      v.where(glL(ddf::sutart1::Numeris), QStringLiteral("="), h.field(glL(n.headSutartis))), own,
+                      other);
     }
     return s;
 }

@@ -9,7 +9,7 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 
@@ -97,33 +97,35 @@ QVariant LotBalanceModel::headerData(int section, Qt::Orientation orientation, i
 
 QByteArray lotBalanceCsv(const StockLotBalanceReport &report) {
     const ReportDecimals &d = report.params().decimals;
-    QString out;
-    for (const AtasklikRow &r : report.rows()) {
-        out += (r.Kodas ? QString::number(*r.Kodas) : QString()) + u';';
-        out += r.Pavadinimas + u';';
-        out += fixedText(r.Kiekis.value_or(0), d.quantity) + u';';
-        out += fixedText(r.Kaina.value_or(0), d.salePrice) + u';';
-        out += fixedText(r.Suma.value_or(0), 2) + u';';
-        out += QStringLiteral("\r\n");
+    delimited::Writer w;
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
+        w.record({r.Kodas ? QString::number(*r.Kodas) : QString(), r.Pavadinimas, fixedText(r.Kiekis.value_or(0), d.quantity),
+                  fixedText(r.Kaina.value_or(0), d.salePrice), fixedText(r.Suma.value_or(0), 2)});
     }
-    return text::toCp1257(out);
+    return w.bytes();
 }
 
 QByteArray lotBalanceCollectorFile(const StockLotBalanceReport &report, bool byArticle) {
     const ReportDecimals &d = report.params().decimals;
-    const auto right = [](const QString &t, int width) {
-        return t.size() >= width ? t.left(width) : QString(width - t.size(), u' ') + t;
-    };
-    QString out;
-    for (const AtasklikRow &r : report.rows()) {
+    // Pieces of fixed width, a ',' after each.
+    delimited::Layout layout;
+    layout.separator = QStringLiteral(",");
+    delimited::Writer w(layout);
+    constexpr auto right = delimited::Align::Right;
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         const QString code = byArticle ? r.Artikulas : (r.Kodas ? QString::number(*r.Kodas) : QString());
-        out += right(code, 13) + u',';
-        out += core::PadRight(r.Pavadinimas.left(30), 30) + u',';
-        out += right(fixedText(r.Kiekis.value_or(0), d.quantity), 14) + u',';
-        out += right(fixedText(r.Kaina.value_or(0), d.salePrice), 14) + u',';
-        out += QStringLiteral("\r\n");
+        w.padded(code, 13, right).padded(r.Pavadinimas, 30);
+        w.padded(fixedText(r.Kiekis.value_or(0), d.quantity), 14, right);
+        w.padded(fixedText(r.Kaina.value_or(0), d.salePrice), 14, right);
+        w.endRecord();
     }
-    return text::toCp1257(out);
+    return w.bytes();
 }
 
 QString collectorFileFolder(const QString &KaupiklisASPA, const QString &chosenFolder) {
@@ -158,7 +160,10 @@ void writeLotBalanceSheet(excel::Sheet &s, const StockLotBalanceReport &report, 
     if (!byArticle && report.showsDate())
         goods.open(db::OpenMode::ReadOnly);
     int row = 5;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         if (byArticle)
             s.setValue(row, 1, QStringLiteral("'") + r.Artikulas);
         else if (r.Kodas)
@@ -248,7 +253,10 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(105, balance->responsiblePerson());
         total = balance->grandTotal().value_or(0);
         const ReportDecimals &d = balance->params().decimals;
-        for (const AtasklikRow &r : balance->rows()) {
+        for (size_t i = 0; i < balance->rows().size(); ++i) {
+            if (!balance->shown(i))
+                continue;
+            const AtasklikRow &r = balance->rows()[i];
             printforms::TEilute &row = rows().AddRow();
             if (r.Kodas) {
                 fill.AddGoodsValues(row, int(*r.Kodas));

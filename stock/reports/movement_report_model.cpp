@@ -5,7 +5,7 @@
 #include "core/text_helpers.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 
 #include <QDir>
 
@@ -173,32 +173,27 @@ QString ExportStockMovementToExcel(const StockMovementReport &report) {
 
 QString WriteStockMovementCsv(const QString &folder, const QString &today, const StockMovementReport &report,
                               QChar decimalPoint) {
-    const QString end = QStringLiteral("\r\n");
-    const QChar s = QLatin1Char(';');
-    QString text;
-    text += report.params().heading + QStringLiteral(";;;") + report.goodsLabel() + end;
-    text += today + s + report.caption() + s + end;
-    text += report.groupLabel() + QStringLiteral(";;;") + report.departmentLabel() + end;
-    text += report.documentsLabel() + QStringLiteral(";;") + QStringLiteral("Likutis") + s +
-            report.totalText(McPradLikutis) + end;
-    for (const QString &t : movementColumnTitles())
-        text += t + s;
-    text += end;
+    delimited::Writer w;
+    w.field(report.params().heading).field(QString()).field(QString()).cells(report.goodsLabel()).endLine();
+    w.record({today, report.caption()});
+    w.cells(report.groupLabel()).field(QString()).field(QString()).cells(report.departmentLabel()).endLine();
+    w.cells(report.documentsLabel()).field(QString()).field(QStringLiteral("Likutis"));
+    w.field(report.totalText(McPradLikutis)).endLine();
+    w.record(movementColumnTitles());
+    // Each row made when read: the report keeps its lines, not its rows.
     for (size_t i = 0; i < report.rowCount(); ++i) {
         const At601Row r = report.row(i);
-        text += r.Pavadinimas + s;
-        for (const std::optional<double> &v : r.v)
-            text += generalNumberText(v, decimalPoint) + s;
-        text += end;
+        w.field(r.Pavadinimas);
+        for (const std::optional<double> &v : r.v) w.field(generalNumberText(v, decimalPoint));
+        w.endRecord();
     }
-    text += QStringLiteral("Pirkimai") + s + report.totalText(McPirkimai) + s + QStringLiteral("Vidinis judėjimas") + s +
-            report.totalText(McVJudejimas) + s + report.closingLabel() + s + report.totalText(McGalLikutis) + s + end;
-    text += QStringLiteral("Nurašymai") + s + report.totalText(McNurasymai) + s + report.salesCaption() + s +
-            report.totalText(McPardavimai) + s + QStringLiteral("Pardavimų pelnas") + s + report.totalText(McPelnas) +
-            s + end;
+    w.record({QStringLiteral("Pirkimai"), report.totalText(McPirkimai), QStringLiteral("Vidinis judėjimas"),
+              report.totalText(McVJudejimas), report.closingLabel(), report.totalText(McGalLikutis)});
+    w.record({QStringLiteral("Nurašymai"), report.totalText(McNurasymai), report.salesCaption(),
+              report.totalText(McPardavimai), QStringLiteral("Pardavimų pelnas"), report.totalText(McPelnas)});
     const QString path = QDir(folder).filePath(QStringLiteral("AtsarguJudejimas.CSV"));
     QString error;
-    if (!output::writeFile(path, text::toCp1257(text), &error))
+    if (!output::writeFile(path, w.bytes(), &error))
         throw std::runtime_error(error.toStdString());
     return path;
 }

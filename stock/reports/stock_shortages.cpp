@@ -9,7 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "stock/lot.h"
 #include "stock/reports/lot_origins.h"
 
@@ -313,15 +313,11 @@ void StockShortages::Calculate(core::WorkProgress *progress) {
 }
 
 QByteArray shortageCsv(const StockShortages &report, QChar decimalPoint) {
-    QString out;
-    const auto line = [&out](const QStringList &fields) {
-        for (const QString &f : fields)
-            out += f + u';';
-        out += QStringLiteral("\r\n");
-    };
+    delimited::Writer out;
+    const auto line = [&out](const QStringList &fields) { out.record(fields); };
     line({report.params().heading});
     line({report.params().today, report.caption()});
-    line({report.DepartmentLabel, QString(), QString(), report.GroupLabel});
+    out.cells(report.DepartmentLabel).field(QString()).field(QString()).cells(report.GroupLabel).endRecord();
     line(StockShortages::titles());
     for (const ShortageRow &r : report.rows())
         line({r.Kodas ? QString::number(*r.Kodas) : QString(), r.Pavadinimas, r.Mvnt,
@@ -329,7 +325,7 @@ QByteArray shortageCsv(const StockShortages &report, QChar decimalPoint) {
               generalNumberText(r.TrukKiekis, decimalPoint), generalNumberText(r.Suma, decimalPoint)});
     line({QString(), QString(), QString(), QString(), QString(), QStringLiteral("Iš viso :"),
           report.totalText().trimmed()});
-    return text::toCp1257(out);
+    return out.bytes();
 }
 
 void writeShortageSheet(excel::Sheet &s, const StockShortages &report) {

@@ -5,7 +5,7 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
-#include "platform/text/cp1257.h"
+#include "platform/text/delimited.h"
 #include "printforms/fillers.h"
 #include "printforms/registry.h"
 
@@ -385,20 +385,16 @@ QString ExportValueTurnoverToExcel(const ValueTurnover &report, const TurnoverLa
 
 QByteArray valueTurnoverCsv(const ValueTurnover &report, const TurnoverLabels &l, const QString &today,
                             QChar decimalPoint) {
-    const QString end = QStringLiteral("\r\n");
-    const QChar s = u';';
-    QString t = today + s + l.caption + s + end;
-    t += l.heading + s + l.period + s + l.department + s + end;
-    for (const QString &title : ValueTurnoverModel::titles())
-        t += title + s;
-    t += end;
+    delimited::Writer w;
+    w.record({today, l.caption});
+    w.field(l.heading).cells(l.period).cells(l.department).endRecord();
+    w.record(ValueTurnoverModel::titles());
     const auto number = [](const std::optional<qint64> &v) { return v ? QString::number(*v) : QString(); };
-    for (const PadApRow &r : report.rows()) {
-        t += number(r.Dnum) + s + r.Data + s + number(r.Tpkodas) + s + r.Pavadinimas + s +
-             generalNumberText(r.Suma, decimalPoint) + s + r.Saskaita + s + generalNumberText(r.Debetas, decimalPoint) +
-             s + generalNumberText(r.Kreditas, decimalPoint) + s + r.DokumentoNr + s + end;
-    }
-    return text::toCp1257(t);
+    for (const PadApRow &r : report.rows())
+        w.record({number(r.Dnum), r.Data, number(r.Tpkodas), r.Pavadinimas, generalNumberText(r.Suma, decimalPoint),
+                  r.Saskaita, generalNumberText(r.Debetas, decimalPoint), generalNumberText(r.Kreditas, decimalPoint),
+                  r.DokumentoNr});
+    return w.bytes();
 }
 
 // ---------------------------------------------------------------- type 55

@@ -16,23 +16,21 @@ QString number(double v, int decimals, const QLocale &locale) {
 
 QByteArray GoodsListXml(const std::vector<GoodsListRow> &rows, int priceDecimals, int quantityDecimals,
                         const QLocale &locale) {
-    FfDataWriter w;
-    w.line(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    w.line(QStringLiteral("<list>"));
-    const auto element = [&w](const char *tag, const QString &value) {
-        w.line(QStringLiteral("<%1>%2</%1>").arg(QLatin1String(tag), EscapeXml(value)));
-    };
+    xmltext::Lines x;
+    x.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    x.open(QStringLiteral("list"));
+    const auto element = [&x](const char *tag, const QString &value) { x.element(QLatin1String(tag), value); };
     for (const GoodsListRow &r : rows) {
-        w.line(QStringLiteral("<p>"));
+        x.open(QStringLiteral("p"));
         element("pavadinimas", r.Pavadinimas);
         element("kodas", r.Kodas);
         element("barkodas", r.BarKodas);
         element("kaina", number(r.Kaina, priceDecimals, locale));
         element("kiekis", number(r.Kiekis, quantityDecimals, locale));
-        w.line(QStringLiteral("</p>"));
+        x.close(QStringLiteral("p"));
     }
-    w.line(QStringLiteral("</list>"));
-    return w.bytes();
+    x.close(QStringLiteral("list"));
+    return x.text().toUtf8();
 }
 
 TaxFormFiles WriteGoodsListXml(const QString &target, const std::vector<GoodsListRow> &rows, int priceDecimals,

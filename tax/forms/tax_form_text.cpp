@@ -56,58 +56,35 @@ double RoundHalfUp(double x) {
 
 QString WholeAmountText(double x) { return QString::number(qint64(RoundHalfUp(x))); }
 
-QString EscapeXml(const QString &text) {
-    // XML 1.0 allows tab, line ends and the characters from U+0020 on, but
-    // not U+FFFE, U+FFFF or a half of a surrogate pair: any other character
-    // would leave the form file unreadable, so it is dropped.
-    QString allowed;
-    allowed.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            allowed += text.at(i);
-            allowed += text.at(++i);
-            continue;
-        }
-        const bool control = c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D;
-        if (control || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) continue;
-        allowed += text.at(i);
-    }
-    return allowed.toHtmlEscaped();
-}
-
-FfDataWriter::FfDataWriter(const QByteArray &lineEnd) : lineEnd_(lineEnd) {}
-
-void FfDataWriter::line(const QString &text) {
-    out_ += text.toUtf8();
-    out_ += lineEnd_;
-}
+FfDataWriter::FfDataWriter(const QByteArray &lineEnd) : lineEnd_(QString::fromLatin1(lineEnd)) {}
 
 void FfDataWriter::begin(const QString &formDefId, int pages) {
-    line(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    line(QStringLiteral("<FFData>"));
-    line(QStringLiteral("<Form FormDefId=\"%1\">").arg(formDefId));
-    line(QStringLiteral("<Pages Count=\"%1\">").arg(pages));
+    x_.raw(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    x_.open(QStringLiteral("FFData"));
+    x_.open(QStringLiteral("Form"), {{"FormDefId", formDefId}});
+    x_.open(QStringLiteral("Pages"), {{"Count", QString::number(pages)}});
 }
 
 void FfDataWriter::beginPage(const QString &pageDefName, int number, int fields) {
-    line(QStringLiteral("<Page PageDefName=\"%1\" PageNumber=\"%2\">").arg(pageDefName).arg(number));
-    line(QStringLiteral("<Fields Count=\"%1\">").arg(fields));
+    x_.open(QStringLiteral("Page"), {{"PageDefName", pageDefName}, {"PageNumber", QString::number(number)}});
+    x_.open(QStringLiteral("Fields"), {{"Count", QString::number(fields)}});
 }
 
 void FfDataWriter::field(const QString &name, const QString &value) {
-    line(QStringLiteral("<Field Name=\"%1\">%2</Field>").arg(EscapeXml(name), EscapeXml(value)));
+    x_.element(QStringLiteral("Field"), value, {{"Name", name}});
 }
 
 void FfDataWriter::endPage() {
-    line(QStringLiteral("</Fields>"));
-    line(QStringLiteral("</Page>"));
+    x_.close(QStringLiteral("Fields"));
+    x_.close(QStringLiteral("Page"));
 }
 
 void FfDataWriter::end() {
-    line(QStringLiteral("</Pages>"));
-    line(QStringLiteral("</Form>"));
-    line(QStringLiteral("</FFData>"));
+    x_.close(QStringLiteral("Pages"));
+    x_.close(QStringLiteral("Form"));
+    x_.close(QStringLiteral("FFData"));
 }
+
+QByteArray FfDataWriter::bytes() const { return x_.text(lineEnd_).toUtf8(); }
 
 }  // namespace tax

@@ -2,6 +2,8 @@
 // Lithuanian letters, the names' clean-up, whole amounts, XML field lines.
 #pragma once
 
+#include "platform/text/xml_text.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -24,27 +26,22 @@ double RoundHalfUp(double x);
 // A whole amount as the forms write it.
 QString WholeAmountText(double x);
 
-// The XML text of a value: characters XML 1.0 does not allow (control
-// characters but tab and line ends, U+FFFE, U+FFFF, lone surrogates)
-// dropped, then & < > " escaped.
-QString EscapeXml(const QString &text);
-
-// An FFData file being written: one element per line, UTF-8, the line end
-// given (LF, or CR LF in terminal-server mode).
+// An FFData file being written: one element per line through the XML text
+// writer (values cleaned and escaped), UTF-8, the line end given (LF, or CR
+// LF in terminal-server mode).
 class FfDataWriter {
 public:
     explicit FfDataWriter(const QByteArray &lineEnd = QByteArrayLiteral("\n"));
-    void line(const QString &text);
     void begin(const QString &formDefId, int pages);
     void beginPage(const QString &pageDefName, int number, int fields);
     void field(const QString &name, const QString &value);
     void endPage();
     void end();
-    const QByteArray &bytes() const { return out_; }
+    QByteArray bytes() const;
 
 private:
-    QByteArray out_;
-    QByteArray lineEnd_;
+    xmltext::Lines x_;
+    QString lineEnd_;
 };
 
 }  // namespace tax

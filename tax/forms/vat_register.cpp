@@ -36,9 +36,11 @@ core::SqlLines selectionSql(const QString &folder, const RegisterParameters &p) 
     QString returned = QStringLiteral("NULL");
     if (!issued) {
         const db::SqlTable k(folder, QStringLiteral("pirkim1.db"), QStringLiteral("k"));
+        // The return's purchase invoice is found by its purchase-book entry:
+        // the invoice numbers and the book numbers are series of their own.
         returned = QStringLiteral("(SELECT %1 FROM %2 WHERE %3)")
                        .arg(k.field(QStringLiteral("PFaktNr")), k.from(),
-                            k.where(QStringLiteral("FaktNr"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))));
+                            k.where(QStringLiteral("PKnyga"), QStringLiteral("="), h.field(QStringLiteral("FaktNr"))));
     }
     s.lines << QStringLiteral("SELECT %1, %2, coalesce(%3, 0), coalesce(%4, 0), %5, %6, %7, %8, coalesce(%9, 0), %10, %11, %12")
                    .arg(h.field(issued ? QStringLiteral("DokumentoNr") : QStringLiteral("TFaktNr")),

@@ -7,6 +7,7 @@
 #include "core/text_helpers.h"
 #include "core/widgets/period_keys.h"
 #include "platform/ini/ini_file.h"
+#include "platform/output/output_file.h"
 #include "platform/process/launcher.h"
 
 #include <QButtonGroup>
@@ -62,12 +63,11 @@ bool HandOverTaxForm(const TaxFormFiles &files, bool direct, const QString &sett
 }
 
 void SaveTaxFormCsv(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+    // Whole or not at all: an older file stays when the write fails.
+    if (!output::writeFile(path, bytes)) {
         core::ShowErrorByCode(core::kMsgFileNotWritten, path);
         return;
     }
-    f.close();
     core::ShowErrorByCode(41, path);
 }
 

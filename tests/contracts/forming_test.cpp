@@ -2,8 +2,12 @@
 
 #include "contracts/contract_model.h"
 #include "contracts_fixture.h"
-#include "support/table_rows.h"
+#include "platform/db/db_types.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,64 @@ TEST_F(FormingTest, ReadsThroughIndexes) {
     ASSERT_TRUE(f->FormuotiPasiulyma(q));
     f->SukurtiFakturas();
     EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join('\n').toStdString();
+}
+
+// The batch's commit fails (another station holds the catalog): each
+// invoice is created again alone; the one that fails alone is named and
+// nothing of it written, the others are created once.
+TEST_F(FormingTest, AFailedCommitCreatesEachInvoiceAgainAlone) {
+    contract12("2024.01.01", "2024.03.10");
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.04.30")));
+    testsupport::OtherStation other(dataFolder());
+    other.failNextCommit();
+    QMap<int, int> formings;
+    f->beforeKept = [&](const contracts::Proposal &p) {
+        const int time = ++formings[p.FaktNr];
+        if (p.FaktNr == 1004 && time == 1) ASSERT_TRUE(other.read());  // before the batch's commit
+        if (p.FaktNr == 1002 && time == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    const QList<contracts::NotCreated> left = f->SukurtiFakturas();
+    EXPECT_EQ(other.givenUp(), 1);
+    EXPECT_EQ(formings, (QMap<int, int>{{1001, 2}, {1002, 2}, {1003, 2}, {1004, 2}}));
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].invoice, 1002);
+    EXPECT_EQ(f->created(), (QList<int>{1001, 1003, 1004}));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 3);
+    EXPECT_TRUE(testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {1002}).isEmpty());
+    for (int n : {1001, 1003, 1004}) EXPECT_EQ(testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {n}).size(), 1) << n;
+}
+
+// A run stopped after some invoices were written, then run again: what it
+// wrote (unapproved, as forming writes it) covers its period, so only the
+// periods without an invoice are proposed again.
+TEST_F(FormingTest, ARunAgainProposesNoPeriodAlreadyInvoiced) {
+    contract12("2024.01.01", QString());
+    FormingQuery q = query("2024.02.01", "2024.03.31");
+    q.formingDate = "2024.03.29";
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    ASSERT_EQ(labels(*f), (QStringList{"1001 2024.02 605.00", "1002 2024.03 605.00"}));
+    f->setTicked(f->proposals()[0].Numeris, false);
+    ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+    ASSERT_EQ(f->created(), QList<int>{1002});
+
+    auto again = forming();
+    ASSERT_TRUE(again->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*again), QStringList{"1001 2024.02 605.00"});
+}
+
+// What was not created is named by its contract, period and invoice number.
+TEST_F(FormingTest, WhatWasNotCreatedNamesItsContractAndPeriod) {
+    contract12("2024.01.01", QString());
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.02.29")));
+    f->setInvoiceNumber(f->proposals()[0].Numeris, 0);
+    f->beforeKept = [](const contracts::Proposal &) { throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas")); };
+    QStringList lines;
+    for (const contracts::NotCreated &n : f->SukurtiFakturas()) lines << contracts::NotCreatedText(n);
+    EXPECT_EQ(lines.join(u'\n').toStdString(), QStringList({"Sutartis 12, laikotarpis 2024.01: Nenurodytas faktūros numeris.",
+                                  "Sutartis 12, laikotarpis 2024.02, faktūra Nr. 1002: diskas pilnas."}).join(u'\n').toStdString());
 }
 
 }  // namespace

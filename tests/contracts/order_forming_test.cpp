@@ -1,10 +1,17 @@
 // "Pardavimo faktūrų formavimas iš užsakymų": the sales orders of a period
-// listed and formed into unapproved sales invoices, one transaction each.
+// listed and formed into unapproved sales invoices, each whole or not at
+// all, committed in batches; an order invoiced is never formed again.
 #include "contracts_fixture.h"
 
 #include "contracts/order_forming.h"
-#include "support/table_rows.h"
+#include "maintenance/closing/client_debt_recalc.h"
+#include "maintenance/closing/stock_lot_rebuild.h"
+#include "platform/db/db_types.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
+
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +136,82 @@ TEST_F(OrderFormingTest, NothingTickedFormsNothingAndKeepsTheSeries) {
     f.setTicked(0, false);
     EXPECT_TRUE(f.Formuoti("2024.06.30", "1", "PR0100").invoices.isEmpty());
     EXPECT_EQ(field("param.db", {106}, "Lauk2"), "0099");
+}
+
+// A run made to fail at the third of five orders forms the others; the same
+// run again (and a new one over the period) forms only the third: five
+// invoices, each order linked once, and the recalculations change nothing.
+TEST_F(OrderFormingTest, ARunAfterAFailureFormsOnlyTheOrdersNotYetInvoiced) {
+    for (int n = 1; n <= 5; ++n) salesOrder(n, "2024.06.03", 2);
+    contracts::OrderInvoiceForming f(dataFolder());
+    ASSERT_TRUE(f.Atrinkti("2024.06.01", "2024.06.30"));
+    f.beforeKept = [](const contracts::OrderToInvoice &o) {
+        if (o.Numeris == 3) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    const contracts::OrderFormingResult first = f.Formuoti("2024.06.30", "1", "PR0100");
+    EXPECT_EQ(first.invoices, (QList<int>{1, 2, 4, 5}));
+    ASSERT_EQ(first.refused.size(), 1);
+    EXPECT_TRUE(first.refused[0].startsWith(QStringLiteral("Užsakymas 3: "))) << first.refused[0].toStdString();
+    EXPECT_EQ(f.tickedCount(), 1);  // the formed orders unticked
+
+    f.beforeKept = nullptr;
+    const contracts::OrderFormingResult again = f.Formuoti("2024.06.30", "6", "PR0104");
+    EXPECT_EQ(again.invoices, QList<int>{6});
+    EXPECT_TRUE(again.refused.isEmpty());
+    EXPECT_EQ(f.tickedCount(), 0);
+
+    // A new run over the period lists the five again and forms none.
+    contracts::OrderInvoiceForming later(dataFolder());
+    ASSERT_TRUE(later.Atrinkti("2024.06.01", "2024.06.30"));
+    const contracts::OrderFormingResult third = later.Formuoti("2024.06.30", "7", "PR0105");
+    EXPECT_TRUE(third.invoices.isEmpty());
+    EXPECT_EQ(third.invoiced.size(), 5);
+    EXPECT_EQ(third.invoiced[2], QStringLiteral("Užsakymas 3: jau suformuota faktūra Nr. 6."));
+    EXPECT_EQ(later.tickedCount(), 0);
+
+    QMap<QString, int> linked;
+    for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db"))) {
+        ++linked[h.text(QStringLiteral("Uzsakymas"))];
+        EXPECT_EQ(lineCount(int(h.integer(QStringLiteral("FaktNr")))), 2);
+    }
+    EXPECT_EQ(linked, (QMap<QString, int>{{"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}, {"5", 1}}));
+    EXPECT_EQ(field("pard1.db", {6}, "DokumentoNr"), "PR0104");
+    EXPECT_EQ(field("param.db", {106}, "Lauk2"), "104");
+
+    const QStringList tables{QStringLiteral("pard1.db"), QStringLiteral("pard2.db"), QStringLiteral("PrekJud.db")};
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), tables);
+    EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(closing::kSalesSide)).cancelled);
+    EXPECT_FALSE(closing::RecalculateStockLots().cancelled);
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), before);
+}
+
+// The batch's commit fails (another station holds the catalog): the batch
+// rolls back whole and each order is formed again alone; the one that fails
+// alone is listed and stays ticked, nothing is half-written.
+TEST_F(OrderFormingTest, AFailedCommitFormsEachOrderAgainAlone) {
+    for (int n = 1; n <= 4; ++n) salesOrder(n, "2024.06.03", 2);
+    contracts::OrderInvoiceForming f(dataFolder());
+    ASSERT_TRUE(f.Atrinkti("2024.06.01", "2024.06.30"));
+    testsupport::OtherStation other(dataFolder());
+    other.failNextCommit();
+    QMap<int, int> formings;
+    f.beforeKept = [&](const contracts::OrderToInvoice &o) {
+        const int time = ++formings[o.Numeris];
+        if (o.Numeris == 4 && time == 1) ASSERT_TRUE(other.read());  // before the batch's commit
+        if (o.Numeris == 2 && time == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    const contracts::OrderFormingResult r = f.Formuoti("2024.06.30", "1", "PR0100");
+    EXPECT_EQ(other.givenUp(), 1);
+    EXPECT_EQ(formings, (QMap<int, int>{{1, 2}, {2, 2}, {3, 2}, {4, 2}}));
+    EXPECT_EQ(r.invoices, (QList<int>{1, 3, 4}));
+    ASSERT_EQ(r.refused.size(), 1);
+    EXPECT_TRUE(r.refused[0].startsWith(QStringLiteral("Užsakymas 2: "))) << r.refused[0].toStdString();
+    EXPECT_EQ(f.tickedCount(), 1);
+    EXPECT_EQ(lineCount(1), 2);
+    EXPECT_EQ(lineCount(2), 0);
+    EXPECT_EQ(field("pard1.db", {2}, "FaktNr"), "<none>");
+    EXPECT_EQ(field("pard1.db", {3}, "Uzsakymas"), "3");
+    EXPECT_EQ(field("pard1.db", {3}, "DokumentoNr"), "PR0101");
 }
 
 }  // namespace

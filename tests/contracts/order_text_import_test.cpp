@@ -1,11 +1,13 @@
 // "Užsakymų importas iš interneto": pasted lines turned into sales orders,
-// every line decoded before anything is written, each order one transaction.
+// every line decoded before anything is written, each order whole or not at
+// all, the orders committed in batches.
 #include "contracts_fixture.h"
 
 #include "contracts/contract_records.h"
 #include "contracts/order_text_import.h"
-#include "support/table_rows.h"
+#include "support/other_station.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,24 @@ TEST_F(OrderTextImportTest, UnknownClientOrGoodsRefuseTheirOrderOnlyAndTwicePast
     // The same text again: another order, numbered on.
     EXPECT_EQ(contracts::ImportPastedOrders(text, dataFolder()).imported, QList<int>{42});
     EXPECT_EQ(rows("sutart3.db"), 2);
+}
+
+// The batch's commit fails (another station holds the catalog): the orders
+// are formed again one at a time, each once, numbered on without a gap.
+TEST_F(OrderTextImportTest, AFailedCommitFormsEachOrderAgainAlone) {
+    testsupport::OtherStation other(dataFolder());
+    other.failNextCommit();
+    ASSERT_TRUE(other.read());
+    const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(
+        "2024-03-05#12#0#345#2\n2024-03-05#12#0#346#1\n2024-03-05#13#0#345#3\n2024-03-05#12#0#345#1\n", dataFolder());
+    EXPECT_EQ(other.givenUp(), 1);
+    EXPECT_TRUE(r.refused.isEmpty()) << r.refused.join('|').toStdString();
+    EXPECT_EQ(r.imported, (QList<int>{41, 42, 43}));
+    EXPECT_EQ(rows("sutart1.db"), 1 + 3);
+    EXPECT_EQ(order(41).lines.size(), 2);
+    EXPECT_EQ(order(42).lines.size(), 1);
+    EXPECT_EQ(order(43).lines.size(), 1);
+    EXPECT_EQ(rows("sutart3.db"), 4);
 }
 
 }  // namespace

@@ -219,19 +219,21 @@ TEST_F(MichelinExportTest, BalancesPerAccountObjectAndProject) {
 }
 
 TEST_F(MichelinExportTest, RecordsWithAndWithoutSeparator) {
+    const QString date = QStringLiteral("2024.03.31");
     const exchange::MichelinBalance debit{QStringLiteral("2410"), QString(), QString(), QStringLiteral("1"), 121.0};
     const QString expected = QStringLiteral("40;001;20240331;461;G;2410;1;0;000; 00000000000121.00;   ; 00000000000000.00;") +
-                             QString(12, u' ') + u';' + QString(8, u' ') + u';' + QString(43, u' ');
-    EXPECT_EQ(exchange::MichelinRecord(debit, QStringLiteral("2024.03.31"), QStringLiteral(";")), expected);
-    const QString bare = exchange::MichelinRecord(debit, QStringLiteral("2024.03.31"), QString());
-    EXPECT_EQ(bare.size(), 128);
-    EXPECT_TRUE(bare.startsWith(QStringLiteral("4000120240331461G241010000 00000000000121.00    00000000000000.00")));
+                             QString(12, u' ') + u';' + QString(8, u' ') + u';' + QString(43, u' ') + QStringLiteral("\r\n");
+    EXPECT_EQ(exchange::MichelinBytes({debit}, date, QStringLiteral(";")), expected.toLatin1());
+    const QByteArray bare = exchange::MichelinBytes({debit}, date, QString());
+    EXPECT_EQ(bare.size(), 128 + 2);
+    EXPECT_TRUE(bare.startsWith("4000120240331461G241010000 00000000000121.00    00000000000000.00"));
     // A long account and object keep their first characters; a short account is zero-padded.
     const exchange::MichelinBalance credit{QStringLiteral("61"), QStringLiteral("Statyba"), QStringLiteral("Objektas-ilgas-13"),
                                            QStringLiteral("0"), -0.5};
-    EXPECT_EQ(exchange::MichelinRecord(credit, QStringLiteral("2024.03.31"), QStringLiteral("|")),
-              QStringLiteral("40|001|20240331|461|G|0061|2|1|Sta| 00000000000000.50|LTL| 00000000000000.00|Objektas-ilg|") +
-                  QString(8, u' ') + u'|' + QString(43, u' '));
+    EXPECT_EQ(exchange::MichelinBytes({credit}, date, QStringLiteral("|")),
+              (QStringLiteral("40|001|20240331|461|G|0061|2|1|Sta| 00000000000000.50|LTL| 00000000000000.00|Objektas-ilg|") +
+               QString(8, u' ') + u'|' + QString(43, u' ') + QStringLiteral("\r\n"))
+                  .toLatin1());
 }
 
 TEST_F(MichelinExportTest, TheFile) {

@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QDateTime>
@@ -278,9 +279,12 @@ QStringList purchases(const QList<QPair<int, QString>> &numbersAndClients, const
     return out;
 }
 
-TEST_F(CsvDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsThem) {
-    // Batches of two: PF7, PF8 | PF9, PF10 (lost at its commit) | PF11. PF9
-    // makes client 777 and goods N-1, which PF10 and PF11 use too.
+// A batch lost at its commit is formed again one document at a time (it
+// was listed whole as refused before: the re-forming is the kept behaviour).
+TEST_F(CsvDocumentsTest, ALostBatchIsFormedAgainOneDocumentAtATime) {
+    // Batches of two: PF7, PF8 | PF9, PF10 (lost at its commit, then formed
+    // again one at a time, PF9's own commit failing too) | PF11. PF9 made
+    // client 777 and goods N-1 in the lost batch; PF10 makes them again.
     QStringList lines = purchases({{7, "111111111"}, {8, "111111111"}}, QStringLiteral("A-1"));
     lines << purchases({{9, "777"}, {10, "777"}, {11, "777"}}, QStringLiteral("N-1"));
     const QString path = file(lines);
@@ -288,22 +292,24 @@ TEST_F(CsvDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsT
     o.batchDocuments = 2;
     int batch = 0;
     o.beforeBatchCommit = [&batch] {
-        if (++batch == 2) throw std::runtime_error("diskas pilnas");
+        ++batch;
+        if (batch == 2 || batch == 3) throw std::runtime_error("diskas pilnas");
     };
     const exchange::CsvImportResult r = run(path, o);
+    EXPECT_EQ(batch, 5);
     EXPECT_EQ(r.finishingCode(), 43);
-    EXPECT_EQ(r.report.errorLines(), (QStringList{QStringLiteral("5 eilutė: PF9: diskas pilnas"),
-                                                  QStringLiteral("7 eilutė: PF10: diskas pilnas")}));
+    EXPECT_EQ(r.report.errorLines(), QStringList{QStringLiteral("5 eilutė: PF9: diskas pilnas")});
     ASSERT_EQ(r.documents.size(), 5);
     EXPECT_EQ(r.documents.at(2).formedNumber, 0);
     EXPECT_EQ(r.documents.at(2).formedBookNumber, 0);
-    EXPECT_EQ(r.documents.at(3).formedNumber, 0);
-    // PF11 takes the numbers the lost batch had taken and makes client 777
+    // PF10 takes the numbers the lost batch had taken and makes client 777
     // and goods N-1 again: nothing of the lost batch is remembered.
-    EXPECT_EQ(r.documents.at(4).formedNumber, 73);
-    EXPECT_EQ(r.documents.at(4).formedBookNumber, 43);
-    EXPECT_EQ(rows("pirkim1.db").size(), 3);
-    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 73}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF11"));
+    EXPECT_EQ(r.documents.at(3).formedNumber, 73);
+    EXPECT_EQ(r.documents.at(3).formedBookNumber, 43);
+    EXPECT_EQ(r.documents.at(4).formedNumber, 74);
+    EXPECT_EQ(r.documents.at(4).formedBookNumber, 44);
+    EXPECT_EQ(rows("pirkim1.db").size(), 4);
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 73}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF10"));
     EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 73}}).value("TpKodas").toInt(), 777);
     EXPECT_EQ(row("Pirktiek.db", {{"Tpkodas", 777}}).value("Ikodas").toString().trimmed(), QStringLiteral("777"));
     EXPECT_EQ(row("pirkim2.db", {{"FaktNr", 73}}).value("PrKodas").toInt(), 11);
@@ -312,20 +318,20 @@ TEST_F(CsvDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsT
     EXPECT_EQ(count("Pirktiek.db"), 2);
     EXPECT_EQ(entries(43), (QStringList{QStringLiteral("2441 1 2.10 "), QStringLiteral("4430 2 12.10 "),
                                         QStringLiteral("6000 1 10.00 4430")}));
-    EXPECT_EQ(entries(44), QStringList());
-    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr").toInt(), 43);
-    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Faktnr").toInt(), 73);
+    EXPECT_EQ(entries(45), QStringList());
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr").toInt(), 44);
+    EXPECT_EQ(row("PIRKSASK.DB", {}).value("Faktnr").toInt(), 74);
 
-    // The next run finds PF7, PF8 and PF11 and forms PF9 and PF10 on the
-    // client and goods PF11 made.
+    // The next run finds PF7, PF8, PF10 and PF11 and forms PF9 on the
+    // client and goods PF10 made.
     const exchange::CsvImportResult again = run(path);
     EXPECT_EQ(again.report.errorLines(), (QStringList{QStringLiteral("1 eilutė: Pirkimo faktūrą jau yra: PF7"),
                                                       QStringLiteral("3 eilutė: Pirkimo faktūrą jau yra: PF8"),
+                                                      QStringLiteral("7 eilutė: Pirkimo faktūrą jau yra: PF10"),
                                                       QStringLiteral("9 eilutė: Pirkimo faktūrą jau yra: PF11")}));
-    ASSERT_EQ(again.documents.size(), 2);
-    EXPECT_EQ(again.documents.at(0).formedNumber, 74);
-    EXPECT_EQ(again.documents.at(1).formedNumber, 75);
-    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 74}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF9"));
+    ASSERT_EQ(again.documents.size(), 1);
+    EXPECT_EQ(again.documents.at(0).formedNumber, 75);
+    EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 75}}).value("TFaktNr").toString().trimmed(), QStringLiteral("PF9"));
     EXPECT_EQ(row("pirkim1.db", {{"FaktNr", 75}}).value("TpKodas").toInt(), 777);
     EXPECT_EQ(row("pirkim2.db", {{"FaktNr", 75}}).value("PrKodas").toInt(), 11);
     EXPECT_EQ(count("Pirktiek.db"), 2);
@@ -406,3 +412,33 @@ TEST_F(CsvDocumentsTest, LinesOfTheOtherKindAndMissingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of a record as the file holds them, from field 1.
+QStringList recordFields(const QMap<int, QString> &fields) {
+    QStringList out;
+    for (int i = 1; i <= 28; ++i) out << fields.value(i);
+    return out;
+}
+
+}  // namespace
+
+// Every bad value of a line's net sum refuses the whole purchase with the
+// line and field named; "-0" and an empty sum read as 0; blank lines before
+// the data are passed over.
+TEST_F(CsvDocumentsTest, BadNumbersRefuseTheirDocumentWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(12, {true, true, true});
+    cases += testsupport::DamagedLineCases(11, 9);
+    testsupport::ExpectBadInputs({dataFolder(), kWritten, 2, QStringLiteral("12")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = recordFields({{1, "11"}, {3, "A-1"}, {4, "Paslauga"}, {8, "2"}, {9, "vnt"}, {10, "50.00"},
+                                         {11, "100.00"}, {12, "100.00"}, {13, "21"}, {15, "21.00"}, {16, "121.00"}});
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << record({{1, "1"}, {3, "PF"}, {4, QString::number(100 + i)}, {5, "2024.03.05"}, {12, "111111111"},
+                         {14, QStringLiteral("UAB Tiekėjas")}, {21, "EUR"}, {28, "121.00"}})
+              << line.join(u';') + u';';
+        return run(file(lines)).report.errorLines();
+    });
+}

@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -196,7 +197,7 @@ TEST_F(DvtDocumentsTest, PurchasesFormedWithTheBookTheCodeTableAndThePostingStar
     for (const exchange::ImportReport::Entry &e : r.report.entries())
         if (!e.imported) refused << QStringLiteral("%1 %2").arg(e.line).arg(e.text);
     EXPECT_EQ(refused, QStringList({"3 Sąskaitos kodui: ZZZ nenurodytas prekės kodas.", "7 Klaidinga data: 2024.02.30",
-                                    "8 Klaidinga suma: 12,5x"}));
+                                    QStringLiteral("8 Eilutė 8, laukas 8: „12,5x“ – ne skaičius")}));
 }
 
 TEST_F(DvtDocumentsTest, TheStockLotRecalculationKeepsTheImportedLot) {
@@ -297,9 +298,12 @@ TEST_F(DvtDocumentsTest, ReceiptsNotConfirmedAndAFailureBeforeTheCommit) {
     EXPECT_EQ(row("pard1.db", {{"DokumentoNr", "SF50"}}).value("ASuma"), "");
 }
 
-TEST_F(DvtDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsThem) {
+// A batch lost at its commit is formed again one document at a time (it
+// was listed whole as refused before: the re-forming is the kept behaviour).
+TEST_F(DvtDocumentsTest, ALostBatchIsFormedAgainOneDocumentAtATime) {
     const QString supplier = QStringLiteral("111111111"), buyer = QStringLiteral("222222222");
-    // Batches of two: PF7, SF50 | PF8, SF51 (lost at its commit) | PF9.
+    // Batches of two: PF7, SF50 | PF8, SF51 (lost at its commit, then formed
+    // again one at a time, PF8's own commit failing too) | PF9.
     const QString path = file({
         rec({{0, "1"}, {1, "2024.03.05"}, {2, "PF7"}, {3, supplier}, {4, "4430"}, {6, "P100"}, {7, "100.00"}, {8, "2441"}, {9, "21.00"}}),
         rec({{0, "3"}, {1, "2024.03.07"}, {2, "SF50"}, {3, buyer}, {6, "P100"}, {7, "200.00"}, {8, "4492"}, {9, "42.00"}}),
@@ -311,34 +315,34 @@ TEST_F(DvtDocumentsTest, ALostBatchKeepsNothingOfItsDocumentsAndTheNextRunFormsT
     o.batchDocuments = 2;
     int batch = 0;
     o.beforeBatchCommit = [&batch] {
-        if (++batch == 2) throw std::runtime_error("diskas pilnas");
+        ++batch;
+        if (batch == 2 || batch == 3) throw std::runtime_error("diskas pilnas");
     };
     const exchange::DvtImportResult r = run(path, o);
-    EXPECT_EQ(r.documentsFormed, 3);
-    EXPECT_EQ(r.report.errorLines(), (QStringList{QStringLiteral("3 eilutė: PF8: diskas pilnas"),
-                                                  QStringLiteral("4 eilutė: SF51: diskas pilnas")}));
-    // PF9 takes the numbers the lost batch had taken: book 42, invoice 72.
+    EXPECT_EQ(batch, 5);
+    EXPECT_EQ(r.documentsFormed, 4);
+    EXPECT_EQ(r.report.errorLines(), QStringList{QStringLiteral("3 eilutė: PF8: diskas pilnas")});
+    // PF9 takes the numbers the lost PF8 had taken: book 42, invoice 72.
     EXPECT_EQ(rows("pirknyg1.db", {"FaktNr", "TFaktNr", "Suma"}),
               QStringList({"41.00 PF7 121.00", "42.00 PF9 5.00"}));
     EXPECT_EQ(rows("pirkim1.db", {"FaktNr", "TFaktNr"}), QStringList({"71.00 PF7", "72.00 PF9"}));
-    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr"}), QStringList{"13.00 SF50"});
+    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr"}), QStringList({"13.00 SF50", "14.00 SF51"}));
     EXPECT_EQ(entries(4, 42), QStringList({"4430 2 5.00", "6100 1 5.00 4430"}));
     EXPECT_TRUE(entries(4, 43).isEmpty());
-    EXPECT_TRUE(entries(2, 14).isEmpty());
+    EXPECT_EQ(entries(2, 14), QStringList({"2410 1 20.00 5000", "5000 2 20.00"}));
     EXPECT_EQ(row("PIRKSASK.DB", {}).value("Knygnr"), "42");
     EXPECT_EQ(row("PIRKSASK.DB", {}).value("Faktnr"), "72");
-    EXPECT_EQ(row("PARDSASK.DB", {}).value("Faktnr"), "13");
+    EXPECT_EQ(row("PARDSASK.DB", {}).value("Faktnr"), "14");
 
-    // The next run finds the three formed and forms the two lost.
+    // The next run finds the four formed and forms the one refused.
     const exchange::DvtImportResult again = run(path);
-    EXPECT_EQ(again.documentsFormed, 2);
+    EXPECT_EQ(again.documentsFormed, 1);
     EXPECT_EQ(again.report.errorLines(), (QStringList{QStringLiteral("1 eilutė: Pirkimo faktūra: PF7 jau yra."),
                                                       QStringLiteral("2 eilutė: Pardavimo faktūra: SF50 jau yra."),
+                                                      QStringLiteral("4 eilutė: Pardavimo faktūra: SF51 jau yra."),
                                                       QStringLiteral("5 eilutė: Pirkimo faktūra: PF9 jau yra.")}));
     EXPECT_EQ(rows("pirknyg1.db", {"FaktNr", "TFaktNr", "Suma"}),
               QStringList({"41.00 PF7 121.00", "42.00 PF9 5.00", "43.00 PF8 10.00"}));
-    EXPECT_EQ(rows("pard1.db", {"FaktNr", "DokumentoNr", "Suma"}), QStringList({"13.00 SF50 242.00", "14.00 SF51 20.00"}));
-    EXPECT_EQ(entries(2, 14), QStringList({"2410 1 20.00 5000", "5000 2 20.00"}));
 }
 
 TEST_F(DvtDocumentsTest, ADocumentRolledBackInsideItsBatchGivesItsNumbersToTheNext) {
@@ -423,6 +427,25 @@ TEST(DvtAmounts, PurchaseAmountsTakeADecimalComma) {
         ASSERT_EQ(v.has_value(), c.value.has_value());
         if (v) EXPECT_DOUBLE_EQ(*v, *c.value);
     }
+}
+
+// Every bad amount of a sale refuses that sale with the line and field
+// named. A record cut short keeps its fields empty (a line cut before its
+// date is refused for the date).
+TEST_F(DvtDocumentsTest, BadAmountsRefuseTheirDocumentWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(8, {true, true, true});
+    cases += testsupport::DamagedLineCases(1, 7);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "PARDSASK.DB"}, 1,
+                                  QStringLiteral("8")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = rec({{0, "3"}, {1, "2024.03.07"}, {2, QStringLiteral("SF%1").arg(100 + i)}, {3, "222222222"},
+                                  {6, "P100"}, {7, "200.00"}, {8, "4492"}, {9, "42.00"}})
+                                 .split(u'~');
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << fields.join(u'~');
+        return run(file(lines)).report.errorLines();
+    });
 }
 
 }  // namespace

@@ -163,9 +163,9 @@ TEST_F(InvoicePacketTest, TheRouteIsBoundAndTheNamesArePlain) {
 // The shared line writer of the partner XML files: every special character
 // escaped, numbers in the partner's separator, the line end chosen per file.
 TEST(XmlLinesTest, ValuesEscapedNumbersSeparatedLinesEnded) {
-    exchange::XmlLines x;
+    xmltext::Lines x;
     x.raw(QStringLiteral("<?xml version=\"1.0\"?>"));
-    x.open(QStringLiteral("Doc"), QStringLiteral("No=\"%1\"").arg(exchange::XmlEscaped(QStringLiteral("7\"A"))));
+    x.open(QStringLiteral("Doc"), {{"No", QStringLiteral("7\"A")}});
     x.element(QStringLiteral("Name"), QStringLiteral("A&B <Ltd> 'x'"));
     x.element(QStringLiteral("Sum"), exchange::XmlNumber(1234.5, 2, QLatin1Char(',')));
     x.close(QStringLiteral("Doc"));
@@ -173,5 +173,5 @@ TEST(XmlLinesTest, ValuesEscapedNumbersSeparatedLinesEnded) {
               QStringLiteral("<?xml version=\"1.0\"?>\r\n<Doc No=\"7&quot;A\">\r\n"
                              "<Name>A&amp;B &lt;Ltd&gt; &apos;x&apos;</Name>\r\n<Sum>1234,50</Sum>\r\n</Doc>\r\n"));
     EXPECT_EQ(exchange::XmlNumber(0.005, 2), QStringLiteral("0.01"));
-    EXPECT_EQ(exchange::XmlLines().text(), QString());
+    EXPECT_EQ(xmltext::Lines().text(), QString());
 }

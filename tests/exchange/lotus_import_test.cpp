@@ -208,6 +208,28 @@ TEST_F(LotusImportTest, FailureBeforeTheCommitLeavesTablesAndFlags) {
     EXPECT_EQ(staged(lotus.purchaseHeaders(), {"Formuoti"}), QStringList{"True"});
 }
 
+// A sale whose number only a ledger operation holds (no invoice) is refused
+// at the selection with that reason, not staged to fail every forming; one
+// held so after the selection rolls the forming back with the same reason.
+TEST_F(LotusImportTest, ASaleNumberHeldOnlyByAnOperationIsRefusedForWhatItIs) {
+    add("Buh1.db", {{"Dtip", 2}, {"Dnum", 305}, {"Odata", "2024.03.01"}, {"Rdata", "2024.03.01"}});
+    exchange::LotusImport lotus(dataFolder(), work_.path());
+    const exchange::LotusSelection s = lotus.Atrinkti(file({QStringLiteral("2;305;2024.03.06;601;1;SF5;50.00;0;EUR;1;;50.00"),
+                                                            QStringLiteral("305;20;50.00;1;50.00;1;50.00;50.00;;0"),
+                                                            QStringLiteral("2;306;2024.03.06;601;1;SF6;50.00;0;EUR;1;;50.00"),
+                                                            QStringLiteral("306;20;50.00;1;50.00;1;50.00;50.00;;0")}));
+    EXPECT_EQ(s.report.errorLines(),
+              QStringList({QStringLiteral("1 eilutė: Didžiojoje knygoje jau yra pardavimo operacija be faktūros: 305"),
+                           QStringLiteral("2 eilutė: Faktūra atmesta, eilutė neimportuota: 305;20;50.00;1;50.00;1;50.00;50.00;;0")}));
+    EXPECT_EQ(staged(lotus.salesHeaders(), {"FaktNr", "Formuoti"}), QStringList{"306 True"});
+
+    add("Buh1.db", {{"Dtip", 2}, {"Dnum", 306}, {"Odata", "2024.03.01"}, {"Rdata", "2024.03.01"}});
+    const QStringList before = everything();
+    const exchange::LotusForming f = lotus.IplaukuFormavBtnClick(pdbPath());
+    EXPECT_EQ(f.error, QStringLiteral("Didžiojoje knygoje jau yra pardavimo operacija be faktūros: 306"));
+    EXPECT_EQ(everything(), before);
+}
+
 // What a forming stores, every field with its blanks, as the golden file
 // holds it: purchases and sales of several lines (equal accounts adding up
 // in the account rows, the journal and the ledger), zero VAT, an empty rate,

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Row = QList<QVariant>;
@@ -271,6 +273,50 @@ TEST_F(PayrollLedgerTest, AFailureBeforeTheCommitLeavesEverythingAsItWas) {
     EXPECT_EQ(r.error, QStringLiteral("bandymas"));
     EXPECT_EQ(r.operations, 0);
     EXPECT_EQ(everything(), before);
+}
+
+// A client row on a stocked goods group whose summed amount is negative
+// cannot be received as a lot: the month is refused with the rows named,
+// in the protocol file too, and nothing is written.
+TEST_F(PayrollLedgerTest, ANegativeStockedGroupRowRefusesTheMonth) {
+    add(dataFolder(), "Lentyna.db", {{"Lnr", 6}, {"LPav", QStringLiteral("Prekės")}, {"Poz", "S"}, {"PirkSa", "6302"}});
+    add(dataFolder(), "prekes.db", {{"PrKodas", 20}, {"PrPav", QStringLiteral("Prekė")}, {"LNr", 6}});
+    month("Uzm05.db", {{"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Atlyginimai", 1000.00, QVariant()},
+                       {"2024.05.31", 7, 4, "6010", "4480", QVariant(), QVariant(), 1, "Prekės", 50.00, "111111111"},
+                       {"2024.05.31", 7, 4, "6010", "4480", QVariant(), QVariant(), 1, QStringLiteral("Grąžinta"), -80.00,
+                        "111111111"}});
+    const QStringList before = everything();
+    const exchange::PayrollMonthResult r = run();
+    EXPECT_FALSE(r.stopped());
+    EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const QString line = QStringLiteral("Įrašo Nr:2,3    Neigiama sandėliuojamos prekės 20 pirkimo suma (klientas 501):  -30.00");
+    EXPECT_EQ(r.protocol, QStringList{line});
+    EXPECT_EQ(r.rejected, 1);
+    EXPECT_EQ(r.finishingCode(), 43);
+    EXPECT_EQ(protocolFile(), line + QStringLiteral("\r\n"));
+    EXPECT_EQ(everything(), before);
+}
+
+// An amount of the payroll table that is no number an amount keeps was
+// summed as it stood (1e300 posted): the row is refused by its record and
+// field, and the month writes nothing.
+TEST_F(PayrollLedgerTest, AnAmountThatIsNoNumberRefusesTheMonth) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double amount;
+        const char *shown;
+    } cases[] = {{inf, "inf"}, {-inf, "-inf"}, {1e300, "1e+300"}, {1e13, "1e+13"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        month("Uzm05.db", {{"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Atlyginimai", 1000.00, QVariant()},
+                           {"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Kitas", c.amount, QVariant()}});
+        const QStringList before = everything();
+        const exchange::PayrollMonthResult r = run();
+        EXPECT_EQ(r.protocol, QStringList{QStringLiteral("Įrašo Nr:2    Eilutė 2, laukas Suma: „%1“ – ne skaičius")
+                                              .arg(QLatin1String(c.shown))});
+        EXPECT_EQ(r.finishingCode(), 43);
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "core/clock.h"
 #include "exchange/imports/payroll_codes.h"
+#include "maintenance/closing/client_debt_recalc.h"
+#include "maintenance/closing/period_closing.h"
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
 #include "platform/paradox/paradox_table.h"
@@ -60,14 +62,16 @@ protected:
     // Fik, Mbud, Mdat, Pnum, GavejoKod, GavejoPav, GavejoSask, Dsask, Pkodas, Suma, ValiutKurs, ValiutSuma, Koment, Tvirt
     void writeSource() {
         using V = QVariant;
-        const QList<QList<QVariant>> rows = {
+        writeSource({
             {1, 1, "2024.05.31", "A1", "38001010000", "Jonas", "LT9", "4480", "1", "100.00", V(), V(), "Atlyginimas", 1},
             {2, 1, "2024.05.31", "A1", "38001010000", "Jonas", "LT9", "4480", "1", "50.00", V(), V(), V(), 1},
             {3, 1, "2024.05.31", "A1", "38001010000", "Jonas", "LT9", "4480", "1", "25,50", V(), V(), V(), 1},
             {4, 1, "2024.05.31", "A1", "111111111", "x", "LT8", "4480", V(), "10.00", V(), V(), V(), 0},
             {5, 1, "2024.05.31", "A2", "999", QStringLiteral("Nėra"), V(), "4480", V(), "1.00", V(), V(), V(), 1},
             {6, 2, "2024.05.31", "A3", V(), V(), V(), "4480", V(), "20.00", "3.4528", "69.06", V(), 1},
-        };
+        });
+    }
+    void writeSource(const QList<QList<QVariant>> &rows) {
         ASSERT_TRUE(testsupport::WriteParadoxTable(
             payroll_.filePath(QStringLiteral("KFIuzm.db")),
             {{"Fik", pxfLong, 4}, {"Mbud", pxfShort, 2}, {"Mdat", pxfDate, 4}, {"Pnum", pxfAlpha, 15},
@@ -135,14 +139,16 @@ TEST_F(PayrollPaymentsTest, PaymentsOfTheRowsWithAReceiptForTheCurrencyMethod) {
                            QStringLiteral("3|2|1|600||UAB Įmonė (klientas)|20.00|69.06|1|3.45|T|T|True|15|600  UAB Įmonė (klientas)|LT002|")})
                   .join(u'\n')
                   .toStdString());
-    EXPECT_EQ(rows("mok2.db", {"Mnum", "FaktNr", "Pnum", "Gkodas", "Suma", "VSuma", "TfaktNr", "Bsask", "Pkodas", "Tpoz", "Rpoz", "Mpoz"})
+    // No line pays a document: numbered by its ordinal, the line's Avans 1 as an advance line's.
+    EXPECT_EQ(rows("mok2.db", {"Mnum", "FaktNr", "Avans", "Pnum", "Gkodas", "Suma", "VSuma", "TfaktNr", "Bsask", "Pkodas", "Tpoz",
+                               "Rpoz", "Mpoz"})
                   .join(u'\n')
                   .toStdString(),
-              QStringList({QStringLiteral("1|1|8|11|100.00|100.00|DU|4481|3|T|15|M"),
-                           QStringLiteral("1|2|8|11|50.00|50.00|DU|4481|3|T|15|M"),
-                           QStringLiteral("1|3|8|11|25.50|25.50|DU|4481|3|T|15|M"),
-                           QStringLiteral("2|1|9|501|10.00|10.00|DU|4481|0||15|M"),
-                           QStringLiteral("3|1|1|600|20.00|69.06|DU|4481|0|T|15|M")})
+              QStringList({QStringLiteral("1|1|1|8|11|100.00|100.00|DU|4481|3|T|15|M"),
+                           QStringLiteral("1|2|1|8|11|50.00|50.00|DU|4481|3|T|15|M"),
+                           QStringLiteral("1|3|1|8|11|25.50|25.50|DU|4481|3|T|15|M"),
+                           QStringLiteral("2|1|1|9|501|10.00|10.00|DU|4481|0||15|M"),
+                           QStringLiteral("3|1|1|1|600|20.00|69.06|DU|4481|0|T|15|M")})
                   .join(u'\n')
                   .toStdString());
     EXPECT_EQ(rows("mok3.db", {"Mnum", "Bsask", "Sapoz", "Suma", "Pkodas"}),
@@ -153,7 +159,7 @@ TEST_F(PayrollPaymentsTest, PaymentsOfTheRowsWithAReceiptForTheCurrencyMethod) {
     // The receipt of the currency payment: its own number, the receipt code's account.
     EXPECT_EQ(rows("ipl1.db", {"Mnum", "Pnum", "Tpkodas", "Suma", "VSuma", "Ipoz", "BuhPoz"}),
               QStringList{QStringLiteral("1|1|600|20.00|69.06||True")});
-    EXPECT_EQ(rows("ipl2.db", {"Mnum", "FaktNr", "TfaktNr", "Bsask", "Suma"}), QStringList{"1|1|IP|2410|20.00"});
+    EXPECT_EQ(rows("ipl2.db", {"Mnum", "FaktNr", "Avans", "TfaktNr", "Bsask", "Suma"}), QStringList{"1|1|1|IP|2410|20.00"});
     EXPECT_EQ(rows("ipl3.db", {"Mnum", "Bsask", "Sapoz", "Suma"}), (QStringList{"1|2410|2|20.00", "1|2711|1|20.00"}));
     // Posted: the confirmed payments (type 5) and the receipt (type 3); not the unconfirmed one.
     EXPECT_EQ(rows("Buh1.db", {"Dtip", "Dnum", "Odata", "Dokumentas"}),
@@ -214,6 +220,45 @@ TEST_F(PayrollPaymentsTest, AMissingReceiptCodeFormsNoReceiptAndCountsNoError) {
     EXPECT_EQ(r.errors, 1);  // the unknown recipient only
     EXPECT_EQ(r.receipts, 0);
     EXPECT_TRUE(rows("ipl1.db", {"Mnum"}).isEmpty());
+}
+
+// A payroll payment pays no document of its recipient: after the import the
+// purchase-side recalculation changes nothing, and a closing that splits the
+// carried debts carries the recipient's entries 1-3 whole.
+TEST_F(PayrollPaymentsTest, APaymentPaysNoEntryOfItsRecipient) {
+    using V = QVariant;
+    writeSource({{1, 1, "2024.05.31", "A7", "111111111", "x", "LT8", "4480", V(), "10.00", V(), V(), V(), 1},
+                 {2, 1, "2024.05.31", "A7", "111111111", "x", "LT8", "4480", V(), "20.00", V(), V(), V(), 1},
+                 {3, 1, "2024.05.31", "A7", "111111111", "x", "LT8", "4480", V(), "30.00", V(), V(), V(), 1}});
+    for (const char *t : {"pirknyg1.db", "pirknyg2.db", "pirkim1.db", "pard1.db"})
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+    for (int n = 1; n <= 3; ++n) {
+        add(dataFolder(), "pirknyg1.db",
+            {{"FaktNr", n}, {"FaktD", "2024.05.02"}, {"TpKodas", 501}, {"TFaktNr", QStringLiteral("S-%1").arg(n)},
+             {"BSask", "4430"}, {"Suma", 100.0}, {"Vsuma", 100.0}, {"ASuma", 0.0}, {"Vapsuma", 0.0}, {"TPoz", "T"}});
+        add(dataFolder(), "pirknyg2.db", {{"Faktnr", n}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Suma", 100.0}});
+    }
+    const exchange::PayrollPaymentsResult r = run();
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    ASSERT_EQ(r.payments, 1);
+    EXPECT_EQ(rows("mok2.db", {"FaktNr", "Avans", "Gkodas", "Suma"}),
+              (QStringList{"1|1|501|10.00", "2|1|501|20.00", "3|1|501|30.00"}));
+
+    const QStringList entries{QStringLiteral("pirknyg1.db"), QStringLiteral("pirknyg2.db")};
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), entries);
+    EXPECT_FALSE(closing::RecalculateClientDebts(QString::fromLatin1(closing::kPurchaseSide)).cancelled);
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), entries).join(u'\n').toStdString(), before.join(u'\n').toStdString());
+
+    closing::ClosingOptions o;
+    o.date = QStringLiteral("2024.07.01");
+    o.dataFolder = dataFolder();
+    o.workFolder = work_.path();
+    o.CheckBox3 = true;
+    const closing::ClosingResult closed = closing::PeriodClosing(o);
+    ASSERT_EQ(closed.outcome, closing::ClosingOutcome::Closed) << closed.message.toStdString();
+    EXPECT_EQ(rows("pirknyg1.db", {"FaktNr", "Suma", "ASuma"}), (QStringList{"1|100.00|0.00", "2|100.00|0.00", "3|100.00|0.00"}));
+    EXPECT_EQ(rows("pirknyg2.db", {"Faktnr", "Sapoz", "Suma"}),
+              (QStringList{"1|1|100.00", "2|1|100.00", "3|1|100.00"}));
 }
 
 }  // namespace

@@ -70,6 +70,29 @@ TEST_F(Card, ChecksRefuseAndNoticesLetTheSaveGoOn) {
     EXPECT_EQ(archiveRows(), 2);
 }
 
+// A class without the accounts its depreciation posts to (none, or only
+// one of the two) is refused by name, the edit kept; a class with both saves.
+TEST_F(Card, AClassWithoutItsAccountsIsRefusedByName) {
+    assetClass("2", "Tuščia", "", "", "");
+    assetClass("3", "Be sąnaudų", "1230", "1239", "");
+    for (const char *klase : {"2", "3"}) {
+        SCOPED_TRACE(klase);
+        CardModel m = editor();
+        prompter_.asked.clear();
+        ASSERT_TRUE(m.setText(AM::Klase, klase));
+        EXPECT_EQ(m.save(), CardModel::SaveResult::Refused);
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Klasė %1 neturi sąskaitų.").arg(QLatin1String(klase))});
+        EXPECT_TRUE(m.isModified());
+        EXPECT_EQ(rows(AM::table_, "Klase", "WHERE InvNr = '5'"), QStringList{"1"});
+        EXPECT_EQ(archiveRows(), 0);
+    }
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QString::fromLatin1(ddf::klases::table_), {"3"},
+                                       {{"SandSask", "6113"}}));
+    CardModel m = editor();
+    ASSERT_TRUE(m.setText(AM::Klase, "3"));
+    EXPECT_EQ(m.save(), CardModel::SaveResult::Saved);
+}
+
 TEST_F(Card, AStateOtherThanWrittenOffOrSoldLosesItsDates) {
     db::Query q(dataFolder());
     q.exec(QStringLiteral("UPDATE %1 SET NursData = '2005.02.01'").arg(db::Folder::sqlName(dataFolder(), AM::table_)));

@@ -7,6 +7,7 @@
 #include "core/work_progress.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
+#include "support/recalc_check.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,47 @@ TEST_F(Run, CardsWithoutAClassStopTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(count(ddf::ELEMENT::table_), 0);
     EXPECT_EQ(count(ddf::buh2::table_), 0);
     EXPECT_EQ(count(ddf::ITSASKBH::table_), 0);
+}
+
+// A class without its accounts, none or only one of the two the posting
+// needs, is named with its cards before the run's transaction: nothing is
+// written, not even the deletion of the earlier calculation the run was to
+// redo. A card the run does not depreciate is not named.
+TEST_F(Run, ClassesWithoutAccountsAreNamedWithTheirCardsAndNothingIsWritten) {
+    using namespace ddf::AMORT;
+    assetClass("2", "Tuščia", "", "", "");
+    assetClass("3", "Be sąnaudų", "1230", "1239", "");
+    ASSERT_EQ(run("2005.03").outcome, RunResult::Outcome::Written);
+    cardOf("3", 1200, 1, "2");
+    cardOf("5", 1200, 1, "3");
+    cardOf("4", 1200, 1, "2");
+    card("6", {{PradVerte, 1200.0}, {AmNorma, 10.0}, {Klase, "2"}, {Stovis, 3}, {NursData, "2005.02.10"}});
+    const QStringList before = lines() + totals() + elementRows() + turnovers() + rows(ddf::Buh1::table_, "Dnum");
+    DepreciationRun r(dataFolder(), settings_);
+    const RunMessage refused = r.postingRefusal("2005.03", true);
+    EXPECT_EQ(refused.kind, 2);
+    EXPECT_EQ(refused.lines, (QStringList{"Klasė 2 neturi sąskaitų: kortelės 3, 4", "Klasė 3 neturi sąskaitų: kortelės 5"}));
+    const RunResult result = run("2005.03", true);
+    EXPECT_EQ(result.outcome, RunResult::Outcome::MissingClasses);
+    EXPECT_EQ(result.message.lines, refused.lines);
+    EXPECT_EQ(lines() + totals() + elementRows() + turnovers() + rows(ddf::Buh1::table_, "Dnum"), before);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
+}
+
+// A written-off card with neither a service nor a card date and nothing left
+// to depreciate gets no row of 0.00; with its dates it gets the 0.00 row of a
+// card at its residual value, and one with value left its month's amount.
+TEST_F(Run, AWrittenOffCardWithoutDatesAndNothingToDepreciateGetsNoRow) {
+    using namespace ddf::AMORT;
+    card("3", {{PradVerte, 1200.0}, {PradNusdv, 1200.0}, {AmNorma, 10.0}, {Klase, "1"}, {Stovis, 3},
+               {NursData, "2005.03.05"}});
+    card("4", {{PradVerte, 1200.0}, {PradNusdv, 1200.0}, {AmNorma, 10.0}, {Klase, "1"}, {Stovis, 3},
+               {NursData, "2005.03.05"}, {EksplData, "2005.01.10"}, {KortData, "2005.01.10"}});
+    card("5", {{PradVerte, 1200.0}, {AmNorma, 10.0}, {Klase, "1"}, {Stovis, 3}, {NursData, "2005.03.05"}});
+    run("2005.03");
+    EXPECT_EQ(elementRows(), (QStringList{"1|2005.03|10.00|10.00", "2|2005.03|20.00|20.00", "4|2005.03|0.00|1200.00",
+                                          "5|2005.03|10.00|10.00"}));
+    EXPECT_EQ(lines(), (QStringList{"1|1|6113||0|40.00|2005.03.31", "1|2|1219|6113|0|40.00|2005.03.31"}));
 }
 
 TEST_F(Run, StatesConservedWrittenOffSoldAndMethodZero) {

@@ -99,6 +99,21 @@ TEST_F(TransferTest, TakesTheSendingBatchesAndReceivesThemWithTheirAccounts) {
     }
 }
 
+// A confirmed transfer dated before the ledger's closing date is refused
+// as every posting document is, nothing written; dated on it, it posts.
+TEST_F(TransferTest, ADateBeforeTheClosingDateIsRefused) {
+    core::companySettings().company.Uzdata = QStringLiteral("2024.04.11");
+    auto d = transfer(1, QString(), true);
+    const QStringList before = snapshot(tables);
+    EXPECT_FALSE(d->save());
+    EXPECT_EQ(script_.texts().last(), "Operacijų žurnalas uždarytas iki: 2024.04.11");
+    EXPECT_EQ(d->focus.field, "Data");
+    EXPECT_EQ(snapshot(tables), before);
+    d->date = "2024.04.11";
+    ASSERT_TRUE(d->save()) << script_.texts().join('\n').toStdString();
+    EXPECT_EQ(rows("Buh1.db", "Dtip, Rdata"), QStringList{"17|2024.04.11"});
+}
+
 TEST_F(TransferTest, AShortageLeavesEveryTableAsItWas) {
     const QStringList before = snapshot(tables);
     auto d = transfer(9, "", true);

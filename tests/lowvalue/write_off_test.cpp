@@ -169,6 +169,73 @@ TEST_F(WriteOffTest, WithoutAHolderTakesFromAnyAndTheFirstClassPaysAll) {
                                                   "2|2045|6120||15.00|2024.04.30"}));
 }
 
+// A line typed while the header named department 3, person 8 takes, once
+// the header names department 2, person 7, from their batch: its balance,
+// price and value read there again, the movement row and the stored line
+// naming the holder the operation names.
+TEST_F(WriteOffTest, ALineTypedBeforeTheHolderChangedTakesFromTheHeadersHolder) {
+    batch("16", 1, 3, 8, 2, 6, 12, "2024.01.10");
+    batch("16", 2, 2, 7, 2, 5, 10, "2024.01.11");
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm);
+        auto d = document();
+        d->newDocument();
+        d->date = "2024.04.30";
+        d->reasonText = "4";
+        d->departmentText = "3";
+        d->personText = "8";
+        const int nr = d->appendLine();
+        d->cardEntered(nr, "16");
+        d->quantityEntered(nr, 1);
+        EXPECT_DOUBLE_EQ(d->lines()[0].Suma, 6);
+        d->departmentText = "2";
+        d->personText = "7";
+        ASSERT_TRUE(d->departmentExit());
+        ASSERT_TRUE(d->personExit());
+        d->confirmBox = confirm;
+        ASSERT_TRUE(d->save()) << script_.texts().join('\n').toStdString();
+        EXPECT_EQ(rows("TTnur2.db", "KortNr, Pkodas, MatAts, Kaina, LKiekis, Kiekis, Suma, LSuma",
+                       QStringLiteral("WHERE DokNr = %1").arg(d->number)),
+                  QStringList{"16|2|7|5.00|2.00|1.00|5.00|10.00"});
+        EXPECT_DOUBLE_EQ(d->total, 5);
+        if (confirm) {
+            EXPECT_EQ(rows("TTnur4.db", "KortNr, KortEil, Kiekis, Suma, PKodas, MatAts",
+                           QStringLiteral("WHERE DNum = %1").arg(d->number)),
+                      QStringList{"16|2|1.00|5.00|2|7"});
+            EXPECT_EQ(rows("ttkort.db", "KortEil, PardKie", "WHERE KortNr = '16' ORDER BY KortEil"),
+                      (QStringList{"1|0.00", "2|1.00"}));
+            EXPECT_EQ(operation(d->number), (QStringList{"1|6116||2|5.00|2024.04.30", "2|2044|6116|2|5.00|2024.04.30"}));
+        }
+    }
+}
+
+// The ledger closed until 2024.05.01: a confirmed write-off dated before it
+// is refused as every posting document is, nothing written; on the date it
+// is posted, and an unconfirmed one before it is only stored.
+TEST_F(WriteOffTest, ADateBeforeTheClosingDateIsRefusedWhenPosting) {
+    core::companySettings().company.Uzdata = QStringLiteral("2024.05.01");
+    const struct {
+        const char *date;
+        bool confirm;
+        bool saved;
+    } cases[] = {{"2024.04.30", true, false}, {"2024.05.01", true, true}, {"2024.04.30", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.date)).arg(c.confirm).toStdString());
+        auto d = writeOff(c.date, 1, c.confirm);
+        const QStringList before = snapshot(documentTables);
+        script_.met.clear();
+        EXPECT_EQ(d->save(), c.saved);
+        if (!c.saved) {
+            EXPECT_EQ(script_.texts(), QStringList{"Operacijų žurnalas uždarytas iki: 2024.05.01"});
+            EXPECT_EQ(d->focus.field, "Data");
+            EXPECT_EQ(snapshot(documentTables), before);
+            EXPECT_TRUE(d->modified);
+        }
+    }
+    EXPECT_EQ(rows("TTnur1.db", "FaktD, ifnull(TPoz, '')", "ORDER BY DokNr"),
+              (QStringList{"2024.05.01|T", "2024.04.30|"}));
+}
+
 TEST_F(WriteOffTest, UnconfirmedSavesReplaceTheirLinesAndCopiesStartUnconfirmed) {
     auto d = writeOff("2024.04.30", 2, false);
     ASSERT_TRUE(d->save());

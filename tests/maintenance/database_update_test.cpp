@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -446,6 +448,61 @@ TEST_F(DatabaseUpdateTest, ForeignCurrencyVatTotalsTurnToTheBaseCurrencyOnce) {
     std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
     EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.012", dataFolder()).isEmpty());
     EXPECT_EQ(vats(), after);
+    structure.reset();
+    QFile::remove(merged);
+}
+
+// A register identity cut to 15 characters on the invoices and receipts of
+// a version before 4.48.033 gets its register's whole identity back, once;
+// an identity that was not cut, or whose register's identity does not begin
+// with it, stays as it is.
+TEST_F(DatabaseUpdateTest, RegisterIdentitiesCutBeforeComeBackWhole) {
+    newerStructure();
+    testsupport::SetFirstRow(dataFolder(), "imone.db", {{"Versija", QStringLiteral("4.48.032")}});
+    const QString whole = QStringLiteral("PARDUOTUVE-1 000123"), cut = whole.left(15);
+    testsupport::InsertRow(dataFolder(), "KasosAp.db", {{"KasosNr", 1}, {"KasosID", whole}});
+    testsupport::InsertRow(dataFolder(), "KasosAp.db", {{"KasosNr", 2}, {"KasosID", "K2"}});
+    testsupport::InsertRow(dataFolder(), "KasosAp.db", {{"KasosNr", 3}, {"KasosID", "KITAS APARATA 000456"}});
+    const struct {
+        int register_;
+        QString stored, expected;
+    } cases[] = {{1, cut, whole}, {2, "K2", "K2"}, {3, cut, cut}, {1, "PARDUOTUVE-1", "PARDUOTUVE-1"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        testsupport::InsertRow(dataFolder(), "pard1.db", {{"FaktNr", n}, {"KasosNr", c.register_}, {"KasosID", c.stored}});
+        const testsupport::FieldValues receipt{{"KasosNr", c.register_}, {"KasosID", c.stored}, {"CekisNr", n},
+                                               {"CekisData", "2024.03.15"}};
+        testsupport::InsertRow(dataFolder(), "cekis1.db", receipt + testsupport::FieldValues{{"FaktNr", n}});
+        testsupport::InsertRow(dataFolder(), "cekis2.db", receipt);
+    }
+    // Each table's rows as "number|identity" in number order.
+    const auto identities = [&] {
+        QStringList out;
+        for (const auto &[table, number] : {std::pair{"pard1.db", "FaktNr"}, std::pair{"cekis1.db", "CekisNr"},
+                                            std::pair{"cekis2.db", "CekisNr"}}) {
+            QStringList rows = testsupport::FieldTexts(dataFolder(), QString::fromLatin1(table),
+                                                       {QString::fromLatin1(number), "KasosID"});
+            std::sort(rows.begin(), rows.end());
+            out << rows;
+        }
+        return out;
+    };
+    DatabaseUpdate update(dataFolder());
+    ASSERT_EQ(update.run(), Result::Done) << texts(update, LogColour::Red).join('|').toStdString();
+    QStringList expected;
+    n = 0;
+    for (const auto &c : cases) expected << QStringLiteral("%1|%2").arg(++n).arg(c.expected);
+    expected = expected + expected + expected;
+    EXPECT_EQ(identities(), expected);
+
+    // Run again from this version: nothing more changes.
+    testsupport::UpdateRows(dataFolder(), "KasosAp.db", db::Condition::eq("KasosNr", 3),
+                            {{"KasosID", cut + QStringLiteral("XYZ")}});
+    QString merged;
+    std::unique_ptr<ini::IniFile> structure = maintenance::OpenStructureFile(&merged);
+    EXPECT_TRUE(maintenance::RunVersionScripts(*structure, "4.48.033", dataFolder()).isEmpty());
+    EXPECT_EQ(identities(), expected);
     structure.reset();
     QFile::remove(merged);
 }

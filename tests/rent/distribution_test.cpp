@@ -227,6 +227,46 @@ TEST_F(DistributionTest, NothingToDistribute) {
     EXPECT_EQ(letters->header().Padalinys, -1);
 }
 
+// A company without tenants that month: the total typed before the
+// distribution stays, and the save of a document with nothing distributed
+// says why and stores nothing, confirmed or not.
+TEST_F(DistributionTest, NothingToDistributeOverKeepsTheTotalAndStoresNothing) {
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        RentDistribution d(dataFolder());
+        d.answers = said.answering();
+        d.NewDocument();
+        d.setMonthText(QStringLiteral("202503"));
+        d.setDepartmentText(QStringLiteral("3"));
+        d.setItemText(QStringLiteral("5"));
+        d.setSuma(100);
+        said.met.clear();
+        d.Distribute();
+        EXPECT_TRUE(d.lines().isEmpty());
+        EXPECT_DOUBLE_EQ(d.header().Suma, 100);
+        EXPECT_EQ(said.texts(), QStringList{RentDistribution::noContractsText()});
+        EXPECT_TRUE(RentDistribution::noContractsText().contains(QStringLiteral("pardavimo sutarčių")));
+        d.setConfirmed(confirmed);
+        said.met.clear();
+        EXPECT_FALSE(d.SaveDocument());
+        EXPECT_EQ(said.texts(), QStringList{RentDistribution::noContractsText()});
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("nuoma1.db")), 0);
+        EXPECT_DOUBLE_EQ(d.header().Suma, 100);
+        EXPECT_TRUE(d.isModified());
+        EXPECT_FALSE(d.isLocked());
+    }
+    // A document stored without lines is not confirmed as a distribution of nothing.
+    add("nuoma1.db", {{"nr", 9}, {"data", "2025.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"Suma", 100}});
+    RentDistribution stored(dataFolder());
+    stored.answers = said.answering();
+    ASSERT_TRUE(stored.ShowDocument(9));
+    stored.setConfirmed(true);
+    said.met.clear();
+    EXPECT_FALSE(stored.SaveDocument());
+    EXPECT_EQ(said.texts(), QStringList{RentDistribution::noContractsText()});
+    EXPECT_FALSE(testsupport::FindRow(dataFolder(), QStringLiteral("nuoma1.db"), {9})->value("paskirstyta").toBool());
+}
+
 TEST_F(DistributionTest, RefusedSaveKeepsEditsAndDeleteIsOneTransaction) {
     auto d = distributed(5);
     d->beforeCommit = [] { throw db::DbError(db::ErrorCode::KeyViolation, QStringLiteral("Raktas jau yra")); };

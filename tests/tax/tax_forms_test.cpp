@@ -1,8 +1,10 @@
 #include "platform/process/launcher.h"
 #include "support/golden.h"
+#include "support/hostile_texts.h"
 #include "tax/forms/form0471_xml.h"
 #include "tax/forms/goods_list_xml.h"
 #include "tax/forms/invoice_form_xml.h"
+#include "tax/forms/tax_form_csv.h"
 #include "tax/forms/tax_form_text.h"
 
 #include <QDir>
@@ -385,16 +387,8 @@ TEST(Form0471Xml, VersionFivePagesAndShortCases) {
 // Names holding characters XML 1.0 does not allow: every form file still
 // parses, the written file too, and the letters around them stay.
 TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
-    const QString names[] = {
-        QStringLiteral("UAB \x01Valdas\x1f"),
-        QStringLiteral("UAB ") + QChar(0) + QStringLiteral("Nulis"),
-        QStringLiteral("UAB ") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("Galas"),
-        QStringLiteral("UAB ") + QChar(0xD800) + QStringLiteral("Pusė") + QChar(0xDC00),
-        QStringLiteral("UAB\tTab\r\nEilutė & <x> \"kab\""),
-        QStringLiteral("UAB 😀 Šypsena"),
-    };
-    for (const QString &name : names) {
-        SCOPED_TRACE(name.toUtf8().toHex().toStdString());
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
         tax::TaxFormHeader h = header();
         h.Pavadinimas = name;
         std::vector<RegisterRow> rows = invoices(7);
@@ -435,8 +429,29 @@ TEST(TaxFormXml, EveryWriterParsesWithNamesHoldingForbiddenCharacters) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         expectWellFormed(f.readAll());
     }
-    EXPECT_EQ(tax::EscapeXml(QStringLiteral("a\x01" "b") + QChar(0xFFFE) + QStringLiteral("<c>")),
-              QStringLiteral("ab&lt;c&gt;"));
+}
+
+}  // namespace
+
+namespace {
+
+// The selections' CSV files: every hostile name one field of its record, the
+// records and fields those of a plain name.
+TEST(TaxFormCsvNames, EveryNameStaysOneFieldOfItsRecord) {
+    const delimited::Layout layout = delimited::SemicolonLayout();
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
+        const QByteArray csv = tax::TaxFormCsv({name, name, name, name, QDate(2024, 3, 31)}, {name, QStringLiteral("Suma")},
+                                               {{QStringLiteral("1"), name, QStringLiteral("2.00")}});
+        const QList<QStringList> records = testsupport::ReadDelimited(csv, layout);
+        ASSERT_EQ(records.size(), 4);
+        const QString written = testsupport::WrittenField(name, layout);
+        EXPECT_EQ(records.at(0).size(), 2);
+        EXPECT_EQ(records.at(1), QStringList({written, QStringLiteral("Laikotarpis"), written,
+                                              QStringLiteral("Pildymo data"), written}));
+        EXPECT_EQ(records.at(2), QStringList({written, QStringLiteral("Suma")}));
+        EXPECT_EQ(records.at(3), QStringList({QStringLiteral("1"), written, QStringLiteral("2.00")}));
+    }
 }
 
 }  // namespace

@@ -117,7 +117,12 @@ TEST_F(VatRegister, ReceivedReturnsAreNegativeUnderTheReturnedInvoicesNumber) {
     row("pirknyg1.db", {{"FaktNr", 11}, {"TFaktNr", "GR-11"}, {"FaktD", "2024.03.03"}, {"TpKodas", 1}, {"Suma", 121},
                         {"PVMSu", 0}, {"MTerm", "G"}, {"TPoz", "T"}});
     row("pirknyg2.db", {{"Faktnr", 11}, {"Bsask", "2441"}, {"Sapoz", 1}, {"Suma", 21}});
-    row("pirkim1.db", {{"FaktNr", 11}, {"PFaktNr", "P-10"}});
+    // The return's purchase invoice is 31, entered in the book as 11; the
+    // purchase invoice 11 is another return's, entered elsewhere. (The
+    // invoice once had the number of its book entry, which hid a look-up by
+    // the invoice's number.)
+    row("pirkim1.db", {{"FaktNr", 31}, {"PKnyga", 11}, {"PFaktNr", "P-10"}});
+    row("pirkim1.db", {{"FaktNr", 11}, {"PKnyga", 40}, {"PFaktNr", "P-99"}});
     tax::RegisterParameters p = march(RegisterKind::Received);
     p.vatAccount = QStringLiteral("2441");
     p.invoices = tax::ReturnsOnly;

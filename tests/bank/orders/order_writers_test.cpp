@@ -154,15 +154,6 @@ TEST(CommaSeparatedOrders, SebDomesticLineAndKbl) {
 }
 
 TEST(CommaSeparatedOrders, QuotedFieldsStayWellFormed) {
-    // 58 characters quoted make 60: whole. 59 would make 61: the text is cut, the quotes stay.
-    const QString t58(58, QLatin1Char('x'));
-    EXPECT_EQ(bank::CsvQuote(t58, 60), QLatin1Char('"') + t58 + QLatin1Char('"'));
-    EXPECT_EQ(bank::CsvQuote(t58 + QLatin1Char('y'), 60), QLatin1Char('"') + t58 + QLatin1Char('"'));
-    // A doubled quote is never split: 57 x and a quote need 61, so the quote goes.
-    EXPECT_EQ(bank::CsvQuote(QString(57, QLatin1Char('x')) + QLatin1Char('"'), 60),
-              QLatin1Char('"') + QString(57, QLatin1Char('x')) + QLatin1Char('"'));
-    EXPECT_EQ(bank::CsvQuote(QString(), 60), QString());
-
     OrderRow r = order();
     r.Tpav = QStringLiteral("UAB \"") + QString(60, QLatin1Char('z')) + QLatin1Char('"');
     const QList<QByteArray> f = fieldsOf(bank::WriteOtherBanks({r}, company()), ',');

@@ -8,17 +8,31 @@
 // were; the statements' plans.
 #include "budget/advance/distribution.h"
 
+#include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/turnover_check.h"
+#include "core/prompter.h"
+#include "ledger/operation_delete.h"
+#include "payments/payment_model.h"
+#include "payments/undo_steps.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
+#include "support/company_session.h"
 #include "support/query_plan_check.h"
+#include "support/recalc_check.h"
+#include "support/scripted_answers.h"
 #include "support/table_rows.h"
+
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -30,15 +44,23 @@ class DistributionTest : public testsupport::CompanyFixture {
 protected:
     void SetUp() override {
         CompanyFixture::SetUp();
+        testsupport::StartSession(dataFolder(), work_.path());
+        prompterScope_ = std::make_unique<core::ScopedPrompter>(&prompter_);
+        payments::registerPaymentUndoSteps();
         add("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}});
+    }
+    void TearDown() override {
+        prompterScope_.reset();
+        testsupport::EndSession();
+        CompanyFixture::TearDown();
     }
     void add(const char *table, const FieldValues &values) {
         testsupport::InsertRow(dataFolder(), QString::fromLatin1(table), values);
     }
     // Payment 7 to person 12 with its lines, posted as the payment posts.
     void payment(const std::vector<FieldValues> &lines) {
-        add("mok1.db", {{"Mnum", 7}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpoz", "T"}, {"MatAts", 12},
-                        {"Pnum", "P7"}});
+        add("mok1.db", {{"Mnum", 7}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Odata", "2024.03.05"}, {"Tpoz", "T"},
+                        {"MatAts", 12}, {"Pnum", "P7"}});
         QList<core::OperationLine> posted;
         for (const FieldValues &l : lines) {
             const FieldValues row = FieldValues{{"Mnum", 7}, {"Mbud", 1}, {"Mdata", "2024.03.05"}, {"Tpoz", "T"},
@@ -80,12 +102,13 @@ protected:
         return p;
     }
     // mok2's lines of payment 7: item|project|FaktNr|Suma|VSuma|SumDokVal|Tpoz.
-    QStringList lines() const {
+    QStringList lines(int payment = 7) const {
         QStringList out;
         db::Query q(dataFolder());
         q.exec(QStringLiteral("SELECT Istraipsnis, Projekt, FaktNr, Suma, VSuma, SumDokVal, Tpoz, Bsask FROM %1 "
-                              "WHERE Mnum = 7 ORDER BY Suma DESC")
-                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("mok2.db"))));
+                              "WHERE Mnum = %2 ORDER BY Suma DESC")
+                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("mok2.db")))
+                   .arg(payment));
         for (; !q.eof(); q.next()) {
             QStringList row;
             for (int i = 0; i < 8; ++i) row << (i >= 3 && i <= 5 ? QString::number(q.real(i), 'f', 2) : q.value(i).toString());
@@ -94,18 +117,73 @@ protected:
         return out;
     }
     // Operation 5/7's lines: side|account|project|amount.
-    QStringList ledger() const {
+    QStringList ledger(int payment = 7) const {
         QStringList out;
         db::Query q(dataFolder());
-        q.exec(QStringLiteral("SELECT Sapoz, Bsask, Projekt, Suma FROM %1 WHERE Dtip = 5 AND Dnum = 7 "
+        q.exec(QStringLiteral("SELECT Sapoz, Bsask, Projekt, Suma FROM %1 WHERE Dtip = 5 AND Dnum = %2 "
                               "ORDER BY Sapoz, Suma DESC")
-                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("buh2.db"))));
+                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("buh2.db")))
+                   .arg(payment));
         for (; !q.eof(); q.next())
             out << QStringLiteral("%1|%2|%3|%4")
                        .arg(q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString(),
                             QString::number(q.real(3), 'f', 2));
         return out;
     }
+    // The payment's stored account lines (mok3), in the same form.
+    QStringList storedAccounts(int payment) const {
+        QStringList out;
+        db::Query q(dataFolder());
+        q.exec(QStringLiteral("SELECT Sapoz, Bsask, Projekt, Suma FROM %1 WHERE Mnum = %2 ORDER BY Sapoz, Suma DESC")
+                   .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("mok3.db")))
+                   .arg(payment));
+        // The key's project is 0 where the ledger's is blank.
+        for (; !q.eof(); q.next())
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.value(0).toString(), q.value(1).toString().trimmed(),
+                            q.integer(2) != 0 ? QString::number(q.integer(2)) : QString(),
+                            QString::number(q.real(3), 'f', 2));
+        return out;
+    }
+    // The account lines a payment model shows, in the same form.
+    static QStringList shownAccounts(payments::PaymentModel &m) {
+        QStringList out;
+        for (const payments::AccountRow &a : m.accounts().rows()) {
+            const bool debit = a.Dsuma - a.Ksuma > 0;
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(debit ? 1 : 2)
+                       .arg(a.Saskaita.trimmed(), a.Projekt ? QString::number(a.Projekt) : QString(),
+                            QString::number(std::fabs(a.Dsuma - a.Ksuma), 'f', 2));
+        }
+        std::sort(out.begin(), out.end(), [](const QString &a, const QString &b) {
+            const QStringList x = a.split(u'|'), y = b.split(u'|');
+            return x[0] != y[0] ? x[0] < y[0] : x[3].toDouble() > y[3].toDouble();
+        });
+        return out;
+    }
+    // Payment 1 saved by the program: 100.00 to person 12 without an item,
+    // on the person's account 2440, method 1.
+    int savedPayment() {
+        for (const char *a : {"2440", "2710"}) add("SASK.DB", {{"BSASK", a}, {"SAPAV", "Sąskaita"}, {"SATIP", 1}});
+        add("asmenys.db", {{"Kodas", 12}, {"Pava", "Jonaitis Jonas"}, {"Bsask", "2440"}});
+        add("projekt.db", {{"Kodas", 3}, {"Pavadinimas", "Statyba"}});
+        payments::PaymentModel m(dataFolder(), work_.path());
+        m.StartNewPayment(false);
+        m.paymentDate = m.operationDate = QStringLiteral("2024.03.05");
+        EXPECT_TRUE(m.Edit4Exit(QStringLiteral("1")));
+        EXPECT_TRUE(m.EditAsmuoExit(QStringLiteral("12")));
+        m.setPaidAmount(m.appendCodeRow(), 100);
+        m.BuildAccountLines();
+        m.Box2Click(true);
+        m.Box1Click(true);
+        EXPECT_TRUE(m.Uzrasyti(said_.answering())) << said_.texts().join(u'\n').toStdString();
+        return int(m.number);
+    }
+
+    QTemporaryDir work_;
+    core::ScriptedPrompter prompter_;
+    testsupport::ScriptedAnswers said_;
+    std::unique_ptr<core::ScopedPrompter> prompterScope_;
 };
 
 // 100.00 received without an item; 60.00 of documents of 6110/3 uncovered.
@@ -169,6 +247,75 @@ TEST_F(DistributionTest, AWholeLineIsMerged) {
     EXPECT_EQ(ledger(), (QStringList{"1|2440|3|60.00", "2|2710|3|60.00"}));
 }
 
+// A payment the program saved, distributed, then saved again: the save posts
+// what the distribution left (the lines, their items and projects), which the
+// distribution's own posting and the stored account lines the payment shows
+// already are; the undo takes back what was posted; nothing is left to
+// distribute, and the recalculations change nothing.
+TEST_F(DistributionTest, ADistributedPaymentSavedAgainPostsWhatTheDistributionLeft) {
+    const int number = savedPayment();
+    purchase();
+    PaymentDistribution d = budget::BuildDistribution(params());
+    ASSERT_EQ(d.rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(d.undistributed, 100);
+    budget::EqualizeDistribution(&d);
+    ASSERT_TRUE(budget::DistributePayments(dataFolder(), d).written);
+    const QStringList distributed{"1|2440|3|60.00", "1|2440||40.00", "2|2710|3|60.00", "2|2710||40.00"};
+    EXPECT_EQ(ledger(number), distributed);
+    EXPECT_EQ(storedAccounts(number), distributed);
+    // The lines' items, projects and amounts (a blank project or 0 alike).
+    const auto shares = [&] {
+        QStringList out;
+        for (const QString &l : lines(number)) {
+            QStringList f = l.split(u'|');
+            if (f[1] == QLatin1String("0")) f[1].clear();
+            out << QStringList{f[0], f[1], f[3]}.join(u'|');
+        }
+        return out;
+    };
+    const QStringList linesLeft = shares();
+    EXPECT_EQ(linesLeft, (QStringList{"6110|3|60.00", "||40.00"}));
+
+    payments::PaymentModel again(dataFolder(), work_.path());
+    ASSERT_TRUE(again.ShowPayment(number));
+    EXPECT_EQ(shownAccounts(again), distributed);
+    again.SetModified();
+    ASSERT_TRUE(again.Uzrasyti(said_.answering())) << said_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ledger(number), distributed);
+    EXPECT_EQ(storedAccounts(number), distributed);
+    EXPECT_EQ(shares(), linesLeft);
+    EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());
+    const PaymentDistribution left = budget::BuildDistribution(params());
+    EXPECT_DOUBLE_EQ(left.undistributed, 40);
+    EXPECT_TRUE(left.rows.empty());
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    prompter_.answers.push_back(core::Answer::Yes);
+    ASSERT_EQ(ledger::deleteOperation(dataFolder(), 5, number), ledger::DeleteResult::Deleted);
+    EXPECT_TRUE(ledger(number).isEmpty());
+    EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+}
+
+// The ledger closed until 2024.03.06: a payment posted on 2024.03.05 is not
+// posted again, and the distribution writes nothing.
+TEST_F(DistributionTest, APaymentPostedBeforeTheClosingDateIsNotDistributed) {
+    payment({{{"Pnum", "1"}, {"FaktNr", 1}, {"Suma", 100}, {"VSuma", 100}, {"SumDokVal", 100}}});
+    purchase();
+    const QStringList tables{"mok2.db", "mok3.db", "buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"};
+    const QStringList before = testsupport::TableSnapshot(dataFolder(), tables);
+    core::companySettings().company.Uzdata = QStringLiteral("2024.03.06");
+    PaymentDistribution d = budget::BuildDistribution(params());
+    budget::EqualizeDistribution(&d);
+    const budget::DistributeOutcome o = budget::DistributePayments(dataFolder(), d);
+    EXPECT_FALSE(o.written);
+    ASSERT_TRUE(o.refused.has_value());
+    EXPECT_EQ(o.refused->shownText(), "Operacijų žurnalas uždarytas iki: 2024.03.06");
+    EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), before);
+    core::companySettings().company.Uzdata = QStringLiteral("2024.03.05");
+    EXPECT_TRUE(budget::DistributePayments(dataFolder(), d).written);
+}
+
 // Money returned without an item lowers the undistributed money; a receipt
 // of a key without money is never distributed.
 TEST_F(DistributionTest, ReceiptsLowerTheMoneyAndAreNeverDistributed) {
@@ -210,7 +357,8 @@ TEST_F(DistributionTest, TooMuchOrAFailureWritesNothing) {
     d.rows[0].amount = 100.02;
     const budget::DistributeOutcome o = budget::DistributePayments(dataFolder(), d);
     EXPECT_FALSE(o.written);
-    EXPECT_EQ(o.message, "Negalima skirstyti daugiau negu yra nepaskirstytą!");
+    ASSERT_TRUE(o.refused.has_value());
+    EXPECT_EQ(o.refused->shownText(), "Negalima skirstyti daugiau negu yra nepaskirstytą!");
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), tables), before);
 
     // Another station editing the payment's line: the distribution fails

@@ -6,6 +6,7 @@
 #include "contracts/contract_settings.h"
 #include "contracts/income_definitions.h"
 #include "contracts/open_requests.h"
+#include "contracts/order_forming.h"
 #include "contracts/order_settings.h"
 #include "contracts/ui/contract_editor_window.h"
 #include "contracts/ui/contract_list_window.h"
@@ -30,6 +31,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/document_form.h"
+#include "core/error_messages.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/record_toolbar.h"
@@ -38,6 +40,7 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/db/db_types.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/container.h"
 #include "printforms/printing.h"
@@ -47,6 +50,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
+#include "support/filter_buttons.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -142,6 +146,16 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Tab);
         QCoreApplication::processEvents();
+    }
+    // The order forming window with the orders of March 2024 listed by "Atrinkti".
+    contracts::TfUzsakFakturuFormav *ordersOfMarch() {
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        if (!w) return nullptr;
+        typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return w;
     }
     // "Gerai" by its key, pressed where the focus is.
     void gerai() {
@@ -254,6 +268,90 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// With "Leisti koreguoti numerį" a new contract's number takes typing and the
+// contract is saved under the typed number; a number another contract has
+// is refused by the save, which puts the next free one in its place; an
+// empty number or no number is refused where it was typed.
+TEST_F(ContractWindows, ANewContractIsSavedUnderItsTypedNumberUnlessItIsTaken) {
+    contracts::ContractSettings().leistiKorNr = true;
+    contract(0, 3, 0, true, 8);
+    const auto newContract = [&] {
+        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = 0;
+        r.carry(p);
+        return dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+    };
+    const auto clientAndLine = [&](contracts::ContractEditorWindow *w) {
+        typeInto(w->edit("Klientas"), "7");
+        core::RowsGridView *g = w->goodsGrid();
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        typeCell(g, 0, 0, "10");
+        typeCell(g, 0, 3, "1");
+        typeCell(g, 0, 4, "10");
+    };
+    auto *w = newContract();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QLineEdit *number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "4");  // proposed: the largest and one
+    EXPECT_FALSE(number->isReadOnly());
+    for (const char *bad : {"", "0", "-2", "x"}) {
+        prompter.asked.clear();
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Delete);
+        QTest::keyClicks(number, QString::fromLatin1(bad));
+        QTest::keyClick(number, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompter.texts(), QStringList{"Neteisingai įvedėte duomenis. Taisykite !!! "}) << bad;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), number) << bad;
+    }
+    prompter.asked.clear();
+    typeInto(number, "25");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(number->text(), "25");
+    clientAndLine(w);
+    EXPECT_EQ(number->text(), "25");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 25), QStringList{"0 7"});
+    EXPECT_TRUE(versions(0, 4).isEmpty());
+    EXPECT_TRUE(number->isReadOnly());  // a saved contract keeps its number
+    contracts::ContractHeader saved;
+    QList<contracts::GoodsLine> lines;
+    ASSERT_TRUE(contracts::readVersion(dataFolder(), 0, 25, 0, &saved, &lines, nullptr));
+    EXPECT_EQ(saved.Numeris, 25);
+    EXPECT_EQ(lines.size(), 1);
+    QPointer<QWidget> first(w);
+    area->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first.isNull());
+
+    // Number 3 is taken: the save refuses it and proposes the next free one.
+    w = newContract();
+    ASSERT_NE(w, nullptr);
+    number = w->edit("Numeris");
+    EXPECT_EQ(number->text(), "26");
+    typeInto(number, "3");
+    clientAndLine(w);
+    prompter.asked.clear();
+    gerai();
+    EXPECT_EQ(prompter.texts(), QStringList{"Toks numeris jau yra: 3. Pakeičiame į: 26."});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
+    EXPECT_TRUE(versions(0, 26).isEmpty());
+    EXPECT_EQ(number->text(), "26");
+    prompter.asked.clear();
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(versions(0, 26), QStringList{"0 7"});
+    EXPECT_EQ(versions(0, 3), QStringList{"0 8"});
 }
 
 // A sales order typed: date by '+', client, a line of 2 at 10.00 with -5 %
@@ -543,6 +641,37 @@ TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
     EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 3);
 }
 
+// A save the engine refuses for another reason than a repeated code (a
+// period beyond the field's whole numbers) shows the engine's message in
+// Lithuanian, writes nothing, and keeps the window changed with "Gerai".
+TEST_F(ContractWindows, AKindTheEngineRefusesShowsItsMessageAndStaysChanged) {
+    auto *w = dynamic_cast<core::GridDictionaryWindow *>(open(core::OpenRequest(QStringLiteral("TPoFSutRusys"))));
+    ASSERT_NE(w, nullptr);
+    QTableView *g = w->view();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "7");
+    typeCell(g, 0, 1, "Nuoma");
+    typeCell(g, 0, 2, "99999");
+    ASSERT_EQ(g->model()->index(0, 2).data().toString(), "99999");
+    gerai();
+    const QString engine = core::exceptionBoxText(
+        core::translatedExceptionText(db::DbError(db::ErrorCode::ConvertError, QString())));
+    EXPECT_EQ(prompter.texts(), QStringList{engine});
+    EXPECT_NE(engine, QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 0);
+    EXPECT_TRUE(static_cast<core::GridEditModel *>(g->model())->isModified());
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    // Corrected, it saves.
+    prompter.asked.clear();
+    typeCell(g, 0, 2, "12");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 1);
+}
+
 // Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
 // typed, "Toliau >>" proposes January and February; February unticked in the
 // grid; the warning step's question answered: one invoice written, the list
@@ -722,6 +851,43 @@ TEST_F(ContractWindows, OrdersListedTickedAndFormedIntoInvoices) {
     ASSERT_EQ(invoices.size(), 1);
     EXPECT_EQ(invoices.first().integer("Uzsakymas"), 2);
     EXPECT_EQ(invoices.first().text("FaktD"), "2024.03.05");
+}
+
+// "Formuoti" that fails at the second of three orders says so and stays
+// open with the formed orders unticked; pressed again it forms the second
+// only: each order invoiced once.
+TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
+    for (int n : {1, 2, 3})
+        add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                           {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    auto *w = ordersOfMarch();
+    ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+    QPointer<contracts::TfUzsakFakturuFormav> alive(w);
+    ASSERT_EQ(w->grid()->rowCount(), 3);
+    w->forming().beforeKept = [](const contracts::OrderToInvoice &o) {
+        if (o.Numeris == 2) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+    };
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(prompter.asked.empty());
+    EXPECT_TRUE(prompter.asked.back().text.startsWith(QStringLiteral("Suformuota faktūrų: 2.\nNesuformuota:\nUžsakymas 2: ")))
+        << prompter.asked.back().text.toStdString();
+    ASSERT_TRUE(alive);
+    QList<Qt::CheckState> ticks;
+    for (int r = 0; r < 3; ++r) ticks << w->grid()->item(r, 5)->checkState();
+    EXPECT_EQ(ticks, (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "1");
+
+    w->forming().beforeKept = nullptr;
+    QTest::mouseClick(w->formButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Pardavimo faktūros suformuotos."));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    QStringList orders;
+    for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db")) orders << r.text("Uzsakymas");
+    orders.sort();
+    EXPECT_EQ(orders, (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
@@ -1418,17 +1584,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     ASSERT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(list->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = list->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(list->FilterButton1, "Klientas", "8"));
     EXPECT_EQ(numbers(), (QStringList{"2", "4"}));
     // A right click gives every row back.
     QTest::mouseClick(list->FilterButton1, Qt::RightButton);
@@ -1436,17 +1592,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(list->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = list->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(list->FindButton1, "Numeris", "4"));
     EXPECT_EQ(list->AtaskGrid->currentIndex().row(), 2);
 }
 
@@ -1454,13 +1600,9 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     for (const auto &[n, client] : {std::pair{1, 7}, {2, 8}, {3, 8}, {4, 7}})
         add("sutart1.db", {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
                            {"Data", "2024.03.04"}, {"Klientas", client}, {"SusumuotaViso", 12.1}});
-    auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
-        open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+    auto *w = ordersOfMarch();
     ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
     QPointer<contracts::TfUzsakFakturuFormav> alive(w);
-    typeInto(w->edit("EditLaikotarpis"), QStringLiteral("2024.03.01-2024.03.31"));
-    QTest::mouseClick(w->selectButton(), Qt::LeftButton);
-    QCoreApplication::processEvents();
     const auto numbers = [w] {
         QStringList out;
         for (int r = 0; r < w->grid()->rowCount(); ++r) out << w->grid()->item(r, 0)->text();
@@ -1470,17 +1612,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "4");
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "8"));
     ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
     // Order 3 unticked by the space bar on its tick in the filtered list.
     w->grid()->setFocus();
@@ -1495,17 +1627,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->grid()->item(1, 5)->checkState(), Qt::Checked);
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = w->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w->FindButton1, "Numeris", "4"));
     EXPECT_EQ(w->grid()->currentRow(), 3);
 
     // The ticked orders 1, 2 and 4 become invoices 1, 2 and 3.

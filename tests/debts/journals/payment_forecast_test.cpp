@@ -8,7 +8,11 @@
 
 #include "debts/debts_fixture.h"
 #include "debts/journals/forecast_container.h"
+#include "support/hostile_texts.h"
 #include "support/query_plan_check.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -212,4 +216,39 @@ TEST_F(PaymentForecastTest, ThePrintedForm) {
     }
     EXPECT_TRUE(rowNamed);
     EXPECT_TRUE(headNamed);
+}
+
+// The forecast's CSV file: a hostile name stays one field of its row, the
+// report's own ';' cell breaks in its labels stay as they were.
+TEST(PaymentForecastCsvNames, EveryNameStaysOneFieldOfItsRecord) {
+    const delimited::Layout layout = delimited::SemicolonLayout();
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
+        PaymentForecastResult r;
+        r.caption = QStringLiteral("Įplaukų prognozė");
+        r.labelKlientas = QStringLiteral("Klientas: Visi;");
+        r.label1 = QStringLiteral("Skolos sąskaita: 2410;  Valiuta:EUR");
+        ForecastRow row;
+        row.Adata = QStringLiteral("2024.03.01");
+        row.Faktnr = name;
+        row.Klientas = 7;
+        row.Pavad = name;
+        row.Suma1 = 12.5;
+        r.rows.push_back(row);
+        QTemporaryDir dir;
+        QString error;
+        const QString path = debts::WriteForecastCsv(dir.path(), r, name, QStringLiteral("2024.03.31"),
+                                                     {QStringLiteral("Data"), QStringLiteral("Faktūra")}, &error);
+        ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QStringList> records = testsupport::ReadDelimited(f.readAll(), layout);
+        ASSERT_EQ(records.size(), 5);
+        const QString written = testsupport::WrittenField(name, layout);
+        EXPECT_EQ(records.at(0), QStringList({written, QString(), QString()}));
+        EXPECT_EQ(records.at(2), QStringList({QStringLiteral("Klientas: Visi"), QString(), QString(), QString(),
+                                              QStringLiteral("Skolos sąskaita: 2410"), QStringLiteral("  Valiuta:EUR")}));
+        EXPECT_EQ(records.at(4), QStringList({QStringLiteral("2024.03.01"), written, QStringLiteral("7"), written,
+                                              QStringLiteral("12.5"), QString(), QString(), QString(), QString()}));
+    }
 }

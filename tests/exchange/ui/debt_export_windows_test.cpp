@@ -116,10 +116,13 @@ TEST_F(DebtExportWindowsTest, CrmRunByEnterInThePassword) {
     w->passwordEdit()->setCursorPosition(0);
     w->passwordEdit()->insert(QStringLiteral("Ąž"));  // letters the test's key table has not
     QTest::keyClick(w->passwordEdit(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų eksportas baigtas."));
+    auto &sim = static_cast<exchange::CrmDebtSimulator &>(w->sink());
+    // The simulator stands in for the service: the end says the calls were
+    // written down, and where, not that the data was exported.
+    EXPECT_EQ(prompter_.texts().last(),
+              QStringLiteral("Duomenys į CRM neišsiųsti: kreipiniai įrašyti į failą ") + sim.journalPath() + u'.');
     EXPECT_EQ(w->log()->toPlainText(), QStringLiteral("OK\nOK  111"));
     debtShot(w, "TfEksportSkoluCRM");
-    auto &sim = static_cast<exchange::CrmDebtSimulator &>(w->sink());
     ASSERT_EQ(sim.journal().size(), 2);
     EXPECT_TRUE(sim.journal().at(1).endsWith(QStringLiteral(";jonas;įmones kodas;111;skola;60.00")));
 

@@ -7,6 +7,7 @@
 // the recalculations would make them.
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/recalc_check.h"
 #include "support/table_rows.h"
 
 #include "bank/receipts/receipt_forming.h"
@@ -17,8 +18,6 @@
 #include "core/lock_wait.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
-#include "maintenance/closing/client_debt_recalc.h"
-#include "maintenance/closing/stock_lot_rebuild.h"
 #include "payments/payment_model.h"
 #include "payments/receipt_model.h"
 #include "purchases/invoice/invoice_model.h"
@@ -231,23 +230,6 @@ protected:
     bool hasDepartment() {
         return testsupport::FindRow(dataFolder(), QStringLiteral("Padal.db"), {1}).has_value();
     }
-    // The rows of the tables the debt recalculation writes, as texts, and
-    // every lot's figures (the rebuild writes a lot's account and leaves out
-    // who made it and when, which are no figures).
-    QStringList paidAndLots() {
-        QStringList out = testsupport::TableSnapshot(
-            dataFolder(), {"pard1.db", "pirknyg1.db", "parduz1.db", "Pirkuz1.db", "ipl1.db", "mok1.db"});
-        for (const testsupport::StoredRow &lot : testsupport::ReadRows(dataFolder(), QStringLiteral("PrekJud.db"))) {
-            QStringList row;
-            for (const char *key : {"Pkodas", "PrKodas", "Data", "Dtipas", "Dnum", "Eilnr", "FaktNr", "FaktEilNr", "Dtipas2"})
-                row << lot.text(QString::fromLatin1(key));
-            for (const char *figure : {"Kiekis", "Kaina", "Suma", "PardKie", "PardSum"})
-                row << QString::number(lot.number(QString::fromLatin1(figure)), 'f', 6);
-            row << (lot.boolean(QStringLiteral("PardPoz")) ? QStringLiteral("used up") : QString());
-            out << QStringLiteral("PrekJud.db|") + row.join(u'|');
-        }
-        return out;
-    }
     QTemporaryDir work_;
 };
 
@@ -277,18 +259,7 @@ TEST_F(TwoStationTrial, TheRecalculationsChangeNothingAfterTwoStationsSaved) {
     printf("this station: saves %d refused %d; the other: %s\n", mine.saves, mine.refused, said.constData());
 
     EXPECT_THAT(core::CompareTurnoversWithLines(dataFolder()), testing::IsEmpty());
-    const QStringList before = paidAndLots();
-    for (const char *side : {closing::kSalesSide, closing::kPurchaseSide}) {
-        const closing::DebtRecalcResult r = closing::RecalculateClientDebts(QString::fromLatin1(side));
-        EXPECT_EQ(r.documentsWritten, 0) << side;
-    }
-    const closing::StockLotRebuildResult lots = closing::RecalculateStockLots();
-    EXPECT_THAT(lots.problems, testing::IsEmpty());
-    const QStringList after = paidAndLots();
-    EXPECT_EQ(after.size(), before.size());
-    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
-        if (before.at(i) != after.at(i))
-            ADD_FAILURE() << "before: " << before.at(i).toStdString() << "\nafter:  " << after.at(i).toStdString();
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
 }  // namespace

@@ -39,6 +39,29 @@ TEST(Devices, TheSimulatorAnswersAsScripted) {
     EXPECT_EQ(devices::factory().createSa97(), nullptr);
 }
 
+// The FP-550 answers the VAT contained in the sales the open receipt took,
+// by group at the group's rate: A 24.20 at 21 % is 4.20, C 5.00 less 10 %
+// at 15 % is 4.50 x 15 / 115 = 0.59; a refused sale and the sales of a
+// cancelled receipt count nothing; a scripted answer is given as it is.
+TEST(Devices, TheFp550AnswersTheVatOfWhatItTook) {
+    devices::Simulator sim;
+    sim.fp550VatRates = {21, 0, 15, 0, 0, 0};
+    sim.fp550AnswerQueue[52] = {"OK", "OK", "PE"};
+    devices::ScopedFactory scope(&sim);
+    auto r = devices::factory().createDatecsFp550();
+    ASSERT_NE(r, nullptr);
+    r->CmdLine(48, "1,0000,0001,I");
+    r->CmdLine(52, "Šokoladas\tA12.10*2");
+    r->CmdLine(52, "Žurnalas\tC5.00*1,-10.00");
+    r->CmdLine(52, "Duona\tA1.50*4");  // refused: paper out
+    EXPECT_EQ(r->CmdPvm(), "0,420,0,59,0,0,0,");
+    r->CmdLine(57, "");
+    r->CmdLine(48, "1,0000,0001,I");
+    EXPECT_EQ(r->CmdPvm(), "0,0,0,0,0,0,0,");
+    sim.fp550VatAnswer = "0,1,,2,";
+    EXPECT_EQ(r->CmdPvm(), "0,1,,2,");
+}
+
 TEST(Devices, ARegisterThatStopsAnsweringThrowsFromThatCallOn) {
     devices::Simulator sim;
     sim.disconnectAt = 2;

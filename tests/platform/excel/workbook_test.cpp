@@ -328,6 +328,8 @@ TEST_F(ExcelFile, WhateverIsWrittenTheFileOpens) {
     s.setText(2, 1, QString(40000, u'ž'));
     s.setText(2, 2, QString(excel::kMaxTextLength - 1, u'a') + QStringLiteral("\U0001F600"));
     s.setText(3, 1, QStringLiteral("eilutė\r\nkita\ttab\x01 _x0041_"));
+    // NUL would cut the text short, U+FFFE would leave the sheet unreadable.
+    s.setText(3, 2, QStringLiteral("A") + QChar(0) + QStringLiteral("B") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("C"));
     book.save(path());
 
     const XlsxFile f(path());
@@ -338,6 +340,7 @@ TEST_F(ExcelFile, WhateverIsWrittenTheFileOpens) {
     EXPECT_EQ(x.cell(QStringLiteral("A2")).text, QString(excel::kMaxTextLength, u'ž'));
     EXPECT_EQ(x.cell(QStringLiteral("B2")).text, QString(excel::kMaxTextLength - 1, u'a'));
     EXPECT_EQ(x.cell(QStringLiteral("A3")).text, QStringLiteral("eilutė\r\nkita\ttab\x01 _x0041_"));
+    EXPECT_EQ(x.cell(QStringLiteral("B3")).text, QStringLiteral("ABC"));
 }
 
 TEST_F(ExcelFile, CellsWrittenInAnyOrderComeOutInPlace) {

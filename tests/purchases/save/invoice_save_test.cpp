@@ -8,6 +8,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_delete.h"
 #include "platform/db/folder.h"
+#include "support/recalc_check.h"
 #include "support/table_rows.h"
 #include "purchases/invoice/invoice_save.h"
 #include "purchases/undo_steps.h"
@@ -348,6 +349,21 @@ TEST_F(PurchaseSaveTest, ALowValueLinkWithFormedCardsKeepsItsLines) {
     EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: 15")});
     EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_EQ(count("ttpirk2.db", eq("DokNr", link.toInt())), 1);
+    // Its operation deleted in the ledger, the invoice may be deleted, but
+    // not under the formed cards: refused as the re-save is, before the
+    // question, and the invoice, its link and the formed line stay.
+    deleteOperation(m.header.PKnyga);
+    ASSERT_TRUE(m.ShowInvoice());
+    ASSERT_TRUE(m.editable && m.deleteAllowed);
+    const QStringList unposted = savedSnapshot(dataFolder()) +
+                                 testsupport::TableSnapshot(dataFolder(), {"ttpirk1.db", "ttpirk2.db"});
+    answers_.met.clear();
+    answers_.answers.push_back(core::Answer::Yes);
+    EXPECT_FALSE(purchases::DeleteInvoiceBody(m, answers_.answering()));
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Trumpalaikio turto kortelės jau suformuotos: 15")});
+    EXPECT_EQ(savedSnapshot(dataFolder()) + testsupport::TableSnapshot(dataFolder(), {"ttpirk1.db", "ttpirk2.db"}),
+              unposted);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
 TEST_F(PurchaseSaveTest, TwoStationsWithOneTypedNumberGetTwoNumbers) {

@@ -1,6 +1,9 @@
+#include "sales/email/email_files.h"
 #include "sales/email/ubl_invoice.h"
 
+#include "platform/text/xml_text.h"
 #include "support/golden.h"
+#include "support/hostile_texts.h"
 #include "xml_dump.h"
 
 #include <QCryptographicHash>
@@ -283,4 +286,38 @@ TEST(UblNamespaces, AreTheFormatsFixedNames) {
     ASSERT_GT(start, 10);
     const QString udt = QString::fromUtf8(bytes.mid(start, bytes.indexOf('"', start) - start));
     EXPECT_EQ(digest(udt), "a052b2089460dccb2818753f409453b959a630351eb6d7dc7f4fb259251740ce");
+}
+
+// Names holding line ends, control characters, NUL, U+FFFE, lone surrogate
+// halves, emoji, markup and 10,000 characters: the invoice and the index
+// parse, and each name keeps its allowed characters (the stream writer on
+// its own writes such a value empty).
+TEST(EmailXmlNames, EveryFileParsesAndKeepsTheNamesAllowedCharacters) {
+    const auto lineEnds = [](QString t) {
+        return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    };
+    for (const auto &[label, name] : testsupport::HostileTexts()) {
+        SCOPED_TRACE(label);
+        const QString kept = lineEnds(xmltext::Allowed(name));
+        UblInvoice inv = fullInvoice();
+        inv.comment = name;
+        inv.buyer.Tpav = inv.buyer.Adres = inv.buyer.Gatve = name;
+        inv.company.name = name;
+        inv.lines[0].name = name;
+        inv.currencySign = name;
+        const QByteArray ubl = WriteUblInvoice(inv);
+        ASSERT_EQ(testsupport::XmlError(ubl), QString());
+        const QStringList notes = emailtest::textsOf(ubl, QStringLiteral("Note"));
+        ASSERT_GE(notes.size(), 2);
+        if (!kept.trimmed().isEmpty()) {
+            EXPECT_EQ(lineEnds(notes.at(1)), kept);
+        }
+
+        IndexClient client{name, name, name, {{12, QStringLiteral("2024.03.01"), name, name, 10, name}}};
+        const QByteArray index = WriteIndex(name, EmailMode::Sales, {client}, {{12, 1.5}});
+        ASSERT_EQ(testsupport::XmlError(index), QString());
+        if (!kept.trimmed().isEmpty()) {
+            EXPECT_EQ(lineEnds(emailtest::textsOf(index, QStringLiteral("imones_pavadinimas")).value(0)), kept);
+        }
+    }
 }

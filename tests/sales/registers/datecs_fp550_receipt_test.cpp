@@ -159,6 +159,43 @@ TEST_F(Fp550, ARegisterVatACentAwayReplacesTheInvoicesHalfACentDoesNot) {
     EXPECT_TRUE(replacedVat_.isNull());
 }
 
+// The register answers the VAT of what it took at its own groups' rates.
+// Programmed as the invoice's codes (A 21 %, B 0 %, C 15 %) it counts
+// 24.20 x 21/121 = 4.20 and 4.50 x 15/115 = 0.59: the invoice's 4.79. With
+// group A at 0 % it counts 0.59: 4.20 apart, more than the receipt's
+// rounding (0.05 for 2 + 4 + 1 units), so the invoice keeps its 4.79 and
+// the user is told; a line the register refused is no sale of it.
+TEST_F(Fp550, TheRegistersOwnVatIsTakenWithinRoundingAndToldBeyondIt) {
+    sim_.fp550VatAnswer.reset();
+    const struct {
+        const char *what;
+        QList<double> rates;
+        QStringList answers52;
+        QStringList texts;
+    } cases[] = {
+        {"rates of the invoice", {21, 0, 15, 0, 0, 0}, {}, {}},
+        {"group A at 0 %", {0, 0, 15, 0, 0, 0}, {},
+         {"PVM suma kasos aparate 0.59 nesutampa su PVM suma programoje 4.79 (skirtumas -4.20). Sąskaitos sumos "
+          "nekeičiamos: patikrinkite kasos aparato PVM tarifus ir kasos čekį."}},
+        {"the first line refused", {21, 0, 15, 0, 0, 0}, {"PE", "OK", "OK"},
+         {"Įvyko klaida spausdinant \"Šokoladas Karūna\" prekę!",
+          "PVM suma kasos aparate 0.59 nesutampa su PVM suma programoje 4.79 (skirtumas -4.20). Sąskaitos sumos "
+          "nekeičiamos: patikrinkite kasos aparato PVM tarifus ir kasos čekį."}},
+    };
+    for (const auto &c : cases) {
+        sim_.clear();
+        sim_.fp550VatRates = c.rates;
+        sim_.fp550AnswerQueue[52] = c.answers52;
+        prompter_.asked.clear();
+        replacedVat_ = QString();
+        auto r = ready();
+        ASSERT_TRUE(r->Print()) << c.what;
+        ASSERT_TRUE(r->Pay(Fp550Payment::Cash, "50")) << c.what;
+        EXPECT_EQ(prompter_.texts(), c.texts) << c.what;
+        EXPECT_TRUE(replacedVat_.isNull()) << c.what;  // the invoice's 4.79 stays
+    }
+}
+
 TEST_F(Fp550, AReceiptNumberThatIsNoNumberStaysEmptyAndThePaymentEnds) {
     sim_.fp550Answers[113] = "OK,??";
     auto r = ready();
@@ -202,7 +239,9 @@ TEST_F(Fp550, AMissingServerSendsNothing) {
     r.End();
     EXPECT_TRUE(sim_.calls.isEmpty());
     EXPECT_EQ(prompter_.texts(),
-              QStringList{"Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota fp550.dll biblioteka."});
+              QStringList{"Kasos aparatas „Datecs FP550 (FP1000)“ iš šio kompiuterio nepasiekiamas: jo valdymo "
+                          "programa čia neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos "
+                          "aparatas."});
 }
 
 TEST_F(Fp550, CancelSendsBothCommandsAndTheCloseEndsTheReceipt) {

@@ -164,6 +164,18 @@ TEST_F(Euro2000t, TheRegistersVatReplacesADifferentOne) {
     EXPECT_EQ(calls_.mid(2), (QStringList{"vat 4.31", "receipt 1 123 2024.03.15"}));
 }
 
+// A register's VAT further from the invoice's than the receipt's rounding
+// (0.05 for the worked lines of 2, 4 and 1 units) is said with both figures;
+// the invoice keeps its own.
+TEST_F(Euro2000t, TheRegistersVatFarFromTheInvoicesIsSaidAndNotTaken) {
+    vat_ = "6.20";
+    ASSERT_TRUE(receipt().Pay(program_, "50", Euro2000tPayment::Cash, side_));
+    EXPECT_EQ(prompter_.texts(),
+              QStringList{"PVM suma kasos aparate 4.31 nesutampa su PVM suma programoje 6.20 (skirtumas -1.89). "
+                          "Sąskaitos sumos nekeičiamos: patikrinkite kasos aparato PVM tarifus ir kasos čekį."});
+    EXPECT_EQ(calls_.mid(2), QStringList{"receipt 1 123 2024.03.15"});
+}
+
 TEST_F(Euro2000t, TotalsThatDifferOrAreMissingAreSaidAndTheNumberKept) {
     total_ = "32.44";
     ASSERT_TRUE(receipt().Pay(program_, "50", Euro2000tPayment::Cash, side_));

@@ -71,10 +71,10 @@ protected:
                                            rec(2, "20240315", 6, 97.00, 1, "1001", 0, true),
                                            rec(2, "20240315", 6, 24.20, 2, "1001", 0)}));
     }
-    TakeOverResult takeOver(InvoiceModel &m, const QString &receipt) {
+    TakeOverResult takeOver(InvoiceModel &m, const QString &receipt, const QString &identity = "000123") {
         m.services = sales::ProgramInvoiceServices(m);
         if (m.header.FaktNr == 0) m.NewInvoice();
-        TakeOverRequest r{"2", "000123", receipt, "2024.03.15"};
+        TakeOverRequest r{"2", identity, receipt, "2024.03.15"};
         const TakeOverResult result = sales::registers::bbSukurtiCekiClick(m, r, settings_);
         lastReceiptText_ = r.receiptText;
         return result;
@@ -286,6 +286,40 @@ TEST_F(ReceiptTakeOver, BadInputStopsWithItsMessageAndChangesNothing) {
     ASSERT_EQ(prompter_.texts().size(), 1);
     EXPECT_TRUE(prompter_.texts().first().contains("export.dbf"));
     EXPECT_EQ(count("cekis1.db"), 0);
+}
+
+// An identity as long as the register dictionary takes is stored whole on
+// the invoice and its receipts, so the day taken over is found again (an
+// identity cut on them would let the day be taken over twice).
+TEST_F(ReceiptTakeOver, TheWholeRegisterIdentityIsStoredAndTheDayIsFoundAgain) {
+    int number = 300;
+    for (const int length : {6, 15, 16, 20}) {
+        // The register's number of the export is the identity's last six characters.
+        const QString identity = QString(length - 6, u'K') + QStringLiteral("000123");
+        SCOPED_TRACE(identity.toStdString());
+        ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "KasosAp.db", {2}, {{"KasosID", identity}}));
+        QString label;
+        ASSERT_TRUE(sales::registers::EditKasosNrExit(dataFolder(), "2", label));
+        EXPECT_EQ(label, identity);
+        InvoiceModel m;
+        prompter_.asked.clear();
+        ASSERT_EQ(takeOver(m, "z", label), TakeOverResult::Done) << prompter_.texts().join('\n').toStdString();
+        ASSERT_TRUE(save(m)) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(m.header.FaktNr, ++number);
+        const QString stored = QStringLiteral("%1|2|%2").arg(number).arg(identity);
+        EXPECT_TRUE(rows("pard1.db", {"FaktNr", "KasosNr", "KasosID"}).contains(stored));
+        EXPECT_EQ(rows("cekis1.db", {"FaktNr", "KasosNr", "KasosID"}).count(stored), 2);
+        EXPECT_EQ(count("cekis2.db", db::Condition::eq("KasosID", identity)), 3);
+        InvoiceModel again;
+        prompter_.asked.clear();
+        EXPECT_EQ(takeOver(again, "z", label), TakeOverResult::Stopped);
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Faktūra jau sukurta: %1").arg(number)});
+    }
+    // The dictionary takes no longer identity than the invoice keeps.
+    for (const char *table : {"KasosAp.db", "pard1.db", "cekis1.db", "cekis2.db"}) {
+        const db::TableDef def = db::Folder::tableDef(dataFolder(), QString::fromLatin1(table));
+        EXPECT_EQ(def.fields.at(def.fieldIndex("KasosID")).size, 20) << table;
+    }
 }
 
 TEST_F(ReceiptTakeOver, TheRegisterNumberMustBeRegistered) {

@@ -85,6 +85,55 @@ TEST(RegisterCommon, EachKindRefusesTheChangeAtItsOwnThreshold) {
     }
 }
 
+// The register's VAT against the invoice's: a cent apart at least, and up
+// to half a cent of each line's VAT and of its unit price per unit sent
+// (one line of 1: 0.01; of 100: 0.505; three of 2, 4 and 1: 0.05).
+TEST(RegisterCommon, TheRegistersVatIsTakenOnlyAsFarAsTheReceiptsRounding) {
+    using sales::registers::RegisterVatMatch;
+    const auto of = [](std::initializer_list<double> quantities) {
+        QList<LineRow> sent;
+        for (double q : quantities) {
+            LineRow l = line(21, 1.00);
+            l.Kiekis = q;
+            sent << l;
+        }
+        return sent;
+    };
+    struct Case {
+        double registerVat, invoiceVat;
+        QList<LineRow> sent;
+        RegisterVatMatch match;
+    } cases[] = {
+        {1.89, 1.89, of({1}), RegisterVatMatch::Same},
+        {1.895, 1.89, of({1}), RegisterVatMatch::Same},
+        {1.90, 1.89, of({1}), RegisterVatMatch::Rounding},
+        {1.91, 1.89, of({1}), RegisterVatMatch::Apart},
+        {0.00, 1.89, of({1}), RegisterVatMatch::Apart},  // the register counted no VAT
+        {0.00, 1.89, {}, RegisterVatMatch::Apart},
+        {20.83, 20.79, of({100}), RegisterVatMatch::Rounding},  // 100 x 1.20 against 99.00 + 20.79
+        {20.28, 20.79, of({100}), RegisterVatMatch::Apart},
+        {4.84, 4.79, of({2, 4, 1}), RegisterVatMatch::Rounding},
+        {4.85, 4.79, of({2, 4, 1}), RegisterVatMatch::Apart},
+        {-1.89, -1.90, of({-1}), RegisterVatMatch::Rounding},  // a return
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sales::registers::MatchRegisterVat(c.registerVat, c.invoiceVat, c.sent), c.match)
+            << c.registerVat << " " << c.invoiceVat << " " << c.sent.size();
+}
+
+// A register is sent the lines the save keeps: a line without goods and
+// without an amount (the grid's blank last row) is none.
+TEST(RegisterCommon, TheBlankLinesAreNotSent) {
+    LineRow goods = line(21, 9.00, 0, 9.00, 1.89);
+    goods.Kodas = 10;
+    LineRow service = line(21, 5.00, 0, 5.00, 1.05);  // no goods code, an amount
+    LineRow priced = line(21, 2.00, 0, 0.004);  // no goods code, no amount to the cent
+    const QList<LineRow> sent = sales::registers::ReceiptLines({goods, LineRow(), service, priced, LineRow()});
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].Kodas, 10);
+    EXPECT_DOUBLE_EQ(sent[1].Suma, 5.00);
+}
+
 TEST(RegisterCommon, AnAnswersFieldLiesBetweenItsSeparators) {
     struct Case {
         const char *text;

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "stock/reports/goods_list_query.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gmock/gmock.h>
 #include <functional>
@@ -171,8 +172,61 @@ TEST_F(GoodsListQueryTest, TheContractIsJoinedOnceAtItsCurrentVersion) {
     p.EditAsmuo = QStringLiteral("2");
     p.agentSource = 1;
     EXPECT_EQ(rows(p, {"FaktNr", "SutNumeris", "Asmuo"}), (QStringList{"1 S7 2"}));
-    EXPECT_EQ(query_.sql.sql().count(QStringLiteral("sutart1")), 1);
+    // One join of the contract (its version chosen by a subquery of its own).
+    EXPECT_EQ(query_.sql.sql().count(QStringLiteral("\"sutart1\" k ")), 1);
     EXPECT_EQ(query_.group.key, QStringLiteral("SutNumeris"));
+}
+
+// A common contract kept under the other side is the invoice's contract when
+// its own side has none of that number; its own side's comes first, and
+// each line counts once either way.
+TEST_F(GoodsListQueryTest, ACommonContractOfTheOtherSideIsTheInvoicesContract) {
+    // Purchase contracts: 8 common, 7 common beside the sales side's 7, 9 not common.
+    put(ddf::sutart1::table_, {{"PirkPard", 1}, {"Numeris", 8}, {"Pakeitimas", 0}, {"Paskutinis", 0},
+                               {"PozymisBendra", true}, {"SutNumeris", "SENAS8"}, {"Asmuo", 5}, {"Klientas", 700}});
+    put(ddf::sutart1::table_, {{"PirkPard", 1}, {"Numeris", 8}, {"Pakeitimas", 1}, {"Paskutinis", 1},
+                               {"PozymisBendra", true}, {"SutNumeris", "B8"}, {"Asmuo", 3}, {"Klientas", 700}});
+    put(ddf::sutart1::table_, {{"PirkPard", 1}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", 1},
+                               {"PozymisBendra", true}, {"SutNumeris", "P7"}, {"Asmuo", 4}, {"Klientas", 601}});
+    put(ddf::sutart1::table_, {{"PirkPard", 1}, {"Numeris", 9}, {"Pakeitimas", 0}, {"Paskutinis", 1},
+                               {"PozymisBendra", false}, {"SutNumeris", "P9"}, {"Asmuo", 4}, {"Klientas", 700}});
+    // A common sales contract 12 named by a purchase.
+    put(ddf::sutart1::table_, {{"PirkPard", 0}, {"Numeris", 12}, {"Pakeitimas", 0}, {"Paskutinis", 1},
+                               {"PozymisBendra", true}, {"SutNumeris", "S12"}, {"Asmuo", 6}, {"Klientas", 700}});
+    sell(5, "2024.02.13", 10, 1, "30", 700, QVariant(), 8);
+    sell(6, "2024.02.14", 10, 1, "30", 700, QVariant(), 9);
+    purchase(2, "2024.01.06", 10, 5, 2.00, 10.00, 0, QVariant());
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QString::fromLatin1(ddf::pirkim1::table_), {2},
+                                       {{"Sutartis", 12}}));
+    struct Case {
+        const char *what;
+        GoodsListKind kind;
+        std::function<void(TPrekiuSarasoParametrai &)> set;
+        QStringList rows;  // FaktNr, SutNumeris (sales), Asmuo
+    };
+    const Case cases[] = {
+        {"contract number", GoodsListKind::Sales, [](auto &p) { p.EditSutartiesNr = "B8"; }, {"5 B8 3"}},
+        {"its older version", GoodsListKind::Sales, [](auto &p) { p.EditSutartiesNr = "SENAS8"; }, {}},
+        {"contract agent", GoodsListKind::Sales, [](auto &p) { p.EditAsmuo = "3"; p.agentSource = 1; }, {"5 B8 3"}},
+        {"own side first", GoodsListKind::Sales, [](auto &p) { p.EditSutartiesNr = "S7"; }, {"1 S7 2"}},
+        {"the other side's behind it", GoodsListKind::Sales, [](auto &p) { p.EditSutartiesNr = "P7"; }, {}},
+        {"not common", GoodsListKind::Sales, [](auto &p) { p.EditSutartiesNr = "P9"; }, {}},
+        {"by contract number", GoodsListKind::Sales,
+         [](auto &p) {
+             p.grouping = QStringLiteral("Sutarties numeris");
+             p.EditKlientas = QStringLiteral("700");
+         },
+         {"4  ", "6  ", "5 B8 3"}},
+        {"purchase by contract agent", GoodsListKind::Purchases,
+         [](auto &p) { p.EditAsmuo = "6"; p.agentSource = 1; }, {"2 6"}},
+    };
+    for (const Case &c : cases) {
+        TPrekiuSarasoParametrai p = params(c.kind);
+        c.set(p);
+        const QStringList columns = c.kind == GoodsListKind::Sales ? QStringList{"FaktNr", "SutNumeris", "Asmuo"}
+                                                                   : QStringList{"FaktNr", "Asmuo"};
+        EXPECT_EQ(rows(p, columns), c.rows) << c.what;
+    }
 }
 
 TEST_F(GoodsListQueryTest, OrdersReadTheCurrentVersionOfTheirSide) {

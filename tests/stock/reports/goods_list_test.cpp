@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "stock/reports/goods_list.h"
 #include "support/query_plan_check.h"
+#include "support/table_rows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,6 +146,29 @@ TEST_F(GoodsListTest, PurchasesWithCostsAndReturnsAndTheDetailOfOneLine) {
     p = params(GoodsListKind::Purchases, 1);
     p.EditTerminas = QStringLiteral("30");
     EXPECT_EQ(run(p), (QStringList{"11|Veržlės|||||||1||", "|2024.02.05  1  |4|1|1.25|5|0|5||0|0"}));
+}
+
+// A purchase's contract kind is that of its own side's contract with the
+// client; a common sales contract of the number counts only without one.
+TEST_F(GoodsListTest, PurchasesByContractKindTakeTheirOwnSideFirst) {
+    purchase(1, "2024.02.05", 11, 4, 1.00, 4.00, 0, 1);
+    purchase(2, "2024.02.06", 11, 1, 1.00, 1.00, 0, 1);
+    const QString heads = QString::fromLatin1(ddf::pirkim1::table_);
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), heads, {1}, {{"TpKodas", 601}, {"Sutartis", 7}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), heads, {2}, {{"TpKodas", 601}, {"Sutartis", 8}}));
+    put(ddf::sutart1::table_, {{"PirkPard", 1}, {"Numeris", 7}, {"Pakeitimas", 0}, {"Paskutinis", 1},
+                               {"Klientas", 601}, {"Rusis", 3}});
+    for (int number : {7, 8})
+        put(ddf::sutart1::table_, {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"Paskutinis", 1},
+                                   {"PozymisBendra", true}, {"Klientas", 601}, {"Rusis", 4}});
+    TPrekiuSarasoParametrai p = params(GoodsListKind::Purchases);
+    const auto quantity = [&](const char *kinds) {
+        p.EditVairuotojas = QString::fromLatin1(kinds);
+        return run(p).value(0).section(u'|', 2, 2);
+    };
+    EXPECT_EQ(quantity("3"), QStringLiteral("4"));
+    EXPECT_EQ(quantity("4"), QStringLiteral("1"));
+    EXPECT_EQ(quantity("3-4"), QStringLiteral("5"));
 }
 
 TEST_F(GoodsListTest, GroupedByClient) {
