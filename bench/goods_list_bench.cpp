@@ -123,12 +123,6 @@ QString glPurchaseSum(const QString &d) {
              QString::fromLatin1(kTo));
 }
 
-// A number of a report's cell ("1 234.56").
-double glNumber(QString text) {
-    text.remove(u' ');
-    return text.replace(u',', u'.').toDouble();
-}
-
 // The goods short and the quantity they miss.
 std::pair<double, double> glShortage(const stock::StockShortages &r) {
     double count = 0, missing = 0;
@@ -373,7 +367,7 @@ int main(int argc, char **argv) {
              for (const stock::MovementListRow &row : r.rows())
                  if (row.kind == stock::MovementListRowKind::Document) {
                      ++documents;
-                     cost += glNumber(row.cells[5]);
+                     cost += bench::CellNumber(row.cells[5]);
                  }
              std::printf("  %zu rows\n", r.rows().size());
              const std::vector<double> raw = glRaw(

@@ -12,8 +12,10 @@
 #pragma once
 
 #include "platform/db/engine.h"
+#include "platform/db/query.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QProcess>
@@ -94,6 +96,29 @@ inline int SelfCheck(const QString &program, const std::function<int(const QStri
 
 // The raw reference of a run, read back by the median.
 inline void PrintRaw(double seconds) { std::printf("  raw %.3f s\n", seconds); }
+// The values (numbers) of a raw aggregate, run after the self-check's
+// change (BeforeRaw), its time printed (PrintRaw). sql is made then: the
+// change may attach the folder anew, under another name.
+inline std::vector<double> RawValues(const QString &folder, const std::function<QString()> &sql) {
+    BeforeRaw(folder);
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(folder);
+    q.prepare(sql());
+    q.exec();
+    std::vector<double> values;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        values.push_back(q.real(c));
+    PrintRaw(clock.nsecsElapsed() / 1e9);
+    return values;
+}
+
+// A report's cell ("1 234.56" or "1 234,56") as a number.
+inline double CellNumber(QString text) {
+    text.remove(u' ');
+    return text.replace(u',', u'.').toDouble();
+}
+
 // The time of the work a run measures itself (without its checks and raw
 // reference); the median takes it instead of the process's whole run.
 inline void PrintTime(double seconds) { std::printf("  time %.3f s\n", seconds); }

@@ -122,29 +122,7 @@ int make(const QString &root) {
     return 0;
 }
 
-// A raw aggregate's values (numbers) and its time, after the self-check's
-// change; sql is made then (the change may attach the folder anew).
-std::vector<double> rawValues(const QString &d, const std::function<QString()> &sql) {
-    bench::BeforeRaw(d);
-    QElapsedTimer clock;
-    clock.start();
-    db::Query q(d);
-    q.prepare(sql());
-    q.exec();
-    std::vector<double> values;
-    for (int c = 0; c < q.fieldCount(); ++c)
-        values.push_back(q.real(c));
-    bench::PrintRaw(clock.nsecsElapsed() / 1e9);
-    return values;
-}
-
 QString sqlOf(const QString &d, const char *table) { return db::Folder::sqlName(d, QString::fromLatin1(table)); }
-
-// A report's cell ("1 234.56") as a number.
-double cellNumber(QString text) {
-    text.remove(u' ');
-    return text.replace(u',', u'.').toDouble();
-}
 
 void same(double report, double raw, const char *what) {
     std::printf("  %s: %.2f, raw %.2f\n", what, report, raw);
@@ -176,7 +154,7 @@ const std::vector<bench::ReportRun> kRuns = {
          bench::Require(saved, "not saved");
          // The month's purchases of the item for the department, the
          // department's contracts and the stored lines.
-         const std::vector<double> raw = rawValues(d, [&] {
+         const std::vector<double> raw = bench::RawValues(d, [&] {
              return QStringLiteral("SELECT (SELECT sum(PrSuma) FROM %1 WHERE Pkodas = 7 AND PrKodas = 103 AND "
                                    "GaliojaIki LIKE '2025.01%'), (SELECT count(*) FROM %2 WHERE Padalinys = 7), "
                                    "(SELECT sum(suma) FROM %3 WHERE nr = %4)")
@@ -202,7 +180,7 @@ const std::vector<bench::ReportRun> kRuns = {
          bench::Require(written, "not written");
          // The company holds no other invoices; the month's distributed
          // lines of the department.
-         const std::vector<double> raw = rawValues(d, [&] {
+         const std::vector<double> raw = bench::RawValues(d, [&] {
              return QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT sum(PrSuma) FROM %2), (SELECT sum(l.suma) "
                                    "FROM %3 l JOIN %4 h ON h.nr = l.nr WHERE h.padalinys = 7 AND h.data = '2024.12')")
                  .arg(sqlOf(d, ddf::pard1::table_), sqlOf(d, ddf::pard2::table_), sqlOf(d, ddf::nuoma2::table_),
@@ -221,12 +199,12 @@ const std::vector<bench::ReportRun> kRuns = {
          p.grouping = rent::ReportGrouping::Department;
          const rent::DistributionReport r = rent::BuildDistributionReport(d, p);
          std::printf("  %d rows, %s\n", int(r.rows.size()), qPrintable(r.rows.last().value(5).trimmed()));
-         const std::vector<double> raw = rawValues(d, [&] {
+         const std::vector<double> raw = bench::RawValues(d, [&] {
              return QStringLiteral("SELECT sum(l.suma) FROM %1 l JOIN %2 h ON h.nr = l.nr WHERE h.paskirstyta AND "
                                    "h.data BETWEEN '2024.01' AND '2024.12'")
                  .arg(sqlOf(d, ddf::nuoma2::table_), sqlOf(d, ddf::nuoma1::table_));
          });
-         same(cellNumber(r.rows.last().value(5)), raw[0], "the year's distributed amounts");
+         same(bench::CellNumber(r.rows.last().value(5)), raw[0], "the year's distributed amounts");
      }},
     {"control report of a department over the year",
      [](const QString &d, const QString &) {
@@ -242,13 +220,13 @@ const std::vector<bench::ReportRun> kRuns = {
          double area = 0, amount = 0, excess = 0;
          for (const QStringList &row : r.rows) {
              if (row.value(1) == QStringLiteral("Iš viso:")) {
-                 area = cellNumber(row.value(2));
-                 amount = cellNumber(row.value(3));
+                 area = bench::CellNumber(row.value(2));
+                 amount = bench::CellNumber(row.value(3));
              } else if (row.value(1) == QStringLiteral("Skirtumas:")) {
-                 excess = cellNumber(row.value(3));
+                 excess = bench::CellNumber(row.value(3));
              }
          }
-         const std::vector<double> raw = rawValues(d, [&] {
+         const std::vector<double> raw = bench::RawValues(d, [&] {
              return QStringLiteral("SELECT sum(l.suma) FROM %1 l JOIN %2 h ON h.nr = l.nr WHERE h.padalinys = 7 AND "
                                    "h.paskirstyta AND h.data BETWEEN '2024.01' AND '2024.12' AND h.IslKodas IN (SELECT "
                                    "Kodas FROM %3 WHERE Pozymis = 1)")

@@ -259,22 +259,6 @@ tax::RegisterParameters registerParams() {
     return p;
 }
 
-// A raw aggregate's values (numbers) and its time, after the self-check's
-// change; sql is made then (the change may attach the folder anew).
-std::vector<double> rawValues(const QString &d, const std::function<QString()> &sql) {
-    bench::BeforeRaw(d);
-    QElapsedTimer clock;
-    clock.start();
-    db::Query q(d);
-    q.prepare(sql());
-    q.exec();
-    std::vector<double> values;
-    for (int c = 0; c < q.fieldCount(); ++c)
-        values.push_back(q.real(c));
-    bench::PrintRaw(clock.nsecsElapsed() / 1e9);
-    return values;
-}
-
 // A figure against the raw one, within `slack` (whole units round).
 void same(double report, double raw, const char *what, double slack = 0.005) {
     std::printf("  %s: %.2f, raw %.2f\n", what, report, raw);
@@ -309,7 +293,7 @@ const std::vector<bench::ReportRun> kRuns = {
          std::printf("  %zu lines, line 11: %.0f / %.0f\n", r.lines.size(), r.lines[10].Suma1.value_or(0),
                      r.lines[10].Suma2.value_or(0));
          // Line 11: the sales of VAT code 1 in whole units, their VAT at 21 %.
-         const double raw = rawValues(d, [&] { return salesOfCode(d, 1); })[0];
+         const double raw = bench::RawValues(d, [&] { return salesOfCode(d, 1); })[0];
          same(r.lines[10].Suma1.value_or(0), raw, "line 11, the sales of code 1", 1);
          same(r.lines[10].Suma2.value_or(0), raw * 0.21, "line 11, their VAT", 1);
      }},
@@ -325,7 +309,7 @@ const std::vector<bench::ReportRun> kRuns = {
          }
          // The year's invoices but returns and those of clients marked 11;
          // the VAT of an invoice that keeps it on its account lines only.
-         const std::vector<double> raw = rawValues(d, [&] { return registerSql(d); });
+         const std::vector<double> raw = bench::RawValues(d, [&] { return registerSql(d); });
          same(amount, raw[1] - raw[2], "amounts without VAT");
          same(vat, raw[2], "VAT");
          same(s.selected(), raw[0], "invoices of the year");
@@ -352,7 +336,7 @@ const std::vector<bench::ReportRun> kRuns = {
          // The last page's unused rows are empty fields.
          const QByteArray text = file.readAll();
          const qsizetype rows = text.count("<Field Name=\"E9-") - text.count("\"></Field>\n<Field Name=\"E10-");
-         const std::vector<double> raw = rawValues(d, [&] { return registerSql(d); });
+         const std::vector<double> raw = bench::RawValues(d, [&] { return registerSql(d); });
          same(rows, raw[0], "the file's invoices");
      }},
     {"financial indicators 2024, 100 lines, turnovers (goal 10 s)",
@@ -367,7 +351,7 @@ const std::vector<bench::ReportRun> kRuns = {
                  debit = row.amounts[tax::DSuma].toDouble();
                  credit = row.amounts[tax::KSuma].toDouble();
              }
-         const std::vector<double> raw = rawValues(d, [&] {
+         const std::vector<double> raw = bench::RawValues(d, [&] {
              return QStringLiteral("SELECT sum(CASE WHEN Sapoz = 1 THEN Suma END), sum(CASE WHEN Sapoz = 2 THEN Suma "
                                    "END) FROM %1 WHERE Bsask BETWEEN '1085' AND '1153' AND Rdata BETWEEN '2024.01.01' "
                                    "AND '2024.12.31'")
