@@ -3,6 +3,7 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "platform/ini/ini_file.h"
 #include "support/table_rows.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
@@ -428,6 +429,48 @@ TEST_F(InvoiceWindow, ThePriceIsTypedOnlyWhenPricesMayBeCorrected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, c.chosen);
         EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, c.chosenSum);
+    }
+}
+
+// A contract's goods typed in by its number bring the contract's price,
+// with KoreguotiKaina or without it; without it the price then takes no
+// typing.
+TEST_F(InvoiceWindow, AContractsLinesWriteTheirPriceTypedOverOnlyWithTheRight) {
+    ini::IniFile(pdbPath()).writeString("SUTARTYS", "PARDAVIME", "1");
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Vienas"}});
+    addRow("sutart1.db", {{"PirkPard", 0}, {"Numeris", 9}, {"Pakeitimas", "1"}, {"Paskutinis", true},
+                          {"Klientas", 5}, {"Data", "2024.01.01"}, {"SutNumeris", "S-9"}});
+    addRow("sutart3.db", {{"PirkPard", 0}, {"Numeris", 9}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 10},
+                          {"Kiekis", 4}, {"Kaina", 2.5}, {"Suma", 10}, {"Proc", 0}});
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.NewRecordRequested = 1;
+        auto w = std::make_unique<TPardavimas>(r);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(w->EditSutartis->isVisible());
+        w->EditSutartis->setFocus();
+        QTest::keyClicks(w->EditSutartis, "9");
+        QTest::keyClick(w->EditSutartis, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        sales::LineGridView *g = w->LinesGrid[0];
+        ASSERT_EQ(w->lineModel()->rowCount(), 1) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(g->displayText(0, LF::Kaina), "2.50");
+        EXPECT_EQ(g->displayText(0, LF::Suma), "10.00");
+
+        w->TabbedNote->setCurrentIndex(0);
+        QApplication::setActiveWindow(w.get());
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->displayText(0, LF::Kaina), adjust ? "5.00" : "2.50");
+        w->model().changed = false;
+        w->close();
     }
 }
 
