@@ -432,6 +432,31 @@ TEST_F(InvoiceWindow, ThePriceIsTypedOnlyWhenPricesMayBeCorrected) {
     }
 }
 
+// A stored price finer than the company's two price decimals: a quantity
+// typed recomputes the line at the rounded price, 4 x 2.00 = 8.00, and
+// writes that rounded price back only when prices may be corrected.
+TEST_F(InvoiceWindow, TheRecomputeRoundsThePriceOnTheLineOnlyWhenPricesMayBeCorrected) {
+    core::companySettings().company.Pard_Kain = 2;
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard2.db", {1, 1}, {{"Kaina", 2.004}}));
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        auto w = open(1);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kiekis)));
+        QTest::keyClicks(QApplication::focusWidget(), "4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, 8);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, adjust ? 2 : 2.004);
+        w->model().changed = false;
+        w->close();
+    }
+}
+
 // A contract's goods typed in by its number bring the contract's price,
 // with KoreguotiKaina or without it; without it the price then takes no
 // typing.
