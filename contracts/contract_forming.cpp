@@ -262,17 +262,18 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     if (!ok) interestItem_ = -99;
     interest_->loadAll(interestItem_, formingDate_);
 
-    // The approved invoices of contracts in the period, by contract.
-    approved_.clear();
+    // The invoices of contracts, by contract. An unapproved one counts too:
+    // forming writes its invoices unapproved, and a run made again after a
+    // stop or a failure must not invoice a period a second time.
+    invoiced_.clear();
     {
         const db::SqlTable p(dataFolder_, fn(ddf::pard1::table_), QStringLiteral("p"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5 = 'T'")
+        r.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
                       .arg(p.field(fn(ddf::pard1::Sutartis)), p.field(fn(ddf::pard1::FaktD)), p.from(),
-                           p.where(fn(ddf::pard1::Sutartis), QStringLiteral(">"), QStringLiteral("0")),
-                           p.field(fn(ddf::pard1::TPoz))));
+                           p.where(fn(ddf::pard1::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
         for (r.exec(); !r.eof(); r.next())
-            approved_[int(r.value(0).toLongLong())] << r.value(1).toString();
+            invoiced_[int(r.value(0).toLongLong())] << r.value(1).toString();
     }
 
     // Every version of the sales contracts, their lines and plans, read once.
@@ -351,7 +352,7 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
 }
 
 bool ContractForming::invoiceInPeriod(int contract, const QString &from, const QString &to) const {
-    for (const QString &d : approved_.value(contract))
+    for (const QString &d : invoiced_.value(contract))
         if (d >= from && d <= to) return true;
     return false;
 }
@@ -771,8 +772,12 @@ QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress)
     // listed in its place.
     documents::BatchedSaves batches(batchDocuments);
     batches.setReasonText([](const std::exception &e) { return core::Ask::failure(e).shownText(); });
+    const auto leftOut = [this](int i, const QString &reason) {
+        const Proposal &p = proposals_[i];
+        return NotCreated{p.Numeris, p.FaktNr, reason, p.Sutartis, p.SutNumeris, p.PajData};
+    };
     const auto notCreated = [&](int i, const QString &reason) {
-        batches.after([&out, i, reason, this] { out << NotCreated{proposals_[i].Numeris, proposals_[i].FaktNr, reason}; });
+        batches.after([&out, i, reason, leftOut] { out << leftOut(i, reason); });
     };
     core::WorkProgressScope scope(progress, QStringLiteral("Kuriamos faktūros"), proposals_.size());
     bool cancelled = false;
@@ -796,7 +801,7 @@ QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress)
                              created_ << proposals_[i].FaktNr;
                          },
                          [&, i](const QString &why, bool) {
-                             out << NotCreated{proposals_[i].Numeris, proposals_[i].FaktNr, why};
+                             out << leftOut(i, why);
                          });
         }
     }
@@ -812,6 +817,14 @@ QList<NotCreated> ContractForming::SukurtiFakturas(core::WorkProgress *progress)
         core::noteTableWritten(fn(ddf::pard2::table_));
     }
     return out;
+}
+
+QString NotCreatedText(const NotCreated &n) {
+    QString who = QStringLiteral("Sutartis %1").arg(n.contract);
+    if (!n.contractNumber.trimmed().isEmpty()) who += QStringLiteral(" (%1)").arg(n.contractNumber.trimmed());
+    if (!n.period.isEmpty()) who += QStringLiteral(", laikotarpis ") + n.period;
+    if (n.invoice > 0) who += QStringLiteral(", faktūra Nr. %1").arg(n.invoice);
+    return who + QStringLiteral(": ") + n.reason;
 }
 
 QString ContractForming::clientName(int code) const {

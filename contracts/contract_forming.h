@@ -80,7 +80,13 @@ struct NotCreated {
     int proposal = 0;
     int invoice = 0;
     QString reason;
+    int contract = 0;
+    QString contractNumber;  // the contract's own number (SutNumeris)
+    QString period;          // the proposal's label (PajData)
 };
+
+// The line that names it to the user: contract, period, invoice number, why.
+QString NotCreatedText(const NotCreated &n);
 
 class ContractForming {
 public:
@@ -191,7 +197,7 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> approved_;  // approved invoice dates by contract
+    QHash<int, QList<QString>> invoiced_;  // invoice dates by contract, approved or not
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;
     std::unique_ptr<LateInterest> interest_;

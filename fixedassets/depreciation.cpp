@@ -19,6 +19,16 @@ QString classWithoutAccountsText(const QString &klase) {
     return QStringLiteral("Klasė %1 neturi sąskaitų").arg(klase.trimmed());
 }
 
+QString listedCards(const QStringList &cards) {
+    QString list = cards.mid(0, 40).join(QStringLiteral(", "));
+    if (cards.size() > 40) list += QStringLiteral(" ir kt.");
+    return list;
+}
+
+QString classWithoutAccountsLine(const QString &klase, const QStringList &cards) {
+    return classWithoutAccountsText(klase) + QStringLiteral(": kortelės ") + listedCards(cards);
+}
+
 bool TotalKey::operator<(const TotalKey &o) const {
     return std::tie(SaskID, KorespSask, Data, Padal) < std::tie(o.SaskID, o.KorespSask, o.Data, o.Padal);
 }

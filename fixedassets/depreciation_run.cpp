@@ -370,17 +370,10 @@ QStringList DepreciationRun::cardsWithoutClass(const QString &period, bool earli
 }
 
 RunMessage DepreciationRun::unpostableCards(const CardWalk &walk) {
-    // At most 40 cards a line.
-    const auto listed = [](const QStringList &cards) {
-        QString list = cards.mid(0, 40).join(QStringLiteral(", "));
-        if (cards.size() > 40) list += QStringLiteral(" ir kt.");
-        return list;
-    };
     QStringList lines;
     if (!walk.missingClasses.isEmpty())
-        lines << QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listed(walk.missingClasses);
-    for (const auto &[klase, cards] : walk.classesWithoutAccounts)
-        lines << classWithoutAccountsText(klase) + QStringLiteral(": kortelės ") + listed(cards);
+        lines << QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listedCards(walk.missingClasses);
+    for (const auto &[klase, cards] : walk.classesWithoutAccounts) lines << classWithoutAccountsLine(klase, cards);
     return lines.isEmpty() ? RunMessage() : message(2, lines);
 }
 

@@ -43,7 +43,16 @@ struct PaidRow {
     int Objekt = 0;
     double MokamaSumaLt = 0;
     int Sutartis = 0;
+    // The stored line's own Avans, for a row shown from a stored line that
+    // joined no listed document (-1 otherwise). Held in memory only: a
+    // listing, which any change of the document's kind or party makes, drops
+    // the row with it.
+    int storedAvans = -1;
 
+    // What the line pays: a stored line keeps its own mark (a payroll line
+    // by code is marked as an advance line so that it pays nothing), any
+    // other line is of the document's kind.
+    int lineAvans(int documentKind) const { return storedAvans >= 0 ? storedAvans : documentKind; }
     // Rows of one document share the key: document, department, project,
     // object, expense item (the item without regard to case).
     bool sameShare(int faktnr, int pkodas, int projekt, int objekt, const QString &item) const;

@@ -253,6 +253,7 @@ bool PaymentModel::ShowPayment(qint64 payment) {
             fresh.Tfaktnr = pl.TfaktNr;
             fresh.Bsask = pl.Bsask;
             fresh.Poz = pl.Mpoz;
+            fresh.storedAvans = pl.Avans;
             fresh.Pkodas = pl.Pkodas;
             fresh.Data = pl.Faktd;
             // A stored line shown again stands for its own amounts, so that

@@ -285,7 +285,7 @@ private:
             }
             l.Mpoz = r.Poz;
             l.Pkodas = r.Pkodas;
-            l.Avans = doc.kind;
+            l.Avans = r.lineAvans(doc.kind);
             l.Tpoz = ck.confirmed ? QStringLiteral("T") : QString();
             {
                 db::EditGuard row(lines, db::EditGuard::Start::Insert);

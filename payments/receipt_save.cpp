@@ -246,7 +246,7 @@ private:
             l.FaktNr = r.byCode() ? ordinal : r.Faktnr;
             l.Rpoz = r.Pkodas;
             l.Pkodas = r.Pkodas;
-            l.Avans = doc.kind;
+            l.Avans = r.lineAvans(doc.kind);
             l.Tpoz = ck.confirmed ? QStringLiteral("T") : QString();
             l.Suma = money(base);
             l.VSuma = money(r.MokSuma);

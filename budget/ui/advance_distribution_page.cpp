@@ -349,7 +349,7 @@ void AdvanceDistributionPage::distribute() {
     try {
         outcome = DistributePayments(report_.dataFolder(), d_);
     } catch (const std::exception &e) {
-        core::ShowErrorByCode(0, QString::fromUtf8(e.what()));
+        core::ShowTranslatedException(e);
         return;
     }
     if (!outcome.written) {

@@ -422,7 +422,7 @@ void TPoFSutartFormav::Toliau() {
         const QList<NotCreated> left = forming_->SukurtiFakturas(&progress);
         if (!left.isEmpty()) {
             QStringList lines{QStringLiteral("Nesukurtos faktūros:")};
-            for (const NotCreated &n : left) lines << n.reason;
+            for (const NotCreated &n : left) lines << NotCreatedText(n);
             core::ShowErrorByCode(0, lines.join(u'\n'));
         }
         createdModel_->reload();

@@ -281,7 +281,9 @@ void DictionaryCardModel::discard() {
 }
 
 DictionaryCardModel::Pending DictionaryCardModel::resolvePending(int questionCode) {
-    if (!isModified()) return Pending::Proceed;
+    // A new row nobody typed into is no change: leaving it asks nothing and
+    // stores nothing (its proposed code alone makes it modified).
+    if (!isModified() || isUntouchedNew()) return Pending::Proceed;
     switch (askCardQuestion(desc_.pendingQuestion, questionCode, true)) {
         case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
         case 2: discard(); return Pending::Proceed;

@@ -25,11 +25,11 @@ PreviewParts buildPreview(QWidget *owner, const PreviewBarActions &actions) {
     button("NextPage", QStringLiteral(">"), QStringLiteral("Kitas lapas"), actions.next);
     button("LastPage", QStringLiteral(">|"), QStringLiteral("Paskutinis lapas"), actions.last);
     button("Print", QStringLiteral("Spausdinti"), QStringLiteral("Spausdinti"), actions.print);
-    PreviewParts parts{new QLabel(owner), new QLabel};
+    PreviewParts parts{new QLabel(owner), new QLabel, new QScrollArea(owner)};
     bar->addWidget(parts.pageLabel);
     bar->addStretch(1);
     top->addLayout(bar);
-    auto *view = new QScrollArea(owner);
+    QScrollArea *view = parts.view;
     view->setWidget(parts.sheet);
     view->setAlignment(Qt::AlignHCenter);
     view->setBackgroundRole(QPalette::Dark);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QWidget;
 
 namespace core {
@@ -17,6 +18,7 @@ struct PreviewBarActions {
 struct PreviewParts {
     QLabel *pageLabel;  // "Lapas n iš m"
     QLabel *sheet;      // shows the page's picture
+    QScrollArea *view;  // holds the sheet
 };
 
 // Lays the window out: the buttons FirstPage, PriorPage, NextPage, LastPage

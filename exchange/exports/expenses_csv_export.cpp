@@ -96,7 +96,7 @@ QList<ExpenseRow> CollectExpenses(const QString &dataFolder, const QString &from
 }
 
 QByteArray ExpensesCsvBytes(const QList<ExpenseRow> &rows) {
-    delimited::Writer out;
+    delimited::Writer out(delimited::ShortLineLayout());
     for (const ExpenseRow &r : rows) {
         if (std::fabs(r.Suma1) <= 0.009 && std::fabs(r.Suma2) <= 0.009) continue;
         out.record({code(r.Objekt), code(r.Projekt), r.Bsask, code(r.Pkodas), QString::number(r.Suma1, 'f', 2),

@@ -67,7 +67,7 @@ QString paymentsPeriodTag(const QString &from, const QString &to) {
 }
 
 QByteArray PaymentsCsvBytes(const QList<PaymentExportRow> &rows) {
-    delimited::Writer out;
+    delimited::Writer out(delimited::ShortLineLayout());
     int lastKind = 0, lastNumber = 0, counter = 0;
     for (const PaymentExportRow &r : rows) {
         counter = r.kind == lastKind && r.Mnum == lastNumber ? counter + 1 : 1;

@@ -55,7 +55,7 @@ QByteArray WriteOffsCsvBytes(const QString &dataFolder, int department, const QS
     q.bind(QStringLiteral("dept"), department);
     q.exec();
     core::WorkProgressScope steps(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
-    delimited::Layout layout;
+    delimited::Layout layout = delimited::ShortLineLayout();
     layout.closingSeparator = false;
     delimited::Writer out(layout);
     int n = 0;

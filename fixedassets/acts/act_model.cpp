@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "fixedassets/acts/act_common.h"
+#include "fixedassets/depreciation.h"
 #include "fixedassets/routines.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -392,22 +393,39 @@ void ActModel::postingChecks(core::Checks &checks) const {
                                                 QStringLiteral(". Operacija nesukurta.")));
         return;
     }
-    // The classes of the cards must exist.
-    QSet<QString> known;
+    // The classes of the cards must exist and name the asset and the
+    // depreciation account the operation posts to.
+    QSet<QString> known, withAccounts;
     {
         db::Query q(folder_);
         const db::SqlTable k(folder_, actField(ddf::klases::table_), QStringLiteral("k"));
-        q.exec(QStringLiteral("SELECT %1 FROM %2").arg(k.field(actField(ddf::klases::klaseid)), k.from()));
-        for (; !q.eof(); q.next()) known.insert(q.value(0).toString());
+        q.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                   .arg(k.field(actField(ddf::klases::klaseid)), k.field(actField(ddf::klases::TurtoSask)),
+                        k.field(actField(ddf::klases::NusdSask)), k.from()));
+        for (; !q.eof(); q.next()) {
+            known.insert(q.value(0).toString());
+            if (!q.value(1).toString().trimmed().isEmpty() && !q.value(2).toString().trimmed().isEmpty())
+                withAccounts.insert(q.value(0).toString());
+        }
     }
+    std::map<QString, QStringList> withoutAccounts;  // class -> its cards
     for (const QString &n : numbers) {
         const QString c = cards.value(n).value(actField(ddf::AMORT::Klase)).toString();
-        if ((c.trimmed().isEmpty() || !known.contains(c)) && !noClass.contains(n)) noClass << n;
+        if (c.trimmed().isEmpty() || !known.contains(c)) {
+            if (!noClass.contains(n)) noClass << n;
+        } else if (!withAccounts.contains(c) && !withoutAccounts[c].contains(n)) {
+            withoutAccounts[c] << n;
+        }
     }
-    if (!noClass.isEmpty())
-        checks.refuse(core::Ask::refusal(0, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") +
-                                                noClass.mid(0, 40).join(QStringLiteral(", ")) +
-                                                (noClass.size() > 40 ? QStringLiteral(" ir kt.") : QString())));
+    if (!noClass.isEmpty()) {
+        checks.refuse(core::Ask::refusal(0, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listedCards(noClass)));
+        return;
+    }
+    if (!withoutAccounts.empty()) {
+        QStringList lines;
+        for (const auto &[klase, classCards] : withoutAccounts) lines << classWithoutAccountsLine(klase, classCards);
+        checks.refuse(core::Ask::refusal(0, lines.join(u'\n')));
+    }
 }
 
 QList<core::OperationLine> ActModel::operationLines() const {

@@ -18,6 +18,10 @@ namespace closing {
 
 namespace {
 
+// A line by code ("M") names no document, whatever its FaktNr (its place
+// among the lines) and Avans: it never moves with a document's number.
+#define LINE_BY_CODE "upper(trim(ifnull(k.Mpoz, ''))) = 'M'"
+
 // A reference to a family's number in another table, moved with it;
 // `where` narrows the rows (a kind of line that names this family).
 struct Reference {
@@ -49,7 +53,7 @@ const std::vector<Family> &families() {
          {{"pirknyg2.db", "Faktnr"},
           {"pirkim5.db", "SaskNr"},
           {"Suder2.db", "SaskNr", "k.Tipas = 1"},
-          {"mok2.db", "FaktNr", "ifnull(k.Avans, 0) = 0"}},
+          {"mok2.db", "FaktNr", "ifnull(k.Avans, 0) = 0 AND NOT " LINE_BY_CODE}},
          4, "PIRKSASK.DB", "Knygnr", Family::PurchaseBook},
         {"Išankstinės pirkimo sąskaitos", "Pirkuz1.db", "Faktnr", "Faktd", "pirkuz2.db", "Faktnr",
          {{"pirkuz2.db", "Faktnr"}}, 0, nullptr, nullptr, Family::Prepayment, "mok2.db"},
@@ -245,7 +249,8 @@ void Renumbering::family(const Family &f) {
         case Family::Prepayment: {
             db::Query &q = statement(QStringLiteral("advances|%1").arg(rnName(f.moneyLines)), [&] {
                 const db::SqlTable k(folder_, rnName(f.moneyLines), QStringLiteral("k"));
-                return QStringLiteral("UPDATE %1 AS k SET FaktNr = :to, TfaktNr = :text WHERE %2 AND %3 AND k.Avans = 1")
+                return QStringLiteral("UPDATE %1 AS k SET FaktNr = :to, TfaktNr = :text WHERE %2 AND %3 AND k.Avans = 1 "
+                                      "AND NOT " LINE_BY_CODE)
                     .arg(k.sqlName(), k.where(QStringLiteral("Gkodas"), QStringLiteral("="), QStringLiteral(":client")),
                          k.where(QStringLiteral("FaktNr"), QStringLiteral("="), QStringLiteral(":from")));
             });

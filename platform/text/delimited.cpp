@@ -51,6 +51,12 @@ void blankSeparator(QString &text, const QString &separator) {
 
 Layout SemicolonLayout() { return Layout(); }
 
+Layout ShortLineLayout() {
+    Layout l;
+    l.lineWidth = 255;
+    return l;
+}
+
 QString LineText(const QString &text) {
     qsizetype i = 0;
     while (i < text.size() && !isControl(text.at(i).unicode())) ++i;
@@ -145,6 +151,7 @@ void Writer::put(const QString &piece) {
 
 void Writer::finish(bool closing) {
     if (closing && started_) record_ += layout_.separator;
+    if (layout_.lineWidth >= 0) record_.truncate(CharsWithinBytes(record_, layout_.lineWidth, layout_.encoding));
     record_ += layout_.lineEnd;
     out_ += Encoded(record_, layout_.encoding);
     record_.clear();

@@ -35,11 +35,18 @@ struct Layout {
     bool lineBreaksInQuotes = false;
     QString lineEnd = QStringLiteral("\r\n");
     Encoding encoding = Encoding::Windows1257;
+    // At most this many bytes in a line before its line end: a longer
+    // record, its closing separator included, is cut (a file whose lines
+    // are at most 255 characters); -1 for any length. Meant for a layout
+    // that does not quote: a cut may fall inside a field.
+    int lineWidth = -1;
 };
 
 // A ';' after every field, Windows-1257, CR LF: the layout of most of the
 // program's CSV files.
 Layout SemicolonLayout();
+// The same, its lines at most 255 characters (the period CSV exports).
+Layout ShortLineLayout();
 
 enum class Align { Left, Right };
 

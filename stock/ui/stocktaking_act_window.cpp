@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/text_list_printer.h"
 #include "core/widgets/find_window.h"
 #include "core/widgets/mirrored_rows_filter.h"
@@ -176,6 +178,7 @@ TfAtsargInventAktas::TfAtsargInventAktas(const StocktakingHandover &handover, QW
     auto *grid = new ActGrid(*act_, model_, rows);
     DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    core::beginFirstRowOnTypedKey(DBGrid1, Qt::Key_Return);
     setColumnWidths(DBGrid1, {60, 240, 45, 70, 70, 80, 80, 80, 160});
     rv->addWidget(DBGrid1, 1);
     {
@@ -426,6 +429,27 @@ bool TfAtsargInventAktas::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TfAtsargInventAktas::closeEvent(QCloseEvent *e) {
+    // The act keeps no counts: typed ones would be lost without a word. The
+    // workbook copy keeps them, and "Importuoti iš EXCEL bylos" reads it back.
+    core::commitOpenCellEditors(this);
+    const bool counted = std::any_of(act_->rows().begin(), act_->rows().end(), [](const ActRow &r) {
+        return r.FaktKiekis || r.FaktSuma || !r.Pastaba.trimmed().isEmpty();
+    });
+    if (counted && !closingAsked_) {
+        switch (core::AskByCode(0, QStringLiteral("Aprašas neįsimena įvestų faktinių kiekių. Ar išsaugoti juos "
+                                                  "EXCEL byloje (ją vėliau įkelsite mygtuku „Importuoti iš EXCEL "
+                                                  "bylos“)?"))) {
+        case core::Answer::Yes:
+            if (SpeedButton7Click().isEmpty()) {
+                e->ignore();
+                return;
+            }
+            break;
+        case core::Answer::No: break;
+        default: e->ignore(); return;
+        }
+    }
+    closingAsked_ = true;
     titleToAct();
     act_->saveRemembered();
     ReportResultWindow::closeEvent(e);

@@ -69,6 +69,7 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool closingAsked_ = false;  // asked once: the frame's close follows the window's
 
 private:
     void titleToAct();

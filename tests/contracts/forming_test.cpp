@@ -347,4 +347,36 @@ TEST_F(FormingTest, AFailedCommitCreatesEachInvoiceAgainAlone) {
     for (int n : {1001, 1003, 1004}) EXPECT_EQ(testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {n}).size(), 1) << n;
 }
 
+// A run stopped after some invoices were written, then run again: what it
+// wrote (unapproved, as forming writes it) covers its period, so only the
+// periods without an invoice are proposed again.
+TEST_F(FormingTest, ARunAgainProposesNoPeriodAlreadyInvoiced) {
+    contract12("2024.01.01", QString());
+    FormingQuery q = query("2024.02.01", "2024.03.31");
+    q.formingDate = "2024.03.29";
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    ASSERT_EQ(labels(*f), (QStringList{"1001 2024.02 605.00", "1002 2024.03 605.00"}));
+    f->setTicked(f->proposals()[0].Numeris, false);
+    ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+    ASSERT_EQ(f->created(), QList<int>{1002});
+
+    auto again = forming();
+    ASSERT_TRUE(again->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*again), QStringList{"1001 2024.02 605.00"});
+}
+
+// What was not created is named by its contract, period and invoice number.
+TEST_F(FormingTest, WhatWasNotCreatedNamesItsContractAndPeriod) {
+    contract12("2024.01.01", QString());
+    auto f = forming();
+    ASSERT_TRUE(f->FormuotiPasiulyma(query("2024.01.01", "2024.02.29")));
+    f->setInvoiceNumber(f->proposals()[0].Numeris, 0);
+    f->beforeKept = [](const contracts::Proposal &) { throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas")); };
+    QStringList lines;
+    for (const contracts::NotCreated &n : f->SukurtiFakturas()) lines << contracts::NotCreatedText(n);
+    EXPECT_EQ(lines.join(u'\n').toStdString(), QStringList({"Sutartis 12, laikotarpis 2024.01: Nenurodytas faktūros numeris.",
+                                  "Sutartis 12, laikotarpis 2024.02, faktūra Nr. 1002: diskas pilnas."}).join(u'\n').toStdString());
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // 10,000 characters, reads back by its layout into the records and fields
 // that plain names give it, each name one field as the layout writes it:
 // line ends and tabs blanks, the separator blanked where the layout cannot
-// quote, fixed-width pieces their width in bytes.
+// quote, fixed-width pieces their width in bytes, lines of at most 255
+// characters cut there.
 #include "exchange/exports/crm_debt_sink.h"
 #include "exchange/exports/debt_exports.h"
 #include "exchange/exports/expenses_csv_export.h"
@@ -47,8 +48,9 @@ struct Export {
 
 QList<Export> exports() {
     const Layout semicolon = layout(";", true);
+    const Layout shortLines = delimited::ShortLineLayout();
     return {
-        {"payments CSV", semicolon, 1, 14, 6,
+        {"payments CSV", shortLines, 1, 14, 6,
          [](const QString &name) {
              exchange::PaymentExportRow r;
              r.Mnum = 1;
@@ -64,7 +66,7 @@ QList<Export> exports() {
              d.Debt = 12.5;
              return exchange::DaiselaBytes({d}, name);
          }},
-        {"expenses CSV", semicolon, 1, 6, 2,
+        {"expenses CSV", shortLines, 1, 6, 2,
          [](const QString &name) { return exchange::ExpensesCsvBytes({{name, 1, 2, 3, 10, 20}}); }},
         {"sales invoice CSV", layout(",", false, QLatin1Char('"')), 2, 15, 2,
          [](const QString &name) {
@@ -111,8 +113,15 @@ TEST(DelimitedExportNames, EveryNameStaysOneFieldOfItsRecord) {
         ASSERT_EQ(plain.last().size(), e.fields);
         for (const auto &[label, name] : HostileTexts()) {
             SCOPED_TRACE(label);
-            const QList<QStringList> records = ReadDelimited(e.write(name), e.layout);
+            const QByteArray bytes = e.write(name);
+            const QList<QStringList> records = ReadDelimited(bytes, e.layout);
             ASSERT_EQ(records.size(), e.records);
+            if (e.layout.lineWidth >= 0) {
+                // Lines of at most 255 characters: a name too long for its
+                // line is cut with the line, and the fields after it go.
+                for (const QByteArray &line : bytes.split('\n')) EXPECT_LE(line.size(), e.layout.lineWidth + 1);
+                if (bytes.size() > e.layout.lineWidth) continue;
+            }
             for (int i = 0; i < records.size(); ++i) EXPECT_EQ(records.at(i).size(), plain.at(i).size()) << i;
             if (e.nameField >= 0) {
                 QString written = name;

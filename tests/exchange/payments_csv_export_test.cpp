@@ -99,4 +99,27 @@ TEST_F(PaymentsCsvExportTest, TheFolderRules) {
     EXPECT_TRUE(QFile::exists(r.file));
 }
 
+// A line holds at most 255 characters: a payment whose texts fill their
+// fields is written cut at 255, the line end after it.
+TEST_F(PaymentsCsvExportTest, ALineIsCutAt255Characters) {
+    for (const char *t : {"mok1.db", "mok2.db", "ipl1.db", "ipl2.db"})
+        db::Folder::emptyTable(dataFolder(), QString::fromLatin1(t));
+    add("Pirktiek.db", {{"Tpkodas", 503}, {"TPav", "UAB Ilgas"}, {"Ikodas", QString(15, u'1')}});
+    const QString purpose = QStringLiteral("Už ") + QString(97, u'p');
+    header("mok1.db", 123456, 2, "MP-00000000000123456", "2024.03.05", 503, purpose, 2, 345.28, 100, "T");
+    add("mok2.db", {{"Mnum", 123456}, {"Mbud", 2}, {"Pnum", "MP-00000000000123456"}, {"FaktNr", 1},
+                    {"TfaktNr", QStringLiteral("A-") + QString(33, u'9')}, {"Faktd", "2024.02.01"}, {"Suma", 99999999999.99},
+                    {"VSuma", 999999999999.99}});
+    const auto r = exchange::ExportPaymentsCsv(dataFolder(), out_.path(), QStringLiteral("2024.03.01"),
+                                               QStringLiteral("2024.03.31"));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QFile f(r.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString whole = QStringLiteral("2;2;") + QString(15, u'1') + QStringLiteral(";123456_1;2024.03.05;MP-00000000000123456;") +
+                          purpose + QStringLiteral(";SEK;LTL;3.45280000;999999999999.99;99999999999.99;A-") + QString(33, u'9') +
+                          QStringLiteral(";2024.02.01;");
+    ASSERT_GT(whole.size(), 255);
+    EXPECT_EQ(text::fromCp1257(f.readAll()).toStdString(), (whole.left(255) + QStringLiteral("\r\n")).toStdString());
+}
+
 }  // namespace

@@ -86,4 +86,32 @@ TEST_F(WriteOffsCsvExportTest, TheDepartmentsConfirmedWriteOffsLineByLine) {
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files).size(), 1);
 }
 
+// A line holds at most 255 characters: names that fill their fields are
+// written cut at 255, the line end after it.
+TEST_F(WriteOffsCsvExportTest, ALineIsCutAt255Characters) {
+    const QString goods = QStringLiteral("Cementas ") + QString(41, u'c');
+    const QString group = QStringLiteral("Statybinės ") + QString(19, u'm');
+    const QString project = QStringLiteral("Statyba ") + QString(52, u's');
+    const QString object = QStringLiteral("Stogas ") + QString(53, u'o');
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("prekes.db"), {10}, {{"PrPav", goods}, {"Vienet", "kilogr"}}));
+    ASSERT_EQ(testsupport::UpdateRows(dataFolder(), QStringLiteral("atsnur2.db"), db::Condition::eq(QStringLiteral("Nr"), 5),
+                                      {{"PrKaina", 1.55}, {"PrSuma", 4.65}, {"Bsask", "6110000001"}}),
+              1);
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("Lentyna.db"), {2}, {{"LPav", group}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("projekt.db"), {7}, {{"Pavadinimas", project}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), QStringLiteral("objekt.db"), {9}, {{"Pavadinimas", object}}));
+    const auto r = exchange::ExportWriteOffsCsv(dataFolder(), out_.path(), QStringLiteral("3"), QStringLiteral("2024.03.01"),
+                                                QStringLiteral("2024.03.31"));
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    QFile f(r.file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = text::fromCp1257(f.readAll()).split(QStringLiteral("\r\n"));
+    const QString whole = QStringLiteral("5;2024.03.04;10;") + goods + QStringLiteral(";2;") + group +
+                          QStringLiteral(";kilogr;1.55;3;4.65;7;") + project + QStringLiteral(";9;") + object + QStringLiteral(";1;6110000001");
+    ASSERT_GT(whole.size(), 255);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0).toStdString(), whole.left(255).toStdString());
+    EXPECT_EQ(lines.at(1), QStringLiteral("6;2024.03.20;11;Vinys;8;;vnt;0.25;4;1;;;;;;6120"));
+}
+
 }  // namespace

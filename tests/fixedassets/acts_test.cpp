@@ -209,6 +209,28 @@ TEST_F(Acts, PostingRefusalsWriteNothing) {
     core::companySettings().company.Uzdata.clear();
 }
 
+// A class without the accounts the act posts to (its asset or its
+// depreciation account) is refused by name with its cards before anything
+// is written, as the depreciation run refuses it, where the engine's NOT
+// NULL error came out of the posting.
+TEST_F(Acts, AClassWithoutAccountsIsRefusedByNameBeforeTheWrite) {
+    assetClass("K4", "Tuščia", "", "", "");
+    assetClass("K5", "Be nusidėvėjimo", "1206", "", "6116");
+    card("106", {{AM::Klase, "K4"}, {AM::PradVerte, 100.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.01"}});
+    card("107", {{AM::Klase, "K5"}, {AM::PradVerte, 100.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.01"}});
+    card("108", {{AM::Klase, "K4"}, {AM::PradVerte, 100.0}, {AM::Stovis, 3}, {AM::NursData, "2024.06.01"}});
+    ActModel act = writeOffAct({"101", "106", "107", "108"});
+    ASSERT_TRUE(act.save());
+    QString error;
+    EXPECT_FALSE(act.PostOperation(answers(), &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(told, QStringList{"Klasė K4 neturi sąskaitų: kortelės 106, 108\nKlasė K5 neturi sąskaitų: kortelės 107"});
+    EXPECT_FALSE(act.hasOperation());
+    EXPECT_EQ(count(ddf::Buh1::table_), 0);
+    EXPECT_EQ(count(ddf::buh2::table_), 0);
+    EXPECT_EQ(rows(ddf::NURASAKT::table_, "ID, DTip"), QStringList{"1|"});
+}
+
 TEST_F(Acts, NumbersAreTakenInsideTheSave) {
     ActModel first = writeOffAct({"101"});
     ActModel second = writeOffAct({"102"});  // another station proposed the same number

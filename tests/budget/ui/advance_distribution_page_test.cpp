@@ -26,6 +26,7 @@
 #include "printforms/registry.h"
 #include "printforms/ui/print_entries.h"
 #include "budget/ui/advance_window_fixture.h"
+#include "support/other_station.h"
 #include "support/table_rows.h"
 #include "support/xlsx_reader.h"
 
@@ -235,6 +236,39 @@ TEST_F(AdvanceDistributionWindow, SulygintiAndPaskirstytiRewriteThePaymentByMous
     EXPECT_EQ(page->EditNepaskirstyta->text().trimmed(), "0.00");
     ASSERT_EQ(page->DBGrid1->rowCount(), 1);
     EXPECT_EQ(page->DBGrid1->item(0, 3)->text(), "20.50");
+}
+
+// The distribution fails in the engine (another station holds the data):
+// the error is shown as every window shows an engine error, in the error
+// box "Rozarera" through the catalogue, and nothing is written; the window
+// stays.
+TEST_F(AdvanceDistributionWindow, AnEngineErrorOfTheDistributionIsShownTranslated) {
+    payment();
+    purchases();
+    TfAvansoApyskaita *w = openReport();
+    ASSERT_TRUE(w);
+    auto *page = dynamic_cast<AdvanceDistributionPage *>(w->distributionContent);
+    ASSERT_TRUE(page);
+    clickTab(w->PageControl1, 3);
+    QTest::mouseClick(page->SBLygu, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(page->Edit1->text().trimmed(), "100.00");
+    testsupport::OtherStation other(dataFolder());
+    other.failNextCommit();
+    ASSERT_TRUE(other.read());
+    prompter.answers = {core::Answer::Yes};
+    prompter.asked.clear();
+    QTest::mouseClick(page->SpeedButton1, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(prompter.asked.size(), 2u) << prompter.texts().join(u'\n').toStdString();
+    const core::Prompt &shown = prompter.asked.back();
+    EXPECT_EQ(shown.kind, core::MessageKind::Error);
+    EXPECT_EQ(shown.caption.toStdString(), "Rozarera");
+    // A busy catalog has no catalogue text of its own: the engine's, closed
+    // with the box's full stop.
+    EXPECT_EQ(shown.text.toStdString(), "COMMIT: database is locked.");
+    EXPECT_EQ(lines(), QStringList{"||1|100.00|100.00|100.00|T|2440"});
+    EXPECT_EQ(newest(), w);
 }
 
 // A change of the end date builds the page again when it is chosen next.

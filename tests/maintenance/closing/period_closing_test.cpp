@@ -229,3 +229,52 @@ TEST_F(PeriodClosingTest, TheSplitByProjectSeesPaymentsTheClosingDeletes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines by code (a payroll payment's and its receipt's, numbered 1, 2, 3
+// and marked as advance lines; a typed payment's, numbered by its place)
+// name no document: a prepayment invoice or a book entry renumbered leaves
+// them, while the advance line that names the prepayment invoice moves.
+TEST_F(PeriodClosingTest, RenumberingLeavesLinesByCode) {
+    const QString f = dataFolder();
+    struct Side {
+        const char *headers, *lines, *prepayments;
+    };
+    for (const Side &s : {Side{"mok1.db", "mok2.db", "Pirkuz1.db"}, Side{"ipl1.db", "ipl2.db", "parduz1.db"}}) {
+        InsertRow(f, s.headers, {{"Mnum", 1}, {"Mdata", "2024.01.01"}, {"Avans", 0}});
+        for (int n : {1, 2, 3})
+            InsertRow(f, s.lines, {{"Mnum", 1}, {"Mbud", 1}, {"Pnum", "8"}, {"Gkodas", 501}, {"FaktNr", n}, {"Avans", 1},
+                                   {"Mpoz", "M"}, {"TfaktNr", "DU"}, {"Suma", 10.0 * n}});
+        // An advance that pays prepayment invoice 3 of the same client.
+        InsertRow(f, s.headers, {{"Mnum", 2}, {"Mdata", "2024.01.02"}, {"Avans", 1}});
+        InsertRow(f, s.lines, {{"Mnum", 2}, {"Mbud", 1}, {"Pnum", "1"}, {"Gkodas", 501}, {"FaktNr", 3}, {"Avans", 1},
+                               {"TfaktNr", "3"}, {"Suma", 50.0}});
+        InsertRow(f, s.prepayments, {{"Faktnr", 3}, {"Faktd", "2024.01.01"}, {"Tpkodas", 501}});
+    }
+    // A typed payment by code to supplier 502, and book entry 2 of 502 that
+    // becomes 1.
+    InsertRow(f, "mok1.db", {{"Mnum", 3}, {"Mdata", "2024.01.03"}, {"Avans", 0}});
+    for (int n : {1, 2})
+        InsertRow(f, "mok2.db", {{"Mnum", 3}, {"Mbud", 1}, {"Pnum", QString::number(n)}, {"Gkodas", 502}, {"FaktNr", n},
+                                 {"Avans", 0}, {"Mpoz", "M"}, {"TfaktNr", "DU"}, {"Suma", 5.0}});
+    InsertRow(f, "pirknyg1.db", {{"FaktNr", 2}, {"FaktD", "2024.01.01"}, {"TpKodas", 502}});
+
+    core::WorkProgress none;
+    {
+        db::Transaction tx;
+        closing::KeistiNr(f, {}, none);
+        tx.commit();
+    }
+    EXPECT_THAT(rows("pirknyg1.db", {"FaktNr"}), testing::ElementsAre("1"));
+    for (const char *lines : {"mok2.db", "ipl2.db"}) {
+        SCOPED_TRACE(lines);
+        EXPECT_THAT(rows(lines, {"Mnum", "FaktNr", "TfaktNr"}),
+                    testing::IsSupersetOf({"1|1|DU", "1|2|DU", "1|3|DU", "2|1|1"}));
+    }
+    EXPECT_THAT(rows("mok2.db", {"Mnum", "Pnum", "FaktNr"}), testing::IsSupersetOf({"3|1|1", "3|2|2"}));
+    EXPECT_THAT(rows("Pirkuz1.db", {"Faktnr"}), testing::ElementsAre("1"));
+    EXPECT_THAT(rows("parduz1.db", {"Faktnr"}), testing::ElementsAre("1"));
+}
+
+}  // namespace

@@ -4,9 +4,11 @@
 // and its payment-order data.
 #include "support/blank_check.h"
 #include "maintenance/closing/client_debt_recalc.h"
+#include "maintenance/closing/period_closing.h"
 #include "payments/paid_derivation.h"
 #include "payments/payments_fixture.h"
 
+#include "core/ledger/ledger_posting.h"
 #include "ledger/operation_delete.h"
 #include "payments/payment_model.h"
 #include "payments/payment_numbers.h"
@@ -417,6 +419,67 @@ TEST_F(PaymentSaveTest, TheCommentTemplateTakesAClientField) {
         m->commentTemplate = QString::fromUtf8(c.templ);
         ASSERT_TRUE(m->Edit6Exit(QString::number(kClient)));
         EXPECT_EQ(m->comment, c.comment);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A payroll payment as its import writes it: lines by code that pay no
+// entry, numbered 1, 2, 3 and marked as advance lines. Saved again in the
+// window it still pays nothing: the recalculation and a closing that splits
+// the carried debts leave the client's entries 1-3 whole.
+TEST_F(PaymentSaveTest, APayrollPaymentSavedAgainStillPaysNoEntry) {
+    for (int n = 1; n <= 3; ++n) {
+        bookEntry(n, QStringLiteral("S-%1").arg(n), 100.00);
+        add("pirknyg2.db", {{"Faktnr", n}, {"Bsask", "6000"}, {"Sapoz", 1}, {"Suma", 100.0}});
+    }
+    add("mok1.db", {{"Mnum", 1}, {"Mbud", kBank}, {"Mdata", "2025.03.05"}, {"Odata", "2025.03.05"}, {"Tpoz", "T"},
+                    {"Ipoz", "T"}, {"Tpkodas", kClient}, {"Tpav", "UAB Klientas"}, {"Asask", "LT001"}, {"Suma", 60.0},
+                    {"VSuma", 60.0}, {"Vkodas", 0}, {"Rpoz", 15}, {"Vkursas", 1.0}, {"Vkiekis", 1}, {"BuhPoz", true},
+                    {"Pnum", "8"}, {"Tekstas", "Atlyginimas"}});
+    QList<core::OperationLine> posted;
+    for (int n = 1; n <= 3; ++n) {
+        add("mok2.db", {{"Mnum", 1}, {"Mbud", kBank}, {"Pnum", "8"}, {"Gkodas", kClient}, {"FaktNr", n}, {"Avans", 1},
+                        {"Mdata", "2025.03.05"}, {"Suma", 10.0 * n}, {"VSuma", 10.0 * n}, {"SumDokVal", 10.0 * n},
+                        {"Tpoz", "T"}, {"Rpoz", 15}, {"TfaktNr", "DU"}, {"Bsask", "5000"}, {"Mpoz", "M"}});
+        posted << core::OperationLine{QStringLiteral("5000"), {}, {}, 1, 10.0 * n, {}, {}, {}}
+               << core::OperationLine{QStringLiteral("2710"), {}, {}, 2, 10.0 * n, {}, {}, {}};
+    }
+    add("mok3.db", {{"Mnum", 1}, {"Bsask", "5000"}, {"Sapoz", 1}, {"Suma", 60.0}});
+    add("mok3.db", {{"Mnum", 1}, {"Bsask", "2710"}, {"Sapoz", 2}, {"Suma", 60.0}});
+    core::OperationHeader h;
+    h.Dtip = 5;
+    h.Dnum = 1;
+    h.Odata = h.Rdata = QStringLiteral("2025.03.05");
+    h.Dokumentas = QStringLiteral("8");
+    core::LedgerPosting(dataFolder()).ReplaceOperation(h, posted, core::HeaderFields::Posting);
+
+    auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+    ASSERT_TRUE(m->ShowPayment(1));
+    m->SetModified();
+    ASSERT_TRUE(m->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), QStringLiteral("mok2.db"), {"FaktNr", "Avans", "Mpoz"}),
+              (QStringList{"1|1|M", "2|1|M", "3|1|M"}));
+    EXPECT_EQ(operationLines(5, 1), (QStringList{"1 5000 60.00", "2 2710 60.00"}));
+    expectDerived("saved again");
+
+    closing::ClosingOptions o;
+    o.date = QStringLiteral("2025.04.01");
+    o.dataFolder = dataFolder();
+    o.workFolder = work_.path();
+    o.CheckBox3 = true;
+    const closing::ClosingResult closed = closing::PeriodClosing(o);
+    ASSERT_EQ(closed.outcome, closing::ClosingOutcome::Closed) << closed.message.toStdString();
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {n}, "ASuma"), 0.00);
+        QStringList carried;
+        for (const testsupport::StoredRow &r :
+             testsupport::FilteredRows(dataFolder(), QStringLiteral("pirknyg2.db"), db::Condition::eq(QStringLiteral("Faktnr"), n)))
+            carried << QString::number(r.number(QStringLiteral("Suma")), 'f', 2);
+        EXPECT_EQ(carried, QStringList{QStringLiteral("100.00")});
     }
 }
 

@@ -564,4 +564,24 @@ TEST_F(ReceiptSaveTest, ASaveFailingBeforeItsCommitLeavesNothing) {
     EXPECT_DOUBLE_EQ(n->amount, 0.00);
 }
 
+// A receipt of the payroll import: lines by code marked as advance lines,
+// which pay no invoice. Saved again they keep their mark, and invoice 1 of
+// the client stays unpaid.
+TEST_F(ReceiptSaveTest, AReceiptByCodeSavedAgainKeepsItsLinesMarks) {
+    salesInvoice(1, 100.00);
+    add("ipl1.db", {{"Mnum", 1}, {"Mbud", kBank}, {"Mdata", "2025.03.05"}, {"Odata", "2025.03.05"}, {"Tpoz", "T"},
+                    {"Tpkodas", kClient}, {"Tpav", "UAB Klientas"}, {"Suma", 20.0}, {"VSuma", 20.0}, {"Vkursas", 1.0},
+                    {"Vkiekis", 1}, {"Rpoz", 15}, {"Pnum", "8"}});
+    add("ipl2.db", {{"Mnum", 1}, {"Mbud", kBank}, {"Pnum", "8"}, {"Gkodas", kClient}, {"FaktNr", 1}, {"Avans", 1},
+                    {"Mdata", "2025.03.05"}, {"Suma", 20.0}, {"VSuma", 20.0}, {"SumDokVal", 20.0}, {"Tpoz", "T"},
+                    {"Rpoz", 15}, {"TfaktNr", "IP"}, {"Bsask", "2410"}, {"Mpoz", "M"}});
+    auto m = std::make_unique<ReceiptModel>(dataFolder(), work_.path());
+    ASSERT_TRUE(m->ShowReceipt(1));
+    m->SetModified();
+    ASSERT_TRUE(m->Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::FieldTexts(dataFolder(), QStringLiteral("ipl2.db"), {"FaktNr", "Avans", "Mpoz"}),
+              QStringList{QStringLiteral("1|1|M")});
+    EXPECT_DOUBLE_EQ(amount("pard1.db", {1}, "ASuma"), 0.00);
+}
+
 }  // namespace

@@ -38,6 +38,33 @@ QList<std::pair<const char *, Layout>> layouts() {
     };
 }
 
+// A layout of short lines cuts a longer record, its closing separator
+// included, at its width in bytes, never inside a UTF-8 character; the
+// line end follows whole, and a record within the width is as it was.
+TEST(Delimited, AShortLineLayoutCutsTheRecordAtItsWidth) {
+    struct Case {
+        const char *label;
+        Encoding encoding;
+        QStringList fields;
+        QByteArray written;
+    } cases[] = {
+        {"within", Encoding::Windows1257, {QStringLiteral("ab"), QStringLiteral("c")}, "ab;c;"},
+        {"the closing separator cut", Encoding::Windows1257, {QStringLiteral("abc"), QStringLiteral("d")}, "abc;d"},
+        {"inside a field", Encoding::Windows1257, {QStringLiteral("ab"), QStringLiteral("cdefg")}, "ab;cd"},
+        {"Windows-1257 letters", Encoding::Windows1257, {S("ŽŽ"), S("ŽŽŽŽ")}, "\xDE\xDE;\xDE\xDE"},
+        {"UTF-8 letter not cut", Encoding::Utf8, {QStringLiteral("ab"), S("cŽ")}, "ab;c"},
+    };
+    for (const Case &c : cases) {
+        Layout l = layout(";", true, QChar(), c.encoding);
+        l.lineWidth = 5;
+        Writer w(l);
+        w.record(c.fields);
+        w.record({QStringLiteral("x")});
+        EXPECT_EQ(w.bytes(), c.written + "\r\nx;\r\n") << c.label;
+    }
+    EXPECT_EQ(delimited::ShortLineLayout().lineWidth, 255);
+}
+
 // Ordinary data comes out as the layouts always wrote it.
 TEST(Delimited, OrdinaryDataAsTheLayoutWritesIt) {
     Writer semicolon;

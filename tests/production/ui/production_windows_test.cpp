@@ -588,7 +588,8 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A new document is modified at once: closing asks, "Ne" stores nothing.
+    // A new document nobody typed into is no change: closing it asks
+    // nothing and stores nothing (the question once asked here was a fault).
     if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
     QApplication::processEvents();
     press(core::ActionNaujas);
@@ -596,11 +597,10 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->edit(1)->text(), "2");
     const int asked = int(prompter_.texts().size());
-    prompter_.answers = {core::Answer::No};
+    prompter_.answers = {core::Answer::Yes};
     press(core::ActionNutraukti);
     QApplication::processEvents();
-    EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
-    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
+    EXPECT_EQ(int(prompter_.texts().size()), asked);
     EXPECT_EQ(list->grid()->model()->rowCount(), 1);
 }
 

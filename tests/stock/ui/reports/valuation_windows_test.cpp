@@ -4,6 +4,7 @@
 // cost (CSV, export dialog), two windows keeping their own tables.
 #include "stock/reports/report_fixture.h"
 
+#include "core/prompter.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
@@ -41,6 +42,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -179,6 +182,66 @@ TEST_F(ValuationWindows, BalancesAtCostByKeysThenTheActTypedInto) {
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Ataskaita"));
     EXPECT_EQ(preview->pageCount(), 3);  // title, rows with the summary, closing page
+}
+
+// The act keeps no counts: closed with counts typed it asks first
+// ("Atsisakyti" keeps it, "Ne" closes it). Its reconciliation sheet, a
+// landscape page, opens in a preview as wide as the page.
+TEST_F(ValuationWindows, TheActAsksBeforeTypedCountsAreLostAndItsSheetPreviewShowsTheWholePage) {
+    core::ScriptedPrompter said;
+    core::ScopedPrompter scope(&said);
+    QMdiArea area;
+    area.resize(1000, 700);
+    valShowActive(area);
+    auto *q = qobject_cast<stock::TfAtsargKaina *>(core::FormRegistry::instance().open(QStringLiteral("TfAtsargKaina"), &area));
+    ASSERT_NE(q, nullptr);
+    QWidget *report = nullptr;
+    q->reportShown = [&report](QWidget *w) { report = w; };
+    q->DataEdit->setFocus();
+    q->DataEdit->selectAll();
+    QTest::keyClicks(q->DataEdit, QStringLiteral("240331"));
+    QTest::keyClick(q->ArtikulasEdit, Qt::Key_Return);  // "Gerai"
+    auto *w = qobject_cast<stock::TfAtsargKainaAtask *>(report);
+    ASSERT_NE(w, nullptr);
+    valShowActive(*w);
+    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QPointer<stock::TfAtsargInventAktas> act;
+    for (QWidget *x : QApplication::allWidgets())
+        if (auto *a = qobject_cast<stock::TfAtsargInventAktas *>(x)) act = a;
+    ASSERT_TRUE(act);
+    valShowActive(*act);
+
+    // The sheet's preview: the whole width of its page in view.
+    QTest::mouseClick(act->SpeedButton3, Qt::LeftButton);
+    printforms::ReportPreviewWindow *preview = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *p = dynamic_cast<printforms::ReportPreviewWindow *>(x)) preview = p;
+    ASSERT_NE(preview, nullptr);
+    QApplication::processEvents();
+    auto *view = preview->findChild<QScrollArea *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(preview->report().width(), preview->report().height());  // landscape
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    preview->close();
+
+    // A count typed, then the act closed.
+    valShowActive(*act);
+    act->DBGrid1->setFocus();
+    act->DBGrid1->setCurrentIndex(act->model()->index(0, stock::StocktakingActModel::FaktKiekis));
+    QTest::keyClicks(act->DBGrid1, QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    said.answers = {core::Answer::Cancel};
+    act->close();
+    EXPECT_TRUE(act && act->isVisible());
+    EXPECT_EQ(said.texts(), QStringList{QStringLiteral("Aprašas neįsimena įvestų faktinių kiekių. Ar išsaugoti juos "
+                                                       "EXCEL byloje (ją vėliau įkelsite mygtuku „Importuoti iš EXCEL "
+                                                       "bylos“)?")});
+    said.answers = {core::Answer::No};
+    act->close();
+    EXPECT_FALSE(act && act->isVisible());
+    EXPECT_EQ(said.texts().size(), 2);
 }
 
 TEST_F(ValuationWindows, TheLotBalanceOutputsAreItsRowsInTheirFormats) {
