@@ -2,6 +2,7 @@
 // the document number typed, a click on "Importuoti", the line in the grid
 // and the end told.
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
 #include "core/company_settings.h"
 #include "core/open_request.h"
@@ -11,7 +12,6 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -78,13 +78,7 @@ TEST_F(InvoiceImportsWindow, RKeeperSalesWriteTheirPriceTypedOverOnlyWithTheRigh
     for (const bool adjust : {true, false}) {
         SCOPED_TRACE(adjust);
         core::companySettings().KoreguotiKaina = adjust;
-        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-        r.DocumentToOpen = 1;
-        r.ListIndexFields = "FaktNr";
-        auto w = std::make_unique<sales::TPardavimas>(r);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        auto w = salestest::showInvoiceWindow(1);
         for (int i = 0; i < w->TabbedNote->count(); ++i)
             if (w->TabbedNote->tabText(i) == "Kita") w->TabbedNote->setCurrentIndex(i);
         auto *period = w->findChild<QLineEdit *>("Edit34");
@@ -98,14 +92,7 @@ TEST_F(InvoiceImportsWindow, RKeeperSalesWriteTheirPriceTypedOverOnlyWithTheRigh
         ASSERT_EQ(g->model()->rowCount(), 1) << prompter_.texts().join('\n').toStdString();
         EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), "3.33");
         EXPECT_EQ(g->displayText(0, sales::LineField::Suma), "10.00");
-
-        w->TabbedNote->setCurrentIndex(0);
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(0, int(sales::LineField::Kaina)));
-        QTest::keyClicks(QApplication::focusWidget(), "5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), adjust ? "5.00" : "3.33");
+        EXPECT_EQ(salestest::typeOverPrice(*w, 0, "5"), adjust ? "5.00" : "3.33");
         w->model().changed = false;
         w->close();
     }

@@ -1,4 +1,5 @@
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
@@ -441,9 +442,7 @@ TEST_F(InvoiceWindow, TheRecomputeRoundsThePriceOnTheLineOnlyWhenPricesMayBeCorr
     for (const bool adjust : {true, false}) {
         SCOPED_TRACE(adjust);
         core::companySettings().KoreguotiKaina = adjust;
-        auto w = open(1);
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        auto w = salestest::showInvoiceWindow(1);
         sales::LineGridView *g = w->LinesGrid[0];
         g->setFocus();
         g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kiekis)));
@@ -470,12 +469,7 @@ TEST_F(InvoiceWindow, AContractsLinesWriteTheirPriceTypedOverOnlyWithTheRight) {
     for (const bool adjust : {true, false}) {
         SCOPED_TRACE(adjust);
         core::companySettings().KoreguotiKaina = adjust;
-        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-        r.NewRecordRequested = 1;
-        auto w = std::make_unique<TPardavimas>(r);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
+        auto w = salestest::showInvoiceWindow(0);
         ASSERT_TRUE(w->EditSutartis->isVisible());
         w->EditSutartis->setFocus();
         QTest::keyClicks(w->EditSutartis, "9");
@@ -485,15 +479,7 @@ TEST_F(InvoiceWindow, AContractsLinesWriteTheirPriceTypedOverOnlyWithTheRight) {
         ASSERT_EQ(w->lineModel()->rowCount(), 1) << prompter_.texts().join('\n').toStdString();
         EXPECT_EQ(g->displayText(0, LF::Kaina), "2.50");
         EXPECT_EQ(g->displayText(0, LF::Suma), "10.00");
-
-        w->TabbedNote->setCurrentIndex(0);
-        QApplication::setActiveWindow(w.get());
-        g->setFocus();
-        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
-        QTest::keyClicks(QApplication::focusWidget(), "5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(g->displayText(0, LF::Kaina), adjust ? "5.00" : "2.50");
+        EXPECT_EQ(salestest::typeOverPrice(*w, 0, "5"), adjust ? "5.00" : "2.50");
         w->model().changed = false;
         w->close();
     }

@@ -4,6 +4,7 @@
 // dialog open with the code listed; the production documents' list takes a
 // document over by Enter.
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
@@ -43,16 +44,7 @@ protected:
         core::FormRegistry::instance().clearFactories();
         InvoiceFixture::TearDown();
     }
-    std::unique_ptr<sales::TPardavimas> open() {
-        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-        r.DocumentToOpen = 1;
-        r.ListIndexFields = "FaktNr";
-        auto w = std::make_unique<sales::TPardavimas>(r);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        return w;
-    }
+    std::unique_ptr<sales::TPardavimas> open() { return salestest::showInvoiceWindow(1); }
     // Ctrl+Insert in the line grid; the dialog it opened.
     sales::TPradInsDlg *ctrlInsert(sales::TPardavimas &w) {
         sales::LineGridView *g = w.LinesGrid[0];
@@ -178,13 +170,7 @@ TEST_F(TakeOverWindow, TheTakeOverLeavesNoCodeTypedAndThePriceColumnAsItWas) {
         EXPECT_EQ(m->flags(m->index(taken, int(LineField::Kaina))), priceBefore);
         // Typed over, the price changes only with the right.
         if (d) QTest::keyClick(d, Qt::Key_Escape);
-        QApplication::setActiveWindow(w.get());
-        g->setFocus();
-        g->setCurrentIndex(m->index(taken, int(LineField::Kaina)));
-        QTest::keyClicks(QApplication::focusWidget(), "5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(g->displayText(taken, LineField::Kaina), adjust ? "5.00" : "3.00");
+        EXPECT_EQ(salestest::typeOverPrice(*w, taken, "5"), adjust ? "5.00" : "3.00");
         w->model().changed = false;
         w->close();
     }

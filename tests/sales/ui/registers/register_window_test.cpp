@@ -6,6 +6,7 @@
 #include "sales/open_requests.h"
 #include "sales/registers/sa97_receipt.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/invoice_window_steps.h"
 #include "sales/ui/line_grids.h"
 #include "sales/ui/register_windows.h"
 #include "platform/ini/ini_file.h"
@@ -236,14 +237,7 @@ TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
             inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
         sales::LineGridView *g = inv.LinesGrid[0];
         EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), "12.10");  // no goods price: 12.10 / 1
-        inv.TabbedNote->setCurrentIndex(0);
-        QApplication::setActiveWindow(&inv);  // the take-over's progress window had it
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(0, int(sales::LineField::Kaina)));
-        QTest::keyClicks(QApplication::focusWidget(), "5");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), adjust ? "5.00" : "12.10");
+        EXPECT_EQ(salestest::typeOverPrice(inv, 0, "5"), adjust ? "5.00" : "12.10");
         inv.model().changed = false;
     }
 }
