@@ -91,24 +91,4 @@ core::OperationLine operationLineOf(const AccountRow &a, int side, double amount
 enum class DepartmentInKey { Last, First };
 void addStoredAccountLine(db::Table &t, qint64 number, const AccountRow &a, int side, double amount, DepartmentInKey key);
 
-// A receipt or payment as the target of the other-currency chooser; Total
-// is the model's sum of the listed debts.
-template <class Model, double Model::*Total>
-class ModelChooserTarget final : public DocumentChooserTarget {
-public:
-    explicit ModelChooserTarget(Model &m) : m_(m) {}
-    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
-    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
-    bool acceptsChoice(int client, int currency) const override {
-        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
-    }
-    void addToChooserTotal(double amount) override {
-        m_.*Total += amount;
-        m_.SetModified();
-    }
-
-private:
-    Model &m_;
-};
-
 }  // namespace payments::detail
