@@ -440,6 +440,18 @@ void MoneyDocumentModel::fillAccountInputs(PaidAccountInputs &in) const {
     }
 }
 
+void MoneyDocumentModel::fillListingInput(PaidListingInput &in) const {
+    in.folder = dataFolder_;
+    in.client = client();
+    in.clientKind = clientKind;
+    in.paymentDate = paymentDate;
+    in.operationDate = operationDate;
+    in.currency = currency;
+    in.rate = rate;
+    in.advance = advance;
+    in.splitByProjects = core::companySettings().MokPagalProjektus;
+}
+
 void MoneyDocumentModel::BuildAccountLines() {
     AccountLinesResult out = buildAccountLines();
     nameAccounts(dataFolder_, out.lines, QString::fromLatin1(side_.missingAccountName));
@@ -503,6 +515,26 @@ bool MoneyDocumentModel::Edit4Exit(const QString &text) {
 void MoneyDocumentModel::ShowCurrency(bool reload) {
     const QString date = side_.rateOnPaymentDate && operationDate.isEmpty() ? paymentDate : operationDate;
     showCurrencyRate(dataFolder_, currency, date, reload, askRate, rate, units);
+}
+
+bool MoneyDocumentModel::typedEmployee(const QString &text, std::optional<core::CurrentEmployeeRecord> &found) {
+    employeeText = text.trimmed();
+    SetModified();
+    employeeName.clear();
+    found.reset();
+    if (employeeText.isEmpty()) return true;
+    core::ReferenceLookups refs(dataFolder_);
+    found = refs.findEmployee(codeOf(employeeText, -2));
+    refs.CloseLookupTables();
+    if (!found) {
+        core::ShowErrorByCode(7, employeeText);
+        return false;
+    }
+    employeeName = (*found)[0];
+    employeeAccount = (*found)[5].trimmed();
+    if (!accountInChart(dataFolder_, employeeAccount))
+        employeeAccount = core::companySettings().purchaseAccount(11).trimmed();
+    return true;
 }
 
 bool MoneyDocumentModel::Box1Click(bool checked) {

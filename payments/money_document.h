@@ -13,10 +13,13 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace core {
+using CurrentEmployeeRecord = std::array<QString, 8>;
 struct CurrentPaymentMethodRecord;
 class ReferenceLookups;
 }
@@ -35,6 +38,7 @@ struct AccountLinesResult;
 struct Listing;
 struct MoneySide;
 struct PaidAccountInputs;
+struct PaidListingInput;
 using PaidLine = ddf::rows::ipl2;  // as paid_amounts.h names it
 
 enum class SaveOutcome {
@@ -160,6 +164,11 @@ protected:
     void clearDocumentLines();
     void clearClient();
     void fillAccountInputs(PaidAccountInputs &in) const;
+    void fillListingInput(PaidListingInput &in) const;
+    // The typed employee (EditAsmuo): its name and account (purchase role
+    // 111 when its own is not in the chart). False: no such employee
+    // (message 7); true with none when the edit is empty.
+    bool typedEmployee(const QString &text, std::optional<core::CurrentEmployeeRecord> &found);
 
     // ---- hooks: where the two sides truly differ
     // The total of the listed debts (totalOpenDebt, totalDebt).

@@ -174,15 +174,7 @@ void PaymentModel::listedDocument(db::Table &docs, PaidRow &r) {
 
 PaymentListingInput PaymentModel::listingInput() const {
     PaymentListingInput in;
-    in.folder = dataFolder_;
-    in.client = client();
-    in.clientKind = clientKind;
-    in.paymentDate = paymentDate;
-    in.operationDate = operationDate;
-    in.currency = currency;
-    in.rate = rate;
-    in.advance = advance;
-    in.splitByProjects = core::companySettings().MokPagalProjektus;
+    fillListingInput(in);
     in.debtAccount = debtAccount;
     in.supplierAdvanceAccount = supplierAdvanceAccount;
     core::ReferenceLookups refs(dataFolder_);
@@ -314,25 +306,13 @@ bool PaymentModel::Edit6Exit(const QString &text) {
     return true;
 }
 
+// By name: the account Asask, the bank code Bankas, the personal code AKodas.
 bool PaymentModel::EditAsmuoExit(const QString &text) {
-    employeeText = text.trimmed();
-    SetModified();
-    employeeName.clear();
-    if (employeeText.isEmpty()) return true;
-    core::ReferenceLookups refs(dataFolder_);
-    const auto e = refs.findEmployee(codeOf(employeeText, -2));
-    refs.CloseLookupTables();
-    if (!e) {
-        core::ShowErrorByCode(7, employeeText);
-        return false;
-    }
-    // By name: the account Asask, the bank code Bankas, the personal code AKodas.
-    employeeName = (*e)[0];
+    std::optional<core::CurrentEmployeeRecord> e;
+    if (!typedEmployee(text, e)) return false;
+    if (!e) return true;
     employeeCode = (*e)[4];
-    employeeAccount = (*e)[5].trimmed();
     employeeBank = (*e)[7];
-    if (!accountInChart(dataFolder_, employeeAccount))
-        employeeAccount = core::companySettings().purchaseAccount(11).trimmed();
     if (client() == 0) {
         relist();
         recipientAccount = (*e)[6];

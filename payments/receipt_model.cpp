@@ -135,18 +135,9 @@ void ReceiptModel::listedDocument(db::Table &docs, PaidRow &r) {
 // ---------------------------------------------------------------- listing
 
 ReceiptListingInput ReceiptModel::listingInput() const {
-    const core::CompanySettings &s = core::companySettings();
     ReceiptListingInput in;
-    in.folder = dataFolder_;
-    in.client = client();
-    in.clientKind = clientKind;
-    in.paymentDate = paymentDate;
-    in.operationDate = operationDate;
-    in.currency = currency;
-    in.rate = rate;
-    in.advance = advance;
-    in.splitByProjects = s.MokPagalProjektus;
-    in.documentNumbers = s.IplaukosPagalDokumentoNr;
+    fillListingInput(in);
+    in.documentNumbers = core::companySettings().IplaukosPagalDokumentoNr;
     in.interest = interest;
     return in;
 }
@@ -264,25 +255,11 @@ bool ReceiptModel::Edit6Exit(const QString &text) {
 }
 
 bool ReceiptModel::EditAsmuoExit(const QString &text) {
-    employeeText = text.trimmed();
     listed = false;
-    SetModified();
-    employeeName.clear();
     employeePosition.clear();
-    if (!employeeText.isEmpty()) {
-        core::ReferenceLookups refs(dataFolder_);
-        const auto e = refs.findEmployee(codeOf(employeeText, -2));
-        refs.CloseLookupTables();
-        if (!e) {
-            core::ShowErrorByCode(7, employeeText);
-            return false;
-        }
-        employeeName = (*e)[0];
-        employeePosition = (*e)[1];
-        employeeAccount = (*e)[5].trimmed();
-        if (!accountInChart(dataFolder_, employeeAccount))
-            employeeAccount = core::companySettings().purchaseAccount(11).trimmed();
-    }
+    std::optional<core::CurrentEmployeeRecord> e;
+    if (!typedEmployee(text, e)) return false;
+    if (e) employeePosition = (*e)[1];
     if (refund) listRefundable();
     else listOpen();
     return true;

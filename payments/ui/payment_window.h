@@ -4,23 +4,10 @@
 // payment-order data to the payment order window or the cash expense order.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
-#include "payments/document_chooser.h"
 #include "payments/payment_model.h"
 #include "payments/ui/money_document_window.h"
 
-#include <QSet>
 #include <memory>
-#include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 
 namespace core {
 class TFilterButton;
@@ -30,9 +17,6 @@ class Table;
 }
 
 namespace payments {
-
-class AccountRowsGrid;
-class PaidRowsGrid;
 
 inline constexpr char kPaymentWindowClass[] = "TMokejimas";
 inline constexpr char kPaymentFormName[] = "Mokejimas";

@@ -4,32 +4,16 @@
 // model does the work; the window shows it and passes the keys on.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
-#include "payments/document_chooser.h"
 #include "payments/print/cash_receipt_order.h"
 #include "payments/receipt_model.h"
 #include "payments/ui/money_document_window.h"
 
-#include <QSet>
-#include <QWidget>
-
 #include <memory>
 
-class QCheckBox;
 class QMdiArea;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 
 namespace payments {
-
-class AccountRowsGrid;
-class PaidRowsGrid;
 
 inline constexpr char kReceiptWindowClass[] = "TIplaukos";
 inline constexpr char kReceiptFormName[] = "Iplaukos";
