@@ -32,16 +32,32 @@ namespace payments {
 
 using W = MoneyDocumentWindow;
 
+namespace {
+
+// The first two rows alike on both sides: number, dates, method and document number.
+QList<HeadCell> headStart() {
+    return {{HeadCell::Edit, "Edit1", "&Nr.", 0, 0},
+            {HeadCell::Edit, "Edit2", "Mokėjimo &data", 0, 2},
+            {HeadCell::Edit, "Edit3", "&Oper.data", 0, 4},
+            {HeadCell::Edit, "Edit4", "Mok. &būdas", 1, 0},
+            {HeadCell::Edit, "Edit15", "Mokėjimo dokumento Nr.", 1, 2}};
+}
+
+// The currency, its rate and units, shown for a method in a currency.
+QList<HeadCell> currencyCells(int row) {
+    return {{HeadCell::ReadOnly, "Edit7", "&Valiuta", row, 0, 1, "LabelValiuta"},
+            {HeadCell::Edit, "Edit8", "&Kursas", row, 2, 1, "LabelKursas"},
+            {HeadCell::ReadOnly, "Edit31", "V.kiekis už 1 EUR", row, 4, 1, "LabelKiekis"}};
+}
+
+}  // namespace
+
 // The header as each side lays it out, in the order its controls are made.
 const MoneyWindowSide kReceiptWindowSide{
     .formName = "Iplaukos",
     .title = "Įplauka",
     .newTitle = "Įplauka - nauja",
-    .head = {{HeadCell::Edit, "Edit1", "&Nr.", 0, 0},
-             {HeadCell::Edit, "Edit2", "Mokėjimo &data", 0, 2},
-             {HeadCell::Edit, "Edit3", "&Oper.data", 0, 4},
-             {HeadCell::Edit, "Edit4", "Mok. &būdas", 1, 0},
-             {HeadCell::Edit, "Edit15", "Mokėjimo dokumento Nr.", 1, 2},
+    .head = headStart() + QList<HeadCell>{
              {HeadCell::ReadOnly, "Edit5", "A/&S banke", 1, 4},
              {HeadCell::Edit, "Edit6", "&Siuntėjas", 2, 0},
              {HeadCell::Label, "Label11", nullptr, 2, 2, 2},
@@ -51,9 +67,7 @@ const MoneyWindowSide kReceiptWindowSide{
              {HeadCell::Edit, "EditTekstas", "Komentaras", 3, 4},
              {HeadCell::Edit, "EditSutartis", "Sutartis", 4, 0, 1, "LabelSutartis"},
              {HeadCell::Edit, "SkolPadalEdit", "Finans.padalinys:", 4, 2, 1, "LabelSkolPadal"},
-             {HeadCell::ReadOnly, "Edit7", "&Valiuta", 5, 0, 1, "LabelValiuta"},
-             {HeadCell::Edit, "Edit8", "&Kursas", 5, 2, 1, "LabelKursas"},
-             {HeadCell::ReadOnly, "Edit31", "V.kiekis už 1 EUR", 5, 4, 1, "LabelKiekis"},
+             } + currencyCells(5) + QList<HeadCell>{
              {HeadCell::Edit, "Edit10", "&Mokama suma", 6, 0},
              {HeadCell::Edit, "Edit12", "Papild.&išlaidos", 6, 2},
              {HeadCell::ReadOnly, "Edit11", "Iš viso", 6, 4},
@@ -83,11 +97,7 @@ const MoneyWindowSide kPaymentWindowSide{
     .formName = "Mokejimas",
     .title = "Mokėjimas",
     .newTitle = "Mokejimas - naujas",
-    .head = {{HeadCell::Edit, "Edit1", "&Nr.", 0, 0},
-             {HeadCell::Edit, "Edit2", "Mokėjimo &data", 0, 2},
-             {HeadCell::Edit, "Edit3", "&Oper.data", 0, 4},
-             {HeadCell::Edit, "Edit4", "Mok. &būdas", 1, 0},
-             {HeadCell::Edit, "Edit15", "Mokėjimo dokumento Nr.", 1, 2},
+    .head = headStart() + QList<HeadCell>{
              {HeadCell::Label, "Label20", nullptr, 1, 4, 2},
              {HeadCell::Edit, "Edit5", "A/&S banke", 2, 0},
              {HeadCell::Edit, "Edit6", "&Gavėjas", 2, 2},
@@ -100,9 +110,7 @@ const MoneyWindowSide kPaymentWindowSide{
              {HeadCell::Edit, "EditSkolosSask", "Skolos sąskaita", 5, 0, 1, "LabelSkolosSask"},
              {HeadCell::Edit, "SkolPadalEdit", "Finans.padalinys:", 5, 2, 1, "LabelSkolPadal"},
              {HeadCell::Edit, "EditTekstas", "Komentaras", 4, 4},
-             {HeadCell::ReadOnly, "Edit7", "&Valiuta", 6, 0, 1, "LabelValiuta"},
-             {HeadCell::Edit, "Edit8", "&Kursas", 6, 2, 1, "LabelKursas"},
-             {HeadCell::ReadOnly, "Edit31", "V.kiekis už 1 EUR", 6, 4, 1, "LabelKiekis"},
+             } + currencyCells(6) + QList<HeadCell>{
              {HeadCell::Edit, "Edit10", "&Mokama suma", 7, 0},
              {HeadCell::Edit, "Edit11", "Papild. iš&laidos", 7, 2},
              {HeadCell::ReadOnly, "Edit12", "Iš viso", 7, 4},

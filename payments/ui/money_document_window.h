@@ -16,7 +16,6 @@
 
 class QCheckBox;
 class QGridLayout;
-class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
