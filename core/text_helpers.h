@@ -3,15 +3,13 @@
 // a user's list of values and ranges.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-namespace db {
-class Query;
-}
 
 namespace core {
 

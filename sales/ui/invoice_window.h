@@ -9,21 +9,11 @@
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QFormLayout;
-class QHBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 
 namespace sales {
 namespace registers {
