@@ -6,6 +6,7 @@
 #include "app/modules/subsystem_modules.h"
 #include "core/batch.h"
 #include "core/big_buffer.h"
+#include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/frame_module.h"
 #include "core/ui/message_box_prompter.h"
@@ -107,7 +108,7 @@ int main(int argc, char **argv) {
     core::TPforma mainWindow;
     core::createSharedDialogs();
     core::messageHooks().activeWindowCaption = [&mainWindow] {
-        return core::mdiChildCaption(mainWindow.mdiArea());
+        return core::askingChildCaption(mainWindow.mdiArea());
     };
     mainWindow.setArguments(arguments);
     for (int progress : {10, 20, 30, 40, 50, 60, 70, 90, 100})

@@ -518,6 +518,11 @@ void ContractDocument::startNew() {
     fillNewRecord();
     syncLines();
     syncPlan();
+    started_ = h_;
+}
+
+bool ContractDocument::isUntouchedNew() const {
+    return new_ && started_ == h_ && lines_.isEmpty() && plan_.isEmpty();
 }
 
 bool ContractDocument::Naujas() {
@@ -541,6 +546,7 @@ bool ContractDocument::Kopija() {
     h_.Paskutinis = true;
     for (GoodsLine &l : lines_) l.EilNr = 0;
     for (PaymentRow &r : plan_) r.EilNr = 0;
+    started_.reset();
     new_ = true;
     modified_ = true;
     syncLines();
@@ -562,6 +568,10 @@ void ContractDocument::cancelEdits() {
 
 bool ContractDocument::ArGalimaUzdaryti() {
     if (!modified_) return true;
+    if (isUntouchedNew()) {  // dropped without a question, as "Ne" drops it
+        cancelEdits();
+        return true;
+    }
     const core::Answer a = answers.answer(
         core::Ask::question(0, QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti pakeitimus?")));
     if (a == core::Answer::Yes) return Issaugoti();

@@ -50,6 +50,10 @@ public:
     const QList<PaymentRow> &plan() const { return plan_; }
     bool isNew() const { return new_; }
     bool isModified() const { return modified_; }
+    // A new record nobody typed into: its header as "Naujas" filled it, no
+    // goods line or payment. Leaving it is no change: nothing is asked,
+    // nothing stored.
+    bool isUntouchedNew() const;
     bool isEmpty() const { return empty_; }  // no record of the kind to show
     // The buffers' work tables (their rows follow every change).
     QString linesTable() const;
@@ -170,6 +174,7 @@ protected:
     QString order_;
     ContractHeader h_;
     ContractHeader stored_;  // as read (the key a save replaces)
+    std::optional<ContractHeader> started_;  // as "Naujas" filled it; none for a copy
     QList<GoodsLine> lines_;
     QList<PaymentRow> plan_;
     bool new_ = false;

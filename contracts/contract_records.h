@@ -65,6 +65,8 @@ struct ContractHeader {
     int Sutartis = 0;
     int LikDienos = 0;
     double Tarifas1 = 0, Tarifas2 = 0;
+
+    bool operator==(const ContractHeader &) const = default;
 };
 
 struct GoodsLine {

@@ -3,12 +3,14 @@
 #include "contracts/contract_model.h"
 #include "core/company_settings.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/text/cp1257.h"
 
 #include <QHash>
+#include <QList>
 #include <QStringList>
 
 namespace contracts {
@@ -17,18 +19,6 @@ namespace {
 
 QString ofiName(const char *n) { return QString::fromLatin1(n); }
 
-double ofiConvert(const QString &text, QChar separator, bool *ok) {
-    QString t = text.trimmed();
-    if (separator != QLatin1Char('.')) {
-        if (t.contains(QLatin1Char('.'))) {
-            *ok = false;
-            return 0;
-        }
-        t.replace(separator, QLatin1Char('.'));
-    }
-    return t.toDouble(ok);
-}
-
 int ofiDecimals(const QString &mask) {
     const qsizetype dot = mask.lastIndexOf(u'.');
     return dot < 0 ? 0 : int(mask.size() - dot - 1);
@@ -36,15 +26,12 @@ int ofiDecimals(const QString &mask) {
 
 }  // namespace
 
-double orderFileQuantity(const QString &text, QChar separator) {
-    bool ok = false;
-    double v = ofiConvert(text, separator, &ok);
-    if (ok) return v;
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0) return 0;
-    const QString rebuilt = text.left(comma).trimmed() + QLatin1Char('.') + text.mid(comma + 1, 3);
-    v = rebuilt.toDouble(&ok);
-    return ok ? v : 0;
+std::optional<double> orderFileQuantity(const QString &text, QChar separator) {
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::separator(separator).commaFallBack(3).zeroWhenEmpty().notNegative(),
+                             &v))
+        return std::nullopt;
+    return v;
 }
 
 OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file, QChar separator) {
@@ -85,22 +72,39 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
     };
 
     const int decimals = ofiDecimals(core::companySettings().quantityFormat);
+    // The whole file read first: a quantity that is none refuses it, and
+    // nothing of it reaches the order.
+    struct Line {
+        QString article;
+        double quantity;
+    };
+    QList<Line> read;
     QString lastNumber;
     const QStringList lines = text::decodeUtf8OrCp1257(file).split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.isEmpty()) continue;
         line = line.left(255);
         const QStringList f = line.split(QLatin1Char(';'));
         ++result.linesRead;
         lastNumber = f.value(0);
-        const double quantity = orderFileQuantity(f.mid(3).join(QLatin1Char(';')), separator);
-        if (quantity <= 0.0000009) continue;
-        const int code = goods(f.value(1));
+        const QString quantityText = f.mid(3).join(QLatin1Char(';'));
+        const std::optional<double> quantity = orderFileQuantity(quantityText, separator);
+        if (!quantity) {
+            result.refusal = core::FileNumberRefusal(int(i) + 1, QStringLiteral("4"), quantityText);
+            result.linesRead = 0;
+            return result;
+        }
+        if (*quantity <= 0.0000009) continue;
+        read << Line{f.value(1), *quantity};
+    }
+    for (const Line &l : std::as_const(read)) {
+        const int code = goods(l.article);
         if (code == 0) continue;
         const int row = order.appendLine();
         order.setLineGoods(row, code);
-        order.setLineQuantity(row, core::RoundToDecimals(decimals, quantity));
+        order.setLineQuantity(row, core::RoundToDecimals(decimals, l.quantity));
         ++result.linesAdded;
     }
     if (result.linesRead > 0 && !lastNumber.trimmed().isEmpty()) order.editHeader().SutNumeris = lastNumber;

@@ -6,6 +6,7 @@
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/batched_saves.h"
@@ -25,11 +26,12 @@ namespace {
 
 QString tn(const char *s) { return QString::fromLatin1(s); }
 
+// A whole number of the pasted text (core::ReadFileNumber).
 bool toInt(const QString &text, int *out) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (ok) *out = v;
-    return ok;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) return false;
+    *out = int(v);
+    return true;
 }
 
 struct PastedOrder {

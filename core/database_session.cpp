@@ -84,6 +84,27 @@ void readFixedAssetOptions(const ini::IniFile &f) {
     fa.BYLIST = f.readBool(it, QStringLiteral("BYLIST"), true);
 }
 
+namespace {
+
+void readReportSettings(ini::IniFile &f) {
+    SessionState &s = session();
+    readFixedAssetOptions(f);
+    s.centuryDivider = f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), 30);
+    // Written back so the key is always there to be edited.
+    ini::IniFile::Changes divider;
+    divider.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), s.centuryDivider);
+    (void)f.update(divider);
+    s.automaticLogon = f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
+}
+
+}  // namespace
+
+void rereadReportSettings() {
+    if (session().pdbPath.isEmpty()) return;
+    ini::IniFile f(session().pdbPath);
+    readReportSettings(f);
+}
+
 void prepareFirstActivation() {
     SessionState &s = session();
     {
@@ -97,16 +118,8 @@ void prepareFirstActivation() {
         removeEngineLockFiles(s.workFolder);
         removeEngineLockFiles(s.dataFolder);
 
-        readFixedAssetOptions(f);
-        s.centuryDivider =
-            f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), 30);
-        // Written back so the key is always there to be edited.
-        ini::IniFile::Changes divider;
-        divider.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER"), s.centuryDivider);
-        (void)f.update(divider);
-
+        readReportSettings(f);
         setInitialRights();
-        s.automaticLogon = f.readInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 0) != 0;
     }
     if (s.automaticLogon) {
         s.userMode = 1;

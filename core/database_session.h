@@ -38,6 +38,11 @@ void prepareFirstActivation();
 
 // Section ITURTAS of the .pdb file into session().fixedAssets.
 void readFixedAssetOptions(const ini::IniFile &pdb);
+// The report settings read again from the open database's .pdb, as windows
+// that print with them do when they open: section ITURTAS
+// (readFixedAssetOptions), SYSTEM/CENTURY_DIVIDER (30 when missing, written
+// back) and SYSTEM/AL.
+void rereadReportSettings();
 
 // The work folder named by SYSTEM/TempKatalogas, else "Temp" in the user's
 // cache folder (defaultWorkFolder()).

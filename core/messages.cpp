@@ -47,8 +47,8 @@ const CodedText kErrors[] = {
     {32, "Nepavyko išsaugoti. Yra pasikartojančių kodų.", false, "", 0},
     {33, "Nurodykite klientą arba darbuotoją.", false, "", 0},
     {34, "Tam pačiam klientui negali būti skirtingų valiutų", false, "", 0},
-    {35, "Duomenų importas įvykdytas.", false, "", 0},
-    {36, "Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.", false, "", 0},
+    {35, "Duomenų importas įvykdytas.", true, "", 0},
+    {36, "Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.", true, "", 0},
     {37, "Duomenų kaupimas įvykdytas.", false, "", 0},
     {38, "Turi būti priskaičiuoti delspinigiai,bet prekių(grupių) žodyne nėra delspinigių kodo!",
      false, "", 0},
@@ -56,7 +56,7 @@ const CodedText kErrors[] = {
     {40, "Dokumento nepavyko išsaugoti. Bandykite dar kartą!", false, "", 0},
     {41, "CSV failas suformuotas: ", true, "", 0},
     {42, "Klaidingas failų katalogas", false, "", 0},
-    {43, "Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.", false, "", 0},
+    {43, "Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.", true, "", 0},
     {46, "Nerastas eilučių failas arba dokumento eilučių lentelė.", false, "", 0},
     {kMsgBadEmailAddress, "Netinkamas el. pašto adresas: ", true, "", 0},
     {kMsgFileOpen, "Byla jau atidaryta !!!\n", true, "", 0},
@@ -65,6 +65,8 @@ const CodedText kErrors[] = {
     {kMsgFileNotWritten, "Nepavyko įrašyti bylos ", true, "", 0},
     {kMsgFormatUnsupported, "Šis formatas nepalaikomas", false, "", 0},
     {kMsgNoLinesForCost, "Nėra pažymėtų prekių išlaidai paskirstyti: ", true, "", 0},
+    {kMsgNotANumber, "Eilutė ", true, " – ne skaičius", 0},
+    {kMsgLineTooShort, "Eilutė ", true, " – eilutė nepilna", 0},
 };
 
 const CodedText kQuestions[] = {
@@ -169,6 +171,13 @@ Answer AskByCode(int code, const QString &text) {
     if (found && g_messageHooks.setLookupFound) g_messageHooks.setLookupFound(true);
     g_state.QuestionAnswer = found ? 1 : 0;
     return a;
+}
+
+QString ImportCountsText(int imported, int refused) {
+    if (imported > 0) return QStringLiteral("\nImportuota dokumentų: %1, atmesta: %2.").arg(imported).arg(refused);
+    QString s = QStringLiteral("\nNieko neimportuota.");
+    if (refused > 0) s += QStringLiteral(" Atmesta dokumentų: %1.").arg(refused);
+    return s;
 }
 
 void TruncateWithWarning(const QString &text, int n) {

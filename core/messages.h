@@ -35,6 +35,12 @@ inline constexpr int kMsgFileNotWritten = 105;   // + the file name
 inline constexpr int kMsgFormatUnsupported = 106;
 // An additional cost with no chosen goods line to carry it (+ the cost code).
 inline constexpr int kMsgNoLinesForCost = 107;
+// A field of an outside file that is no number the field can keep (+ "3,
+// laukas 6: „nan“").
+inline constexpr int kMsgNotANumber = 108;
+// A line of an outside file with fewer fields than its layout reads (+ "5:
+// laukų 8, reikia 16").
+inline constexpr int kMsgLineTooShort = 109;
 
 // Hooks to parts built elsewhere; an empty hook is skipped.
 struct MessageHooks {
@@ -70,6 +76,9 @@ MessageKind messageKindOfCode(int code);
 // returns the answer; QuestionAnswer and AnswerCode keep it for the windows
 // that read them.
 Answer AskByCode(int code, const QString &text = QString());
+// The end of an import run's finishing message (35, 36, 43): a line with how
+// many documents were imported and refused, or "Nieko neimportuota.".
+QString ImportCountsText(int imported, int refused);
 // When text is longer than n: TruncatedText = its first n characters and
 // message 21 with n. Otherwise nothing changes.
 void TruncateWithWarning(const QString &text, int n);

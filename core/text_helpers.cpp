@@ -12,6 +12,7 @@
 
 #include "core/app_paths.h"
 #include "core/clock.h"
+#include "core/messages.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
@@ -122,10 +123,19 @@ bool ReadFileNumber(const QString &text, double *value, FileNumberForm form, dou
         if (c >= u'0' && c <= u'9') {
             ++digits;
             plain += c;
-        } else if (!separator && ((c == u'.' && form != FileNumberForm::Whole) ||
-                                  (c == u',' && form == FileNumberForm::Decimal))) {
+        } else if (!separator && ((c == u'.' && form != FileNumberForm::Whole && form != FileNumberForm::Comma) ||
+                                  (c == u',' && (form == FileNumberForm::Decimal || form == FileNumberForm::Comma)))) {
             separator = true;
             plain += u'.';
+        } else if (form == FileNumberForm::Cell && digits > 0 && (c == u'e' || c == u'E')) {
+            // A spreadsheet's exponent: a sign and at most three digits.
+            qsizetype j = i + 1;
+            if (j < t.size() && (t.at(j) == u'-' || t.at(j) == u'+')) ++j;
+            const qsizetype first = j;
+            while (j < t.size() && t.at(j) >= u'0' && t.at(j) <= u'9') ++j;
+            if (j != t.size() || j == first || j - first > 3) return false;
+            plain += t.mid(i);
+            break;
         } else {
             return false;
         }
@@ -136,6 +146,70 @@ bool ReadFileNumber(const QString &text, double *value, FileNumberForm form, dou
     if (!ok || !std::isfinite(v) || std::fabs(v) > largest) return false;
     *value = v == 0 ? 0.0 : v;
     return true;
+}
+
+FileNumberRule FileNumberRule::separator(QChar decimalSeparator) {
+    return FileNumberRule(decimalSeparator == u',' ? FileNumberForm::Comma : FileNumberForm::Point);
+}
+
+FileNumberRule FileNumberRule::whole() {
+    FileNumberRule r(FileNumberForm::Whole);
+    r.largest = 2147483647;
+    return r;
+}
+
+bool ReadFileField(const QString &text, const FileNumberRule &rule, double *value) {
+    *value = 0;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return rule.emptyIsZero;
+    bool ok = ReadFileNumber(t, value, rule.form, rule.largest);
+    if (!ok && rule.commaKeep >= 0) {
+        const qsizetype comma = t.indexOf(u',');
+        if (comma >= 0)
+            ok = ReadFileNumber(t.left(comma) + u'.' + t.mid(comma + 1, rule.commaKeep), value,
+                                FileNumberForm::Point, rule.largest);
+    }
+    if (!ok) return false;
+    if (rule.decimals >= 0) *value = RoundToDecimals(rule.decimals, *value);
+    if (*value == 0) *value = 0.0;  // no minus zero after rounding
+    if (!rule.negative && *value < 0) {
+        *value = 0;
+        return false;
+    }
+    return true;
+}
+
+QString FileNumberRefusal(int line, const QString &field, const QString &text) {
+    QString shown = text.trimmed();
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    return errorTextByCode(kMsgNotANumber, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
+}
+
+QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why) {
+    return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field, text, why);
+}
+
+QString FileLineShortRefusal(int line, int have, int needed) {
+    return errorTextByCode(kMsgLineTooShort, QStringLiteral("%1: laukų %2, reikia %3").arg(line).arg(have).arg(needed));
+}
+
+void FileLineNumbers::needFields(int have, int needed) {
+    if (have < needed && refusal_.isEmpty()) refusal_ = FileLineShortRefusal(line_, have, needed);
+}
+
+void FileLineNumbers::refuse(const QString &field, const QString &text) {
+    if (refusal_.isEmpty()) refusal_ = FileNumberRefusal(line_, field, text);
+}
+
+double FileLineNumbers::read(int field, const QString &text, const FileNumberRule &rule) {
+    return read(QString::number(field), text, rule);
+}
+
+double FileLineNumbers::read(const QString &field, const QString &text, const FileNumberRule &rule) {
+    double v = 0;
+    if (ReadFileField(text, rule, &v)) return v;
+    refuse(field, text);
+    return 0;
 }
 
 QString FormatNumberText(const QString &numberText, const QString &mask) {

@@ -30,15 +30,76 @@ double StrToFloatDef(const QString &text, double def);
 
 // A number read from an outside file (bank statements, sheets, imports):
 // blanks around, an optional sign, digits, and one decimal separator ('.' or
-// ',' in the Decimal form, '.' only in the Point form) with digits; no exponent, no "nan" or "inf", nothing else. Every
-// importer reads its numbers through it, so that a number it passes is
-// finite and within `largest` (by default the largest amount a number field
-// keeps to the cent); a minus zero reads as 0. False (and *value 0) for
-// anything else.
-enum class FileNumberForm { Decimal, Point, Whole };
+// ',' in the Decimal form, '.' only in the Point form, ',' only in the Comma
+// form) with digits; the Cell form is the Point form with the exponent a
+// spreadsheet writes for a general number ("1e-07", "1.5E+20"). Nothing else:
+// no "nan" or "inf", no digit groups. Every importer reads its numbers
+// through it (or FileLineNumbers below, built on it), so that a number it
+// passes is finite and within `largest` (by default the largest amount a
+// number field keeps to the cent); a minus zero reads as 0. False (and
+// *value 0) for anything else.
+enum class FileNumberForm { Decimal, Point, Whole, Comma, Cell };
 inline constexpr double kLargestFileNumber = 999999999999.99;
 bool ReadFileNumber(const QString &text, double *value, FileNumberForm form = FileNumberForm::Decimal,
                     double largest = kLargestFileNumber);
+
+// How one field of an outside file holds its number.
+struct FileNumberRule {
+    FileNumberForm form = FileNumberForm::Decimal;
+    // Rounded by the system's rounding to the decimals the field keeps; -1 as read.
+    int decimals = -1;
+    // The workstation's reading fall-back of the old imports: a text that does
+    // not read is read again as the text before its first ',' + '.' + at most
+    // this many characters after it; -1 none.
+    int commaKeep = -1;
+    bool emptyIsZero = false;  // an empty field is 0 where the layout reads it so
+    bool negative = true;      // false: a value below 0 is refused
+    double largest = kLargestFileNumber;
+
+    FileNumberRule(FileNumberForm f = FileNumberForm::Decimal) : form(f) {}
+    // The workstation's decimal separator alone ('.' the Point form, ',' the Comma form).
+    static FileNumberRule separator(QChar decimalSeparator);
+    // A whole number: a code, a count (at most the largest int).
+    static FileNumberRule whole();
+    FileNumberRule &zeroWhenEmpty() { emptyIsZero = true; return *this; }
+    FileNumberRule &keep(int d) { decimals = d; return *this; }
+    FileNumberRule &commaFallBack(int k) { commaKeep = k; return *this; }
+    FileNumberRule &notNegative() { negative = false; return *this; }
+    FileNumberRule &upTo(double l) { largest = l; return *this; }
+};
+// The text by the rule; false (and *value 0) when the rule refuses it.
+bool ReadFileField(const QString &text, const FileNumberRule &rule, double *value);
+// The refusal of another field of a file: "Eilutė 3, laukas 2: „x“ – ne data".
+QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why);
+// The refusal of a line cut short (catalogue).
+QString FileLineShortRefusal(int line, int have, int needed);
+// The refusal of a field (catalogue): "Eilutė 3, laukas 6: „nan“ – ne
+// skaičius"; a long text is cut so that the message keeps its end.
+QString FileNumberRefusal(int line, const QString &field, const QString &text);
+
+// The numbers of one line (or sheet row) of a file, each read by its rule.
+// The first field refused is kept with the line and the field named; the
+// importer refuses the line's document with refusal().
+class FileLineNumbers {
+public:
+    explicit FileLineNumbers(int line) : line_(line) {}
+    // The field's number (field from 1, or a sheet's column letter); 0 and
+    // the line refused when the rule refuses it.
+    double read(int field, const QString &text, const FileNumberRule &rule = {});
+    double read(const QString &field, const QString &text, const FileNumberRule &rule = {});
+    // Refuses the line for the field's text (a reading of its own failed).
+    void refuse(const QString &field, const QString &text);
+    // A line cut short (fewer fields than the layout reads) is refused:
+    // "Eilutė 5: laukų 8, reikia 16 – eilutė nepilna".
+    void needFields(int have, int needed);
+    bool refused() const { return !refusal_.isEmpty(); }
+    const QString &refusal() const { return refusal_; }
+    int line() const { return line_; }
+
+private:
+    int line_;
+    QString refusal_;
+};
 // The number text formatted with a mask such as "0.00" or "#,##0.000": the
 // decimals after the point, digit groups when the mask holds ','. Empty for
 // an empty text or one that is not a number.

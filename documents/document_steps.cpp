@@ -35,6 +35,10 @@ bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder,
     return true;
 }
 
+QString NoLinesToConfirmText() {
+    return QStringLiteral("Dokumentas neturi eilučių: patvirtinti galima tik dokumentą su eilutėmis.");
+}
+
 bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save) {
     switch (answers.answer(core::Ask::question(2))) {
         case core::Answer::Yes:

@@ -23,6 +23,10 @@ QString NewDocumentDate();
 bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
                             const QString &numberField, QString &numberText, int &number);
 
+// Why a document without lines cannot be confirmed: its confirmation box,
+// clicked, stays off with this message.
+QString NoLinesToConfirmText();
+
 // Question 2 on unsaved changes: "Taip" runs save, "Ne" leaves them. False:
 // the caller stays (cancelled, or the save failed).
 bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save);

@@ -13,6 +13,7 @@
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_save.h"
+#include "documents/document_steps.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
@@ -587,6 +588,7 @@ void PrepaymentDocument::LeaveDate(const QString &text) {
 
 void PrepaymentDocument::ClickConfirm(bool checked) {
     if (lineCount() == 0) {
+        if (checked) answers.show(core::Ask::refusal(0, NoLinesToConfirmText()));
         confirmed = false;
         return;
     }

@@ -104,6 +104,9 @@ core::DictionaryDescription classDescription() {
     d.fields = {{dT(klaseid), 10, true}, {dT(pavadinima), 40}, {dT(TurtoSask), 10, true},
                 {dT(SandSask), 10, true}, {dT(NusdSask), 10, true}};
     d.deleteQuestion = QStringLiteral("Šalinsime įrašą?");
+    // A class its batches name stays.
+    d.deleteBlocked = [](const QString &folder, const QVariant &key) { return classInUse(folder, key.toString()); };
+    d.deleteRefusedText = classInUseText();
     return d;
 }
 

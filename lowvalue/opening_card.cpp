@@ -155,7 +155,13 @@ bool OpeningCard::newCard() {
     isNew = true;
     changed = true;
     atFirst = atLast = true;
+    started_ = edits();
     return true;
+}
+
+QStringList OpeningCard::edits() const {
+    return {KortNr, Data,  Pavad, Artikulas, Matvnt, Tpkodas, DNUM,  Priezastis, Rusys, Klase,
+            TSask,  Fondas, PKodas, Matats,   Kaina,  Kiekis,  Suma,  PrData,     Pabdata};
 }
 
 bool OpeningCard::copyCard() {
@@ -163,6 +169,7 @@ bool OpeningCard::copyCard() {
     // The copy keeps its own number and takes all the rest of the source.
     KortNr = Batches(folder_).NextCardNumber();
     shownNumber_.clear();
+    started_.clear();
     isNew = true;
     changed = true;
     atFirst = atLast = true;
@@ -170,7 +177,7 @@ bool OpeningCard::copyCard() {
 }
 
 bool OpeningCard::offerSave(bool goOnWithNo) {
-    if (!changed) return true;
+    if (!changed || isUntouchedNew()) return true;
     const core::Answer a = answers.answer(core::Ask::question(0, QStringLiteral("Norite išsaugoti pakeitimus?")));
     if (a == core::Answer::Yes) return save();
     if (a == core::Answer::No) return goOnWithNo;

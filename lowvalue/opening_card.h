@@ -37,6 +37,9 @@ public:
 
     bool isNew = false;
     bool changed = false;
+    // A new card nobody typed into: every edit as "Naujas" filled it.
+    // Leaving it is no change: nothing is asked, nothing stored.
+    bool isUntouchedNew() const { return isNew && !started_.isEmpty() && edits() == started_; }
     bool atFirst = true, atLast = true;
     // The edit a refused save puts the focus on ("KortNr", "Priezastis", ...).
     QString focus;
@@ -68,6 +71,7 @@ public:
     bool remove(bool *close);
 
 private:
+    QStringList edits() const;
     void clear();
     void updateEnds();
     void showNames();
@@ -75,6 +79,7 @@ private:
     Formats f_;
     std::unique_ptr<CodeNames> names_;
     QString shownNumber_;  // the stored number of the shown card
+    QStringList started_;  // the edits as "Naujas" filled them; empty for any other card
 };
 
 // A row of the opening-balance list (TfrmTLikS), in the order of KortPad.

@@ -7,10 +7,12 @@
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
+#include "documents/document_steps.h"
 #include "payments/account_lines.h"
 #include "payments/document_chooser.h"
 #include "payments/paid_document_parts.h"
@@ -591,7 +593,11 @@ bool ReceiptModel::EditAsmuoExit(const QString &text) {
 }
 
 bool ReceiptModel::Box1Click(bool checked) {
-    if (documents_->count() == 0) return confirmBox = false;
+    if (documents_->count() == 0) {
+        if (checked && !confirmed)
+            core::ShowErrorByCode(0, documents::NoLinesToConfirmText(), core::MessageKind::Information);
+        return confirmBox = false;
+    }
     if (confirmed) return confirmBox = true;
     if (checked) {
         for (const AccountRow &a : accounts_->rows()) {

@@ -150,16 +150,16 @@ bool ProductionDocument::personExists(int code) const {
 bool ProductionDocument::checkHeader() {
     const struct {
         int code;
-        bool department;
+        bool department, issuing;
         Field field;
-    } order[] = {{header.issuingDepartment, true, IssuingDepartmentField},
-                 {header.receivingDepartment, true, ReceivingDepartmentField},
-                 {header.issuingPerson, false, IssuingPersonField},
-                 {header.receivingPerson, false, ReceivingPersonField}};
+    } order[] = {{header.issuingDepartment, true, true, IssuingDepartmentField},
+                 {header.receivingDepartment, true, false, ReceivingDepartmentField},
+                 {header.issuingPerson, false, true, IssuingPersonField},
+                 {header.receivingPerson, false, false, ReceivingPersonField}};
     for (const auto &c : order) {
         const bool found = c.department ? department(c.code).found : personExists(c.code);
         if (!found) {
-            answers.show(core::Ask::refusal(0, ProductionMessage(c.department ? 7 : 8)));
+            answers.show(core::Ask::refusal(0, HeaderCodeRefusal(c.department, c.issuing, c.code)));
             failed_ = c.field;
             return false;
         }
@@ -613,6 +613,7 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
 void ProductionDocument::clear() {
     header = ProductionHeader();
     lines.clear();
+    started_.reset();
     recipe.clear();
     shortages_.clear();
     writeOffLines_.clear();
@@ -869,6 +870,7 @@ void ProductionDocument::OpenNewProductionDocument() {
     header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
     header.numberText = QString::number(ReserveDocumentNumber());
     modified_ = true;
+    started_ = header;
 }
 
 bool ProductionDocument::OpenProductionDocument(int purchaseNumber) {

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace production {
@@ -40,6 +41,8 @@ struct ProductionHeader {
     bool confirm = false;     // "Patvirtinti"
     // "Medžiagu nurašymas pagal": 0 the document's recipe, 1 the base recipe.
     int recipeChoice = 0;
+
+    bool operator==(const ProductionHeader &) const = default;
 };
 
 class ProductionDocument {
@@ -64,6 +67,9 @@ public:
     bool isNew() const { return isNew_; }
     bool modified() const { return modified_; }
     void setModified() { modified_ = true; }
+    // A new document nobody typed into: its header as it was proposed, no
+    // line. Leaving it is no change: nothing is asked, nothing stored.
+    bool isUntouchedNew() const { return isNew_ && started_ == header && lines.empty(); }
     int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
     int writeOffNumber() const { return writeOffNumber_; }  // "Nuraš.Nr."
     bool confirmed() const { return confirmed_; }
@@ -181,6 +187,7 @@ private:
     QString pdbPath_;
     bool isNew_ = true;
     bool modified_ = false;
+    std::optional<ProductionHeader> started_;  // the header a new document proposed
     bool confirmed_ = false;
     int purchaseNumber_ = 0;
     int writeOffNumber_ = 0;

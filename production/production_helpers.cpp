@@ -62,6 +62,12 @@ QString ProductionMessage(int n) {
     return QString::fromUtf8(kProductionMessages[n - 1]);
 }
 
+QString HeaderCodeRefusal(bool department, bool issuing, int code) {
+    if (department || code != 0) return ProductionMessage(department ? 7 : 8);
+    return QStringLiteral("Nenurodytas materialiai atsakingas asmuo: ") +
+           (issuing ? QStringLiteral("Pagamino") : QStringLiteral("Priėmė"));
+}
+
 QString TrimBlanks(const QString &text) {
     qsizetype first = 0;
     qsizetype last = text.size();

@@ -22,6 +22,10 @@ constexpr int kProductionMessageCount = 23;
 // Production message n (1 to 23); empty for any other number. Message 3,
 // "Tokio kodo nėra !!!", is also the name the goods look-ups give an unknown code.
 QString ProductionMessage(int n);
+// Why a header's department or responsible person is refused: an empty person
+// edit (code 0) is named by its side ("Nenurodytas materialiai atsakingas
+// asmuo: Pagamino"), any other code not found gives message 7 or 8.
+QString HeaderCodeRefusal(bool department, bool issuing, int code);
 
 // ---- texts and numbers
 // The text without leading and trailing blanks (spaces and control characters).

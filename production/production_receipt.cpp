@@ -158,6 +158,7 @@ ProductionReceipt::ProductionReceipt(const QString &dataFolder, const QString &p
 void ProductionReceipt::clear() {
     header = ProductionHeader();
     lines.clear();
+    started_.reset();
     isNew_ = true;
     modified_ = false;
     confirmed_ = false;
@@ -180,6 +181,7 @@ void ProductionReceipt::StartNewProductionReceipt() {
     header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
     header.numberText = QString::number(proposeNumber());
     modified_ = true;
+    started_ = header;
 }
 
 bool ProductionReceipt::LoadProductionReceipt(int purchaseNumber) {
@@ -439,12 +441,12 @@ std::vector<ReceiptRecipeRow> ProductionReceipt::ShowRecipe(size_t row, double *
 bool ProductionReceipt::checkHeader() {
     const struct {
         int code;
-        bool department;
+        bool department, issuing;
         Field field;
-    } order[] = {{header.issuingPerson, false, Field::IssuingPersonField},
-                 {header.receivingPerson, false, Field::ReceivingPersonField},
-                 {header.issuingDepartment, true, Field::IssuingDepartmentField},
-                 {header.receivingDepartment, true, Field::ReceivingDepartmentField}};
+    } order[] = {{header.issuingPerson, false, true, Field::IssuingPersonField},
+                 {header.receivingPerson, false, false, Field::ReceivingPersonField},
+                 {header.issuingDepartment, true, true, Field::IssuingDepartmentField},
+                 {header.receivingDepartment, true, false, Field::ReceivingDepartmentField}};
     for (const auto &c : order) {
         bool found = false;
         if (c.department)
@@ -452,7 +454,7 @@ bool ProductionReceipt::checkHeader() {
         else
             personName(c.code, found);
         if (!found) {
-            answers.show(core::Ask::refusal(0, ProductionMessage(c.department ? 7 : 8)));
+            answers.show(core::Ask::refusal(0, HeaderCodeRefusal(c.department, c.issuing, c.code)));
             failed_ = c.field;
             return false;
         }

@@ -70,6 +70,9 @@ public:
     bool isNew() const { return isNew_; }
     bool modified() const { return modified_; }
     void setModified() { modified_ = true; }
+    // A new document nobody typed into: its header as it was proposed, no
+    // line. Leaving it is no change: nothing is asked, nothing stored.
+    bool isUntouchedNew() const { return isNew_ && started_ == header && lines.empty(); }
     bool confirmed() const { return confirmed_; }
     int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
     double quantityTotal() const { return quantityTotal_; }  // "KIEKIS"
@@ -130,6 +133,7 @@ private:
     QString pdbPath_;
     bool isNew_ = true;
     bool modified_ = false;
+    std::optional<ProductionHeader> started_;  // the header a new document proposed
     bool confirmed_ = false;
     int purchaseNumber_ = 0;
     // The number and date its applied recipes are stored under.

@@ -90,7 +90,8 @@ void RentDistribution::readHeaderLookups() {
 }
 
 void RentDistribution::NewDocument() {
-    if (modified_ && !locked_) SaveDocument();  // "Naujas" saves pending changes without asking
+    // "Naujas" saves pending changes without asking.
+    if (modified_ && !locked_ && !isUntouchedNew()) SaveDocument();
     h_ = DistributionHeader();
     {
         db::Table t(folder_, dn(ddf::nuoma1::table_));
@@ -112,6 +113,12 @@ void RentDistribution::NewDocument() {
     departmentName_.clear();
     itemName_.clear();
     departmentArea_ = 0;
+    started_ = h_;
+}
+
+bool RentDistribution::isUntouchedNew() const {
+    return isNew_ && lines_.isEmpty() && h_.Data == started_.Data && h_.IslKodas == started_.IslKodas &&
+           h_.Padalinys == started_.Padalinys && h_.Suma == started_.Suma && h_.Paskirstyta == started_.Paskirstyta;
 }
 
 int RentDistribution::neighbourDocument(Move move) const {

@@ -85,6 +85,9 @@ public:
     const DistributionHeader &header() const { return h_; }
     const QList<DistributionLine> &lines() const { return lines_; }
     bool isModified() const { return modified_; }
+    // A new document nobody typed into: its header as "Naujas" made it, no
+    // line. Leaving it is no change: nothing is asked, nothing stored.
+    bool isUntouchedNew() const;
     bool isLocked() const { return locked_; }
     bool headerEditable() const { return headerEditable_; }
     int kind() const { return kind_; }
@@ -120,6 +123,7 @@ private:
 
     QString folder_;
     DistributionHeader h_;
+    DistributionHeader started_;  // the header "Naujas" made
     QList<DistributionLine> lines_;
     QString lastMonth_;
     int lastDepartment_ = -1, lastItem_ = -1;

@@ -15,6 +15,12 @@
 
 namespace rent {
 
+QString TenantsSourceText() {
+    return QStringLiteral("Nuomininkai ir jų plotai imami tik iš pardavimo sutarčių: „Sutartys“ → „Operacijos“ → "
+                          "„Pardavimo sutartys“, sutarties padalinys, klientas ir lape „Kita“ nurodytas "
+                          "„Nuomojamas plotas“.");
+}
+
 namespace {
 QString tn(const char *n) { return QString::fromLatin1(n); }
 }  // namespace

@@ -26,6 +26,10 @@ struct TariffRow {
 // A special client: client type 12; their area is left out of Tarifas2.
 constexpr int kSpecialClientType = 12;
 
+// Where the rent windows' tenants come from, shown in them: the sales
+// contracts of the department with their rented areas.
+QString TenantsSourceText();
+
 class RentTariffs {
 public:
     explicit RentTariffs(const QString &dataFolder);

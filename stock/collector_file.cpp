@@ -1,5 +1,6 @@
 #include "stock/collector_file.h"
 
+#include "core/text_helpers.h"
 #include "platform/paradox/paradox_table.h"
 
 namespace stock {
@@ -31,8 +32,19 @@ CollectorFile ReadCollectorFile(const QString &dataFolder) {
             out.error = t.error();
             return out;
         }
-        // A code that is a text in the collector's table reads as its number.
-        out.counts.append({t.value(code).toInt(), t.value(quantity).toDouble()});
+        // A code that is a text in the collector's table reads as its number
+        // (0, no goods, when it is none); a count that is no number a field
+        // keeps ("nan", 1e300) refuses the table.
+        double read = 0;
+        const int goods = core::ReadFileField(t.value(code).toString(), core::FileNumberRule::whole(), &read) ? int(read) : 0;
+        double counted = 0;
+        const QString countText = t.value(quantity).toString();
+        if (!core::ReadFileField(countText, core::FileNumberRule(core::FileNumberForm::Cell).zeroWhenEmpty(), &counted)) {
+            out.counts.clear();
+            out.error = core::FileNumberRefusal(r + 1, QStringLiteral("Kiekis"), countText);
+            return out;
+        }
+        out.counts.append({goods, counted});
     }
     out.ok = true;
     return out;

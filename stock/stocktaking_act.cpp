@@ -100,6 +100,15 @@ StocktakingAct::~StocktakingAct() = default;
 
 QString StocktakingAct::tableName() const { return table_->name(); }
 
+std::vector<ActRow> StocktakingAct::shownRows() const {
+    std::vector<ActRow> out;
+    out.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (shown(i))
+            out.push_back(rows_[i]);
+    return out;
+}
+
 void StocktakingAct::writeAll() {
     table_->writeRows(qint64(rows_.size()), [&](qint64 i, WorkTableRow &v) {
         const ActRow &r = rows_[size_t(i)];
@@ -360,7 +369,10 @@ void StocktakingAct::writeSheet(excel::Sheet &s, const QString &caption) const {
             s.setNumber(row, column, *v);
         s.setNumberFormat(excel::Range(row, column), format);
     };
-    for (const ActRow &r : rows_) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!shown(i))
+            continue;
+        const ActRow &r = rows_[i];
         if (r.Kodas)
             s.setNumber(row, 1, double(*r.Kodas));
         s.setText(row, 2, r.Pavadinimas);

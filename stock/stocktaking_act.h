@@ -75,6 +75,11 @@ public:
 
     const StocktakingHandover &handover() const { return h_; }
     const std::vector<ActRow> &rows() const { return rows_; }
+    // The rows the window's filter hides, a flag a row (empty: none); the
+    // printouts and the workbook copy take the others.
+    void setHiddenRows(std::vector<char> hidden) { hidden_ = std::move(hidden); }
+    bool shown(size_t row) const { return row >= hidden_.size() || !hidden_[row]; }
+    std::vector<ActRow> shownRows() const;
     QString tableName() const;
     ActTitlePage title;
     bool hasDepartment() const { return !h_.departmentCode.isEmpty(); }
@@ -133,6 +138,7 @@ private:
     bool deferWrites_ = false;
     StocktakingHandover h_;
     std::vector<ActRow> rows_;
+    std::vector<char> hidden_;
     std::unique_ptr<ReportWorkTable> table_;
     std::optional<double> counted_;
     QString bookText_;

@@ -79,7 +79,7 @@ BandedReport BuildStocktakingReport(const StocktakingAct &act, const ActPrintTex
     const bool sheet = form == StocktakingForm::Sheet;
     const SpLayout c = spLayout(form);
     const ReportDecimals d = act.handover().decimals;
-    const auto rows = std::make_shared<std::vector<ActRow>>(act.rows());
+    const auto rows = std::make_shared<std::vector<ActRow>>(act.shownRows());
     const bool countedShown = act.countedTotal().has_value();
     const auto state = std::make_shared<SpState>();
     const QString number = texts.actNumber;

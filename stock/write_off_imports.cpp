@@ -33,12 +33,8 @@ constexpr char kNotFound[] = "Nerastas prekės kodas: ";
 // above 0 within a number field's range is taken ("nan", "inf", "1e300" and
 // -7 are none): false otherwise.
 bool wiQuantity(const QString &text, double *quantity) {
-    const QString t = text.trimmed();
-    bool ok = core::ReadFileNumber(t, quantity, core::FileNumberForm::Point);
-    const int comma = t.indexOf(u',');
-    if (!ok && comma >= 0)
-        ok = core::ReadFileNumber(t.left(comma) + u'.' + t.mid(comma + 1, 3), quantity, core::FileNumberForm::Point);
-    return ok && *quantity > 0.0000009;
+    return core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Point).commaFallBack(3), quantity) &&
+           *quantity > 0.0000009;
 }
 
 // "Eilutė 7 praleista: blogas kiekis „nan“".
@@ -67,10 +63,8 @@ void WriteOffModel::importExcel(const QString &path) {
         const QString codeText = cells.text(r, 3).trimmed();
         if (codeText.isEmpty())
             break;
-        bool ok = false;
-        int code = codeText.toInt(&ok);
-        if (!ok)
-            code = -9999;
+        double read = 0;
+        const int code = core::ReadFileField(codeText, core::FileNumberRule::whole(), &read) ? int(read) : -9999;
         if (!wiGoodsExists(goods, code)) {
             importMessages << QString::fromUtf8(kNotFound) + codeText;
             continue;

@@ -7,6 +7,7 @@
 // the file's base name (Buh1) holding `table_` ("Buh1.db") and one constant per
 // field, each spelt as the structure file spells it:
 //     t.field(ddf::Buh1::Dtip)
+// table_list.h lists the tables of a company database (the FILES entries).
 // Beside it, rows/Buh1.h holds `ddf::rows::Buh1`: a member per field (whole
 // numbers int, amounts double, logicals bool, texts and dates QString) with
 // read and write through a cursor (db::Table) and the read of a query row,
@@ -77,8 +78,9 @@ std::string quoted(const std::string &s) {
     return out + "\"";
 }
 
-// Reads the table sections of one structure file into tables (by lower-case file name).
-bool readFile(const std::string &path, std::map<std::string, Table> &tables) {
+// Reads the table sections of one structure file into tables (by lower-case
+// file name), and the entries of its FILES section into files.
+bool readFile(const std::string &path, std::map<std::string, Table> &tables, std::vector<std::string> &files) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "ddf_names: cannot read " << path << "\n";
@@ -86,6 +88,7 @@ bool readFile(const std::string &path, std::map<std::string, Table> &tables) {
     }
     std::string line;
     Table *current = nullptr;
+    bool inFiles = false;
     std::map<int, Field> fields;  // by number, for the current table
     auto finish = [&] {
         if (!current) return;
@@ -99,12 +102,23 @@ bool readFile(const std::string &path, std::map<std::string, Table> &tables) {
             finish();
             const std::string section = trim(line.substr(1, line.size() - 2));
             current = nullptr;
+            inFiles = lower(section) == "files";
             if (endsWithDb(section)) {
                 Table &t = tables[lower(section)];
                 t.file = section;
                 t.fields.clear();
                 current = &t;
             }
+            continue;
+        }
+        if (inFiles) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = lower(trim(line.substr(0, eq)));
+            const std::string value = trim(line.substr(eq + 1));
+            if (key.size() > 4 && key.substr(0, 4) == "file" && key != "filescount" &&
+                key.find_first_not_of("0123456789", 4) == std::string::npos && endsWithDb(value))
+                files.push_back(value);
             continue;
         }
         if (!current) continue;
@@ -206,8 +220,9 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::map<std::string, Table> tables;
+    std::vector<std::string> files;
     for (int i = 2; i < argc; ++i)
-        if (!readFile(argv[i], tables)) return 1;
+        if (!readFile(argv[i], tables, files)) return 1;
 
     const std::string output = argv[1];
     const size_t slash = output.find_last_of('/');
@@ -246,6 +261,23 @@ int main(int argc, char **argv) {
         }
     }
     out << "}  // namespace ddf\n";
+
+    // The tables of a company database, each once: table_list.h.
+    std::ostringstream list;
+    list << "// Generated from the structure files by tools/ddf_names.cpp; do not edit.\n"
+            "#pragma once\n\nnamespace ddf {\n\n"
+            "// The tables of a company database: the entries of the structure files'\n"
+            "// FILES sections.\n"
+            "inline constexpr const char *kCompanyTables[] = {\n";
+    std::set<std::string> listed;
+    for (const std::string &f : files)
+        if (listed.insert(lower(f)).second) list << "    " << quoted(f) << ",\n";
+    list << "};\n\n}  // namespace ddf\n";
+    const std::string folder = slash == std::string::npos ? std::string(".") : output.substr(0, slash);
+    if (!writeIfChanged(folder + "/table_list.h", list.str())) {
+        std::cerr << "ddf_names: cannot write the table list\n";
+        return 1;
+    }
 
     const std::string text = out.str();
     std::ofstream f(argv[1], std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 
 #include "bank/work_tables.h"
 #include "core/messages.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
@@ -86,8 +87,9 @@ ClientAccountsImport ImportClientAccounts(const QString &dataFolder, HandledAcco
                 ++out.stored;
             }
         } else {
-            bool whole = false;
-            const qint64 code = client.toLongLong(&whole);
+            double read = 0;
+            const bool whole = core::ReadFileField(client, core::FileNumberRule::whole().upTo(999999999999999.0), &read);
+            const qint64 code = qint64(read);
             if (whole && byCode.findKey({code})) {
                 // Found by its client code: the main account replaced.
                 db::EditGuard e(byCode);

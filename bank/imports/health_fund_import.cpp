@@ -47,10 +47,6 @@ QString hfTable(const char *name) { return QString::fromLatin1(name); }
 double hfMoney(double v) { return core::RoundToDecimals(2, v); }
 bool hfZero(double v) { return std::fabs(v) <= 0.009 + 1e-9; }  // 0.009 and less, whatever the binary rounding
 
-QString hfFieldError(int line, int field, const QString &text, const char *what) {
-    return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field).arg(text, QString::fromUtf8(what));
-}
-
 // Field n (from 1) of a separated line: it counts only when a separator
 // follows it.
 QString tlkField(const QStringList &parts, int n) { return n < parts.size() ? parts.at(n - 1) : QString(); }
@@ -310,7 +306,7 @@ bool ParseDistributionLine(const QString &raw, int line, DistributionLine *out, 
     const QString date = tlkField(parts, 2).trimmed();
     d.date = ReadFileDate(date);
     if (d.date.isEmpty()) {
-        *error = hfFieldError(line, 2, date, "ne data");
+        *error = core::FileFieldRefusal(line, QStringLiteral("2"), date, QStringLiteral("ne data"));
         return false;
     }
     d.method = tlkField(parts, 3).trimmed();
@@ -319,7 +315,7 @@ bool ParseDistributionLine(const QString &raw, int line, DistributionLine *out, 
     // The amount takes the rest of the line after the fifth separator.
     const QString amount = parts.size() > 5 ? QStringList(parts.mid(5)).join(QLatin1Char('|')).trimmed() : QString();
     if (!ReadCommaAmount(amount, &d.amount)) {
-        *error = hfFieldError(line, 6, amount, "ne skaičius");
+        *error = core::FileNumberRefusal(line, QStringLiteral("6"), amount);
         return false;
     }
     *out = d;
@@ -336,13 +332,13 @@ bool ParseTlkStatementLine(const QString &raw, int line, TlkStatementLine *out, 
     const QString date = tlkField(parts, 3).trimmed();
     s.date = ReadFileDate(date);
     if (s.date.isEmpty()) {
-        *error = hfFieldError(line, 3, date, "ne data");
+        *error = core::FileFieldRefusal(line, QStringLiteral("3"), date, QStringLiteral("ne data"));
         return false;
     }
     const QString cents = tlkField(parts, 5).trimmed();
     double value = 0;
     if (!cents.isEmpty() && !core::ReadFileNumber(cents, &value, core::FileNumberForm::Whole)) {
-        *error = hfFieldError(line, 5, cents, "ne skaičius");
+        *error = core::FileNumberRefusal(line, QStringLiteral("5"), cents);
         return false;
     }
     s.amount = hfMoney(value / 100.0);
@@ -437,6 +433,7 @@ TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const 
     QHash<QString, int> merged;  // client|account|item|method -> row
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), file.size());
     int line = 0;
+    bool anyLine = false;
     while (!file.atEnd()) {
         QByteArray bytes = file.readLine();
         ++line;
@@ -446,7 +443,10 @@ TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const 
             return out;
         }
         while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
-        if (bytes.isEmpty()) break;  // an empty line ends the file
+        // An empty line ends the file; blank lines before the first are passed over.
+        if (bytes.trimmed().isEmpty() && !anyLine) continue;
+        if (bytes.isEmpty()) break;
+        anyLine = true;
         const QString text = ::text::decodeUtf8OrCp1257(bytes);
         QString error;
         if (distribution) {
@@ -456,13 +456,15 @@ TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const 
                 continue;
             }
             bool taken = true;
-            bool whole = false;
-            const int method = d.method.toInt(&whole);
+            double read = 0;
+            bool whole = core::ReadFileField(d.method, core::FileNumberRule::whole(), &read);
+            const int method = int(read);
             if (!whole || !look.method(method)) {
                 out.errors << QStringLiteral("Klaidingas mokėjimo būdas: ") + d.method;
                 taken = false;
             }
-            const qint64 code = d.client.toLongLong(&whole);
+            whole = core::ReadFileField(d.client, core::FileNumberRule::whole().upTo(999999999999999.0), &read);
+            const qint64 code = qint64(read);
             const ClientCard c = whole ? look.client(code) : ClientCard();
             if (!c.found) {
                 out.errors << QStringLiteral("Klaidingas kliento įmonės kodas: ") + d.client;
@@ -661,9 +663,9 @@ public:
 
         qint64 number = 0;
         if (statementNumber) {
-            bool ok = false;
-            number = orderNumber.trimmed().toLongLong(&ok);
-            if (!ok) number = 0;
+            // The statement's order number (a number of the file; 0 when it is none).
+            double read = 0;
+            number = core::ReadFileField(orderNumber, core::FileNumberRule::whole(), &read) ? qint64(read) : 0;
         } else {
             number = m.lastNum + 1;
         }

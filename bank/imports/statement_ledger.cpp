@@ -25,10 +25,6 @@ constexpr int kManualOperation = 1;
 
 QString slTable(const char *name) { return QString::fromLatin1(name); }
 
-QString slFieldError(int line, int field, const QString &text, const char *what) {
-    return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field).arg(text, QString::fromUtf8(what));
-}
-
 QString slField(const QStringList &parts, int n) { return n < parts.size() ? parts.at(n - 1) : QString(); }
 
 // The number after the highest whole-number account of the range "8" to
@@ -101,13 +97,13 @@ bool ParseLedgerStatementLine(const QString &text, int line, LedgerStatementLine
     const QString date = slField(parts, 3).trimmed();
     s.date = ReadFileDate(date);
     if (s.date.isEmpty()) {
-        *error = slFieldError(line, 3, date, "ne data");
+        *error = core::FileFieldRefusal(line, QStringLiteral("3"), date, QStringLiteral("ne data"));
         return false;
     }
     const QString cents = slField(parts, 5).trimmed();
     double value = 0;
     if (!cents.isEmpty() && !core::ReadFileNumber(cents, &value, core::FileNumberForm::Whole)) {
-        *error = slFieldError(line, 5, cents, "ne skaičius");
+        *error = core::FileNumberRefusal(line, QStringLiteral("5"), cents);
         return false;
     }
     s.amount = core::RoundToDecimals(2, value / 100.0);
@@ -115,7 +111,7 @@ bool ParseLedgerStatementLine(const QString &text, int line, LedgerStatementLine
     s.comment = slField(parts, 14).trimmed();
     s.counterparty = slField(parts, 19).trimmed();
     if (s.counterparty.isEmpty()) {
-        *error = slFieldError(line, 19, s.counterparty, "nėra gavėjo pavadinimo");
+        *error = core::FileFieldRefusal(line, QStringLiteral("19"), s.counterparty, QStringLiteral("nėra gavėjo pavadinimo"));
         return false;
     }
     *out = s;

@@ -44,10 +44,6 @@ const char kReceiptPayer[] = "09900";
 QString vbTable(const char *name) { return QString::fromLatin1(name); }
 double vbMoney(double v) { return core::RoundToDecimals(2, v); }
 
-QString vbFieldError(int line, int field, const QString &text, const char *what) {
-    return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field).arg(text, QString::fromUtf8(what));
-}
-
 QString vbField(const QStringList &parts, int n) { return n < parts.size() ? parts.at(n - 1) : QString(); }
 
 
@@ -76,6 +72,11 @@ QString derivedAccount(const QString &item) { return item.left(1) + QLatin1Char(
 bool ParseVbamLine(const QString &raw, QChar separator, int line, VbamLine *out, QString *error) {
     const QString text = raw.left(255);
     const QStringList parts = text.split(separator);
+    if (parts.size() < 10) {
+        // Cut short before its amount (field 9, closed by its separator).
+        *error = core::FileLineShortRefusal(line, int(parts.size()) - 1, 9);
+        return false;
+    }
     VbamLine v;
     v.line = line;
     v.payer = vbField(parts, 1).trimmed().section(QLatin1Char(' '), 0, 0).trimmed();
@@ -84,7 +85,7 @@ bool ParseVbamLine(const QString &raw, QChar separator, int line, VbamLine *out,
     // Characters 1-2, 4-5 and 7-8: year, month and day (09.12.31 or 09-12-31).
     v.date = ReadFileDate(date.mid(0, 2) + date.mid(3, 2) + date.mid(6, 2));
     if (date.size() != 8 || v.date.isEmpty()) {
-        *error = vbFieldError(line, 3, date, "ne data");
+        *error = core::FileFieldRefusal(line, QStringLiteral("3"), date, QStringLiteral("ne data"));
         return false;
     }
     v.bankCode = vbField(parts, 4).trimmed();
@@ -93,7 +94,7 @@ bool ParseVbamLine(const QString &raw, QChar separator, int line, VbamLine *out,
     v.requestNumber = vbField(parts, 7).trimmed();
     const QString amount = vbField(parts, 9).trimmed();
     if (!ReadCommaAmount(amount, &v.amount)) {
-        *error = vbFieldError(line, 9, amount, "ne skaičius");
+        *error = core::FileNumberRefusal(line, QStringLiteral("9"), amount);
         return false;
     }
     v.itemCode = vbField(parts, 10).trimmed();
@@ -240,6 +241,7 @@ VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QSt
     QList<VbamRow> rows;
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), file.size());
     int n = 0;
+    bool anyRecord = false;
     while (!file.atEnd()) {
         QByteArray bytes = file.readLine();
         ++n;
@@ -250,7 +252,11 @@ VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QSt
         }
         while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
         const QString text = ::text::decodeUtf8OrCp1257(bytes);
+        // Blank lines before the first record are passed over (they ended the
+        // reading silently); a line without the separator after it ends the file.
+        if (text.trimmed().isEmpty() && !anyRecord) continue;
         if (!text.contains(separator)) break;  // ends the file
+        anyRecord = true;
         VbamLine v;
         QString error;
         if (!ParseVbamLine(text, separator, n, &v, &error)) {
@@ -504,8 +510,10 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
             }
             double total = 0;
             for (const VbamRow *r : group) total = vbMoney(total + r->Suma);
-            bool pnumOk = false;
-            const qint64 pnumNumber = head.MNum.toLongLong(&pnumOk);
+            // The order number of the file as the receipt's number, when it is one.
+            double pnumRead = 0;
+            const bool pnumOk = core::ReadFileField(head.MNum, core::FileNumberRule::whole(), &pnumRead);
+            const qint64 pnumNumber = qint64(pnumRead);
             if (receipt) {
                 qint64 wanted = lastReceipt;
                 if (!wanted) {

@@ -229,7 +229,11 @@ QString FillDebtTemplate(const QString &dataFolder, const QString &templatePath,
         std::vector<excel::TemplateValue> values;
         double totalDebt = 0;
         for (int r = row; r <= excel::kMaxRows; ++r) {
-            const qint64 code = qint64(core::StrToFloatDef(sheet->text(r, 1), 0));
+            // The supplier's code of the row (the file's number; none is 0, the end).
+            double read = 0;
+            const qint64 code =
+                core::ReadFileField(sheet->text(r, 1), core::FileNumberRule(core::FileNumberForm::Cell).upTo(999999999999999.0), &read)
+                    ? qint64(read) : 0;
             const double debt = debts.value(qMakePair(code, sheet->text(r, 3).trimmed()), 0.0);
             excel::TemplateValue v;
             v.row = r;

@@ -502,13 +502,16 @@ PayAmountsImport ReadPayAmountsFromWorkbook(const QString &dataFolder, const QSt
     };
     QList<Amount> amounts;
     for (int r = 5; r <= sheet.lastRow() + 1; ++r) {
-        const qint64 code = qint64(core::StrToFloatDef(sheet.text(r, 1), 0));
+        double read = 0;
+        const qint64 code =
+            core::ReadFileField(sheet.text(r, 1), core::FileNumberRule(core::FileNumberForm::Cell).upTo(999999999999999.0), &read)
+                ? qint64(read) : 0;
         if (code == 0) break;
         const QString text = sheet.text(r, 5).trimmed();
         double amount = 0;
         if (!text.isEmpty() && !core::ReadFileNumber(text, &amount)) {
             out.ok = false;
-            out.message = QStringLiteral("Eilutė %1, laukas 5: „%2“ – ne skaičius").arg(r).arg(text);
+            out.message = core::FileNumberRefusal(r, QStringLiteral("5"), text);
             return out;
         }
         if (!spZero(amount)) amounts << Amount{code, sheet.text(r, 3).trimmed(), amount};

@@ -36,11 +36,14 @@ void avText(db::Table &t, const char *field, const QString &value, int size) {
     if (!v.isEmpty()) t.field(QString::fromLatin1(field)).setAsString(v);
 }
 
-void avWhole(db::Table &t, const char *field, const QString &value) {
-    bool ok = false;
-    const int v = value.trimmed().toInt(&ok);
-    if (ok) t.field(QString::fromLatin1(field)).setAsInteger(v);
-}
+// A number of a card (field n), read before anything of the card is written.
+struct AvNumber {
+    const char *field;
+    int n;
+    core::FileNumberRule rule;
+    double value = 0;
+    bool present = false;
+};
 
 QString avKey(qint64 client, const QString &date, const QString &pnum) {
     return QStringLiteral("%1\x1f%2\x1f%3").arg(client).arg(date, pnum.trimmed());
@@ -108,14 +111,38 @@ public:
     void addCards(const QList<AivaRecord> &cards) {
         for (const AivaRecord &c : cards) {
             const QString company = c.field(4).trimmed();
-            if (!company.isEmpty() && byCompany_.findKey({company})) continue;  // a known card stays as it is
-            bool numeric = false;
-            qint64 code = company.toLongLong(&numeric);
-            if (!numeric || code <= 0 || code > 2147483647) code = highest_ + 1;
+            // A card cut short or shifted would make a client without its
+            // name, or with its name for a code: refused and listed.
+            if (c.field(3).trimmed().isEmpty()) {
+                refuse(QStringLiteral("Eilutė %1, laukas 3: kliento kortelė be pavadinimo").arg(c.line));
+                continue;
+            }
+            double read = 0;
+            if (!core::ReadFileField(company, core::FileNumberRule::whole().upTo(999999999999999.0), &read) || read <= 0) {
+                refuse(core::FileNumberRefusal(c.line, QStringLiteral("4"), company));
+                continue;
+            }
+            core::FileLineNumbers numbers(c.line);
+            AvNumber fields[] = {{"Pnuol", 9, core::FileNumberRule()},
+                                 {"Poztp", 12, core::FileNumberRule::whole()},
+                                 {"Vkodas", 13, core::FileNumberRule::whole()},
+                                 {"PTKat", 21, core::FileNumberRule::whole().upTo(32767)}};
+            for (AvNumber &f : fields) {
+                f.present = !c.field(f.n).trimmed().isEmpty();
+                if (f.present) f.value = numbers.read(f.n, c.field(f.n), f.rule);
+            }
+            if (numbers.refused()) {
+                refuse(numbers.refusal());
+                continue;
+            }
+            if (byCompany_.findKey({company})) continue;  // a known card stays as it is
+            // The company code is the client's code when it is one.
+            qint64 code = qint64(read);
+            if (code > 2147483647) code = highest_ + 1;
             if (clients_.findKey({code})) {
-                out_.protocol << QStringLiteral("Kliento kodas %1 jau užimtas kito kliento: %2 %3")
-                                     .arg(code)
-                                     .arg(clients_.field(QStringLiteral("TPav")).asString().trimmed(), c.field(3).trimmed());
+                refuse(QStringLiteral("Kliento kodas %1 jau užimtas kito kliento: %2 %3")
+                           .arg(code)
+                           .arg(clients_.field(QStringLiteral("TPav")).asString().trimmed(), c.field(3).trimmed()));
                 continue;
             }
             db::EditGuard e(clients_, db::EditGuard::Start::Insert);
@@ -126,11 +153,8 @@ public:
             avText(clients_, "Kontakt", c.field(6), 40);
             avText(clients_, "Telef", c.field(7), 20);
             avText(clients_, "Fax", c.field(8), 20);
-            double discount = 0;
-            if (!c.field(9).trimmed().isEmpty() && core::ReadFileNumber(c.field(9), &discount))
-                clients_.field(QStringLiteral("Pnuol")).setAsFloat(discount);
-            avWhole(clients_, "Poztp", c.field(12));
-            avWhole(clients_, "Vkodas", c.field(13));
+            for (const AvNumber &f : fields)
+                if (f.present) clients_.field(QString::fromLatin1(f.field)).setValue(f.value);
             avText(clients_, "Banki", c.field(14), 15);
             avText(clients_, "Boadr", c.field(15), 40);
             avText(clients_, "Sasknr1", c.field(16), 35);
@@ -139,7 +163,6 @@ public:
             avText(clients_, "Sutart", c.field(19), 9);
             const QString signedOn = ReadFileDate(c.field(20));
             if (!signedOn.isEmpty()) clients_.field(QStringLiteral("Sutad")).setAsString(signedOn);
-            avWhole(clients_, "PTKat", c.field(21));
             clients_.field(QStringLiteral("DataT")).setAsString(db::dateToText(core::today()));
             e.post();
             highest_ = std::max(highest_, code);
@@ -158,26 +181,33 @@ public:
             bool failed = false;
             const auto fail = [&](const QString &line) {
                 out_.protocol << line;
+                if (!failed) ++out_.refused;
                 failed = true;
             };
+            if (r.fields.size() < 16) {
+                // Cut short before its payment method.
+                fail(core::FileLineShortRefusal(r.line, int(r.fields.size()), 16));
+                continue;
+            }
             qint64 client = 0;
             if (payer.isEmpty()) {
                 fail(QStringLiteral("Nenurodytas kliento kodas: ") + doc + QStringLiteral("  ") + r.rest4);
             } else {
-                bool numeric = false;
-                const qint64 code = payer.toLongLong(&numeric);
+                double read = 0;
+                const bool numeric = core::ReadFileField(payer, core::FileNumberRule::whole().upTo(999999999999999.0), &read);
+                const qint64 code = qint64(read);
                 const bool valid = numeric && code > 0 && code <= 2147483647;
                 if (valid && clients_.findKey({code})) client = code;
                 else if (byCompany_.findKey({payer})) client = byCompany_.field(QStringLiteral("Tpkodas")).asInteger();
                 else if (valid) client = code;  // a new client, added below
                 else fail(QStringLiteral("Klaidingas kliento kodas: ") + payer);
             }
-            bool ok = false;
-            const int method = r.field(16).trimmed().toInt(&ok);
+            double read = 0;
+            bool ok = core::ReadFileField(r.field(16), core::FileNumberRule::whole(), &read);
+            const int method = int(read);
             if (!ok) fail(QStringLiteral("Klaidingas mokėjimo būdas: ") + r.field(16) + tail);
-            QString departmentText = r.field(18).trimmed();
-            if (departmentText.isEmpty()) departmentText = QStringLiteral("0");
-            const int department = departmentText.toInt(&ok);
+            ok = core::ReadFileField(r.field(18), core::FileNumberRule::whole().zeroWhenEmpty(), &read);
+            const int department = int(read);
             if (!ok || !departments_.findKey({department}))
                 fail(QStringLiteral("Klaidingas padalinio kodas: ") + r.field(18) + tail);
             const QString debit = r.field(7).trimmed();
@@ -191,7 +221,7 @@ public:
             double amount = 0;
             const QString amountText = r.field(6).trimmed();
             if (!amountText.isEmpty() && !core::ReadFileNumber(amountText, &amount))
-                fail(QStringLiteral("Eilutė %1, laukas 6: %2 – ne skaičius").arg(r.line).arg(avQuoted(amountText)));
+                fail(core::FileNumberRefusal(r.line, QStringLiteral("6"), amountText));
             if (client != 0 && !date.isEmpty() && existing_.contains(avKey(client, date, doc)))
                 fail(QStringLiteral("Įplauka jau yra: ") + doc + QStringLiteral(" - ") + name);
             if (failed) continue;
@@ -235,6 +265,12 @@ public:
     }
 
 private:
+    // A card refused: listed, and counted with the refused records.
+    void refuse(const QString &why) {
+        out_.protocol << why;
+        ++out_.refused;
+    }
+
     // The receipts stored for the dates of the file, read once.
     void readExisting(const QList<AivaRecord> &receipts) {
         QString from, to;
@@ -315,6 +351,7 @@ AivaImport ImportAivaFile(const QString &dataFolder, const QString &path, bool c
             return out;  // everything rolls back, the cards and methods too
         }
         for (int line : formed.duplicateLines) out.protocol << QStringLiteral("Įplauka jau yra: eilutė %1").arg(line);
+        out.refused += int(formed.duplicateLines.size());
         out.receipts = formed.receipts;
         tx.commit();
     } catch (const db::DbError &e) {
@@ -324,7 +361,8 @@ AivaImport ImportAivaFile(const QString &dataFolder, const QString &path, bool c
         out.clientsAdded = out.methodsAdded = 0;
         return out;
     }
-    out.message = core::errorTextByCode(out.protocol.isEmpty() ? 35 : 36, QString());
+    out.message = core::errorTextByCode(out.protocol.isEmpty() ? 35 : 36, QString()) +
+                  core::ImportCountsText(int(out.receipts.size()), out.refused);
     return out;
 }
 

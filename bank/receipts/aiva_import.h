@@ -43,6 +43,7 @@ struct AivaImport {
     Status status = Status::Imported;
     QString message;        // what the window shows at the end
     QStringList protocol;   // the records not imported and why
+    int refused = 0;        // the records (cards, receipts) not imported
     int clientsAdded = 0;
     int methodsAdded = 0;
     QList<qint64> receipts; // the receipts formed

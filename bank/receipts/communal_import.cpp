@@ -1,5 +1,7 @@
 #include "bank/receipts/communal_import.h"
 
+#include "bank/receipts/statement_layouts.h"
+
 #include "bank/receipts/statement_staging.h"
 #include "bank/receipts/text_lines.h"
 #include "core/messages.h"
@@ -23,15 +25,15 @@ namespace {
 
 QString kmQuoted(const QString &text) { return QStringLiteral("„") + text + QStringLiteral("“"); }
 
+// A number refused: its field through the catalogue, a fixed-width one by its place.
 QString kmNotNumber(int line, const QString &where, const QString &text) {
+    if (where.startsWith(QStringLiteral("laukas "))) return core::FileNumberRefusal(line, where.mid(7), text);
     return QStringLiteral("Eilutė %1, %2: %3 – ne skaičius").arg(line).arg(where, kmQuoted(text));
 }
 
 // An amount of a fixed-position layout: empty is 0, text that is no number fails.
 bool kmAmount(const QString &text, double *value) {
-    *value = 0;
-    if (text.isEmpty()) return true;
-    return core::ReadFileNumber(text, value);
+    return core::ReadFileField(text, core::FileNumberRule().zeroWhenEmpty(), value);
 }
 
 bool kmNearZero(double v) { return std::fabs(v) <= 0.009 + 1e-9; }
@@ -44,15 +46,11 @@ bool ParsePostLine(const QString &raw, int line, CommunalPayment *out, QString *
     CommunalPayment p;
     p.line = line;
     p.payerCode = field(4).trimmed();
-    QString amount = field(9).trimmed();
-    if (!amount.isEmpty()) {
-        // An amount written with a decimal comma keeps two decimals after it.
-        const int comma = int(amount.indexOf(QLatin1Char(',')));
-        const QString read = comma < 0 ? amount : amount.left(comma) + QLatin1Char('.') + amount.mid(comma + 1, 2);
-        if (!core::ReadFileNumber(read, &p.amount, core::FileNumberForm::Point)) {
-            *error = kmNotNumber(line, QStringLiteral("laukas 9"), amount);
-            return false;
-        }
+    // An amount written with a decimal comma keeps two decimals after it.
+    const QString amount = field(9).trimmed();
+    if (!ReadCommaAmount(amount, &p.amount)) {
+        *error = kmNotNumber(line, QStringLiteral("laukas 9"), amount);
+        return false;
     }
     p.amount = core::RoundToDecimals(2, p.amount);
     // Field 11 without its first and last character, when a TAB follows it.
@@ -145,7 +143,11 @@ CommunalRead ReadPostDbf(const QString &path) {
         p.line = r + 1;
         p.payerCode = t.text(r, 0);
         p.number = t.text(r, number);
-        p.amount = core::RoundToDecimals(2, t.number(r, amount));
+        if (!core::ReadFileField(t.text(r, amount), core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty().keep(2),
+                                 &p.amount)) {
+            out.errors << core::FileNumberRefusal(r + 1, QStringLiteral("Suma"), t.text(r, amount));
+            continue;
+        }
         out.payments << p;
     }
     return out;

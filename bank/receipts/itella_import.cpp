@@ -26,12 +26,6 @@ namespace {
 
 QString itTable(const char *name) { return QString::fromLatin1(name); }
 
-QString itQuoted(const QString &text) { return QStringLiteral("„") + text + QStringLiteral("“"); }
-
-QString itFieldError(int line, int field, const QString &text, const char *what) {
-    return QStringLiteral("Eilutė %1, laukas %2: %3 – %4").arg(line).arg(field).arg(itQuoted(text), QString::fromUtf8(what));
-}
-
 }  // namespace
 
 bool ParseItellaLine(const QString &raw, int line, ItellaPayment *out, QString *error) {
@@ -45,13 +39,13 @@ bool ParseItellaLine(const QString &raw, int line, ItellaPayment *out, QString *
     const QString date = field(3).trimmed();
     p.date = ReadFileDate(date);
     if (p.date.isEmpty()) {
-        *error = itFieldError(line, 3, date, "ne data");
+        *error = core::FileFieldRefusal(line, QStringLiteral("3"), date, QStringLiteral("ne data"));
         return false;
     }
     p.documentNumber = field(4).mid(3).trimmed();
     const QString amount = field(7).trimmed();
     if (!amount.isEmpty() && !core::ReadFileNumber(amount, &p.amount)) {
-        *error = itFieldError(line, 7, amount, "ne skaičius");
+        *error = core::FileNumberRefusal(line, QStringLiteral("7"), amount);
         return false;
     }
     p.amount = core::RoundToDecimals(2, p.amount);

@@ -7,6 +7,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "documents/numbering.h"
 #include "ddf/names.h"
@@ -220,9 +221,10 @@ public:
         // the first, taken as the receipts take theirs, the next are free.
         number_ = last_ > 0 ? last_ + 1
                             : payments::takeDocumentNumber(folder_, payments::NumberedKind::Receipt, highest() + 1);
-        bool ok = false;
-        const qint64 pnum = row.Mnum.trimmed().toLongLong(&ok);
-        pnum_ = QString::number(ok ? pnum : number_);
+        // The file's order number as the receipt's, when it is a number.
+        double pnum = 0;
+        const bool ok = core::ReadFileField(row.Mnum, core::FileNumberRule::whole().upTo(999999999999999.0), &pnum);
+        pnum_ = QString::number(ok ? qint64(pnum) : number_);
         header_ = ddf::rows::ipl1();
         header_.Mnum = int(number_);
         header_.Mdata = header_.Odata = row.MData;

@@ -56,9 +56,9 @@ QString SheetDate(const QString &cell) {
     const QString t = cell.trimmed();
     const QString d = ReadFileDate(t);
     if (!d.isEmpty()) return d;
-    bool ok = false;
-    const int days = t.toInt(&ok);
-    if (ok && days > 0 && days < 2958466)
+    // A date cell read as its serial number.
+    double days = 0;
+    if (core::ReadFileField(t, core::FileNumberRule::whole(), &days) && days > 0 && days < 2958466)
         return QDate(1899, 12, 30).addDays(days).toString(QStringLiteral("yyyy.MM.dd"));
     return QString();
 }

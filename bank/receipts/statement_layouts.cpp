@@ -25,13 +25,18 @@ auto separatedField(const Parts &parts, int n) -> typename Parts::value_type {
     return n < parts.size() ? parts.at(n - 1) : typename Parts::value_type();
 }
 
-QString quoted(const QString &text) { return QStringLiteral("„") + text + QStringLiteral("“"); }
-
-// The refusal of a file: "Eilutė 12, laukas 5: „12a4“ – ne skaičius".
+// The refusal of a file at its line: "Eilutė 12, laukas 5: „12a4“ – ne
+// skaičius" (a number through the catalogue); a fixed-width layout names the
+// characters instead of the field.
 StatementFile refused(int line, const QString &where, const QString &text, const char *what) {
     StatementFile f;
     f.errorLine = line;
-    f.error = QStringLiteral("Eilutė %1, %2: %3 – %4").arg(line).arg(where, quoted(text), QString::fromUtf8(what));
+    const QString why = QString::fromUtf8(what);
+    if (where.startsWith(QStringLiteral("laukas ")))
+        f.error = why == QStringLiteral("ne skaičius") ? core::FileNumberRefusal(line, where.mid(7), text)
+                                                      : core::FileFieldRefusal(line, where.mid(7), text, why);
+    else
+        f.error = QStringLiteral("Eilutė %1, %2: „%3“ – %4").arg(line).arg(where, text, why);
     return f;
 }
 
@@ -40,13 +45,11 @@ QString field(int n) { return QStringLiteral("laukas %1").arg(n); }
 // An amount in base units, and one written in cents: finite and within what
 // an amount field keeps, or the file is refused at its line.
 bool readAmount(const QString &text, double *amount) {
-    if (!core::ReadFileNumber(text, amount)) return false;
-    *amount = core::RoundToDecimals(2, *amount);
-    return true;
+    return core::ReadFileField(text, core::FileNumberRule().keep(2), amount);
 }
 
 bool readCents(const QString &text, double *amount) {
-    if (!core::ReadFileNumber(text, amount, core::FileNumberForm::Decimal, core::kLargestFileNumber * 100)) return false;
+    if (!core::ReadFileField(text, core::FileNumberRule().upTo(core::kLargestFileNumber * 100), amount)) return false;
     *amount = core::RoundToDecimals(2, *amount * 0.01);
     return true;
 }
@@ -72,13 +75,7 @@ QString ReadFileDate(const QString &typed) {
 }
 
 bool ReadCommaAmount(const QString &raw, double *value) {
-    const QString text = raw.trimmed();
-    *value = 0;
-    if (text.isEmpty()) return true;
-    const int comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0) return core::ReadFileNumber(text, value, core::FileNumberForm::Point);
-    return core::ReadFileNumber(text.left(comma) + QLatin1Char('.') + text.mid(comma + 1, 2), value,
-                                core::FileNumberForm::Point);
+    return core::ReadFileField(raw, core::FileNumberRule(core::FileNumberForm::Point).commaFallBack(2).zeroWhenEmpty(), value);
 }
 
 StatementFile ReadStatementLayoutA(const QByteArray &bytes, bool creditOnly) {
@@ -140,9 +137,10 @@ StatementFile ReadStatementLayoutB(const QByteArray &bytes, const QString &codeS
         if (!ReadFileDate(r.date).isEmpty() && r.date.contains(QLatin1Char('.'))) r.date = ReadFileDate(r.date);
         else return refused(number, field(2), f(2), "ne data");
         const QString currency = unquoted(f(4));
-        bool ok = true;
-        r.currency = currency.trimmed().isEmpty() ? 0 : currency.trimmed().toInt(&ok);
-        if (!ok) return refused(number, field(4), f(4), "ne skaičius");
+        double code = 0;
+        if (!core::ReadFileField(currency, core::FileNumberRule::whole().zeroWhenEmpty(), &code))
+            return refused(number, field(4), f(4), "ne skaičius");
+        r.currency = int(code);
         r.documentNumber = unquoted(f(6));
         r.bankCode = unquoted(f(7));
         r.payerAccount = unquoted(f(8));

@@ -66,8 +66,9 @@ public:
         return byNumber_.findKey({code}) ? byNumber_.field(QStringLiteral("Sasknr1")).asString() : QString();
     }
     std::optional<qint64> contractClient(const QString &reference) {
-        bool ok = false;
-        const int number = reference.trimmed().toInt(&ok);
+        double read = 0;
+        const bool ok = core::ReadFileField(reference, core::FileNumberRule::whole(), &read);
+        const int number = int(read);
         db::Table t(folder_, tbl(ddf::sutart1::table_));
         t.open(db::OpenMode::ReadOnly);
         if (!t.findKey({0, ok ? number : -999})) return std::nullopt;
@@ -404,8 +405,9 @@ StagingResult StageStatement(const QString &dataFolder, StatementTable &table, c
                                       rec.purpose;
                 continue;
             }
-            bool ok = false;
-            const int methodCode = rec.paymentCode.left(4).toInt(&ok);
+            double read = 0;
+            bool ok = core::ReadFileField(rec.paymentCode.left(4), core::FileNumberRule::whole(), &read);
+            const int methodCode = int(read);
             if (!ok) {
                 out.errorLines << QStringLiteral("Nerastas mokėjimo būdas - -1");
                 continue;
@@ -419,7 +421,8 @@ StagingResult StageStatement(const QString &dataFolder, StatementTable &table, c
                 out.errorLines << QStringLiteral("Klaidinga sąskaita, mokėjimo būdas - ") + QString::number(method->first);
                 continue;
             }
-            const int department = rec.paymentCode.mid(4, 4).toInt(&ok);
+            ok = core::ReadFileField(rec.paymentCode.mid(4, 4), core::FileNumberRule::whole(), &read);
+            const int department = int(read);
             if (!ok || !find.departmentExists(department)) {
                 out.errorLines << QStringLiteral("Nerastas padalinys - ") + QString::number(ok ? department : -1);
                 continue;

@@ -113,7 +113,20 @@ void AdvanceReport::NewReport() {
     balanceStale = distributionStale = false;
     lastDate_.clear();
     lastDepartment_ = lastProject_ = lastObject_ = 0;
+    started_ = header;
     changed = true;
+}
+
+bool AdvanceReport::isUntouchedNew() const {
+    if (!isNew || approveBox) return false;
+    const AdvanceReportHeader &h = header, &s = started_;
+    if (h.ApyskNr != s.ApyskNr || h.DataNuo != s.DataNuo || h.DataIki != s.DataIki || h.MatAts != s.MatAts ||
+        h.Bsask != s.Bsask || h.Komentaras != s.Komentaras)
+        return false;
+    for (const AdvanceReportLine &l : lines)
+        if (!l.IslKodas.trimmed().isEmpty() || !l.Tekstas.trimmed().isEmpty() || l.Vsuma != 0 || l.Suma != 0)
+            return false;
+    return true;
 }
 
 bool AdvanceReport::ShowReport(int Nr) {
@@ -230,7 +243,7 @@ bool AdvanceReport::move(ReportMove m) {
 }
 
 bool AdvanceReport::AskSaveChanges() {
-    if (!changed) return true;
+    if (!changed || isUntouchedNew()) return true;
     switch (answers.answer(core::Ask::question(2))) {
     case core::Answer::Yes: return SaveReport();
     case core::Answer::No:
@@ -244,7 +257,7 @@ bool AdvanceReport::AskSaveChanges() {
 }
 
 bool AdvanceReport::Nforma() {
-    if (changed) {
+    if (changed && !isUntouchedNew()) {
         RecalcTotals();
         if (!SaveReport()) return false;
     }

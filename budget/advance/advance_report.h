@@ -77,6 +77,10 @@ public:
     bool balanceStale = false;
     bool distributionStale = false;
     bool readOnly() const { return !editable; }
+    // A new report nobody typed into: its header as "Naujas" made it, its
+    // lines blank, the box not ticked. Leaving it is no change: nothing is
+    // asked, nothing stored.
+    bool isUntouchedNew() const;
 
     // ---- totals
     AdvanceBalance balance;  // without the report's own lines
@@ -151,6 +155,7 @@ private:
     QString standardAccount111() const;
 
     QString dataFolder_;
+    AdvanceReportHeader started_;  // the header "Naujas" made
     QList<int> deletedIds_;
     QString lastDate_;
     int lastDepartment_ = 0, lastProject_ = 0, lastObject_ = 0;

@@ -163,7 +163,14 @@ bool hasRows(const QString &folder, const QString &month, const QList<int> &kind
 const QList<int> kUserReportKinds{kEstimate, kFinancing, kCashExpenses, kActualExpenses};
 const QList<int> kCreditorKinds{kCreditorDebt};
 
-core::Ask noDefinition() { return core::Ask::refusal(0, QStringLiteral("Nenurodyta vartotojo ataskaita!")); }
+// The message also says where the definitions are named: no window of the
+// budget module sets them.
+core::Ask noDefinition() {
+    return core::Ask::refusal(
+        0, QStringLiteral("Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
+                          "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
+                          "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo."));
+}
 
 // The user-report mode over the definitions that exist.
 class UserReportRun {

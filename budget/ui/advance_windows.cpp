@@ -191,14 +191,14 @@ TfAvansoApyskaita::TfAvansoApyskaita(const core::OpenRequest &request, QWidget *
                              {"Data", awU("Data")},
                              {"Tekstas", awU("Tekstas")},
                              {"Vsuma", awU("Suma")},
-                             {"Bsask", awU("Bsask"), -1, false, 4},
-                             {"Vkodas", awU("Vkodas"), -1, false, 17},
+                             {"Bsask", awU("Sąskaita"), -1, false, 4},
+                             {"Vkodas", awU("Val. kodas"), -1, false, 17},
                              {"Valiuta", awU("Valiuta"), -1, true},
-                             {"Vkursas", awU("Vkursas")},
+                             {"Vkursas", awU("Kursas")},
                              {"Suma", awU("Suma ") + sign, -1, true},
                              {"Pkodas", awU("Padal."), -1, false, 16},
-                             {"Projekt", awU("Projekt"), -1, false, 22},
-                             {"Objekt", awU("Objekt"), -1, false, 23}});
+                             {"Projekt", awU("Projektas"), -1, false, 22},
+                             {"Objekt", awU("Objektas"), -1, false, 23}});
     DBGridIslaidos = new core::RowsGridView(linesModel_, linesPage);
     DBGridIslaidos->setObjectName(QStringLiteral("DBGridIslaidos"));
     DBGridIslaidos->appendRow = [&r] {

@@ -769,7 +769,11 @@ bool ContractEditorWindow::importFile(const QString &path) {
         core::ShowErrorByCode(0, QStringLiteral("Nepavyko perskaityti failo %1.").arg(path));
         return false;
     }
-    ImportOrderLines(*doc_, f.readAll());
+    const OrderFileResult r = ImportOrderLines(*doc_, f.readAll());
+    if (!r.refusal.isEmpty()) {
+        core::ShowErrorByCode(0, r.refusal + QStringLiteral("\nNieko neimportuota."));
+        return false;
+    }
     afterChange();
     showDocument();
     return true;

@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "core/table_changes.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/main_window.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/data_controls.h"
@@ -116,6 +117,7 @@ bool TPoFSutPaj1::eventFilter(QObject *o, QEvent *e) {
 IncomeColumnsGrid::IncomeColumnsGrid(IncomeDefinitionModel *model, QWidget *parent)
     : QTableView(parent), model_(model) {
     setModel(model);
+    core::beginFirstRowOnTypedKey(this, Qt::Key_Return);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                     QAbstractItemView::EditKeyPressed);

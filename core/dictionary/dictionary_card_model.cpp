@@ -4,6 +4,7 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "core/prompts.h"
 #include "platform/db/date_text.h"
 #include "platform/db/table.h"
 
@@ -200,7 +201,10 @@ DictionaryCardModel::SaveResult DictionaryCardModel::save() {
 bool DictionaryCardModel::remove() {
     if (mode_ != Mode::Showing || !loadedKey_.isValid()) return false;
     if (desc_.deleteBlocked && desc_.deleteBlocked(folder_, loadedKey_)) {
-        ShowErrorByCode(desc_.deleteRefusedCode);
+        if (desc_.deleteRefusedText.isEmpty())
+            ShowErrorByCode(desc_.deleteRefusedCode);
+        else
+            ShowMessageBox(4, desc_.deleteRefusedText);
         return false;
     }
     if (askCardQuestion(desc_.deleteQuestion, 7, false) != 1) return false;
@@ -277,7 +281,9 @@ void DictionaryCardModel::discard() {
 }
 
 DictionaryCardModel::Pending DictionaryCardModel::resolvePending(int questionCode) {
-    if (!isModified()) return Pending::Proceed;
+    // A new row nobody typed into is no change: leaving it asks nothing and
+    // stores nothing (its proposed code alone makes it modified).
+    if (!isModified() || isUntouchedNew()) return Pending::Proceed;
     switch (askCardQuestion(desc_.pendingQuestion, questionCode, true)) {
         case 1: return save() == SaveResult::Refused ? Pending::Stay : Pending::Proceed;
         case 2: discard(); return Pending::Proceed;

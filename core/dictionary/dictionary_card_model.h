@@ -49,6 +49,8 @@ struct DictionaryDescription {
     // True when the row may not be deleted (the message is shown by the caller: deleteRefusedCode).
     std::function<bool(const QString &folder, const QVariant &key)> deleteBlocked;
     int deleteRefusedCode = 15;
+    // When set, shown instead (ShowMessageBox kind 4): a refusal in the dictionary's own words.
+    QString deleteRefusedText;
     // A deletion that takes more than the row (its details), in its own write
     // transaction; empty: the row alone. An engine error propagates.
     std::function<void(const QString &folder, const QVariant &key)> deleteRow;

@@ -1,6 +1,7 @@
 #include "core/ui/dialogs.h"
 
 #include "core/ui/confirm_dialogs.h"
+#include "core/ui/asking_child.h"
 #include "core/ui/message_box_prompter.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -308,20 +309,26 @@ void createSharedDialogs() {
 
 // ---------------------------------------------------------------- DialogPrompter
 
+// A window being closed asks over the others: it comes to the front first.
+
 void DialogPrompter::message(MessageKind kind, const QString &caption, const QString &text) {
+    bringClosingChildToFront();
     messageBoxPrompter().message(kind, caption, text);
 }
 
 Answer DialogPrompter::ask(const QString &caption, const QString &text, bool withCancel) {
+    bringClosingChildToFront();
     return messageBoxPrompter().ask(caption, text, withCancel);
 }
 
 bool DialogPrompter::input(const QString &caption, const QString &label, QString *value) {
+    bringClosingChildToFront();
     return messageBoxPrompter().input(caption, label, value);
 }
 
 void DialogPrompter::messageWith(MessageKind kind, const QString &caption, const QString &text,
                                  const PromptOptions &options) {
+    bringClosingChildToFront();
     switch (options.window) {
         case PromptWindow::CodedMessage:
             GeraiDlg().showMessage(caption, text, options.helpContext, pictureOfMessageKind(kind));
@@ -335,6 +342,7 @@ void DialogPrompter::messageWith(MessageKind kind, const QString &caption, const
 
 Answer DialogPrompter::askWith(const QString &caption, const QString &text, bool withCancel,
                                const PromptOptions &options) {
+    bringClosingChildToFront();
     switch (options.window) {
         case PromptWindow::CodedQuestion: return PranDlg().ask(caption, text);
         case PromptWindow::YesNo:
@@ -353,6 +361,7 @@ Answer DialogPrompter::askWith(const QString &caption, const QString &text, bool
 
 bool DialogPrompter::inputWith(const QString &caption, const QString &label, QString *value,
                                const PromptOptions &options) {
+    bringClosingChildToFront();
     if (options.window != PromptWindow::DateInput)
         return messageBoxPrompter().inputWith(caption, label, value, options);
     // Closed from the title bar: the default comes back unchanged.

@@ -48,6 +48,7 @@ DictionaryListWindow::DictionaryListWindow(const DictionaryListDef &def, const O
       windowKind_(request.RequestedWindowKind),
       folder_(session().dataFolder),
       area_(area) {
+    if (def.opening) def.opening();
     setObjectName(def.className);
     setWindowTitle(def.caption);
     table_ = std::make_unique<db::Table>(folder_, def.table);

@@ -52,6 +52,8 @@ struct DictionaryListDef {
     QList<QPair<QString, std::function<void(const QString &folder)>>> buttons = {};
     // "Kopija" offered by the list (the card may offer it all the same).
     bool offersCopy = true;
+    // Run as the list window is made, before it reads its table.
+    std::function<void()> opening = {};
 };
 
 class DictionaryListWindow : public QWidget, public RecordWindow {

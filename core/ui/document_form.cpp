@@ -144,6 +144,20 @@ void RowsGridView::keyPressEvent(QKeyEvent *e) {
         moveOn();
         return;
     }
+    // A character typed into an empty grid begins its first row, as Enter
+    // does, and goes on into the row's first cell.
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && !e->text().isEmpty() && e->text().at(0).isPrint() && model_->rowCount() == 0 && appendRow &&
+        state() != QAbstractItemView::EditingState) {
+        if (appendRow() < 0) return;
+        model_->reload();
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!isColumnHidden(c) && (model_->flags(model_->index(0, c)) & Qt::ItemIsEditable)) {
+                setCurrentIndex(model_->index(0, c));
+                break;
+            }
+        if (!currentIndex().isValid()) return;
+    }
     if (e->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState) {
         if (onEscape) onEscape();
         return;

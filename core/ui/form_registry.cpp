@@ -2,6 +2,8 @@
 
 #include "core/error_messages.h"
 #include "core/prompter.h"
+#include "core/ui/asking_child.h"
+#include "core/ui/box_clicks.h"
 #include "core/widgets/modules_panel.h"
 
 #include <QAbstractItemView>
@@ -237,13 +239,97 @@ void registerStandardFormNames() {
     for (const char *n : names) r.addKnownName(QString::fromLatin1(n));
 }
 
-std::optional<QString> mdiChildCaption(const QMdiArea *area) {
-    if (!area) return std::nullopt;
+namespace {
+
+// The frame of a child window: the sub-window itself, or the window it holds.
+QMdiSubWindow *frameOf(QObject *o) {
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(o)) return sub;
+    if (!o->isWidgetType()) return nullptr;
+    auto *sub = qobject_cast<QMdiSubWindow *>(static_cast<QWidget *>(o)->parentWidget());
+    return sub && sub->widget() == o ? sub : nullptr;
+}
+
+// The children whose close is being handled, innermost last. A child's close
+// is delivered once more from inside the filter, so that the watch knows
+// when the handling (and every question it asks) is over.
+class ClosingChildWatch : public QObject {
+public:
+    explicit ClosingChildWatch(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::Close || delivering_.contains(o)) return false;
+        QMdiSubWindow *sub = frameOf(o);
+        if (!sub) return false;
+        struct Scope {
+            ClosingChildWatch *watch;
+            Scope(ClosingChildWatch *w, QObject *o, QMdiSubWindow *sub) : watch(w) {
+                w->delivering_.push_back(o);
+                w->closing_.push_back(sub);
+            }
+            ~Scope() {
+                watch->delivering_.pop_back();
+                watch->closing_.pop_back();
+            }
+        } scope(this, o, sub);
+        QCoreApplication::sendEvent(o, e);
+        return true;
+    }
+
+    QList<QPointer<QMdiSubWindow>> closing_;
+
+private:
+    QList<const QObject *> delivering_;
+};
+
+ClosingChildWatch *closingChildWatch() {
+    static QPointer<ClosingChildWatch> watch;
+    if (!watch && qApp) {
+        watch = new ClosingChildWatch(qApp);
+        qApp->installEventFilter(watch);
+    }
+    return watch;
+}
+
+QMdiSubWindow *innermostClosingChild(const QMdiArea *area) {
+    ClosingChildWatch *watch = closingChildWatch();
+    if (!watch) return nullptr;
+    for (qsizetype i = watch->closing_.size() - 1; i >= 0; --i) {
+        QMdiSubWindow *sub = watch->closing_[i];
+        if (sub && sub->isVisible() && (!area || sub->mdiArea() == area)) return sub;
+    }
+    return nullptr;
+}
+
+// The active child, else the topmost one while the main window is not active.
+QMdiSubWindow *activeOrTopmost(const QMdiArea *area) {
+    if (!area) return nullptr;
     const QList<QMdiSubWindow *> list = area->subWindowList(QMdiArea::StackingOrder);
-    if (list.isEmpty()) return std::nullopt;
-    // The active child, else the topmost one while the main window is not active.
-    const QMdiSubWindow *w = area->activeSubWindow() ? area->activeSubWindow() : list.last();
+    if (list.isEmpty()) return nullptr;
+    return area->activeSubWindow() ? area->activeSubWindow() : list.last();
+}
+
+std::optional<QString> captionOf(const QMdiSubWindow *w) {
+    if (!w) return std::nullopt;
     return w->widget() ? w->widget()->windowTitle() : w->windowTitle();
+}
+
+}  // namespace
+
+QMdiSubWindow *askingChild(const QMdiArea *area) {
+    if (!area) return nullptr;
+    if (QMdiSubWindow *closing = innermostClosingChild(area)) return closing;
+    return activeOrTopmost(area);
+}
+
+std::optional<QString> mdiChildCaption(const QMdiArea *area) { return captionOf(activeOrTopmost(area)); }
+
+std::optional<QString> askingChildCaption(const QMdiArea *area) { return captionOf(askingChild(area)); }
+
+void bringClosingChildToFront() {
+    QMdiSubWindow *sub = innermostClosingChild(nullptr);
+    if (!sub) return;
+    if (QMdiArea *area = sub->mdiArea(); area && area->activeSubWindow() != sub) area->setActiveSubWindow(sub);
+    sub->raise();
 }
 
 namespace {
@@ -320,6 +406,8 @@ QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, boo
         w->show();
         return nullptr;
     }
+    closingChildWatch();
+    keepBoxClicksAsSeen();
     QMdiSubWindow *sub = area->addSubWindow(w, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     closeFrameWithWindow(sub);

@@ -1,7 +1,9 @@
 #include "core/ui/grid_print_helpers.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QTableView>
@@ -9,6 +11,51 @@
 #include "core/company_settings.h"
 
 namespace core {
+
+namespace {
+
+// Watches the grid's keys: a printable one while the grid is empty first
+// sends the key that begins a row, then is handed on.
+class FirstRowOnTypedKey : public QObject {
+public:
+    FirstRowOnTypedKey(QAbstractItemView *grid, Qt::Key beginKey) : QObject(grid), grid_(grid), beginKey_(beginKey) {
+        grid->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o != grid_ || e->type() != QEvent::KeyPress || beginning_) return false;
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || k->text().isEmpty() ||
+            !k->text().at(0).isPrint())
+            return false;
+        if (!grid_->model() || grid_->model()->rowCount() != 0)
+            return false;
+        beginning_ = true;
+        // Pressed and let go: some grids act on the key's release.
+        QKeyEvent press(QEvent::KeyPress, beginKey_, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid_, &press);
+        QKeyEvent release(QEvent::KeyRelease, beginKey_, Qt::NoModifier);
+        QCoreApplication::sendEvent(grid_, &release);
+        beginning_ = false;
+        // The beginning may have opened the cell's editor: the key is its.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus != grid_ && grid_->isAncestorOf(focus)) {
+            QKeyEvent typed(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+            QCoreApplication::sendEvent(focus, &typed);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView *grid_;
+    Qt::Key beginKey_;
+    bool beginning_ = false;
+};
+
+}  // namespace
+
+void beginFirstRowOnTypedKey(QAbstractItemView *grid, Qt::Key beginKey) { new FirstRowOnTypedKey(grid, beginKey); }
 
 void GridGoToNextEditableCell(QWidget *grid) {
     auto *view = qobject_cast<QTableView *>(grid);

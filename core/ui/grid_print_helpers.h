@@ -1,9 +1,12 @@
-// The Enter-key walk of entry grids, grid cell texts and plain-text printing.
+// The Enter-key walk of entry grids, the first row begun by typing, grid
+// cell texts and plain-text printing.
 #pragma once
 
 #include <QRect>
 #include <QString>
+#include <Qt>
 
+class QAbstractItemView;
 class QPainter;
 class QPrinter;
 class QWidget;
@@ -14,6 +17,11 @@ namespace core {
 // the next row; past the last row a row is appended. Widgets other than table
 // views are left alone.
 void GridGoToNextEditableCell(QWidget *grid);
+
+// A character typed into the grid while it has no row begins its first row
+// as the key `beginKey` does there (Enter, Down), then goes into the row's
+// cell (or the editor the beginning opened), as typing into a row does.
+void beginFirstRowOnTypedKey(QAbstractItemView *grid, Qt::Key beginKey);
 
 // Where DrawGridCellText starts the text (left of the text, top of the text).
 QPoint gridCellTextOrigin(const QRect &cell, int alignment, int textWidth);

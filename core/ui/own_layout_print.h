@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QObject;
 class QPainter;
 
 namespace core {
@@ -28,5 +29,14 @@ using OwnLayoutDraw =
     std::function<PageDescription(QPainter *painter, int pageWidth, int dpi, const std::function<void()> &newPage)>;
 
 OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath = {});
+
+// The layout in its preview ("Peržiūra"): every sheet drawn on an A4 image
+// at the screen's 96 dots an inch and shown one at a time, paged with
+// buttons; "Spausdinti" prints it as PrintOwnLayout does. The window is
+// modal to the program, deletes itself when closed and closes with the
+// owner whose data the drawing reads.
+class OwnLayoutPreview;
+OwnLayoutPreview *PreviewOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, QObject *owner,
+                                   const QString &caption = QString());
 
 }  // namespace core

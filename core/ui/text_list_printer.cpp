@@ -118,6 +118,19 @@ void TextListPrinter::frame(double widthMm, int lines, const QList<double> &rule
     }
 }
 
+void TextListPrinter::rule(double fromMm, double toMm) {
+    if (!painter_) return;
+    const int y = line_ * (lineHeight_ + 2) + (lineHeight_ + 2) / 2;
+    const QPoint a(xUnits(fromMm), y), b(xUnits(toMm), y);
+    painter_->drawLine(a, b);
+    if (!recording_) return;
+    PageItem l;
+    l.kind = PageItem::Kind::Line;
+    l.rect = QRect(a, b);
+    l.penWidth = 1;
+    description_.add(l);
+}
+
 QString TextListPrinter::amount(double value, int width) {
     return PadNumberLeft(QString::number(value, 'f', 2), width);
 }

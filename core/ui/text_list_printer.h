@@ -50,6 +50,8 @@ public:
     void text(double xMm, const QString &text, bool bold = false, double pointSize = 0);
     // A frame from the current line, lines high, with vertical rules at the given mm.
     void frame(double widthMm, int lines, const QList<double> &rulesMm);
+    // A horizontal rule through the middle of the current line, from x mm to x mm.
+    void rule(double fromMm, double toMm);
 
     const PageDescription &description() const { return description_; }
     // Off: draws without keeping the description (a printout of a million

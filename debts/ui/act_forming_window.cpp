@@ -4,7 +4,11 @@
 #include "core/dates.h"
 #include "core/session_state.h"
 #include "debts/acts/act_container.h"
+#include "core/widgets/find_window.h"
+#include "core/widgets/mirrored_rows_filter.h"
 #include "debts/summary/debt_summary.h"
+#include "documents/work_table.h"
+#include "platform/db/db_types.h"
 #include "printforms/form_lists.h"
 #include "printforms/printing.h"
 
@@ -66,6 +70,39 @@ TfSuderAktFormav::TfSuderAktFormav(const DebtSummary &summary, QWidget *parent)
         clients->setItem(r, 4, tick);
     }
     if (!list_.empty()) clients->setCurrentCell(0, 0);
+    // The list as the work table the search and the filter read.
+    {
+        using T = db::FieldType;
+        db::TableDef def;
+        def.fields = {documents::WorkField("Nr", T::AutoInc), documents::WorkField("TpKodas", T::Integer),
+                      documents::WorkField("TPav", T::Alpha, 60), documents::WorkField("Debetas", T::Number),
+                      documents::WorkField("Kreditas", T::Number), documents::WorkField("Formuoti", T::Logical)};
+        def.indexes = {documents::WorkKey()};
+        table_ = std::make_unique<documents::WorkTable>(core::session().workFolder, QStringLiteral("PardFakturos"),
+                                                        def);
+        QList<QVariantList> rows;
+        for (const FormingClient &c : list_)
+            rows << QVariantList{QVariant(), c.TpKodas, c.TPav, c.Debetas, c.Kreditas, c.Formuoti};
+        table_->replace(rows);
+        QList<core::FilterField> fields;
+        for (const auto &[name, title] : {std::pair{"TpKodas", "Klientas"}, {"TPav", "Pavadinimas"},
+                                          {"Debetas", "Debetas"}, {"Kreditas", "Kreditas"}, {"Formuoti", "Formuoti"}}) {
+            core::FilterField f;
+            f.name = QString::fromLatin1(name);
+            f.label = QString::fromLatin1(title);
+            fields << f;
+        }
+        filter_ = new core::MirroredRowsFilter(table_->folder(), table_->name(), 1, fields, this);
+        FilterButton1 = filter_->filterButton();
+        FindButton1 = filter_->findButton();
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(FindButton1);
+        buttons->addWidget(FilterButton1);
+        buttons->addStretch(1);
+        v->addLayout(buttons);
+        filter_->attachView(clients);
+        connect(clients, &QTableWidget::itemChanged, this, &TfSuderAktFormav::tickChanged);
+    }
     v->addWidget(clients, 1);
     auto *pages = new QTabWidget(this);
     auto *formsPage = new QWidget(pages);
@@ -108,7 +145,31 @@ TfSuderAktFormav::TfSuderAktFormav(const DebtSummary &summary, QWidget *parent)
     };
 }
 
-TfSuderAktFormav::~TfSuderAktFormav() = default;
+TfSuderAktFormav::~TfSuderAktFormav() {
+    // The filter's cursor goes before the list's table is dropped.
+    delete filter_;
+}
+
+void TfSuderAktFormav::tickChanged(QTableWidgetItem *item) {
+    if (item->column() != 4) return;
+    const int r = item->row();
+    if (r < 0 || r >= int(list_.size())) return;
+    FormingClient &c = list_[size_t(r)];
+    c.Formuoti = item->checkState() == Qt::Checked;
+    table_->update(r + 1, {r + 1, c.TpKodas, c.TPav, c.Debetas, c.Kreditas, c.Formuoti});
+    filter_->reread();
+}
+
+void TfSuderAktFormav::stepOn() {
+    int row = clients->currentRow(), column = clients->currentColumn() + 1;
+    if (column >= clients->columnCount()) {
+        column = 0;
+        do
+            ++row;
+        while (row < clients->rowCount() && clients->isRowHidden(row));
+    }
+    if (row < clients->rowCount()) clients->setCurrentCell(row, column);
+}
 
 SummaryActPrintSource TfSuderAktFormav::sourceOf(int row) const {
     const FormingClient &c = list_.at(size_t(row));
@@ -126,7 +187,7 @@ int TfSuderAktFormav::PrintActs() {
     const int formNo = forms->item(forms->currentRow(), 0)->text().toInt();
     int printed = 0;
     for (int r = 0; r < clients->rowCount(); ++r) {
-        if (clients->item(r, 4)->checkState() != Qt::Checked) continue;
+        if (clients->isRowHidden(r) || clients->item(r, 4)->checkState() != Qt::Checked) continue;
         const SummaryActPrintSource source = sourceOf(r);
         for (int n = 0; n < copies->value(); ++n)
             if (printAct(formNo, source)) ++printed;
@@ -158,6 +219,13 @@ bool TfSuderAktFormav::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
         Preview();
         return true;
+    }
+    if (o == clients && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            stepOn();
+            return true;
+        }
     }
     return QWidget::eventFilter(o, e);
 }

@@ -9,11 +9,22 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QSpinBox;
 class QTableWidget;
+class QTableWidgetItem;
 class QPushButton;
+
+namespace core {
+class MirroredRowsFilter;
+class TFilterButton;
+class TFindButton;
+}
+namespace documents {
+class WorkTable;
+}
 
 namespace debts {
 
@@ -38,6 +49,10 @@ public:
 
     QLineEdit *Edit1, *Edit2;
     QTableWidget *clients, *forms;
+    // "Paieška" and "Filtras" over the client list (work table PardFakturos);
+    // printing walks the clients the filter leaves.
+    core::TFilterButton *FilterButton1;
+    core::TFindButton *FindButton1;
     QSpinBox *copies;
     QPushButton *PreviewBtn;
 
@@ -46,8 +61,13 @@ protected:
 
 private:
     SummaryActPrintSource sourceOf(int row) const;
+    void tickChanged(QTableWidgetItem *item);
+    // Enter in the client list steps on as Tab does.
+    void stepOn();
     const DebtSummary &summary_;
     std::vector<FormingClient> list_;
+    std::unique_ptr<documents::WorkTable> table_;
+    core::MirroredRowsFilter *filter_;
 };
 
 }  // namespace debts

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/work_table.h"
@@ -64,10 +65,13 @@ bool taken(AlnaImport::Kinds kinds, const QString &kind) {
 
 }  // namespace alna
 
-double alnaAmount(const QString &text, QChar decimalSeparator) {
+std::optional<double> alnaAmount(const QString &text, QChar decimalSeparator) {
     QString t = text;
     t.remove(QLatin1Char('.'));
-    return salesfile::commaAmount(t, decimalSeparator, 2);
+    double v = 0;
+    if (!core::ReadFileField(t, core::FileNumberRule::separator(decimalSeparator).commaFallBack(2).zeroWhenEmpty(), &v))
+        return std::nullopt;
+    return v;
 }
 
 AlnaImport::AlnaImport(const QString &dataFolder, const QString &workFolder) : dataFolder_(dataFolder) {
@@ -118,6 +122,13 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
         const int lineNo = i + 1;
         if (file.lines.at(i).trimmed().isEmpty()) continue;
         const QStringList f = fields(file.lines.at(i));
+        // A line cut short would read as a debt of 0 and be passed over.
+        core::FileLineNumbers numbers(lineNo);
+        numbers.needFields(int(file.lines.at(i).count(u';')) + 1, 7);
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            continue;
+        }
         if (!taken(kinds, f.at(1))) continue;
         const QString doc = f.at(0).size() > 15 ? f.at(0).right(15) : f.at(0);
         const std::optional<QString> date = readDate(f.at(2));
@@ -151,7 +162,12 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
             const QString code = QString::number(days);
             if (terms.findKey({code})) term = code;
         }
-        const double amount = documents::round2(alnaAmount(f.at(6), o.decimalSeparator));
+        const std::optional<double> read = alnaAmount(f.at(6), o.decimalSeparator);
+        if (!read) {
+            out.report.refused(lineNo, core::FileNumberRefusal(lineNo, QStringLiteral("7"), f.at(6)));
+            continue;
+        }
+        const double amount = documents::round2(*read);
         if (std::fabs(amount) <= 0.009) continue;
         QVariantList r(dCount);
         r[dFaktNr] = ++counter;

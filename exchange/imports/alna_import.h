@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace core {
 class WorkProgress;
@@ -42,8 +43,8 @@ struct AlnaOptions {
 
 // An amount of the file: every "." removed (thousands), then the number with
 // the workstation's separator, else the text before the first "," + "." +
-// the next two characters; else 0.
-double alnaAmount(const QString &text, QChar decimalSeparator);
+// the next two characters; an empty one 0; none when it is no amount.
+std::optional<double> alnaAmount(const QString &text, QChar decimalSeparator);
 
 class AlnaImport {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "exchange/imports/text_records.h"
@@ -36,10 +37,8 @@ QString lineRefusal(int line, const QString &what) { return QStringLiteral("%1 e
 
 // The department of an entry: empty or a whole number.
 bool departmentOk(const QString &text) {
-    if (text.isEmpty()) return true;
-    bool ok = false;
-    text.toInt(&ok);
-    return ok;
+    double code = 0;
+    return core::ReadFileField(text, core::FileNumberRule::whole().zeroWhenEmpty(), &code);
 }
 
 core::OperationLine entry(const QString &account, int side, double amount, const QString &text,
@@ -58,24 +57,29 @@ core::OperationLine entry(const QString &account, int side, double amount, const
 std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperationsForm form, QChar decimal,
                                            QString *refusal) {
     std::vector<AssetOperation> out;
-    auto amountOf = [&](const QString &text, int line) -> std::optional<double> {
-        const std::optional<double> v = readNumber(text, decimal);
-        if (!v) *refusal = lineRefusal(line, QStringLiteral("klaidinga suma \"%1\"").arg(text));
-        return v;
+    Q_UNUSED(decimal);  // either separator reads
+    auto amountOf = [&](const QString &text, int line, int field) -> std::optional<double> {
+        double v = 0;
+        if (core::ReadFileField(text, core::FileNumberRule(), &v)) return v;
+        *refusal = core::FileNumberRefusal(line, QString::number(field), text);
+        return std::nullopt;
     };
+    // The first line (the head or the headings) after the blank lines before it.
+    int first = 0;
+    while (first < lines.size() && lines.at(first).trimmed().isEmpty()) ++first;
     if (form == AssetOperationsForm::Older) {
         const QChar sep = QLatin1Char('|');
-        const QString head = lines.value(0);
+        const QString head = lines.value(first);
         const std::optional<QString> date = readDate(assetField(head, sep, 1));
         if (!date) {
-            *refusal = lineRefusal(1, QStringLiteral("klaidinga data \"%1\"").arg(assetField(head, sep, 1)));
+            *refusal = lineRefusal(first + 1, QStringLiteral("klaidinga data \"%1\"").arg(assetField(head, sep, 1)));
             return {};
         }
         AssetOperation op;
         op.header.Odata = op.header.Rdata = *date;
         op.header.Koment = assetField(head, sep, 2);
         op.header.Dokumentas = assetField(head, sep, 3);
-        for (int i = 1; i < lines.size(); ++i) {
+        for (int i = first + 1; i < lines.size(); ++i) {
             const QString &text = lines.at(i);
             if (text.trimmed().isEmpty()) continue;
             const QString department = assetField(text, sep, 1), credit = assetField(text, sep, 2),
@@ -84,7 +88,7 @@ std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperat
                 *refusal = lineRefusal(i + 1, QStringLiteral("klaidingas padalinys \"%1\"").arg(department));
                 return {};
             }
-            const std::optional<double> amount = amountOf(assetField(text, sep, 4), i + 1);
+            const std::optional<double> amount = amountOf(assetField(text, sep, 4), i + 1, 4);
             if (!amount) return {};
             op.lines << entry(debit, 1, *amount, QString(), department, *date)
                      << entry(credit, 2, *amount, debit, department, *date);
@@ -96,7 +100,7 @@ std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperat
     // over the whole file, in the order the keys first come.
     const QChar sep = QLatin1Char(';');
     std::map<std::tuple<QString, QString, QString>, size_t> byKey;
-    for (int i = 1; i < lines.size(); ++i) {
+    for (int i = first + 1; i < lines.size(); ++i) {
         const QString &text = lines.at(i);
         const QString dateText = assetField(text, sep, 3);
         if (dateText.isEmpty()) continue;
@@ -114,7 +118,7 @@ std::vector<AssetOperation> readOperations(const QStringList &lines, AssetOperat
                 return {};
             }
         }
-        const std::optional<double> amount = amountOf(assetField(text, sep, 9), i + 1);
+        const std::optional<double> amount = amountOf(assetField(text, sep, 9), i + 1, 9);
         if (!amount) return {};
         const auto key = std::make_tuple(dateText, document, debitDepartment);
         auto it = byKey.find(key);

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -56,15 +57,6 @@ db::TableDef receiptDef() {
 }
 
 // The lines of a file up to its first empty one.
-QStringList linesToFirstEmpty(const QStringList &lines) {
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.isEmpty()) break;
-        out << l;
-    }
-    return out;
-}
-
 // A client of the file: the one of its company code, else new (made in the
 // transaction of its first document).
 struct FileClient {
@@ -96,8 +88,11 @@ private:
 
 }  // namespace auksas
 
-double auksasAmount(const QString &text, QChar decimalSeparator) {
-    return readDvtPurchaseAmount(text, decimalSeparator).value_or(0);
+std::optional<double> auksasAmount(const QString &text, QChar decimalSeparator) {
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::separator(decimalSeparator).commaFallBack(2).zeroWhenEmpty(), &v))
+        return std::nullopt;
+    return v;
 }
 
 QString auksasReceiptText(const QString &line) {
@@ -174,24 +169,33 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
     QList<QVariantList> headers, lines;
     QList<int> lineNos;
     QHash<int, FileClient> fresh;  // staged header → its new client
-    const QStringList fileLines = linesToFirstEmpty(file.lines);
-    for (int i = 0; i < fileLines.size(); ++i) {
-        const QStringList f = splitFields(fileLines.at(i), QLatin1Char(';'));
+    const LineRange range = linesToFirstEmpty(file.lines);
+    for (int i = range.first; i < range.end; ++i) {
+        const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
         const int lineNo = i + 1;
         const QString doc = fieldAt(f, 1);
         if (sales.findKey({doc})) {
             out.report.refused(lineNo, QStringLiteral("Pardavimo faktūra jau yra: ") + doc);
             continue;
         }
-        const double sum = documents::round2(numberOrZero(fieldAt(f, 5), o.decimalSeparator));
-        const double vatSum = documents::round2(numberOrZero(fieldAt(f, 6), o.decimalSeparator));
+        // An empty number is 0 (a sum of 0 passes the line over); one that is
+        // no amount refuses the invoice.
+        core::FileLineNumbers numbers(lineNo);
+        const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty().keep(2);
+        numbers.needFields(int(f.size()), 8);
+        const double sum = numbers.read(5, fieldAt(f, 5), amount);
+        const double vatSum = numbers.read(6, fieldAt(f, 6), amount);
+        const int department = int(numbers.read(8, fieldAt(f, 8), core::FileNumberRule::whole().zeroWhenEmpty()));
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            continue;
+        }
         if (std::fabs(sum) < 0.009) continue;
         const std::optional<QString> date = readDate(fieldAt(f, 2));
         if (!date) {
             out.report.refused(lineNo, QStringLiteral("Klaidinga data: ") + fieldAt(f, 2));
             continue;
         }
-        const int department = integerOr(fieldAt(f, 8), 0);
         if (!departments.findKey({department})) {
             out.report.refused(lineNo, QStringLiteral("Klaidingas padalinio kodas: ") + fieldAt(f, 8));
             continue;
@@ -302,9 +306,11 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
     QList<QVariantList> rows;
     QList<int> lineNos;
     QHash<int, FileClient> fresh;  // staged row → its new client
-    const QStringList fileLines = linesToFirstEmpty(file.lines);
-    for (int i = 0; i < fileLines.size(); ++i) {
-        const QStringList f = splitFields(auksasReceiptText(fileLines.at(i)), QLatin1Char(';'));
+    const LineRange range = linesToFirstEmpty(file.lines);
+    // A receipt with a line that cannot be read is refused whole.
+    QSet<QString> refusedReceipts;
+    for (int i = range.first; i < range.end; ++i) {
+        const QStringList f = splitFields(auksasReceiptText(file.lines.at(i)), QLatin1Char(';'));
         const int lineNo = i + 1;
         const QString number = fieldAt(f, 2), method = fieldAt(f, 8), paid = fieldAt(f, 5);
         const int methodCode = integerOr(method, -999);
@@ -312,7 +318,16 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
             out.report.refused(lineNo, QStringLiteral("Įplauka jau yra: ") + number);
             continue;
         }
-        const double amount = documents::round2(auksasAmount(fieldAt(f, 6), o.decimalSeparator));
+        core::FileLineNumbers numbers(lineNo);
+        numbers.needFields(int(f.size()), 8);
+        const std::optional<double> read = auksasAmount(fieldAt(f, 6), o.decimalSeparator);
+        if (!read) numbers.refuse(QStringLiteral("6"), fieldAt(f, 6));
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            refusedReceipts.insert(number.left(15).toUpper());
+            continue;
+        }
+        const double amount = documents::round2(*read);
         if (std::fabs(amount) < 0.009) continue;
         if (!methods.findKey({methodCode})) {
             out.report.refused(lineNo, QStringLiteral("Klaidingas mokėjimo būdas: ") + method);
@@ -364,6 +379,16 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
         if (!c.code) fresh.insert(int(rows.size()), c);
         rows << r;
         lineNos << lineNo;
+    }
+    for (int i = int(rows.size()) - 1; i >= 0; --i) {
+        if (!refusedReceipts.contains(rows.at(i)[rPNum].toString().toUpper())) continue;
+        out.report.refused(lineNos.at(i), QStringLiteral("Įplauka %1 atmesta: kita jos eilutė klaidinga").arg(rows.at(i)[rPNum].toString()));
+        rows.removeAt(i);
+        lineNos.removeAt(i);
+        QHash<int, FileClient> moved;
+        for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+            if (it.key() != i) moved.insert(it.key() > i ? it.key() - 1 : it.key(), it.value());
+        fresh = moved;
     }
     pavedimai_->replace(rows);
 

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace core {
 class WorkProgress;
@@ -46,8 +47,9 @@ struct AuksasOptions {
 };
 
 // The amount of a receipt line: the plain reading, else the text before the
-// first "," with at most two characters after it; 0 when neither reads.
-double auksasAmount(const QString &text, QChar decimalSeparator);
+// first "," with at most two characters after it; an empty one 0; none when
+// neither reads.
+std::optional<double> auksasAmount(const QString &text, QChar decimalSeparator);
 // A receipt line of the HTML report: from the first ">" on when it holds a
 // data cell's ending (fixed">), else as it is. Nothing else of the HTML is read.
 QString auksasReceiptText(const QString &line);

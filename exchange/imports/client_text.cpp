@@ -29,10 +29,16 @@ ClientImportResult ImportClientsText(const QString &dataFolder, const QString &p
         db::Table byCompany(dataFolder, n(F::table_));
         byCompany.open();
         byCompany.setIndex(n(F::Ikodas));
+        bool anyCard = false;
         for (int i = 0; i < file.lines.size(); ++i) {
             const QString &line = file.lines.at(i);
-            // An empty line ends the file.
-            if (line.isEmpty()) break;
+            // An empty line ends the file; blank lines before the first card
+            // are passed over (they would end it before it began).
+            if (line.trimmed().isEmpty()) {
+                if (!anyCard) continue;
+                break;
+            }
+            anyCard = true;
             const QStringList f = splitFields(line, QLatin1Char('~'));
             const QString company = fieldAt(f, 2);
             if (byCompany.findKey({company}) &&

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -189,19 +190,22 @@ ContractSalesSelection ContractSalesImport::AtrinktiButtonClick(const ContractSa
 
     // The sums per contract, the point of its first row read.
     QMap<QString, QVariantList> sums;
+    QSet<QString> refused;  // a contract with a row that cannot be read
     for (int r = kFirstRow;; ++r) {
-        bool whole = false;
-        const QString a = sheet.text(r, 1).trimmed();
-        const int mark = a.toInt(&whole);
+        double read = 0;
+        const bool whole = core::ReadFileField(sheet.text(r, 1), core::FileNumberRule::whole(), &read);
+        const int mark = int(read);
         const QString contract = sheet.text(r, 3).trimmed();
         if (!contract.isEmpty()) {
             const std::optional<double> net = CellNumber(sheet.text(r, 6));
             if (!net) {
-                out.report.refused(r, QStringLiteral("Klaidinga suma: ") + sheet.text(r, 6).trimmed());
+                out.report.refused(r, CellRefusal(r, 6, sheet.text(r, 6)));
+                refused.insert(contract.left(15));
             } else if (std::fabs(*net) > 0.009) {
                 const std::optional<double> gross = CellNumber(sheet.text(r, 7));
                 if (!gross) {
-                    out.report.refused(r, QStringLiteral("Klaidinga suma: ") + sheet.text(r, 7).trimmed());
+                    out.report.refused(r, CellRefusal(r, 7, sheet.text(r, 7)));
+                    refused.insert(contract.left(15));
                 } else {
                     QVariantList &c = sums[contract.left(15)];
                     if (c.isEmpty()) {
@@ -219,6 +223,8 @@ ContractSalesSelection ContractSalesImport::AtrinktiButtonClick(const ContractSa
         // The row whose A is 0, empty or no whole number is the last one read.
         if (!whole || mark == 0 || r > sheet.lastRow()) break;
     }
+    // Its invoice would be formed from the other rows: the contract is refused whole.
+    for (const QString &contract : std::as_const(refused)) sums.remove(contract);
     sutart_->replace(sums.values());
 
     const ServiceCheck service = CheckService(dataFolder_, in.service, true);

@@ -7,6 +7,7 @@
 #include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -582,7 +583,6 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
     sales.open();
     sales.setIndex(n(ddf::pard1::DokumentoNr));
     QSet<QString> purchasesInFile, salesInFile;
-    const QChar sep = options.decimalSeparator;
     // The document lines join: the last header read, when it is of their kind.
     int current = -1;         // index into out.documents
     int lastHeaderKind = 0;   // 1 or 3; 0 none
@@ -601,7 +601,10 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             d.sourceLine = lineNo;
             d.number = (fieldAt(f, 3) + fieldAt(f, 4)).left(15);
             const QString fullNumber = fieldAt(f, 3) + fieldAt(f, 4);
-            d.department = integerOrZero(fieldAt(f, 7));
+            core::FileLineNumbers numbers(lineNo);
+            const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+            numbers.needFields(int(f.size()), 28);
+            d.department = int(numbers.read(7, fieldAt(f, 7), core::FileNumberRule::whole().zeroWhenEmpty()));
             if (!purchase) {
                 d.freeText1 = fieldAt(f, 9);
                 d.freeText2 = fieldAt(f, 10);
@@ -615,8 +618,12 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             d.fax = fieldAt(f, 18);
             d.email = fieldAt(f, 19);
             d.currencySign = fieldAt(f, 21).trimmed();
-            d.rate = readNumber(fieldAt(f, 23), sep).value_or(1.0);
-            d.documentSum = numberOrZero(fieldAt(f, 28), sep);
+            d.rate = fieldAt(f, 23).trimmed().isEmpty() ? 1.0 : numbers.read(23, fieldAt(f, 23), core::FileNumberRule().notNegative());
+            d.documentSum = numbers.read(28, fieldAt(f, 28), amount);
+            if (numbers.refused()) {
+                out.report.refused(lineNo, numbers.refusal());
+                continue;
+            }
             if (d.companyCode.isEmpty())
                 out.report.refused(lineNo, QStringLiteral("Nenurodytas kliento kodas faktūroje: ") + fullNumber);
             const std::optional<QString> date = readDate(fieldAt(f, 5));
@@ -653,16 +660,27 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             }
             CsvLine l;
             l.sourceLine = lineNo;
+            core::FileLineNumbers numbers(lineNo);
+            const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+            numbers.needFields(int(f.size()), 16);
             l.article = fieldAt(f, 3);
             l.name = fieldAt(f, 4);
-            l.quantity = numberOrZero(fieldAt(f, 8), sep);
+            l.quantity = numbers.read(8, fieldAt(f, 8), amount);
             l.unit = fieldAt(f, 9);
-            l.currencyPrice = numberOrZero(fieldAt(f, 10), sep);
-            l.currencySum = numberOrZero(fieldAt(f, 11), sep);
-            l.netSum = numberOrZero(fieldAt(f, 12), sep);
-            l.vatPercent = numberOrZero(fieldAt(f, 13), sep);
-            l.vatSum = numberOrZero(fieldAt(f, 15), sep);
-            l.withVat = numberOrZero(fieldAt(f, 16), sep);
+            l.currencyPrice = numbers.read(10, fieldAt(f, 10), amount);
+            l.currencySum = numbers.read(11, fieldAt(f, 11), amount);
+            l.netSum = numbers.read(12, fieldAt(f, 12), amount);
+            l.vatPercent = numbers.read(13, fieldAt(f, 13), amount);
+            l.vatSum = numbers.read(15, fieldAt(f, 15), amount);
+            l.withVat = numbers.read(16, fieldAt(f, 16), amount);
+            if (numbers.refused()) {
+                // A line that cannot be read refuses its document: nothing of it is formed.
+                out.report.refused(lineNo, numbers.refusal());
+                out.documents.removeAt(current);
+                current = -1;
+                lastAccepted = false;
+                continue;
+            }
             out.documents[current].lines << l;
         }
     }

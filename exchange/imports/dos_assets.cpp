@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
@@ -24,11 +25,18 @@ namespace {
 constexpr int kDosFields = 25;
 QString f(const QStringList &fields, int n) { return fieldAt(fields, n); }
 
+// A whole number of a code field; the conversion error otherwise.
+qint64 wholeNumber(const QString &text) {
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) throw core::ConvertError(text.toStdString());
+    return qint64(v);
+}
+
 // The keys of the list that the table already holds.
 QSet<QString> existingKeys(const QString &folder, const QString &table, const QString &field, const QStringList &keys,
                            bool numeric) {
     QVariantList values;
-    for (const QString &k : keys) values << (numeric ? QVariant(k.toLongLong()) : QVariant(k));
+    for (const QString &k : keys) values << (numeric ? QVariant(wholeNumber(k)) : QVariant(k));
     QSet<QString> found;
     rowsByKeys(folder, table, field, {field}, values, [&](const db::Query &q) {
         found.insert(numeric ? QString::number(q.value(0).toLongLong()) : q.value(0).toString());
@@ -52,18 +60,11 @@ bool readDosFile(const QString &path, DosAssetImportResult &out, FileRun *run) {
     return true;
 }
 
-// A whole number of a code field; the conversion error otherwise.
-qint64 wholeNumber(const QString &text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok) throw core::ConvertError(text.toStdString());
-    return v;
-}
-
 void importCards(const QString &folder, const FileRun &run, const QString &balanceDate, DosAssetImportResult &out,
                  core::WorkProgressScope &steps) {
     QStringList numbers;
     for (const QStringList &r : run.rows) numbers << f(r, 1);
+    numbers.removeAll(QString());
     QSet<QString> taken = existingKeys(folder, QStringLiteral("AMORT.DB"), QStringLiteral("InvNr"), numbers, false);
     // The classes: a small dictionary, read once.
     std::map<std::pair<QString, QString>, QString> classes;
@@ -87,6 +88,8 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
     int n = 0;
     for (const QStringList &r : run.rows) {
         steps.step(++n);
+        // A blank line is no card (one before the first made a card of nothing).
+        if (r.join(QString()).trimmed().isEmpty()) continue;
         const QString number = f(r, 1);
         if (taken.contains(number)) {
             out.errors << QStringLiteral("Kortelė: ") + number + QLatin1Char(' ') + f(r, 2) +
@@ -115,6 +118,10 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
         const auto set = [&cards](const char *field, const QString &value) {
             cards.field(QString::fromLatin1(field)).setAsString(value);
         };
+        // A number of the file (field k of line n) through the file-number reader.
+        const auto setNumber = [&cards, &r, n](const char *field, int k) {
+            setFieldFromFile(cards, QString::fromLatin1(field), f(r, k), n, k);
+        };
         set("ITurtID", QStringLiteral("999999999"));
         set("InvNr", number);
         set("Pavadinimas", f(r, 2));
@@ -125,14 +132,14 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
         set("KortData", balanceDate);
         set("PirkData", dosAssetMonth(f(r, 5)));
         set("EksplData", dosAssetMonth(f(r, 6)));
-        set("PradVerte", f(r, 7));
-        set("PradNusdv", f(r, 8));
-        set("LikvVerte", f(r, 10));
-        set("AmSifras", f(r, 11));
-        set("AmNorma", f(r, 12));
-        set("Padal", f(r, 13));
-        set("MatAtsk", f(r, 15));
-        set("Stovis", f(r, 19));
+        setNumber("PradVerte", 7);
+        setNumber("PradNusdv", 8);
+        setNumber("LikvVerte", 10);
+        setNumber("AmSifras", 11);
+        setNumber("AmNorma", 12);
+        setNumber("Padal", 13);
+        setNumber("MatAtsk", 15);
+        setNumber("Stovis", 19);
         row.post();
         taken.insert(number);
         ++out.cards;
@@ -143,13 +150,15 @@ void importCards(const QString &folder, const FileRun &run, const QString &balan
 int importCoded(const QString &folder, const QString &table, const QString &what, const FileRun &run,
                 const QStringList &fieldNames, DosAssetImportResult &out, core::WorkProgressScope &steps) {
     QStringList codes;
-    for (const QStringList &r : run.rows) codes << QString::number(wholeNumber(f(r, 1)));
+    for (const QStringList &r : run.rows)
+        if (!r.join(QString()).trimmed().isEmpty()) codes << QString::number(wholeNumber(f(r, 1)));
     QSet<QString> taken = existingKeys(folder, table, QStringLiteral("Kodas"), codes, true);
     db::Table t(folder, table);
     t.open();
     int added = 0, n = 0;
     for (const QStringList &r : run.rows) {
         steps.step(++n);
+        if (r.join(QString()).trimmed().isEmpty()) continue;  // a blank line
         const QString code = QString::number(wholeNumber(f(r, 1)));
         if (taken.contains(code)) {
             out.errors << what + QStringLiteral(": ") + f(r, 1) + QLatin1Char(' ') + f(r, 2) +
@@ -158,7 +167,7 @@ int importCoded(const QString &folder, const QString &table, const QString &what
         }
         db::EditGuard row(t, db::EditGuard::Start::Insert);
         t.field(QStringLiteral("Kodas")).setAsString(code);
-        for (int i = 1; i < fieldNames.size(); ++i) t.field(fieldNames.at(i)).setAsString(f(r, i + 1));
+        for (int i = 1; i < fieldNames.size(); ++i) setFieldFromFile(t, fieldNames.at(i), f(r, i + 1), n, i + 1);
         row.post();
         taken.insert(code);
         ++added;

@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "ddf/rows/ipl1.h"
@@ -124,9 +125,9 @@ public:
         QString money, header;
     };
     std::optional<Method> method(const QString &code) {
-        bool ok = false;
-        const int m = code.trimmed().toInt(&ok);
-        if (!ok) return std::nullopt;
+        double read = 0;
+        if (!core::ReadFileField(code, core::FileNumberRule::whole(), &read)) return std::nullopt;
+        const int m = int(read);
         const auto known = knownMethods_.constFind(m);
         if (known != knownMethods_.cend()) return *known;
         std::optional<Method> found;
@@ -306,17 +307,21 @@ private:
         documentRaises_.push_back({&counter, purchases, field, number});
     }
 
-    double plainAmount(const QString &text, QStringList &why) {
-        if (text.trimmed().isEmpty()) return 0;
-        const std::optional<double> v = readNumber(text, options_.decimalSeparator);
-        if (!v) why << QStringLiteral("Klaidinga suma: ") + text;
-        return v.value_or(0);
+    // The numbers of a record (line and field named when refused); an empty one is 0.
+    static double plainAmount(int line, int field, const QString &text, QStringList &why) {
+        return number(line, field, text, core::FileNumberRule().zeroWhenEmpty(), why);
     }
-    double purchaseAmount(const QString &text, QStringList &why) {
-        if (text.trimmed().isEmpty()) return 0;
-        const std::optional<double> v = readDvtPurchaseAmount(text, options_.decimalSeparator);
-        if (!v) why << QStringLiteral("Klaidinga suma: ") + text;
-        return v.value_or(0);
+    double purchaseAmount(int line, int field, const QString &text, QStringList &why) const {
+        return number(line, field, text, dvtPurchaseRule(options_.decimalSeparator).zeroWhenEmpty(), why);
+    }
+    static int wholeNumber(int line, int field, const QString &text, QStringList &why) {
+        return int(number(line, field, text, core::FileNumberRule::whole().zeroWhenEmpty(), why));
+    }
+    static double number(int line, int field, const QString &text, const core::FileNumberRule &rule, QStringList &why) {
+        double v = 0;
+        if (core::ReadFileField(text, rule, &v)) return v;
+        why << core::FileNumberRefusal(line, QString::number(field), text);
+        return 0;
     }
     // "Klaidinga sąskaita: " when the account is not in the chart.
     bool checkAccount(const QString &account, QStringList &why) {
@@ -353,9 +358,9 @@ private:
         if (why.isEmpty() && checkAccount(credit, why)) checkAccount(debit, why);
         const bool extra = !code.Dsask2.isEmpty() && !code.Ksask2.isEmpty();
         if (why.isEmpty() && extra && checkAccount(code.Ksask2, why)) checkAccount(code.Dsask2, why);
-        const double amount = documents::round2(purchaseAmount(f.at(7), why));
-        const double vat = documents::round2(purchaseAmount(f.at(9), why));
-        const int department = f.at(17).trimmed().toInt();
+        const double amount = documents::round2(purchaseAmount(r.line, 8, f.at(7), why));
+        const double vat = documents::round2(purchaseAmount(r.line, 10, f.at(9), why));
+        const int department = wholeNumber(r.line, 18, f.at(17), why);
         if (!why.isEmpty()) throw Refusal{why};
 
         const Counters c = counters(true);
@@ -511,8 +516,8 @@ private:
             why << QStringLiteral("Sąskaitai: ") + f.at(6) + QStringLiteral(" nenurodytas prekės kodas.");
         }
         if (why.isEmpty() && checkAccount(revenue, why)) checkAccount(buyer, why);
-        const double amount = plainAmount(f.at(7), why);
-        const double vat = plainAmount(f.at(9), why);
+        const double amount = plainAmount(r.line, 8, f.at(7), why);
+        const double vat = plainAmount(r.line, 10, f.at(9), why);
         if (!why.isEmpty()) throw Refusal{why};
 
         const Counters c = counters(false);
@@ -597,11 +602,12 @@ private:
         }
         const std::optional<DvtMethod> method = methodOf(f.at(15), why);
         if (method && checkAccount(method->money, why)) checkAccount(supplier, why);
-        const double amount = plainAmount(f.at(5), why);
+        const double amount = plainAmount(r.line, 6, f.at(5), why);
+        wholeNumber(r.line, 19, f.at(18), why);  // the advance flag
         const QList<QStringList> lines = paidLines(r);
         QList<double> amounts;
         QStringList dates;
-        readLines(lines, why, &amounts, &dates);
+        readLines(r, lines, why, &amounts, &dates);
         if (!why.isEmpty()) throw Refusal{why};
 
         const Counters c = counters(true);
@@ -624,7 +630,7 @@ private:
                 supplier = book.field(nm(ddf::pirknyg1::BSask)).asString();
             }
             p.Mnum = number;
-            p.Mbud = l.at(15).trimmed().toInt();
+            p.Mbud = integerOrZero(l.at(15));
             p.Gkodas = r.client;
             p.Mdata = dates.at(i);
             p.Tpoz = QStringLiteral("T");
@@ -661,11 +667,12 @@ private:
         }
         const std::optional<DvtMethod> method = methodOf(f.at(15), why);
         if (method && why.isEmpty() && checkAccount(buyer, why)) checkAccount(method->money, why);
-        const double amount = plainAmount(f.at(5), why);
+        const double amount = plainAmount(r.line, 6, f.at(5), why);
+        wholeNumber(r.line, 19, f.at(18), why);  // the advance flag
         const QList<QStringList> lines = paidLines(r);
         QList<double> amounts;
         QStringList dates;
-        readLines(lines, why, &amounts, &dates);
+        readLines(r, lines, why, &amounts, &dates);
         if (!why.isEmpty()) throw Refusal{why};
 
         const bool confirmed = options_.confirmReceipts;
@@ -688,7 +695,7 @@ private:
                 buyer = invoices.field(nm(ddf::pard1::BSask)).asString();
             }
             p.Mnum = number;
-            p.Mbud = l.at(15).trimmed().toInt();
+            p.Mbud = integerOrZero(l.at(15));
             p.Gkodas = r.client;
             p.Mdata = dates.at(i);
             if (confirmed) p.Tpoz = QStringLiteral("T");
@@ -720,9 +727,14 @@ private:
         return m;
     }
 
-    void readLines(const QList<QStringList> &lines, QStringList &why, QList<double> *amounts, QStringList *dates) {
-        for (const QStringList &l : lines) {
-            *amounts << plainAmount(l.at(5), why);
+    void readLines(const DvtDocumentRecord &r, const QList<QStringList> &lines, QStringList &why, QList<double> *amounts,
+                   QStringList *dates) {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList &l = lines.at(i);
+            // A detail line follows its record in the file.
+            const int line = r.details.isEmpty() ? r.line : r.line + 1 + i;
+            *amounts << plainAmount(line, 6, l.at(5), why);
+            wholeNumber(line, 16, l.at(15), why);
             const std::optional<QString> d = readDate(l.at(1));
             if (!d) why << QStringLiteral("Klaidinga data: ") + l.at(1);
             *dates << d.value_or(QString());
@@ -766,8 +778,8 @@ private:
         if (confirmed) h.Tpoz = QStringLiteral("T");
         h.Tpkodas = r.client;
         h.Tpav = r.clientName;
-        h.Mbud = f.at(15).trimmed().toInt();
-        h.Avans = f.at(18).trimmed().toInt();
+        h.Mbud = integerOrZero(f.at(15));
+        h.Avans = integerOrZero(f.at(18));
         h.Tekstas = f.at(12);
         h.Asask = account;
         h.Suma = documents::round2(amount);
@@ -888,7 +900,7 @@ public:
             if (sales_.findKey({f.at(2)}))
                 return QStringLiteral("Pardavimo faktūra: ") + f.at(2) + QStringLiteral(" jau yra.");
         } else if (kind == QLatin1String("4")) {
-            if (receipts_.findKey({f.at(15).trimmed().toInt(), f.at(2)}) &&
+            if (receipts_.findKey({integerOrZero(f.at(15)), f.at(2)}) &&
                 receipts_.field(nm(ddf::ipl1::Mdata)).asString() == date) {
                 const int number = int(receipts_.field(nm(ddf::ipl1::Mnum)).asInteger());
                 for (bool found = receiptLines_.findKey({number}); found && !receiptLines_.eof() &&
@@ -907,22 +919,14 @@ private:
 
 }  // namespace dvtdoc
 
+core::FileNumberRule dvtPurchaseRule(QChar decimalSeparator) {
+    return core::FileNumberRule::separator(decimalSeparator).commaFallBack(2);
+}
+
 std::optional<double> readDvtPurchaseAmount(const QString &text, QChar decimalSeparator) {
-    bool ok = false;
-    const QString t = text.trimmed();
-    // The plain reading: the workstation's separator only.
-    QString plain = t;
-    if (decimalSeparator != QLatin1Char('.')) plain.replace(decimalSeparator, QLatin1Char('.'));
-    if (decimalSeparator == QLatin1Char('.') || !t.contains(QLatin1Char('.'))) {
-        const double v = plain.toDouble(&ok);
-        if (ok && std::isfinite(v)) return v;
-    }
-    // The comma fall-back: the whole part, ".", at most two decimals.
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (comma < 0) return std::nullopt;
-    const double v = (t.left(comma) + QLatin1Char('.') + t.mid(comma + 1, 2)).toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    return std::nullopt;
+    double v = 0;
+    if (!core::ReadFileField(text, dvtPurchaseRule(decimalSeparator), &v)) return std::nullopt;
+    return v;
 }
 
 DvtImportResult ImportDvt(const QString &dataFolder, const QString &pdbPath, const QString &path,

@@ -17,6 +17,7 @@
 
 namespace core {
 class WorkProgress;
+struct FileNumberRule;
 }
 
 namespace exchange {
@@ -38,8 +39,10 @@ struct DvtOptions {
     std::function<void()> beforeBatchCommit;
 };
 
-// A purchase amount: the plain reading first, else the text with a decimal
-// comma read with at most its first two decimals. None when neither reads.
+// A purchase amount: the plain reading first (the workstation's separator),
+// else the text with a decimal comma read with at most its first two
+// decimals. None when neither reads.
+core::FileNumberRule dvtPurchaseRule(QChar decimalSeparator);
 std::optional<double> readDvtPurchaseAmount(const QString &text, QChar decimalSeparator);
 
 // The whole run: the file read and checked, client cards written, then each

@@ -1,6 +1,7 @@
 #include "exchange/imports/dvt_records.h"
 
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/table.h"
@@ -29,8 +30,9 @@ struct ClientCard {
 
 // Empty when the card's values can be stored; else why not.
 QString readCard(const QStringList &f, ClientCard &card) {
-    bool ok = false;
-    card.code = f.at(1).trimmed().toInt(&ok);
+    double read = 0;
+    const bool ok = core::ReadFileField(f.at(1), core::FileNumberRule::whole(), &read);
+    card.code = int(read);
     if (!ok || card.code <= 0) return QStringLiteral("Klaidingas kliento kodas: ") + f.at(1);
     card.f = f;
     // An empty company code is the client code.
@@ -41,8 +43,9 @@ QString readCard(const QStringList &f, ClientCard &card) {
         card.contractDate = QDate::fromString(*d, QStringLiteral("yyyy.MM.dd"));
     }
     if (!f.at(20).trimmed().isEmpty()) {
-        card.category = f.at(20).trimmed().toShort(&ok);
-        if (!ok) return QStringLiteral("Klaidinga kliento kategorija: ") + f.at(20);
+        if (!core::ReadFileField(f.at(20), core::FileNumberRule::whole().upTo(32767), &read) || read < -32768)
+            return QStringLiteral("Klaidinga kliento kategorija: ") + f.at(20);
+        card.category = int(read);
         card.hasCategory = true;
     }
     return {};
@@ -119,8 +122,10 @@ DvtImportResult ImportDvtClientsAndRecords(const QString &dataFolder, const QStr
         // kind field holds (also when the record turns out to be present);
         // past the end of the file a line reads as empty.
         if (r.f.at(0) == QLatin1String("2") || r.f.at(0) == QLatin1String("4")) {
-            const int count = r.f.at(19).trimmed().toInt();
-            for (int k = 0; k < count; ++k) {
+            core::FileLineNumbers numbers(r.line);
+            const int count = int(numbers.read(20, r.f.at(19), core::FileNumberRule::whole().zeroWhenEmpty()));
+            if (numbers.refused()) out.report.refused(r.line, numbers.refusal());
+            for (int k = 0; k < count && i + 1 < file.lines.size(); ++k) {
                 ++i;
                 r.details << splitDvtRecord(i < file.lines.size() ? file.lines.at(i) : QString());
             }

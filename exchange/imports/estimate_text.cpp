@@ -2,6 +2,7 @@
 
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "exchange/imports/text_records.h"
@@ -27,10 +28,11 @@ constexpr int kEstimateOperationType = 1;
 
 // The codes of the dictionaries are short integers.
 std::optional<int> estimateCode(const QString &text) {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < std::numeric_limits<qint16>::min() || v > std::numeric_limits<qint16>::max()) return std::nullopt;
-    return v;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole().upTo(std::numeric_limits<qint16>::max()), &v) ||
+        v < std::numeric_limits<qint16>::min())
+        return std::nullopt;
+    return int(v);
 }
 
 // One line of the file once checked.
@@ -98,17 +100,23 @@ std::vector<EstimateLine> checkEstimateLines(const QString &folder, const QStrin
     EstimateCodeLookup accounts(folder, ddf::SASK::table_);
     const EstimateProjects projects(folder);
     std::vector<EstimateLine> out;
-    for (int i = 0; i < lines.size(); ++i) {
+    // An empty line ends the file (blank lines before the first are passed over).
+    const LineRange range = linesToFirstEmpty(lines);
+    for (int i = range.first; i < range.end; ++i) {
         const QString &text = lines.at(i);
-        // An empty line ends the file.
-        if (text.isEmpty()) break;
         const QStringList f = splitFields(text, QLatin1Char(';'));
         EstimateLine l;
         l.line = i + 1;
+        if (text.count(u';') < 9) {
+            // Cut short: no amount field.
+            l.refusal = core::FileLineShortRefusal(l.line, int(text.count(u';')) + 1, 10);
+            out.push_back(l);
+            continue;
+        }
         const QString amountText = estimateAmountField(text).trimmed();
         const std::optional<double> amount = readEstimateAmount(amountText, o.decimalSeparator);
         if (!amount) {
-            l.refusal = QStringLiteral("Klaidinga suma: ") + amountText;
+            l.refusal = core::FileNumberRefusal(l.line, QStringLiteral("10"), amountText);
             out.push_back(l);
             continue;
         }
@@ -170,21 +178,13 @@ EstimateImportResult &finishEstimate(EstimateImportResult &out, const std::vecto
 }  // namespace
 
 std::optional<double> readEstimateAmount(const QString &text, QChar decimalSeparator) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    const QChar other = decimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    bool ok = false;
-    if (!t.contains(other)) {
-        QString c = t;
-        c.replace(decimalSeparator, QLatin1Char('.'));
-        const double v = c.toDouble(&ok);
-        if (ok) return v;
-    }
-    const int comma = t.indexOf(QLatin1Char(','));
-    if (comma < 0) return std::nullopt;
-    const QString whole = t.left(comma), decimals = t.mid(comma + 1, 2);
-    const double v = (whole + QLatin1Char('.') + decimals).toDouble(&ok);
-    if (!ok || decimals.contains(QLatin1Char('-')) || decimals.contains(QLatin1Char('+'))) return std::nullopt;
+    // In thousands: the amount written (× 1000) stays within what a field keeps.
+    double v = 0;
+    if (!core::ReadFileField(text,
+                             core::FileNumberRule::separator(decimalSeparator).commaFallBack(2).zeroWhenEmpty().upTo(
+                                 core::kLargestFileNumber / 1000),
+                             &v))
+        return std::nullopt;
     return v;
 }
 

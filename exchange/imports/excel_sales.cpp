@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -40,14 +41,18 @@ QString xn(const char *name) { return QString::fromLatin1(name); }
 using namespace staging;
 
 std::optional<double> CellNumber(const QString &text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0.0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (ok && std::isfinite(v)) return v;
-    double typed = 0;
-    if (excel::readsAsNumber(t, &typed)) return typed;
+    // A number cell's text; else a number typed as text, as Excel's Value
+    // reads it: its digit groups' blanks dropped, either decimal separator.
+    double v = 0;
+    if (core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Cell).zeroWhenEmpty(), &v)) return v;
+    QString typed = text.trimmed();
+    for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F)}) typed.remove(blank);
+    if (core::ReadFileField(typed, core::FileNumberRule(core::FileNumberForm::Decimal), &v)) return v;
     return std::nullopt;
+}
+
+QString CellRefusal(int row, int column, const QString &text) {
+    return core::FileNumberRefusal(row, excel::columnName(column), text);
 }
 
 db::TableDef headerDef() {
@@ -494,13 +499,13 @@ ExcelSalesSelection ExcelSalesImport::AtrinktiButtonClick(const QString &path, c
             out.report.refused(x.row, QStringLiteral("Klaidinga data: ") + x.dateText);
             continue;
         }
-        QString bad;
-        for (int k = 0; k < 5 && bad.isEmpty(); ++k)
-            if (!x.amounts[size_t(k)]) bad = sheet.text(x.row, 11 + k).trimmed();
-        if (bad.isEmpty() && !x.vat) bad = sheet.text(x.row, 16).trimmed();
-        if (bad.isEmpty() && !x.total) bad = sheet.text(x.row, 17).trimmed();
-        if (!bad.isEmpty()) {
-            out.report.refused(x.row, QStringLiteral("Klaidinga suma: ") + bad);
+        int bad = 0;  // the first column that is no number
+        for (int k = 0; k < 5 && !bad; ++k)
+            if (!x.amounts[size_t(k)]) bad = 11 + k;
+        if (!bad && !x.vat) bad = 16;
+        if (!bad && !x.total) bad = 17;
+        if (bad) {
+            out.report.refused(x.row, CellRefusal(x.row, bad, sheet.text(x.row, bad)));
             continue;
         }
         QVariantList h(hExtraCount);

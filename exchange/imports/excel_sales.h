@@ -39,9 +39,13 @@ inline constexpr char kExcelSalesSection[] = "ImportasKordiva";
 
 namespace excelsales {
 
-// A cell of a number column as Excel's Value converts it: empty reads 0;
-// none when the text is no number ("12,5x").
+// A cell of a number column as Excel's Value converts it (core::ReadFileNumber):
+// empty reads 0; none when the text is no number ("12,5x") or none an amount
+// field keeps.
 std::optional<double> CellNumber(const QString &text);
+// "Eilutė 6, laukas K: „12,5x“ – ne skaičius": a row's cell refused, its
+// column by letter.
+QString CellRefusal(int row, int column, const QString &text);
 
 // The staged headers: the shared sales staging layout, then the contract's
 // number and the buyer's company code (a new buyer is made when formed).

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
@@ -100,8 +101,9 @@ int goodsForSearch(const QString &folder, const QString &search, const QString &
     g.setIndex(nm(ddf::prekes::Paieska));
     if (!search.isEmpty() && g.findKey({search})) return int(g.field(nm(ddf::prekes::PrKodas)).asInteger());
     g.setIndex(QString());
-    bool numeric = false;
-    int code = search.trimmed().toInt(&numeric);
+    double read = 0;
+    const bool numeric = core::ReadFileField(search, core::FileNumberRule::whole(), &read);
+    int code = int(read);
     if (!numeric || code <= 0 || g.findKey({code})) {
         g.last();
         code = g.eof() && g.bof() ? 1 : int(g.field(nm(ddf::prekes::PrKodas)).asInteger()) + 1;
@@ -217,7 +219,9 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
         s.first();
         if (!s.eof()) counter = int(s.field(nm(ddf::PARDSASK::Faktnr)).asInteger());
     }
-    auto number = [&](const QString &t) { return salesfile::strictNumber(t, in.decimalSeparator).value_or(0.0); };
+    // The numbers with the workstation's separator, an empty one 0; one that is
+    // no number refuses its invoice.
+    const core::FileNumberRule number = core::FileNumberRule::separator(in.decimalSeparator).zeroWhenEmpty();
     QList<QVariantList> headers, lines;
     bool accepted = false, euroInvoice = false;
     Fixed chosen = cash;  // before any paid record: the cash client
@@ -228,8 +232,14 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
         if (kind == QLatin1String("1")) {
             accepted = false;
             const QString doc = fieldAt(f, 3);
-            const double inCash = number(fieldAt(f, 5)), credit = number(fieldAt(f, 6)), byCard = number(fieldAt(f, 7)),
-                         inEuro = number(fieldAt(f, 8));
+            core::FileLineNumbers numbers(lineNo);
+            numbers.needFields(int(f.size()), 9);
+            const double inCash = numbers.read(5, fieldAt(f, 5), number), credit = numbers.read(6, fieldAt(f, 6), number),
+                         byCard = numbers.read(7, fieldAt(f, 7), number), inEuro = numbers.read(8, fieldAt(f, 8), number);
+            if (numbers.refused()) {
+                out.report.refused(lineNo, numbers.refusal());
+                continue;
+            }
             const double total = inCash + credit + byCard + inEuro;
             euroInvoice = false;
             const bool c = std::fabs(inCash) > 0.009, k = std::fabs(byCard) > 0.009;
@@ -302,14 +312,27 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
             int goodsCode = 0;  // 0: appended when written
             if (!search.isEmpty() && goods.findKey({search}))
                 goodsCode = int(goods.field(nm(ddf::prekes::PrKodas)).asInteger());
-            const QString percent = QString::number(number(fieldAt(f, 8)), 'f', 2);
+            core::FileLineNumbers numbers(lineNo);
+            numbers.needFields(int(f.size()), 13);
+            const QString percent = QString::number(numbers.read(8, fieldAt(f, 8), number), 'f', 2);
+            const double quantity = numbers.read(4, fieldAt(f, 4), number), price = numbers.read(5, fieldAt(f, 5), number);
+            if (numbers.refused()) {
+                // Its invoice is refused whole.
+                out.report.refused(lineNo, numbers.refusal());
+                out.report.refused(headers.last()[hEilute].toInt(), QStringLiteral("Faktūra %1 atmesta: jos eilutė klaidinga")
+                                                                       .arg(headers.last()[hDokumentoNr].toString()));
+                lines.removeIf([&](const QVariantList &l) { return l[lFaktNr].toInt() == counter; });
+                headers.removeLast();
+                --counter;
+                accepted = false;
+                continue;
+            }
             int vatCode = 0;
             for (const auto &[code, pr1, pr2] : std::as_const(rates))
                 if (QString::number(pr2, 'f', 2) == percent || QString::number(pr1, 'f', 2) == percent) {
                     vatCode = code;
                     break;
                 }
-            const double quantity = number(fieldAt(f, 4)), price = number(fieldAt(f, 5));
             const double sum = quantity * price;
             const double r = euroInvoice ? rate : 1.0;
             QVariantList l(lCount);

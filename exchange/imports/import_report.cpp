@@ -1,5 +1,6 @@
 #include "exchange/imports/import_report.h"
 
+#include "core/messages.h"
 #include "platform/output/output_file.h"
 
 namespace exchange {
@@ -7,7 +8,11 @@ namespace exchange {
 namespace {
 
 QString lineText(const ImportReport::Entry &e) {
-    return e.line > 0 ? QStringLiteral("%1 eilutė: %2").arg(e.line).arg(e.text) : e.text;
+    // A refused field names its line itself ("Eilutė 3, laukas 6: ...").
+    if (e.line <= 0 || e.text.startsWith(QStringLiteral("Eilutė %1,").arg(e.line)) ||
+        e.text.startsWith(QStringLiteral("Eilutė %1:").arg(e.line)))
+        return e.text;
+    return QStringLiteral("%1 eilutė: %2").arg(e.line).arg(e.text);
 }
 
 }  // namespace
@@ -43,6 +48,8 @@ bool ImportReport::save(const QString &path, QString *error) const {
     for (const QString &l : allLines()) text += l + QStringLiteral("\r\n");
     return output::writeFile(path, text.toUtf8(), error);
 }
+
+QString ImportReport::finishingText() const { return core::ImportCountsText(imported_, refused_); }
 
 void ImportReport::clear() {
     entries_.clear();

@@ -35,6 +35,9 @@ public:
     bool save(const QString &path, QString *error = nullptr) const;
     // The catalogue code of the finishing message.
     int finishingCode(bool payments = false) const { return anyRefused() ? (payments ? 36 : 43) : 35; }
+    // Its text after the catalogue's: documents imported and refused, or
+    // "Nieko neimportuota.".
+    QString finishingText() const;
     void clear();
 
 private:

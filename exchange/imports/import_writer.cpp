@@ -1,6 +1,7 @@
 #include "exchange/imports/import_writer.h"
 
 #include "core/ledger/ledger_posting.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
@@ -54,8 +55,10 @@ int appendClientCard(const QString &dataFolder, const NewClientCard &c) {
     auto n = [](const char *name) { return QString::fromLatin1(name); };
     db::Table t(dataFolder, n(F::table_));
     t.open();
-    bool numeric = false;
-    int code = (c.codeText.isEmpty() ? c.companyCode : c.codeText).trimmed().toInt(&numeric);
+    double read = 0;
+    const bool numeric =
+        core::ReadFileField(c.codeText.isEmpty() ? c.companyCode : c.codeText, core::FileNumberRule::whole(), &read);
+    int code = int(read);
     if (!numeric || code <= 0 || t.findKey({code})) {
         t.last();
         code = t.eof() && t.bof() ? 1 : int(t.field(n(F::Tpkodas)).asInteger()) + 1;

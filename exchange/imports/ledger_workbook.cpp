@@ -3,11 +3,13 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 
 #include <QFileInfo>
@@ -34,10 +36,10 @@ public:
     }
     bool has(const QString &text) {
         if (auto it = known_.constFind(text); it != known_.constEnd()) return *it;
-        bool ok = false;
-        const int code = text.toInt(&ok);
-        const bool found = ok && code >= std::numeric_limits<qint16>::min() &&
-                           code <= std::numeric_limits<qint16>::max() && table_.findKey({code});
+        double read = 0;
+        const bool ok = core::ReadFileField(text, core::FileNumberRule::whole().upTo(std::numeric_limits<qint16>::max()), &read);
+        const int code = int(read);
+        const bool found = ok && code >= std::numeric_limits<qint16>::min() && table_.findKey({code});
         known_.insert(text, found);
         return found;
     }
@@ -91,9 +93,9 @@ std::optional<WorkbookCorner> readWorkbookCorner(const QString &typed) {
         c.row = c.column;
         return c;
     }
-    bool ok = false;
-    const int row = t.mid(1).toInt(&ok);
-    if (!ok || row < 1) return std::nullopt;
+    double read = 0;
+    if (!core::ReadFileField(t.mid(1), core::FileNumberRule::whole(), &read) || read < 1) return std::nullopt;
+    const int row = int(read);
     c.row = row;
     return c;
 }
@@ -187,14 +189,18 @@ WorkbookOperationsResult ImportWorkbookOperations(const QString &dataFolder, con
             }
             const int column = corner->column + int(d);
             QList<DebitLine> lines;
+            bool refused = false;  // an amount that is none: the date's operation is not written
             for (int r = corner->row; r < corner->row + rows; ++r) {
                 if (sheet.isFormula(r, column)) continue;
                 const QString amountText = sheet.text(r, column).trimmed();
                 if (amountText.isEmpty()) continue;
-                bool ok = false;
-                const double value = amountText.toDouble(&ok);
-                if (!ok) {
-                    out.errors << QStringLiteral("Klaidinga suma: ") + amountText;
+                // In thousands: the amount written (× 1000) stays within what a field keeps.
+                double value = 0;
+                if (!core::ReadFileField(amountText,
+                                         core::FileNumberRule(core::FileNumberForm::Cell).upTo(core::kLargestFileNumber / 1000),
+                                         &value)) {
+                    out.errors << core::FileNumberRefusal(r, excel::columnName(column), amountText);
+                    refused = true;
                     continue;
                 }
                 if (std::fabs(value) <= 0.009) continue;
@@ -205,8 +211,8 @@ WorkbookOperationsResult ImportWorkbookOperations(const QString &dataFolder, con
                 }
                 lines.append({account, std::round(value * 1000 * 100) / 100});
             }
-            // A date without amounts takes its number all the same.
-            if (lines.isEmpty()) {
+            // A date without amounts (or refused) takes its number all the same.
+            if (lines.isEmpty() || refused) {
                 ++next;
                 continue;
             }

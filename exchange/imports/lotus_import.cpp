@@ -7,6 +7,7 @@
 #include "core/ledger/posting_batch.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -344,6 +345,7 @@ QString LotusImport::salesLines() const { return pard2_->name(); }
 
 LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator) {
     using namespace lotus;
+    Q_UNUSED(decimalSeparator);  // the numbers read with either separator (core::ReadFileNumber)
     LotusSelection out;
     const TextFile file = readImportText(path);
     if (file.errorCode == 22) {
@@ -386,8 +388,9 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             const QString fNumber = f.at(0), fDate = f.at(1), fClient = f.at(2), fDept = f.at(3), fDoc = f.at(4);
             current = fNumber;
             QStringList why;
-            bool ok = false;
-            number = fNumber.trimmed().toInt(&ok);
+            double read = 0;
+            const bool ok = core::ReadFileField(fNumber, core::FileNumberRule::whole(), &read);
+            number = int(read);
             if (!ok) why << QStringLiteral("Klaidingas faktūros numeris: ") + fNumber;
             const std::optional<QString> date = readDate(fDate);
             if (!date) why << QStringLiteral("Klaidinga data: ") + fDate;
@@ -410,6 +413,14 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
                 if (const QString taken = lk.saleTaken(number, fNumber); !taken.isEmpty()) why << taken;
             const std::optional<int> currency = lk.currency(f.at(7));
             if (!currency) why << QStringLiteral("Klaidingas valiutos kodas: ") + f.at(7);
+            // The numbers (fields 7, 8, 10, 12; empty ones 0).
+            core::FileLineNumbers numbers(lineNo);
+            const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+            const double sum = documents::round2(numbers.read(7, f.at(5), amount));
+            const double vat = documents::round2(numbers.read(8, f.at(6), amount));
+            const double currencySum = documents::round2(numbers.read(12, f.at(10), amount));
+            const double rate = core::RoundToDecimals(4, numbers.read(10, f.at(8), amount));
+            if (numbers.refused()) why << numbers.refusal();
             if (!why.isEmpty()) {
                 for (const QString &w : why) out.report.refused(lineNo, w);
                 accepted = false;
@@ -422,14 +433,14 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             h[hPavadinimas] = c->name.left(35);
             h[hDokumentoNr] = fDoc.left(15);
             h[hVkodas] = *currency;
-            h[hSuma] = documents::round2(numberOrZero(f.at(5), decimalSeparator));
-            h[hPVMSuma] = documents::round2(numberOrZero(f.at(6), decimalSeparator));
+            h[hSuma] = sum;
+            h[hPVMSuma] = vat;
             h[hFormuoti] = true;
             h[hKomentaras] = f.at(9).left(100);
             h[hPkodas] = department;
-            h[hVSuma] = documents::round2(numberOrZero(f.at(10), decimalSeparator));
+            h[hVSuma] = currencySum;
             h[hBsask] = account;
-            h[hVKursas] = core::RoundToDecimals(4, numberOrZero(f.at(8), decimalSeparator));
+            h[hVKursas] = rate;
             h[hMterm] = c->term;
             headers[kind] << h;
             appended = true;
@@ -462,7 +473,17 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             if (!lk.account(lineAccount)) why << QStringLiteral("Klaidinga prekės sąskaita: ") + f.at(1);
         }
         const int vatCode = code(f.at(5));
-        const double vatSum = documents::round2(numberOrZero(f.at(9), decimalSeparator));
+        // The numbers (fields 3 to 5, 7, 8, 10; empty ones 0).
+        core::FileLineNumbers numbers(lineNo);
+        const core::FileNumberRule amount = core::FileNumberRule().zeroWhenEmpty();
+        const double vatSum = documents::round2(numbers.read(10, f.at(9), amount));
+        const int priceDecimals = kind == 0 ? cs.company.Pirk_Kain : cs.company.Pard_Kain;
+        const double price = core::RoundToDecimals(priceDecimals, numbers.read(3, f.at(2), amount));
+        const double currencyPrice = core::RoundToDecimals(priceDecimals, numbers.read(7, f.at(6), amount));
+        const double quantity = core::RoundToDecimals(cs.company.Pr_Kiek, numbers.read(4, f.at(3), amount));
+        const double sum = documents::round2(numbers.read(5, f.at(4), amount));
+        const double currencySum = documents::round2(numbers.read(8, f.at(7), amount));
+        if (numbers.refused()) why << numbers.refusal();
         QString vatAccount;
         if (const std::optional<Lookups::Vat> v = lk.vat(vatCode)) {
             vatAccount = kind == 0 ? v->purchase : v->sales;
@@ -476,15 +497,14 @@ LotusSelection LotusImport::Atrinkti(const QString &path, QChar decimalSeparator
             accepted = false;
             continue;
         }
-        const int priceDecimals = kind == 0 ? cs.company.Pirk_Kain : cs.company.Pard_Kain;
         QVariantList l(lCount);
         l[lFaktNr] = number;
         l[lPrKodas] = goodsCode;
-        l[lKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(2), decimalSeparator));
-        l[lVKaina] = core::RoundToDecimals(priceDecimals, numberOrZero(f.at(6), decimalSeparator));
-        l[lKiekis] = core::RoundToDecimals(cs.company.Pr_Kiek, numberOrZero(f.at(3), decimalSeparator));
-        l[lSuma] = documents::round2(numberOrZero(f.at(4), decimalSeparator));
-        l[lVSuma] = documents::round2(numberOrZero(f.at(7), decimalSeparator));
+        l[lKaina] = price;
+        l[lVKaina] = currencyPrice;
+        l[lKiekis] = quantity;
+        l[lSuma] = sum;
+        l[lVSuma] = currencySum;
         l[lPVMSuma] = vatSum;
         l[lPVM] = vatCode;
         l[lPkodas] = department;

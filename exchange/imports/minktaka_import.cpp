@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -33,27 +34,13 @@ QString nm(const char *name) { return QString::fromLatin1(name); }
 }  // namespace
 
 std::optional<double> strictNumber(const QString &text, QChar decimalSeparator) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const QChar other = decimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    if (t.contains(other)) return std::nullopt;
-    t.replace(decimalSeparator, QLatin1Char('.'));
-    for (const QChar c : std::as_const(t))
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('-') && c != QLatin1Char('+') &&
-            c != QLatin1Char('e') && c != QLatin1Char('E'))
-            return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::separator(decimalSeparator), &v)) return std::nullopt;
     return v;
 }
 
-double commaAmount(const QString &text, QChar decimalSeparator, int keep) {
-    if (const std::optional<double> v = strictNumber(text, decimalSeparator)) return *v;
-    const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0) return 0;
-    const QString again = text.left(comma) + QLatin1Char('.') + text.mid(comma + 1, keep);
-    return strictNumber(again, QLatin1Char('.')).value_or(0);
+core::FileNumberRule commaAmount(QChar decimalSeparator, int keep) {
+    return core::FileNumberRule::separator(decimalSeparator).commaFallBack(keep).zeroWhenEmpty();
 }
 
 QStringList closedFields(const QString &line, QChar separator) {
@@ -68,8 +55,9 @@ QString cutMinkTakaNumber(const QString &number) {
 }
 
 int newClientCode(db::Table &clients, const QString &codeText, bool fromHundred) {
-    bool numeric = false;
-    const int wanted = codeText.trimmed().toInt(&numeric);
+    double read = 0;
+    const bool numeric = core::ReadFileField(codeText, core::FileNumberRule::whole(), &read);
+    const int wanted = int(read);
     if (numeric && wanted > 0 && !clients.findKey({wanted})) return wanted;
     if (fromHundred) {
         // The codes of 100..2000 in order: the first gap is free.
@@ -372,19 +360,27 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
             continue;
         }
         const QString agent = fieldAt(f, 3);
-        double sum = salesfile::commaAmount(fieldAt(f, 4), decimalSeparator, 3);
+        // The numbers: an empty one 0 (a sum of 0 passes the line over), one
+        // that is no amount refuses the invoice.
+        core::FileLineNumbers numbers(lineNo);
+        const core::FileNumberRule amount = salesfile::commaAmount(decimalSeparator, 3);
+        numbers.needFields(int(f.size()), reklama ? 10 : 7);
+        double sum = numbers.read(4, fieldAt(f, 4), amount);
+        const double percent = reklama ? numbers.read(5, fieldAt(f, 5), amount) : 0;
+        double vatSum = reklama ? numbers.read(6, fieldAt(f, 6), amount) : 0;
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            continue;
+        }
         if (std::fabs(sum) < 0.009) continue;
         const std::optional<QString> date = readDate(fieldAt(f, 2));
         if (!date) {
             out.report.refused(lineNo, QStringLiteral("Klaidinga data: ") + number);
             continue;
         }
-        double vatSum = 0;
         int vatCode = 0;
         QString vatAccount;
         if (reklama) {
-            const double percent = salesfile::commaAmount(fieldAt(f, 5), decimalSeparator, 3);
-            vatSum = salesfile::commaAmount(fieldAt(f, 6), decimalSeparator, 3);
             if (std::fabs(vatSum) > 0.009) {
                 const QString wanted = QString::number(percent, 'f', 2);
                 for (const auto &[code, rate, acc] : std::as_const(rates))

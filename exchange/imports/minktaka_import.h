@@ -29,6 +29,7 @@
 
 namespace core {
 class WorkProgress;
+struct FileNumberRule;
 }
 namespace db {
 class Table;
@@ -42,12 +43,14 @@ namespace exchange {
 namespace salesfile {
 
 // A number written with the workstation's decimal separator only (blanks
-// around it ignored); none for anything else ("1.5" under ",").
+// around it ignored; core::ReadFileNumber); none for anything else ("1.5"
+// under ",", an empty text).
 std::optional<double> strictNumber(const QString &text, QChar decimalSeparator);
-// The amount of the sales text files: the strict number; else, when the text
-// holds a ",", the text before the first "," + "." + at most `keep` characters
-// after it; else 0 ("12,3456" under "." with keep 3 is 12.345).
-double commaAmount(const QString &text, QChar decimalSeparator, int keep);
+// How the sales text files hold an amount: the strict number; else, when the
+// text holds a ",", the text before the first "," + "." + at most `keep`
+// characters after it ("12,3456" under "." with keep 3 is 12.345); an empty
+// one 0; anything else refused.
+core::FileNumberRule commaAmount(QChar decimalSeparator, int keep);
 // The fields of a line cut at the separator; a field counts only when a
 // separator follows it (the text after the last one is never read).
 QStringList closedFields(const QString &line, QChar separator);

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
@@ -12,6 +13,7 @@
 #include "platform/db/table.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +122,9 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
     }
     QList<QVariantList> headers, lines;
     QHash<QString, int> byNumber;  // staged invoice of a file number
-    auto amount = [sep](const QString &t) { return salesfile::commaAmount(t, sep, 3); };
+    const core::FileNumberRule amount = salesfile::commaAmount(sep, 3);
+    // An invoice with a line that cannot be read is refused whole.
+    QSet<QString> refusedNumbers;
     for (int i = 0; i < file.lines.size(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = salesfile::closedFields(file.lines.at(i), QLatin1Char(';'));
@@ -130,8 +134,16 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
             out.report.refused(lineNo, QStringLiteral("Pardavimo faktūra jau yra: ") + number);
             continue;
         }
-        const double quantity = amount(fieldAt(f, 13)), price = amount(fieldAt(f, 14));
-        double net = amount(fieldAt(f, 15)), vat = amount(fieldAt(f, 16));
+        core::FileLineNumbers numbers(lineNo);
+        numbers.needFields(int(f.size()), 22);
+        const double quantity = numbers.read(13, fieldAt(f, 13), amount), price = numbers.read(14, fieldAt(f, 14), amount);
+        double net = numbers.read(15, fieldAt(f, 15), amount), vat = numbers.read(16, fieldAt(f, 16), amount);
+        const double percent = numbers.read(22, fieldAt(f, 22), amount);
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            refusedNumbers.insert(number.left(15));
+            continue;
+        }
         if (std::fabs(quantity) < 0.009 || std::fabs(price) < 0.009 || std::fabs(net) < 0.009) continue;
         const std::optional<QString> date = readDate(fieldAt(f, 1));
         if (!date) {
@@ -140,8 +152,9 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         }
         const QString deptText = fieldAt(f, 18);
         int department = 0;
-        bool numeric = false;
-        const int deptCode = deptText.trimmed().toInt(&numeric);
+        double readCode = 0;
+        const bool numeric = core::ReadFileField(deptText, core::FileNumberRule::whole(), &readCode);
+        const int deptCode = int(readCode);
         if (numeric) {
             const bool known = std::any_of(departments.cbegin(), departments.cend(),
                                            [deptCode](const QPair<int, QString> &d) { return d.first == deptCode; });
@@ -162,7 +175,7 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         const int goodsCode = int(goods.field(nm(ddf::prekes::PrKodas)).asInteger());
         int vatCode = 0;
         if (std::fabs(vat) > 0.009) {
-            const QString wanted = QString::number(amount(fieldAt(f, 22)), 'f', 2);
+            const QString wanted = QString::number(percent, 'f', 2);
             for (const auto &[code, rate] : std::as_const(rates))
                 if (rate != 0 && QString::number(rate, 'f', 2) == wanted) {
                     vatCode = code;
@@ -215,6 +228,15 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
         l[lPkodas] = department;
         l[lPVMSuma] = vat;
         lines << l;
+    }
+    if (!refusedNumbers.isEmpty()) {
+        lines.removeIf([&](const QVariantList &l) { return refusedNumbers.contains(l[lDokumentoNr].toString()); });
+        for (qsizetype i = headers.size() - 1; i >= 0; --i) {
+            if (!refusedNumbers.contains(headers.at(i)[hDokumentoNr].toString())) continue;
+            out.report.refused(headers.at(i)[hEilute].toInt(), QStringLiteral("Faktūra %1 atmesta: kita jos eilutė klaidinga")
+                                                                    .arg(headers.at(i)[hDokumentoNr].toString()));
+            headers.removeAt(i);
+        }
     }
     pard1_->replace(headers);
     pard2_->replace(lines);

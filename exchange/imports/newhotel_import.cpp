@@ -6,6 +6,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_save.h"
@@ -131,8 +132,9 @@ public:
         } else if (create) {
             int group = 0;
             if (!lineAccount.isEmpty()) group = groupOf(lineAccount);
-            bool numeric = false;
-            int code = search.trimmed().toInt(&numeric);
+            double read = 0;
+            const bool numeric = core::ReadFileField(search, core::FileNumberRule::whole(), &read);
+            int code = int(read);
             goods_.setIndex(QString());
             if (!numeric || code <= 0 || goods_.findKey({code})) {
                 goods_.last();
@@ -214,8 +216,8 @@ public:
             if (r.account.trimmed().isEmpty() || !a.findKey({r.account})) r.account = core::companySettings().salesAccounts[1];
     }
     // The first rate of the per cent: (code, account); none: code 0 and the default account.
-    std::pair<int, QString> of(const QString &percent, QChar sep) {
-        const QString p = QString::number(numberOrZero(percent, sep), 'f', 2);
+    std::pair<int, QString> of(double percent) {
+        const QString p = QString::number(percent, 'f', 2);
         for (const Rate &r : rates_)
             if (r.percent == p) return {r.code, r.account};
         return {0, core::companySettings().salesAccounts[1]};
@@ -286,6 +288,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                                               const NewHotelSettings &s, QChar sep,
                                               const std::function<void(const QString &)> &beforeCommit) {
     using namespace newhotel;
+    Q_UNUSED(sep);  // the numbers read with either separator (core::ReadFileNumber)
     NewHotelRun out;
     const std::optional<QString> day = dateText.trimmed().isEmpty() ? std::nullopt : readDate(dateText);
     if (!day) {
@@ -352,7 +355,15 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         if (!f.error.isEmpty()) throw std::runtime_error(f.error.toStdString());
         return f.lines;
     };
-    auto cents = [&](const QString &text) { return documents::round2(numberOrZero(text, sep) * 0.01); };
+    // Amounts in whole cents, and the other numbers; an empty one 0, one that
+    // is no number refuses its document (its line and field named).
+    auto cents = [&](core::FileLineNumbers &numbers, int field, const QString &text) {
+        return documents::round2(
+            numbers.read(field, text, core::FileNumberRule().zeroWhenEmpty().upTo(core::kLargestFileNumber * 100)) * 0.01);
+    };
+    auto number = [&](core::FileLineNumbers &numbers, int field, const QString &text) {
+        return numbers.read(field, text, core::FileNumberRule().zeroWhenEmpty());
+    };
     db::Table sales(dataFolder_, nm(ddf::pard1::table_));
     sales.open(db::OpenMode::ReadOnly);
     sales.setIndex(nm(ddf::pard1::DokumentoNr));
@@ -452,11 +463,17 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             documents::DocumentSave save(pdbPath);
             goods().made = false;
             QMap<std::pair<int, int>, int> at;  // (goods, department) → row
-            for (const QString &l : fileLines) {
+            for (int li = 0; li < fileLines.size(); ++li) {
+                const QString &l = fileLines.at(li);
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 12, false);
+                core::FileLineNumbers numbers(li + 1);
+                numbers.needFields(int(l.count(u';')), 9);
+                const double percent = number(numbers, 9, f.at(8));
+                const double lineNet = cents(numbers, 7, f.at(6)), lineVat = cents(numbers, 8, f.at(7));
+                if (numbers.refused()) throw std::runtime_error(numbers.refusal().toStdString());
                 const Goods::Found g = goods().find(f.at(2), f.at(3), f.at(1), true);
-                const auto [vatCode, vatAccount] = rates.of(f.at(8), sep);
+                const auto [vatCode, vatAccount] = rates.of(percent);
                 const std::pair<int, int> key{g.code, department};
                 if (!at.contains(key)) {
                     QVariantList r(pCount);
@@ -471,8 +488,8 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                     income << r;
                 }
                 QVariantList &r = income[at.value(key)];
-                r[pSuma] = documents::round2(r[pSuma].toDouble() + cents(f.at(6)));
-                r[pPVMSuma] = documents::round2(r[pPVMSuma].toDouble() + cents(f.at(7)));
+                r[pSuma] = documents::round2(r[pSuma].toDouble() + lineNet);
+                r[pPVMSuma] = documents::round2(r[pPVMSuma].toDouble() + lineVat);
             }
             if (goods().made) touched << nm(ddf::prekes::table_) << nm(ddf::Lentyna::table_);
             if (!income.isEmpty()) {
@@ -521,6 +538,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         QList<QVariantList> receipts;
         QMap<int, int> byMethod;                  // method → row, in method order
         QHash<int, std::pair<QString, QString>> newMethods;  // method not yet in mokejim.db: (account, name)
+        QSet<int> refusedMethods;                 // a line of its receipt refused
         try {
             db::Table methods(dataFolder_, nm(ddf::mokejim::table_)), present(dataFolder_, nm(ddf::ipl1::table_));
             methods.open(db::OpenMode::ReadOnly);
@@ -534,11 +552,15 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 if (!codes.contains(money)) codes.insert(money, code);
                 highest = std::max(highest, code);
             }
-            for (const QString &l : readLines(file2)) {
+            const QStringList fileLines = readLines(file2);
+            for (int li = 0; li < fileLines.size(); ++li) {
+                const QString &l = fileLines.at(li);
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 6, false);
                 if (!s.Mbudas.isEmpty() && f.at(1) == s.Mbudas) continue;
-                const double amount = cents(f.at(4));
+                core::FileLineNumbers numbers(li + 1);
+                numbers.needFields(int(l.count(u';')), 5);
+                const double amount = cents(numbers, 5, f.at(4));
                 int code = codes.value(f.at(1), 0);
                 if (!codes.contains(f.at(1))) {
                     code = ++highest;
@@ -548,6 +570,13 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                 if (present.findKey({code, ref})) {
                     report.refused(0, QStringLiteral("Mokėjimo būdo:  ") + QString::number(code) +
                                           QStringLiteral("  įplauka jau yra: ") + ref);
+                    continue;
+                }
+                if (numbers.refused()) {
+                    // The receipt of the method is refused whole.
+                    report.refused(0, QStringLiteral("Įplauka ") + ref + QStringLiteral(" (") + f.at(1) +
+                                          QStringLiteral("): ") + numbers.refusal());
+                    refusedMethods.insert(code);
                     continue;
                 }
                 if (!byMethod.contains(code)) {
@@ -566,6 +595,7 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             receipts.clear();
             byMethod.clear();
         }
+        for (const int code : std::as_const(refusedMethods)) byMethod.remove(code);
         receipts_->replace(receipts);
         const documents::NumberSeries receiptSeries{dataFolder_, nm(ddf::ipl1::table_), QString(), {}, nm(ddf::ipl1::Mnum)};
         for (const int row : std::as_const(byMethod)) {
@@ -675,7 +705,9 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         byCompany.setIndex(nm(ddf::Pirktiek::Ikodas));
         QSet<QString> staged;
         try {
-            for (const QString &l : readLines(file3)) {
+            const QStringList fileLines = readLines(file3);
+            for (int li = 0; li < fileLines.size(); ++li) {
+                const QString &l = fileLines.at(li);
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 20, true);
                 const QString company = f.at(3), doc = f.at(13);
@@ -702,9 +734,15 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
                     fresh.address = f.at(7);
                     fresh.phone = f.at(8);
                 }
-                const double total = cents(f.at(14));
-                const double vatTotal = documents::round2(numberOrZero(f.at(18), sep));
+                core::FileLineNumbers numbers(li + 1);
+                numbers.needFields(int(l.count(u';')) + 1, 19);
+                const double total = cents(numbers, 15, f.at(14));
+                const double vatTotal = documents::round2(number(numbers, 19, f.at(18)));
                 ++provisional;  // used up also by a repeated number
+                if (numbers.refused()) {
+                    report.refused(0, doc + QStringLiteral(": ") + numbers.refusal());
+                    continue;
+                }
                 const std::optional<QString> invoiceDate = core::ExpandTypedDate(f.at(0));
                 if (!invoiceDate) {
                     report.refused(0, QStringLiteral("Klaidinga data: ") + f.at(0) + QStringLiteral(" (") + doc + u')');
@@ -746,14 +784,26 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
         };
         QMultiMap<QString, int> ofInvoice;  // document number → line
         QList<Staged> lines;
+        QSet<QString> refusedInvoices;      // a line of theirs refused
         try {
             const core::CompanySettings &cs = core::companySettings();
-            for (const QString &l : readLines(file4)) {
+            const QStringList fileLines = readLines(file4);
+            for (int li = 0; li < fileLines.size(); ++li) {
+                const QString &l = fileLines.at(li);
                 if (l.isEmpty()) continue;
                 const QStringList f = newHotelFields(l, 8, true);
+                core::FileLineNumbers numbers(li + 1);
+                numbers.needFields(int(l.count(u';')) + 1, 8);
+                const double percent = number(numbers, 8, f.at(7));
+                const double net = cents(numbers, 6, f.at(5)), vat = cents(numbers, 7, f.at(6));
+                if (numbers.refused()) {
+                    // Its invoice is refused whole.
+                    report.refused(0, f.at(1).left(15) + QStringLiteral(": ") + numbers.refusal());
+                    refusedInvoices.insert(f.at(1).left(15));
+                    continue;
+                }
                 const Goods::Found g = goods().find(f.at(3), QString(), f.at(2), false);
-                const auto [vatCode, vatAccount] = rates.of(f.at(7), sep);
-                const double net = cents(f.at(5)), vat = cents(f.at(6));
+                const auto [vatCode, vatAccount] = rates.of(percent);
                 QVariantList r(lCount);
                 r[lFaktNr] = counter;
                 r[lPrKodas] = g.code;
@@ -773,8 +823,9 @@ NewHotelRun NewHotelImport::SpeedButton3Click(const QString &pdbPath, const QStr
             report.refused(0, QStringLiteral("Sąskaitų eilutės ") + ref + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         }
         // The invoices in the order of their document numbers.
-        QList<int> order(invoices.size());
-        for (int i = 0; i < order.size(); ++i) order[i] = i;
+        QList<int> order;
+        for (int i = 0; i < invoices.size(); ++i)
+            if (!refusedInvoices.contains(invoices.at(i)[iDokumentoNr].toString())) order << i;
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             return invoices.at(a)[iDokumentoNr].toString().compare(invoices.at(b)[iDokumentoNr].toString(),
                                                                    Qt::CaseInsensitive) < 0;

@@ -5,6 +5,7 @@
 #include "core/error_messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/numbering.h"
@@ -188,6 +189,14 @@ std::map<StageKey, Staged> stageRows(paradox::Table &month, const QString &dataF
             continue;
         }
         key.mokr = month.value(QStringLiteral("Mokr")).toLongLong();
+        // The amount through the file-number reader: a NaN, an infinity or one
+        // above what an amount keeps refuses the row.
+        double sum = 0;
+        const QString sumText = month.value(QStringLiteral("Suma")).toString();
+        if (!core::ReadFileField(sumText, core::FileNumberRule(core::FileNumberForm::Cell).zeroWhenEmpty(), &sum)) {
+            reject(QStringLiteral("    ") + core::FileNumberRefusal(i + 1, QStringLiteral("Suma"), sumText), QString());
+            continue;
+        }
 
         Staged row;
         row.date = date;
@@ -209,7 +218,7 @@ std::map<StageKey, Staged> stageRows(paradox::Table &month, const QString &dataF
             }
         }
         auto [it, added] = staged.try_emplace(key, row);
-        it->second.sum += month.value(QStringLiteral("Suma")).toDouble();
+        it->second.sum += sum;
         it->second.records << i + 1;
     }
     // A stocked group's purchase receives its amount as a lot: a negative sum

@@ -13,6 +13,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
+#include "exchange/imports/excel_sales.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/outside_folder.h"
 #include "payments/paid_amounts.h"
@@ -79,12 +80,7 @@ db::TableDef receiptDef() {
 }
 
 // A cell read as a number ("" reads 0); none when it holds something else.
-std::optional<double> cellNumber(const QString &text) {
-    if (text.trimmed().isEmpty()) return 0.0;
-    double v = 0;
-    if (!excel::readsAsNumber(text, &v)) return std::nullopt;
-    return v;
-}
+std::optional<double> cellNumber(const QString &text) { return excelsales::CellNumber(text); }
 
 // A whole number as the automation converts one (rounded); none when no number.
 std::optional<qint64> cellWhole(const QString &text) {
@@ -288,6 +284,12 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
 
     std::map<std::tuple<int, int, int>, Charge> charges;  // (client, service, department)
     std::map<std::pair<int, int>, Charge> purchases;     // (service, department)
+    QSet<int> numberRefused;
+    for (const Row &row : std::as_const(rows))
+        if (!row.sum || !row.vat) numberRefused.insert(int(row.client));
+    for (const int client : std::as_const(numberRefused))
+        if (clientsThere.contains(client))
+            out.report.refused(0, QStringLiteral("Kliento %1 sąskaita atmesta: jos eilutė klaidinga").arg(client));
     for (const Row &row : std::as_const(rows)) {
         bool ok = true;
         int service = 0;
@@ -311,14 +313,15 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             ok = false;
         }
         if (!row.sum) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga suma: ") + row.sumText);
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 4, row.sumText));
             ok = false;
-        }
-        if (!row.vat) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga PVM suma: ") + row.vatText);
+        } else if (!row.vat) {
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 5, row.vatText));
             ok = false;
         }
         if (!ok) continue;
+        // A client with a row whose sum cannot be read gets no invoice.
+        if (numberRefused.contains(int(row.client))) continue;
         // StageCharge: the sums per key, the period of its first row.
         for (Charge *ch : {&charges[{int(row.client), service, int(row.department)}],
                            &purchases[{service, int(row.department)}]}) {
@@ -560,13 +563,15 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
         int line = 0;
     };
     std::map<int, Payment> payments;
+    QSet<int> refusedPayers;  // a row of the client's receipt cannot be read
     for (const Row &row : std::as_const(rows)) {
         if (row.client <= 0 || !there.contains(int(row.client))) {
             out.report.refused(row.line, QStringLiteral("Klaidingas kliento kodas: ") + row.clientText);
             continue;
         }
         if (!row.sum) {
-            out.report.refused(row.line, QStringLiteral("Klaidinga suma: ") + row.sumText);
+            out.report.refused(row.line, excelsales::CellRefusal(row.line, 2, row.sumText));
+            refusedPayers.insert(int(row.client));
             continue;
         }
         auto [p, fresh] = payments.try_emplace(int(row.client));
@@ -575,6 +580,10 @@ PhoneRun PhoneBillingImport::ImportReceipts(const QString &pdbPath, const QStrin
             p->second.line = row.line;
         }
         p->second.sum += *row.sum;
+    }
+    for (const int client : std::as_const(refusedPayers)) {
+        if (payments.erase(client))
+            out.report.refused(0, QStringLiteral("Kliento %1 įplauka atmesta: jos eilutė klaidinga").arg(client));
     }
     {
         QList<QVariantList> staged;

@@ -4,6 +4,7 @@
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/posting_batch.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/work_table.h"
@@ -62,14 +63,26 @@ QString rvConvertStop(const QString &file, int line, const QString &value) {
     return QStringLiteral("Neteisinga reikšmė \"%1\": failas %2, eilutė %3.").arg(value, file).arg(line);
 }
 
-// An amount after KablelisTaskas, read with "." whatever the locale; none when empty.
-std::optional<double> rvAmountOf(const QString &text, const QString &file, int line) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);  // C locale: "." only
-    if (!ok || !std::isfinite(v)) throw RivileStop{rvConvertStop(file, line, text)};
-    return std::round(v * 10000.0) / 10000.0;
+// A number the reading refused: the file, its line and field.
+QString rvNumberStop(const QString &file, int line, int field, const QString &value) {
+    return QStringLiteral("Failas %1: ").arg(file) + core::FileNumberRefusal(line, QString::number(field), value);
+}
+
+// An amount after KablelisTaskas (field = its index + 1), read with "." whatever
+// the locale; none when empty.
+std::optional<double> rvAmountOf(const QString &text, const QString &file, int line, int field) {
+    if (text.trimmed().isEmpty()) return std::nullopt;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Point).keep(4), &v))
+        throw RivileStop{rvNumberStop(file, line, field, text)};
+    return v;
+}
+
+// An amount of a row read (its text checked by the reading); empty: 0.
+double rvRowAmount(const QString &text) {
+    double v = 0;
+    core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty(), &v);
+    return v;
 }
 
 // The shortest decimal text of an amount (no trailing zeros).
@@ -228,19 +241,20 @@ void rvReadDepartment(const QString &dataFolder, const RvSetting &s, QList<QStri
             r[RvDokData] = full;
         }
         // The amounts without VAT; the VAT is taken off an amount that is not zero.
-        const std::optional<double> vat = rvAmountOf(r[RvPvmSuma], path, lineNo);
+        const std::optional<double> vat = rvAmountOf(r[RvPvmSuma], path, lineNo, RvPvmSuma + 1);
         for (int f : {RvDSuma, RvKSuma}) {
-            const std::optional<double> a = rvAmountOf(r[f], path, lineNo);
+            const std::optional<double> a = rvAmountOf(r[f], path, lineNo, f + 1);
             if (a && *a != 0) r[f] = rvShortAmount(*a - vat.value_or(0));
         }
         const RvKind kind = rvKindOf(r);
         if (kind != RvKind::None && !r[RvTpKodas].isEmpty()) {
-            bool ok = false;
-            const double code = r[RvTpKodas].toDouble(&ok);
             bool digits = true;
             for (QChar c : r[RvTpKodas]) digits = digits && c.isDigit();
-            if (!ok || !digits) throw RivileStop{rvConvertStop(path, lineNo, r[RvTpKodas])};
-            if (code > 21474836000000.0) r[RvKlientas] = QStringLiteral("-");  // refused below
+            if (!digits) throw RivileStop{rvNumberStop(path, lineNo, RvTpKodas + 1, r[RvTpKodas])};
+            // A code of more digits than a client code has is refused below.
+            double code = 0;
+            if (!core::ReadFileField(r[RvTpKodas], core::FileNumberRule::whole().upTo(21474836000000.0), &code))
+                r[RvKlientas] = QStringLiteral("-");
         }
         // Klaida is built in the checks' order once the client is known; the
         // rate's verdict is kept for then.
@@ -336,7 +350,7 @@ void rvReadDepartment(const QString &dataFolder, const RvSetting &s, QList<QStri
         if (kind != RvKind::None && codeTooLarge)
             klaida += rvPurchaseKind(r) ? QStringLiteral("Neteisingas tiekėjo kodas.") : QStringLiteral("Neteisingas pirkėjo kodas.");
         else if (kind != RvKind::None && found && complete) {
-            const double dNet = r[RvDSuma].toDouble(), kNet = r[RvKSuma].toDouble(), vat = r[RvPvmSuma].toDouble();
+            const double dNet = rvRowAmount(r[RvDSuma]), kNet = rvRowAmount(r[RvKSuma]), vat = rvRowAmount(r[RvPvmSuma]);
             QString key;
             switch (kind) {
             case RvKind::PurchaseInvoice: key = QStringLiteral("P") + keyOf(r[RvDokNr], c->code, r[RvDokData], dNet, depCode); break;
@@ -507,11 +521,12 @@ QSet<qint64> rvOperationsFrom(const QString &folder, int type, qint64 from) {
     return out;
 }
 
+// A whole number of a row read (empty: 0); the reading checked it.
 int rvWholeOf(const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok && !text.trimmed().isEmpty()) throw core::ConvertError(text.toStdString());
-    return v;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole().zeroWhenEmpty(), &v))
+        throw core::ConvertError(text.toStdString());
+    return int(v);
 }
 
 void rvAppendRow(db::Table &t, const QList<QPair<const char *, QVariant>> &values) { appendRow(t, values); }
@@ -629,9 +644,9 @@ RivileWriteResult WriteRivileDocuments(const QString &dataFolder, const QString 
             return d;
         };
         const auto amountOfRow = [](const QString &text) {
-            bool ok = false;
-            const double v = text.trimmed().toDouble(&ok);
-            if (!ok) throw core::ConvertError(text.toStdString());
+            double v = 0;
+            if (!core::ReadFileField(text, core::FileNumberRule(core::FileNumberForm::Point), &v))
+                throw core::ConvertError(text.toStdString());
             return v;
         };
 

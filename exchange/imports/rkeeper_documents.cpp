@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -144,8 +145,8 @@ struct Client {
 QString rkeeperDate(const QString &text) {
     const QString t = text.trimmed();
     if (t.size() == 8) {
-        bool ok = false;
-        t.toInt(&ok);
+        bool ok = true;
+        for (const QChar c : t) ok = ok && c >= u'0' && c <= u'9';
         if (ok) {
             const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
             return d.isValid() ? core::systemDateText(d) : QString();
@@ -200,7 +201,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     {
         const int count = file.recordCount();
         core::WorkProgressScope progress(o.progress, QStringLiteral("Prašom palaukti - importuoju dokumentus..."), count);
-        auto rid = [&](int r) { return qint64(std::llround(file.number(r, f.rid))); };
+        // The numbers through the file-number reader: a record id that is none
+        // is 0; a total that is none keeps every document from being formed.
+        auto rid = [&](int r) {
+            double v = 0;
+            core::ReadFileField(file.text(r, f.rid), core::FileNumberRule(core::FileNumberForm::Point).upTo(1e15), &v);
+            return qint64(std::llround(v));
+        };
         for (int r = 0; r < count;) {
             if (progress.stepAndCancelled(r + 1)) {
                 out.cancelled = true;
@@ -235,7 +242,13 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
             d.toName = file.text(r, f.toName);
             for (; r < count && (file.isDeleted(r) || rid(r) == d.rid); ++r) {
                 if (file.isDeleted(r)) continue;
-                d.rows << Row{file.text(r, f.debit), file.text(r, f.credit), file.number(r, f.total)};
+                double total = 0;
+                if (!core::ReadFileField(file.text(r, f.total), core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty(),
+                                         &total)) {
+                    out.report.refused(r + 1, core::FileNumberRefusal(r + 1, QStringLiteral("TotalSum"), file.text(r, f.total)));
+                    ++out.errors;
+                }
+                d.rows << Row{file.text(r, f.debit), file.text(r, f.credit), total};
             }
             docs << d;
         }

@@ -3,12 +3,14 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/dbf/dbf_table.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace exchange {
 
@@ -44,6 +46,15 @@ RKeeperGoodsResult ImportRKeeperGoods(const QString &dataFolder, const QString &
             return out;
         }
     const int decimals = core::companySettings().company.Pard_Kain;
+    // A number of the menu through the file-number reader (an empty one 0); one
+    // that is none refuses the file (it is written whole or not at all).
+    const auto fileNumber = [&menu](int r, int field, core::FileNumberRule rule) {
+        double v = 0;
+        if (!core::ReadFileField(menu.text(r, field), rule.zeroWhenEmpty(), &v))
+            throw std::runtime_error(
+                core::FileNumberRefusal(r + 1, menu.fieldNames().value(field), menu.text(r, field)).toStdString());
+        return v;
+    };
     try {
         db::Transaction tx;
         db::Table goods(dataFolder, nm(ddf::prekes::table_));
@@ -53,7 +64,7 @@ RKeeperGoodsResult ImportRKeeperGoods(const QString &dataFolder, const QString &
         for (int r = 0; r < menu.recordCount(); ++r) {
             if (menu.isDeleted(r) || menu.logical(r, f.del) || menu.text(r, f.code).isEmpty()) continue;
             if (menu.logical(r, f.treeType)) {
-                const int number = int(menu.number(r, f.sifr));
+                const int number = int(fileNumber(r, f.sifr, core::FileNumberRule::whole()));
                 if (groups.findKey({number})) continue;
                 groups.insert();
                 groups.field(nm(ddf::Lentyna::Lnr)).setValue(number);
@@ -63,11 +74,10 @@ RKeeperGoodsResult ImportRKeeperGoods(const QString &dataFolder, const QString &
                 ++out.groupsAdded;
                 continue;
             }
-            bool ok = false;
-            int code = menu.text(r, f.code).toInt(&ok);
-            if (!ok) code = 0;
+            double read = 0;
+            const int code = core::ReadFileField(menu.text(r, f.code), core::FileNumberRule::whole(), &read) ? int(read) : 0;
             if (goods.findKey({code})) continue;
-            const double price = menu.number(r, f.price);
+            const double price = fileNumber(r, f.price, core::FileNumberRule(core::FileNumberForm::Point));
             goods.insert();
             goods.field(nm(ddf::prekes::PrKodas)).setValue(code);
             goods.field(nm(ddf::prekes::PVMKodas)).setValue(15);
@@ -75,7 +85,7 @@ RKeeperGoodsResult ImportRKeeperGoods(const QString &dataFolder, const QString &
             goods.field(nm(ddf::prekes::Artikulas)).setValue(menu.text(r, f.barcode));
             goods.field(nm(ddf::prekes::KainaSuPVM)).setValue(core::RoundToDecimals(decimals, price));
             goods.field(nm(ddf::prekes::RKaina)).setValue(rkeeperNetPrice(price, decimals));
-            goods.field(nm(ddf::prekes::LNr)).setValue(int(menu.number(r, f.parent)));
+            goods.field(nm(ddf::prekes::LNr)).setValue(int(fileNumber(r, f.parent, core::FileNumberRule::whole())));
             goods.post();
             ++out.goodsAdded;
         }

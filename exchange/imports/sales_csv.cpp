@@ -1,10 +1,13 @@
 #include "exchange/imports/sales_csv.h"
 
+#include "core/text_helpers.h"
+
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_save.h"
@@ -72,12 +75,18 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
     db::Table goods(dataFolder, salesCsvName(ddf::prekes::table_));
     goods.open();
     goods.setIndex(salesCsvName(ddf::prekes::Paieska));
-    const QChar sep = options.decimalSeparator;
-    // The first line is the heading.
-    for (int i = 1; i < file.lines.size(); ++i) {
+    // The first line is the heading (blank lines before it passed over).
+    int heading = 0;
+    while (heading < file.lines.size() && file.lines.at(heading).trimmed().isEmpty()) ++heading;
+    for (int i = heading + 1; i < file.lines.size(); ++i) {
         const int lineNo = i + 1;
+        if (file.lines.at(i).trimmed().isEmpty()) continue;
         const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
         const QString dateText = fieldAt(f, 1).trimmed();
+        // Every line holds a goods line (fields 7 to 9); the numbers empty are 0.
+        core::FileLineNumbers numbers(lineNo);
+        const core::FileNumberRule number = core::FileNumberRule().zeroWhenEmpty();
+        numbers.needFields(int(f.size()), 9);
         if (!dateText.isEmpty()) {
             SalesCsvInvoice inv;
             inv.sourceLine = lineNo;
@@ -95,7 +104,13 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
             inv.address = fieldAt(f, 4);
             inv.phone = fieldAt(f, 5);
             inv.email = fieldAt(f, 6);
-            inv.sum = numberOrZero(fieldAt(f, 10), sep);
+            inv.sum = numbers.read(10, fieldAt(f, 10), number);
+            if (numbers.refused()) {
+                out.report.refused(lineNo, numbers.refusal());
+                out.invoices << SalesCsvInvoice();
+                out.invoices.last().sourceLine = -1;
+                continue;
+            }
             if (currency != 0) {
                 const auto r = options.rate ? options.rate(currency, inv.date) : std::nullopt;
                 if (!r) {
@@ -113,8 +128,12 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         SalesCsvLine l;
         l.sourceLine = lineNo;
         l.goodsText = fieldAt(f, 7).section(QLatin1Char(' '), 0, 0).trimmed();
-        l.quantity = numberOrZero(fieldAt(f, 8), sep);
-        l.price = numberOrZero(fieldAt(f, 9), sep);
+        l.quantity = numbers.read(8, fieldAt(f, 8), number);
+        l.price = numbers.read(9, fieldAt(f, 9), number);
+        if (numbers.refused()) {
+            out.report.refused(lineNo, numbers.refusal());
+            continue;
+        }
         if (goods.findKey({l.goodsText})) l.goods = int(goods.field(salesCsvName(ddf::prekes::PrKodas)).asInteger());
         else out.report.refused(lineNo, QStringLiteral("Klaidinga prekė:") + l.goodsText);
         out.invoices.last().lines << l;

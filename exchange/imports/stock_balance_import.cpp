@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/rounding.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
@@ -101,18 +102,15 @@ StockBalanceResult ImportStockBalances(const QString &dataFolder, const QString 
     for (int r = kFirstRow; r <= last; ++r) {
         const QString a = sheet.text(r, 1).trimmed();
         if (a == QLatin1String("Pirkimai") || sheet.text(r, 5).trimmed() == QLatin1String("Iš viso:")) break;
-        bool whole = false;
-        const int goods = a.toInt(&whole);
-        if (!whole) continue;
+        double code = 0;
+        if (!core::ReadFileField(a, core::FileNumberRule::whole(), &code)) continue;
+        const int goods = int(code);
         const std::optional<double> price = excelsales::CellNumber(sheet.text(r, priceColumn));
         const std::optional<double> quantity = excelsales::CellNumber(sheet.text(r, quantityColumn));
         const std::optional<double> sum = excelsales::CellNumber(sheet.text(r, 6));
-        QString bad;
-        if (!price) bad = sheet.text(r, priceColumn).trimmed();
-        else if (!quantity) bad = sheet.text(r, quantityColumn).trimmed();
-        else if (!sum) bad = sheet.text(r, 6).trimmed();
-        if (!bad.isEmpty()) {
-            out.report.refused(r, QStringLiteral("Klaidinga suma: ") + bad);
+        const int bad = !price ? priceColumn : !quantity ? quantityColumn : !sum ? 6 : 0;
+        if (bad) {
+            out.report.refused(r, excelsales::CellRefusal(r, bad, sheet.text(r, bad)));
             continue;
         }
         rows.append({r, goods, *price, *quantity, *sum});

@@ -2,11 +2,14 @@
 
 #include "core/dates.h"
 #include "core/text_helpers.h"
+#include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <stdexcept>
 
 namespace exchange {
 
@@ -52,6 +55,14 @@ TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding
     return out;
 }
 
+LineRange linesToFirstEmpty(const QStringList &lines) {
+    LineRange r;
+    while (r.first < lines.size() && lines.at(r.first).trimmed().isEmpty()) ++r.first;
+    r.end = r.first;
+    while (r.end < lines.size() && !lines.at(r.end).isEmpty()) ++r.end;
+    return r;
+}
+
 QStringList splitFields(const QString &line, QChar separator) {
     QStringList fields = line.split(separator);
     if (!fields.isEmpty() && fields.last().isEmpty() && line.endsWith(separator)) fields.removeLast();
@@ -63,31 +74,33 @@ QString fieldAt(const QStringList &fields, int n) {
 }
 
 std::optional<double> readNumber(const QString &text, QChar decimalSeparator) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    const QChar other = decimalSeparator == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
-    if (!t.contains(decimalSeparator) && t.count(other) == 1) t.replace(other, decimalSeparator);
-    if (decimalSeparator != QLatin1Char('.')) t.replace(decimalSeparator, QLatin1Char('.'));
-    for (const QChar c : t)
-        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
-              c == QLatin1Char('e') || c == QLatin1Char('E')))
-            return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    Q_UNUSED(decimalSeparator);  // either separator reads, one at most
+    double v = 0;
+    if (!core::ReadFileNumber(text, &v, core::FileNumberForm::Decimal)) return std::nullopt;
     return v;
-}
-
-double numberOrZero(const QString &text, QChar decimalSeparator) {
-    return readNumber(text, decimalSeparator).value_or(0.0);
 }
 
 int integerOrZero(const QString &text) { return integerOr(text, 0); }
 
 int integerOr(const QString &text, int none) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : none;
+    double v = 0;
+    return core::ReadFileField(text, core::FileNumberRule::whole(), &v) ? int(v) : none;
+}
+
+void setFieldFromFile(db::Table &table, const QString &name, const QString &text, int line, int field) {
+    db::Field f = table.field(name);
+    const db::FieldType type = f.type();
+    if (!db::isNumericType(type) || type == db::FieldType::Logical || text.trimmed().isEmpty()) {
+        f.setAsString(text);
+        return;
+    }
+    core::FileNumberRule rule;
+    if (type != db::FieldType::Number && type != db::FieldType::Money && type != db::FieldType::Bcd)
+        rule = core::FileNumberRule::whole();
+    double v = 0;
+    if (!core::ReadFileField(text, rule, &v))
+        throw std::runtime_error(core::FileNumberRefusal(line, QString::number(field), text).toStdString());
+    f.setValue(v);
 }
 
 std::optional<QString> readDate(const QString &text) {

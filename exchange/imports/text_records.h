@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace db {
+class Table;
+}
+
 namespace exchange {
 
 // The largest import file read (as a workbook part).
@@ -27,22 +31,35 @@ enum class ImportTextEncoding { Utf8OrCp1257, DosLithuanian };
 TextFile readImportText(const QString &path, qint64 maxBytes = -1,
                         ImportTextEncoding encoding = ImportTextEncoding::Utf8OrCp1257);
 
+// The lines of a file whose reading ends at its first empty line, as
+// [first, end) of its lines: blank lines before the first line of data are
+// passed over (they would end the reading before it began).
+struct LineRange {
+    int first = 0;
+    int end = 0;
+};
+LineRange linesToFirstEmpty(const QStringList &lines);
+
 // The fields of a line cut at every separator; a separator at the end gives
 // no empty field after it.
 QStringList splitFields(const QString &line, QChar separator);
 // Field n (from 1); empty when the line has fewer.
 QString fieldAt(const QStringList &fields, int n);
 
-// A number as the workstation writes it: the decimal separator given, the
-// other one ("," or ".") taken too when it is the only one in the text; blanks
-// around it ignored. None when it is no number.
+// A number as the workstation writes it (core::ReadFileNumber): either
+// decimal separator, one at most; blanks around it ignored. None when it is
+// no number or none an amount field keeps. The importers that name the
+// refused field read through core::FileLineNumbers.
 std::optional<double> readNumber(const QString &text, QChar decimalSeparator);
-// The same, 0 for what is no number (the imports that count such a field 0).
-double numberOrZero(const QString &text, QChar decimalSeparator);
-// A whole number; 0 when it is none.
+// A whole number (a code looked up); 0 or `none` when it is none.
 int integerOrZero(const QString &text);
-// A whole number; `none` when it is none (a code looked up as one no row has).
 int integerOr(const QString &text, int none);
+
+// Sets a field of the table's current record from a file's text: a number
+// field through core::ReadFileNumber (either separator; an empty text leaves
+// it blank; one refused throws std::runtime_error "Eilutė N, laukas M: „…“
+// – ne skaičius"), any other by the field's own conversion.
+void setFieldFromFile(db::Table &table, const QString &name, const QString &text, int line, int field);
 
 // A date of the file as "yyyy.mm.dd"; none when it is no date ("2024.02.30").
 std::optional<QString> readDate(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/table_changes.h"
+#include "core/text_helpers.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
@@ -15,16 +16,19 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace exchange {
 
 namespace {
 
-qint64 uvsWhole(const QString &text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok) throw core::ConvertError(text.toStdString());
-    return v;
+// A code of the file (field k of line n, both from 1); one that is none
+// refuses the file with its line and field named.
+qint64 uvsWhole(const QStringList &f, int k, int line) {
+    double v = 0;
+    if (!core::ReadFileField(f.at(k - 1), core::FileNumberRule::whole(), &v))
+        throw std::runtime_error(core::FileNumberRefusal(line, QString::number(k), f.at(k - 1)).toStdString());
+    return qint64(v);
 }
 
 QVariantList uvsKeys(const QSet<qint64> &keys) {
@@ -122,16 +126,26 @@ UvsImportResult ImportUvsPurchases(const QString &dataFolder, const QString &pat
     std::vector<UvsRecord> records;
     QSet<qint64> groupKeys, goodsKeys, supplierKeys, invoiceKeys;
     try {
-        for (const QString &line : file.lines) {
+        for (int i = 0; i < file.lines.size(); ++i) {
+            const QString &line = file.lines.at(i);
             if (line.trimmed().isEmpty()) continue;
             UvsRecord r;
             r.f = splitUvsLine(line);
             r.f[9] = uvsDate(r.f[9]);
-            r.group = uvsWhole(r.f[20]);
-            r.goods = uvsWhole(r.f[3]);
-            r.supplier = uvsWhole(r.f[12]);
+            // The prices, quantity and sum (fields 6, 7, 9, 20) through the file-number
+            // reader, written as it read them; one refused refuses the file.
+            core::FileLineNumbers numbers(i + 1);
+            for (const int k : {5, 6, 8, 19}) {
+                if (r.f[k].trimmed().isEmpty()) continue;
+                const double v = numbers.read(k + 1, r.f[k]);
+                if (!numbers.refused()) r.f[k] = QString::number(v, 'g', 17);
+            }
+            if (numbers.refused()) throw std::runtime_error(numbers.refusal().toStdString());
+            r.group = uvsWhole(r.f, 21, i + 1);
+            r.goods = uvsWhole(r.f, 4, i + 1);
+            r.supplier = uvsWhole(r.f, 13, i + 1);
             r.kindOk = r.f[10] == QLatin1String("0");
-            if (r.kindOk) r.invoice = uvsWhole(r.f[0]) + kUvsInvoiceOffset;
+            if (r.kindOk) r.invoice = uvsWhole(r.f, 1, i + 1) + kUvsInvoiceOffset;
             groupKeys.insert(r.group);
             goodsKeys.insert(r.goods);
             supplierKeys.insert(r.supplier);

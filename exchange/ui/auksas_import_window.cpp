@@ -117,7 +117,7 @@ void TfImportAuksas::finish(const AuksasRun &r) {
     }
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);
-    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode());
+    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
 
 void TfImportAuksas::SpeedButton3Click() {

@@ -96,7 +96,7 @@ void TfImportKlient::SpeedButton3Click() {
         return;
     }
     if (r.nextCode > 0) nextCode_ = r.nextCode;
-    core::ShowErrorByCode(35);
+    core::ShowErrorByCode(35, r.report.finishingText());
 }
 
 void TfImportKlient::settingsChanges(ini::IniFile::Changes &c) {

@@ -138,7 +138,7 @@ void TfImportCSV::ImportuotiButtonClick() {
         return;
     }
     if (r.report.anyRefused()) pages_->setCurrentWidget(errors_);
-    core::ShowErrorByCode(r.finishingCode());
+    core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
 
 void TfImportCSV::settingsChanges(ini::IniFile::Changes &c) {

@@ -150,10 +150,10 @@ void TfImportDvt::ImportuotiButtonClick() {
         core::ShowErrorByCode(0, r.fileError);
         return;
     }
-    // The protocol lists the problems; the message only when there were none.
+    // The protocol lists the problems; the message says how many documents went in.
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);
-    if (!r.report.anyRefused()) core::ShowErrorByCode(35);
+    core::ShowErrorByCode(r.report.finishingCode(), r.report.finishingText());
 }
 
 void TfImportDvt::settingsChanges(ini::IniFile::Changes &c) {

@@ -132,7 +132,7 @@ void TfImportSamatOp::ImportuotiButtonClick() {
     }
     keepReport(r.report);
     if (!r.report.anyRefused()) {
-        core::ShowErrorByCode(35);
+        core::ShowErrorByCode(35, r.report.finishingText());
         return;
     }
     QStringList lines;

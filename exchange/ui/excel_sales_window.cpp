@@ -237,7 +237,7 @@ void SalesWorkbookWindow::formingDone(const excelsales::SalesForming &f) {
     keepReport(f.report);
     if (f.cancelled) return;
     if (f.report.anyRefused()) PageControl1->setCurrentWidget(errorsPage_);
-    core::ShowErrorByCode(f.finishingCode());
+    core::ShowErrorByCode(f.finishingCode(), f.report.finishingText());
 }
 
 void SalesWorkbookWindow::writeCommonSettings(ini::IniFile::Changes &c) {

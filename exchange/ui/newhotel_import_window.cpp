@@ -240,9 +240,9 @@ void TfImportNewHotel::SpeedButton3Click() {
     }
     if (r.report.anyRefused()) {
         PageControl1->setCurrentIndex(3);
-        core::ShowErrorByCode(43);
+        core::ShowErrorByCode(43, r.report.finishingText());
     } else {
-        core::ShowErrorByCode(35);
+        core::ShowErrorByCode(35, r.report.finishingText());
     }
 }
 

@@ -249,10 +249,10 @@ bool TfTelefonImp::finish(const PhoneRun &r, const QString &notAll) {
     keepReport(r.report);
     if (r.cancelled) return false;
     if (r.failed()) {
-        core::ShowErrorByCode(0, notAll);
+        core::ShowErrorByCode(0, notAll + r.report.finishingText());
         return false;
     }
-    core::ShowErrorByCode(35);
+    core::ShowErrorByCode(35, r.report.finishingText());
     return true;
 }
 

@@ -168,7 +168,7 @@ void TfRKeeperImport::ImportuotiButtonClick() {
         core::ShowErrorByCode(0, QStringLiteral("Negaliu imporduoti. Nesutvarkyti prekių kodus."));
         return;
     }
-    core::ShowErrorByCode(r.report.finishingCode());
+    core::ShowErrorByCode(r.report.finishingCode(), r.report.finishingText());
 }
 
 void TfRKeeperImport::closeEvent(QCloseEvent *e) {

@@ -169,7 +169,7 @@ void TfImportPardCSV::ImportuotiButtonClick() {
         return;
     }
     if (r.report.anyRefused()) pages_->setCurrentWidget(errors_);
-    core::ShowErrorByCode(r.finishingCode());
+    core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
 
 void TfImportPardCSV::settingsChanges(ini::IniFile::Changes &c) {

@@ -300,7 +300,7 @@ void TfImportMinkTaka::IplaukuFormavBtnClick() {
     refresh();
     if (f.cancelled) return;
     showReport(f.report);
-    core::ShowErrorByCode(f.finishingCode());
+    core::ShowErrorByCode(f.finishingCode(), f.report.finishingText());
 }
 
 void TfImportMinkTaka::settingsChanges(ini::IniFile::Changes &c) {
@@ -379,7 +379,7 @@ void TfImportAlnaVV::ImportuotiButtonClick() {
     }
     refresh();
     showReport(r.report);
-    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode());
+    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
 
 void TfImportAlnaVV::settingsChanges(ini::IniFile::Changes &c) {
@@ -505,7 +505,7 @@ void TfImportFidel::ImportuotiButtonClick() {
         return;
     }
     showReport(r.report);
-    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode());
+    if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
 
 void TfImportFidel::settingsChanges(ini::IniFile::Changes &c) {
@@ -575,7 +575,7 @@ void TfImportMiskoSkaita::IplaukuFormavBtnClick() {
     refresh();
     if (f.cancelled) return;
     showReport(f.report);
-    core::ShowErrorByCode(f.finishingCode());
+    core::ShowErrorByCode(f.finishingCode(), f.report.finishingText());
 }
 
 void TfImportMiskoSkaita::settingsChanges(ini::IniFile::Changes &c) {

@@ -152,10 +152,10 @@ void TfAtsarguLikImp::ButtonImpClick() {
             lines = lines.mid(0, 20);
             lines << QStringLiteral("... ir dar %1").arg(more);
         }
-        core::ShowErrorByCode(0, lines.join(QLatin1Char('\n')));
+        core::ShowErrorByCode(0, lines.join(QLatin1Char('\n')) + r.report.finishingText());
         return;
     }
-    core::ShowErrorByCode(35);
+    core::ShowErrorByCode(35, r.report.finishingText());
     if (r.written()) close();
 }
 

@@ -3,10 +3,11 @@
 #include "core/error_messages.h"
 #include "core/session_state.h"
 #include "core/table_changes.h"
+#include "core/work_progress.h"
+#include "ddf/names.h"
+#include "ddf/table_list.h"
 #include "platform/db/db_types.h"
-#include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "platform/db/read_only.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
 #include "platform/output/output_file.h"
@@ -31,15 +32,31 @@ bool EngineColumn(const QString &name) {
     return own.match(name).hasMatch();
 }
 
-std::unique_ptr<db::Query> OpenReadOnly(const QString &folder, const QString &sql, bool buffered) {
-    auto q = std::make_unique<db::Query>(folder);
-    q->setBuffered(buffered);
-    db::prepareReadOnly(*q, sql);
-    q->exec();
-    return q;
-}
+// The statement run on the engine's connection of typed statements, the
+// progress window stepped while it runs (its cancel stops it).
+class Runner {
+public:
+    explicit Runner(FreeQueryRun *how) : how_(how ? *how : own_), scope_(how_.progress, Caption(), 0) {}
+    ~Runner() = default;
+    std::unique_ptr<db::TypedQuery> run(const QString &folder, const QString &sql, bool whole) {
+        auto q = std::make_unique<db::TypedQuery>(folder, FreeQueryTables());
+        q->setLimits(how_.limits);
+        if (how_.progress)
+            q->setProgress([this] { return !scope_.stepAndCancelled(done_ += 256); });
+        how_.end = q->run(sql, whole);
+        return q;
+    }
+    FreeQueryRun &how() { return how_; }
 
-std::vector<int> ShownColumns(const db::Query &q) {
+private:
+    static QString Caption() { return QStringLiteral("Vykdoma užklausa..."); }
+    FreeQueryRun own_;
+    FreeQueryRun &how_;
+    core::WorkProgressScope scope_;
+    qint64 done_ = 0;
+};
+
+std::vector<int> ShownColumns(const db::TypedQuery &q) {
     std::vector<int> out;
     for (int i = 0; i < q.fieldCount(); ++i)
         if (!EngineColumn(q.fieldName(i))) out.push_back(i);
@@ -49,6 +66,35 @@ std::vector<int> ShownColumns(const db::Query &q) {
 }  // namespace
 
 QString FreeQueryWriteRefusedText() { return QStringLiteral("Laisvoje formoje duomenų keisti negalima."); }
+
+QString FreeQueryReachText() {
+    return QStringLiteral("Laisvoje formoje galima skaityti tik įmonės duomenų lenteles.");
+}
+
+QStringList FreeQueryTables() {
+    QStringList out;
+    for (const char *t : ddf::kCompanyTables)
+        if (QString::fromLatin1(t).compare(QLatin1String(ddf::Secure::table_), Qt::CaseInsensitive) != 0)
+            out << QString::fromLatin1(t);
+    return out;
+}
+
+QString FreeQueryStoppedText(const FreeQueryRun &run) {
+    switch (run.end) {
+    case db::TypedQueryEnd::Done:
+        return QString();
+    case db::TypedQueryEnd::Cancelled:
+        return QStringLiteral("Užklausos vykdymas nutrauktas.");
+    case db::TypedQueryEnd::TimeLimit:
+        return QStringLiteral("Užklausa vykdoma per ilgai: ji nutraukta po %1 s.")
+            .arg(QString::number(double(run.limits.timeMs) / 1000.0));
+    case db::TypedQueryEnd::StorageLimit:
+        return QStringLiteral("Užklausai reikia per daug vietos laikiniems duomenims: ji nutraukta "
+                              "pasiekus %1 MB.")
+            .arg(run.limits.temporaryBytes >> 20);
+    }
+    return QString();
+}
 
 bool FreeQueryAllowed() {
     return core::session().userMode == 0 || core::rightAllows(core::RightsFixedAssets, 79);
@@ -66,11 +112,15 @@ void FreeQueryModel::clear() {
     endResetModel();
 }
 
-void FreeQueryModel::run(const QString &folder, const QString &sql) {
+void FreeQueryModel::run(const QString &folder, const QString &sql, FreeQueryRun *how) {
     clear();
     // Read whole at once so that no read lock outlives the run while the
     // user looks at the grid.
-    std::unique_ptr<db::Query> q = OpenReadOnly(folder, sql, true);
+    Runner runner(how);
+    std::unique_ptr<db::TypedQuery> q = runner.run(folder, sql, true);
+    q->setProgress({});  // the rows are read: no progress outlives the run
+    // A result cut short is not shown as if it were whole.
+    if (runner.how().end != db::TypedQueryEnd::Done) return;
     beginResetModel();
     columns_ = ShownColumns(*q);
     for (int c : columns_) names_ << q->fieldName(c);
@@ -116,10 +166,12 @@ void FreeQueryModel::fetchMore(const QModelIndex &parent) {
     endInsertRows();
 }
 
-QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error) {
+QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error,
+                          FreeQueryRun *how) {
     const QString target = QDir(folder).filePath(QStringLiteral("LaisvaForma.CSV"));
     // The statement first: a refused or faulty one writes nothing.
-    std::unique_ptr<db::Query> q = OpenReadOnly(dataFolder, sql, false);
+    Runner runner(how);
+    std::unique_ptr<db::TypedQuery> q = runner.run(dataFolder, sql, false);
     const std::vector<int> columns = ShownColumns(*q);
     output::OutputFile file(target);
     if (!file.open()) {
@@ -137,6 +189,11 @@ QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const Q
             return QString();
         }
     }
+    // A statement stopped leaves the file as it was.
+    if (runner.how().end != db::TypedQueryEnd::Done) {
+        *error = FreeQueryStoppedText(runner.how());
+        return QString();
+    }
     if (!file.write(w.takeBytes()) || !file.commit()) {
         *error = file.errorString();
         return QString();
@@ -144,8 +201,9 @@ QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const Q
     return target;
 }
 
-bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql) {
-    std::unique_ptr<db::Query> q = OpenReadOnly(dataFolder, sql, false);
+bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql, FreeQueryRun *how) {
+    Runner runner(how);
+    std::unique_ptr<db::TypedQuery> q = runner.run(dataFolder, sql, false);
     const std::vector<int> columns = ShownColumns(*q);
     const int width = int(columns.size());
     for (int i = 0; i < width; ++i) sheet.setText(1, i + 1, q->fieldName(columns[size_t(i)]).toUpper());
@@ -155,7 +213,7 @@ bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const Q
         if (++row > excel::kMaxRows) return false;
         for (int i = 0; i < width; ++i) sheet.setValue(row, i + 1, q->value(columns[size_t(i)]).toString());
     }
-    return true;
+    return runner.how().end == db::TypedQueryEnd::Done;
 }
 
 QString FreeQueryTooLongText() {

@@ -1,16 +1,25 @@
 // The free query: a statement the user writes, run over the data folder's
-// tables to look at them. It only reads: a statement that would change
-// data is refused before it runs. Beside it a browser of the asset tables
-// whose navigator inserts, edits and deletes single records.
+// tables to look at them. It runs on the engine's connection of typed
+// statements, which only reads, and only the company's data tables: a
+// statement that would change data, or read another table (the users'
+// passwords and rights among them), is refused before it runs. It runs
+// with the progress window, whose "Nutraukti" stops it, and stops by itself
+// past a time limit or a cap on its temporary storage. Beside it a browser
+// of the asset tables whose navigator inserts, edits and deletes single
+// records.
 #pragma once
+
+#include "platform/db/typed_query.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <memory>
 
+namespace core {
+class WorkProgress;
+}
 namespace db {
-class Query;
 class Table;
 }
 namespace excel {
@@ -21,6 +30,23 @@ namespace fixedassets {
 
 // Shown for a statement that would change data; nothing has run.
 QString FreeQueryWriteRefusedText();
+// Shown for a statement refused for what it reads (a table that is not the
+// company's data, PRAGMA, ATTACH); nothing has run.
+QString FreeQueryReachText();
+
+// The tables a statement may read: those of the structure files but the
+// users' table Secure.db.
+QStringList FreeQueryTables();
+
+// How a statement runs: its limits, the progress whose cancel stops it, and
+// how it ended.
+struct FreeQueryRun {
+    db::TypedQueryLimits limits = {60'000, qint64(512) << 20};
+    core::WorkProgress *progress = nullptr;
+    db::TypedQueryEnd end = db::TypedQueryEnd::Done;
+};
+// Shown when a statement stopped before its end; empty when it ended.
+QString FreeQueryStoppedText(const FreeQueryRun &run);
 
 // The window and its record writes are for the supervisor or a user with
 // the fixed-asset right 79.
@@ -29,16 +55,18 @@ bool FreeQueryAllowed();
 // The result grid's rows: the statement runs read only, its whole result
 // read at once and kept by the engine (a spill file beyond its memory share),
 // the grid taking rows as it scrolls. The engine's own columns (the row
-// number and key columns) are not shown.
+// number and key columns) are not shown. A statement stopped before its end
+// leaves the grid empty (how->end says why).
 class FreeQueryModel : public QAbstractTableModel {
 public:
     explicit FreeQueryModel(QObject *parent = nullptr);
     ~FreeQueryModel() override;
 
     // Throws db::DbError: DbReadOnly for a statement that would write (see
-    // FreeQueryWriteRefusedText), NotAllowed, BadArgument (two statements)
-    // or the engine's error; the grid is then empty.
-    void run(const QString &folder, const QString &sql);
+    // FreeQueryWriteRefusedText), NotAllowed for what it may not read (see
+    // FreeQueryReachText), BadArgument (two statements) or the engine's
+    // error; the grid is then empty.
+    void run(const QString &folder, const QString &sql, FreeQueryRun *how = nullptr);
     void clear();
     bool isOpen() const { return bool(query_); }
     QStringList fieldNames() const;
@@ -51,7 +79,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    std::unique_ptr<db::Query> query_;
+    std::unique_ptr<db::TypedQuery> query_;
     std::vector<int> columns_;  // the result's columns shown
     QStringList names_;
     QList<QStringList> rows_;
@@ -60,14 +88,18 @@ private:
 // The statement's result as "LaisvaForma.CSV" in `folder`: the upper-cased
 // field names, then one line per row, each value followed by ';' as it
 // stands (unquoted), cp1257, CR LF. The statement runs again, read only, its
-// rows streamed to the file; a file that cannot be written leaves the
-// target as it was. Returns the file written, or an empty text and *error.
-QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error);
+// rows streamed to the file; a file that cannot be written, or a statement
+// stopped (how->end), leaves the target as it was. Returns the file
+// written, or an empty text and *error.
+QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error,
+                          FreeQueryRun *how = nullptr);
 
 // The statement's result on the sheet: row 1 the upper-cased field names in
 // bold, from row 2 a row per result row (the statement runs again, read
-// only, streamed). False when the rows do not fit on a sheet.
-bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql);
+// only, streamed). False when the rows do not fit on a sheet or the
+// statement stopped (how->end).
+bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql,
+                         FreeQueryRun *how = nullptr);
 // Shown when the result has more rows than a sheet holds.
 QString FreeQueryTooLongText();
 

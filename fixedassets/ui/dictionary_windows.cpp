@@ -279,8 +279,8 @@ core::DictionaryListDef classListDef() {
     s.caption = QStringLiteral("IT klasės");
     s.cardClass = QStringLiteral("TfrmKlasNauj");
     s.table = QString::fromLatin1(table_);
-    s.columns = {{QString::fromLatin1(klaseid), QStringLiteral("KlaseID")},
-                 {QString::fromLatin1(pavadinima), QStringLiteral("Pavadinima")},
+    s.columns = {{QString::fromLatin1(klaseid), QStringLiteral("Kodas")},
+                 {QString::fromLatin1(pavadinima), QStringLiteral("Pavadinimas")},
                  {QString::fromLatin1(TurtoSask), QStringLiteral("Turto sąsk.")},
                  {QString::fromLatin1(SandSask), QStringLiteral("Sąn. sąsk.")},
                  {QString::fromLatin1(NusdSask), QStringLiteral("Nusid. sąsk.")}};
@@ -321,8 +321,8 @@ core::DictionaryCardDef classCardDef() {
     s.caption = QStringLiteral("Klasių peržiūra");
     s.newCaption = QStringLiteral("Nauja klasė");
     s.description = classDescription;
-    s.controls = {{K::Edit, QString::fromLatin1(klaseid), QStringLiteral("KlaseID")},
-                  {K::Edit, QString::fromLatin1(pavadinima), QStringLiteral("Pavadinima")},
+    s.controls = {{K::Edit, QString::fromLatin1(klaseid), QStringLiteral("Kodas")},
+                  {K::Edit, QString::fromLatin1(pavadinima), QStringLiteral("Pavadinimas")},
                   {K::Edit, QString::fromLatin1(TurtoSask), QStringLiteral("Turto sąsk."), {}, 0, 4},
                   {K::Edit, QString::fromLatin1(NusdSask), QStringLiteral("Nusid. sąsk."), {}, 0, 4},
                   {K::Edit, QString::fromLatin1(SandSask), QStringLiteral("Sąn. sąsk."), {}, 0, 4}};

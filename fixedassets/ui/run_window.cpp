@@ -83,7 +83,7 @@ TfrmNsdSkaic::TfrmNsdSkaic(const QString &folder, const FixedAssetSettings &sett
                  {R::PradNusdv, "Prad. nusidėvėjimas"}, {R::LikvVerte, "Likvidac.vertė"}, {R::AmNorma, norm},
                  {R::EksplData, "Eksploat. pradžios data"}, {R::LikvData, "Likvidavimo data"},
                  {R::KortData, "Kortelės data"}, {R::AmSifras, "Amort. šifras"}, {R::Stovis, "Kort. stovis"},
-                 {R::Klase, "KlaseID"}};
+                 {R::Klase, "Klasė"}};
     for (int i = 0; i < int(std::size(shown)); ++i) {
         fields->addWidget(new QLabel(QString::fromUtf8(shown[i].caption), calc), i % 6, (i / 6) * 2);
         auto *value = new QLabel(calc);

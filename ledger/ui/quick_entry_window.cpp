@@ -54,6 +54,7 @@ private:
 QuickEntryGrid::QuickEntryGrid(QuickEntryModel *model, QWidget *parent) : QTableView(parent), model_(model) {
     setObjectName(QStringLiteral("DBGrid1"));
     setModel(model);
+    core::beginFirstRowOnTypedKey(this, Qt::Key_Return);
     setItemDelegate(new QuickEntryDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
@@ -146,6 +147,18 @@ void QuickEntryGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdit
     // The cell editor ends on Enter with its value submitted.
     if (hint == QAbstractItemDelegate::SubmitModelCache) enterPressed_ = true;
     QTableView::closeEditor(editor, hint);
+}
+
+bool QuickEntryGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+    if (QTableView::edit(index, trigger, event)) return true;
+    // A key typed right after a click on the current cell (the click's own
+    // editing still waits for a double click) opens the editor and goes into
+    // it rather than being dropped.
+    if (trigger != AnyKeyPressed || !event || !index.isValid() || indexWidget(index) ||
+        !QTableView::edit(index, DoubleClicked, nullptr))
+        return false;
+    if (QWidget *editor = indexWidget(index)) QCoreApplication::sendEvent(editor, event);
+    return true;
 }
 
 bool QuickEntryGrid::eventFilter(QObject *o, QEvent *e) {

@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "platform/db/db_types.h"
@@ -158,6 +159,7 @@ TOpForma::TOpForma(const QString &dataFolder, const core::OpenRequest &request, 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(rows_);
+    core::beginFirstRowOnTypedKey(DBGrid1, Qt::Key_Return);
     DBGrid1->setItemDelegate(new TemplateCellDelegate(this, DBGrid1));
     DBGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                              QAbstractItemView::EditKeyPressed);

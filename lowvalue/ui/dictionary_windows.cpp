@@ -1,5 +1,6 @@
 #include "lowvalue/ui/dictionary_windows.h"
 
+#include "core/database_session.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/prompts.h"
@@ -80,6 +81,8 @@ core::DictionaryListDef classListDef() {
     s.orders = {dwT(klaseid), dwT(pavadinima), QString(), QString(), QString()};
     s.description = classDescription;
     s.offersCopy = false;
+    // The list prints with the report settings: read again as it opens.
+    s.opening = [] { core::rereadReportSettings(); };
     s.deleteRow = [](const QString &folder, const QVariant &key) {
         if (classInUse(folder, key.toString())) {
             core::ShowMessageBox(4, classInUseText());

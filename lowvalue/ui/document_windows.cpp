@@ -491,11 +491,12 @@ void AssetDocumentWindow::closeEvent(QCloseEvent *e) {
 
 namespace {
 
-// Draws a document's printout through one print job (a PDF without a printer).
+// A document's printout in the preview, from which it is printed; the window
+// draws the document as it stands, unsaved lines included.
 template <typename D, typename Draw>
-void dwPrint(D &doc, Draw draw) {
-    core::PrintOwnLayout(QStringLiteral("Rozarera"), [&](QPainter *painter, int width, int dpi,
-                                                         const std::function<void()> &newPage) {
+void dwPrint(QWidget *owner, D &doc, Draw draw, const QString &caption) {
+    core::PreviewOwnLayout(QStringLiteral("Rozarera"), [&doc, draw](QPainter *painter, int width, int dpi,
+                                                                    const std::function<void()> &newPage) {
         core::PageDescription record;
         const std::unique_ptr<printforms::Canvas> canvas = printforms::MakePainterCanvas(painter, &record, true);
         record.beginPage();
@@ -508,7 +509,7 @@ void dwPrint(D &doc, Draw draw) {
             record.beginPage();
         });
         return record;
-    });
+    }, owner, caption);
 }
 
 }  // namespace
@@ -583,7 +584,7 @@ void TFrmTTNurDo1::showOwn(bool ro) {
     for (QLineEdit *e : {EditPriez, EditGal, EditKoment}) e->setReadOnly(ro);
 }
 
-void TFrmTTNurDo1::printDocument() { dwPrint(writeOff(), DrawWriteOffPrintout); }
+void TFrmTTNurDo1::printDocument() { dwPrint(this, writeOff(), DrawWriteOffPrintout, dwU("TT.Nurašymas")); }
 
 int TFrmTTNurDo1::printFormType() const { return 79; }
 
@@ -690,7 +691,7 @@ bool TfrmTTVidDok::setOwn(AssetLine &l, const QString &field, const QString &tex
     return false;
 }
 
-void TfrmTTVidDok::printDocument() { dwPrint(transfer(), DrawTransferPrintout); }
+void TfrmTTVidDok::printDocument() { dwPrint(this, transfer(), DrawTransferPrintout, dwU("TT.Vidinis perdavimas")); }
 
 int TfrmTTVidDok::printFormType() const { return 80; }
 

@@ -222,6 +222,7 @@ bool CashOrderModel::CheckBox1Click(bool checked) {
         return box;
     }
     if (checked && std::fabs(amount) < 0.005) {
+        core::ShowErrorByCode(0, QStringLiteral("Nenurodyta orderio suma: patvirtinti galima tik orderį su suma."));
         box = false;
         return box;
     }

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/text_helpers.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/filter_window.h"
 #include "core/widgets/pick_list.h"
@@ -128,6 +129,7 @@ TMokejimas::TMokejimas(const core::OpenRequest &request, QWidget *parent) : QWid
     layout->addWidget(TabbedNotebook1, 1);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    core::beginFirstRowOnTypedKey(Grid, Qt::Key_Return);
     TabbedNotebook1->addTab(Grid, utf8("Dokumentai"));
     Grids = new QTableView(this);
     Grids->setObjectName(QStringLiteral("Grids"));

@@ -10,6 +10,7 @@
 #include "core/prompter.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
@@ -134,6 +135,7 @@ TIplaukos::TIplaukos(const core::OpenRequest &request, QWidget *parent) : QWidge
     layout->addWidget(TabbedNotebook1, 1);
     Grid = new QTableView(this);
     Grid->setObjectName(QStringLiteral("Grid"));
+    core::beginFirstRowOnTypedKey(Grid, Qt::Key_Return);
     TabbedNotebook1->addTab(Grid, utf8("Dokumentai"));
     Grids = new QTableView(this);
     Grids->setObjectName(QStringLiteral("Grids"));

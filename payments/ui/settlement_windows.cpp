@@ -159,12 +159,12 @@ void TfAvansPadeng::PrintProposals(const QString &pdfPath) {
             pr.skipLines(2);
             pr.text(0, core::today().toString(QStringLiteral("yyyy.MM.dd")));
             pr.skipLines(1);
-            pr.text(0, QString(80, u'-'));
+            pr.rule(0, 160);
             pr.skipLines(1);
             const char *titles[] = {"Klient.kodas", "Faktūros Nr.", "Mokėjimo Nr.", "Fakt.sąsk.", "Mokėj.sąsk.", "Suma"};
             for (int i = 0; i < 6; ++i) pr.text(kColumns[i], QString::fromUtf8(titles[i]));
             pr.skipLines(1);
-            pr.text(0, QString(80, u'-'));
+            pr.rule(0, 160);
             pr.skipLines(2);
         };
         if (!p.begin(15)) return;

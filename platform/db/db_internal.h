@@ -367,6 +367,11 @@ public:
 QByteArray firstKeyword(const QByteArray &sql);
 // Temporary files made for query results so far (tests, benchmarks).
 qint64 spillFilesMade();
+// Closes the connection of typed statements (typed_query.cpp), at shutdown.
+void closeTypedConnection();
+// Attaches a catalog file read only under the alias on a connection of its
+// own (read_connection.cpp); true when attached.
+bool attachReadOnly(sqlite3 *db, const QString &catalogFile, const QByteArray &alias);
 // Called with every statement a Query prepared (setQueryPrepareHook).
 std::function<void(const QString &)> &queryPrepareHook();
 

@@ -19,108 +19,12 @@ using namespace detail;
 
 namespace {
 
-// A result read whole (a buffered query, or a stream when this connection
-// is about to write): up to kHeadBytes stays in memory, the rest goes in
-// pages of about kChunkBytes to an unnamed temporary file (gone with the
-// process, however it ends) and comes back a page at a time.
-constexpr size_t kHeadBytes = 8u << 20;
-constexpr size_t kChunkBytes = 1u << 20;
-
-[[noreturn]] void spillFailed(const char *what) {
-    fail(ErrorCode::IoError, QStringLiteral("Cannot keep a query result (%1): %2")
-                                 .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 qint64 g_spillFiles = 0;
-
-class SpillFile {
-public:
-    SpillFile() = default;
-    SpillFile(const SpillFile &) = delete;
-    SpillFile &operator=(const SpillFile &) = delete;
-    ~SpillFile() { close(); }
-
-    bool isOpen() const { return fd_ >= 0; }
-
-    void open() {
-        close();
-        ++g_spillFiles;
-        const QByteArray dir = QFile::encodeName(QDir::tempPath());
-        fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (fd_ < 0) {  // no unnamed files there: a named one, unlinked at once
-            QByteArray tmpl = dir + "/tarvel-q-XXXXXX";
-            fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
-            if (fd_ < 0)
-                spillFailed("open");
-            ::unlink(tmpl.constData());
-        }
-        writeAt_ = readAt_ = 0;
-    }
-
-    void close() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-    // A page as its cells and its text arena, after a small header.
-    void write(const Page &p) {
-        const qint64 head[4] = {p.rows(), p.width, qint64(p.cells.size() * sizeof(Cell)), qint64(p.arena.size())};
-        put(head, sizeof head);
-        put(p.cells.data(), size_t(head[2]));
-        put(p.arena.data(), size_t(head[3]));
-    }
-
-    // The next page; false after the last.
-    bool read(Page *p) {
-        p->clear();
-        qint64 head[4];
-        if (readAt_ >= writeAt_)
-            return false;
-        get(head, sizeof head);
-        p->width = int(head[1]);
-        p->cells.resize(size_t(head[2]) / sizeof(Cell));
-        p->arena.resize(size_t(head[3]));
-        get(p->cells.data(), size_t(head[2]));
-        get(p->arena.data(), size_t(head[3]));
-        return true;
-    }
-
-private:
-    void put(const void *data, size_t n) {
-        const char *c = static_cast<const char *>(data);
-        while (n > 0) {
-            const ssize_t w = ::pwrite(fd_, c, n, writeAt_);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                spillFailed("write");
-            c += w;
-            n -= size_t(w);
-            writeAt_ += w;
-        }
-    }
-    void get(void *data, size_t n) {
-        char *c = static_cast<char *>(data);
-        while (n > 0) {
-            const ssize_t r = ::pread(fd_, c, n, readAt_);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                spillFailed("read");
-            c += r;
-            n -= size_t(r);
-            readAt_ += r;
-        }
-    }
-
-    int fd_ = -1;
-    qint64 writeAt_ = 0, readAt_ = 0;
-};
 
 }  // namespace
 
 qint64 detail::spillFilesMade() { return g_spillFiles; }
+void detail::countSpillFile() { ++g_spillFiles; }
 
 struct Query::Impl : CursorWatch, ReadStream {
     std::vector<std::unique_ptr<FolderUse>> folders;
@@ -290,19 +194,7 @@ struct Query::Impl : CursorWatch, ReadStream {
         chunk.clear();
     }
 
-    void addRow() {
-        if (!spill.isOpen()) {
-            head.addRow(st);
-            if (head.bytes() > kHeadBytes)
-                spill.open();
-        } else {
-            chunk.addRow(st);
-            if (chunk.bytes() > kChunkBytes) {
-                spill.write(chunk);
-                chunk.clear();
-            }
-        }
-    }
+    void addRow() { addBufferedRow(st, head, chunk, spill); }
 
     void readAll() {
         head.width = chunk.width = sqlite3_column_count(st);

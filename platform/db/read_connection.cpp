@@ -8,6 +8,20 @@ namespace db {
 
 using namespace detail;
 
+bool detail::attachReadOnly(sqlite3 *db, const QString &catalogFile, const QByteArray &alias) {
+    // Read only: nothing here can write a catalog.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(catalogFile, "/") + "?mode=ro";
+    const QByteArray attach = "ATTACH DATABASE ?1 AS \"" + alias + '"';
+    sqlite3_stmt *a = nullptr;
+    int rc = sqlite3_prepare_v2(db, attach.constData(), int(attach.size()), &a, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_bind_text(a, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(a);
+    sqlite3_finalize(a);
+    return rc == SQLITE_DONE;
+}
+
 // ---------------------------------------------------------------- SharedRead
 
 struct SharedRead::Impl {
@@ -72,17 +86,7 @@ struct ReadConnection::Impl {
         sqlite3_extended_result_codes(db, 1);
         registerCollation(db);
         for (const auto &[alias, file] : folders) {
-            // Read only: nothing here can write a catalog.
-            const QByteArray uri = "file:" + QUrl::toPercentEncoding(file, "/") + "?mode=ro";
-            const QByteArray attach = "ATTACH DATABASE ?1 AS \"" + alias.toUtf8() + '"';
-            sqlite3_stmt *a = nullptr;
-            int rc = sqlite3_prepare_v2(db, attach.constData(), int(attach.size()), &a, nullptr);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_bind_text(a, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_step(a);
-            sqlite3_finalize(a);
-            if (rc != SQLITE_DONE)
+            if (!attachReadOnly(db, file, alias.toUtf8()))
                 failed("attach");
             // A small page cache: its pages are fresh memory, dear here, and
             // a statement read once on its own needs few of them again.

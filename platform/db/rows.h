@@ -4,7 +4,15 @@
 
 #include "platform/db/db_internal.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -206,5 +214,124 @@ struct Page {
         bindValue(st, i, blankKey(t));
     }
 };
+
+// Counts a spill file made (spillFilesMade).
+void countSpillFile();
+
+// A result read whole (a buffered query, or a stream when this connection
+// is about to write): up to kHeadBytes stays in memory, the rest goes in
+// pages of about kChunkBytes to an unnamed temporary file (gone with the
+// process, however it ends) and comes back a page at a time.
+inline constexpr size_t kHeadBytes = 8u << 20;
+inline constexpr size_t kChunkBytes = 1u << 20;
+
+[[noreturn]] inline void spillFailed(const char *what) {
+    fail(ErrorCode::IoError, QStringLiteral("Cannot keep a query result (%1): %2")
+                                 .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+class SpillFile {
+public:
+    SpillFile() = default;
+    SpillFile(const SpillFile &) = delete;
+    SpillFile &operator=(const SpillFile &) = delete;
+    ~SpillFile() { close(); }
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Bytes written so far.
+    qint64 size() const { return writeAt_; }
+
+    void open() {
+        close();
+        countSpillFile();
+        const QByteArray dir = QFile::encodeName(QDir::tempPath());
+        fd_ = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {  // no unnamed files there: a named one, unlinked at once
+            QByteArray tmpl = dir + "/tarvel-q-XXXXXX";
+            fd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+            if (fd_ < 0)
+                spillFailed("open");
+            ::unlink(tmpl.constData());
+        }
+        writeAt_ = readAt_ = 0;
+    }
+
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    // A page as its cells and its text arena, after a small header.
+    void write(const Page &p) {
+        const qint64 head[4] = {p.rows(), p.width, qint64(p.cells.size() * sizeof(Cell)), qint64(p.arena.size())};
+        put(head, sizeof head);
+        put(p.cells.data(), size_t(head[2]));
+        put(p.arena.data(), size_t(head[3]));
+    }
+
+    // The next page; false after the last.
+    bool read(Page *p) {
+        p->clear();
+        qint64 head[4];
+        if (readAt_ >= writeAt_)
+            return false;
+        get(head, sizeof head);
+        p->width = int(head[1]);
+        p->cells.resize(size_t(head[2]) / sizeof(Cell));
+        p->arena.resize(size_t(head[3]));
+        get(p->cells.data(), size_t(head[2]));
+        get(p->arena.data(), size_t(head[3]));
+        return true;
+    }
+
+private:
+    void put(const void *data, size_t n) {
+        const char *c = static_cast<const char *>(data);
+        while (n > 0) {
+            const ssize_t w = ::pwrite(fd_, c, n, writeAt_);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                spillFailed("write");
+            c += w;
+            n -= size_t(w);
+            writeAt_ += w;
+        }
+    }
+    void get(void *data, size_t n) {
+        char *c = static_cast<char *>(data);
+        while (n > 0) {
+            const ssize_t r = ::pread(fd_, c, n, readAt_);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                spillFailed("read");
+            c += r;
+            n -= size_t(r);
+            readAt_ += r;
+        }
+    }
+
+    int fd_ = -1;
+    qint64 writeAt_ = 0, readAt_ = 0;
+};
+
+
+// A row of a result read whole: into head until it holds kHeadBytes, then
+// into chunk, which goes to the spill file a page at a time.
+inline void addBufferedRow(sqlite3_stmt *st, Page &head, Page &chunk, SpillFile &spill) {
+    if (!spill.isOpen()) {
+        head.addRow(st);
+        if (head.bytes() > kHeadBytes)
+            spill.open();
+    } else {
+        chunk.addRow(st);
+        if (chunk.bytes() > kChunkBytes) {
+            spill.write(chunk);
+            chunk.clear();
+        }
+    }
+}
 
 }  // namespace db::detail

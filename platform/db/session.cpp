@@ -1266,6 +1266,7 @@ void shutdown() {
         if (!sqlite3_get_autocommit(s.db()))
             sqlite3_exec(s.db(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    detail::closeTypedConnection();
     detail::g_session.reset();
 }
 

@@ -1,52 +1,36 @@
 #include "printforms/ui/report_preview_window.h"
 
 #include "core/page_description.h"
+#include "core/ui/preview_bar.h"
 #include "printforms/printing.h"
 #include "printforms/ui/print_job.h"
 #include "printforms/ui/qt_canvas.h"
 
 #include <QEventLoop>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace printforms {
 
 ReportPreviewWindow::ReportPreviewWindow(BandedReport report, QWidget *parent)
     : QWidget(parent), report_(std::move(report)), pages_(report_.pageCount()) {
     setWindowTitle(QStringLiteral("Ataskaita"));
-    auto *top = new QVBoxLayout(this);
-    auto *bar = new QHBoxLayout;
-    const auto button = [this, bar](const char *name, const QString &text, const QString &hint, auto slot) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        connect(b, &QToolButton::clicked, this, slot);
-        bar->addWidget(b);
-    };
-    button("FirstPage", QStringLiteral("|<"), QStringLiteral("Pirmas lapas"), [this] { showPage(0); });
-    button("PriorPage", QStringLiteral("<"), QStringLiteral("Ankstesnis lapas"), [this] { showPage(page_ - 1); });
-    button("NextPage", QStringLiteral(">"), QStringLiteral("Kitas lapas"), [this] { showPage(page_ + 1); });
-    button("LastPage", QStringLiteral(">|"), QStringLiteral("Paskutinis lapas"), [this] { showPage(pages_ - 1); });
-    button("Print", QStringLiteral("Spausdinti"), QStringLiteral("Spausdinti"), [this] { printReport(); });
-    label_ = new QLabel(this);
-    bar->addWidget(label_);
-    bar->addStretch(1);
-    top->addLayout(bar);
-    auto *view = new QScrollArea(this);
-    sheet_ = new QLabel;
-    view->setWidget(sheet_);
-    view->setAlignment(Qt::AlignHCenter);
-    view->setBackgroundRole(QPalette::Dark);
-    top->addWidget(view, 1);
+    const core::PreviewParts parts = core::buildPreview(
+        this, {[this] { showPage(0); }, [this] { showPage(page_ - 1); }, [this] { showPage(page_ + 1); },
+               [this] { showPage(pages_ - 1); }, [this] { printReport(); }});
+    label_ = parts.pageLabel;
+    sheet_ = parts.sheet;
+    view_ = parts.view;
+    // Always there, so that a page shown to the width does not make it come and go.
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->viewport()->installEventFilter(this);
     showPage(0);
 }
 
@@ -60,9 +44,23 @@ void ReportPreviewWindow::showPage(int page) {
         QtCanvas canvas(&painter, nullptr, false);
         report_.drawPage(canvas, page_);
     }
+    // A page wider than the window (a landscape sheet) is shown to the
+    // window's width: the whole row of every line in view.
+    const int room = view_->viewport()->width() - 2;
+    if (room > 100 && image.width() > room)
+        image = image.scaledToWidth(room, Qt::SmoothTransformation);
     sheet_->setPixmap(QPixmap::fromImage(image));
     sheet_->adjustSize();
     label_->setText(QStringLiteral("Lapas %1 iš %2").arg(pages_ > 0 ? page_ + 1 : 0).arg(pages_));
+}
+
+bool ReportPreviewWindow::eventFilter(QObject *o, QEvent *e) {
+    // The view's new width is known once its viewport has it.
+    if (o == view_->viewport() && e->type() == QEvent::Resize && width_ != view_->viewport()->width()) {
+        width_ = view_->viewport()->width();
+        showPage(page_);
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 bool ReportPreviewWindow::printReport() {
@@ -104,7 +102,11 @@ void InstallReportPreview() {
         window->setAttribute(Qt::WA_DeleteOnClose);
         if (!title.isEmpty())
             window->setWindowTitle(title);
-        window->resize(860, 760);
+        // As wide as the page (a landscape sheet too) while the screen has room.
+        QSize size(qMax(860, window->report().width() + 60), 760);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        window->resize(size);
         window->show();
         if (!wait)
             return;

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QPrinter;
+class QScrollArea;
 class QToolButton;
 
 namespace core {
@@ -29,10 +30,15 @@ public:
     // Tests: the printed pages are also recorded here.
     void recordPrintsInto(core::PageDescription *record) { record_ = record; }
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
     BandedReport report_;
     int pages_ = 0;
     int page_ = 0;
+    QScrollArea *view_;
+    int width_ = -1;  // the view's width the page was last drawn to
     QLabel *sheet_;
     QLabel *label_;
     core::PageDescription *record_ = nullptr;

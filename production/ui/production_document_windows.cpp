@@ -837,7 +837,7 @@ void TGamDok4Form::Uzrasyti() {
 }
 
 bool TGamDok4Form::AskSaveChanges() {
-    return askSaveChanges(model_.answers, model_.modified(), [this] {
+    return askSaveChanges(model_.answers, model_.modified() && !model_.isUntouchedNew(), [this] {
         Uzrasyti();
         return !model_.modified();
     });

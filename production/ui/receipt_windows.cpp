@@ -348,7 +348,7 @@ void TGamDok2F::Uzrasyti() {
 }
 
 bool TGamDok2F::AskSaveChanges() {
-    const bool goOn = askSaveChanges(model_.answers, model_.modified(), [this] {
+    const bool goOn = askSaveChanges(model_.answers, model_.modified() && !model_.isUntouchedNew(), [this] {
         Uzrasyti();
         return !model_.modified();
     });

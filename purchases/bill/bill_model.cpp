@@ -8,6 +8,7 @@
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
 #include "documents/document_error.h"
+#include "documents/document_steps.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 #include "purchases/bill/bill_save.h"
@@ -419,7 +420,11 @@ bool PurchaseBillModel::LeaveVat(const QString &text) {
 }
 
 void PurchaseBillModel::ClickConfirm(bool checked) {
-    if (locked() || (checked && lineCount() == 0)) return;
+    if (locked()) return;
+    if (checked && lineCount() == 0) {
+        answers.show(core::Ask::refusal(0, documents::NoLinesToConfirmText()));
+        return;
+    }
     confirmed = checked;
     SetChanged();
 }

@@ -7,10 +7,12 @@
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "ddf/rows/mok1.h"
 #include "documents/amounts.h"
+#include "documents/document_steps.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/line_arithmetic.h"
@@ -223,6 +225,7 @@ void PurchaseInvoiceModel::ClickQuantitiesBox(bool checked) {
 void PurchaseInvoiceModel::ClickBookBox(bool checked) {
     if (production || returnDocument) return;
     if (lineCount() == 0) {
+        if (checked) core::ShowErrorByCode(0, documents::NoLinesToConfirmText(), core::MessageKind::Information);
         bookBox = false;
         return;
     }

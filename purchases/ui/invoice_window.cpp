@@ -1,6 +1,7 @@
 #include "purchases/ui/invoice_window.h"
 
 #include "contracts/open_requests.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/mdi_area.h"
 #include "debts/open_requests.h"
 #include "payments/open_requests.h"
@@ -282,6 +283,7 @@ QWidget *TPirkimas::buildCostsPage() {
     };
     Grid3 = pwGrid(page, "Grid3", costs_);
     Grid3->installEventFilter(this);
+    core::beginFirstRowOnTypedKey(Grid3, Qt::Key_Down);
     l->addWidget(Grid3);
     auto *buttons = new QHBoxLayout;
     SpeedButton1 = pwButton(page, "SpeedButton1", QStringLiteral("Atstatyti savikaina"));

@@ -146,6 +146,7 @@ bool gwAsk(const QString &text) {
 
 GoodsRowsView::GoodsRowsView(GoodsCardRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
     core::setUpRowGrid(this, rows);
+    core::beginFirstRowOnTypedKey(this, Qt::Key_Down);
     // The code narrow, the names wide enough to read.
     for (int c = 0; c < rows->columnCount(); ++c)
         setColumnWidth(c, c == 0 ? 60 : rows->columns().at(c).kind == core::GridEditColumn::Kind::Number ? 95 : 140);
@@ -242,9 +243,8 @@ GoodsCardWindow::GoodsCardWindow(const core::OpenRequest &request, QWidget *pare
     kit_ = new QCheckBox(QStringLiteral("K&omplektavimo požymis"), card);
     kit_->setObjectName(gcw(prekes::KomplP));
     grid->addWidget(kit_, 11, 3, 1, 2);
-    // Shown only: a click puts the loaded value back.
-    connect(kit_, &QCheckBox::clicked, this,
-            [this] { kit_->setChecked(model_.value(gcw(ddf::prekes::KomplP)).toInt() == 1); });
+    // Shown only (the kit's own window sets it): a click would do nothing.
+    kit_->setEnabled(false);
     pages_->addTab(card, QStringLiteral("Kortelė"));
 
     auto headLabel = [this](QWidget *page) {

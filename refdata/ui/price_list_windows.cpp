@@ -90,6 +90,7 @@ core::DictionaryListDef priceListListDef() {
 
 PriceListGrid::PriceListGrid(PriceListRows *rows, QWidget *parent) : QTableView(parent), rows_(rows) {
     core::setUpRowGrid(this, rows);
+    core::beginFirstRowOnTypedKey(this, Qt::Key_Down);
     const int widths[] = {70, 220, 70, 80, 90, 55, 50, 40};
     for (int c = 0; c < PriceListRows::ColumnCount; ++c) setColumnWidth(c, widths[c]);
 }

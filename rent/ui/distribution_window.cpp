@@ -16,6 +16,7 @@
 #include "platform/db/sql_keys.h"
 #include "rent/distribution_output.h"
 #include "rent/rent_distribution.h"
+#include "rent/rent_tariffs.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -221,6 +222,10 @@ TfNuomIslPaskirstymas::TfNuomIslPaskirstymas(const QString &dataFolder, int docu
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
+    auto *source = new QLabel(TenantsSourceText(), this);
+    source->setObjectName(QStringLiteral("LabelNuomininkai"));
+    source->setWordWrap(true);
+    lay->addWidget(source);
     lay->addWidget(grid_, 1);
     lay->addLayout(bottom);
     resize(860, 560);
@@ -378,7 +383,7 @@ bool TfNuomIslPaskirstymas::eventFilter(QObject *o, QEvent *e) {
 }
 
 bool TfNuomIslPaskirstymas::askSaveChanges() {
-    if (!model_->isModified() || model_->isLocked()) return true;
+    if (!model_->isModified() || model_->isLocked() || model_->isUntouchedNew()) return true;
     const core::Answer a = core::AskByCode(2);
     return !(a == core::Answer::Cancel || a == core::Answer::Closed ||
              (a == core::Answer::Yes && !model_->SaveDocument()));

@@ -5,9 +5,11 @@
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
+#include "core/prompter.h"
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/document_steps.h"
 #include "platform/db/table.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/totals.h"
@@ -684,7 +686,10 @@ void HeaderFields::showLookups() {
 
 bool HeaderFields::Box1Click(bool checked) {
     InvoiceModel &m = model;
-    if (m.lineCount() == 0 && !m.header.BuhPoz) return false;
+    if (m.lineCount() == 0 && !m.header.BuhPoz) {
+        if (checked) core::ShowErrorByCode(0, documents::NoLinesToConfirmText(), core::MessageKind::Information);
+        return false;
+    }
     if (m.posted || m.locked) return true;
     m.header.TPoz = checked ? QStringLiteral("T") : QString();
     m.changed = true;

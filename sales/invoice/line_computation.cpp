@@ -232,7 +232,6 @@ LineOutcome FillLineFromItem(LineRow &line, LineContext &ctx)
     }
 
     out.departmentReadOnly = s.DokPadalVienas;
-    out.priceReadOnly = !s.KoreguotiKaina;
 
     const auto dept = ctx.lookups->department(line.Pkodas);
     line.SubSask = dept ? dept->Subsask : QString();

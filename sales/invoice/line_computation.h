@@ -105,7 +105,6 @@ struct LineContext {
 struct LineOutcome {
     bool found = true;             // the goods code is known
     bool deleteLine = false;       // cut to nothing: the caller removes the line
-    bool priceReadOnly = false;    // Kaina not to be corrected by hand
     bool departmentReadOnly = false;
     double covered = 0;            // quantity the lots covered
 };

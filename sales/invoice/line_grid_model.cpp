@@ -584,12 +584,25 @@ Qt::ItemFlags LineGridModel::flags(const QModelIndex &i) const {
     const F f = F(i.column());
     const bool computed = f == F::Pelnas || f == F::Pelningumas || f == F::AkcizoSuma || f == F::KainLt ||
                           f == F::SumLt || f == F::PavKitaKalba || f == F::VntKitaKalba;
-    if (!state.readOnly && !computed) fl |= Qt::ItemIsEditable;
+    // Without KoreguotiKaina the price comes from the goods card, the price
+    // lists and the program's own writes only.
+    const bool priceLocked = f == F::Kaina && !state.adjustPrice;
+    if (!state.readOnly && !computed && !priceLocked) fl |= Qt::ItemIsEditable;
     return fl;
 }
 
+bool LineGridModel::writeByProgram(const QModelIndex &i, const QVariant &v) {
+    if (!i.isValid() || state.readOnly) return false;
+    programWrite_ = true;
+    const bool ok = setData(i, v, Qt::EditRole);
+    programWrite_ = false;
+    return ok;
+}
+
 bool LineGridModel::setData(const QModelIndex &i, const QVariant &v, int role) {
-    if (role != Qt::EditRole || !i.isValid() || !(flags(i) & Qt::ItemIsEditable)) return false;
+    if (role != Qt::EditRole || !i.isValid()) return false;
+    const bool programPrice = programWrite_ && LineField(i.column()) == LineField::Kaina;
+    if (!(flags(i) & Qt::ItemIsEditable) && !programPrice) return false;
     using F = LineField;
     LineRow l = rows_.at(i.row());
     const F f = F(i.column());

@@ -142,7 +142,7 @@ public:
         int priceDecimals = 2;
         int weightDecimals = 2;
         bool weights = false;        // PrekesSvoris
-        bool adjustPrice = true;     // KoreguotiKaina
+        bool adjustPrice = true;     // KoreguotiKaina: off, the price is not typed by hand
         bool surchargeFlag = false;  // company AntkPozymis: the percent is not taken off
         int language = 0;            // print language, 0..29
         bool otherLanguageShown = false;
@@ -171,6 +171,10 @@ public:
     void reload();
     LineRow line(int row) const { return rows_.value(row); }
     int lineRow(int nr) const;
+
+    // A value the program writes where the user may not type: the price with
+    // KoreguotiKaina off (the price chooser). A read-only invoice takes none.
+    bool writeByProgram(const QModelIndex &index, const QVariant &value);
 
     // Column exit (GridColExit) of the line at row; nothing in a read-only grid.
     void columnExit(int row, LineField field, bool codeTyped);
@@ -202,6 +206,7 @@ private:
     InvoiceModel &invoice_;
     QList<LineRow> rows_;
     bool byCode_ = false;
+    bool programWrite_ = false;
     mutable QHash<int, std::pair<QString, QString>> otherNames_;
     mutable int otherNamesLanguage_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "sales/invoicefiles/line_imports.h"
 
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/text/cp1257.h"
 
@@ -56,9 +57,22 @@ RKeeperRead ReadRKeeperSales(const QString &path, const QString &from, const QSt
         const QString c = t.text(r, code);
         if (c.isEmpty()) continue;
         RKeeperSale sale;
-        sale.code = c.toInt();
-        sale.count = t.number(r, count);
-        sale.paid = t.number(r, paid);
+        // The numbers through the file-number reader: one that is none refuses the file.
+        double read[3] = {0, 0, 0};
+        const std::pair<int, core::FileNumberRule> numbers[] = {
+            {code, core::FileNumberRule::whole()},
+            {count, core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty()},
+            {paid, core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty()}};
+        for (int k = 0; k < 3; ++k)
+            if (!core::ReadFileField(t.text(r, numbers[k].first), numbers[k].second, &read[k])) {
+                RKeeperRead refused;
+                refused.error = core::FileNumberRefusal(r + 1, t.fieldNames().value(numbers[k].first),
+                                                        t.text(r, numbers[k].first));
+                return refused;
+            }
+        sale.code = int(read[0]);
+        sale.count = read[1];
+        sale.paid = read[2];
         sale.finishDate = f;
         if (f > out.lastDate) out.lastDate = f;
         out.rows.append(sale);
@@ -66,12 +80,10 @@ RKeeperRead ReadRKeeperSales(const QString &path, const QString &from, const QSt
     return out;
 }
 
-double CollectorQuantity(const QString &text) {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+std::optional<double> CollectorQuantity(const QString &text) {
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule().zeroWhenEmpty(), &v)) return std::nullopt;
+    return v;
 }
 
 CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumber) {
@@ -98,7 +110,14 @@ CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumb
         row.document = liField(line, 1, 14);
         if (!wanted.isEmpty() && row.document != wanted) continue;
         row.code = liField(line, 16, 13);
-        row.quantity = CollectorQuantity(liField(line, 30, 14));
+        const QString quantity = liField(line, 30, 14);
+        const std::optional<double> read = CollectorQuantity(quantity);
+        if (!read) {
+            CollectorRead refused;
+            refused.error = core::FileNumberRefusal(number, QStringLiteral("30–43"), quantity);
+            return refused;
+        }
+        row.quantity = *read;
         if (std::abs(row.quantity) < 0.00001) continue;
         out.rows.append(row);
     }
@@ -145,9 +164,8 @@ QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineC
         if (c.byArticle) {
             code = c.codeOfArticle ? c.codeOfArticle(r.code) : 0;
         } else {
-            bool ok = false;
-            code = r.code.toInt(&ok);
-            if (!ok) code = 0;
+            double read = 0;
+            code = core::ReadFileField(r.code, core::FileNumberRule::whole(), &read) ? int(read) : 0;
         }
         const std::optional<core::CurrentGoodsRecord> item =
             code != 0 && c.goods ? c.goods(code) : std::optional<core::CurrentGoodsRecord>();

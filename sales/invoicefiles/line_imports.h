@@ -32,7 +32,8 @@ struct RKeeperRead {
 // The records of the file whose modify mark is false (not blank), that
 // start on or after `from` and finish on or before `to` ("yyyy.mm.dd"), in
 // file order; records without a code are left out. A file that lacks Code,
-// Count or PaySumma is refused with a message naming the field.
+// Count or PaySumma is refused with a message naming the field, one whose
+// code, count or sum is no number with its record and field named.
 RKeeperRead ReadRKeeperSales(const QString &path, const QString &from, const QString &to);
 
 // ---- data collector
@@ -48,12 +49,14 @@ struct CollectorRead {
 };
 // Lines of at most 255 characters (longer ones read up to 255), Windows-1257;
 // the document number in columns 1-14, the code 16-28, the quantity 30-43,
-// each trimmed. With a document number only its lines. A quantity that is
-// no number (a point or a comma as the decimal mark) or within 0.00001 of 0
-// leaves the line out.
+// each trimmed. With a document number only its lines. A quantity within
+// 0.00001 of 0 (an empty one too) leaves the line out; one that is no number
+// refuses the file (error "Eilutė 5, laukas 30–43: „12,5x“ – ne skaičius",
+// no rows): the invoice takes nothing of it.
 CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumber);
-// A collector quantity: a point or a comma; 0 when no number.
-double CollectorQuantity(const QString &text);
+// A collector quantity (core::ReadFileNumber): a point or a comma; an empty
+// one 0; none when it is no number.
+std::optional<double> CollectorQuantity(const QString &text);
 
 // ---- lines
 struct ImportLineContext {

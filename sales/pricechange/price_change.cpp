@@ -134,6 +134,7 @@ void PriceChangeModel::NewOperation() {
     lastEilNr_ = 0;
     lastGathered_ = 0;
     recalc();
+    started_ = header_;
 }
 
 void PriceChangeModel::lookUp(PriceChangeLine &l) {

@@ -63,6 +63,8 @@ struct PriceChangeHeader {
     double Suma = 0;
     QString Tpoz;
     bool BuhPoz = false;
+
+    bool operator==(const PriceChangeHeader &) const = default;
 };
 
 struct PriceChangeSaveResult {
@@ -93,6 +95,12 @@ public:
     bool isNew() const { return new_; }
     bool editable() const { return editable_; }
     bool changed() const { return changed_; }
+    // A new operation nobody typed into: its header as proposed, its lines
+    // not gathered yet, none typed, not ticked. Leaving it is no change:
+    // nothing is asked, nothing stored.
+    bool isUntouchedNew() const {
+        return new_ && gatherPending_ && !ticked_ && lines_.isEmpty() && header_ == started_;
+    }
     // The check box "  P&atvirtinti".
     bool confirmTicked() const { return ticked_; }
     // Enabled without lines, otherwise only while not confirmed.
@@ -145,6 +153,7 @@ private:
 
     QString dataFolder_;
     PriceChangeHeader header_;
+    PriceChangeHeader started_;  // as a new operation proposed it
     QList<PriceChangeLine> lines_;
     PriceChangePostings postings_;
     int storedNr_ = 0;   // the header's key as stored (0: new)

@@ -131,8 +131,7 @@ bool DatecsFp550Receipt::Create() {
     device_ = devices::factory().createDatecsFp550();
     if (!device_) {
         core::prompter().message(core::MessageKind::Error, kFpCaption,
-                                 QStringLiteral("Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota "
-                                                "fp550.dll biblioteka."));
+                                 RegisterNotReachableText(QStringLiteral("Datecs FP550 (FP1000)")));
         return false;
     }
     QString answer;
@@ -180,7 +179,7 @@ bool DatecsFp550Receipt::Print(const std::function<void(int)> &afterLine) {
     int sent = 0;
     for (const LineRow &l : invoice_.lines) {
         const double price = RegisterUnitPrice(l, invoice_.vat, invoice_.priceDecimals, false);
-        if (l.Pvm < 1 || l.Pvm > 6) ShowRegisterError(QStringLiteral("PVM mokesčio kodas gali būti 1-6"));
+        if (l.Pvm < 1 || l.Pvm > 6) ShowRegisterError(RegisterVatCodeText(6, l));
         const std::optional<QString> a = command(52, Fp550LineCommand(l, price, settings_.MaxPrekesPvadinimoIlgis));
         if (!a) return false;
         if (*a != QLatin1String("OK"))

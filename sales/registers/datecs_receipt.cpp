@@ -122,8 +122,7 @@ bool DatecsReceipt::Create() {
     device_ = devices::factory().createDatecsMp();
     if (!device_) {
         core::prompter().message(core::MessageKind::Error, kDatecsCaption,
-                                 QStringLiteral("Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota "
-                                                "md.dll biblioteka."));
+                                 RegisterNotReachableText(QStringLiteral("Datecs")));
         return false;
     }
     try {
@@ -163,7 +162,7 @@ bool DatecsReceipt::Print(const std::function<void(int)> &afterLine) {
         int sent = 0;
         for (const LineRow &l : invoice_.lines) {
             const double price = RegisterUnitPrice(l, invoice_.vat, invoice_.priceDecimals, true);
-            if (l.Pvm < 1 || l.Pvm > 7) ShowRegisterError(QStringLiteral("PVM mokesčio kodas gali būti 1-7"));
+            if (l.Pvm < 1 || l.Pvm > 7) ShowRegisterError(RegisterVatCodeText(7, l));
             device_->Pardavimas(reg, RegisterCommandText(l.Pavadinimas), price, QString::number(l.Kiekis, 'g', 15),
                                 l.Pvm, 1, 1);
             if (settings_.Specializuotas) {

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
@@ -87,9 +88,8 @@ public:
 
 private:
     int lookUp(const QString &plu) {
-        bool ok = false;
-        const int asNumber = plu.trimmed().toInt(&ok);
-        const int fallback = ok ? asNumber : -999;
+        double read = 0;
+        const int fallback = core::ReadFileField(plu, core::FileNumberRule::whole(), &read) ? int(read) : -999;
         if (!plu.isEmpty() && t_.findKey({plu})) return int(t_.field(toL(ddf::prekes::PrKodas)).asInteger());
         if (plu.size() == 4 && t_.findKey({QStringLiteral("000000000") + plu}))
             return int(t_.field(toL(ddf::prekes::PrKodas)).asInteger());
@@ -140,28 +140,43 @@ std::optional<QList<ExportRow>> readExport(const QString &folder, int registerNu
     hasCash = fCash >= 0;
     hasCard = fCard >= 0;
     hasCheques = fCheques >= 0;
-    auto num = [&](int r, int f) { return f < 0 ? 0.0 : t.number(r, f); };
+    // The export's numbers through the file-number reader (an empty one 0);
+    // one that is none refuses the export, its record and field named.
+    QString refusal;
+    auto num = [&](int r, int f) {
+        double v = 0;
+        if (f < 0) return v;
+        if (!core::ReadFileField(t.text(r, f), core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty(), &v) &&
+            refusal.isEmpty())
+            refusal = core::FileNumberRefusal(r + 1, t.fieldNames().value(f), t.text(r, f));
+        return v;
+    };
     QList<ExportRow> rows;
     for (int r = 0; r < t.recordCount(); ++r) {
         if (t.isDeleted(r)) continue;
         // Compared as numbers in code: nothing of the typed receipt number
         // reaches a query.
-        if (std::lround(t.number(r, fEcr)) != registerNumber || std::lround(t.number(r, fEcrId)) != identity) continue;
+        if (std::lround(num(r, fEcr)) != registerNumber || std::lround(num(r, fEcrId)) != identity) continue;
         if (t.text(r, fDate).trimmed() != yyyymmdd) continue;
-        const int bon = int(std::lround(t.number(r, fBon)));
+        const int bon = int(std::lround(num(r, fBon)));
         if (receipt != 0 && bon != receipt) continue;
         ExportRow e;
         e.bon = bon;
         e.cashier = int(std::lround(num(r, fOper)));
         e.receiptSurcharge = num(r, fNadb);
-        e.total = t.number(r, fTotal);
-        e.quantity = t.number(r, fQty);
+        e.total = num(r, fTotal);
+        e.quantity = num(r, fQty);
         e.plu = t.text(r, fPlu).trimmed();
         e.lineSurcharge = num(r, fNadbLine);
         e.cash = num(r, fCash);
         e.card = num(r, fCard);
         e.cheques = num(r, fCheques);
         rows << e;
+        if (!refusal.isEmpty()) break;
+    }
+    if (!refusal.isEmpty()) {
+        ShowRegisterError(refusal);
+        return std::nullopt;
     }
     return rows;
 }

@@ -117,6 +117,22 @@ void ShowRegisterError(const QString &text) {
     core::prompter().message(core::MessageKind::Error, core::catalogueCaption(), text);
 }
 
+QString RegisterVatCodeText(int highest, const LineRow &line) {
+    return QStringLiteral("PVM mokesčio kodas gali būti 1-%1").arg(highest) +
+           QStringLiteral(": prekės „%1“ PVM kodas %2. Kasos aparato mokesčių grupės atitinka PVM tarifų kodus 1–%3 "
+                          "(„Žodynai“ → „PVM tarifai“); prekės PVM kodas nurodomas jos kortelėje arba sąskaitos "
+                          "eilutėje.")
+               .arg(line.Pavadinimas.trimmed())
+               .arg(line.Pvm)
+               .arg(highest);
+}
+
+QString RegisterNotReachableText(const QString &registerName) {
+    return QStringLiteral("Kasos aparatas „%1“ iš šio kompiuterio nepasiekiamas: jo valdymo programa čia neįdiegta. "
+                          "Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos aparatas.")
+        .arg(registerName);
+}
+
 bool WriteRegisterCommandFile(const QString &path, const QStringList &lines, const QString &failureText) {
     output::OutputFile out(path);
     if (!out.open() || !out.write(TextLinesBytes(lines)) ||

@@ -99,6 +99,12 @@ QString ChangeText(RegisterKind kind, double total, const QString &tenderedText,
 
 // A driver's error message, captioned as the program's messages are.
 void ShowRegisterError(const QString &text);
+// The register's refusal of a line's VAT code outside 1 to `highest`: the
+// register's own words, then the goods and the code it was given and where
+// those codes are set.
+QString RegisterVatCodeText(int highest, const LineRow &line);
+// A register this computer cannot reach (no driver of it is installed here).
+QString RegisterNotReachableText(const QString &registerName);
 
 // A register's command file written whole (Windows-1257, CR LF); false with
 // a message shown (failureText, else the file's error) when it could not be

@@ -23,8 +23,7 @@ bool Sa97Receipt::Start() {
     device_ = devices::factory().createSa97();
     if (!device_) {
         core::prompter().message(core::MessageKind::Error, kCaption,
-                                 QStringLiteral("Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota "
-                                                "sa97.dll biblioteka."));
+                                 RegisterNotReachableText(QStringLiteral("POS SA97")));
         finished_ = true;
         return false;
     }

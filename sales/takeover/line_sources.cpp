@@ -1,13 +1,14 @@
 #include "sales/takeover/line_sources.h"
 
+#include "core/text_helpers.h"
 #include "platform/dbf/dbf_table.h"
+#include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cmath>
 #include <optional>
@@ -16,27 +17,26 @@ namespace sales::takeover {
 
 namespace {
 
-QString lsConversion(int row, const QString &text) {
-    return QStringLiteral("Eilutė %1: reikšmė „%2“ nėra skaičius. Eilutės neperkeltos.").arg(row).arg(text.trimmed());
+QString lsConversion(int row, const QString &field, const QString &text) {
+    return core::FileNumberRefusal(row, field, text) + QStringLiteral(". Eilutės neperkeltos.");
 }
 
 // A number of a file: the comma-separated formats take only a decimal point,
 // the others a point or a comma.
+// Through the file-number reader: finite and within an amount field's range.
 std::optional<double> lsNumber(const QString &text, bool commaToo) {
-    QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    if (commaToo && !t.contains(u'.')) t.replace(u',', u'.');
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule(commaToo ? core::FileNumberForm::Decimal : core::FileNumberForm::Point),
+                             &v))
+        return std::nullopt;
     return v;
 }
 
 // A whole number; nothing when the text is none.
 std::optional<int> lsInteger(const QString &text) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
+    double v = 0;
+    if (!core::ReadFileField(text, core::FileNumberRule::whole(), &v)) return std::nullopt;
+    return int(v);
 }
 
 bool lsCounts(double quantity, double sum) { return std::fabs(quantity) > 0.009 || std::fabs(sum) > 0.009; }
@@ -62,7 +62,7 @@ bool lsClosedNumber(const QStringList &parts, int n, int row, double &into, QStr
     }
     const auto v = lsNumber(f.text, false);
     if (!v) {
-        error = lsConversion(row, f.text);
+        error = lsConversion(row, QString::number(n), f.text);
         return false;
     }
     into = *v;
@@ -159,7 +159,7 @@ SourceRead ParseVilkasa(const QStringList &lines) {
         const auto quantity = lsNumber(field(6), true);
         const auto sum = lsNumber(field(5), true);
         if (!quantity || !sum) {
-            out.error = lsConversion(l.row, !quantity ? field(6) : field(5));
+            out.error = lsConversion(l.row, !quantity ? QStringLiteral("6") : QStringLiteral("5"), !quantity ? field(6) : field(5));
             break;
         }
         l.quantity = *quantity * 0.001;
@@ -180,7 +180,8 @@ SourceRead ParseOmron(const QStringList &lines) {
             const auto quantity = lsNumber(rec.mid(20, 9), true);
             const auto sum = lsNumber(rec.mid(29, 11), true);
             if (!quantity || !sum) {
-                out.error = lsConversion(i + 1, !quantity ? rec.mid(20, 9) : rec.mid(29, 11));
+                out.error = lsConversion(i + 1, !quantity ? QStringLiteral("21–29") : QStringLiteral("30–40"),
+                                         !quantity ? rec.mid(20, 9) : rec.mid(29, 11));
                 break;
             }
             SourceLine l;
@@ -223,16 +224,26 @@ SourceRead lsDbf(const QString &path, const char *codeName, const char *quantity
         if (t.isDeleted(r)) continue;
         SourceLine l;
         l.row = r + 1;
+        // The numbers through the file-number reader; one that is none
+        // refuses the file.
+        const auto number = [&](int field, double *v) {
+            if (core::ReadFileField(t.text(r, field), core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty(), v))
+                return true;
+            out.error = lsConversion(r + 1, t.fieldNames().value(field), t.text(r, field));
+            return false;
+        };
         if (byArticle) {
             l.byArticle = true;
             l.article = t.text(r, code).trimmed();
         } else {
-            l.code = int(std::llround(t.number(r, code)));
+            double c = 0;
+            if (!number(code, &c)) break;
+            l.code = int(std::llround(c));
         }
-        l.quantity = t.number(r, quantity);
-        l.sum = t.number(r, sum);
+        if (!number(quantity, &l.quantity) || !number(sum, &l.sum)) break;
         out.lines.append(l);
     }
+    if (!out.error.isEmpty()) out.lines.clear();
     return out;
 }
 
@@ -272,7 +283,8 @@ SourceRead ParseWorkbook(const excel::SheetCells &cells) {
         l.code = *code;
         const auto q = lsCell(cells, row, 4), p = lsCell(cells, row, 5), s = lsCell(cells, row, 6);
         if (!q || !p || !s) {
-            out.error = lsConversion(row, cells.text(row, !q ? 4 : !p ? 5 : 6));
+            const int column = !q ? 4 : !p ? 5 : 6;
+            out.error = lsConversion(row, excel::columnName(column), cells.text(row, column));
             break;
         }
         l.quantity = *q;
@@ -298,9 +310,16 @@ SourceRead ParsePelmora(const excel::SheetCells &cells) {
         l.byArticle = true;  // an article first, else the code
         l.article = c;
         l.code = lsInteger(c).value_or(-1);
-        l.quantity = lsNumber(cells.text(row, 5), true).value_or(0);
+        // An empty quantity is none (the line left out); one that is no number refuses the sheet.
+        const std::optional<double> quantity = lsCell(cells, row, 5);
+        if (!quantity) {
+            out.error = lsConversion(row, excel::columnName(5), cells.text(row, 5));
+            break;
+        }
+        l.quantity = *quantity;
         if (l.quantity > 0) out.lines.append(l);
     }
+    if (!out.error.isEmpty()) out.lines.clear();
     return out;
 }
 
@@ -309,7 +328,8 @@ SourceRead ParseKoopdi(const excel::SheetCells &cells) {
     for (int row = 1;; ++row) {
         const auto code = lsCell(cells, row, 1), q = lsCell(cells, row, 2), p = lsCell(cells, row, 3);
         if (!code || !q || !p) {
-            out.error = lsConversion(row, cells.text(row, !code ? 1 : !q ? 2 : 3));
+            const int column = !code ? 1 : !q ? 2 : 3;
+            out.error = lsConversion(row, excel::columnName(column), cells.text(row, column));
             break;
         }
         SourceLine l;

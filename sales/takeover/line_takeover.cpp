@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
@@ -227,9 +228,9 @@ Outcome TakeOverFile(InvoiceModel &m, InvoiceHost &host, Source source, const QS
 
     // The header values a workbook carries, before the lines read them.
     if (source == Source::Pelmora) {
-        bool ok = false;
-        const int department = read.buyerDepartment.toInt(&ok);
-        if (ok) host.setBuyerDepartment(department);
+        double department = 0;
+        if (core::ReadFileField(read.buyerDepartment, core::FileNumberRule::whole(), &department))
+            host.setBuyerDepartment(int(department));
         host.setInvoiceDate(read.invoiceDate);
     }
     if (source == Source::Koopdi && host.buyerText().trimmed().isEmpty()) {

@@ -103,7 +103,7 @@ void AddInvoiceImportControls(TPardavimas &w, QFormLayout *page) {
         period->setText(r.period.isEmpty() ? text : r.period);
         iipShow(r);
         if (r.focusPeriod) period->setFocus();
-        if (r.appended > 0) w.showModel();
+        if (r.appended > 0) w.linesTakenOver();
     });
     QObject::connect(browse, &QToolButton::clicked, &w, [&w, file] {
         const QString start = file->text().trimmed().isEmpty() ? QDir::homePath() : file->text().trimmed();
@@ -120,7 +120,7 @@ void AddInvoiceImportControls(TPardavimas &w, QFormLayout *page) {
         c.priceDecimals = core::companySettings().company.Pard_Kain;
         const InvoiceImportResult r = ImportCollector(w.model(), c);
         w.fields().documentNumberText = w.model().header.DokumentoNr;
-        if (r.appended > 0 || r.message) w.showModel();
+        if (r.appended > 0 || r.message) w.linesTakenOver();
         iipShow(r);
     });
 }

@@ -563,7 +563,7 @@ void TPardavimas::lineKey(LineGridView *view, int row, LineKey key) {
     case LineKey::PriceChooser:
         // The chosen price comes back on the next activation; until then the
         // line shows none.
-        lineModel_->setData(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
+        lineModel_->writeByProgram(lineModel_->index(row, int(LineField::Kaina)), QStringLiteral("0.00"));
         r = core::OpenRequest(QString::fromLatin1(stock::kSalePriceChooserClass));
         r.DocumentToOpen = l.Kodas;
         r.PickTarget = this;
@@ -596,6 +596,11 @@ void TPardavimas::applyRequest(const core::OpenRequest &request) {
 void TPardavimas::reopen(const core::OpenRequest &request) { applyRequest(request); }
 
 // ---------------------------------------------------------------- view
+
+void TPardavimas::linesTakenOver() {
+    lineModel_->state.codeTyped = false;
+    showModel();
+}
 
 void TPardavimas::showModel() {
     showing_ = true;

@@ -114,6 +114,12 @@ public:
     void SetGridColumns();
     // Shows the model in the controls.
     void showModel();
+    // After lines were taken over into the buffer (files, production): the
+    // code typed before is no longer the current line's, so its column exit
+    // fills nothing from a goods card; the lines are shown. The price column
+    // stays as the company setting makes it: the take-over writes the buffer,
+    // not the grid's cells, so it needs no unlocking.
+    void linesTakenOver();
     // The one item model the six line pages show.
     LineGridModel *lineModel() const { return lineModel_; }
 

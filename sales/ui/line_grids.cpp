@@ -172,6 +172,12 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (lineKey(e) || pickerKey(e)) return;
+    // A cell that takes no edits (the price without KoreguotiKaina) ignores
+    // what is typed rather than searching its column for another line.
+    if (editable && typed && currentIndex().isValid() && !(model_->flags(currentIndex()) & Qt::ItemIsEditable)) {
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 

@@ -276,7 +276,7 @@ core::ToolbarState TfKainKeitimas::toolbarState() const {
 // "Ne" drops them, "Atsisakyti" stays.
 bool TfKainKeitimas::canClose() {
     PriceChangeModel &m = *model_;
-    if (!m.changed() || !m.editable()) return true;
+    if (!m.changed() || !m.editable() || m.isUntouchedNew()) return true;
     const core::Answers answers = core::promptAnswers();
     switch (answers.answer(core::Ask::question(2))) {
     case core::Answer::Yes: {

@@ -201,7 +201,7 @@ void TPradInsDlg::runFile(Source source) {
         core::ShowErrorByCode(0, out.error);
         return;
     }
-    invoice_->showModel();
+    invoice_->linesTakenOver();
     twDisableToolbar();
     if (out.completed && workbook) twWritePdb(system, rememberKey, QFileInfo(path).absolutePath());
     ErrorList->addItems(out.unknown);
@@ -278,7 +278,7 @@ void TGaDok::TakeOverDocument() {
     const int row = Grid->currentRow();
     if (invoice_ && row >= 0) {
         takeover::TakeOverProduction(invoice_->model(), Grid->item(row, 0)->text().toInt());
-        invoice_->showModel();
+        invoice_->linesTakenOver();
     }
     close();
 }

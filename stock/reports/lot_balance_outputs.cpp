@@ -98,9 +98,13 @@ QVariant LotBalanceModel::headerData(int section, Qt::Orientation orientation, i
 QByteArray lotBalanceCsv(const StockLotBalanceReport &report) {
     const ReportDecimals &d = report.params().decimals;
     delimited::Writer w;
-    for (const AtasklikRow &r : report.rows())
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         w.record({r.Kodas ? QString::number(*r.Kodas) : QString(), r.Pavadinimas, fixedText(r.Kiekis.value_or(0), d.quantity),
                   fixedText(r.Kaina.value_or(0), d.salePrice), fixedText(r.Suma.value_or(0), 2)});
+    }
     return w.bytes();
 }
 
@@ -111,7 +115,10 @@ QByteArray lotBalanceCollectorFile(const StockLotBalanceReport &report, bool byA
     layout.separator = QStringLiteral(",");
     delimited::Writer w(layout);
     constexpr auto right = delimited::Align::Right;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         const QString code = byArticle ? r.Artikulas : (r.Kodas ? QString::number(*r.Kodas) : QString());
         w.padded(code, 13, right).padded(r.Pavadinimas, 30);
         w.padded(fixedText(r.Kiekis.value_or(0), d.quantity), 14, right);
@@ -153,7 +160,10 @@ void writeLotBalanceSheet(excel::Sheet &s, const StockLotBalanceReport &report, 
     if (!byArticle && report.showsDate())
         goods.open(db::OpenMode::ReadOnly);
     int row = 5;
-    for (const AtasklikRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rows().size(); ++i) {
+        if (!report.shown(i))
+            continue;
+        const AtasklikRow &r = report.rows()[i];
         if (byArticle)
             s.setValue(row, 1, QStringLiteral("'") + r.Artikulas);
         else if (r.Kodas)
@@ -243,7 +253,10 @@ void TLikContainer::Kopijuoti(const printforms::PrintSource *source) {
         setSlot(105, balance->responsiblePerson());
         total = balance->grandTotal().value_or(0);
         const ReportDecimals &d = balance->params().decimals;
-        for (const AtasklikRow &r : balance->rows()) {
+        for (size_t i = 0; i < balance->rows().size(); ++i) {
+            if (!balance->shown(i))
+                continue;
+            const AtasklikRow &r = balance->rows()[i];
             printforms::TEilute &row = rows().AddRow();
             if (r.Kodas) {
                 fill.AddGoodsValues(row, int(*r.Kodas));

@@ -76,6 +76,10 @@ public:
 
     const LotBalanceParams &params() const { return p_; }
     const std::vector<AtasklikRow> &rows() const { return rows_; }
+    // The rows the window's filter hides, a flag a row (empty: none); the
+    // printout, the workbooks, the files and the print forms take the others.
+    void setHiddenRows(std::vector<char> hidden) { hidden_ = std::move(hidden); }
+    bool shown(size_t row) const { return row >= hidden_.size() || !hidden_[row]; }
     // Empty after a cancel.
     std::optional<double> grandTotal() const { return total_; }
     // "Perskaičiuoti bendrą sumą": the Suma of the counted rows shown added up.
@@ -107,6 +111,7 @@ private:
     LotBalanceParams p_;
     std::unique_ptr<ReportWorkTable> table_;
     std::vector<AtasklikRow> rows_;
+    std::vector<char> hidden_;
     std::optional<double> total_;
     bool cancelled_ = false;
     QString caption_, label1_, labelDepartment_, labelGoods_, labelGroup_, responsible_;

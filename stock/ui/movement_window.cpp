@@ -1,6 +1,7 @@
 #include "stock/ui/movement_window.h"
 #include "contracts/open_requests.h"
 #include "core/ui/document_form.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/mdi_area.h"
 
 #include "core/company_settings.h"
@@ -264,6 +265,7 @@ void TVidinis::build() {
         g->setObjectName(QStringLiteral("Grid%1").arg(p));
         g->fitColumns();
         g->onKey = [this, g](QKeyEvent *k) { return gridKey(g, k); };
+        core::beginFirstRowOnTypedKey(g, Qt::Key_Return);
         models_[size_t(p)] = m;
         Grids[size_t(p)] = g;
         Pages->addTab(g, titles.at(p));

@@ -5,7 +5,11 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/grid_edit_view.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/find_window.h"
+#include "core/widgets/mirrored_rows_filter.h"
 #include "core/widgets/pick_list.h"
 #include "printforms/printing.h"
 #include "stock/open_requests.h"
@@ -15,6 +19,7 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <functional>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -59,12 +64,21 @@ public:
             column = StocktakingActModel::FaktKiekis;
             ++row;
         }
+        // Rows the filter hides are stepped over.
+        while (row < model_->rowCount() && isRowHidden(row))
+            ++row;
         if (row >= model_->rowCount()) {
+            row = model_->rowCount();
             act_.appendRow();
-            model_->reload();
+            if (reload)
+                reload();
+            else
+                model_->reload();
         }
         setCurrentIndex(model_->index(row, column));
     }
+    // Reads the model again keeping hidden rows hidden (set by the window).
+    std::function<void()> reload;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override {
@@ -158,12 +172,39 @@ TfAtsargInventAktas::TfAtsargInventAktas(const StocktakingHandover &handover, QW
                                     handover.departmentName,
                                 rows);
     LabelPadalinys->setObjectName(QStringLiteral("LabelPadalinys"));
-    rv->addWidget(LabelPadalinys);
+    auto *head = new QHBoxLayout;
+    head->addWidget(LabelPadalinys, 1);
+    rv->addLayout(head);
     auto *grid = new ActGrid(*act_, model_, rows);
     DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    core::beginFirstRowOnTypedKey(DBGrid1, Qt::Key_Return);
     setColumnWidths(DBGrid1, {60, 240, 45, 70, 70, 80, 80, 80, 160});
     rv->addWidget(DBGrid1, 1);
+    {
+        // The filter and the search over the act's work table, offering the
+        // grid's columns by their titles.
+        QList<core::FilterField> fields;
+        static const char *const names[] = {"Kodas", "Pavadinimas", "Mvnt", "Kaina", "Kiekis",
+                                            "Suma", "FaktKiekis", "FaktSuma", "Pastaba"};
+        for (int c = 0; c < StocktakingActModel::Count; ++c) {
+            core::FilterField f;
+            f.name = QString::fromLatin1(names[c]);
+            f.label = model_->headerData(c, Qt::Horizontal).toString();
+            fields << f;
+        }
+        const int firstKey = act_->rows().empty() ? 1 : act_->rows().front().Nr;
+        filter_ = new core::MirroredRowsFilter(handover.workFolder, act_->tableName(), firstKey, fields, rows);
+        FilterButton1 = filter_->filterButton();
+        FindButton1 = filter_->findButton();
+        head->addWidget(FilterButton1);
+        head->addWidget(FindButton1);
+        filter_->attachView(DBGrid1, StocktakingActModel::FaktKiekis);
+        // The printouts and the workbook copy take the rows left.
+        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this,
+                [this] { act_->setHiddenRows(filter_->hiddenRows(model_->rowCount())); });
+        grid->reload = [this] { reloadRows(); };
+    }
     auto *panel = new QHBoxLayout;
     SBLygu = reportButton(rows, panel, "SBLygu", "Sulyginti", "Sulyginti fakt.likutį su likučiais");
     SpeedButton4 = reportButton(rows, panel, "SpeedButton4", "Importuoti iš kaupiklio", nullptr);
@@ -222,7 +263,16 @@ TfAtsargInventAktas::TfAtsargInventAktas(const StocktakingHandover &handover, QW
         DBGrid1->setCurrentIndex(model_->index(0, StocktakingActModel::FaktKiekis));
 }
 
-TfAtsargInventAktas::~TfAtsargInventAktas() = default;
+TfAtsargInventAktas::~TfAtsargInventAktas() {
+    // The filter's cursor goes before the act drops its table.
+    delete filter_;
+}
+
+void TfAtsargInventAktas::reloadRows() {
+    model_->reload();
+    filter_->hideRows();
+    act_->setHiddenRows(filter_->hiddenRows(model_->rowCount()));
+}
 
 void TfAtsargInventAktas::actToTitle() {
     const ActTitlePage &t = act_->title;
@@ -318,13 +368,13 @@ void TfAtsargInventAktas::SpeedButton3Click() {
 
 void TfAtsargInventAktas::SBLyguClick() {
     act_->Sulyginti();
-    model_->reload();
+    reloadRows();
     Edit2->setText(act_->countedTotalText());
 }
 
 void TfAtsargInventAktas::SpeedButton4Click() {
     act_->ImportCollector(collectorProgress(this));
-    model_->reload();
+    reloadRows();
     if (!act_->importMessages.isEmpty())
         core::ShowErrorByCode(0, act_->importMessages.join(u'\n'));
 }
@@ -343,7 +393,7 @@ void TfAtsargInventAktas::sbExcelClick() {
     if (path.isEmpty())
         return;
     act_->ImportFromExcel(path);
-    model_->reload();
+    reloadRows();
 }
 
 bool TfAtsargInventAktas::eventFilter(QObject *o, QEvent *e) {
@@ -379,6 +429,27 @@ bool TfAtsargInventAktas::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TfAtsargInventAktas::closeEvent(QCloseEvent *e) {
+    // The act keeps no counts: typed ones would be lost without a word. The
+    // workbook copy keeps them, and "Importuoti iš EXCEL bylos" reads it back.
+    core::commitOpenCellEditors(this);
+    const bool counted = std::any_of(act_->rows().begin(), act_->rows().end(), [](const ActRow &r) {
+        return r.FaktKiekis || r.FaktSuma || !r.Pastaba.trimmed().isEmpty();
+    });
+    if (counted && !closingAsked_) {
+        switch (core::AskByCode(0, QStringLiteral("Aprašas neįsimena įvestų faktinių kiekių. Ar išsaugoti juos "
+                                                  "EXCEL byloje (ją vėliau įkelsite mygtuku „Importuoti iš EXCEL "
+                                                  "bylos“)?"))) {
+        case core::Answer::Yes:
+            if (SpeedButton7Click().isEmpty()) {
+                e->ignore();
+                return;
+            }
+            break;
+        case core::Answer::No: break;
+        default: e->ignore(); return;
+        }
+    }
+    closingAsked_ = true;
     titleToAct();
     act_->saveRemembered();
     ReportResultWindow::closeEvent(e);

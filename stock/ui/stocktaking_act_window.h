@@ -12,6 +12,12 @@
 
 class QTabWidget;
 
+namespace core {
+class MirroredRowsFilter;
+class TFilterButton;
+class TFindButton;
+}
+
 namespace stock {
 
 class StocktakingActModel;
@@ -38,6 +44,10 @@ public:
     QLabel *LabelPadalinys;
     QPushButton *SBLygu, *SpeedButton4, *SpeedButton7, *sbExcel, *SpeedButton3, *SpeedButton2, *sbMaz;
     QLineEdit *Edit1, *Edit2;
+    // "Filtras" and "Paieška" over the act's rows; the printouts and the
+    // workbook copy take the rows the filter leaves.
+    core::TFilterButton *FilterButton1;
+    core::TFindButton *FindButton1;
 
     StocktakingAct &act() { return *act_; }
     StocktakingActModel *model() const { return model_; }
@@ -59,12 +69,16 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool closingAsked_ = false;  // asked once: the frame's close follows the window's
 
 private:
     void titleToAct();
     void actToTitle();
+    // The model read again; the rows the filter hides stay hidden.
+    void reloadRows();
     std::unique_ptr<StocktakingAct> act_;
     StocktakingActModel *model_;
+    core::MirroredRowsFilter *filter_;
 };
 
 void registerStocktakingActWindow(core::FormRegistry &registry);

@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/ui/grid_print_helpers.h"
 #include "core/ui/mdi_area.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
@@ -386,6 +387,7 @@ void TNurasymas::build() {
         };
     }
     DBGrid1->onKey = [this](QKeyEvent *k) { return fifoKey(k); };
+    core::beginFirstRowOnTypedKey(DBGrid1, Qt::Key_Return);
     Grid2->onKey = [this](QKeyEvent *k) {
         if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && model_.editable()) {
             model_.FillWithBalances();

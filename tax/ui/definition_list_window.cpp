@@ -28,7 +28,7 @@ TFinRod::TFinRod(const core::OpenRequest &request, QWidget *parent)
                                                                    : QStringLiteral("Vartotojo ataskaitos"));
     auto *layout = new QVBoxLayout(this);
     grid_->setColumnCount(2);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Bylos_kodas"), QStringLiteral("Pavadinimas")});
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Bylos kodas"), QStringLiteral("Pavadinimas")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);

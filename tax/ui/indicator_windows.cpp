@@ -64,7 +64,7 @@ TfAtVartSar::TfAtVartSar(const core::OpenRequest &request, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setColumnCount(2);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Bylos_kodas"), QStringLiteral("Pavadinimas")});
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Bylos kodas"), QStringLiteral("Pavadinimas")});
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();

@@ -256,7 +256,11 @@ TEST_F(Accumulation, DefinitionsThatAreNoneOfTheStore) {
     april();
     settings({}, false);
     EXPECT_EQ(run(AccumulationMode::UserReports, "2024.04"), BudgetAccumulation::Result::Refused);
-    EXPECT_EQ(said_.texts(), QStringList{"Nenurodyta vartotojo ataskaita!"});
+    // The message says where the definitions are named: no budget window sets them.
+    EXPECT_EQ(said_.texts(),
+              QStringList{"Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
+                          "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
+                          "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo."});
 
     // A missing line table and a table that is no definition are named and
     // skipped; the one that exists is gathered.

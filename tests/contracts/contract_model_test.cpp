@@ -347,9 +347,16 @@ TEST_F(ContractModelTest, TheUnsavedChangesQuestion) {
     EXPECT_FALSE(m->moveNext());  // the end: nothing asked
     EXPECT_EQ(said.met.size(), 2);
     m->NaujaSutartis();
+    m->setClient(8);
     said.answers = {core::Answer::No};
     EXPECT_TRUE(m->ArGalimaUzdaryti());
+    EXPECT_EQ(said.met.size(), 3);
     EXPECT_EQ(m->header().Numeris, 2);  // back on the record shown before
+    // A new contract nobody typed into is no change: dropped without a question.
+    m->NaujaSutartis();
+    EXPECT_TRUE(m->ArGalimaUzdaryti());
+    EXPECT_EQ(said.met.size(), 3);
+    EXPECT_EQ(m->header().Numeris, 2);
 }
 
 // ---------------------------------------------------------------- orders

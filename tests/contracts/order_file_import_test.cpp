@@ -8,9 +8,12 @@
 #include "contracts/order_sheet.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "support/bad_inputs.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -39,16 +42,19 @@ protected:
 };
 
 TEST_F(OrderFileImportTest, QuantitiesUnderEitherSeparator) {
+    // What is no quantity was read as 0 (a line passed over) or, "nan" and a
+    // 309-digit one, stored; now it is none and refuses the file.
     struct Case {
         const char *text;
         char separator;
-        double want;
+        std::optional<double> want;
     };
     const Case cases[] = {{"2,5", '.', 2.5},  {"2,5", ',', 2.5},     {"2.5", '.', 2.5},   {"1,23456", '.', 1.234},
-                          {"1,23456", ',', 1.23456}, {"x", '.', 0},  {"", '.', 0},        {"-2", '.', -2},
-                          {"1,x", '.', 0}};
+                          {"1,23456", ',', 1.23456}, {"x", '.', std::nullopt},  {"", '.', 0},
+                          {"-2", '.', std::nullopt}, {"1,x", '.', std::nullopt}, {"nan", '.', std::nullopt},
+                          {"1e300", '.', std::nullopt}};
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(contracts::orderFileQuantity(QString::fromLatin1(c.text), QLatin1Char(c.separator)), c.want)
+        EXPECT_EQ(contracts::orderFileQuantity(QString::fromLatin1(c.text), QLatin1Char(c.separator)), c.want)
             << c.text << " " << c.separator;
 }
 
@@ -133,6 +139,40 @@ TEST_F(OrderFileImportTest, SheetPricesByTheLinesVatCode) {
     EXPECT_EQ(s.cell(12, 6).text, "Iš viso:");
     EXPECT_NEAR(s.cell(12, 7).number, 60.50, 1e-9);
     EXPECT_NEAR(s.cell(12, 9).number, 59.29, 1e-9);
+}
+
+// Every bad quantity refuses the file with its line and field named: no line
+// of it reaches the order (a 309-digit quantity was cut to 255 characters
+// and kept as 1e243; "nan" reached the save).
+TEST_F(OrderFileImportTest, BadQuantitiesRefuseTheFileWithTheLineNamed) {
+    // A line cut short loses its quantity as one cut at 255 characters does:
+    // passed over. A shifted one and blank lines before the data are in.
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(4, {true, true, false});
+    cases += testsupport::DamagedLineCases(3, 2).mid(1);
+    for (int i = 0; i < cases.size(); ++i) {
+        const testsupport::BadInputCase &c = cases.at(i);
+        SCOPED_TRACE(c.label.toStdString());
+        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
+        order->answers = said.answering();
+        order->openFirst();
+        order->NaujasUzsakymas();
+        order->setClient(7);
+        QStringList fields{"A17", "ART-1", "x", "2,5"};
+        c.change(fields);
+        QByteArray file(c.blankLinesBefore, '\n');
+        file += "B1;ART-100;;3\n" + fields.join(u';').toUtf8() + "\n";
+        const contracts::OrderFileResult r = contracts::ImportOrderLines(*order, file);
+        const int line = 2 + c.blankLinesBefore;
+        if (c.refused) {
+            EXPECT_TRUE(r.refusal.startsWith(QStringLiteral("Eilutė %1").arg(line))) << r.refusal.toStdString();
+            if (c.namesField) EXPECT_TRUE(r.refusal.contains(QStringLiteral("laukas 4: „"))) << r.refusal.toStdString();
+            EXPECT_TRUE(lines().isEmpty());
+        } else {
+            EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+            EXPECT_FALSE(lines().isEmpty());
+        }
+        for (const auto &[code, quantity] : lines()) EXPECT_TRUE(std::isfinite(quantity) && std::fabs(quantity) <= 1e12);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -74,14 +75,16 @@ protected:
 };
 
 TEST(AlnaReading, AmountsWithThousandsPoints) {
+    // A text that is no amount was read as 0 and its debt passed over silently.
     const struct {
         const char *text;
         char separator;
-        double amount;
+        std::optional<double> amount;
     } cases[] = {{"1.234,56", '.', 1234.56}, {"1.234,56", ',', 1234.56}, {"1234,5678", '.', 1234.56},
-                 {"-100,00", '.', -100},     {"12,5x", '.', 0},          {"", ',', 0}};
+                 {"-100,00", '.', -100},     {"12,5x", '.', std::nullopt}, {"", ',', 0},
+                 {"1e300", ',', std::nullopt}, {"nan", ',', std::nullopt}};
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(exchange::alnaAmount(QString::fromLatin1(c.text), QLatin1Char(c.separator)), c.amount) << c.text;
+        EXPECT_EQ(exchange::alnaAmount(QString::fromLatin1(c.text), QLatin1Char(c.separator)), c.amount) << c.text;
 }
 
 TEST_F(AlnaImportTest, DebtsWrittenAsConfirmedInvoicesAndASecondRunRefused) {
@@ -149,6 +152,22 @@ TEST_F(AlnaImportTest, FailureBeforeACommitLeavesThatDebtOut) {
     EXPECT_EQ(rows("pard2.db", {"FaktNr"}).size(), 3);
     // Its new client went with it.
     EXPECT_TRUE(rows("Pirktiek.db", {"Tpkodas"}, {"SaskNr2", "NEW5"}).isEmpty());
+}
+
+// Every bad amount refuses its debt with the line and field named; an empty
+// amount (0) and "-0" are passed over as debts of nothing.
+TEST_F(AlnaImportTest, BadAmountsRefuseTheirDebtWithTheLineNamed) {
+    AlnaImport alna(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(7, {true, true, true});
+    cases += testsupport::DamagedLineCases(6, 3);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "Pirktiek.db", "PARDSASK.DB"}, 1, QStringLiteral("7")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = QStringLiteral("SF-%1;SF;2009.01.01;A601;UAB Pirkėjas;2009.01.31;1.234,56").arg(100 + i).split(u';');
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << line.join(u';');
+        return alna.ImportuotiButtonClick(pdbPath(), file(lines), "7", "24620", AlnaImport::All).report.errorLines();
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/db/folder.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QFile>
@@ -153,12 +154,12 @@ TEST_F(AssetOperationsTest, ABadLineOrAFailureWritesNothing) {
         const char *refusal;
     } cases[] = {
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.03.31;1;6110;1;1240;;7,0x\r\n",
-         "7 eilutė: klaidinga suma \"7,0x\""},
+         "Eilutė 7, laukas 9: „7,0x“ – ne skaičius"},
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.02.30;1;6110;1;1240;;7\r\n",
          "7 eilutė: klaidinga data \"2024.02.30\""},
         {exchange::AssetOperationsForm::Newer, kNewer + "6;D3;2024.03.31;1 or 1=1;6110;1;1240;;7\r\n",
          "7 eilutė: klaidingas padalinys \"1 or 1=1\""},
-        {exchange::AssetOperationsForm::Older, "2024.03.31|K|D\r\n1|1240|6110|\r\n", "2 eilutė: klaidinga suma \"\""},
+        {exchange::AssetOperationsForm::Older, "2024.03.31|K|D\r\n1|1240|6110|\r\n", "Eilutė 2, laukas 4: „“ – ne skaičius"},
         {exchange::AssetOperationsForm::Older, "31.03.2024x|K|D\r\n1|1240|6110|1\r\n",
          "1 eilutė: klaidinga data \"31.03.2024x\""},
     };
@@ -174,6 +175,24 @@ TEST_F(AssetOperationsTest, ABadLineOrAFailureWritesNothing) {
     EXPECT_EQ(failed.operations, 0);
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(run(work_.filePath(QStringLiteral("nera.csv")), exchange::AssetOperationsForm::Older).fileErrorCode, 22);
+}
+
+// Every bad amount refuses the file (it is written whole or not at all)
+// with the line and field named; blank lines before the headings were read
+// as the headings.
+TEST_F(AssetOperationsTest, BadAmountsRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(9, {false, true, true});
+    cases += testsupport::DamagedLineCases(8, 4);
+    testsupport::ExpectBadInputs({dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db"}, 2, QStringLiteral("9")},
+                                 cases, [&](const testsupport::BadInputCase &c, int) {
+        QStringList fields = QStringLiteral("1;D1;2024.03.31;1;6110;1;1240;;10,00").split(u';');
+        c.change(fields);
+        QByteArray bytes;
+        for (int k = 0; k < c.blankLinesBefore; ++k) bytes += "\r\n";
+        bytes += "Nr;Dok;Data;DPk;DSask;KPk;KSask;X;Suma\r\n" + fields.join(u';').toUtf8() + "\r\n";
+        const exchange::AssetOperationsResult r = run(file(bytes), exchange::AssetOperationsForm::Newer);
+        return QStringList{r.fileError};
+    });
 }
 
 }  // namespace

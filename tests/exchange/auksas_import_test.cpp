@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -72,11 +73,13 @@ protected:
 };
 
 TEST(AuksasReading, AmountsAndReportLines) {
+    // A text that is no amount was read as 0 and its line passed over silently.
     const struct {
         const char *text;
-        double amount;
-    } amounts[] = {{"12.5", 12.5}, {"10,00", 10}, {"10,005", 10}, {"1 000", 0}, {"abc", 0}, {"", 0}};
-    for (const auto &c : amounts) EXPECT_DOUBLE_EQ(exchange::auksasAmount(QString::fromLatin1(c.text), u'.'), c.amount) << c.text;
+        std::optional<double> amount;
+    } amounts[] = {{"12.5", 12.5},          {"10,00", 10},          {"10,005", 10},        {"1 000", std::nullopt},
+                   {"abc", std::nullopt},   {"", 0},                {"1e300", std::nullopt}, {"12345678901234567890", std::nullopt}};
+    for (const auto &c : amounts) EXPECT_EQ(exchange::auksasAmount(QString::fromLatin1(c.text), u'.'), c.amount) << c.text;
     EXPECT_EQ(exchange::auksasReceiptText(QStringLiteral("<td class=\"fixed\">2024.03.20;K1;</td>")),
               QStringLiteral("2024.03.20;K1;</td>"));
     EXPECT_EQ(exchange::auksasReceiptText(QStringLiteral("<script>alert(1)</script>")),
@@ -192,6 +195,39 @@ TEST_F(AuksasImportTest, ReceiptsPayTheirInvoicesOrBookAdvances) {
     EXPECT_EQ(rows("ipl1.db", {"Mnum"}).size(), 3);
     EXPECT_TRUE(again.report.errorLines().contains(QStringLiteral("1 eilutė: Įplauka jau yra: K1")));
     EXPECT_TRUE(again.report.errorLines().contains(QStringLiteral("3 eilutė: Įplauka jau yra: K2")));
+}
+
+// Every bad sum refuses its invoice with the line and field named (a
+// 20-digit sum with its VAT was posted as an operation whose sides differed
+// by the VAT); an empty sum (0) and "-0" pass the line over.
+TEST_F(AuksasImportTest, BadInvoiceSumsRefuseTheirInvoiceWithTheLineNamed) {
+    exchange::AuksasImport auksas(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(5, {true, true, true});
+    cases += testsupport::DamagedLineCases(6, 4);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "Pirktiek.db"}, 1, QStringLiteral("5")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = QStringLiteral("SF%1;2024.03.05;111111111;X;100.00;21.00;LT01;1").arg(100 + i).split(u';');
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << line.join(u';') + u';';
+        return auksas.SpeedButton3Click(pdbPath(), file(QStringLiteral("sf.txt"), lines), "20", "2410").report.errorLines();
+    });
+}
+
+// A bad amount refuses its whole receipt, the other lines of the receipt too.
+TEST_F(AuksasImportTest, BadReceiptAmountsRefuseTheirReceiptWithTheLineNamed) {
+    exchange::AuksasImport auksas(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(6, {true, true, true});
+    cases += testsupport::DamagedLineCases(7, 2);
+    testsupport::ExpectBadInputs({dataFolder(), {"ipl1.db", "ipl2.db", "Buh1.db", "Pirktiek.db"}, 2, QStringLiteral("6")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        const QString number = QStringLiteral("K%1").arg(100 + i);
+        QStringList line = QStringLiteral("2024.03.20;%1;111111111;X;SF1;10.00;;1").arg(number).split(u';');
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << QStringLiteral("2024.03.20;%1;111111111;X;SF1;5.00;;1;").arg(number) << line.join(u';') + u';';
+        return auksas.ImportuotiButtonClick(pdbPath(), file(QStringLiteral("ipl.txt"), lines), "2410").report.errorLines();
+    });
 }
 
 }  // namespace

@@ -87,3 +87,17 @@ TEST_F(ClientTextTest, FailureBeforeTheCommitAddsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blank lines before the first card were read as the end of the file: the
+// import said done and added nothing.
+TEST_F(ClientTextTest, BlankLinesBeforeTheCardsArePassedOver) {
+    const auto r = exchange::ImportClientsText(dataFolder(), file(QStringLiteral("\r\n  \r\nNaujas~500~Kaunas~~~~~\r\n")),
+                                               QStringLiteral("7"));
+    EXPECT_EQ(r.added, 1);
+    EXPECT_EQ(codeOf(QStringLiteral("500")), 7);
+    EXPECT_EQ(r.report.finishingText(), QStringLiteral("\nImportuota dokumentų: 1, atmesta: 0."));
+}
+
+}  // namespace

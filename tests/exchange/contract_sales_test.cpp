@@ -12,6 +12,7 @@
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -75,7 +76,15 @@ protected:
     }
     // Two sheets: "vasaris" (active, another month's amounts) and "kovas",
     // columns A, C, E, F, G from row 13.
-    QString workbook() {
+    static QList<QStringList> kovas() {
+        return {{"1", "S-1", "P1", "100", "121"},  {"2", "S-2", "P7", "50", "60.5"},
+                {"3", "S-1", "P2", "20", "24.2"},  {"4", "S-2", "", "0", "10"},
+                {"5", "S-3", "", "10", "12.1"},    {"6", "S-9", "", "5", "6.05"},
+                {"7", "P-1", "", "5", "6.05"},     {"8", "S-7", "", "12,5x", "1"},
+                {"9", "S-4", "", "10", "12.1"},    {"0", "", "", "", ""},
+                {"9", "S-1", "", "1000", "1210"}};
+    }
+    QString workbook(const QList<QStringList> &data = kovas()) {
         excel::Workbook wb;
         excel::Sheet &feb = wb.addSheet(QStringLiteral("vasaris"));
         feb.setValue(13, 1, "1");
@@ -83,12 +92,6 @@ protected:
         feb.setValue(13, 6, "999");
         feb.setValue(13, 7, "1208.79");
         excel::Sheet &mar = wb.addSheet(QStringLiteral("kovas"));
-        const QList<QStringList> data{{"1", "S-1", "P1", "100", "121"},  {"2", "S-2", "P7", "50", "60.5"},
-                                      {"3", "S-1", "P2", "20", "24.2"},  {"4", "S-2", "", "0", "10"},
-                                      {"5", "S-3", "", "10", "12.1"},    {"6", "S-9", "", "5", "6.05"},
-                                      {"7", "P-1", "", "5", "6.05"},     {"8", "S-2", "", "12,5x", "1"},
-                                      {"9", "S-4", "", "10", "12.1"},    {"0", "", "", "", ""},
-                                      {"9", "S-1", "", "1000", "1210"}};
         const int columns[] = {1, 3, 5, 6, 7};
         for (int r = 0; r < data.size(); ++r)
             for (int c = 0; c < 5; ++c) {
@@ -122,7 +125,7 @@ TEST_F(ContractSalesTest, ContractsSummedStagedAndFormedWithTheSeries) {
     EXPECT_TRUE(s.notices.isEmpty());
     EXPECT_EQ(s.staged, 3);
     EXPECT_EQ(s.counter, 301);
-    EXPECT_EQ(s.report.errorLines(), QStringList({QStringLiteral("20 eilutė: Klaidinga suma: 12,5x"),
+    EXPECT_EQ(s.report.errorLines(), QStringList({QStringLiteral("Eilutė 20, laukas F: „12,5x“ – ne skaičius"),
                                                   QStringLiteral("Nėra sutarties: P-1"),
                                                   QStringLiteral("Kodo 999 nėra žodynuose!"),
                                                   QStringLiteral("Nėra sutarties: S-9")}));
@@ -232,6 +235,26 @@ TEST_F(ContractSalesTest, WithoutASeriesTheDigitsTheBoxEndsWithAreTheNumber) {
     in.documentNumber = "AB-";
     EXPECT_EQ(im.AtrinktiButtonClick(in).stops,
               QStringList{QStringLiteral("Dokumento numerio pabaigoje nėra numerio (\"Dokumento Nr.\"): AB-")});
+}
+
+// Every bad amount refuses its contract's invoice, its good rows too, with
+// the row and column named.
+TEST_F(ContractSalesTest, BadAmountsRefuseTheirContractWithTheRowNamed) {
+    exchange::ContractSalesImport im(dataFolder(), work_.path());
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "PARDSASK.DB", "param.db"}, 14,
+                                  QStringLiteral("F")},
+                                 testsupport::BadNumberCases(4, {true, true, true}),
+                                 [&](const testsupport::BadInputCase &c, int) {
+        QStringList row{"2", "S-1", "P2", "20", "24.2"};
+        c.change(row);
+        const exchange::ContractSalesSelection s =
+            im.AtrinktiButtonClick(input(workbook({{"1", "S-1", "P1", "100", "121"}, row, {"0", "", "", "", ""}})));
+        QStringList protocol = s.report.errorLines() + s.stops;
+        exchange::excelsales::FormingOptions o;
+        o.confirm = true;
+        if (s.staged > 0) protocol << im.DokumentuFormavBtnClick(o).report.errorLines();
+        return protocol;
+    });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QDateTime>
@@ -411,3 +412,33 @@ TEST_F(CsvDocumentsTest, LinesOfTheOtherKindAndMissingFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fields of a record as the file holds them, from field 1.
+QStringList recordFields(const QMap<int, QString> &fields) {
+    QStringList out;
+    for (int i = 1; i <= 28; ++i) out << fields.value(i);
+    return out;
+}
+
+}  // namespace
+
+// Every bad value of a line's net sum refuses the whole purchase with the
+// line and field named; "-0" and an empty sum read as 0; blank lines before
+// the data are passed over.
+TEST_F(CsvDocumentsTest, BadNumbersRefuseTheirDocumentWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(12, {true, true, true});
+    cases += testsupport::DamagedLineCases(11, 9);
+    testsupport::ExpectBadInputs({dataFolder(), kWritten, 2, QStringLiteral("12")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = recordFields({{1, "11"}, {3, "A-1"}, {4, "Paslauga"}, {8, "2"}, {9, "vnt"}, {10, "50.00"},
+                                         {11, "100.00"}, {12, "100.00"}, {13, "21"}, {15, "21.00"}, {16, "121.00"}});
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << record({{1, "1"}, {3, "PF"}, {4, QString::number(100 + i)}, {5, "2024.03.05"}, {12, "111111111"},
+                         {14, QStringLiteral("UAB Tiekėjas")}, {21, "EUR"}, {28, "121.00"}})
+              << line.join(u';') + u';';
+        return run(file(lines)).report.errorLines();
+    });
+}

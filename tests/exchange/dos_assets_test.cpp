@@ -10,6 +10,7 @@
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QDir>
@@ -167,6 +168,30 @@ TEST_F(DosAssetsTest, ARefusedValueWritesNothingOfItsFile) {
     EXPECT_EQ(failed.cards, 0);
     EXPECT_EQ(cards(), QStringList());
     EXPECT_EQ(rows("klases.db", "klaseid"), QStringList());
+}
+
+// Every bad opening value refuses the cards file (written whole or not at
+// all) with the line and field named: the engine's own conversion took
+// 1e300. A card's line lacking fields keeps them empty, as the layout reads
+// it; blank lines before the cards made a card of nothing.
+TEST_F(DosAssetsTest, BadNumbersRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(7, {true, true, true});
+    cases += testsupport::DamagedLineCases(6, 2).mid(2);
+    testsupport::ExpectBadInputs({dataFolder(), {"AMORT.DB", "klases.db"}, 1, QStringLiteral("7")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = QStringLiteral("A-%1~Stalas~~~200403~~300~0~~0~~10~2~~1~~123~124~1").arg(100 + i).split(u'~');
+        c.change(fields);
+        QByteArray bytes;
+        for (int k = 0; k < c.blankLinesBefore; ++k) bytes += "\r\n";
+        bytes += fields.join(u'~').toLatin1() + "\r\n";
+        exchange::DosAssetFiles files;
+        files.cards = file("XKIT.TXT", bytes);
+        files.balanceDate = QStringLiteral("2024.01.31");
+        files.cardsOn = true;
+        const exchange::DosAssetImportResult r = exchange::ImportDosAssets(dataFolder(), files);
+        if (c.blankLinesBefore > 0) EXPECT_EQ(r.cards, 1);
+        return QStringList{r.error, r.refusal} + r.errors;
+    });
 }
 
 }  // namespace

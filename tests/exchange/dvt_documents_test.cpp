@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -196,7 +197,7 @@ TEST_F(DvtDocumentsTest, PurchasesFormedWithTheBookTheCodeTableAndThePostingStar
     for (const exchange::ImportReport::Entry &e : r.report.entries())
         if (!e.imported) refused << QStringLiteral("%1 %2").arg(e.line).arg(e.text);
     EXPECT_EQ(refused, QStringList({"3 Sąskaitos kodui: ZZZ nenurodytas prekės kodas.", "7 Klaidinga data: 2024.02.30",
-                                    "8 Klaidinga suma: 12,5x"}));
+                                    QStringLiteral("8 Eilutė 8, laukas 8: „12,5x“ – ne skaičius")}));
 }
 
 TEST_F(DvtDocumentsTest, TheStockLotRecalculationKeepsTheImportedLot) {
@@ -426,6 +427,25 @@ TEST(DvtAmounts, PurchaseAmountsTakeADecimalComma) {
         ASSERT_EQ(v.has_value(), c.value.has_value());
         if (v) EXPECT_DOUBLE_EQ(*v, *c.value);
     }
+}
+
+// Every bad amount of a sale refuses that sale with the line and field
+// named. A record cut short keeps its fields empty (a line cut before its
+// date is refused for the date).
+TEST_F(DvtDocumentsTest, BadAmountsRefuseTheirDocumentWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(8, {true, true, true});
+    cases += testsupport::DamagedLineCases(1, 7);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "PARDSASK.DB"}, 1,
+                                  QStringLiteral("8")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = rec({{0, "3"}, {1, "2024.03.07"}, {2, QStringLiteral("SF%1").arg(100 + i)}, {3, "222222222"},
+                                  {6, "P100"}, {7, "200.00"}, {8, "4492"}, {9, "42.00"}})
+                                 .split(u'~');
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << fields.join(u'~');
+        return run(file(lines)).report.errorLines();
+    });
 }
 
 }  // namespace

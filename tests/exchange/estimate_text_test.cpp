@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QFile>
@@ -212,7 +213,7 @@ TEST_F(EstimateTextTest, EachLineCheckedInFileOrder) {
     EXPECT_EQ(report(r), (QStringList{QStringLiteral("1 - Klaidingas projektas: stat"),
                                       QStringLiteral("2 - Klaidingas objektas: A1"),
                                       QStringLiteral("3 - Klaidinga sąskaita: 6099"),
-                                      QStringLiteral("5 - Klaidinga suma: 12,5x"),
+                                      QStringLiteral("5 - Eilutė 5, laukas 10: „12,5x“ – ne skaičius"),
                                       QStringLiteral("6 + 2024.01.31 -  - 3 - 6")}));
     const QStringList l = ledger();
     EXPECT_TRUE(l.contains(QStringLiteral("  1/8 602111 2 2000.00  3 6"))) << l.join(u'\n').toStdString();
@@ -231,12 +232,36 @@ TEST(EstimateAmount, ReadAsTheStationThenByTheComma) {
         {"1,5", '.', 1.5},   {"1,5", ',', 1.5},     {"1.5", '.', 1.5},          {"1,567", '.', 1.56},
         {"-2", '.', -2.0},   {"", '.', 0.0},        {"12,5x", '.', std::nullopt}, {"abc", ',', std::nullopt},
         {"1.5", ',', std::nullopt}, {" 0,7 ", '.', 0.7},
+        // In thousands: what would be written above what a field keeps.
+        {"1e300", '.', std::nullopt}, {"nan", '.', std::nullopt}, {"1000000000", '.', std::nullopt},
+        {"999999999", '.', 999999999.0},
     };
     for (const Case &c : cases) {
         const std::optional<double> v = exchange::readEstimateAmount(QString::fromLatin1(c.text), QLatin1Char(c.separator));
         ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text << " " << c.separator;
         if (v) EXPECT_NEAR(*v, *c.value, 1e-12) << c.text;
     }
+}
+
+// Every bad amount refuses its line's operation with the line and field
+// named (1e303 thousands was posted; "nan" refused the file without a line).
+TEST_F(EstimateTextTest, BadAmountsRefuseTheirOperationWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(10, {true, true, true});
+    cases += testsupport::DamagedLineCases(9, 10);
+    testsupport::ExpectBadInputs({dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db", "bh1.db", "bh2.db", "objekt.db"}, 1,
+                                  QStringLiteral("10")},
+                                 cases, [&](const testsupport::BadInputCase &c, int) {
+        QStringList fields = QStringLiteral("57;Stat;;;;1.2;1;Remontas;;1,5").split(u';');
+        c.change(fields);
+        QByteArray bytes;
+        for (int i = 0; i < c.blankLinesBefore; ++i) bytes += "\r\n";
+        bytes += fields.join(u';').toUtf8() + "\r\n";
+        const exchange::EstimateImportResult r = run(file(bytes));
+        QStringList protocol = r.report.errorLines();
+        if (!r.fileError.isEmpty()) protocol << r.fileError;
+        if (!r.error.isEmpty()) protocol << r.error;
+        return protocol;
+    });
 }
 
 }  // namespace

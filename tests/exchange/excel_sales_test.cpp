@@ -13,6 +13,7 @@
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -103,7 +104,7 @@ TEST_F(ExcelSalesTest, SheetSelectedAndFormedConfirmed) {
     EXPECT_EQ(s.staged, 3);
     EXPECT_EQ(s.report.errorLines(), QStringList({QStringLiteral("3 eilutė: Pardavimo faktūra jau yra: SF-OLD"),
                                                   QStringLiteral("5 eilutė: Klaidinga data: 2024.02.30"),
-                                                  QStringLiteral("6 eilutė: Klaidinga suma: 12,5x")}));
+                                                  QStringLiteral("Eilutė 6, laukas N: „12,5x“ – ne skaičius")}));
     // Every row with a buyer code took a number, refused ones too.
     EXPECT_EQ(im.counter(), 307);
     EXPECT_EQ(testsupport::WrittenRows(work_.path(), im.headers().toLatin1().constData(),
@@ -171,7 +172,7 @@ TEST_F(ExcelSalesTest, SheetSelectedAndFormedConfirmed) {
                                                       QStringLiteral("3 eilutė: Pardavimo faktūra jau yra: SF-OLD"),
                                                       QStringLiteral("4 eilutė: Pardavimo faktūra jau yra: SF-2"),
                                                       QStringLiteral("5 eilutė: Klaidinga data: 2024.02.30"),
-                                                      QStringLiteral("6 eilutė: Klaidinga suma: 12,5x"),
+                                                      QStringLiteral("Eilutė 6, laukas N: „12,5x“ – ne skaičius"),
                                                       QStringLiteral("7 eilutė: Pardavimo faktūra jau yra: SF-5")}));
 }
 
@@ -270,6 +271,26 @@ TEST_F(ExcelSalesTest, AFailureBeforeOneCommitLeavesThatInvoiceWhollyOut) {
     const exchange::excelsales::SalesForming again = im.DokumentuFormavBtnClick({.confirm = true});
     EXPECT_EQ(again.formed, 1);
     EXPECT_EQ(rows("pard1.db", {"FaktNr", "TpKodas", "Suma"}, {"FaktNr", 303}), QStringList{"303.00 12345.00 0.00"});
+}
+
+// Every bad amount of a row refuses its invoice with the row and column
+// named; nothing of it is formed.
+TEST_F(ExcelSalesTest, BadAmountsRefuseTheirInvoiceWithTheRowNamed) {
+    exchange::ExcelSalesImport im(dataFolder(), work_.path());
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "Pirktiek.db", "PARDSASK.DB"},
+                                  2, QStringLiteral("K")},
+                                 testsupport::BadNumberCases(6, {true, true, true}),
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList row = sheet().at(0);
+        row[3] = QStringLiteral("SF-%1").arg(100 + i);
+        c.change(row);
+        const exchange::ExcelSalesSelection s = im.AtrinktiButtonClick(workbook({row}), services(), "1");
+        QStringList protocol = s.report.errorLines() + s.stops;
+        exchange::excelsales::FormingOptions o;
+        o.confirm = true;
+        if (s.staged > 0) protocol << im.DokumentuFormavBtnClick(o).report.errorLines();
+        return protocol;
+    });
 }
 
 }  // namespace

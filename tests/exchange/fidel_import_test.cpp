@@ -13,6 +13,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -188,15 +189,42 @@ TEST_F(FidelImportTest, FirstRecordWithoutAmountsOnTheCashClientEurosOnItWithout
     in.euroClient.clear();
     in.rate = QStringLiteral("abc");
     const exchange::FidelRun r = fidel.ImportuotiButtonClick(pdbPath(), in);
-    EXPECT_EQ(r.formed, 2);
-    EXPECT_EQ(r.finishingCode(), 35);
+    EXPECT_EQ(r.formed, 1);
+    EXPECT_EQ(r.finishingCode(), 43);
     EXPECT_EQ(rows("pard1.db", {"TpKodas", "TPav", "VKodas", "Vkursas", "Suma", "Vsuma"}, {"DokumentoNr", "G-1"}),
               QStringList{"1.00 Grynieji 0.00 1.00 0.00 0.00"});
-    // A rate that is no number is 1; a quantity that is none is 0.
-    EXPECT_EQ(rows("pard1.db", {"TpKodas", "TPav", "VKodas", "Vkursas", "Suma", "Vsuma"}, {"DokumentoNr", "G-2"}),
+    // A quantity that is no number refuses its invoice (it was read as 0 and
+    // the invoice formed without a word).
+    EXPECT_EQ(r.report.errorLines(), QStringList({QStringLiteral("Eilutė 5, laukas 4: „x“ – ne skaičius"),
+                                                  QStringLiteral("3 eilutė: Faktūra G-2 atmesta: jos eilutė klaidinga")}));
+    EXPECT_TRUE(rows("pard1.db", {"TpKodas"}, {"DokumentoNr", "G-2"}).isEmpty());
+    // A rate that is no number is 1.
+    write(QStringLiteral("fidel.txt"),
+          {invoice("2024.03.01", "G-3", "", "0", "0", "0", "10", "0"), line("KAMB", "1", "10", "21", "Kambarys")});
+    EXPECT_EQ(fidel.ImportuotiButtonClick(pdbPath(), in).formed, 1);
+    EXPECT_EQ(rows("pard1.db", {"TpKodas", "TPav", "VKodas", "Vkursas", "Suma", "Vsuma"}, {"DokumentoNr", "G-3"}),
               QStringList{"1.00 Grynieji 2.00 1.00 10.00 10.00"});
-    EXPECT_EQ(rows("pard2.db", {"EilNr", "PrKiekis", "PrSuma"}, {"FaktNr", 53}),
-              QStringList({"1.00 1.00 10.00", "2.00 0.00 0.00"}));
+}
+
+// Every bad price refuses its whole invoice with the line and field named
+// (a text that was no number was read as 0).
+TEST_F(FidelImportTest, BadNumbersRefuseTheirInvoiceWithTheLineNamed) {
+    exchange::FidelImport fidel(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(5, {true, true, true});
+    cases += testsupport::DamagedLineCases(12, 3);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "Pirktiek.db", "prekes.db", "PARDSASK.DB"}, 2,
+                                  QStringLiteral("5")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = line("KAMB", "2", "25,00", "21", "Kambarys").split(u'\t');
+        fields.removeLast();
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << invoice("2024.03.01", QStringLiteral("F-%1").arg(100 + i), "", "50,00", "0", "0", "0", "0")
+              << fields.join(u'\t') + u'\t';
+        write(QStringLiteral("fidel.txt"), lines);
+        write(QStringLiteral("klientai.txt"), {});
+        return fidel.ImportuotiButtonClick(pdbPath(), input()).report.errorLines();
+    });
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
 #include "platform/db/transaction.h"
+#include "platform/excel/workbook.h"
+#include "support/bad_inputs.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -256,6 +258,29 @@ TEST_F(LedgerWorkbookTest, EachOperationIsATransactionWithAFreeNumber) {
               (QStringList{QStringLiteral("1/7 2024.01.15 Ankstesnė []"),
                            QStringLiteral("1/8 2024.01.31 2024.01.31 - 1 - 3 - 57 [SAMATA]")}));
     EXPECT_DOUBLE_EQ(turnover("4490", "2024.02"), 0.0);
+}
+
+// Every bad amount refuses its date's operation with the row and column
+// named (it was passed over and the operation written without it).
+TEST_F(LedgerWorkbookTest, BadAmountsRefuseTheirOperationWithTheRowNamed) {
+    testsupport::ExpectBadInputs({dataFolder(), {"Buh1.db", "buh2.db", "dkapm.db"}, 6, QStringLiteral("C")},
+                                 testsupport::BadNumberCases(3, {true, true, true}),
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList row{"6013", "", "0.5"};
+        c.change(row);
+        excel::Workbook wb;
+        excel::Sheet &sheet = wb.addSheet(QStringLiteral("Centras"));
+        sheet.setValue(1, 1, "1");
+        sheet.setText(1, 3, QDate(2024, 1, 1).addDays(i).toString(QStringLiteral("yyyy.MM.dd")));
+        sheet.setText(5, 1, QStringLiteral("6012"));
+        sheet.setValue(5, 3, "1.5");
+        sheet.setText(6, 1, row.at(0));
+        sheet.setValue(6, 3, row.at(2));
+        const QString path = work_.filePath(QStringLiteral("bad.xlsx"));
+        wb.save(path);
+        const exchange::WorkbookOperationsResult r = run(path);
+        return r.errors + QStringList{r.stopMessage};
+    });
 }
 
 }  // namespace

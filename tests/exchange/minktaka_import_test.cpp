@@ -8,10 +8,12 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/text_helpers.h"
 #include "platform/db/folder.h"
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -79,18 +81,21 @@ protected:
 
 TEST(MinkTakaReading, AmountsFieldsAndNumbers) {
     using namespace exchange::salesfile;
+    // What is no amount (it was read as 0 and its line passed over) is refused.
     const struct {
         const char *text;
         char separator;
         int keep;
-        double amount;
-    } amounts[] = {{"150,50", '.', 3, 150.5},  {"150,50", ',', 3, 150.5}, {"12,3456", '.', 3, 12.345},
-                   {"12.5", '.', 3, 12.5},     {"12.5", ',', 3, 0},    {"12,5x", '.', 3, 0},
-                   {"abc", '.', 3, 0},         {"", '.', 3, 0},           {"1234,5678", '.', 2, 1234.56},
-                   {" -7,25 ", ',', 3, -7.25}, {"1 000", '.', 3, 0}};
-    for (const auto &c : amounts)
-        EXPECT_DOUBLE_EQ(commaAmount(QString::fromLatin1(c.text), QLatin1Char(c.separator), c.keep), c.amount)
-            << c.text << " " << c.separator;
+        std::optional<double> amount;
+    } amounts[] = {{"150,50", '.', 3, 150.5},  {"150,50", ',', 3, 150.5},      {"12,3456", '.', 3, 12.345},
+                   {"12.5", '.', 3, 12.5},     {"12.5", ',', 3, std::nullopt}, {"12,5x", '.', 3, std::nullopt},
+                   {"abc", '.', 3, std::nullopt}, {"", '.', 3, 0},             {"1234,5678", '.', 2, 1234.56},
+                   {" -7,25 ", ',', 3, -7.25}, {"1 000", '.', 3, std::nullopt}, {"1e300", '.', 3, std::nullopt}};
+    for (const auto &c : amounts) {
+        double v = 0;
+        const bool read = core::ReadFileField(QString::fromLatin1(c.text), commaAmount(QLatin1Char(c.separator), c.keep), &v);
+        EXPECT_EQ(read ? std::optional<double>(v) : std::nullopt, c.amount) << c.text << " " << c.separator;
+    }
     // "12.5" under "," is no number of the workstation, and the fall-back finds no comma.
     EXPECT_FALSE(strictNumber(QStringLiteral("12.5"), QLatin1Char(',')).has_value());
     EXPECT_EQ(closedFields(QStringLiteral("a;b;c"), QLatin1Char(';')), QStringList({"a", "b"}));
@@ -250,6 +255,26 @@ TEST_F(MinkTakaImportTest, BadFilesAndNamesOfOutsideText) {
     EXPECT_EQ(rows("Pirktiek.db", {"Tpkodas", "TPav", "Ikodas"}, {"Ikodas", "=cmd"}), QStringList{"100.00 ../../x =cmd"});
     // "12,5x" reads neither way: a sum of 0, the line left out.
     EXPECT_TRUE(rows("pard1.db", {"DokumentoNr"}, {"DokumentoNr", "U-3"}).isEmpty());
+}
+
+// Every bad sum refuses its invoice at the selection with the line and
+// field named; nothing of it is formed.
+TEST_F(MinkTakaImportTest, BadSumsRefuseTheirInvoiceWithTheLineNamed) {
+    MinkTakaImport m(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(4, {true, true, true});
+    cases += testsupport::DamagedLineCases(9, 3);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "Pirktiek.db"}, 1,
+                                  QStringLiteral("4")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = QStringLiteral("MT-%1;2024.03.10;Jonas;100,00;21;21,00;;Kovas;UAB Naujas;NAUJAS-1").arg(100 + i).split(u';');
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << line.join(u';') + u';';
+        const exchange::MinkTakaSelection s = m.AtrinktiButtonClick(file(lines), "30", MinkTakaImport::Reklama, u',');
+        QStringList protocol = s.report.errorLines();
+        if (s.staged > 0) protocol << m.IplaukuFormavBtnClick(pdbPath()).report.errorLines();
+        return protocol;
+    });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -166,6 +167,35 @@ TEST_F(MiskoSkaitaImportTest, FailedInvoiceIsReportedAndStaysToForm) {
     const exchange::salesfile::Forming again = m.IplaukuFormavBtnClick(pdbPath());
     EXPECT_EQ(again.formed, 1);
     EXPECT_EQ(rows("pard1.db", {"DokumentoNr", "Suma"}, {"FaktNr", 303}), QStringList{"MS-1 55.35"});
+}
+
+// Every bad net sum refuses its whole invoice (its good line too) with the
+// line and field named.
+TEST_F(MiskoSkaitaImportTest, BadNumbersRefuseTheirInvoiceWithTheLineNamed) {
+    exchange::MiskoSkaitaImport m(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(15, {true, true, true});
+    cases += testsupport::DamagedLineCases(21, 12);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "Pirktiek.db"}, 2, QStringLiteral("15")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        const QString number = QStringLiteral("MS-%1").arg(100 + i);
+        QStringList fields = line("2024.03.05", number, "", "X", "2", "10,50", "21,00", "4,41", "1", "RAST", "21", "222222222")
+                                 .split(u';');
+        fields.removeLast();
+        fields[11] = QStringLiteral("nereikia");  // not read: shifted into the quantity
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << line("2024.03.05", number, "", "X", "1", "5", "5", "0", "", "RAST", "21", "222222222")
+              << fields.join(u';') + u';';
+        const QString path = work_.filePath(QStringLiteral("misko.txt"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text::toCp1257(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        f.close();
+        const exchange::MiskoSkaitaSelection s = m.AtrinktiButtonClick(path, u'.');
+        QStringList protocol = s.report.errorLines();
+        if (s.staged > 0) protocol << m.IplaukuFormavBtnClick(pdbPath()).report.errorLines();
+        return protocol;
+    });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/golden.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "support/stored_rows.h"
 #include "written_rows.h"
@@ -282,6 +283,29 @@ TEST_F(NewHotelImportTest, StoredRowsOfThreeDaysKeepTheirForm) {
     tables << QStringLiteral("bh1.db") << QStringLiteral("bh2.db");
     testsupport::expectMatchesGolden(testsupport::StoredRows(dataFolder(), tables),
                                      QStringLiteral("exchange/stored_rows_newhotel.txt"));
+}
+
+// Every bad net sum of a company invoice's line refuses that invoice with
+// the line and field named (a text that was no number was read as 0).
+TEST_F(NewHotelImportTest, BadNumbersRefuseTheirInvoiceWithTheLineNamed) {
+    exchange::NewHotelImport nh(dataFolder(), work_.path());
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(6, {true, true, true});
+    // The field is in cents: 1 and 13 zeros is an amount of 1e11, kept.
+    for (testsupport::BadInputCase &c : cases)
+        if (c.label == QStringLiteral("1 and 13 zeros")) c.refused = c.namesField = false;
+    cases += testsupport::DamagedLineCases(5, 3);
+    testsupport::ExpectBadInputs({dataFolder(), kWritten, 1, QStringLiteral("6")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        const QString doc = QStringLiteral("H-%1").arg(100 + i);
+        QStringList fields = QStringLiteral("x;%1;5001;KAMB;x;10000;2100;21").arg(doc).split(u';');
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << fields.join(u';');
+        dayFile(QStringLiteral("NH202403153.txt"),
+                {QStringLiteral("2024.03.15;;;300000001;LT1;UAB Įmonė;;;;;1;;;%1;12100;;;;21.00;").arg(doc)});
+        dayFile(QStringLiteral("NH202403154.txt"), lines);
+        return run(nh).report.errorLines();
+    });
 }
 
 }  // namespace

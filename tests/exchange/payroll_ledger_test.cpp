@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using Row = QList<QVariant>;
@@ -293,6 +295,28 @@ TEST_F(PayrollLedgerTest, ANegativeStockedGroupRowRefusesTheMonth) {
     EXPECT_EQ(r.finishingCode(), 43);
     EXPECT_EQ(protocolFile(), line + QStringLiteral("\r\n"));
     EXPECT_EQ(everything(), before);
+}
+
+// An amount of the payroll table that is no number an amount keeps was
+// summed as it stood (1e300 posted): the row is refused by its record and
+// field, and the month writes nothing.
+TEST_F(PayrollLedgerTest, AnAmountThatIsNoNumberRefusesTheMonth) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double amount;
+        const char *shown;
+    } cases[] = {{inf, "inf"}, {-inf, "-inf"}, {1e300, "1e+300"}, {1e13, "1e+13"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        month("Uzm05.db", {{"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Atlyginimai", 1000.00, QVariant()},
+                           {"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Kitas", c.amount, QVariant()}});
+        const QStringList before = everything();
+        const exchange::PayrollMonthResult r = run();
+        EXPECT_EQ(r.protocol, QStringList{QStringLiteral("Įrašo Nr:2    Eilutė 2, laukas Suma: „%1“ – ne skaičius")
+                                              .arg(QLatin1String(c.shown))});
+        EXPECT_EQ(r.finishingCode(), 43);
+        EXPECT_EQ(everything(), before);
+    }
 }
 
 }  // namespace

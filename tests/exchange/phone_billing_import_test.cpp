@@ -13,6 +13,7 @@
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -122,7 +123,7 @@ TEST_F(PhoneBillingTest, ChargesMakeOneInvoicePerClientAndEveryBadRowIsListed) {
         {603, 1, "T100", 10, 0, "2024-03"},
         {602, 9, "T999", 5, 0, "2024-03"},
         {602, 1, "T300", 5, 0, "2024-03"},
-        {602, 1, "T100", "12,5x", 0, "2024-03"},
+        {603, 1, "T100", "12,5x", 0, "2024-03"},
         {0, 1, "T100", 1, 0, "2024-03"},
         {602, 1, "T100", 1000, 0, "2024-03"},
     });
@@ -136,7 +137,8 @@ TEST_F(PhoneBillingTest, ChargesMakeOneInvoicePerClientAndEveryBadRowIsListed) {
                                                   QStringLiteral("6 eilutė: Nenurodytas prekės kodas sąskaitai: T999"),
                                                   QStringLiteral("6 eilutė: Klaidingas padalinio kodas: 9"),
                                                   QStringLiteral("7 eilutė: Klaidingas prekės kodas: 77"),
-                                                  QStringLiteral("8 eilutė: Klaidinga suma: 12,5x")}));
+                                                  QStringLiteral("8 eilutė: Klaidingas kliento kodas: 603"),
+                                                  QStringLiteral("Eilutė 8, laukas D: „12,5x“ – ne skaičius")}));
     // 101-105 are taken: 106, then 107. 601: 121 + 29 at 21 % contained
     // (26.03) and 50 with the program's 8.68; 602: 60.50 with 10.50.
     const QStringList header{"FaktNr", "TpKodas", "TPav", "FaktD", "OData", "DokumentoNr", "Suma", "Vsuma", "PVMSu",
@@ -276,6 +278,23 @@ TEST_F(PhoneBillingTest, AnOverpaymentGoesOnTheLastInvoiceAndUnconfirmedTouchesN
               QStringList({"2410 2.00 1.00 200.00", "2710 1.00 1.00 200.00"}));
     EXPECT_EQ(rows("pard1.db", {"FaktNr", "ASuma"}), QStringList({"201.00 ", "202.00 "}));
     EXPECT_TRUE(rows("Buh1.db", {"Dnum"}).isEmpty());
+}
+
+// Every bad sum refuses its client's invoice, the client's good rows too,
+// with the row and column named.
+TEST_F(PhoneBillingTest, BadSumsRefuseTheClientsInvoiceWithTheRowNamed) {
+    exchange::PhoneBillingImport phone(dataFolder(), work_.path());
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "PARDSASK.DB"}, 2, QStringLiteral("D")},
+                                 testsupport::BadNumberCases(4, {true, true, true}),
+                                 [&](const testsupport::BadInputCase &c, int) {
+        QStringList row{"601", "1", "T100", "121", "0", "2024-03"};
+        c.change(row);
+        QVariantList cells;
+        for (const QString &t : row) cells << t;
+        workbook(QStringLiteral("Tel_pardavimas.xlsx"), {{601, 2, "T200", 50, 8.68, "2024-04"}, cells});
+        const exchange::PhoneRun r = phone.ImportSales(pdbPath(), books_.path(), QStringLiteral("700"), options());
+        return r.report.errorLines() + QStringList{r.stop};
+    });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "support/company_session.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "support/stored_rows.h"
 
@@ -226,10 +227,10 @@ TEST_F(RivileImportTest, BadInputStopsTheReading) {
         const char *message;
     } cases[] = {
         {"amount", "240305;PF-1;2;1;123456789;x;EUR;12,5x;0;0.00;0;30;P;1;;;\r\n",
-         "Neteisinga reikšmė \"12.5x\": failas %1, eilutė 1."},
+         "Failas %1: Eilutė 1, laukas 8: „12.5x“ – ne skaičius"},
         {"date", "240305;PF-1;2;1;123456789;x;EUR;1;0;0.00;0;30;P;1;;;\r\n241341;PF-2;2;1;123456789;x;EUR;1;0;0.00;0;30;P;1;;;\r\n",
          "Neteisinga reikšmė \"241341\": failas %1, eilutė 2."},
-        {"code", "240305;PF-1;2;1;12A;x;EUR;1;0;0.00;0;30;P;1;;;\r\n", "Neteisinga reikšmė \"12A\": failas %1, eilutė 1."},
+        {"code", "240305;PF-1;2;1;12A;x;EUR;1;0;0.00;0;30;P;1;;;\r\n", "Failas %1: Eilutė 1, laukas 5: „12A“ – ne skaičius"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,6 +431,36 @@ TEST_F(RivileImportTest, StoredRowsOfAWritingKeepTheirForm) {
     tables << QStringLiteral("bh1.db") << QStringLiteral("bh2.db");
     testsupport::expectMatchesGolden(testsupport::StoredRows(dataFolder(), tables),
                                      QStringLiteral("exchange/stored_rows_rivile.txt"));
+}
+
+// Every bad amount stops the reading with the file, line and field named;
+// nothing is written. A row refused by the reading (an empty amount leaves
+// it incomplete) is not written either.
+TEST_F(RivileImportTest, BadAmountsStopTheReadingWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(8, {true, true, true});
+    cases += testsupport::DamagedLineCases(7, 6);
+    testsupport::ExpectBadInputs({dataFolder(), exchange::rivileWrittenTables(), 1, QStringLiteral("8")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = QStringLiteral("240305;PF-%1;2;1;123456789;x;EUR;121,00;0.00;18.00;21.00;30;P;1;;;").arg(100 + i)
+                                 .split(u';');
+        fields.removeLast();
+        c.change(fields);
+        QByteArray bytes;
+        for (int k = 0; k < c.blankLinesBefore; ++k) bytes += "\r\n";
+        write(file1_, bytes + fields.join(u';').toUtf8() + ";\r\n");
+        exchange::RivileReadResult r;
+        const QList<QStringList> rows = readAll(&r);
+        QStringList protocol{r.message};
+        for (const QStringList &row : rows)
+            if (!row[exchange::RvKlaida].isEmpty())
+                protocol << QStringLiteral("%1 eilutė: %2").arg(row[exchange::RvIrasoNr], row[exchange::RvKlaida]);
+        if (r.complete) {
+            const exchange::RivileWriteResult w =
+                exchange::WriteRivileDocuments(dataFolder(), work_.path(), rows, QDate(2024, 5, 2));
+            if (!w.error.isEmpty()) protocol << w.error;
+        }
+        return protocol;
+    });
 }
 
 }  // namespace

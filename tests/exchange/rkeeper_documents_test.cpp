@@ -13,6 +13,7 @@
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -247,6 +248,22 @@ TEST_F(RKeeperDocumentsTest, AFileCutShortIsReadAsFarAsItGoes) {
     // The whole first document; the cut one is refused or formed as read, never a crash.
     EXPECT_TRUE(r.stop.isEmpty()) << r.stop.toStdString();
     EXPECT_EQ(rows("pard1.db", {"FaktNr", "Suma"}, {"DokumentoNr", "S-1"}), QStringList{"102.00 30.00"});
+}
+
+// Every bad total stops every document from being formed (the file is
+// written only when nothing is wrong) with its record and field named; the
+// dBase field holds the text as it stands, when it fits its 12 characters.
+TEST_F(RKeeperDocumentsTest, BadTotalsFormNothingWithTheRecordNamed) {
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "pard3.db", "Buh1.db", "Pirktiek.db"}, 2,
+                                  QStringLiteral("TotalSum")},
+                                 testsupport::BadNumberCases(11, {true, false, true, 12}), [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields(11);
+        c.change(fields);
+        const QString number = QStringLiteral("S-%1").arg(100 + i);
+        const QString path = dbf({rec(1, "2024.03.10", number.toLatin1().constData(), "", "111", "", "", "", "R-D", "R500", 30.00),
+                                  {{1, "2024.03.10", number, "", "111", "", "", "", "x", "2710", fields.at(10)}}});
+        return run(path).report.errorLines();
+    });
 }
 
 }  // namespace

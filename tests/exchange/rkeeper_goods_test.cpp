@@ -8,6 +8,7 @@
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QFile>
@@ -100,6 +101,24 @@ TEST_F(RKeeperGoodsTest, WrongFolderOrFileChangesNothing) {
     ASSERT_TRUE(testsupport::WriteDbf(menu_.filePath(QStringLiteral("menu.dbf")), {{"CODE", 'C', 10}}, {{{"1"}}}));
     EXPECT_TRUE(exchange::ImportRKeeperGoods(dataFolder(), menu_.path()).error.contains(QStringLiteral("Del")));
     EXPECT_TRUE(goods().isEmpty());
+}
+
+// Every bad price refuses the menu (copied whole or not at all) with its
+// record and field named (the dBase reader's own conversion took "nan").
+TEST_F(RKeeperGoodsTest, BadPricesRefuseTheMenuWithTheRecordNamed) {
+    testsupport::ExpectBadInputs({dataFolder(), {"prekes.db", "Lentyna.db"}, 2, QStringLiteral("PRICE")},
+                                 testsupport::BadNumberCases(6, {true, false, true, 12}),
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields(8);
+        c.change(fields);
+        EXPECT_TRUE(testsupport::WriteDbf(
+            menu_.filePath(QStringLiteral("menu.dbf")),
+            {{"DEL", 'L', 1}, {"CODE", 'C', 10}, {"TREETYPE", 'L', 1}, {"SIFR", 'N', 10}, {"NAME", 'C', 40},
+             {"PRICE", 'N', 12, 2}, {"BARCODE", 'C', 20}, {"PARENT", 'N', 10}},
+            {{{false, QString::number(200 + 2 * i), false, 0, QStringLiteral("Gera"), 1.0, "", 7}},
+             {{false, QString::number(201 + 2 * i), false, 0, QStringLiteral("Bloga"), fields.at(5), "", 7}}}));
+        return QStringList{exchange::ImportRKeeperGoods(dataFolder(), menu_.path()).error};
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/text/cp1257.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QDateTime>
@@ -140,6 +141,28 @@ TEST_F(SalesCsvTest, AnyErrorFormsNothing) {
     EXPECT_EQ(snapshot(), before);
 
     EXPECT_EQ(run(work_.filePath(QStringLiteral("none.csv")), o).finishingCode(), 22);
+}
+
+}  // namespace
+
+namespace {
+
+// Every bad value of a line's price refuses the file (it is imported whole
+// or not at all) with the line and field named.
+TEST_F(SalesCsvTest, BadNumbersRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(9, {true, true, true});
+    cases += testsupport::DamagedLineCases(8, 7);
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "PARDSASK.DB", "param.db", "Pirktiek.db"}, 3,
+                                  QStringLiteral("9")},
+                                 cases, [&](const testsupport::BadInputCase &c, int) {
+        QStringList line = QStringLiteral(";;;;;;G1;1;1.00").split(u';');
+        c.change(line);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << lines_.at(0) << lines_.at(1) << line.join(u';');
+        exchange::SalesCsvOptions o;
+        o.vatCodeText = QStringLiteral("1");
+        return run(file(lines), o).report.errorLines();
+    });
 }
 
 }  // namespace

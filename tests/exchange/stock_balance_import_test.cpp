@@ -11,6 +11,7 @@
 #include "platform/excel/workbook.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 #include "written_rows.h"
 
@@ -139,7 +140,7 @@ TEST_F(StockBalanceImportTest, ChecksThatWriteNothing) {
                                   {"10", "Miltai", "kg", "1", "-2", "-2"}});
     const exchange::StockBalanceResult r = run(bad);
     EXPECT_TRUE(r.invoices.isEmpty());
-    EXPECT_EQ(r.report.errorLines(), QStringList({QStringLiteral("7 eilutė: Klaidinga suma: 12,5x"),
+    EXPECT_EQ(r.report.errorLines(), QStringList({QStringLiteral("Eilutė 7, laukas D: „12,5x“ – ne skaičius"),
                                                   QStringLiteral("6 eilutė: Kodo 99 nėra žodynuose!"),
                                                   QStringLiteral("8 eilutė: Klaidingas kiekis: -2")}));
     const QString good = workbook(sheet());
@@ -173,6 +174,20 @@ TEST_F(StockBalanceImportTest, ChecksThatWriteNothing) {
     EXPECT_EQ(rows("pirkim1.db", {"FaktNr"}), QStringList{"40.00"});
     EXPECT_TRUE(rows("pirkim2.db", {"FaktNr"}).isEmpty());
     EXPECT_TRUE(rows("PrekJud.db", {"Dnum"}).isEmpty());
+}
+
+// Every bad price refuses the file (it is written whole or not at all) with
+// the row and column named; the quantity may not be below 0.
+TEST_F(StockBalanceImportTest, BadNumbersRefuseTheFileWithTheRowNamed) {
+    testsupport::ExpectBadInputs({dataFolder(), {"pirkim1.db", "pirkim2.db", "pirkim3.db", "PrekJud.db", "PIRKSASK.DB"}, 6,
+                                  QStringLiteral("D")},
+                                 testsupport::BadNumberCases(4, {true, true, true}),
+                                 [&](const testsupport::BadInputCase &c, int) {
+        QStringList row{"10", "Miltai", "kg", "2.5", "4", "10"};
+        c.change(row);
+        const exchange::StockBalanceResult r = run(workbook({{"10", "Miltai", "kg", "3", "1", "3"}, row}));
+        return r.report.errorLines() + QStringList{r.stop};
+    });
 }
 
 }  // namespace

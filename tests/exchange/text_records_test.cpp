@@ -68,10 +68,11 @@ TEST(TextRecords, FieldsNumbersAndDates) {
         {"12,5", ',', 12.5}, {"12.5", ',', 12.5}, {"12.5", '.', 12.5}, {"12,5", '.', 12.5},
         {" -3 ", ',', -3.0}, {"12,5x", ',', std::nullopt}, {"", ',', std::nullopt},
         {"1.234,5", ',', std::nullopt}, {"=HYPERLINK(1)", '.', std::nullopt},
+        {"1e300", '.', std::nullopt}, {"nan", '.', std::nullopt}, {"12345678901234567890", '.', std::nullopt},
     };
     for (const Num &n : nums)
         EXPECT_EQ(exchange::readNumber(QString::fromLatin1(n.text), QLatin1Char(n.sep)), n.value) << n.text;
-    EXPECT_EQ(exchange::numberOrZero(QStringLiteral("abc"), QLatin1Char(',')), 0.0);
+    EXPECT_EQ(exchange::integerOr(QStringLiteral("99999999999"), -9), -9);
     EXPECT_EQ(exchange::integerOrZero(QStringLiteral("7x")), 0);
     EXPECT_EQ(exchange::integerOrZero(QStringLiteral(" 7 ")), 7);
 

@@ -10,6 +10,7 @@
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/query_plan_check.h"
+#include "support/bad_inputs.h"
 #include "support/table_rows.h"
 
 #include <QFile>
@@ -186,6 +187,30 @@ TEST_F(UvsPurchasesTest, NothingWrittenWhenTheFileOrItsWriteFails) {
     EXPECT_EQ(rows("prekes.db", {"PrKodas"}).size(), 1);
     EXPECT_EQ(rows("lentyna.db", {"Lnr"}).size(), 1);
     EXPECT_EQ(rows("pirktiek.db", {"Tpkodas"}).size(), 1);
+}
+
+// Every bad price refuses the file (written whole or not at all) with the
+// line and field named: the engine's own conversion took 1e300. A line
+// lacking its fields leaves its codes empty: refused for them.
+TEST_F(UvsPurchasesTest, BadNumbersRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(7, {true, true, true});
+    cases += testsupport::DamagedLineCases(6, 4);
+    testsupport::ExpectBadInputs({dataFolder(), {"lentyna.db", "prekes.db", "pirktiek.db", "pirkim1.db", "pirkim2.db"}, 1,
+                                  QStringLiteral("7")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields(21);
+        const char *values[][2] = {{"0", "T-9"}, {"3", "100"}, {"4", "Varžtai"}, {"5", "2"}, {"6", "1.5"}, {"8", "1.82"},
+                                   {"9", "2024.03.05"}, {"10", "0"}, {"12", "7"}, {"13", "UAB Tiekėjas"}, {"19", "3"}, {"20", "5"}};
+        for (const auto &v : values) fields[QByteArray(v[0]).toInt()] = QString::fromUtf8(v[1]);
+        fields[0] = QString::number(500 + i);
+        c.change(fields);
+        QStringList quoted;
+        for (const QString &f : std::as_const(fields)) quoted << u'"' + f + u'"';
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << quoted.join(u',');
+        const exchange::UvsImportResult r = exchange::ImportUvsPurchases(dataFolder(), file(lines), asks_);
+        return QStringList{r.error};
+    });
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "core/error_messages.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
+#include "platform/db/typed_query.h"
 #include "core/session_state.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -345,6 +347,128 @@ TEST_F(FreeQueryRecordTest, ADeleteTakesOneRecordAndGoesToTheNext) {
     EXPECT_EQ(rec().state(), FreeQueryRecordEdit::State::Insert);
     rec().post();
     EXPECT_EQ(current(), "400");
+}
+
+// The statement reads the company's data tables and nothing else: not the
+// users' table (password hashes and rights), however it is named or reached,
+// not the engine's own tables, not the work folder's.
+TEST_F(FreeQueryTest, OnlyTheCompanysDataTablesAreRead) {
+    db::Query(dataFolder()).exec(QStringLiteral("INSERT INTO secure (UserID, UserName) VALUES (90, 'x')"));
+    const char *refused[] = {
+        "SELECT * FROM secure",
+        "select count(*) from Secure",
+        "SELECT InvNr FROM amort, secure",
+        "SELECT (SELECT max(UserName) FROM secure)",
+        "WITH s AS (SELECT * FROM secure) SELECT 1 FROM s",
+        "SELECT * FROM data.secure",
+        "SELECT name FROM sqlite_master",
+        "SELECT * FROM _tv_tables",
+        "SELECT 1 FROM amort WHERE EXISTS (SELECT 1 FROM secure)",
+    };
+    FreeQueryModel m;
+    for (const char *sql : refused) {
+        SCOPED_TRACE(sql);
+        db::ErrorCode code = db::ErrorCode::None;
+        try {
+            m.run(dataFolder(), QString::fromUtf8(sql));
+        } catch (const db::DbError &e) {
+            code = e.code();
+        }
+        EXPECT_EQ(code, db::ErrorCode::NotAllowed);
+        EXPECT_EQ(m.rowCount(), 0);
+    }
+    // The data tables read as before, a row committed a moment ago too.
+    card("301", {{AM::PradVerte, 5.0}});
+    m.run(dataFolder(), "SELECT count(*) FROM amort");
+    EXPECT_EQ(column(m, 0), QStringList{"4"});
+    m.run(dataFolder(), "SELECT count(*) FROM PADAL");
+    EXPECT_EQ(m.rowCount(), 1);
+    EXPECT_FALSE(FreeQueryTables().contains(QStringLiteral("Secure.db"), Qt::CaseInsensitive));
+    EXPECT_TRUE(FreeQueryTables().contains(QStringLiteral("AMORT.DB")));
+}
+
+// A progress whose cancel is asked for after a few steps.
+class StopAfterThreeSteps : public core::WorkProgress {
+public:
+    void step(qint64) override { ++steps; }
+    bool cancelRequested() override { return steps >= 3; }
+    int steps = 0;
+};
+
+// A statement that never ends stops at its time limit; one whose temporary
+// storage grows without end stops at its cap; the progress's cancel stops
+// one. Each leaves the grid empty and says why; nothing is kept on disk.
+TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
+    const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+    const QString growing = "WITH RECURSIVE n(i) AS (SELECT 1 UNION SELECT i + 1 FROM n) SELECT count(*) FROM n";
+    const QString wide =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i, printf('%.200c', 'x') FROM n";
+    struct Case {
+        QString sql;
+        db::TypedQueryEnd end;
+        bool cancel;
+    } cases[] = {
+        {endless, db::TypedQueryEnd::TimeLimit, false},
+        {growing, db::TypedQueryEnd::StorageLimit, false},
+        {wide, db::TypedQueryEnd::StorageLimit, false},
+        {endless, db::TypedQueryEnd::Cancelled, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql.toStdString() + (c.cancel ? " cancelled" : ""));
+        StopAfterThreeSteps progress;
+        FreeQueryRun run;
+        run.limits = {1000, qint64(8) << 20};
+        if (c.cancel) {
+            run.limits.timeMs = 60'000;
+            run.progress = &progress;
+        }
+        FreeQueryModel m;
+        QElapsedTimer clock;
+        clock.start();
+        m.run(dataFolder(), c.sql, &run);
+        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_EQ(run.end, c.end);
+        EXPECT_FALSE(m.isOpen());
+        EXPECT_EQ(m.rowCount(), 0);
+        EXPECT_FALSE(FreeQueryStoppedText(run).isEmpty());
+        // The connection is free again.
+        FreeQueryRun after;
+        m.run(dataFolder(), "SELECT count(*) FROM amort", &after);
+        EXPECT_EQ(after.end, db::TypedQueryEnd::Done);
+        EXPECT_EQ(column(m, 0), QStringList{"3"});
+    }
+    FreeQueryRun run;
+    run.limits = {1000, qint64(8) << 20};
+    EXPECT_EQ(FreeQueryStoppedText(run), QString());
+    run.end = db::TypedQueryEnd::TimeLimit;
+    EXPECT_EQ(FreeQueryStoppedText(run), QStringLiteral("Užklausa vykdoma per ilgai: ji nutraukta po 1 s."));
+    run.end = db::TypedQueryEnd::StorageLimit;
+    EXPECT_EQ(FreeQueryStoppedText(run),
+              QStringLiteral("Užklausai reikia per daug vietos laikiniems duomenims: ji nutraukta pasiekus 8 MB."));
+
+    // A stopped CSV writes nothing.
+    ASSERT_TRUE(QDir().mkpath(out_));
+    QString error;
+    FreeQueryRun csv;
+    csv.limits = {500, qint64(8) << 20};
+    EXPECT_TRUE(WriteFreeQueryCsv(dataFolder(), endless, out_, &error, &csv).isEmpty());
+    EXPECT_EQ(csv.end, db::TypedQueryEnd::TimeLimit);
+    EXPECT_EQ(error, FreeQueryStoppedText(csv));
+    EXPECT_FALSE(QFile::exists(QDir(out_).filePath("LaisvaForma.CSV")));
+}
+
+// Every free query runs on one connection of the engine, opened once.
+TEST_F(FreeQueryTest, EveryFreeQueryRunsOnTheOneConnection) {
+    FreeQueryModel a, b;
+    a.run(dataFolder(), "SELECT InvNr FROM amort ORDER BY InvNr");
+    const qint64 opened = db::typedConnectionsOpened();
+    b.run(dataFolder(), "SELECT PradVerte FROM amort ORDER BY InvNr");
+    QString error;
+    ASSERT_TRUE(QDir().mkpath(out_));
+    EXPECT_FALSE(WriteFreeQueryCsv(dataFolder(), "SELECT InvNr FROM amort", out_, &error).isEmpty());
+    EXPECT_EQ(db::typedConnectionsOpened(), opened);
+    EXPECT_EQ(column(a, 0), QStringList({"101", "102", "205"}));
+    EXPECT_EQ(column(b, 0), QStringList({"1200", "800", "2400"}));
 }
 
 }  // namespace

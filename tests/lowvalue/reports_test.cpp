@@ -112,6 +112,95 @@ TEST_F(ReportsTest, TheBalancesDetailedAndShortByTopDepartment) {
     EXPECT_FALSE(CurrentBalances(dataFolder(), p, tree).built);
 }
 
+// The opening balances: card 16 with one row (department 4, person 8, 4 at
+// 50.00), card 18 with two (department 3, person 7, 2 at 10.00; department
+// 5, person 8, 1 at 10.00). Selected by the filters (a department with its
+// subtree), detailed in card order, short grouped by the panel's fields, the
+// departments replaced by their top one or by the single one given.
+TEST_F(ReportsTest, TheOpeningBalancesSelectGroupAndReplaceDepartments) {
+    const auto opening = [this](const char *card, int line, int dept, int person, double qty, const char *klase) {
+        insert("TTLikuc.db", {{"KortNr", card}, {"KortEil", line}, {"Data", "2024.01.01"}, {"Pkodas", dept},
+                              {"MatAts", person}, {"Kaina", 10.0}, {"Kiekis", qty}, {"Suma", qty * 10.0},
+                              {"Priezastis", 2}, {"Klase", klase}, {"Tsask", "2045"}, {"Fondas", "2059"}});
+    };
+    opening("18", 1, 3, 7, 2, "K2");
+    opening("18", 2, 5, 8, 1, "K2");
+    cardRow("18", QStringLiteral("Spinta"));
+    DepartmentTree tree(dataFolder());
+    const auto lines = [](const ReportResult &r) {
+        QStringList out;
+        for (const ReportLine &l : r.lines)
+            out << QStringLiteral("%1/%2 d%3 p%4 %5 %6").arg(l.KortNr).arg(l.KortEil).arg(l.Pkodas).arg(l.MatAts)
+                       .arg(l.Kiekis).arg(l.Suma, 0, 'f', 2);
+        return out;
+    };
+    const auto grouped = [](std::initializer_list<const char *> captions) {
+        core::SortGroupPanel panel(QStringList{}, core::CaptionMapping::OpeningBalances);
+        for (const char *c : captions) panel.order << QString::fromUtf8(c);
+        return panel.fieldTable();
+    };
+
+    // Every balance, in card order: 200.00 + 20.00 + 10.00.
+    ReportParams p;
+    ReportResult r = OpeningBalances(dataFolder(), p, tree);
+    ASSERT_TRUE(r.built);
+    EXPECT_EQ(lines(r), (QStringList{"16/1 d4 p8 4 200.00", "18/1 d3 p7 2 20.00", "18/2 d5 p8 1 10.00"}));
+    EXPECT_DOUBLE_EQ(r.total, 230);
+    EXPECT_DOUBLE_EQ(r.quantity, 7);
+
+    // The selection: department 1 with its subtree (2, 3, 4), person 8, class K2, reason 1.
+    const struct {
+        ReportFilters filters;
+        QStringList expected;
+        double total;
+        QString subtitle;
+    } selections[] = {
+        {{"1"}, {"16/1 d4 p8 4 200.00", "18/1 d3 p7 2 20.00"}, 220, " Padalinys: 1"},
+        {{"3,5"}, {"18/1 d3 p7 2 20.00", "18/2 d5 p8 1 10.00"}, 30, " Padalinys: 3,5"},
+        {{"", "8"}, {"16/1 d4 p8 4 200.00", "18/2 d5 p8 1 10.00"}, 210, " Asmuo: 8"},
+        {{"", "", "K2"}, {"18/1 d3 p7 2 20.00", "18/2 d5 p8 1 10.00"}, 30, QStringLiteral(" Klasė: K2")},
+        {{"", "", "", "", "", "1"}, {}, 0, QStringLiteral(" Prežast: 1")},
+    };
+    for (const auto &c : selections) {
+        ReportParams s;
+        s.filters = c.filters;
+        const ReportResult got = OpeningBalances(dataFolder(), s, tree);
+        EXPECT_EQ(lines(got), c.expected) << c.subtitle.toStdString();
+        EXPECT_DOUBLE_EQ(got.total, c.total) << c.subtitle.toStdString();
+        EXPECT_EQ(got.subtitle, c.subtitle);
+    }
+
+    // Departments replaced: each by its top one (4 and 3 under 1), or all by
+    // the single one given.
+    p.detailByDepartment = false;
+    EXPECT_EQ(lines(OpeningBalances(dataFolder(), p, tree)),
+              (QStringList{"16/1 d1 p8 4 200.00", "18/1 d1 p7 2 20.00", "18/2 d5 p8 1 10.00"}));
+    p.filters.departments = "1";
+    EXPECT_EQ(lines(OpeningBalances(dataFolder(), p, tree)), (QStringList{"16/1 d1 p8 4 200.00", "18/1 d1 p7 2 20.00"}));
+    p.filters.departments.clear();
+
+    // Short, grouped: by the top departments 220.00 and 10.00; kept apart 20.00,
+    // 200.00 and 10.00; by the person of the balance 20.00 and 210.00.
+    p.form = ReportForm::Short;
+    p.fields = grouped({"Padalinys"});
+    const auto sums = [](const ReportResult &r, const char *field) {
+        QStringList out;
+        for (const ReportLine &l : r.lines)
+            out << QStringLiteral("%1: %2 %3").arg(l.value(QString::fromLatin1(field)).toString()).arg(l.Kiekis)
+                       .arg(l.Suma, 0, 'f', 2);
+        return out;
+    };
+    EXPECT_EQ(sums(OpeningBalances(dataFolder(), p, tree), "Pkodas"), (QStringList{"1: 6 220.00", "5: 1 10.00"}));
+    p.detailByDepartment = true;
+    EXPECT_EQ(sums(OpeningBalances(dataFolder(), p, tree), "Pkodas"),
+              (QStringList{"3: 2 20.00", "4: 4 200.00", "5: 1 10.00"}));
+    p.fields = grouped({"Mat. atsk. asmuo"});
+    EXPECT_EQ(sums(OpeningBalances(dataFolder(), p, tree), "MatAts"), (QStringList{"7: 2 20.00", "8: 5 210.00"}));
+    // The short form without a sort field builds nothing.
+    p.fields.clear();
+    EXPECT_FALSE(OpeningBalances(dataFolder(), p, tree).built);
+}
+
 TEST_F(ReportsTest, TheBalancesAtADate) {
     DepartmentTree tree(dataFolder());
     ReportParams p;

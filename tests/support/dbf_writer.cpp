@@ -21,6 +21,10 @@ bool WriteDbf(const QString &path, const QList<DbfField> &fields, const QList<Db
             const QVariant v = i < rec.values.size() ? rec.values.at(i) : QVariant();
             if (v.isNull()) {
                 DBFWriteNULLAttribute(h, r, i);
+            } else if (fields.at(i).type == 'N' && v.typeId() == QMetaType::QString) {
+                // A number field holding a text as it stands (a damaged file), right-aligned.
+                QByteArray raw = v.toString().toLatin1().right(fields.at(i).width).rightJustified(fields.at(i).width, ' ');
+                DBFWriteAttributeDirectly(h, r, i, raw.data());
             } else if (fields.at(i).type == 'N') {
                 DBFWriteDoubleAttribute(h, r, i, v.toDouble());
             } else if (fields.at(i).type == 'L') {

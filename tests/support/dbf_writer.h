@@ -17,7 +17,9 @@ struct DbfField {
 };
 
 struct DbfRecord {
-    QList<QVariant> values;  // in field order; a null QVariant leaves the field empty
+    // In field order; a null QVariant leaves the field empty; a text in a
+    // number field is written as it stands.
+    QList<QVariant> values;
     bool deleted = false;
 };
 

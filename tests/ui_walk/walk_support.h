@@ -7,6 +7,7 @@
 #include "sales/invoice_fixture.h"
 
 #include "app/modules/subsystem_modules.h"
+#include "core/table_changes.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/frame_module.h"
 #include "core/ui/record_toolbar.h"
@@ -56,6 +57,7 @@ protected:
             }
         });
         watch->start(20);
+        listener_ = core::listenForTableWrites([this](const QString &table) { written_ << table; });
     }
     // The window under walk, named as its object or by its class.
     bool isWalked(const QWidget *w) const {
@@ -63,6 +65,7 @@ protected:
                QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1) == walked;
     }
     void TearDown() override {
+        core::stopListeningForTableWrites(listener_);
         watch->stop();
         area->closeAllSubWindows();
         QCoreApplication::processEvents();
@@ -87,6 +90,44 @@ protected:
             }
         }
     }
+    // The window of the class opened as the menu opens it (or as the request
+    // given asks), in front, the focus on its first control; null when it
+    // showed no window of its own.
+    QPointer<QWidget> open(const QString &cls, core::OpenRequest request = core::OpenRequest()) {
+        modals.clear();
+        walked = cls;
+        prompter_.asked.clear();
+        // A window of its own that closed (a report, a pick list) leaves no
+        // window active; the user clicks the program again.
+        if (!host->isActiveWindow()) {
+            host->activateWindow();
+            [&] { ASSERT_TRUE(QTest::qWaitForWindowActive(host.get())); }();
+        }
+        request.className = cls;
+        QPointer<QWidget> w = core::FormRegistry::instance().open(request, area);
+        QCoreApplication::processEvents();
+        if (!w || !w->isVisible()) return nullptr;
+        core::bringToFront(w);
+        core::focusFirstControl(w);
+        // A picture of each window as the user first sees it, for a look by eye.
+        const QString shots = qEnvironmentVariable("TARVEL_WALK_SHOTS");
+        if (!shots.isEmpty()) w->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
+        return w;
+    }
+    // Closes what is open, as "Nutraukti" and the frame's close do.
+    void closeAll(QPointer<QWidget> w) {
+        if (w)
+            if (auto *rw = dynamic_cast<core::RecordWindow *>(w.data())) rw->recordCancel();
+        QCoreApplication::processEvents();
+        if (w && w->isVisible()) core::closeWithFrame(w);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(emptyFrames().isEmpty()) << emptyFrames().join(", ").toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // Whatever stayed open (a question kept it) is closed for the next window.
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+    }
     // Sub-windows shown whose window is gone or hidden: grey frames.
     QStringList emptyFrames() const {
         QStringList out;
@@ -102,6 +143,8 @@ protected:
     QTimer *watch = nullptr;
     QStringList modals;
     QString walked;  // class name of the window the walk opened
+    int listener_ = 0;
+    QStringList written_;  // tables a save announced
 };
 
 }  // namespace walk

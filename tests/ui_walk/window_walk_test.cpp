@@ -513,49 +513,8 @@ protected:
         addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
         addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
         addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Pirkėjas"}});
-        listener_ = core::listenForTableWrites([this](const QString &table) { written_ << table; });
-    }
-    void TearDown() override {
-        core::stopListeningForTableWrites(listener_);
-        ProgramFixture::TearDown();
     }
 
-    // The window of the class opened as the menu opens it, in front, the
-    // focus on its first control; null when it showed no window of its own.
-    QPointer<QWidget> open(const QString &cls) {
-        modals.clear();
-        walked = cls;
-        prompter_.asked.clear();
-        // A window of its own that closed (a report, a pick list) leaves no
-        // window active; the user clicks the program again.
-        if (!host->isActiveWindow()) {
-            host->activateWindow();
-            [&] { ASSERT_TRUE(QTest::qWaitForWindowActive(host.get())); }();
-        }
-        QPointer<QWidget> w = core::FormRegistry::instance().open(core::OpenRequest(cls), area);
-        QCoreApplication::processEvents();
-        if (!w || !w->isVisible()) return nullptr;
-        core::bringToFront(w);
-        core::focusFirstControl(w);
-        // A picture of each window as the user first sees it, for a look by eye.
-        const QString shots = qEnvironmentVariable("TARVEL_WALK_SHOTS");
-        if (!shots.isEmpty()) w->window()->grab().save(shots + QLatin1Char('/') + cls + QStringLiteral(".png"));
-        return w;
-    }
-    // Closes what is open, as "Nutraukti" and the frame's close do.
-    void closeAll(QPointer<QWidget> w) {
-        if (w)
-            if (auto *rw = dynamic_cast<core::RecordWindow *>(w.data())) rw->recordCancel();
-        QCoreApplication::processEvents();
-        if (w && w->isVisible()) core::closeWithFrame(w);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(emptyFrames().isEmpty()) << emptyFrames().join(", ").toStdString();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        // Whatever stayed open (a question kept it) is closed for the next window.
-        area->closeAllSubWindows();
-        QCoreApplication::processEvents();
-    }
     // "Gerai" as the user presses it, from the control that has the focus;
     // true when the data folder was written.
     bool pressGerai() {
@@ -630,8 +589,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    int listener_ = 0;
-    QStringList written_;
 };
 
 // The table names every window the modules register, each once, and no
@@ -713,9 +670,9 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // with no declaration lines, a fixed-asset dictionary code that does
         // not exist, a goods card whose group pick list was left, a contract or
         // order without its client, a department or person that does not
-        // exist, an import file "97" that is not there, a day import whose
-        // parameters are not set, a rent distribution with nobody to
-        // distribute over. Any other text after "Gerai" is a fault.
+        // exist or is not given, an import file "97" that is not there, a day
+        // import whose parameters are not set, a rent distribution with nobody
+        // to distribute over. Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -727,7 +684,9 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "„PVM deklaracijos apibrėžimas“."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
-            QStringLiteral("Neteisingas asmuo!"), QStringLiteral("Duomenų perkėlimas neįmanomas!"),
+            QStringLiteral("Neteisingas asmuo!"),
+            QStringLiteral("Nenurodytas materialiai atsakingas asmuo: Pagamino"),
+            QStringLiteral("Duomenų perkėlimas neįmanomas!"),
             QStringLiteral("Nesutvarkyti importo parametrai."),
             // The register program's window in a company without the program.
             QStringLiteral("Nerandu kasos aparato programos."),
@@ -736,11 +695,8 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
                            "(su nuomojamu plotu), galiojančių tą mėnesį.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
-        // The exchange hub: "97" typed finds item 9, whose window is not built yet.
-        const QString notReady = QStringLiteral("Ši programos dalis dar neparengta: ");
         for (const QString &text : prompter_.texts())
-            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch() &&
-                !(cls == QLatin1String("TEksportas") && text.startsWith(notReady)))
+            if (!expected.contains(text) && !closingQuestion.match(text).hasMatch())
                 said << cls + QStringLiteral(": ") + text;
         closeAll(w);
         if (!wrote || told || committed.isEmpty()) {

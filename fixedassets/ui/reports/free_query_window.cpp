@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/work_progress_window.h"
 #include "core/widgets/data_controls.h"
 #include "core/widgets/sort_grid.h"
 #include "core/dictionary/pending_changes.h"
@@ -45,14 +46,23 @@ const QString kSection = QStringLiteral("SYSTEM");
 const QString kSqlFolderKey = QStringLiteral("SQLFailuAdresas");
 const QString kCsvFolderKey = QStringLiteral("LaisvaFormaCSV");
 
-// A run refused or failed: the write refusal in its own words, the rest as
-// any engine error.
+// A run refused or failed: the write and reach refusals in their own words,
+// the rest as any engine error.
 void ShowRunError(const std::exception &e) {
     const auto *dbe = dynamic_cast<const db::DbError *>(&e);
     if (dbe && dbe->code() == db::ErrorCode::DbReadOnly)
         core::ShowMessageBox(0, FreeQueryWriteRefusedText());
+    else if (dbe && dbe->code() == db::ErrorCode::NotAllowed)
+        core::ShowMessageBox(0, FreeQueryReachText());
     else
         core::ShowTranslatedException(e);
+}
+
+// A statement stopped before its end says why; true when it ended.
+bool Ended(const FreeQueryRun &run) {
+    if (run.end == db::TypedQueryEnd::Done) return true;
+    core::ShowErrorByCode(0, FreeQueryStoppedText(run));
+    return false;
 }
 
 // The record line: Enter closes a cell's editor and goes on to the next
@@ -253,23 +263,35 @@ void TfrmLaisvFrm::writeSetting(const QString &key, const QString &value) {
     ini::IniFile(pdb).update(ch);
 }
 
+FreeQueryRun TfrmLaisvFrm::newRun(core::WorkProgress *progress) const {
+    FreeQueryRun run;
+    run.limits = limits;
+    run.progress = progress;
+    return run;
+}
+
 void TfrmLaisvFrm::BitBtn1Click() {
     sql_.clear();
+    core::ProgressWindowProgress progress;
+    FreeQueryRun run = newRun(&progress);
     try {
-        model_->run(folder_, mmQuery->toPlainText());
-        sql_ = mmQuery->toPlainText();
+        model_->run(folder_, mmQuery->toPlainText(), &run);
     } catch (const std::exception &e) {
         model_->clear();
         ShowRunError(e);
+        return;
     }
+    if (Ended(run)) sql_ = mmQuery->toPlainText();
 }
 
 QString TfrmLaisvFrm::SpeedButton1Click() {
     if (!model_->isOpen()) return QString();
     try {
         excel::Workbook book = core::StartExcel(QStringLiteral("Užklausos rezultatai"));
-        if (!WriteFreeQuerySheet(book.activeSheet(), folder_, sql_)) {
-            core::ShowMessageBox(0, FreeQueryTooLongText());
+        core::ProgressWindowProgress progress;
+        FreeQueryRun run = newRun(&progress);
+        if (!WriteFreeQuerySheet(book.activeSheet(), folder_, sql_, &run)) {
+            if (Ended(run)) core::ShowMessageBox(0, FreeQueryTooLongText());
             return QString();
         }
         return core::FinishExcel(book, QStringLiteral("Užklausos rezultatai"));
@@ -297,12 +319,15 @@ QString TfrmLaisvFrm::SpeedButton3Click() {
     const QString folder = chooseCsvFolder(setting(kCsvFolderKey, core::session().workFolder));
     if (folder.isEmpty()) return QString();
     QString written, error;
+    core::ProgressWindowProgress progress;
+    FreeQueryRun run = newRun(&progress);
     try {
-        written = WriteFreeQueryCsv(folder_, sql_, folder, &error);
+        written = WriteFreeQueryCsv(folder_, sql_, folder, &error, &run);
     } catch (const std::exception &e) {
         ShowRunError(e);
         return QString();
     }
+    if (!Ended(run)) return QString();
     if (written.isEmpty()) {
         core::ShowErrorByCode(0, QStringLiteral("Nepavyko įrašyti failo LaisvaForma.CSV: %1").arg(error));
         return QString();

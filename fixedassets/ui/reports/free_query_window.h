@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "fixedassets/reports/free_query.h"
 
 #include <QWidget>
 
@@ -24,13 +25,10 @@ namespace core {
 class FormRegistry;
 class TDataSource;
 class TDBSortGrid;
+class WorkProgress;
 }
 
 namespace fixedassets {
-
-class FreeQueryModel;
-class FreeQueryRecordEdit;
-class FreeQueryTableBrowser;
 
 class TfrmLaisvFrm : public QWidget, public core::RecordWindow {
     Q_OBJECT
@@ -76,6 +74,9 @@ public:
     // nothing was in edit).
     bool postRecord();
 
+    // How long a statement may run and the temporary storage it may take.
+    db::TypedQueryLimits limits = FreeQueryRun().limits;
+
     // The file and folder choices (dialogs; tests answer them).
     std::function<QString(const QString &start)> chooseSqlFile;
     std::function<QString(const QString &start)> chooseCsvFolder;
@@ -91,6 +92,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    FreeQueryRun newRun(core::WorkProgress *progress) const;
     QString setting(const QString &key, const QString &def) const;
     void writeSetting(const QString &key, const QString &value);
     void updateNavigator();

@@ -3,14 +3,18 @@
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/session_state.h"
+#include "core/widgets/period_keys.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "fixedassets/reports/user_report.h"
 #include "fixedassets/reports/user_report_build.h"
 #include "fixedassets/ui/reports/user_report_window.h"
+#include "platform/ini/ini_file.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -167,6 +171,7 @@ TfrmITVartAtaskP::TfrmITVartAtaskP(QMdiArea *area, QWidget *parent) : ReportQuer
     ebLaikotarpis->setText(core::systemDateText(first) + u'-' + core::systemDateText(first.addMonths(1).addDays(-1)));
     ebTurtoGrupe->setText(QStringLiteral("1-2"));
     rememberParameters(CheckBoxIsiminti, clear);
+    restoreLists();
     connect(rbT, &QRadioButton::toggled, this, [this] { formChanged(); });
     formChanged();
     ebLaikotarpis->setFocus();
@@ -182,6 +187,58 @@ void TfrmITVartAtaskP::formChanged() {
         p.setColor(QPalette::Text, detailed ? QColor(Qt::black) : QColor(Qt::darkGray));
         l->setPalette(p);
     }
+}
+
+// The lists are kept beside the window's other remembered controls, one
+// key a list, its captions joined by ';'.
+QString TfrmITVartAtaskP::listSection() const {
+    return QStringLiteral("Query%1").arg(property("helpContext").toInt());
+}
+
+void TfrmITVartAtaskP::restoreLists() {
+    const QString pdb = core::session().pdbPath;
+    if (pdb.isEmpty() || !CheckBoxIsiminti->isChecked()) return;
+    const ini::IniFile f(pdb);
+    const QString section = listSection();
+    for (const auto &[from, to] : {std::pair{lbSF, lbSO}, {lbGF, lbGO}}) {
+        if (!f.valueExists(section, to->objectName())) continue;
+        // The chosen ones as stored, each a caption the pair offers and once.
+        QStringList offered = Items(from) + Items(to);
+        QStringList chosen;
+        for (const QString &c : f.readString(section, to->objectName()).split(u';', Qt::SkipEmptyParts))
+            if (offered.removeOne(c)) chosen << c;
+        // The others in the order stored, those not stored after them.
+        QStringList available;
+        for (const QString &c : f.readString(section, from->objectName()).split(u';', Qt::SkipEmptyParts))
+            if (offered.removeOne(c)) available << c;
+        available << offered;
+        from->clear();
+        to->clear();
+        from->addItems(available);
+        to->addItems(chosen);
+    }
+}
+
+void TfrmITVartAtaskP::closeEvent(QCloseEvent *e) {
+    const QString pdb = core::session().pdbPath;
+    if (!pdb.isEmpty() && CheckBoxIsiminti->isChecked()) {
+        ini::IniFile::Changes c;
+        for (QListWidget *l : {lbSF, lbSO, lbGF, lbGO}) c.writeString(listSection(), l->objectName(), Items(l).join(u';'));
+        (void)ini::IniFile(pdb).update(c);
+    }
+    ReportQueryWindow::closeEvent(e);
+}
+
+bool TfrmITVartAtaskP::eventFilter(QObject *o, QEvent *e) {
+    if (o == ebPirkData && e->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(e)->text();
+        if (!text.isEmpty()) {
+            QChar key = text.at(0);
+            core::PickPeriodOnKey(ebPirkData, &key);
+            if (key.isNull()) return true;
+        }
+    }
+    return ReportQueryWindow::eventFilter(o, e);
 }
 
 bool TfrmITVartAtaskP::FormReport() {

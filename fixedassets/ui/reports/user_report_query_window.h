@@ -37,8 +37,17 @@ public:
     QToolButton *sbGI = nullptr, *sbGU = nullptr, *sbGD = nullptr, *sbGR = nullptr;
     QCheckBox *CheckBoxIsiminti = nullptr;
 
+protected:
+    // '+' in "Pirkimo data" opens the period picker.
+    bool eventFilter(QObject *o, QEvent *e) override;
+    // With "Įsiminti parametrus" ticked the four lists are remembered too.
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void formChanged();
+    // The lists as remembered (every caption once, in one list of its pair).
+    void restoreLists();
+    QString listSection() const;
 };
 
 void registerUserReportQueryWindow(core::FormRegistry &registry);

@@ -11,6 +11,8 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
+#include "core/widgets/find_window.h"
+#include "core/widgets/mirrored_rows_filter.h"
 #include "platform/ini/ini_file.h"
 #include "platform/output/output_file.h"
 #include "platform/process/launcher.h"
@@ -188,6 +190,8 @@ TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *pare
     auto *top = new QHBoxLayout;
     Label1 = reportLabel(this, "Label1", report_->headingLabel(), true);
     top->addWidget(Label1, 1);
+    filterPlace_ = new QHBoxLayout;
+    top->addLayout(filterPlace_);
     SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Likučių ataskaitos dokumentai");
     sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
     SpeedButton2 = reportButton(this, top, "SpeedButton2", "Excel (artikulas)", "Ataskaitą į EXCEL pagal artikulą");
@@ -233,12 +237,35 @@ TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *pare
     build();
 }
 
-TfAtsarguLikutis::~TfAtsarguLikutis() = default;
+TfAtsarguLikutis::~TfAtsarguLikutis() {
+    // The filter's cursor goes before the report drops its table.
+    delete filter_;
+}
 
 void TfAtsarguLikutis::build() {
     core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
     Edit1->setText(report_->totalText());
+    // The filter and the search over the work table the rows were written
+    // to, offering the grid's columns by their titles.
+    if (report_->params().form != 1 && !report_->tableName().isEmpty()) {
+        QList<core::FilterField> fields;
+        const QStringList titles = model_->columnTitles();
+        for (const QString &title : titles) {
+            core::FilterField f;
+            f.name = title;
+            fields << f;
+        }
+        filter_ = new core::MirroredRowsFilter(report_->tableFolder(), report_->tableName(), 1, fields, this);
+        FilterButton1 = filter_->filterButton();
+        FindButton1 = filter_->findButton();
+        filterPlace_->addWidget(FilterButton1);
+        filterPlace_->addWidget(FindButton1);
+        filter_->attachView(Grid);
+        // Every output takes the rows left.
+        connect(filter_, &core::MirroredRowsFilter::rowsChanged, this,
+                [this] { report_->setHiddenRows(filter_->hiddenRows(model_->rowCount())); });
+    }
     Grid->setFocus();
     if (model_->rowCount() > 0)
         Grid->setCurrentIndex(model_->index(0, 0));
@@ -296,7 +323,10 @@ core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
         };
         if (!p.begin(10))
             return;
-        for (const AtasklikRow &row : r.rows()) {
+        for (size_t i = 0; i < r.rows().size(); ++i) {
+            if (!r.shown(i))
+                continue;
+            const AtasklikRow &row = r.rows()[i];
             p.ensureRoom(5);
             p.text(0, core::PadNumberLeft(row.Kodas ? QString::number(*row.Kodas) : QString(), 9));
             p.text(22, row.Pavadinimas);

@@ -11,9 +11,13 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 
 namespace core {
+class MirroredRowsFilter;
 class PageDescription;
+class TFilterButton;
+class TFindButton;
 }
 
 namespace stock {
@@ -54,6 +58,9 @@ public:
     QTableView *Grid;
     QLineEdit *Edit1;
     QPushButton *SpeedButton1, *sbXLS, *SpeedButton2, *SpeedButton4, *SBLygu, *SpeedButton3;
+    // "Filtras" and "Paieška" over the report's rows (none in the detailed form).
+    core::TFilterButton *FilterButton1 = nullptr;
+    core::TFindButton *FindButton1 = nullptr;
 
     const StockLotBalanceReport &report() const { return *report_; }
     LotBalanceModel *model() const { return model_; }
@@ -75,6 +82,8 @@ private:
     void build();
     std::unique_ptr<StockLotBalanceReport> report_;
     LotBalanceModel *model_;
+    QHBoxLayout *filterPlace_;
+    core::MirroredRowsFilter *filter_ = nullptr;
 };
 
 void registerLotBalanceWindows(core::FormRegistry &registry);

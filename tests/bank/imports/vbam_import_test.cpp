@@ -7,6 +7,7 @@
 #include "payments/payments_fixture.h"
 
 #include "core/work_progress.h"
+#include "support/bad_inputs.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 
@@ -87,7 +88,7 @@ const QByteArray kFile = "111 UAB|501|24.06.10|70440|LT601|SF11|P-1||100,00|X|||
                          "09900|503|24.06.10|70440|LT777|AVANSAS|||25,5|V9|||Z|\r\n"
                          "111|504|24.06.10|70440||NERA|||40|V8|||Z|\r\n"
                          "111|505|24.06.10|70440||NERA2|||12a4|V8|||Z|\r\n"
-                         "333|506|24.06.10|||||9|\r\n"
+                         "333|506|24.06.10||||||9|\r\n"
                          "111|507|24.06.10|70440||NERA3|||5|QQ|||Z|\r\n"
                          "pabaiga\r\n"
                          "111|508|24.06.10|70440||NERA3|||5|V8|||Z|\r\n";
@@ -179,6 +180,28 @@ TEST_F(VbamImportTest, CodesKeptByKind) {
     EXPECT_EQ(bank::ReadVbamCodes(dataFolder(), 1).first().code, QStringLiteral("K2"));
     bank::RemoveVbamCode(dataFolder(), 2, QStringLiteral("V9"));
     EXPECT_TRUE(bank::ReadVbamCodes(dataFolder(), 2).isEmpty());
+}
+
+// Every bad amount refuses its payment with the line and field named;
+// blank lines before the first record were read as the file's end.
+TEST_F(VbamImportTest, BadAmountsRefuseTheirPaymentWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(9, {true, true, true});
+    cases += testsupport::DamagedLineCases(8, 3);
+    testsupport::ExpectBadInputs({dataFolder(), {"mok1.db", "mok2.db", "mok3.db", "Buh1.db"}, 1, QStringLiteral("9")}, cases,
+                                 [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = QStringLiteral("111 UAB|%1|24.06.10|70440|LT601|SF11|P-1||100,00|X|||Z").arg(600 + i).split(u'|');
+        c.change(fields);
+        const QByteArray bytes = QByteArray(c.blankLinesBefore > 0 ? "\r\n \r\n" : "") + fields.join(u'|').toUtf8() + "|\r\n";
+        const bank::VbamStaging s = stage(bytes);
+        QStringList protocol = s.errors;
+        if (!s.stop.isEmpty()) protocol << s.stop;
+        if (s.staged > 0) {
+            const VbamFormingOutcome out = bank::FormVbamRows(dataFolder(), *table_, QStringLiteral("3"), true);
+            protocol << out.message;
+        }
+        if (c.blankLinesBefore > 0) EXPECT_EQ(s.staged, 1);
+        return protocol;
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/ledger/turnover_check.h"
 #include "core/work_progress.h"
+#include "support/bad_inputs.h"
 
 #include <QFile>
 
@@ -109,7 +110,8 @@ TEST_F(AivaImportTest, CardsChecksAndReceipts) {
                            "Klaidinga kredito sąskaita: 9999 - D104 - UAB Klientas",
                            "Eilutė 10, laukas 6: „12a4“ – ne skaičius",
                            "Nenurodytas kliento kodas: D107  2410~1~2710~~~~~~Be kodo~~~1~~0~"}));
-    EXPECT_EQ(out.message, QStringLiteral("Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą."));
+    EXPECT_EQ(out.message, QStringLiteral("Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.\n"
+                                          "Importuota dokumentų: 2, atmesta: 6."));
     // The new card, the receipt's new client and the new method; a known card unchanged.
     EXPECT_EQ(text("Pirktiek.db", {300100200}, "TPav"), QStringLiteral("UAB Naujas"));
     EXPECT_EQ(text("Pirktiek.db", {300100200}, "Ksask1"), QStringLiteral("2410"));
@@ -158,7 +160,7 @@ TEST_F(AivaImportTest, AFailedFormingKeepsNoCardAndAMissingFileStops) {
         dataFolder(), file({kCard, receipt("2024.06.10", "77", "300100200", "2410", "10", "2710", "UAB Naujas", "1", "0")}),
         false, table);
     ASSERT_EQ(out.status, AivaImport::Status::Imported) << out.message.toStdString();
-    EXPECT_EQ(out.message, QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(out.message, QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     ASSERT_EQ(out.receipts.size(), 1);
     EXPECT_EQ(text("ipl1.db", {out.receipts.first()}, "Tpoz"), QString());
     EXPECT_FALSE(value("ipl1.db", {out.receipts.first()}, "BuhPoz").toBool());
@@ -181,6 +183,51 @@ TEST_F(AivaImportTest, CancelledFormingLeavesNoCardNoMethodNoReceipt) {
     EXPECT_EQ(count("ipl1.db"), 0);
     EXPECT_EQ(count("Buh1.db"), 0);
     EXPECT_TRUE(table.rows().isEmpty());
+}
+
+// A card cut short or shifted made a client without its name or with its
+// name for a code, and the import said done: such a card is refused and
+// listed; the good card and the receipts go in.
+TEST_F(AivaImportTest, DamagedCardsAreRefusedAndListed) {
+    bank::StatementTable table(work_.path(), QStringLiteral("pavedimai"));
+    const AivaImport out = bank::ImportAivaFile(
+        dataFolder(),
+        file({"99~x~~300100201~",                                 // cut after the code: no name
+              "99~~x~UAB Pastumtas~300100202~Vilnius~~~~~~~~~~~~~~~~~",  // shifted: the name in the code field
+              "99~x~UAB Nuolaida~300100203~~~~~nan~~~~~~~~~~~~~",   // a discount that is no number
+              kCard, receipt("2024.06.10", "77", "300100200", "2410", "10", "2710", "UAB Naujas", "1", "0")}),
+        true, table);
+    ASSERT_EQ(out.status, AivaImport::Status::Imported) << out.message.toStdString();
+    EXPECT_EQ(out.protocol, (QStringList{QStringLiteral("Eilutė 1, laukas 3: kliento kortelė be pavadinimo"),
+                                         QStringLiteral("Eilutė 2, laukas 4: „UAB Pastumtas“ – ne skaičius"),
+                                         QStringLiteral("Eilutė 3, laukas 9: „nan“ – ne skaičius")}));
+    EXPECT_EQ(out.message, QStringLiteral("Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.\n"
+                                          "Importuota dokumentų: 1, atmesta: 3."));
+    EXPECT_EQ(out.clientsAdded, 1);
+    EXPECT_EQ(value("Pirktiek.db", {300100201}, "TPav").toString(), QStringLiteral("<missing>"));
+    EXPECT_EQ(value("Pirktiek.db", {300100203}, "TPav").toString(), QStringLiteral("<missing>"));
+    EXPECT_EQ(text("Pirktiek.db", {300100200}, "TPav"), QStringLiteral("UAB Naujas"));
+}
+
+// Every bad amount refuses its receipt with the line and field named.
+TEST_F(AivaImportTest, BadAmountsRefuseTheirReceiptWithTheLineNamed) {
+    bank::StatementTable table(work_.path(), QStringLiteral("pavedimai"));
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(6, {true, true, true});
+    cases += testsupport::DamagedLineCases(5, 2);
+    add("Pirktiek.db", {{"Tpkodas", 300100200}, {"TPav", "UAB Naujas"}, {"Ikodas", "300100200"}});
+    testsupport::ExpectBadInputs({dataFolder(), {"ipl1.db", "ipl2.db", "ipl3.db", "Buh1.db", "Pirktiek.db", "mokejim.db"}, 1,
+                                  QStringLiteral("6")},
+                                 cases, [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields =
+            receipt("2024.06.10", "", "300100200", "2410", "10", "2710", "UAB Naujas", "1", "0").split(u'~');
+        fields.removeLast();
+        fields[2] = QStringLiteral("D%1").arg(200 + i);
+        c.change(fields);
+        QStringList lines(c.blankLinesBefore, QString());
+        lines << fields.join(u'~') + u'~';
+        const AivaImport out = bank::ImportAivaFile(dataFolder(), file(lines), true, table);
+        return out.protocol + QStringList{out.message};
+    });
 }
 
 }  // namespace

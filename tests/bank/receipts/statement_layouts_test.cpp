@@ -177,7 +177,9 @@ TEST(StatementLayouts, AnAmountThatIsNoFiniteNumberRefusesTheFileInEveryLayout) 
     const QList<QByteArray> amounts{hundredZeros, "1e400", "12345678901234567890", "nan", "inf", "-inf", "1e2"};
     for (const QByteArray &amount : amounts) {
         SCOPED_TRACE(amount.left(30).toStdString());
-        const QString shown = QString::fromLatin1(amount);
+        // A long text is shown by its first 40 characters (the message keeps its end).
+        const QString shown = amount.size() > 40 ? QString::fromLatin1(amount.left(40)) + QStringLiteral("…")
+                                                 : QString::fromLatin1(amount);
         struct Reader {
             const char *name;
             bank::StatementFile file;

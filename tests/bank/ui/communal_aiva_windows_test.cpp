@@ -111,7 +111,8 @@ TEST_F(CommunalAivaWindowsTest, AivaFileImported) {
     QTest::mouseClick(w->confirmBox(), Qt::LeftButton);
     ASSERT_TRUE(w->confirmBox()->isChecked());
     QTest::mouseClick(w->importButton(), Qt::LeftButton);
-    EXPECT_THAT(prompter.texts(), testing::Contains(QStringLiteral("Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.")));
+    EXPECT_THAT(prompter.texts(), testing::Contains(QStringLiteral("Nevisi mokėjimai buvo atrinkti.Peržiūrėkit klaidų protokolą.\n"
+                                                                   "Importuota dokumentų: 1, atmesta: 1.")));
     EXPECT_EQ(w->protocolText()->toPlainText(), QStringLiteral("Klaidingas kliento kodas: ABC"));
     w->grab().save(QStringLiteral("/tmp/bka72_TfImportAiva.png"));
     EXPECT_FALSE(opened.isNull()) << "the window stays open with its protocol";

@@ -146,4 +146,23 @@ TEST_F(AccumulationWindow, AWrongMonthAndTheCreditorModeOverTheClientSummary) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
+// A company whose settings name no user report: the click says where they
+// are named, in either mode (no budget window sets them).
+TEST_F(AccumulationWindow, WithoutUserReportsTheMessageSaysWhereTheyAreNamed) {
+    ini::IniFile(pdbPath()).writeString(QStringLiteral("VartAtaskSamata"), QStringLiteral("E1"), QString());
+    budget::TfSamatosKaupimas *w = open();
+    ASSERT_TRUE(w);
+    for (QRadioButton *mode : {w->Kreditoriai, w->VartotojoAtaskaitos}) {
+        prompter.asked.clear();
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(4, mode->height() / 2));
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        ASSERT_EQ(prompter.texts().size(), 1);
+        EXPECT_EQ(prompter.texts()[0],
+                  "Nenurodyta vartotojo ataskaita! Ją nurodo įmonės nustatymų failo (.pdb) skyriaus "
+                  "[VartAtaskSamata] raktai E1–E5: ten įrašomi bylų kodai iš Didžiosios knygos meniu "
+                  "„Ataskaitos“ → „Vartotojo ataskaitos“ sąrašo.");
+    }
+    EXPECT_TRUE(stored().isEmpty());
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/prompter.h"
 #include "core/session_state.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/grid_edit_view.h"
@@ -35,9 +36,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,9 +170,9 @@ TEST_F(AdvanceWindows, AReportTypedByKeysIsApprovedAndOpenedAgainFromTheList) {
     EXPECT_EQ(grid->currentIndex().column(), column(grid, "Data"));
     grid->setCurrentIndex(grid->model()->index(0, column(grid, "Suma")));
     typeCell(grid, "50");
-    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Bsask"));
+    EXPECT_EQ(grid->currentIndex().column(), column(grid, "Sąskaita"));
     // Past the last editable cell a second line starts.
-    grid->setCurrentIndex(grid->model()->index(0, column(grid, "Objekt")));
+    grid->setCurrentIndex(grid->model()->index(0, column(grid, "Objektas")));
     QTest::keyClick(grid, Qt::Key_Return);
     QApplication::processEvents();
     ASSERT_EQ(w->report().lines.size(), 2);
@@ -237,6 +240,119 @@ TEST_F(AdvanceWindows, ClosingAChangedReportAsksAndAtsisakytiKeepsIt) {
     QApplication::processEvents();
     EXPECT_FALSE(newest<TfAvansoApyskaita>());
     EXPECT_EQ(stored("AvansAp1.db", {"Komentaras"}), QStringList{QStringLiteral("Komandiruotė")});
+}
+
+// A new report nobody typed into is no change: its frame closed with "Taip"
+// ready asks nothing, stores nothing and closes. One typed into is saved by
+// "Taip" and the window goes; the round is run a few times, as the close of
+// a saved new report once crashed now and then.
+TEST_F(AdvanceWindows, AnUntouchedNewReportClosesQuietlyAndATypedOneIsSavedByTaip) {
+    core::OpenRequest fresh(QStringLiteral("TfAvansoApyskaita"));
+    fresh.NewRecordRequested = 1;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+        ASSERT_TRUE(w);
+        QApplication::processEvents();
+        prompter.asked.clear();
+        prompter.answers = {core::Answer::Yes};
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(newest<TfAvansoApyskaita>());
+        EXPECT_TRUE(prompter.asked.empty()) << prompter.texts().join('|').toStdString();
+        EXPECT_EQ(stored("AvansAp1.db", {"Nr"}).size(), round - 1);
+
+        w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+        ASSERT_TRUE(w);
+        QApplication::processEvents();
+        typeAndEnter(w->DBEditMatats, "12");
+        typeAndEnter(w->DBEditKomentaras, QStringLiteral("Kelionė %1").arg(round));
+        prompter.answers = {core::Answer::Yes};
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(newest<TfAvansoApyskaita>());
+        EXPECT_EQ(prompter.texts().value(0), QStringLiteral("Dokumentas buvo pakeistas. Ar išsaugoti?"));
+        EXPECT_EQ(stored("AvansAp1.db", {"Nr"}).size(), round);
+    }
+}
+
+// A report closed with the focus in any of its grids ("Išlaidos",
+// "Pirkimai", "Mokėjimai") and "Taip" is saved and freed whole: the grids
+// read the report while they go (the address sanitizer's run watches it).
+TEST_F(AdvanceWindows, AReportClosedWithTheFocusInAGridIsSavedAndFreedWhole) {
+    core::OpenRequest fresh(QStringLiteral("TfAvansoApyskaita"));
+    fresh.NewRecordRequested = 1;
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page);
+        QPointer<TfAvansoApyskaita> w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+        ASSERT_TRUE(w);
+        QApplication::processEvents();
+        typeAndEnter(w->DBEditMatats, "12");
+        typeAndEnter(w->DBEditKomentaras, QStringLiteral("Kelionė"));
+        QTabBar *tabs = w->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        core::RowsGridView *grid = page == 0 ? w->DBGridIslaidos : page == 1 ? w->PirkimGrid : w->MokGrid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        prompter.answers = {core::Answer::Yes};
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+    }
+    EXPECT_EQ(stored("AvansAp1.db", {"Nr"}).size(), 3);
+}
+
+// The question answered in the program's own question window, by a click
+// on "Taip": the typed report is saved and its window freed whole.
+TEST_F(AdvanceWindows, TaipClickedInTheQuestionWindowSavesAndFreesTheReport) {
+    core::DialogPrompter dialogs;
+    core::ScopedPrompter shown(&dialogs);
+    core::OpenRequest fresh(QStringLiteral("TfAvansoApyskaita"));
+    fresh.NewRecordRequested = 1;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // The program's window is active again once the question window went.
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        QPointer<TfAvansoApyskaita> w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+        ASSERT_TRUE(w);
+        QApplication::processEvents();
+        if (round > 1) typeAndEnter(w->DBEditKomentaras, QStringLiteral("Kelionė"));
+        int asked = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("PranDlg")) return;
+            ++asked;
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("OKBtn")), Qt::LeftButton);
+        });
+        answer.start(10);
+        qobject_cast<QMdiSubWindow *>(w->parentWidget())->close();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        answer.stop();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(asked, round > 1 ? 1 : 0);  // the untouched first report asks nothing
+    }
+    EXPECT_EQ(stored("AvansAp1.db", {"Nr"}).size(), 2);
+}
+
+// A code typed into the empty expenses grid begins its first line there.
+TEST_F(AdvanceWindows, ACodeTypedIntoTheEmptyGridBeginsTheFirstLine) {
+    core::OpenRequest fresh(QStringLiteral("TfAvansoApyskaita"));
+    fresh.NewRecordRequested = 1;
+    auto *w = dynamic_cast<TfAvansoApyskaita *>(core::FormRegistry::instance().open(fresh, area));
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    core::RowsGridView *grid = w->linesGrid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    typeCell(grid, "1");
+    ASSERT_EQ(w->report().lines.size(), 1);
+    EXPECT_EQ(w->report().lines[0].IslKodas, "1");
+    EXPECT_EQ(w->report().lines[0].Tekstas, "Kelionės");
 }
 
 TEST_F(AdvanceWindows, TheGridIgnoresTheEnterThatBroughtTheFocusAndDeletesLinesOnlyWhileFocused) {

@@ -31,6 +31,7 @@
 #include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/document_form.h"
+#include "core/error_messages.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/record_toolbar.h"
@@ -49,6 +50,7 @@
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
+#include "support/filter_buttons.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -637,6 +639,37 @@ TEST_F(ContractWindows, KindsOfContractsAndOrdersApart) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
     EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 3);
+}
+
+// A save the engine refuses for another reason than a repeated code (a
+// period beyond the field's whole numbers) shows the engine's message in
+// Lithuanian, writes nothing, and keeps the window changed with "Gerai".
+TEST_F(ContractWindows, AKindTheEngineRefusesShowsItsMessageAndStaysChanged) {
+    auto *w = dynamic_cast<core::GridDictionaryWindow *>(open(core::OpenRequest(QStringLiteral("TPoFSutRusys"))));
+    ASSERT_NE(w, nullptr);
+    QTableView *g = w->view();
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    typeCell(g, 0, 0, "7");
+    typeCell(g, 0, 1, "Nuoma");
+    typeCell(g, 0, 2, "99999");
+    ASSERT_EQ(g->model()->index(0, 2).data().toString(), "99999");
+    gerai();
+    const QString engine = core::exceptionBoxText(
+        core::translatedExceptionText(db::DbError(db::ErrorCode::ConvertError, QString())));
+    EXPECT_EQ(prompter.texts(), QStringList{engine});
+    EXPECT_NE(engine, QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."));
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 0);
+    EXPECT_TRUE(static_cast<core::GridEditModel *>(g->model())->isModified());
+    EXPECT_TRUE(toolbar->action(core::ActionGerai)->isEnabled());
+    // Corrected, it saves.
+    prompter.asked.clear();
+    typeCell(g, 0, 2, "12");
+    gerai();
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(testsupport::RowCount(dataFolder(), "sutrusys.db"), 1);
 }
 
 // Contract 12 of client 7, monthly at 500.00 + 21 % from January: the query
@@ -1551,17 +1584,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     ASSERT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(list->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = list->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(list->FilterButton1, "Klientas", "8"));
     EXPECT_EQ(numbers(), (QStringList{"2", "4"}));
     // A right click gives every row back.
     QTest::mouseClick(list->FilterButton1, Qt::RightButton);
@@ -1569,17 +1592,7 @@ TEST_F(ContractWindows, TheContractListFilteredAndSearchedByItsButtons) {
     EXPECT_EQ(numbers(), (QStringList{"1", "2", "4", "5"}));
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(list->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = list->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(list->FindButton1, "Numeris", "4"));
     EXPECT_EQ(list->AtaskGrid->currentIndex().row(), 2);
 }
 
@@ -1599,17 +1612,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "4");
 
     // "Filtras": client 8 only, the field offered by its title.
-    QTest::mouseClick(w->FilterButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFilterForm *filter = w->FilterButton1->FilterForm();
-    ASSERT_TRUE(filter);
-    core::TFilterRow *row = filter->filterBox()->rows().at(0);
-    ASSERT_GE(row->fieldList()->findText("Klientas"), 0);
-    row->fieldList()->setCurrentIndex(row->fieldList()->findText("Klientas"));
-    row->valueEdit()->setFocus();
-    QTest::keyClicks(row->valueEdit(), "8");
-    QTest::mouseClick(filter->findChild<QPushButton *>("SBFilter"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "8"));
     ASSERT_EQ(numbers(), (QStringList{"2", "3"}));
     // Order 3 unticked by the space bar on its tick in the filtered list.
     w->grid()->setFocus();
@@ -1624,17 +1627,7 @@ TEST_F(ContractWindows, OrdersToFormFilteredAndSearchedByTheirButtons) {
     EXPECT_EQ(w->grid()->item(1, 5)->checkState(), Qt::Checked);
 
     // "Paieška" by number moves the grid to the row found.
-    QTest::mouseClick(w->FindButton1, Qt::LeftButton);
-    QApplication::processEvents();
-    core::TfFindForm *find = w->FindButton1->FindForm();
-    ASSERT_TRUE(find);
-    core::TFindRow *findRow = find->findBox()->rows().at(0);
-    findRow->fieldList()->setCurrentIndex(findRow->fieldList()->findText("Numeris"));
-    findRow->valueEdit()->setFocus();
-    QTest::keyClicks(findRow->valueEdit(), "4");
-    find->fromStartBox()->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("SBLocate"), Qt::LeftButton);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w->FindButton1, "Numeris", "4"));
     EXPECT_EQ(w->grid()->currentRow(), 3);
 
     // The ticked orders 1, 2 and 4 become invoices 1, 2 and 3.

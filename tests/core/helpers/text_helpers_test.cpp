@@ -138,6 +138,16 @@ TEST(TextHelpers, FileNumbersAreFiniteAndInRangeOrRefused) {
         {"1.5", FileNumberForm::Point, true, 1.5},
         {"15", FileNumberForm::Whole, true, 15},
         {"1.5", FileNumberForm::Whole, false, 0},
+        {"1,5", FileNumberForm::Comma, true, 1.5},
+        {"1.5", FileNumberForm::Comma, false, 0},
+        // A spreadsheet's general number keeps its exponent; the range still holds.
+        {"1.5E-07", FileNumberForm::Cell, true, 1.5e-7},
+        {"1e+11", FileNumberForm::Cell, true, 1e11},
+        {"1e300", FileNumberForm::Cell, false, 0},
+        {"1e", FileNumberForm::Cell, false, 0},
+        {"e5", FileNumberForm::Cell, false, 0},
+        {"1,5", FileNumberForm::Cell, false, 0},
+        {"nan", FileNumberForm::Cell, false, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.left(40).toStdString());
@@ -149,6 +159,59 @@ TEST(TextHelpers, FileNumbersAreFiniteAndInRangeOrRefused) {
     // A field in cents takes a range a hundred times larger.
     double cents = 0;
     EXPECT_TRUE(core::ReadFileNumber("99999999999999", &cents, FileNumberForm::Decimal, core::kLargestFileNumber * 100));
+}
+
+// A field by its rule: the workstation's separator with the comma fall-back
+// of the old imports, an empty field 0 only where the rule says so, the
+// field's decimals by the system's rounding, a negative one refused where
+// none is allowed.
+TEST(TextHelpers, FileFieldsReadByTheirRule) {
+    using core::FileNumberRule;
+    struct Case {
+        const char *text;
+        FileNumberRule rule;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"", FileNumberRule(), false, 0},
+        {"  ", FileNumberRule().zeroWhenEmpty(), true, 0},
+        {"12,3456", FileNumberRule::separator(u'.'), false, 0},
+        {"12,3456", FileNumberRule::separator(u'.').commaFallBack(3), true, 12.345},
+        {"12,5x", FileNumberRule::separator(u'.').commaFallBack(2), false, 0},
+        {"12.5", FileNumberRule::separator(u','), false, 0},
+        {"2.675", FileNumberRule().keep(2), true, 2.68},
+        {"-0.001", FileNumberRule().keep(2), true, 0},
+        {"-5", FileNumberRule().notNegative(), false, 0},
+        {"1500", FileNumberRule().upTo(1000), false, 0},
+        {"2147483648", FileNumberRule::whole(), false, 0},
+        {"2147483647", FileNumberRule::whole(), true, 2147483647},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        double v = -1;
+        EXPECT_EQ(core::ReadFileField(QString::fromUtf8(c.text), c.rule, &v), c.ok);
+        EXPECT_EQ(v, c.value);
+        EXPECT_FALSE(std::signbit(v) && v == 0);
+    }
+}
+
+// The first field refused names the line and the field through the
+// catalogue; a long text is cut so that the message keeps its end.
+TEST(TextHelpers, ALineKeepsItsFirstRefusal) {
+    core::FileLineNumbers numbers(3);
+    EXPECT_EQ(numbers.read(5, QStringLiteral("12.5")), 12.5);
+    EXPECT_FALSE(numbers.refused());
+    EXPECT_EQ(numbers.read(6, QStringLiteral("nan")), 0);
+    EXPECT_EQ(numbers.read(7, QStringLiteral("x")), 0);
+    EXPECT_EQ(numbers.refusal(), QStringLiteral("Eilutė 3, laukas 6: „nan“ – ne skaičius"));
+    core::FileLineNumbers cut(4);
+    cut.needFields(8, 16);
+    EXPECT_EQ(cut.refusal(), QStringLiteral("Eilutė 4: laukų 8, reikia 16 – eilutė nepilna"));
+    const QString long309 = QStringLiteral("1") + QString(309, u'0');
+    const QString refusal = core::FileNumberRefusal(12, QStringLiteral("K"), long309);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Eilutė 12, laukas K: „1000"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.endsWith(QStringLiteral("…“ – ne skaičius"))) << refusal.toStdString();
 }
 
 TEST(TextHelpers, TimeTagKeepsItsFormAndNeverRepeats) {

@@ -15,9 +15,11 @@
 #include "printforms/registry.h"
 #include "debts/acts/act_container.h"
 #include "debts/ui/act_forming_window.h"
+#include "support/filter_buttons.h"
 #include <QTableWidget>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QFont>
@@ -64,6 +66,38 @@ protected:
         core::session().CurrentModuleName = QStringLiteral("Didžioji knyga");
         scoped_.reset();
         DebtsFixture::TearDown();
+    }
+    // The summary's parameters for February 2024.
+    debts::DebtSummaryParams february() const {
+        debts::DebtSummaryParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = workFolder();
+        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
+        p.periodFrom = QStringLiteral("2024.02.01");
+        p.periodTo = QStringLiteral("2024.02.29");
+        return p;
+    }
+    // The summary of February 2024 with buyer 150, whose openings cancel
+    // out, and its act forming window ("Skolų suderinimo aktai") with form 1
+    // of the settlement act, a child of the frame as the program opens it.
+    debts::TfSuderAktFormav *openActForming(std::unique_ptr<TfKlientoSkola> &report) {
+        client(150, QStringLiteral("UAB Lygus"));
+        sale(5, "2024.01.05", 10, "2410", 150);
+        sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
+        printforms::RegisterContainer(debts::kSettlementActDocumentType,
+                                      [] { return std::make_unique<debts::TSudContainer>(); });
+        add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
+        report = std::make_unique<TfKlientoSkola>(february());
+        report->show();
+        QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
+        debts::TfSuderAktFormav *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
+                w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+        if (!w) return nullptr;
+        area->addSubWindow(w)->show();
+        QApplication::processEvents();
+        return w;
     }
     TfSkolaUzklausa *openQuery() {
         auto *w = dynamic_cast<TfSkolaUzklausa *>(
@@ -261,12 +295,7 @@ TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
         client(c, QStringLiteral("Klientas %1").arg(c));
         sale(1000 + c, "2024.02.15", 10 + c, "2410", c);
     }
-    debts::DebtSummaryParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = workFolder();
-    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-    p.periodFrom = QStringLiteral("2024.02.01");
-    p.periodTo = QStringLiteral("2024.02.29");
+    const debts::DebtSummaryParams p = february();
     TfKlientoSkola report(p);
     ASSERT_GT(report.summary().rowCount(), 60);
     report.show();
@@ -290,24 +319,8 @@ TEST_F(SummaryWindowsTest, ThePrintoutStartsAtTheRowOfSpinEdit1) {
 }
 
 TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTickedOnes) {
-    client(150, QStringLiteral("UAB Lygus"));
-    sale(5, "2024.01.05", 10, "2410", 150);
-    sale(6, "2024.01.06", 10, "2410", 150, {{"MTerm", "G"}});  // a return term: -10
-    printforms::RegisterContainer(debts::kSettlementActDocumentType, [] { return std::make_unique<debts::TSudContainer>(); });
-    add("dokum1.db", {{"Tipas", debts::kSettlementActDocumentType}, {"Ataskaita", 1}, {"Pavadinimas", "Aktas"}});
-    debts::DebtSummaryParams p;
-    p.dataFolder = dataFolder();
-    p.workFolder = workFolder();
-    p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-    p.periodFrom = QStringLiteral("2024.02.01");
-    p.periodTo = QStringLiteral("2024.02.29");
-    auto *report = new TfKlientoSkola(p);
-    report->show();
-    QTest::mouseClick(report->SpeedButton2, Qt::LeftButton);
-    debts::TfSuderAktFormav *w = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == QLatin1String("TfSuderAktFormav") && top->isVisible())
-            w = dynamic_cast<debts::TfSuderAktFormav *>(top);
+    std::unique_ptr<TfKlientoSkola> report;
+    debts::TfSuderAktFormav *w = openActForming(report);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Edit2->text(), "2024.02.29");
     // Buyer 101 opens at 121.00; buyer 150's openings cancel out but it is listed.
@@ -335,7 +348,51 @@ TEST_F(SummaryWindowsTest, ActFormingListsTheClientsWithABalanceAndPrintsTheTick
     w->clients->setFocus();
     QTest::keyClick(w->clients, Qt::Key_Escape);  // Esc previews
     EXPECT_EQ(previewed, (std::vector<qint64>{150}));
-    delete report;
+    report.reset();
+    QCoreApplication::processEvents();
+}
+
+// The client list by keys: Enter steps on as Tab does; "Filtras" leaves
+// buyer 150, whose act alone is printed; "Paieška" goes to a buyer.
+TEST_F(SummaryWindowsTest, ActFormingFiltersAndSearchesItsClientsAndEnterMovesAsTab) {
+    std::unique_ptr<TfKlientoSkola> report;
+    debts::TfSuderAktFormav *w = openActForming(report);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->clients->rowCount(), 2);
+    std::vector<qint64> printed;
+    w->printAct = [&](int, const debts::SummaryActPrintSource &s) {
+        printed.push_back(s.client);
+        return true;
+    };
+    // Enter: to the next column, from the last one to the next row.
+    w->clients->setFocus();
+    w->clients->setCurrentCell(0, 3);
+    QTest::keyClick(w->clients, Qt::Key_Return);
+    EXPECT_EQ(w->clients->currentColumn(), 4);
+    QTest::keyClick(w->clients, Qt::Key_Return);
+    EXPECT_EQ(w->clients->currentRow(), 1);
+    EXPECT_EQ(w->clients->currentColumn(), 0);
+
+    // "Filtras": buyer 150 only, offered as "Klientas".
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w->FilterButton1, "Klientas", "150"));
+    EXPECT_TRUE(w->clients->isRowHidden(0));
+    EXPECT_FALSE(w->clients->isRowHidden(1));
+    EXPECT_EQ(w->clients->currentRow(), 1);
+    EXPECT_EQ(w->PrintActs(), 1);
+    EXPECT_EQ(printed, (std::vector<qint64>{150}));
+    // A right click shows every buyer again; both acts print.
+    QTest::mouseClick(w->FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->clients->isRowHidden(0));
+    printed.clear();
+    EXPECT_EQ(w->PrintActs(), 2);
+    EXPECT_EQ(printed, (std::vector<qint64>{101, 150}));
+
+    // "Paieška" by the code moves the list to the buyer found.
+    w->clients->setCurrentCell(0, 0);
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w->FindButton1, "Klientas", "150"));
+    EXPECT_EQ(w->clients->currentRow(), 1);
+    report.reset();
     QCoreApplication::processEvents();
 }
 
@@ -352,12 +409,7 @@ TEST_F(SummaryWindowsTest, ThePictureButtonPrintsItsOwnSummaryThroughTypeNine) {
     client(102, QStringLiteral("UAB Antras"));
     sale(3, "2024.01.20", 50, "2410", 102);
     auto summaryOf = [&](const QString &clients) {
-        debts::DebtSummaryParams p;
-        p.dataFolder = dataFolder();
-        p.workFolder = workFolder();
-        p.periodText = QStringLiteral("2024.02.01-2024.02.29");
-        p.periodFrom = QStringLiteral("2024.02.01");
-        p.periodTo = QStringLiteral("2024.02.29");
+        debts::DebtSummaryParams p = february();
         p.clientRange = clients;
         p.report = debts::SummaryReport::ByDocuments;
         auto *w = new TfKlientoSkola(p);

@@ -10,6 +10,7 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
 #include "platform/text/cp1257.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -87,7 +88,7 @@ TEST_F(AlnaImportWindowTest, PaymentsImportedByKeys) {
 
         w.importButton()->setFocus();
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
         EXPECT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 4).data().toString(), QStringLiteral("M-1"));
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});

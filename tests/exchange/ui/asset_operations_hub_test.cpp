@@ -5,6 +5,7 @@
 
 #include "core/prompter.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -70,7 +71,7 @@ TEST_F(AssetOperationsHubTest, ItemsEighteenAndThirtyByKeys) {
     chosen = file("Nr;Dok;Data;DPk;DSask;KPk;KSask;X;Suma\r\n1;D1;2024.03.31;1;6110;1;1240;;x\r\n");
     choose(hub, 30);
     ASSERT_EQ(prompter_.texts().size(), 2);
-    EXPECT_EQ(prompter_.texts().at(1), QStringLiteral("2 eilutė: klaidinga suma \"x\""));
+    EXPECT_EQ(prompter_.texts().at(1), QStringLiteral("Eilutė 2, laukas 9: „x“ – ne skaičius"));
     EXPECT_EQ(operations(), 1);
     EXPECT_TRUE(hub.isVisible());
 }

@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -84,7 +85,7 @@ TEST_F(AuksasImportWindowTest, InvoicesImportedByKeys) {
         QTest::keyClick(w.invoicesEdit(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.invoicesButton());
         QTest::keyClick(w.invoicesButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
         ASSERT_TRUE(sale.has_value());
         EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);

@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -53,7 +54,7 @@ TEST_F(ClientImportWindowTest, TypedRunAndTheNextStartCodeRemembered) {
         QTest::keyClick(w.codeEdit(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.importButton());
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 2, atmesta: 0.")});
         w.close();
     }
     EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("Pirktiek.db")), 2);

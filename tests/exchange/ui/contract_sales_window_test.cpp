@@ -13,6 +13,7 @@
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
 #include "platform/excel/workbook.h"
+#include "support/qstring_text.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -107,7 +108,7 @@ TEST_F(ContractSalesWindowTest, SelectedAndFormedByKeys) {
     QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(w->focusWidget(), w->formButton());
     QTest::keyClick(w->formButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     {
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
         ASSERT_TRUE(sale.has_value());

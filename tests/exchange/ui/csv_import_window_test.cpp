@@ -10,6 +10,7 @@
 #include "exchange/ui/hub_window.h"
 #include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -87,7 +88,7 @@ TEST_F(CsvImportWindowTest, OpenedFromTheHubAndRunByKeys) {
     QTest::keyClick(w->importButton(), Qt::Key_Return);
 
     ASSERT_EQ(prompter_.texts().size(), 1);
-    EXPECT_EQ(prompter_.texts().at(0), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą."));
+    EXPECT_EQ(prompter_.texts().at(0), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.\nImportuota dokumentų: 1, atmesta: 1."));
     EXPECT_EQ(w->pages()->currentWidget(), w->errorMemo());
     EXPECT_EQ(w->errorMemo()->toPlainText(), QStringLiteral("3 eilutė: Klaidinga data: SF2"));
     ASSERT_EQ(w->salesGrid()->rowCount(), 1);
@@ -139,7 +140,7 @@ TEST_F(CsvImportWindowTest, ACancelledRunEndsWithTheProtocolNotAsFinished) {
     QTest::keyClick(w.importButton(), Qt::Key_Return);
 
     ASSERT_EQ(prompter_.texts().size(), 1);
-    EXPECT_EQ(prompter_.texts().at(0), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą."));
+    EXPECT_EQ(prompter_.texts().at(0), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.\nImportuota dokumentų: 1, atmesta: 1."));
     EXPECT_EQ(w.pages()->currentWidget(), w.errorMemo());
     EXPECT_EQ(w.errorMemo()->toPlainText(), QStringLiteral("3 eilutė: SF2: importas nutrauktas"));
     EXPECT_EQ(testsupport::TableSnapshot(dataFolder(), {QStringLiteral("pard1.db")}).size(), invoices + 1);

@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -102,15 +103,16 @@ TEST_F(DvtImportWindowTest, CodeRowTypedFileImportedTwiceAndSettingsKept) {
         QTest::keyClick(w.confirmBox(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.importButton());
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
         EXPECT_TRUE(w.protocol()->toPlainText().isEmpty());
         const auto entry = testsupport::FindRow(dataFolder(), QStringLiteral("pirknyg1.db"), {41});
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->text("TFaktNr"), QStringLiteral("PF7"));
 
-        // Again: present, listed in the protocol, no message.
+        // Again: present, listed in the protocol; the message says nothing went in.
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts().size(), 1);
+        EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.\n"
+                                                             "Nieko neimportuota. Atmesta dokumentų: 1."));
         EXPECT_EQ(w.protocol()->toPlainText(), QStringLiteral("1 eilutė: Pirkimo faktūra: PF7 jau yra."));
         w.close();
     }

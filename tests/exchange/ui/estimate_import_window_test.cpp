@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -103,7 +104,7 @@ TEST_F(EstimateImportWindowTest, TypedRunShowsTheErrorList) {
     }
     again->dateEdit()->setText(QStringLiteral("2024.01.31"));
     QTest::mouseClick(again->importButton(), Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
     EXPECT_FALSE(again->errorList()->isVisible());
     again->close();
 }

@@ -15,6 +15,7 @@
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
 #include "platform/excel/workbook.h"
+#include "support/qstring_text.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -127,7 +128,7 @@ TEST_F(ExcelSalesWindowTest, SelectedAndFormedByKeys) {
     ASSERT_EQ(w->focusWidget(), w->formButton());
     QTest::keyClick(w->formButton(), Qt::Key_Return);
     EXPECT_EQ(prompter_.texts().size(), 2);
-    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     // 100 of service 20 and 10 of service 24, each with 21 % VAT.
     {
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
@@ -209,7 +210,7 @@ TEST_F(ExcelSalesWindowTest, StagedValuesTypedOverInTheGrid) {
 
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
     ASSERT_TRUE(sale.has_value());
     EXPECT_EQ(sale->date("FaktD"), QDate(2024, 3, 15));

@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -94,7 +95,7 @@ TEST_F(FidelImportWindowTest, InvoicesImportedByKeys) {
         EXPECT_EQ(w.rateEdit()->text(), QStringLiteral("1"));
 
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+        EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
         ASSERT_EQ(w.salesGrid()->model()->rowCount(), 1);
         EXPECT_EQ(w.salesGrid()->model()->index(0, 3).data().toString(), QStringLiteral("Klientas 2"));
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});

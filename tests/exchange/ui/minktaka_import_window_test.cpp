@@ -13,6 +13,7 @@
 #include "core/widgets/pick_list.h"
 #include "platform/db/folder.h"
 #include "platform/text/cp1257.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -123,7 +124,7 @@ TEST_F(MinkTakaImportWindowTest, SelectedAndFormedByKeys) {
 
         w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
         ASSERT_TRUE(sale.has_value());
         EXPECT_DOUBLE_EQ(sale->number("Suma"), 121.0);
@@ -186,7 +187,7 @@ TEST_F(MinkTakaImportWindowTest, StagedValuesTypedOverInTheGrid) {
 
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {301});
     ASSERT_TRUE(sale.has_value());
     EXPECT_EQ(sale->date("FaktD"), QDate(2024, 3, 12));

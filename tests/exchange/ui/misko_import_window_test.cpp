@@ -10,6 +10,7 @@
 #include "core/clock.h"
 #include "core/prompter.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -90,7 +91,7 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         QTest::keyClick(w.selectButton(), Qt::Key_Tab);
         ASSERT_EQ(w.focusWidget(), w.formButton());
         QTest::keyClick(w.formButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nNieko neimportuota."));
         EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 0);
         // A double click sets it again.
         const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
@@ -99,7 +100,7 @@ TEST_F(MiskoImportWindowTest, SelectedAndFormedByKeys) {
         EXPECT_EQ(grid->model()->index(0, 5).data(Qt::CheckStateRole), toForm);
         w.formButton()->setFocus();
         QTest::keyClick(w.formButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
         const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
         ASSERT_TRUE(sale.has_value());
         EXPECT_EQ(sale->text("DokumentoNr"), QStringLiteral("MS-1"));
@@ -155,7 +156,7 @@ TEST_F(MiskoImportWindowTest, StagedValuesTypedOverInTheGrid) {
 
     w.formButton()->setFocus();
     QTest::keyClick(w.formButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 2, atmesta: 0."));
     QMap<QString, QPair<QDate, QString>> formed;
     for (const testsupport::StoredRow &sale : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db")))
         formed[sale.text("DokumentoNr")] = {sale.date("FaktD"), sale.text("TPav")};

@@ -11,6 +11,7 @@
 #include "core/widgets/pick_list.h"
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -112,7 +113,7 @@ TEST_F(NewHotelImportWindowTest, DayTypedParametersPickedAndRunByKeys) {
 
     w->importButton()->setFocus();
     QTest::keyClick(w->importButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.")});
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.\nImportuota dokumentų: 1, atmesta: 3.")});
     EXPECT_EQ(w->pages()->tabText(w->pages()->currentIndex()), QStringLiteral("Klaidos"));
     EXPECT_TRUE(w->protocol()->toPlainText().startsWith(QStringLiteral("Nerastas įplaukų failas: ")));
     EXPECT_EQ(w->incomeGrid()->model()->rowCount(), 1);

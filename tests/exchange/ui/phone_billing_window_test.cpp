@@ -10,6 +10,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
 #include "platform/excel/workbook.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -130,7 +131,8 @@ TEST_F(PhoneBillingWindowTest, FolderCodesReceiptsAndChargesByKeys) {
     // Receipts of a client that is none: the protocol, the window stays.
     QTest::mouseClick(w->receiptsButton(), Qt::LeftButton);
     EXPECT_EQ(prompter_.texts(),
-              QStringList{QStringLiteral("Nevisos įplaukos buvo suformuotos.Peržiūrėkit klaidų protokolą.")});
+              QStringList{QStringLiteral("Nevisos įplaukos buvo suformuotos.Peržiūrėkit klaidų protokolą.\n"
+                                         "Nieko neimportuota. Atmesta dokumentų: 1.")});
     EXPECT_EQ(w->pages()->currentIndex(), 2);
     EXPECT_EQ(w->protocol()->toPlainText(), QStringLiteral("1 eilutė: Klaidingas kliento kodas: 605"));
     ASSERT_TRUE(alive);
@@ -138,7 +140,7 @@ TEST_F(PhoneBillingWindowTest, FolderCodesReceiptsAndChargesByKeys) {
     // The charges: Enter on the button; done, so the window closes.
     w->salesButton()->setFocus();
     QTest::keyClick(w->salesButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
     const auto sale = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {101});

@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/ui/grid_edit_view.h"
 #include "platform/db/folder.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
@@ -116,7 +117,7 @@ TEST_F(RKeeperDocumentsWindowTest, CodesTypedFileImportedTwiceAndSettingsKept) {
         w.pages()->setCurrentIndex(0);
         w.importButton()->setFocus();
         QTest::keyClick(w.importButton(), Qt::Key_Return);
-        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas."));
+        EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 2, atmesta: 0."));
         EXPECT_TRUE(w.protocol()->toPlainText().isEmpty());
         const auto first = testsupport::FindRow(dataFolder(), QStringLiteral("pard1.db"), {1});
         ASSERT_TRUE(first.has_value());

@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
+#include "support/qstring_text.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -73,7 +74,7 @@ TEST_F(SalesCsvWindowTest, TypedAndRunByKeys) {
     w.show();
     EXPECT_EQ(w.currencyEdit()->text(), QStringLiteral("0"));
     typeAndRun(w, file("Antraste\r\n2024.03.05;777;UAB A;;;;G1;2;5.00;10.00\r\n"));
-    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.")});
+    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0.")});
     ASSERT_EQ(w.grid()->rowCount(), 1);
     EXPECT_EQ(w.grid()->item(0, 0)->text(), QStringLiteral("1"));
     EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 1);
@@ -86,7 +87,7 @@ TEST_F(SalesCsvWindowTest, UnknownGoodsShownOnTheErrorPage) {
     exchange::TfImportPardCSV w(dataFolder(), pdbPath());
     w.show();
     typeAndRun(w, file("Antraste\r\n2024.03.05;777;UAB A;;;;X9 kita;2;5.00;10.00\r\n"));
-    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.")});
+    ASSERT_EQ(prompter_.texts(), QStringList{QStringLiteral("Nevisi dokumentai buvo importuoti.Peržiūrėkit klaidų protokolą.\nNieko neimportuota. Atmesta dokumentų: 1.")});
     EXPECT_EQ(w.pages()->currentWidget(), w.errorMemo());
     EXPECT_EQ(w.errorMemo()->toPlainText(), QStringLiteral("2 eilutė: Klaidinga prekė:X9"));
     EXPECT_EQ(testsupport::RowCount(dataFolder(), QStringLiteral("pard1.db")), 0);

@@ -12,6 +12,7 @@
 #include "exchange/ui/exchange_module.h"
 #include "platform/db/folder.h"
 #include "platform/excel/workbook.h"
+#include "support/qstring_text.h"
 #include "support/exchange_window_fixture.h"
 #include "support/company_session.h"
 #include "support/table_rows.h"
@@ -109,7 +110,7 @@ TEST_F(StockBalanceWindowTest, ImportedByKeysAndClosed) {
     for (int i = 0; i < 5 && w->focusWidget() != w->importButton(); ++i) QTest::keyClick(w->focusWidget(), Qt::Key_Return);
     ASSERT_EQ(w->focusWidget(), w->importButton());
     QTest::keyClick(w->importButton(), Qt::Key_Return);
-    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas."));
+    EXPECT_EQ(prompter_.texts().value(1), QStringLiteral("Duomenų importas įvykdytas.\nImportuota dokumentų: 1, atmesta: 0."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     const auto line = testsupport::FirstRow(dataFolder(), QStringLiteral("pirkim2.db"));

@@ -6,6 +6,7 @@
 
 #include "fixedassets/reports/free_query.h"
 #include "fixedassets/ui/reports/free_query_window.h"
+#include "core/ui/progress_window.h"
 #include "core/widgets/sort_grid.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,9 @@ protected:
     }
     // Types the statement into the memo, then Tab to the run button and Space.
     void run(TfrmLaisvFrm *w, const QString &sql) {
+        // The frame active again after a progress window of an earlier run.
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
         QTest::mouseClick(w->mmQuery->viewport(), Qt::LeftButton);
         QTest::keyClick(w->mmQuery, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w->mmQuery, Qt::Key_Delete);
@@ -295,6 +300,57 @@ TEST_F(FreeQueryWindow, OnlyTheSupervisorOrAUserWithTheRightOpensIt) {
     EXPECT_EQ(prompter_.texts(), QStringList{"Jūs neturite teisių"});
     core::session().userMode = 0;
     EXPECT_TRUE(open<TfrmLaisvFrm>("TfrmLaisvFrm"));
+}
+
+// The users' table is out of the statement's reach; a statement that never
+// ends stops at the window's time limit; "Nutraukti" of the progress window
+// stops one; each says why and leaves the grid empty. Two windows run their
+// statements on the one connection of the engine.
+TEST_F(FreeQueryWindow, TheUsersTableIsRefusedAndARunawayStatementStops) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    run(w, "SELECT * FROM secure");
+    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryReachText()});
+    EXPECT_TRUE(shown(w).isEmpty());
+    prompter_.asked.clear();
+
+    const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+    w->limits.timeMs = 700;
+    run(w, endless);
+    FreeQueryRun limited;
+    limited.limits = w->limits;
+    limited.end = db::TypedQueryEnd::TimeLimit;
+    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryStoppedText(limited)});
+    EXPECT_TRUE(shown(w).isEmpty());
+    EXPECT_TRUE(w->SpeedButton3Click().isEmpty());  // nothing to write
+    prompter_.asked.clear();
+
+    // "Nutraukti" clicked while the statement runs.
+    w->limits.timeMs = 60'000;
+    bool clicked = false;
+    QTimer::singleShot(300, [&] {
+        if (core::TfrmProcess *p = core::progressWindow()) {
+            QTest::mouseClick(p->SpeedButton1, Qt::LeftButton);
+            clicked = true;
+        }
+    });
+    run(w, endless);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(prompter_.texts(), QStringList{QStringLiteral("Užklausos vykdymas nutrauktas.")});
+    EXPECT_TRUE(shown(w).isEmpty());
+    prompter_.asked.clear();
+
+    // A second window: both results stand, one connection serves them.
+    run(w, "select InvNr from amort order by InvNr");
+    const qint64 opened = db::typedConnectionsOpened();
+    auto *other = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(other);
+    ASSERT_NE(other, w);
+    run(other, "select PradVerte from amort order by InvNr");
+    EXPECT_EQ(shown(w), QStringList({"101", "102", "205"}));
+    EXPECT_EQ(shown(other), QStringList({"1200", "800", "2400"}));
+    EXPECT_EQ(db::typedConnectionsOpened(), opened);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
 }
 
 }  // namespace

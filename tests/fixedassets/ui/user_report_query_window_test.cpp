@@ -6,6 +6,9 @@
 
 #include "fixedassets/ui/reports/user_report_query_window.h"
 #include "fixedassets/ui/reports/user_report_window.h"
+#include "core/widgets/period_keys.h"
+
+#include <QCheckBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +121,60 @@ TEST_F(UserReportQueryWindow, TheListButtonsMoveTheChosenEntries) {
     QTest::mouseClick(w->sbGR, Qt::LeftButton);
     EXPECT_EQ(w->lbGO->count(), 1);
     EXPECT_EQ(w->lbGF->item(w->lbGF->count() - 1)->text(), "Padalinys");
+}
+
+// '+' in "Pirkimo data" opens the period picker for it; with "Įsiminti
+// parametrus" ticked the sort and group lists come back as they were left,
+// without it they start as offered.
+TEST_F(UserReportQueryWindow, ThePurchaseDatePicksAPeriodAndTheListsAreRemembered) {
+    auto *w = open<TfrmITVartAtaskP>("TfrmITVartAtaskP");
+    ASSERT_TRUE(w);
+    QLineEdit *picked = nullptr;
+    core::periodPickerHooks().pickPeriod = [&](QLineEdit *e) {
+        picked = e;
+        e->setText("2023.01.01-2023.12.31");
+    };
+    QTest::mouseClick(w->ebPirkData, Qt::LeftButton);
+    QTest::keyClick(w->ebPirkData, Qt::Key_Plus);
+    core::periodPickerHooks().pickPeriod = nullptr;
+    EXPECT_EQ(picked, w->ebPirkData);
+    EXPECT_EQ(w->ebPirkData->text(), "2023.01.01-2023.12.31");
+
+    QTest::mouseClick(w->rbD, Qt::LeftButton);
+    choose(w->lbGF, "Turto rūšis", w->sbGI);
+    choose(w->lbGF, "Padalinys", w->sbGI);
+    choose(w->lbSF, "Pirkimo data", w->sbSI);
+    const QStringList groupsLeft = [&] {
+        QStringList out;
+        for (int i = 0; i < w->lbGF->count(); ++i) out << w->lbGF->item(i)->text();
+        return out;
+    }();
+    QTest::mouseClick(w->CheckBoxIsiminti, Qt::LeftButton, {}, QPoint(6, w->CheckBoxIsiminti->height() / 2));
+    ASSERT_TRUE(w->CheckBoxIsiminti->isChecked());
+    w->parentWidget()->close();  // the frame's close box
+    QApplication::processEvents();
+
+    auto *again = open<TfrmITVartAtaskP>("TfrmITVartAtaskP");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ebPirkData->text(), "2023.01.01-2023.12.31");
+    ASSERT_EQ(again->lbGO->count(), 2);
+    EXPECT_EQ(again->lbGO->item(0)->text(), "Turto rūšis");
+    EXPECT_EQ(again->lbGO->item(1)->text(), "Padalinys");
+    ASSERT_EQ(again->lbSO->count(), 1);
+    EXPECT_EQ(again->lbSO->item(0)->text(), "Pirkimo data");
+    EXPECT_EQ(again->lbSF->count(), 9);
+    ASSERT_EQ(again->lbGF->count(), groupsLeft.size());
+    for (int i = 0; i < groupsLeft.size(); ++i) EXPECT_EQ(again->lbGF->item(i)->text(), groupsLeft[i]);
+
+    // Not remembered: the next window starts with nothing chosen.
+    QTest::mouseClick(again->CheckBoxIsiminti, Qt::LeftButton, {}, QPoint(6, again->CheckBoxIsiminti->height() / 2));
+    again->parentWidget()->close();
+    QApplication::processEvents();
+    auto *third = open<TfrmITVartAtaskP>("TfrmITVartAtaskP");
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->lbGO->count(), 0);
+    EXPECT_EQ(third->lbSO->count(), 0);
+    EXPECT_EQ(third->lbGF->count(), 7);
 }
 
 }  // namespace

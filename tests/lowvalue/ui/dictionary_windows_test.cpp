@@ -1,7 +1,15 @@
 #include "lowvalue/ui/lv_window_fixture.h"
 
+#include "core/database_session.h"
+#include "core/session_state.h"
+#include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/grid_edit_view.h"
+#include "platform/ini/ini_file.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTableView>
 
 namespace {
 
@@ -77,6 +85,60 @@ TEST_F(DictionaryWindows, AReasonTypedAndSavedIsThereWhenOpenedAgain) {
     for (int r = 0; r < again->view()->model()->rowCount(); ++r)
         found = found || cell(again, r, 0) == "97";
     EXPECT_TRUE(found);
+}
+
+// The class list reads the report settings again as it opens; a class is
+// typed on its card; the card keeps a class that batches name (the three-line
+// warning) and deletes another after its question.
+TEST_F(DictionaryWindows, TheClassListRereadsTheSettingsAndItsCardKeepsAClassInUse) {
+    {
+        ini::IniFile::Changes c;
+        c.writeInteger(QStringLiteral("ITURTAS"), QStringLiteral("LPP"), 77);
+        c.writeString(QStringLiteral("ITURTAS"), QStringLiteral("REPORTFONT"), QStringLiteral("Arial"));
+        c.writeBool(QStringLiteral("ITURTAS"), QStringLiteral("BYLIST"), false);
+        c.writeInteger(QStringLiteral("SYSTEM"), QStringLiteral("AL"), 1);
+        ASSERT_EQ(ini::IniFile(pdbPath()).update(c), ini::IniFile::UpdateResult::Done);
+    }
+    core::session().fixedAssets = core::FixedAssetOptions();
+    core::session().centuryDivider = 12;
+    core::session().automaticLogon = false;
+    batch("15", 1, 2, 7, 6, 16.67, 100.00, "2024.03.05");  // names K1
+
+    auto *list = open<core::DictionaryListWindow>("TfrmTTKlases");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(core::session().fixedAssets.LPP, 77);
+    EXPECT_EQ(core::session().fixedAssets.REPORTFONT, QStringLiteral("Arial"));
+    EXPECT_FALSE(core::session().fixedAssets.BYLIST);
+    EXPECT_EQ(core::session().centuryDivider, 30);
+    EXPECT_EQ(ini::IniFile(pdbPath()).readString(QStringLiteral("SYSTEM"), QStringLiteral("CENTURY_DIVIDER")), "30");
+    EXPECT_TRUE(core::session().automaticLogon);
+    EXPECT_EQ(list->grid()->model()->rowCount(), 2);
+
+    press(core::ActionNaujas);
+    auto *card = qobject_cast<core::DictionaryCardWindow *>(area->activeSubWindow()->widget());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->windowTitle(), QStringLiteral("TT buhalterinė klasė"));
+    card->edit(QStringLiteral("klaseid"))->setFocus();
+    for (const char *typed : {"K3", "Baldai", "2045", "2059", "6120"}) typeAndEnter(QString::fromLatin1(typed));
+    press(core::ActionGerai);
+    EXPECT_EQ(rows("ttklases.db", "klaseid, pavadinima, TurtoSask, SandSask, NusdSask", "WHERE klaseid = 'K3'"),
+              QStringList{"K3|Baldai|2045|2059|6120"});
+
+    // K1 is named by a batch: the warning, the class stays.
+    card->moveTo(core::DictionaryCardModel::Move::First);
+    QApplication::processEvents();
+    ASSERT_EQ(card->edit(QStringLiteral("klaseid"))->text(), "K1");
+    press(core::ActionPasalinti);
+    EXPECT_EQ(prompter_.texts().last(),
+              QStringLiteral("Negalima pašalinti šio įrašo!\r\nYra TT elementų, priklausiančių\r\nšiai klasei."));
+    EXPECT_EQ(count("ttklases.db"), 3);
+    // K2 goes after the question.
+    press(core::ActionKitas);
+    ASSERT_EQ(card->edit(QStringLiteral("klaseid"))->text(), "K2");
+    prompter_.answers = {core::Answer::Yes};
+    press(core::ActionPasalinti);
+    EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Šalinsime įrašą?"));
+    EXPECT_EQ(rows("ttklases.db", "klaseid", "ORDER BY klaseid"), (QStringList{"K1", "K3"}));
 }
 
 }  // namespace

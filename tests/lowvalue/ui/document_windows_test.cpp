@@ -1,5 +1,6 @@
 #include "lowvalue/ui/lv_window_fixture.h"
 
+#include "core/ui/own_layout_preview.h"
 #include "core/widgets/document_lists.h"
 #include "core/widgets/sort_grid.h"
 #include "lowvalue/transfer_document.h"
@@ -7,6 +8,8 @@
 #include "lowvalue/write_off_document.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -120,6 +123,52 @@ TEST_F(DocumentWindows, TheListOpensCopiesAndDeletesUnconfirmedDocuments) {
     EXPECT_EQ(count("TTVid1.db"), 0);
     EXPECT_EQ(count("TTVid2.db"), 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
+}
+
+// "Spausdinti" of both documents shows the printout in the preview (nothing
+// printed yet); the preview's own "Spausdinti" prints it (a PDF in the work
+// folder without a printer).
+TEST_F(DocumentWindows, BothDocumentsShowTheirPrintoutInThePreviewFirst) {
+    insert("TTVid1.db", {{"DokNr", 5}, {"FaktNr", 5}, {"FaktD", "2024.04.01"}, {"Pkodas", 2}, {"MatAts", 7},
+                         {"GPKodas", 3}, {"GMatats", 8}, {"Suma", 16.67}});
+    insert("TTVid2.db", {{"DokNr", 5}, {"KortNr", "15"}, {"Kiekis", 1.0}, {"Suma", 16.67}, {"GPkodas", 4}});
+    insert("TTnur1.db", {{"DokNr", 3}, {"FaktNr", 3}, {"FaktD", "2024.04.02"}, {"Pkodas", 2}, {"MatAts", 7},
+                         {"Priezastis", 4}, {"Suma", 33.34}});
+    insert("TTnur2.db", {{"DokNr", 3}, {"KortNr", "15"}, {"Kiekis", 2.0}, {"Suma", 33.34}});
+    struct Case {
+        const char *list, *title, *amount;
+    };
+    for (const Case &c : {Case{"TfrmVidsar", "TT.Vidinis perdavimas", "16.67"},
+                          Case{"TfrmNursar", "TT.Nurašymas", "33.34"}}) {
+        SCOPED_TRACE(c.list);
+        auto *list = open<core::DocumentListWindow>(c.list);
+        ASSERT_NE(list, nullptr);
+        press(core::ActionGerai);
+        const QStringList before = QDir(work_.path()).entryList({QStringLiteral("*.pdf")});
+        press(core::ActionSpausdinti);
+        core::OwnLayoutPreview *preview = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *p = dynamic_cast<core::OwnLayoutPreview *>(t); p && p->isVisible()) preview = p;
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(preview->pageCount(), 1);
+        const QString shown = preview->pages().dump();
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.title))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Kėdė biuro"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.amount))) << shown.toStdString();
+        EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("*.pdf")}), before) << "printed before the preview";
+        QTest::mouseClick(preview->findChild<QToolButton *>(QStringLiteral("Print")), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(preview->lastPrint().drawn);
+        EXPECT_TRUE(preview->lastPrint().pages.dump().contains(QStringLiteral("Kėdė biuro")));
+        EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("*.pdf")}).size(), before.size() + 1);
+        // The preview closes with the document window whose lines it reads.
+        QPointer<QWidget> alive(preview);
+        area->closeAllSubWindows();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    }
 }
 
 }  // namespace

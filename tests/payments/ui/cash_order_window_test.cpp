@@ -53,7 +53,10 @@ TEST_F(CashOrderWindowTest, EnteredConfirmedSavedAndPrintedThroughTheToolbar) {
     EXPECT_EQ(w->Edit2->text(), QStringLiteral("2440"));
     EXPECT_TRUE(w->Edit6->hasFocus());  // Enter moved on
     click(w->CheckBox1);
-    EXPECT_FALSE(w->CheckBox1->isChecked());  // no amount yet
+    EXPECT_FALSE(w->CheckBox1->isChecked());  // no amount yet, and it says so
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Nenurodyta orderio suma: patvirtinti galima tik orderį su suma.")});
+    prompter.asked.clear();
     typeInto(w->Edit4, QStringLiteral("150"));
     EXPECT_EQ(w->Edit4->text().trimmed(), QStringLiteral("150.00"));
     typeInto(w->Edit7, QStringLiteral("Avansas"));

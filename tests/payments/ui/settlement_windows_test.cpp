@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,22 @@ TEST_F(SettlementWindows, AdvanceCoveringsAreWrittenWithTheLedgerBoxTicked) {
     EXPECT_TRUE(printed.contains(QStringLiteral("\"Avansinių mokėjimų padengimas\""))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("\"Mokėj.sąsk.\"")));
     EXPECT_TRUE(printed.contains(QStringLiteral("\"          60.00\""))) << printed.toStdString();
+    // The two rules of the page head are drawn as lines 160 mm long, not as dashes.
+    EXPECT_FALSE(printed.contains(QStringLiteral("----"))) << printed.toStdString();
+    const QRegularExpression rule(QStringLiteral("^line (\\d+),(\\d+) -> (\\d+),\\2 pen 1$"),
+                                  QRegularExpression::MultilineOption);
+    QList<QPair<int, int>> rules;
+    for (auto m = rule.globalMatch(printed); m.hasNext();) {
+        const QRegularExpressionMatch x = m.next();
+        rules << qMakePair(x.captured(1).toInt(), x.captured(3).toInt());
+    }
+    ASSERT_EQ(rules.size(), 2) << printed.toStdString();
+    EXPECT_EQ(rules[0], rules[1]);
+    const QRegularExpression sumTitle(QStringLiteral("^text (\\d+),\\d+ .*\"Suma\""),
+                                      QRegularExpression::MultilineOption);
+    const int sumX = sumTitle.match(printed).captured(1).toInt();
+    EXPECT_LT(rules[0].first, sumX);
+    EXPECT_GT(rules[0].second, sumX);
     QPointer<QWidget> alive(w);
     QTest::mouseClick(w->UzrasytiBtn, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -137,6 +137,14 @@ protected:
         ASSERT_TRUE(d.setProductQuantity(0, "10"));
         ASSERT_EQ(d.Save(), production::ProductionDocument::SaveResult::Saved);
     }
+    // Document 3 stored, its editor opened from the list.
+    production::TGamDok4Form *openStoredDocument() {
+        addDocumentBasics();
+        storeDocument();
+        if (HasFatalFailure()) return nullptr;
+        auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
+        return list ? openFirstRow(list) : nullptr;
+    }
     // The list's first row opened with Enter: its editor.
     production::TGamDok4Form *openFirstRow(production::TGamSar4Form *list) {
         list->grid()->setFocus();
@@ -580,7 +588,8 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // A new document is modified at once: closing asks, "Ne" stores nothing.
+    // A new document nobody typed into is no change: closing it asks
+    // nothing and stores nothing (the question once asked here was a fault).
     if (auto *sub = qobject_cast<QMdiSubWindow *>(list->parentWidget())) area->setActiveSubWindow(sub);
     QApplication::processEvents();
     press(core::ActionNaujas);
@@ -588,11 +597,10 @@ TEST_F(ProductionWindows, AProductionDocumentTypedByKeysIsSavedListedAndReopened
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->edit(1)->text(), "2");
     const int asked = int(prompter_.texts().size());
-    prompter_.answers = {core::Answer::No};
+    prompter_.answers = {core::Answer::Yes};
     press(core::ActionNutraukti);
     QApplication::processEvents();
-    EXPECT_EQ(int(prompter_.texts().size()), asked + 1);
-    EXPECT_THAT(prompter_.texts(), testing::Contains(QStringLiteral("Norite išsaugoti pakeitimus?")));
+    EXPECT_EQ(int(prompter_.texts().size()), asked);
     EXPECT_EQ(list->grid()->model()->rowCount(), 1);
 }
 
@@ -754,17 +762,36 @@ TEST_F(ProductionWindows, ConfirmingAStoredDocumentShowsItsWriteOffAndLedgerLine
 
 namespace production_windows_test {
 
+// "Receptūra" heads its lines with the product's code, name and recipe date
+// (Label19), taken as the page is clicked for the product row chosen; the
+// base recipe's page shows the same product.
+TEST_F(ProductionWindows, TheRecipePageIsHeadedByTheProductAndItsRecipeDate) {
+    auto *w = openStoredDocument();
+    ASSERT_TRUE(w);
+    auto *heading = w->findChild<QLabel *>(L("Label19"));
+    ASSERT_TRUE(heading);
+    w->productGrid()->setCurrentCell(0, 0);
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    EXPECT_EQ(heading->text(), QStringLiteral("100 Pyragas 2024.01.05"));
+    EXPECT_TRUE(heading->isVisible());
+    // The base recipe chosen: the heading stays the product's.
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(4).center());
+    QApplication::processEvents();
+    auto *base = w->findChild<QRadioButton *>(L("BaseRecipe"));
+    QTest::mouseClick(base, Qt::LeftButton, {}, QPoint(8, base->height() / 2));
+    QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());
+    QApplication::processEvents();
+    EXPECT_EQ(heading->text(), QStringLiteral("100 Pyragas 2024.01.05"));
+    prompter_.answers = {core::Answer::No};
+}
+
 // The recipe page of a stored document typed by keys: a quantity changed,
 // a material added with Enter, a Poz of 2 refused, an account line, a line
 // taken out with DelBtn, then saved and opened again.
 TEST_F(ProductionWindows, TheDocumentsRecipeIsTypedOnItsPageAndSaved) {
     const QString f = dataFolder();
-    addDocumentBasics();
-    storeDocument();
-    if (HasFatalFailure()) return;
-    auto *list = open<production::TGamSar4Form>(core::OpenRequest(L("TGamSar4Form")));
-    ASSERT_TRUE(list);
-    auto *w = openFirstRow(list);
+    auto *w = openStoredDocument();
     ASSERT_TRUE(w);
     w->productGrid()->setCurrentCell(0, 0);
     QTest::mouseClick(w->pages()->tabBar(), Qt::LeftButton, {}, w->pages()->tabBar()->tabRect(3).center());

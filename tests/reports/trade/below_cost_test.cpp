@@ -3,9 +3,13 @@
 // line to line, on March 2024 of a small company worked out by hand.
 #include "reports/trade/journal_fixture.h"
 
+#include "platform/process/launcher.h"
 #include "reports/trade/below_cost.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,14 +51,17 @@ protected:
              << qMakePair(QStringLiteral("Dtipas"), QVariant(kind));
         put("pard4.db", more);
     }
-    std::string rows() {
+    trade::BelowCostParams march() const {
         trade::BelowCostParams p;
         p.dataFolder = dataFolder();
         p.periodText = QStringLiteral("2024.03.01-2024.03.31");
         p.dateFrom = QStringLiteral("2024.03.01");
         p.dateTo = QStringLiteral("2024.03.31");
+        return p;
+    }
+    std::string rows() {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Lentyna"});
-        const trade::BelowCostResult r = trade::BuildBelowCost(p);
+        const trade::BelowCostResult r = trade::BuildBelowCost(march());
         EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
         EXPECT_EQ(r.label2, "Ataskaitinis laikotarpis :  2024.03.01-2024.03.31");
         QStringList out;
@@ -189,6 +196,50 @@ TEST_F(BelowCost, PortionsFromDearerLotsOnly) {
 // goods or kind, lots of every kind, a movement line of several rows, a lot
 // whose document is gone, links of an invoice without head, unconfirmed and
 // outside the month. The golden file was made before the reading was changed.
+// The "PIGIAUSAVIK" workbook as the Excel button writes it, read back:
+// invoice 1 sells 6 of its 10 at 4.00 from the lot at 5.00 (24.00 against
+// 30.00, 6.00 less), invoice 2 sells 2 at 9.00 from the lot at 9.50 (18.00
+// against 19.00, 1.00 less); 7.00 in all.
+TEST_F(BelowCost, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
+    sale(1, "2024.03.05", 5, 40.00, 0);
+    line(1, 1, 10, 4.00, 10);
+    link(1, 7, 10, 6, 30.00);
+    link(1, 8, 10, 4, 12.00);
+    sale(2, "2024.03.06", 5, 18.00, 0);
+    line(2, 1, 10, 9.00, 2);
+    link(2, 9, 10, 2, 19.00);
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    const QString file = trade::ExportBelowCostToExcel(trade::BuildBelowCost(march()), QStringLiteral("2024.04.02"));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("PIGIAUSAVIK")) << file.toStdString();
+    const testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("C2").text, "Prekės,parduotos mažesnėmis kainomis negu savikaina");
+    EXPECT_EQ(s.cell("A4").text, "Ataskaitinis laikotarpis :  2024.03.01-2024.03.31");
+    EXPECT_EQ(s.cell("A5").text, "2024.04.02");
+    EXPECT_EQ(s.cell("I6").text, "Skirtumas");
+    EXPECT_EQ(s.cell("A7").text.trimmed(), "1");
+    EXPECT_EQ(s.cell("B7").text, "2024.03.05");
+    EXPECT_EQ(s.cell("C7").text.trimmed(), "10");
+    EXPECT_EQ(s.cell("A8").text.trimmed(), "2");
+    EXPECT_EQ(s.cell("B8").text, "2024.03.06");
+    const struct {
+        const char *ref;
+        double value;
+    } numbers[] = {{"D7", 6},  {"E7", 4},  {"F7", 24}, {"G7", 5},    {"H7", 30}, {"I7", 6},
+                   {"D8", 2},  {"E8", 9},  {"F8", 18}, {"G8", 9.5},  {"H8", 19}, {"I8", 1},
+                   {"I9", 7}};
+    for (const auto &n : numbers) {
+        EXPECT_EQ(s.cell(n.ref).type, testsupport::XlsxCell::Number) << n.ref;
+        EXPECT_DOUBLE_EQ(s.cell(n.ref).number, n.value) << n.ref;
+    }
+    EXPECT_EQ(s.cell("H9").text, "Iš viso:");
+    EXPECT_TRUE(s.cell("A9").text.isEmpty());
+    EXPECT_EQ(s.cell("A10").type, testsupport::XlsxCell::Missing);
+}
+
 TEST_F(BelowCost, EveryRowOverBlanks) {
     put("Lentyna.db", {{"Lnr", 0}, {"LPav", "Be grupės"}, {"Poz", "S"}});
     put("prekes.db", {{"PrKodas", 11}, {"PrPav", "Be grupės"}});

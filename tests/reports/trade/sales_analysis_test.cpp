@@ -3,11 +3,15 @@
 // totals and the CSV file, worked out by hand.
 #include "reports/trade/journal_fixture.h"
 
+#include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/sales_analysis.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +50,17 @@ protected:
              << qMakePair(QStringLiteral("PrSuma"), QVariant(suma)) << qMakePair(QStringLiteral("PVMsuma"), QVariant(vat))
              << qMakePair(QStringLiteral("PVM"), QVariant(code));
         put(table, more);
+    }
+    // Goods 10 sold 5, 3, 2 and 1 from November to February.
+    void fourMonths() {
+        sale(1, "2023.11.10", 5, 0, 0);
+        line(1, 5, 50);
+        sale(2, "2023.12.10", 5, 0, 0);
+        line(2, 3, 30);
+        sale(3, "2024.01.10", 5, 0, 0);
+        line(3, 2, 20);
+        sale(4, "2024.02.10", 5, 0, 0);
+        line(4, 1, 10);
     }
     trade::AnalysisResult build(const trade::AnalysisParams &p) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm"});
@@ -87,19 +102,43 @@ TEST_F(SalesAnalysis, PeriodColumnsFollowTheCalendar) {
 }
 
 TEST_F(SalesAnalysis, GoodsByMonthsAcrossTheYear) {
-    sale(1, "2023.11.10", 5, 0, 0);
-    line(1, 5, 50);
-    sale(2, "2023.12.10", 5, 0, 0);
-    line(2, 3, 30);
-    sale(3, "2024.01.10", 5, 0, 0);
-    line(3, 2, 20);
-    sale(4, "2024.02.10", 5, 0, 0);
-    line(4, 1, 10);
+    fourMonths();
     const trade::AnalysisResult r = build(params("2023.11.01", "2024.02.29"));
     EXPECT_EQ(r.caption, "Pardavimų analizė - (pagal kiekius)");
     EXPECT_EQ(r.headings.size(), 7);
     EXPECT_EQ(rows(r), "10|Varžtas|5.00|3.00|2.00|1.00|11.00\n"
                        "|Iš viso:|5.00|3.00|2.00|1.00|11.00");
+}
+
+// The "PARDANALIZE" workbook as the Excel button writes it, read back: the
+// month columns from November to February under their names, 5, 3, 2 and 1
+// sold, 11 in the row's total, and the same on the totals' row.
+TEST_F(SalesAnalysis, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
+    fourMonths();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    const QString file = trade::ExportAnalysisToExcel(build(params("2023.11.01", "2024.02.29")));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("PARDANALIZE")) << file.toStdString();
+    const testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.name, "Pardavimai");
+    EXPECT_EQ(s.cell("C2").text, "Pardavimų analizė - (pagal kiekius)");
+    EXPECT_EQ(s.cell("C6").text, "Lapkritis");
+    EXPECT_EQ(s.cell("F6").text, "Vasaris");
+    EXPECT_EQ(s.cell("A7").text, "10");
+    EXPECT_EQ(s.cell("B7").text, "Varžtas");
+    EXPECT_EQ(s.cell("B8").text, "Iš viso:");
+    const double expected[] = {5, 3, 2, 1, 11};
+    for (int row : {7, 8})
+        for (int c = 0; c < 5; ++c) {
+            const QString ref = QString(QChar(u'C' + c)) + QString::number(row);
+            EXPECT_EQ(s.cell(ref).type, testsupport::XlsxCell::Number) << ref.toStdString();
+            EXPECT_DOUBLE_EQ(s.cell(ref).number, expected[c]) << ref.toStdString();
+            EXPECT_EQ(x.format(0, ref).numberFormat, "0.00") << ref.toStdString();
+        }
+    EXPECT_EQ(s.cell("A9").type, testsupport::XlsxCell::Missing);
 }
 
 TEST_F(SalesAnalysis, MeasuresReturnsAndPurchases) {

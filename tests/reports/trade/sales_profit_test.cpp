@@ -4,13 +4,17 @@
 // small company worked out by hand.
 #include "reports/trade/journal_fixture.h"
 
+#include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
+#include "reports/trade/profit_output.h"
 #include "reports/trade/profit_container.h"
 #include "reports/trade/sales_profit.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +184,42 @@ TEST_F(SalesProfit, ShortFormCostsSalesByTheirLinksAndReturnsByTheirOwnCost) {
     EXPECT_EQ(rows(build(returnsOnly)), "10|Varžtas|-2.00|3.00|-6.00|2.40|-4.80|-1.20|\n"
                                         "||||||||\n"
                                         "|Iš viso:|-2.00||-6.00|25.00%|-4.80|-1.20|");
+}
+
+// The "PARDPELN" workbook as the Excel button writes it, read back: 8 sold
+// at 3.00 from the lots at 2.00 (5) and 2.40 (3) cost 17.20, the return of 2
+// at 2.40 takes 4.80 back: 6 for 18.00 at a cost of 12.40, 2.07 a unit,
+// 5.60 profit, 45.16 % of the cost.
+TEST_F(SalesProfit, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
+    saleAndReturn();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    const QString file = trade::ExportSalesProfitToExcel(build(params()));
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("PARDPELN")) << file.toStdString();
+    const testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.name, "PardPelnas");
+    EXPECT_EQ(s.cell("C2").text, "Parduotų prekių pelnas/nuostolis");
+    EXPECT_EQ(s.cell("A6").text, "    Kodas");
+    EXPECT_EQ(s.cell("H6").text, "Pelnas/nuost.");
+    EXPECT_EQ(s.cell("A7").text, "10");
+    EXPECT_EQ(s.cell("B7").text, "Varžtas");
+    const struct {
+        const char *ref;
+        double value;
+    } numbers[] = {{"C7", 6}, {"D7", 3}, {"E7", 18}, {"F7", 2.07}, {"G7", 12.4}, {"H7", 5.6},
+                   {"C9", 6}, {"E9", 18}, {"G9", 12.4}, {"H9", 5.6}};
+    for (const auto &n : numbers) {
+        EXPECT_EQ(s.cell(n.ref).type, testsupport::XlsxCell::Number) << n.ref;
+        EXPECT_DOUBLE_EQ(s.cell(n.ref).number, n.value) << n.ref;
+    }
+    for (const char *empty : {"A8", "B8", "C8", "E8", "H8"})  // the blank row before the totals
+        EXPECT_TRUE(s.cell(empty).type != testsupport::XlsxCell::Number && s.cell(empty).text.isEmpty()) << empty;
+    EXPECT_EQ(s.cell("B9").text, "Iš viso:");
+    EXPECT_EQ(s.cell("F9").text, "45.16%");
+    EXPECT_EQ(s.cell("A10").type, testsupport::XlsxCell::Missing);
 }
 
 TEST_F(SalesProfit, DetailedFormListsLinesPortionsAndUncoveredLines) {

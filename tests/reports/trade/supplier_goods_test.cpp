@@ -3,11 +3,14 @@
 // values of the portions, groups and totals, worked out by hand.
 #include "reports/trade/journal_fixture.h"
 
+#include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "reports/trade/supplier_goods.h"
 #include "support/golden.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <gtest/gtest.h>
@@ -128,6 +131,52 @@ TEST_F(SupplierGoods, AtCostBySupplierAndDepartment) {
                               "10|Varžtas|vnt|5.00|2.16|10.80\n"
                               "|||||\n"
                               "total 10.80 10.80");
+}
+
+// The two workbooks as the Excel button writes them, read back. At cost
+// "TIEKPARDPREKES": 3 from the movement lot at 2.00 and 2 from purchase 8 at
+// 2.40, 5 for 10.80, 2.16 a unit. At the sales price
+// "TIEKPARDPREKESPARDKAINA": 5 at 3.00 for 15.00, with 21 % VAT 3.63 a unit
+// and 18.15.
+TEST_F(SupplierGoods, TheWorkbooksHoldTheFiguresWorkedOutByHand) {
+    invoice5();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    struct Case {
+        bool salesPrice;
+        const char *file;
+        std::vector<std::pair<const char *, double>> numbers;
+    };
+    const Case cases[] = {
+        {false, "TIEKPARDPREKES", {{"D5", 5}, {"E5", 2.16}, {"F5", 10.8}, {"F6", 10.8}}},
+        {true, "TIEKPARDPREKESPARDKAINA",
+         {{"D5", 5}, {"E5", 3}, {"F5", 15}, {"G5", 3.63}, {"H5", 18.15}, {"F6", 15}, {"H6", 18.15}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = trade::ExportSupplierGoodsToExcel(trade::BuildSupplierGoods(params(c.salesPrice)));
+        ASSERT_FALSE(file.isEmpty());
+        const QString name = QFileInfo(file).completeBaseName();
+        // The name, then the day's yymmdd.
+        EXPECT_EQ(name.left(name.size() - 6), QString::fromLatin1(c.file));
+        const testsupport::XlsxFile x(file);
+        ASSERT_TRUE(x.ok()) << x.error().toStdString();
+        const testsupport::XlsxSheet &s = x.sheet(0);
+        EXPECT_EQ(s.cell("A1").text, "Ataskaitinis laikotarpis: 2024.03.01-2024.03.31");
+        EXPECT_EQ(s.cell("A5").text, "10");
+        EXPECT_EQ(s.cell("B5").text, "Varžtas");
+        EXPECT_EQ(s.cell("C5").text, "vnt");
+        for (const auto &[ref, value] : c.numbers) {
+            EXPECT_EQ(s.cell(ref).type, testsupport::XlsxCell::Number) << ref;
+            EXPECT_DOUBLE_EQ(s.cell(ref).number, value) << ref;
+        }
+        EXPECT_EQ(s.cell("E6").text, "Iš viso:");
+        if (!c.salesPrice) {
+            EXPECT_EQ(s.cell("G5").type, testsupport::XlsxCell::Missing);
+            EXPECT_EQ(s.cell("H6").type, testsupport::XlsxCell::Missing);
+        }
+        EXPECT_EQ(s.cell("A7").type, testsupport::XlsxCell::Missing);
+    }
 }
 
 TEST_F(SupplierGoods, AtTheSalesPrice) {

@@ -5,6 +5,7 @@
 #include "sales/invoicefiles/line_imports.h"
 
 #include "platform/text/cp1257.h"
+#include "support/bad_inputs.h"
 #include "support/dbf_writer.h"
 
 #include <QDir>
@@ -129,12 +130,16 @@ TEST_F(LineImportsTest, RKeeperRefusesAFileWithoutItsFields) {
 TEST_F(LineImportsTest, TheCollectorFileByItsColumns) {
     const QString path = write("kaup.dat", collectorLine("D1", "10", "2,5") + collectorLine("D2", "11", "1") +
                                                collectorLine("D1", "99", "1") + collectorLine("D1", "11", "0") +
-                                               collectorLine("D1", "10", "12,5x") + QByteArray(300, 'x') + "\n");
+                                               collectorLine("D3", "10", "12,5x"));
+    // A quantity that is no number was read as 0 and its line left out
+    // silently: it refuses the file, its line and columns named.
     const sales::CollectorRead all = sales::ReadCollectorFile(path, QString());
-    ASSERT_TRUE(all.error.isEmpty());
-    ASSERT_EQ(all.rows.size(), 3);  // the zero, the unreadable quantity and the long line left out
+    EXPECT_EQ(all.error, QStringLiteral("Eilutė 5, laukas 30–43: „12,5x“ – ne skaičius"));
+    EXPECT_TRUE(all.rows.isEmpty());
+    // Another document's lines are not read.
     const sales::CollectorRead d1 = sales::ReadCollectorFile(path, "D1");
-    ASSERT_EQ(d1.rows.size(), 2);
+    ASSERT_TRUE(d1.error.isEmpty()) << d1.error.toStdString();
+    ASSERT_EQ(d1.rows.size(), 2);  // the zero left out
     EXPECT_EQ(d1.rows[1].line, 3);
     const QList<LineRow> lines = CollectorLines(d1.rows, context());
     ASSERT_EQ(lines.size(), 2);
@@ -187,6 +192,42 @@ TEST_F(LineImportsTest, TheCostFromTheCardAndAMissingFile) {
     const sales::CollectorRead missing = sales::ReadCollectorFile(QDir(dir_.path()).filePath("nera.dat"), QString());
     EXPECT_FALSE(missing.error.isEmpty());
     EXPECT_TRUE(missing.rows.isEmpty());
+}
+
+// Every bad quantity of the collector file, and every bad count of the
+// R-Keeper file, refuses the file with its line and field named: the
+// invoice takes none of its lines. A quantity is cut to its 14 columns.
+TEST_F(LineImportsTest, BadNumbersRefuseTheFileWithTheLineNamed) {
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(3, {true, true, true});
+    cases += testsupport::DamagedLineCases(3, 1).mid(2);
+    for (int i = 0; i < cases.size(); ++i) {
+        const testsupport::BadInputCase &c = cases.at(i);
+        SCOPED_TRACE(c.label.toStdString());
+        QStringList fields{"D1", "10", "2,5"};
+        c.change(fields);
+        const QString path = write("kaup.dat", QByteArray(c.blankLinesBefore, '\n') + collectorLine("D1", "11", "1") +
+                                                   collectorLine(fields.at(0), fields.at(1), fields.at(2)));
+        const sales::CollectorRead read = sales::ReadCollectorFile(path, QStringLiteral("D1"));
+        if (c.refused) {
+            EXPECT_TRUE(read.error.startsWith(QStringLiteral("Eilutė %1, laukas 30–43: „").arg(2 + c.blankLinesBefore)))
+                << read.error.toStdString();
+            EXPECT_TRUE(read.rows.isEmpty());
+        } else {
+            EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        }
+        for (const sales::CollectorRow &r : read.rows) EXPECT_TRUE(std::isfinite(r.quantity) && std::fabs(r.quantity) <= 1e12);
+
+        // The dBase field holds the text as it stands, when it fits its 12 characters.
+        const bool fits = c.namesField && fields.at(2).size() <= 12;
+        QList<QVariant> record{"10", 3.0, 10.00, "20240301", "20240301", false};
+        if (fits) record[1] = fields.at(2);
+        const sales::RKeeperRead rk = sales::ReadRKeeperSales(itemsa({{{"11", 1.0, 2.00, "20240301", "20240301", false}}, {record}}),
+                                                              "2024.03.01", "2024.03.31");
+        if (fits) {
+            EXPECT_TRUE(rk.error.startsWith(QStringLiteral("Eilutė 2, laukas Count: „"))) << rk.error.toStdString();
+            EXPECT_TRUE(rk.rows.isEmpty());
+        }
+    }
 }
 
 }  // namespace

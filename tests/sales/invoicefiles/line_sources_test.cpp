@@ -4,8 +4,11 @@
 #include "sales/takeover/line_sources.h"
 
 #include "platform/excel/workbook_reader.h"
+#include "support/bad_inputs.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -47,7 +50,7 @@ TEST(TakeOverUvs, AValueThatIsNoNumberRefusesTheFile) {
     // The comma-separated formats take a decimal point only.
     const SourceRead r = ParseUvs({"101,x,3,4,12,", "102,x,1,1,1,", "103,x,2,12,5x,"}, false);
     EXPECT_TRUE(r.lines.isEmpty());
-    EXPECT_EQ(r.error, "Eilutė 3: reikšmė „5x“ nėra skaičius. Eilutės neperkeltos.");
+    EXPECT_EQ(r.error, "Eilutė 3, laukas 5: „5x“ – ne skaičius. Eilutės neperkeltos.");
     EXPECT_FALSE(ParseUvs({"101,x,3;4,4,12,"}, false).error.isEmpty());
 }
 
@@ -84,7 +87,7 @@ TEST(TakeOverVilkasa, ArticleSumInHundredthsQuantityInThousandths) {
     EXPECT_DOUBLE_EQ(r.lines[0].quantity, 2.0);
     // Fields past the sixth are not read.
     EXPECT_DOUBLE_EQ(r.lines[1].quantity, 1.0);
-    EXPECT_EQ(ParseVilkasa({"1;2;3;A;12,5x;1"}).error, "Eilutė 1: reikšmė „12,5x“ nėra skaičius. Eilutės neperkeltos.");
+    EXPECT_EQ(ParseVilkasa({"1;2;3;A;12,5x;1"}).error, "Eilutė 1, laukas 5: „12,5x“ – ne skaičius. Eilutės neperkeltos.");
     // A comma is a decimal mark here.
     EXPECT_DOUBLE_EQ(ParseVilkasa({"1;2;3;A;100,5;1000"}).lines.value(0).sum, 1.005);
 }
@@ -124,7 +127,7 @@ TEST(TakeOverWorkbooks, PlainRowsUpToTheFirstEmptyCode) {
     EXPECT_DOUBLE_EQ(r.lines[0].sum, 7);
     EXPECT_EQ(r.lines[1].code, 103);
     c.set(4, 4, "pusantro");
-    EXPECT_EQ(ParseWorkbook(c).error, "Eilutė 4: reikšmė „pusantro“ nėra skaičius. Eilutės neperkeltos.");
+    EXPECT_EQ(ParseWorkbook(c).error, "Eilutė 4, laukas D: „pusantro“ – ne skaičius. Eilutės neperkeltos.");
 }
 
 TEST(TakeOverWorkbooks, PelmoraHeaderAndRows) {
@@ -134,7 +137,7 @@ TEST(TakeOverWorkbooks, PelmoraHeaderAndRows) {
     c.set(7, 3, "A-1");
     c.set(7, 5, "3");
     c.set(8, 3, "0042");
-    c.set(8, 5, "du");  // no number: 0, not appended
+    c.set(8, 5, "");  // no quantity: not appended
     c.set(9, 3, "0042");
     c.set(9, 5, " 1,5 ");
     const SourceRead r = ParsePelmora(c);
@@ -146,6 +149,12 @@ TEST(TakeOverWorkbooks, PelmoraHeaderAndRows) {
     EXPECT_EQ(r.lines[1].article, "0042");
     EXPECT_EQ(r.lines[1].code, 42);
     EXPECT_DOUBLE_EQ(r.lines[1].quantity, 1.5);
+    // A quantity that is no number was read as 0 and its line left out
+    // silently: it refuses the sheet.
+    c.set(8, 5, "du");
+    const SourceRead refused = ParsePelmora(c);
+    EXPECT_EQ(refused.error, "Eilutė 8, laukas E: „du“ – ne skaičius. Eilutės neperkeltos.");
+    EXPECT_TRUE(refused.lines.isEmpty());
 }
 
 TEST(TakeOverWorkbooks, KoopdiEndsAfterTheRowOfCodeZero) {
@@ -164,7 +173,27 @@ TEST(TakeOverWorkbooks, KoopdiEndsAfterTheRowOfCodeZero) {
     EXPECT_DOUBLE_EQ(r.lines[0].price, 0);
     EXPECT_DOUBLE_EQ(r.lines[1].price, 4.5);
     c.set(2, 1, "x");
-    EXPECT_EQ(ParseKoopdi(c).error, "Eilutė 2: reikšmė „x“ nėra skaičius. Eilutės neperkeltos.");
+    EXPECT_EQ(ParseKoopdi(c).error, "Eilutė 2, laukas A: „x“ – ne skaičius. Eilutės neperkeltos.");
+}
+
+// Every bad sum of a cash-register file refuses the file with its line and
+// field named (1e300 and 20 digits were taken over).
+TEST(TakeOverUvs, BadNumbersRefuseTheFileWithTheLineNamed) {
+    // A comma-separated line: "1,5" is two fields, not a number.
+    QList<testsupport::BadInputCase> cases = testsupport::BadNumberCases(5, {false, true, true});
+    for (const testsupport::BadInputCase &c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        QStringList fields{"101", "x", "3", "4", "12", ""};
+        c.change(fields);
+        const SourceRead r = ParseUvs({QStringLiteral("102,x,1,1,1,"), fields.join(u',')}, false);
+        if (c.refused) {
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Eilutė 2, laukas 5: „"))) << r.error.toStdString();
+            EXPECT_TRUE(r.lines.isEmpty());
+        } else {
+            EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        }
+        for (const SourceLine &l : r.lines) EXPECT_TRUE(std::isfinite(l.sum) && std::fabs(l.sum) <= 1e12);
+    }
 }
 
 }  // namespace

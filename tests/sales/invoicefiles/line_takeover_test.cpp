@@ -190,7 +190,7 @@ TEST_F(TakeOverTest, AValueThatIsNoNumberLeavesTheInvoiceAsItWas) {
     ModelHost host(*m);
     const Outcome o =
         TakeOverFile(*m, host, Source::UvsCash, file("uvs.txt", {"101,x,3,4,12,", "102,x,1,1,1,", "103,x,2,12,5x,"}));
-    EXPECT_EQ(o.error, "Eilutė 3: reikšmė „5x“ nėra skaičius. Eilutės neperkeltos.");
+    EXPECT_EQ(o.error, "Eilutė 3, laukas 5: „5x“ – ne skaičius. Eilutės neperkeltos.");
     EXPECT_EQ(o.appended, 0);
     ASSERT_EQ(m->lineCount(), 1);
     EXPECT_EQ(m->lines()[0].Kodas, 102);

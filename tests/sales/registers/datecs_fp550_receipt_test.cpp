@@ -239,7 +239,9 @@ TEST_F(Fp550, AMissingServerSendsNothing) {
     r.End();
     EXPECT_TRUE(sim_.calls.isEmpty());
     EXPECT_EQ(prompter_.texts(),
-              QStringList{"Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota fp550.dll biblioteka."});
+              QStringList{"Kasos aparatas „Datecs FP550 (FP1000)“ iš šio kompiuterio nepasiekiamas: jo valdymo "
+                          "programa čia neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos "
+                          "aparatas."});
 }
 
 TEST_F(Fp550, CancelSendsBothCommandsAndTheCloseEndsTheReceipt) {

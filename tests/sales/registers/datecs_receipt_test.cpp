@@ -39,7 +39,14 @@ DatecsInvoice datecsWorked() {
     return inv;
 }
 
-const QString kDatecsRange = QStringLiteral("PVM mokesčio kodas gali būti 1-7");
+// The register's refusal of a VAT code: its own words, then the line's goods and code.
+QString datecsRange(const QString &goods, int code) {
+    return QStringLiteral("PVM mokesčio kodas gali būti 1-7: prekės „%1“ PVM kodas %2. Kasos aparato mokesčių grupės "
+                          "atitinka PVM tarifų kodus 1–7 („Žodynai“ → „PVM tarifai“); prekės PVM kodas nurodomas "
+                          "jos kortelėje arba sąskaitos eilutėje.")
+        .arg(goods)
+        .arg(code);
+}
 
 const QStringList kDatecsLines{
     R"(Pardavimas(1, "Šokoladas Karūna", 12.1, "2", 21, 1, 1))",
@@ -80,7 +87,8 @@ TEST_F(Datecs, TheWorkedInvoicePaidByCardWritesTheRegisterAndReceiptBack) {
     ASSERT_TRUE(r->Print([&](int n) { progress = n; }));
     EXPECT_EQ(progress, 3);
     EXPECT_EQ(r->totalText(), "34.70 EUR");
-    EXPECT_EQ(prompter_.texts(), (QStringList{kDatecsRange, kDatecsRange, kDatecsRange}));
+    EXPECT_EQ(prompter_.texts(), (QStringList{datecsRange("Šokoladas Karūna", 21), datecsRange("Duona", 0),
+                                              datecsRange("Žurnalas", 15)}));
     ASSERT_TRUE(r->Pay(true, QString()));  // a card needs no tendered amount
     EXPECT_EQ(written_, (QStringList{"7", "123", "2024.03.15"}));
     r->Close();
@@ -150,7 +158,7 @@ TEST_F(Datecs, RangeOfVatCodesAndSurchargeLine) {
     inv.lines = {dtLine("A", 7, 2.00, 1, 5, 2.10, 0), dtLine("B", 8, 1.00, 1, 0, 1.00, 0)};
     auto r = ready({}, inv);
     ASSERT_TRUE(r->Print());
-    EXPECT_EQ(prompter_.texts(), QStringList{kDatecsRange});  // code 8 only
+    EXPECT_EQ(prompter_.texts(), QStringList{datecsRange("B", 8)});  // code 8 only
     // 2.00 + 5 % = 2.10; the line with code 8 still goes.
     EXPECT_EQ(sim_.journal().mid(2), (QStringList{R"(Pardavimas(1, "A", 2.1, "1", 7, 1, 1))",
                                                   R"(Txt(1, "Antkainis: 5%"))",
@@ -207,7 +215,8 @@ TEST_F(Datecs, AMissingServerOpensNothing) {
     r.End();
     EXPECT_TRUE(sim_.calls.isEmpty());
     EXPECT_EQ(prompter_.texts(),
-              QStringList{"Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota md.dll biblioteka."});
+              QStringList{"Kasos aparatas „Datecs“ iš šio kompiuterio nepasiekiamas: jo valdymo programa čia "
+                          "neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos aparatas."});
 }
 
 TEST_F(Datecs, CashInAndOutSendTheAmountText) {

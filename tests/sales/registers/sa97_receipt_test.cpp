@@ -119,7 +119,8 @@ TEST_F(Sa97, AMissingServerSendsNothing) {
     r.Finish();
     EXPECT_TRUE(sim_.calls.isEmpty());
     EXPECT_EQ(prompter_.texts(),
-              QStringList{"Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota sa97.dll biblioteka."});
+              QStringList{"Kasos aparatas „POS SA97“ iš šio kompiuterio nepasiekiamas: jo valdymo programa čia "
+                          "neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos aparatas."});
     EXPECT_EQ(prompter_.asked.front().caption, "Kasos aparato klaida");
 }
 

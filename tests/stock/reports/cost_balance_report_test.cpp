@@ -5,10 +5,14 @@
 
 #include "core/error_messages.h"
 #include "core/text_helpers.h"
+#include "platform/process/launcher.h"
 #include "platform/text/cp1257.h"
 #include "stock/reports/cost_balance_outputs.h"
 #include "stock/reports/sale_links.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
@@ -104,6 +108,39 @@ TEST_F(CostBalanceTest, TheWorkedExampleInGoodsAndDepartmentMode) {
                                                   "|Viso pagal padalinį:2||||4.00",
                                                   "|||||"}));
     EXPECT_DOUBLE_EQ(total, 15.0);
+}
+
+// The "ATSARGKAIN" workbook as the Excel button writes it, read back: of
+// the lot at 2.00 4 are left (10 less the 6 sold), less the 1 sold from the
+// 3 moved: 3 for 6.00; of the lot at 3.00 3 (5 less the 2 written off) for
+// 9.00; 15.00 in all.
+TEST_F(CostBalanceTest, TheWorkbookHoldsTheFiguresWorkedOutByHand) {
+    example();
+    CostBalanceReport r(params());
+    r.Calculate();
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    const QString file = stock::ExportCostBalanceToExcel(r);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("ATSARGKAIN")) << file.toStdString();
+    const testsupport::XlsxFile x(file);
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    const testsupport::XlsxSheet &s = x.sheet(0);
+    EXPECT_EQ(s.cell("B2").text, r.caption());
+    const struct {
+        const char *ref;
+        double value;
+    } numbers[] = {{"A5", 10}, {"D5", 2}, {"E5", 3}, {"F5", 6},  {"A6", 10},
+                   {"D6", 3},  {"E6", 3}, {"F6", 9}, {"F8", 15}};
+    for (const auto &n : numbers) {
+        EXPECT_EQ(s.cell(n.ref).type, testsupport::XlsxCell::Number) << n.ref;
+        EXPECT_DOUBLE_EQ(s.cell(n.ref).number, n.value) << n.ref;
+    }
+    EXPECT_EQ(s.cell("B5").text, QStringLiteral("Varžtai"));
+    EXPECT_EQ(s.cell("C6").text, "vnt");
+    EXPECT_EQ(x.format(0, "E5").numberFormat, "0.000");
+    EXPECT_EQ(s.cell("A7").type, testsupport::XlsxCell::Missing);
+    EXPECT_EQ(s.cell("E8").text, QStringLiteral("Iš viso:"));
 }
 
 TEST_F(CostBalanceTest, DatesMarksReturnsAndMovementsAcrossTheFilter) {

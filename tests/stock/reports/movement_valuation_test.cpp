@@ -6,12 +6,16 @@
 #include "core/text_helpers.h"
 #include "platform/db/db_types.h"
 #include "platform/excel/workbook.h"
+#include "platform/process/launcher.h"
 #include "printforms/registry.h"
 #include "stock/reports/internal_movement_report.h"
 #include "stock/reports/purchase_price_balance.h"
 #include "stock/reports/report_containers.h"
 #include "stock/reports/sale_links.h"
 #include "support/query_plan_check.h"
+#include "support/xlsx_reader.h"
+
+#include <QFileInfo>
 
 #include <gmock/gmock.h>
 
@@ -105,6 +109,70 @@ TEST_F(MovementValuationTest, ThePurchasePriceBalanceOfTheExample) {
     EXPECT_NE(one.resultTableName(), two.resultTableName());
     EXPECT_EQ(one.departmentLabel(), QStringLiteral("Padalinys: 1: Sandėlis"));
     EXPECT_EQ(one.goodsLabel(), QStringLiteral("Prekių intervalas: Visos prekės."));
+}
+
+// The two workbooks as their Excel buttons write them, read back. "AD", the
+// balance of department 1 at purchase prices: of purchase 1 (10 at 2.00) 6
+// were sold and 3 moved away, 1 left for 2.00; of purchase 2 (5 at 3.00) 2
+// written off, 3 left for 9.00; the group and the balance 11.00.
+// "ATSARGVID", the movements of February and March: the 3 moved at 2.00,
+// 6.00, and the same on the totals' row.
+TEST_F(MovementValuationTest, TheWorkbooksHoldTheFiguresWorkedOutByHand) {
+    example();
+    db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET PKodas = 2 WHERE FaktNr = 2")
+                                     .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("pard1.db"))));
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    const auto number = [](const testsupport::XlsxSheet &s, const char *ref, double value) {
+        EXPECT_EQ(s.cell(QString::fromLatin1(ref)).type, testsupport::XlsxCell::Number) << ref;
+        EXPECT_DOUBLE_EQ(s.cell(QString::fromLatin1(ref)).number, value) << ref;
+    };
+
+    PurchasePriceBalance balance(ppParams(1));
+    balance.CalculateBalances();
+    const QString ad = stock::ExportPurchasePriceToExcel(balance);
+    ASSERT_FALSE(ad.isEmpty());
+    EXPECT_TRUE(QFileInfo(ad).fileName().startsWith("AD")) << ad.toStdString();
+    const testsupport::XlsxFile a(ad);
+    ASSERT_TRUE(a.ok()) << a.error().toStdString();
+    const testsupport::XlsxSheet &s = a.sheet(0);
+    EXPECT_EQ(s.name, QStringLiteral("Atsargų likutis"));
+    EXPECT_EQ(s.cell("A2").text, "UAB Bandymas - 123");
+    EXPECT_EQ(s.cell("D4").text, QStringLiteral("Padalinys: 1: Sandėlis"));
+    EXPECT_EQ(s.cell("A5").text, QStringLiteral("Prekės kodas"));
+    EXPECT_EQ(s.cell("A8").text, "GR: 5");
+    EXPECT_EQ(s.cell("B8").text, QStringLiteral("PREKĖS"));
+    number(s, "F8", 11);
+    for (const char *ref : {"A9", "A10"}) number(s, ref, 10);
+    EXPECT_EQ(s.cell("B9").text, QStringLiteral("Varžtai"));
+    EXPECT_EQ(s.cell("C9").text, "vnt");
+    number(s, "D9", 1);
+    number(s, "E9", 2);
+    number(s, "F9", 2);
+    number(s, "D10", 3);
+    number(s, "E10", 3);
+    number(s, "F10", 9);
+    EXPECT_EQ(s.cell("E12").text, "LIKUTIS");
+    number(s, "F12", 11);
+
+    InternalMovementReport moved(vjParams());
+    moved.BuildReport();
+    const QString vid = stock::ExportInternalMovementToExcel(moved);
+    ASSERT_FALSE(vid.isEmpty());
+    EXPECT_TRUE(QFileInfo(vid).fileName().startsWith("ATSARGVID")) << vid.toStdString();
+    const testsupport::XlsxFile v(vid);
+    ASSERT_TRUE(v.ok()) << v.error().toStdString();
+    const testsupport::XlsxSheet &m = v.sheet(0);
+    EXPECT_EQ(m.cell("B2").text, QStringLiteral("Atsargų vidinis judėjimas  2024.02.01 -  2024.03.31"));
+    EXPECT_EQ(m.cell("A5").text, "10");
+    EXPECT_EQ(m.cell("B5").text, QStringLiteral("Varžtai"));
+    number(m, "D5", 2);
+    number(m, "E5", 3);
+    number(m, "F5", 6);
+    EXPECT_EQ(m.cell("B6").text, QStringLiteral("Iš viso:"));
+    number(m, "E6", 3);
+    number(m, "F6", 6);
+    EXPECT_EQ(m.cell("B7").type, testsupport::XlsxCell::Missing);
 }
 
 // A work table of many rows is written many rows to a statement: every row

@@ -482,4 +482,27 @@ TEST_F(WriteOffEdgesTest, ALotHeldByAnotherStationRollsTheSaveBack) {
     EXPECT_TRUE(m->confirmBox) << "a held lot leaves the box ticked";
 }
 
+// A count of the collector's table that is no number a quantity keeps was
+// taken as it stood: the table is refused with its record and field named,
+// nothing is written off.
+TEST_F(WriteOffEdgesTest, TheCollectorsCountThatIsNoNumberRefusesItsTable) {
+    putLot({"B1", 1, "2024.03.01", 5, 2.00, 10.00});
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double counted;
+        const char *shown;
+    } cases[] = {{inf, "inf"}, {-inf, "-inf"}, {1e300, "1e+300"}, {1e13, "1e+13"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        ASSERT_TRUE(testsupport::WriteParadoxTable(QDir(dataFolder()).filePath(QStringLiteral("Kaup_inv_datai.db")),
+                                                   {{"Kodas", pxfLong, 4}, {"Kiekis", pxfNumber, 8}}, {{10, 1.0}, {10, c.counted}}));
+        script_.met.clear();
+        auto n = model();
+        n->importCollector();
+        ASSERT_EQ(script_.texts().size(), 1);
+        EXPECT_EQ(script_.texts().first(), QStringLiteral("Eilutė 2, laukas Kiekis: „%1“ – ne skaičius").arg(QLatin1String(c.shown)));
+        EXPECT_TRUE(bufferRows(*n).isEmpty());
+    }
+}
+
 }  // namespace

@@ -10,11 +10,14 @@
 #include "refdata/refdata_fixture.h"
 #include "refdata/open_requests.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,12 +86,28 @@ TEST_F(GoodsCardWindowTest, ShowsTheItemInItsFormatsAndKeepsTheKitFlag) {
 }
 
 TEST_F(GoodsCardWindowTest, WithoutThePriceRightThePricesAreShownOnly) {
-    core::companySettings().KoreguotiKaina = false;
-    refdata::GoodsCardWindow w(showing(12001));
-    EXPECT_TRUE(w.edit(cw(ddf::prekes::RKaina))->isReadOnly());
-    EXPECT_TRUE(w.edit(cw(ddf::prekes::KainaSuPVM))->isReadOnly());
-    EXPECT_FALSE(w.pages()->isTabEnabled(1));
-    EXPECT_FALSE(w.edit(cw(ddf::prekes::PrPav))->isReadOnly());
+    for (const bool adjust : {false, true}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        refdata::GoodsCardWindow w(showing(12001));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_EQ(w.edit(cw(ddf::prekes::RKaina))->isReadOnly(), !adjust);
+        EXPECT_EQ(w.edit(cw(ddf::prekes::KainaSuPVM))->isReadOnly(), !adjust);
+        EXPECT_EQ(w.pages()->isTabEnabled(1), adjust);
+        EXPECT_FALSE(w.edit(cw(ddf::prekes::PrPav))->isReadOnly());
+        // Typed keys reach the sale price only with the right.
+        QLineEdit *price = w.edit(cw(ddf::prekes::RKaina));
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, "7");
+        EXPECT_EQ(price->text(), adjust ? "7" : "2.50");
+        // So does a click on the price-list page.
+        QTabBar *bar = w.pages()->tabBar();
+        ASSERT_EQ(bar->tabText(1), "Kainoraščiai");
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        EXPECT_EQ(w.pages()->currentIndex(), adjust ? 1 : 0);
+    }
 }
 
 TEST_F(GoodsCardWindowTest, LeavingEditsChecksAndComputes) {

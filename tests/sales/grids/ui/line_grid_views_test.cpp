@@ -103,6 +103,30 @@ TEST_F(LineGridViewsTest, PickerKeysAreSwallowedAndHandedOn) {
     EXPECT_EQ(invoice_->lines().at(1).Pvm, 0);  // nothing typed into the cell
 }
 
+TEST_F(LineGridViewsTest, ALockedPriceTakesOnlyTheProgramsWrites) {
+    sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
+    grid_->state.adjustPrice = false;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.setFocus();
+    const QModelIndex price = grid_->index(0, int(LF::Kaina));
+    view.setCurrentIndex(price);
+    EXPECT_EQ(view.indexWidget(price), nullptr);  // no editor
+    // Typed digits neither write the price nor search the column for a line
+    // whose price starts with them.
+    QTest::keyClick(&view, Qt::Key_3);
+    EXPECT_EQ(view.currentIndex(), price);
+    EXPECT_FALSE(grid_->setData(price, QStringLiteral("4")));
+    EXPECT_DOUBLE_EQ(invoice_->lines().at(0).Kaina, 3.33);
+    EXPECT_TRUE(grid_->writeByProgram(price, QStringLiteral("0.00")));
+    EXPECT_DOUBLE_EQ(invoice_->lines().at(0).Kaina, 0);
+    EXPECT_TRUE(grid_->flags(grid_->index(0, int(LF::Kiekis))) & Qt::ItemIsEditable);
+    grid_->state.adjustPrice = true;
+    EXPECT_TRUE(grid_->flags(price) & Qt::ItemIsEditable);
+    grid_->state.readOnly = true;  // a posted invoice takes no program price either
+    EXPECT_FALSE(grid_->writeByProgram(price, QStringLiteral("1")));
+}
+
 TEST_F(LineGridViewsTest, TypedCodeFillsTheLineOnLeavingOnlyOnce) {
     sales::LineGridView view(grid_.get(), sales::GridLayout::Goods);
     int filled = 0;

@@ -372,6 +372,65 @@ TEST_F(InvoiceWindow, KeypadPlusOpensThePriceChooserAndTheDepartmentListCtrlInse
     core::destroyPickListWindow();
 }
 
+// Without KoreguotiKaina a line's price is the program's: the goods card's,
+// the price chooser's. Its cell opens no editor and ignores what is typed.
+TEST_F(InvoiceWindow, ThePriceIsTypedOnlyWhenPricesMayBeCorrected) {
+    addRow("prekes.db", {{"PrKodas", 11}, {"PrPav", "Veržlė"}, {"Vienet", "vnt"}, {"RKaina", 2.5}});
+    struct Case {
+        bool adjust;
+        double typed, typedSum;    // after "5" typed over the goods price (3 pieces)
+        double chosen, chosenSum;  // after "7" typed over the chooser's 2.60
+    } cases[] = {{true, 5, 15, 7, 21}, {false, 2.5, 7.5, 2.6, 7.8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.adjust);
+        OpenedWindows opened({QStringLiteral("TPoFPasir")});
+        core::companySettings().KoreguotiKaina = c.adjust;
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.NewRecordRequested = 1;
+        auto w = std::make_unique<TPardavimas>(r);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Insert);
+        for (const char *typed : {"11", "3"}) {  // goods code, quantity
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        ASSERT_EQ(g->currentIndex().column(), int(LF::Kaina));
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, 2.5);  // the goods price, written by the program
+        EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr, c.adjust);
+        QTest::keyClicks(QApplication::focusWidget(), "5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, c.typed);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, c.typedSum);
+        EXPECT_EQ(w->lineModel()->rowCount(), 1);  // no other line was searched for or begun
+
+        // The chooser clears the price and writes the chosen one either way.
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+        ASSERT_EQ(opened.requests.size(), 1u);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, 0);
+        core::OpenRequest chosen(QString::fromLatin1(sales::kInvoiceWindowClass));
+        sales::InvoiceRequest values;
+        values.SalePriceChosen = true;
+        values.ChosenSalePrice = 2.6;
+        chosen.carry(values);
+        w->reopen(chosen);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, 2.6);
+        EXPECT_EQ(g->displayText(0, LF::Kaina), "2.60");
+        // And the price is locked again after it.
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kaina)));
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, c.chosen);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, c.chosenSum);
+    }
+}
+
 TEST_F(InvoiceWindow, APrintLanguageShowsTheNameAndUnitInItInstead) {
     addRow("PrekesPavad.db", {{"Preke", 10}, {"Kalba", 3}, {"Pavadinimas", "Schraube"}, {"Mvienetai", "St"}});
     auto w = open(1);

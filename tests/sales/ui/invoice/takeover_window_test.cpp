@@ -61,6 +61,14 @@ protected:
         QCoreApplication::processEvents();
         return w.findChild<sales::TPradInsDlg *>();
     }
+    // A text register file "uvs.txt" in the work folder.
+    QString uvsFile(const QByteArray &bytes) {
+        const QString path = QDir(work_.path()).filePath("uvs.txt");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
     void shot(QWidget *w, const char *name) {
         if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
             w->grab().save(qEnvironmentVariable("TARVEL_SHOTS") + u'/' + QLatin1String(name));
@@ -100,12 +108,7 @@ TEST_F(TakeOverWindow, CtrlInsertThenDownAndEnterTakeTheRegisterFileOver) {
 }
 
 TEST_F(TakeOverWindow, AnUnknownCodeIsListedAndTheDialogStays) {
-    const QString path = QDir(work_.path()).filePath("uvs.txt");
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("101,x,3,4,12,\r\n999,x,1,1,1,\r\n");
-    }
+    const QString path = uvsFile("101,x,3,4,12,\r\n999,x,1,1,1,\r\n");
     auto w = open();
     QPointer<sales::TPradInsDlg> d = ctrlInsert(*w);
     ASSERT_TRUE(d);
@@ -132,6 +135,42 @@ TEST_F(TakeOverWindow, AnUnknownCodeIsListedAndTheDialogStays) {
     QTest::keyClick(d, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d);
+    w->close();
+}
+
+// A code typed into a line before Ctrl+Insert (its column not left): after
+// the take-over no code counts as typed, so no column exit fills a line from
+// its goods card over the file's price; the price column is as editable as
+// it was (the take-over writes the buffer, not the grid's cells).
+TEST_F(TakeOverWindow, TheTakeOverLeavesNoCodeTypedAndThePriceColumnAsItWas) {
+    const QString path = uvsFile("101,x,3,4,12,\r\n");
+    auto w = open();
+    sales::LineGridModel *m = w->lineModel();
+    const int row = m->appendNewLine();
+    ASSERT_TRUE(m->setData(m->index(row, int(LineField::Kodas)), QStringLiteral("102")));
+    ASSERT_TRUE(m->state.codeTyped);
+    const Qt::ItemFlags priceBefore = m->flags(m->index(row, int(LineField::Kaina)));
+    QPointer<sales::TPradInsDlg> d = ctrlInsert(*w);
+    ASSERT_TRUE(d);
+    d->chooseFile = [&](const QString &, const QString &) { return path; };
+    d->LBox1->setCurrentRow(2);
+    QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m->state.codeTyped);
+    const int taken = m->rowCount() - 1;
+    ASSERT_GE(taken, 0);
+    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Pavadinimas), "Kava");
+    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Kaina), "3.00");  // the file's, not the card's 2.50
+    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Suma), "12.00");
+    // Leaving the taken line's code column fills nothing from its card.
+    sales::LineGridView *g = w->LinesGrid[0];
+    g->setFocus();
+    g->setCurrentIndex(m->index(taken, int(LineField::Kodas)));
+    QTest::keyClick(g, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->displayText(taken, LineField::Kaina), "3.00");
+    EXPECT_EQ(m->flags(m->index(taken, int(LineField::Kaina))), priceBefore);
+    if (d) QTest::keyClick(d, Qt::Key_Escape);
     w->close();
 }
 

@@ -118,8 +118,12 @@ TEST_F(DatecsWindows, AltKPrintsTheInvoiceAndACardPaymentWritesTheNumbersBack) {
         QTest::mouseClick(w->BitBtnKortele, Qt::LeftButton);
         EXPECT_FALSE(w->isVisible());
     }));
-    const QString range = "PVM mokesčio kodas gali būti 1-7";
-    EXPECT_EQ(prompter_.texts(), (QStringList{range, range, range}));
+    // Each line's refusal names its goods and code and where the codes are set.
+    ASSERT_EQ(prompter_.texts().size(), 3);
+    EXPECT_EQ(prompter_.texts()[0], "PVM mokesčio kodas gali būti 1-7: prekės „Šokoladas Karūna“ PVM kodas 21. Kasos aparato mokesčių grupės "
+                          "atitinka PVM tarifų kodus 1–7 („Žodynai“ → „PVM tarifai“); prekės PVM kodas nurodomas jos "
+                          "kortelėje arba sąskaitos eilutėje.");
+    for (const QString &t : prompter_.texts()) EXPECT_TRUE(t.startsWith("PVM mokesčio kodas gali būti 1-7: prekės „"));
     EXPECT_EQ(sim_.journal(), (kDatecsReceipt + QStringList{"Kortele(1, 34.7)", "Anuliuoti(1)", "EkaOn(1)"}));
     EXPECT_EQ(inv->EditKasosNr->text(), "7");
     EXPECT_EQ(inv->EditCekisNr->text(), "123");
@@ -208,8 +212,9 @@ TEST_F(DatecsWindows, AMissingDatecsServerShowsNoWindow) {
     auto inv = invoiceWindow(3);
     QTest::keyClick(inv->Edit1, Qt::Key_K, Qt::AltModifier);
     EXPECT_EQ(sales::TFDATECS::shared(), nullptr);
-    EXPECT_EQ(prompter_.texts(),
-              QStringList{"Negaliu sukurti OLE objekto. Patikrinkite ar užregistruota md.dll biblioteka."});
+    EXPECT_EQ(prompter_.texts(), QStringList{"Kasos aparatas „Datecs“ iš šio kompiuterio nepasiekiamas: jo valdymo "
+                                             "programa čia neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio "
+                                             "prijungtas kasos aparatas."});
 }
 
 // FP-550 with codes 1-3 (21 % on top, none, 15 % contained): 34.70 with VAT
@@ -266,6 +271,35 @@ TEST_F(Fp550Window, CommaTypedReadsAsAPointAndEnterPaysThenTheSalesRegisterIsSet
     EXPECT_EQ(inv->LabelKasosID->text(), "000789");
     EXPECT_EQ(inv->model().header.KasosNr, 3);
     EXPECT_EQ(inv->model().header.CekisNr, 42);
+}
+
+// The FP-550 chosen on a computer without its driver: Alt+K says the register
+// cannot be reached from here, in this system's words, and shows no window.
+TEST_F(Fp550Window, ARegisterThisComputerCannotReachIsSaidSo) {
+    sim_.fp550Registered = false;
+    auto inv = fpInvoice();
+    QTest::keyClick(inv->Edit1, Qt::Key_K, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(prompter_.texts(),
+              QStringList{"Kasos aparatas „Datecs FP550 (FP1000)“ iš šio kompiuterio nepasiekiamas: jo valdymo "
+                          "programa čia neįdiegta. Čekį išspausdinkite kompiuteryje, prie kurio prijungtas kasos "
+                          "aparatas."});
+}
+
+// A line whose VAT code the register has no group for is named with its code.
+TEST_F(Fp550Window, AVatCodeTheRegisterLacksIsNamedWithTheLine) {
+    auto inv = fpInvoice();
+    QList<LineRow> lines = inv->model().lines();
+    lines[1].Pvm = 9;
+    inv->model().setLines(lines);
+    EXPECT_TRUE(altK<sales::TFDATECS_FP550>(*inv, [&](sales::TFDATECS_FP550 *w) {
+        QTest::mouseClick(w->BitBtnSpausdinti, Qt::LeftButton);
+        QTest::mouseClick(w->BitBtnKortele, Qt::LeftButton);
+    }));
+    EXPECT_EQ(prompter_.texts().value(0), "PVM mokesčio kodas gali būti 1-6: prekės „Duona“ PVM kodas 9. Kasos aparato mokesčių grupės "
+                          "atitinka PVM tarifų kodus 1–6 („Žodynai“ → „PVM tarifai“); prekės PVM kodas nurodomas jos "
+                          "kortelėje arba sąskaitos eilutėje.");
 }
 
 TEST_F(Fp550Window, ARegisterVatACentOffReplacesTheInvoicesVat) {

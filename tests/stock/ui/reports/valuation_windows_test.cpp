@@ -4,6 +4,7 @@
 // cost (CSV, export dialog), two windows keeping their own tables.
 #include "stock/reports/report_fixture.h"
 
+#include "core/prompter.h"
 #include "core/text_helpers.h"
 #include "core/ui/form_registry.h"
 #include "platform/db/folder.h"
@@ -25,6 +26,7 @@
 #include "stock/ui/reports/purchase_price_window.h"
 #include "stock/ui/stock_module.h"
 #include "stock/ui/stocktaking_act_window.h"
+#include "support/filter_buttons.h"
 #include "support/golden.h"
 #include "support/printing_windows.h"
 #include "support/text_form.h"
@@ -40,6 +42,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -77,6 +81,15 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             delete w;
         ReportCompany::TearDown();
+    }
+    stock::CostBalanceParams costParams(const char *date) const {
+        stock::CostBalanceParams p;
+        p.dataFolder = dataFolder();
+        p.workFolder = work_.path();
+        p.heading = QStringLiteral("UAB Bandymas - 123");
+        p.date = QString::fromLatin1(date);
+        p.decimals = stock::ReportDecimals::company();
+        return p;
     }
     QStringList lines(const QString &path) {
         QFile f(path);
@@ -171,6 +184,66 @@ TEST_F(ValuationWindows, BalancesAtCostByKeysThenTheActTypedInto) {
     EXPECT_EQ(preview->pageCount(), 3);  // title, rows with the summary, closing page
 }
 
+// The act keeps no counts: closed with counts typed it asks first
+// ("Atsisakyti" keeps it, "Ne" closes it). Its reconciliation sheet, a
+// landscape page, opens in a preview as wide as the page.
+TEST_F(ValuationWindows, TheActAsksBeforeTypedCountsAreLostAndItsSheetPreviewShowsTheWholePage) {
+    core::ScriptedPrompter said;
+    core::ScopedPrompter scope(&said);
+    QMdiArea area;
+    area.resize(1000, 700);
+    valShowActive(area);
+    auto *q = qobject_cast<stock::TfAtsargKaina *>(core::FormRegistry::instance().open(QStringLiteral("TfAtsargKaina"), &area));
+    ASSERT_NE(q, nullptr);
+    QWidget *report = nullptr;
+    q->reportShown = [&report](QWidget *w) { report = w; };
+    q->DataEdit->setFocus();
+    q->DataEdit->selectAll();
+    QTest::keyClicks(q->DataEdit, QStringLiteral("240331"));
+    QTest::keyClick(q->ArtikulasEdit, Qt::Key_Return);  // "Gerai"
+    auto *w = qobject_cast<stock::TfAtsargKainaAtask *>(report);
+    ASSERT_NE(w, nullptr);
+    valShowActive(*w);
+    QTest::mouseClick(w->SpeedButton6, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QPointer<stock::TfAtsargInventAktas> act;
+    for (QWidget *x : QApplication::allWidgets())
+        if (auto *a = qobject_cast<stock::TfAtsargInventAktas *>(x)) act = a;
+    ASSERT_TRUE(act);
+    valShowActive(*act);
+
+    // The sheet's preview: the whole width of its page in view.
+    QTest::mouseClick(act->SpeedButton3, Qt::LeftButton);
+    printforms::ReportPreviewWindow *preview = nullptr;
+    for (QWidget *x : QApplication::topLevelWidgets())
+        if (auto *p = dynamic_cast<printforms::ReportPreviewWindow *>(x)) preview = p;
+    ASSERT_NE(preview, nullptr);
+    QApplication::processEvents();
+    auto *view = preview->findChild<QScrollArea *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(preview->report().width(), preview->report().height());  // landscape
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    preview->close();
+
+    // A count typed, then the act closed.
+    valShowActive(*act);
+    act->DBGrid1->setFocus();
+    act->DBGrid1->setCurrentIndex(act->model()->index(0, stock::StocktakingActModel::FaktKiekis));
+    QTest::keyClicks(act->DBGrid1, QStringLiteral("1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    said.answers = {core::Answer::Cancel};
+    act->close();
+    EXPECT_TRUE(act && act->isVisible());
+    EXPECT_EQ(said.texts(), QStringList{QStringLiteral("Aprašas neįsimena įvestų faktinių kiekių. Ar išsaugoti juos "
+                                                       "EXCEL byloje (ją vėliau įkelsite mygtuku „Importuoti iš EXCEL "
+                                                       "bylos“)?")});
+    said.answers = {core::Answer::No};
+    act->close();
+    EXPECT_FALSE(act && act->isVisible());
+    EXPECT_EQ(said.texts().size(), 2);
+}
+
 TEST_F(ValuationWindows, TheLotBalanceOutputsAreItsRowsInTheirFormats) {
     stock::LotBalanceParams p;
     p.dataFolder = dataFolder();
@@ -217,13 +290,123 @@ TEST_F(ValuationWindows, TheLotBalanceOutputsAreItsRowsInTheirFormats) {
     EXPECT_EQ(s.cell(7, 6).number, 11.0);
 }
 
-TEST_F(ValuationWindows, TwoWindowsKeepTheirOwnTablesAndTheExportTakesTheLastRaised) {
-    stock::CostBalanceParams p;
+// "Filtras" on the lot balance leaves the lot at 3.00: the grid, the total's
+// recomputation, the CSV, the collector file, the workbook and the text print
+// take only it; a right click gives both back; "Paieška" goes to a row. The
+// detailed form has neither button.
+TEST_F(ValuationWindows, TheLotBalanceFilterLeavesTheRowsItsOutputsTake) {
+    stock::LotBalanceParams p;
     p.dataFolder = dataFolder();
     p.workFolder = work_.path();
     p.heading = QStringLiteral("UAB Bandymas - 123");
-    p.date = QStringLiteral("2024.03.31");
+    p.today = QStringLiteral("2024.03.20");
     p.decimals = stock::ReportDecimals::company();
+    p.priceKind = 1;
+    // A child of the frame, as the report opens: the filter and search windows stay beside it.
+    QMdiArea area;
+    area.resize(1000, 700);
+    valShowActive(area);
+    auto *lots = new stock::TfAtsarguLikutis(p);
+    area.addSubWindow(lots)->show();
+    QApplication::processEvents();
+    stock::TfAtsarguLikutis &w = *lots;
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    ASSERT_NE(w.FilterButton1, nullptr);
+    ASSERT_NE(w.FindButton1, nullptr);
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(w.FilterButton1, "Kaina", "3"));
+    EXPECT_TRUE(w.Grid->isRowHidden(0));
+    EXPECT_FALSE(w.Grid->isRowHidden(1));
+    EXPECT_EQ(w.Grid->currentIndex().row(), 1);
+    // "=": 3 x 3.00 = 9.00 of the row shown.
+    QTest::mouseClick(w.SBLygu, Qt::LeftButton);
+    EXPECT_EQ(w.Edit1->text().trimmed(), QStringLiteral("9.00"));
+    const QString folder = work_.filePath(QStringLiteral("csv"));
+    QDir().mkpath(folder);
+    w.folderChooser = [folder](const QString &) { return folder; };
+    process::RecordingLauncher launcher;
+    process::ScopedLauncher scoped(&launcher);
+    EXPECT_EQ(lines(w.SpeedButton4Click()), QStringList{"10;Varžtai;3.000;3.00;9.00;"});
+    ini::IniFile pdb(pdbPath());
+    ASSERT_TRUE(pdb.writeString(QStringLiteral("SYSTEM"), QStringLiteral("KaupiklisASPA"), folder + QStringLiteral("/a.exe")));
+    EXPECT_EQ(lines(w.SpeedButton3Click()).size(), 1);
+    excel::Workbook book;
+    excel::Sheet &s = book.addSheet(QStringLiteral("Atsargų likučiai"));
+    stock::writeLotBalanceSheet(s, w.report(), false);
+    EXPECT_EQ(s.cell(5, 4).number, 3.0);
+    EXPECT_EQ(s.cell(5, 6).number, 9.0);
+    EXPECT_EQ(s.cell(6, 5).text, QStringLiteral("Iš viso :"));
+    EXPECT_EQ(s.cell(6, 6).number, 9.0);
+    const QString printed = w.PrintReport(work_.filePath(QStringLiteral("f.pdf"))).dump();
+    EXPECT_TRUE(printed.contains(QStringLiteral(" 3.000\""))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral(" 1.000\""))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral(" 9.00\""))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral(" 2.00\""))) << printed.toStdString();
+
+    // A right click: both rows, both in the CSV.
+    QTest::mouseClick(w.FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Grid->isRowHidden(0));
+    EXPECT_EQ(lines(w.SpeedButton4Click()).size(), 2);
+    // "Paieška": the quantity 3 from the first row.
+    w.Grid->setCurrentIndex(w.model()->index(0, 0));
+    ASSERT_NO_FATAL_FAILURE(testsupport::findBy(w.FindButton1, "Kiekis", "3"));
+    EXPECT_EQ(w.Grid->currentIndex().row(), 1);
+
+    p.form = 1;
+    stock::TfAtsarguLikutis detailed(p);
+    EXPECT_EQ(detailed.FilterButton1, nullptr);
+    EXPECT_EQ(detailed.FindButton1, nullptr);
+}
+
+// The stocktaking act's "Filtras" leaves the row at 3.00: Enter steps over
+// the hidden row, the workbook copy and both printouts take only the row
+// shown.
+TEST_F(ValuationWindows, TheActsPrintoutsAndWorkbookFollowTheFilter) {
+    stock::CostBalanceParams p = costParams("2024.03.31");
+    stock::TfAtsargKainaAtask cost(p);
+    auto *act = qobject_cast<stock::TfAtsargInventAktas *>(cost.SpeedButton6Click());
+    ASSERT_NE(act, nullptr);
+    QMdiArea area;
+    area.resize(1000, 700);
+    valShowActive(area);
+    area.addSubWindow(act)->show();
+    QApplication::processEvents();
+    ASSERT_EQ(act->model()->rowCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(testsupport::filterBy(act->FilterButton1, "Kaina", "3"));
+    EXPECT_TRUE(act->DBGrid1->isRowHidden(0));
+    ASSERT_EQ(act->DBGrid1->currentIndex().row(), 1);
+    // The frame active again after the filter's window.
+    area.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    area.setActiveSubWindow(area.subWindowList().first());
+    act->DBGrid1->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(act->DBGrid1, QStringLiteral("2"));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(act->act().rows()[1].FaktKiekis.value_or(-1), 2.0);
+    EXPECT_EQ(act->act().rows()[1].FaktSuma.value_or(-1), 6.0);
+
+    excel::Workbook book;
+    excel::Sheet &s = book.addSheet(QStringLiteral("Aprašas"));
+    act->act().writeSheet(s, act->windowTitle());
+    EXPECT_EQ(s.cell(4, 4).number, 3.0);
+    EXPECT_EQ(s.cell(4, 7).number, 2.0);
+    EXPECT_EQ(s.cell(5, 5).text, QStringLiteral("Iš viso:"));
+    for (stock::StocktakingForm form : {stock::StocktakingForm::List, stock::StocktakingForm::Sheet}) {
+        const printforms::BandedReport r = act->report(form);
+        EXPECT_EQ(r.rowCount, 1);
+    }
+    // A right click gives both rows back to the printouts.
+    QTest::mouseClick(act->FilterButton1, Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(act->DBGrid1->isRowHidden(0));
+    EXPECT_EQ(act->report(stock::StocktakingForm::List).rowCount, 2);
+}
+
+TEST_F(ValuationWindows, TwoWindowsKeepTheirOwnTablesAndTheExportTakesTheLastRaised) {
+    stock::CostBalanceParams p = costParams("2024.03.31");
     stock::TfAtsargKainaAtask all(p);
     p.date = QStringLiteral("2024.01.10");
     stock::TfAtsargKainaAtask early(p);

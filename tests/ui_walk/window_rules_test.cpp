@@ -1,0 +1,303 @@
+// Rules every window the modules register keeps, walked over all of them as
+// a person meets them: a window being closed asks in front under its own
+// caption; a new record closed untouched asks nothing and stores nothing; one
+// click ticks a box or chooses a radio button; a character typed into an
+// empty grid that takes rows begins its first row.
+#include "walk_support.h"
+
+#include "contracts/contract_model.h"
+#include "contracts/contract_settings.h"
+#include "contracts/ui/contract_editor_window.h"
+#include "core/messages.h"
+#include "core/ui/asking_child.h"
+#include "core/ui/dialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+
+namespace {
+
+class WindowRules : public walk::ProgramFixture {
+protected:
+    void SetUp() override {
+        ProgramFixture::SetUp();
+        addRow("SASK.DB", {{"BSASK", "2410"}, {"SAPAV", "Pirkėjai"}});
+        addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Pirkėjas"}, {"Ksask1", "2410"}});
+        addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
+    }
+
+    // Every window class a module registers, in name order.
+    static QStringList registered() {
+        core::FormRegistry &registry = core::FormRegistry::instance();
+        QStringList out;
+        for (const QString &cls : registry.knownNames())
+            if (registry.hasFactory(cls)) out << cls;
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The page of every tab widget the control lies on chosen by a click on
+    // its tab, as a person reaches it.
+    static void reveal(QWidget *w) {
+        for (QWidget *page = w; page; page = page->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            if (!tabs) continue;
+            const int i = tabs->indexOf(page);
+            if (i < 0 || tabs->currentIndex() == i || !tabs->isTabEnabled(i)) continue;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            QCoreApplication::processEvents();
+        }
+    }
+    QString dataFile() const { return dataFolder() + QStringLiteral("/tarvel.sqlite"); }
+    // A save announced or the data file written since `before`.
+    bool stored(const QDateTime &before) const {
+        for (const QString &t : written_)
+            if (!t.contains(QLatin1Char('_'))) return true;
+        return QFileInfo(dataFile()).lastModified() != before;
+    }
+};
+
+// The question of a window being closed is captioned with that window, and
+// the window comes to the front before it asks, whichever window is active:
+// closing all windows closes a changed contract behind the active employee
+// card. The program's own question window is answered by a click.
+TEST_F(WindowRules, AClosingWindowAsksInFrontUnderItsOwnCaption) {
+    core::DialogPrompter dialogs;
+    core::ScopedPrompter shown(&dialogs);
+    core::messageHooks().activeWindowCaption = [this] { return core::askingChildCaption(area); };
+    core::OpenRequest fresh;
+    fresh.NewRecordRequested = 1;
+    QPointer<QWidget> contract = open(QStringLiteral("TPoFSutartis"), fresh);
+    ASSERT_TRUE(contract);
+    auto *editor = dynamic_cast<contracts::ContractEditorWindow *>(contract.data());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->edit(QStringLiteral("Komentaras")), Qt::LeftButton);
+    type(QStringLiteral("Nuoma"));
+    key(Qt::Key_Tab);
+    QPointer<QWidget> card = open(QStringLiteral("TfAsmuo"), fresh);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(area->activeSubWindow()->widget(), card.data());
+    // The person reads the question and the window in front, then clicks "Ne".
+    QString caption, inFront;
+    walked = QStringLiteral("PranDlg");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("PranDlg")) return;
+        caption = modal->windowTitle();
+        inFront = area->activeSubWindow() ? area->activeSubWindow()->widget()->windowTitle() : QString();
+        QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("CancelBtn")), Qt::LeftButton);
+    });
+    answer.start(10);
+    area->closeAllSubWindows();
+    QCoreApplication::processEvents();
+    answer.stop();
+    core::messageHooks().activeWindowCaption = nullptr;
+    EXPECT_EQ(caption, QStringLiteral("Pardavimo sutartis"));
+    EXPECT_EQ(inFront, QStringLiteral("Pardavimo sutartis"));
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+}
+
+// A new record nobody typed into is no change: its window closed by its
+// frame, with "Taip" ready for any question, asks nothing, stores nothing
+// and closes.
+TEST_F(WindowRules, AnUntouchedNewRecordClosesWithoutAQuestionAndStoresNothing) {
+    QStringList asked, wrote, stayed;
+    for (const QString &cls : registered()) {
+        for (const bool fresh : {false, true}) {
+            SCOPED_TRACE(cls.toStdString());
+            core::OpenRequest request;
+            request.NewRecordRequested = fresh;
+            QPointer<QWidget> w = open(cls, request);
+            if (!w) continue;
+            QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+            prompter_.asked.clear();
+            prompter_.answers.assign(10, core::Answer::Yes);
+            written_.clear();
+            const QDateTime before = QFileInfo(dataFile()).lastModified();
+            if (sub) sub->close(); else w->close();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            prompter_.answers.clear();
+            QStringList questions;
+            for (const core::Prompt &p : prompter_.asked)
+                if (p.kind == core::MessageKind::Question) questions << p.text;
+            const QString name = cls + (fresh ? QStringLiteral(" (naujas)") : QString());
+            if (!questions.isEmpty()) asked << name + QStringLiteral(": ") + questions.join(QLatin1Char('|'));
+            if (stored(before)) wrote << name;
+            if (w && w->isVisible()) stayed << name;
+            closeAll(w);
+        }
+    }
+    EXPECT_EQ(asked, QStringList()) << asked.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(wrote, QStringList()) << wrote.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(stayed, QStringList()) << stayed.join(QStringLiteral(", ")).toStdString();
+}
+
+// The contract's kind typed and "Periodinis" clicked once, straight from the
+// kind's edit (the page "Atsiskaitymas" already shown): the kind's exit rule (a periodic kind ticks the box) ran on
+// the press and the click then unticked it. One click gives what the user saw
+// coming: a ticked box and a periodic contract.
+TEST_F(WindowRules, OneClickTicksPeriodicStraightAfterAPeriodicKindIsTyped) {
+    contracts::ContractSettings().isRusies = true;
+    contracts::ContractSettings().periodiskumas = 0;
+    addRow("sutrusys.db", {{"Kodas", "3"}, {"Pavadinimas", "Nuoma"}, {"Periodiskumas", 1}});
+    core::OpenRequest fresh;
+    fresh.NewRecordRequested = 1;
+    QPointer<QWidget> w = open(QStringLiteral("TPoFSutartis"), fresh);
+    ASSERT_TRUE(w);
+    auto *editor = dynamic_cast<contracts::ContractEditorWindow *>(w.data());
+    ASSERT_NE(editor, nullptr);
+    // The page "Atsiskaitymas" shown, the kind typed in the header above it.
+    auto *box = w->findChild<QCheckBox *>(QStringLiteral("DBCheckBoxTipas"));
+    ASSERT_NE(box, nullptr);
+    reveal(box);
+    QTest::mouseClick(editor->edit(QStringLiteral("Rusis")), Qt::LeftButton);
+    type(QStringLiteral("3"));
+    ASSERT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(editor->document().header().Tipas);
+    EXPECT_EQ(editor->document().header().Rusis, 3);
+    contracts::ContractSettings() = contracts::ContractSettingsData();
+    closeAll(w);
+}
+
+// One click on a check box ticks or unticks it, one on a radio button
+// chooses it; a click the window refuses says why.
+TEST_F(WindowRules, OneClickTicksEveryBoxAndChoosesEveryRadioButton) {
+    QStringList lost;
+    int clicked = 0;
+    for (const QString &cls : registered()) {
+        SCOPED_TRACE(cls.toStdString());
+        QPointer<QWidget> w = open(cls);
+        if (!w) continue;
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            if (qobject_cast<QCheckBox *>(b) || qobject_cast<QRadioButton *>(b)) buttons << b;
+        for (const QPointer<QAbstractButton> &b : std::as_const(buttons)) {
+            if (!w || !w->isVisible()) break;
+            if (!b) continue;
+            reveal(b);
+            if (!b || !b->isVisible() || !b->isEnabled()) continue;
+            const bool radio = qobject_cast<QRadioButton *>(b.data()) != nullptr;
+            if (radio && b->isChecked()) continue;
+            const bool before = b->isChecked();
+            prompter_.asked.clear();
+            prompter_.answers.clear();
+            modals.clear();
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+            QCoreApplication::processEvents();
+            ++clicked;
+            if (b && b->isChecked() == before && prompter_.asked.empty() && modals.isEmpty())
+                lost << cls + QStringLiteral(": ") + b->objectName() + QStringLiteral(" \"") + b->text() +
+                            QLatin1Char('"');
+        }
+        closeAll(w);
+    }
+    EXPECT_GT(clicked, 100);
+    EXPECT_EQ(lost, QStringList()) << lost.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every empty grid that takes new rows (Enter, Down or Insert begins one)
+// begins its first row on a typed character, which goes into its first cell.
+TEST_F(WindowRules, ATypedCharacterBeginsTheFirstRowOfAnEmptyGrid) {
+    // The grids of a window (table views, not the lists inside combo boxes),
+    // in a fixed order: found again by their place in a window opened anew.
+    const auto grids = [](QWidget *w) {
+        QList<QTableView *> out;
+        if (!w) return out;
+        for (QTableView *v : w->findChildren<QTableView *>()) {
+            bool inCombo = false;
+            for (QObject *p = v->parent(); p && !inCombo; p = p->parent()) inCombo = qobject_cast<QComboBox *>(p);
+            if (!inCombo) out << v;
+        }
+        return out;
+    };
+    const auto emptyGrids = [&grids](QWidget *w) {
+        QList<int> out;
+        const QList<QTableView *> views = grids(w);
+        for (int i = 0; i < views.size(); ++i)
+            if (views[i]->model() && views[i]->model()->rowCount() == 0 &&
+                views[i]->editTriggers() != QAbstractItemView::NoEditTriggers)
+                out << i;
+        return out;
+    };
+    const auto viewAt = [&grids](QWidget *w, int i) -> QTableView * {
+        const QList<QTableView *> views = grids(w);
+        return i < views.size() ? views[i] : nullptr;
+    };
+    // A click into the grid's empty space, then the key.
+    const auto press = [this](QAbstractItemView *v, Qt::Key k, const QString &text) {
+        reveal(v);
+        if (!v->isVisible() || !v->isEnabled()) return;
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        if (!text.isEmpty()) type(text); else key(k);
+        QCoreApplication::processEvents();
+    };
+    QStringList dropped, seen;
+    for (const QString &cls : registered()) {
+        SCOPED_TRACE(cls.toStdString());
+        QPointer<QWidget> w = open(cls);
+        if (!w) continue;
+        const QList<int> empty = emptyGrids(w);
+        closeAll(w);
+        for (const int i : empty) {
+            // Whether the grid takes rows at all: the keys that begin one.
+            bool takesRows = false;
+            Qt::Key begins = Qt::Key_unknown;
+            for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Insert}) {
+                QPointer<QWidget> again = open(cls);
+                QPointer<QTableView> v = viewAt(again, i);
+                if (v) press(v, k, QString());
+                takesRows = v && v->model()->rowCount() > 0;
+                closeAll(again);
+                if (takesRows) {
+                    begins = k;
+                    break;
+                }
+            }
+            if (!takesRows) continue;
+            QPointer<QWidget> again = open(cls);
+            QPointer<QTableView> v = viewAt(again, i);
+            const QString name = cls + QStringLiteral(" ") + (v ? v->objectName() : QString());
+            seen << name;
+            if (v) press(v, Qt::Key_unknown, QStringLiteral("7"));
+            // The character is in the open editor of the new row, or in its cell.
+            QString inEditor;
+            if (QWidget *f = QApplication::focusWidget(); f && v && v->isAncestorOf(f)) {
+                if (auto *e = qobject_cast<QLineEdit *>(f)) inEditor = e->text();
+                else if (auto *b = qobject_cast<QAbstractSpinBox *>(f)) inEditor = b->text();
+                else if (auto *c = qobject_cast<QComboBox *>(f)) inEditor = c->currentText();
+            }
+            const bool typed = v && v->model()->rowCount() > 0 &&
+                               (inEditor.contains(QLatin1Char('7')) ||
+                                v->currentIndex().data().toString() == QLatin1String("7"));
+            if (!typed) dropped << name + QStringLiteral(" (begun by %1)").arg(QKeySequence(begins).toString());
+            closeAll(again);
+        }
+    }
+    EXPECT_GT(seen.size(), 5) << seen.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(dropped, QStringList()) << dropped.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace
