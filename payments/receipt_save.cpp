@@ -5,6 +5,7 @@
 // method's counter advanced.
 #include "payments/receipt_model.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -78,9 +79,8 @@ public:
         if (confirmed) {
             const QString journalFrom = settingsDate(folder_, ddf::PARDSASK::table_);
             if (journalFrom <= m_.operationDate) {
-                const QString closing = s.company.Uzdata.trimmed();
-                if (!closing.isEmpty() && m_.operationDate < closing) {
-                    c.refuse(core::Ask::refusal(1, closing, kUnconfirm));
+                if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m_.operationDate, kUnconfirm)) {
+                    c.refuse(*closed);
                     return;
                 }
                 posted = true;
