@@ -38,6 +38,18 @@ protected:
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         return w;
     }
+    // The invoice's window active in the host's area, as the program opens it.
+    sales::TPardavimas *openInArea(QMdiArea *area, int number) {
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.DocumentToOpen = number;
+        r.ListIndexFields = "FaktNr";
+        auto *w = new sales::TPardavimas(r);
+        QMdiSubWindow *sub = area->addSubWindow(w);
+        sub->show();
+        area->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+        return w;
+    }
 };
 
 // "Išsaugoti" saves through the model and hides itself; "Pašalinti" asks
@@ -76,14 +88,7 @@ TEST_F(InvoiceWindowSave, TheReceiptTypedOnPageKitaIsSaved) {
     for (const bool byPanel : {true, false}) {
         SCOPED_TRACE(byPanel ? "Gerai" : "Išsaugoti");
         const int number = byPanel ? 1 : 2;
-        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-        r.DocumentToOpen = number;
-        r.ListIndexFields = "FaktNr";
-        auto *w = new sales::TPardavimas(r);
-        QMdiSubWindow *sub = area->addSubWindow(w);
-        sub->show();
-        area->setActiveSubWindow(sub);
-        QCoreApplication::processEvents();
+        sales::TPardavimas *w = openInArea(area, number);
         ASSERT_EQ(w->Edit1->text(), QString::number(number));
 
         QTest::mouseClick(w->EditKomentaras, Qt::LeftButton);
@@ -120,7 +125,7 @@ TEST_F(InvoiceWindowSave, TheReceiptTypedOnPageKitaIsSaved) {
         EXPECT_EQ(again->EditCekisNr->text(), "123");
         EXPECT_EQ(again->EditCekisData->text(), "2024.05.06");
         EXPECT_EQ(again->EditKomentaras->text(), "Kasos cekis");
-        sub->close();
+        w->parentWidget()->close();  // its sub-window
         QCoreApplication::processEvents();
     }
 }
@@ -181,14 +186,7 @@ TEST_F(InvoiceWindowSave, DeletingAnInvoiceAReceiptPaidOnIsRefusedOnScreen) {
     host.setCentralWidget(area);
     auto *toolbar = new core::RecordToolbar(&host, area);
     host.show();
-    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-    r.DocumentToOpen = 1;
-    r.ListIndexFields = "FaktNr";
-    auto *w = new sales::TPardavimas(r);
-    QMdiSubWindow *sub = area->addSubWindow(w);
-    sub->show();
-    area->setActiveSubWindow(sub);
-    QCoreApplication::processEvents();
+    sales::TPardavimas *w = openInArea(area, 1);
     ASSERT_EQ(w->Edit1->text(), "1");
     QPushButton *del = toolbar->button(core::ActionPasalinti);
     ASSERT_TRUE(del->isEnabled());
