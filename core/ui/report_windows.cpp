@@ -307,6 +307,10 @@ public:
 
 BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &build) {
     WatchedProgress progress;
+    // A build that leaves its progress window up (it never said it was done)
+    // does not leave the program behind a modal window; one shown before the
+    // build is not this build's to close.
+    const bool shownBefore = progressWindow() != nullptr;
     try {
         build(progress);
     } catch (const std::exception &e) {
@@ -314,6 +318,7 @@ BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &buil
         HandleApplicationError(e);
         return BuildEnd::Failed;
     }
+    if (!shownBefore) CloseProgress();
     return progress.seen ? BuildEnd::Cancelled : BuildEnd::Done;
 }
 
