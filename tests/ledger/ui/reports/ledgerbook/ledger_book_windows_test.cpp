@@ -133,6 +133,10 @@ TEST_F(LedgerBookWindows, TheGeneralLedgerIsTypedIntoTheParameterWindowAndShown)
     EXPECT_EQ(cells(m, 0), "*24|Gautinos|0.00|110.00|40.00|70.00");
     EXPECT_EQ(m->index(1, 0).data().toString(), "  24");
     EXPECT_EQ(cells(m, 6), "|Kredito likutis|0.00|||-40.00");
+    // The two "CSV" buttons are told apart by their hints.
+    EXPECT_EQ(report->SpeedButton1->text(), report->SpeedButton2->text());
+    EXPECT_FALSE(report->SpeedButton1->toolTip().isEmpty());
+    EXPECT_NE(report->SpeedButton1->toolTip(), report->SpeedButton2->toolTip());
     // A second run opens a further window; the first keeps its rows.
     form.Edit2->setText(QStringLiteral("5000"));
     form.Edit3->clear();
