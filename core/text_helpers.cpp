@@ -382,7 +382,7 @@ QString FillDocumentComment(const QString &date, const QString &number, const QS
         t.replace(label, QString());
     }
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[data]"), date);
-    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number);
+    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number.trimmed().isEmpty() ? QString() : number);
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[komentaras]"), comment);
     return t;
 }
