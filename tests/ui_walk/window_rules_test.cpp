@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +339,19 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     };
     QStringList found;
     const auto headingsOf = [&](const QString &cls, QWidget *w) {
+        // A button's caption shown whole.
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            if (b->isVisibleTo(w) && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 4)
+                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" clipped");
+        }
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            const QString text = l->text().remove(QLatin1Char('&'));
+            if (l->isVisibleTo(w) && !l->wordWrap() && l->textFormat() != Qt::RichText && !text.contains(QLatin1Char('<')) &&
+                !text.contains(QLatin1Char('\n')) && !text.trimmed().isEmpty() &&
+                l->width() < l->fontMetrics().horizontalAdvance(text))
+                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" clipped");
+        }
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
             const QAbstractItemModel *m = v->model();
             auto *table = qobject_cast<QTableView *>(v);
