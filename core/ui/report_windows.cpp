@@ -11,6 +11,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
 
+#include <QFontMetrics>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -250,8 +251,13 @@ void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list
     // reset drops the header's section sizes: the widths go on again then.
     const std::vector<int> sizes(widths);
     auto apply = [grid, sizes] {
-        for (int c = 0; c < int(sizes.size()); ++c)
-            grid->setColumnWidth(c, sizes[c]);
+        // A column is at least as wide as its heading, which is never cut.
+        const QHeaderView *header = grid->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < int(sizes.size()); ++c) {
+            const QString heading = grid->model() ? grid->model()->headerData(c, Qt::Horizontal).toString() : QString();
+            grid->setColumnWidth(c, qMax(sizes[c], metrics.horizontalAdvance(heading) + 12));
+        }
     };
     apply();
     if (QAbstractItemModel *model = grid->model()) {
