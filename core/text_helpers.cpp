@@ -1,5 +1,6 @@
 #include "core/text_helpers.h"
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -393,8 +394,15 @@ DocumentCommentTemplates &documentCommentTemplates() { return g_templates; }
 QString FillDocumentComment(const QString &date, const QString &number, const QString &comment,
                             bool fromOrder) {
     QString t = fromOrder ? g_templates.order : g_templates.contract;
+    // A document without a number: its "Nr." label goes with the number,
+    // so that the comment does not end in a bare "Nr.".
+    if (number.trimmed().isEmpty()) {
+        static const QRegularExpression label(QStringLiteral("\\s*Nr\\.\\s*(?=\\[numeris\\])"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        t.replace(label, QString());
+    }
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[data]"), date);
-    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number);
+    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number.trimmed().isEmpty() ? QString() : number);
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[komentaras]"), comment);
     return t;
 }
