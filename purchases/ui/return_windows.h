@@ -37,16 +37,12 @@ public:
     void WaybillButtonClick();
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    std::optional<int> lineNrAt(int row) const override;
     void showOwn(bool readOnly) override;
+    void pickInvoice() override;
 
 private:
     bool setCell(int row, const QString &field, const QString &text);
     PurchaseReturnModel model_;
-    core::RowsGridModel *lines_;
-    QList<PurchaseReturnLine> shown_;
-    QList<PurchaseReturnAccount> shownAccounts_;
 };
 
 class TPirkFakt : public core::DocumentForm, public core::ReopenableWindow {

@@ -31,16 +31,12 @@ public:
     QString recordFormName() const override { return QStringLiteral("PardGraz"); }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    std::optional<int> lineNrAt(int row) const override;
     void showOwn(bool readOnly) override;
+    void pickInvoice() override;
 
 private:
     bool setCell(int row, const QString &field, const QString &text);
     SalesReturnModel model_;
-    core::RowsGridModel *lines_;
-    QList<SalesReturnLine> shown_;
-    QList<SalesReturnAccount> shownAccounts_;
 };
 
 class TPardUzsa : public documents::PrepaymentForm {
