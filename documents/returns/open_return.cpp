@@ -88,6 +88,7 @@ OpenReturn::OpenReturn(const OpenReturnKind &kind, const QString &caption, const
       pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
       headerTable_(kind.headerTable),
       numberField_(kind.numberField),
+      linesTable_(kind.linesTable),
       postingsTable_(kind.postingsTable),
       accountsByDepartment_(kind.accountsByDepartment),
       departmentWhenReadOnly_(kind.departmentWhenReadOnly),
@@ -369,6 +370,76 @@ void OpenReturn::showStoredAccounts(int returnNumber) {
     accounts_->replace(rows);
 }
 
+bool OpenReturn::leavePartner(int code, int &partner, QString &name, int &kind) {
+    if (code == partner && !name.isEmpty()) return true;
+    const std::optional<core::CurrentClientRecord> c = findPartner(code);
+    if (!c) {
+        answers.show(core::Ask::refusal(7, QString::number(code)));
+        return false;
+    }
+    const bool other = code != partner;
+    partner = code;
+    name = c->TPav;
+    kind = c->Poztp;
+    partnerTaken(*c, other);
+    return true;
+}
+
+void OpenReturn::forEachStoredLine(int number, const std::function<void(db::Table &)> &line, const QString &index) const {
+    db::Table t(dataFolder_, QString::fromLatin1(linesTable_));
+    t.open(db::OpenMode::ReadOnly);
+    if (!index.isEmpty()) t.setIndexFields(index);
+    t.setRange({number}, {number});
+    for (t.first(); !t.eof(); t.next()) line(t);
+}
+
+QVariantList OpenReturn::storedLine(db::Table &t, StoredFields fields, QVariantList row) const {
+    const Columns &c = *columns_;
+    if (row.isEmpty())
+        for (const db::FieldType type : c.lineTypes) row << blankValue(type);
+    db::RowReader r(t);
+    for (const auto &[field, stored] : fields) {
+        const int at = int(c.lineNames.indexOf(QLatin1String(field)));
+        if (at < 0) continue;
+        switch (c.lineTypes.at(at)) {
+        case db::FieldType::Alpha: {
+            QString v;
+            r.get(v, stored);
+            row[at] = v;
+            break;
+        }
+        case db::FieldType::Number: {
+            double v = 0;
+            r.get(v, stored);
+            row[at] = v;
+            break;
+        }
+        case db::FieldType::Logical: {
+            bool v = false;
+            r.get(v, stored);
+            row[at] = v;
+            break;
+        }
+        default: {
+            int v = 0;
+            r.get(v, stored);
+            row[at] = v;
+        }
+        }
+    }
+    return row;
+}
+
+QString OpenReturn::stockAccount(const QString &purchaseAccount, const std::function<bool(const QString &)> &exists,
+                                 const QString &fallback) const {
+    QString stock = departmentStockAccount;
+    if (stock.isEmpty()) {
+        const QString own = purchaseAccount + departmentSuffix;
+        stock = exists(own) ? own : purchaseAccount;
+    }
+    return exists(stock) ? stock : fallback;
+}
+
 QHash<int, QString> OpenReturn::invoiceDebtAccounts(const QSet<int> &invoices) const {
     QHash<int, QString> out;
     db::Table t(dataFolder_, QString::fromLatin1(headerTable_));
@@ -416,11 +487,11 @@ bool OpenReturn::guarded(const core::Answers &by, bool save, const std::function
 }
 
 bool OpenReturn::SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return guarded(by, true, [&] { return saveBody(by, beforeCommit); });
+    return guarded(by, true, [&] { return writeBody(true, by, beforeCommit); });
 }
 
 bool OpenReturn::DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return guarded(by, false, [&] { return deleteBody(by, beforeCommit); });
+    return guarded(by, false, [&] { return writeBody(false, by, beforeCommit); });
 }
 
 }  // namespace documents

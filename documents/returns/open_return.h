@@ -19,10 +19,12 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
 namespace core {
+struct CurrentClientRecord;
 struct CurrentDepartmentRecord;
 }
 
@@ -44,6 +46,7 @@ struct OpenReturnKind {
     const char *linesPrefix, *accountsPrefix;
     const db::TableDef &lines, &accounts;
     const char *headerTable, *numberField;  // where a new number is checked
+    const char *linesTable;     // the stored lines of returns and invoices
     const char *postingsTable;  // the stored return's account lines (Bsask, Sapoz, Suma)
     bool accountsByDepartment;  // a stored account row per account and department, else per account
     bool departmentWhenReadOnly;  // the department is looked up on a confirmed return too
@@ -167,6 +170,22 @@ protected:
     // The rows set, the stored account lines (confirmed) or the computed
     // ones shown; the return is then unchanged.
     void showStoredRows(int returnNumber);
+    // The partner typed: message 7 for none; its code, name and kind taken.
+    bool leavePartner(int code, int &partner, QString &name, int &kind);
+    // Each stored line of a return or invoice, in the order of `index` (the
+    // key when empty).
+    void forEachStoredLine(int number, const std::function<void(db::Table &)> &line, const QString &index = {}) const;
+    // A goods row made from the stored line at the cursor: each named field
+    // of the row from the stored line's field named with it, read as the
+    // row's type; the other fields blank.
+    // Given `row`, only the named fields change.
+    using StoredFields = std::initializer_list<std::pair<const char *, const char *>>;
+    QVariantList storedLine(db::Table &t, StoredFields fields, QVariantList row = {}) const;
+    // The goods' stock account: the department's, else the goods' purchase
+    // account with the department's suffix when it exists, else without;
+    // `fallback` when that does not exist.
+    QString stockAccount(const QString &purchaseAccount, const std::function<bool(const QString &)> &exists,
+                         const QString &fallback) const;
     // The debt accounts (BSask) of the returned invoices.
     QHash<int, QString> invoiceDebtAccounts(const QSet<int> &invoices) const;
     // The returned invoice's header: its debt account and currency taken;
@@ -177,6 +196,9 @@ protected:
 
     // ---- the sides' hooks
     virtual std::optional<core::CurrentDepartmentRecord> findDepartment(int code) = 0;
+    virtual std::optional<core::CurrentClientRecord> findPartner(int code) = 0;
+    // After the partner was taken (`other`: it changed).
+    virtual void partnerTaken(const core::CurrentClientRecord &client, bool other) = 0;
     // By FIFO a purchase return loads no invoice and checks no quantity.
     virtual bool takesInvoiceLines() const { return true; }
     // The row's other fields after its returned quantity changed.
@@ -190,8 +212,8 @@ protected:
     virtual void setVatTotal(double vat) = 0;
     // Names accounts (Turinys), its look-ups kept open across the calls.
     virtual std::function<QString(const QString &)> accountNamer() = 0;
-    virtual bool saveBody(const core::Answers &by, const std::function<void()> &beforeCommit) = 0;
-    virtual bool deleteBody(const core::Answers &by, const std::function<void()> &beforeCommit) = 0;
+    // The side's save (`save`) or delete; false when stopped.
+    virtual bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) = 0;
     // The text of the side's own save abort; nothing for another error.
     virtual std::optional<QString> abortText(const std::exception &e) const = 0;
 
@@ -205,7 +227,7 @@ private:
     void showStoredAccounts(int returnNumber);
     static void readHeader(db::Table &t, Header &h);
 
-    const char *headerTable_, *numberField_, *postingsTable_;
+    const char *headerTable_, *numberField_, *linesTable_, *postingsTable_;
     bool accountsByDepartment_, departmentWhenReadOnly_;
     QString title_;
     struct Columns;

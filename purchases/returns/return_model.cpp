@@ -75,7 +75,7 @@ int ProposePurchaseReturnNumber(const QString &folder, const QString &pdbPath) {
 
 PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
     : OpenReturn({"GrazPrekesPirk", "GrazBuhPirk", pmLines.def(), pmAccounts.def(), ddf::pirkim1::table_,
-                  ddf::pirkim1::FaktNr, ddf::pirkim3::table_, true, true},
+                  ddf::pirkim1::FaktNr, ddf::pirkim2::table_, ddf::pirkim3::table_, true, true},
                  QStringLiteral("Pirkimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = PurchaseReturnSettings::read(pdbPath_);
     lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
@@ -126,27 +126,19 @@ void PurchaseReturnModel::readSupplier() {
     if (const auto c = lookups_->client(supplier)) supplierKind = c->Poztp;
 }
 
-bool PurchaseReturnModel::LeaveSupplier(int code) {
-    if (code == supplier && !supplierName.isEmpty()) return true;
-    const auto c = lookups_->client(code);
-    if (!c) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
+bool PurchaseReturnModel::LeaveSupplier(int code) { return leavePartner(code, supplier, supplierName, supplierKind); }
+
+std::optional<core::CurrentClientRecord> PurchaseReturnModel::findPartner(int code) { return lookups_->client(code); }
+
+void PurchaseReturnModel::partnerTaken(const core::CurrentClientRecord &, bool other) {
+    if (!other) return;
+    if (lines_->count() > 0) {
+        clearBuffers();
+        totals = PurchaseReturnTotals();
     }
-    const bool other = code != supplier;
-    supplier = code;
-    supplierName = c->TPav;
-    supplierKind = c->Poztp;
-    if (other) {
-        if (lines_->count() > 0) {
-            clearBuffers();
-            totals = PurchaseReturnTotals();
-        }
-        debtAccount.clear();
-        linesLoaded = false;
-        SetModified();
-    }
-    return true;
+    debtAccount.clear();
+    linesLoaded = false;
+    SetModified();
 }
 
 std::optional<core::CurrentDepartmentRecord> PurchaseReturnModel::findDepartment(int code) {
@@ -171,9 +163,8 @@ void PurchaseReturnModel::FillLineAccounts(PurchaseReturnLine &l) {
         l.Pavadinimas = QStringLiteral("Nerasta");
     }
     const QString s = departmentSuffix;
-    QString stock = departmentStockAccount;
-    if (stock.isEmpty()) stock = lookups_->accountExists(pirkSa + s) ? pirkSa + s : pirkSa;
-    l.SasK = lookups_->accountExists(stock) ? stock : cs.purchaseAccount(3).trimmed();
+    l.SasK = stockAccount(pirkSa, [this](const QString &a) { return lookups_->accountExists(a); },
+                          cs.purchaseAccount(3).trimmed());
     if (mode == ReturnMode::Fifo) {
         const QString difference = lookups_->accountExists(pardSvk + s) ? pardSvk + s
                                    : lookups_->accountExists(pardSvk)   ? pardSvk
@@ -241,10 +232,7 @@ void PurchaseReturnModel::LoadInvoiceLines(int invoice) {
     db::Table lots(dataFolder_, stock::LotTable());
     lots.open(db::OpenMode::ReadOnly);
     QList<PurchaseReturnLine> rows;
-    db::Table t(dataFolder_, pmL(ddf::pirkim2::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({invoice}, {invoice});
-    for (t.first(); !t.eof(); t.next()) {
+    forEachStoredLine(invoice, [&](db::Table &t) {
         ddf::rows::pirkim2 s;
         s.read(t);
         PurchaseReturnLine r;
@@ -265,7 +253,7 @@ void PurchaseReturnModel::LoadInvoiceLines(int invoice) {
         r.PardKaina = s.PardKaina;
         r.PirkimKaina = s.PirkKaina;
         rows << r;
-    }
+    });
     refs.CloseLookupTables();
     setLines(rows);
     linesLoaded = true;
@@ -386,40 +374,25 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     core::ReferenceLookups refs(dataFolder_);
     QList<PurchaseReturnLine> rows;
     QSet<int> invoices;
-    {
-        db::Table t(dataFolder_, pmL(ddf::pirkim2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({returnNumber}, {returnNumber});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pirkim2 s;
-            s.read(t);
-            PurchaseReturnLine r;
-            r.Kodas = s.PrKodas;
-            FillLineAccounts(r);
-            r.GrazKiekis = s.PrKiekis;
-            if (mode == ReturnMode::ByInvoice) {
-                r.Kaina = s.PrKaina;
-                r.Kiekis = s.PiSuma;
-                r.Suma = s.PrSuma;
-            } else {
-                r.Kaina = s.PirkKaina;
-                r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
-            }
-            r.PardKaina = s.PardKaina;
-            r.PardSuma = s.PardSuma;
-            r.PVMSuma = s.PVMsuma;
-            r.Pvm = s.PVM;
-            r.Pkodas = s.Pkodas;
-            r.EilNr = s.EilNr;
-            r.Faktnr = s.GrazFaktura;
-            r.SaskNr = s.GrazSaskaita;
-            r.TekstoNr = s.TekstoNr;
-            if (s.TekstoNr != 0) r.Tekstas = refs.goodsText(s.PrKodas, s.TekstoNr);
-            r.PirkimKaina = s.PirkKaina;
-            rows << r;
-            invoices.insert(r.Faktnr);
-        }
-    }
+    forEachStoredLine(returnNumber, [&](db::Table &t) {
+        // The goods' own fields first, the stored ones over them.
+        PurchaseReturnLine r = pmLines.from(storedLine(t, {{"Kodas", "PrKodas"}}));
+        FillLineAccounts(r);
+        QVariantList row = storedLine(t, {{"GrazKiekis", "PrKiekis"}, {"PardKaina", "PardKaina"},
+                                          {"PardSuma", "PardSuma"}, {"PVMSuma", "PVMsuma"}, {"Pvm", "PVM"},
+                                          {"Pkodas", "Pkodas"}, {"EilNr", "EilNr"}, {"Faktnr", "GrazFaktura"},
+                                          {"SaskNr", "GrazSaskaita"}, {"TekstoNr", "TekstoNr"},
+                                          {"PirkimKaina", "PirkKaina"}}, pmLines.values(r));
+        if (mode == ReturnMode::ByInvoice)
+            row = storedLine(t, {{"Kaina", "PrKaina"}, {"Kiekis", "PiSuma"}, {"Suma", "PrSuma"}}, row);
+        else
+            row = storedLine(t, {{"Kaina", "PirkKaina"}}, row);
+        r = pmLines.from(row);
+        if (mode == ReturnMode::Fifo) r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
+        if (r.TekstoNr != 0) r.Tekstas = refs.goodsText(r.Kodas, r.TekstoNr);
+        rows << r;
+        invoices.insert(r.Faktnr);
+    });
     refs.CloseLookupTables();
     if (!storedConfirmed && mode == ReturnMode::ByInvoice) {
         const QHash<int, QString> accounts = invoiceDebtAccounts(invoices);
@@ -433,12 +406,9 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     return true;
 }
 
-bool PurchaseReturnModel::saveBody(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return SaveReturnBody(*this, by, beforeCommit) != SaveOutcome::Stopped;
-}
-
-bool PurchaseReturnModel::deleteBody(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return DeleteReturnBody(*this, by, beforeCommit);
+bool PurchaseReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) {
+    return save ? SaveReturnBody(*this, by, beforeCommit) != SaveOutcome::Stopped
+                : DeleteReturnBody(*this, by, beforeCommit);
 }
 
 std::optional<QString> PurchaseReturnModel::abortText(const std::exception &e) const {

@@ -79,6 +79,8 @@ public:
 
 protected:
     std::optional<core::CurrentDepartmentRecord> findDepartment(int code) override;
+    std::optional<core::CurrentClientRecord> findPartner(int code) override;
+    void partnerTaken(const core::CurrentClientRecord &client, bool other) override;
     bool takesInvoiceLines() const override;
     void quantityEntered(QVariantList &row, double quantity) override;
     double lineVat(const QVariantList &row) override;
@@ -87,8 +89,7 @@ protected:
     double vatTotal() const override;
     void setVatTotal(double vat) override;
     std::function<QString(const QString &)> accountNamer() override;
-    bool saveBody(const core::Answers &by, const std::function<void()> &beforeCommit) override;
-    bool deleteBody(const core::Answers &by, const std::function<void()> &beforeCommit) override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) override;
     std::optional<QString> abortText(const std::exception &e) const override;
 
 private:

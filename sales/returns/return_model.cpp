@@ -25,15 +25,13 @@ namespace sales {
 
 namespace {
 
-QString rmL(const char *s) { return QString::fromLatin1(s); }
-
 using T = db::FieldType;
 using L = SalesReturnLine;
 
 const documents::ReturnColumns<L> rmLines(
-    {{"Kodas", T::Integer, 0, &L::Kodas}, {"Pavadinimas", T::Alpha, 60, &L::Pavadinimas}, {"Vnt", T::Alpha, 5, &L::Vnt},
-     {"Savikaina", T::Number, 0, &L::Savikaina}, {"Kaina", T::Number, 0, &L::Kaina}, {"Kiekis", T::Number, 0, &L::Kiekis},
-     {"GrazKiekis", T::Number, 0, &L::GrazKiekis}, {"Suma", T::Number, 0, &L::Suma}, {"Pvm", T::Short, 0, &L::Pvm},
+    {{"Kodas", T::Integer, 0, &L::Kodas}, {"Pavadinimas", T::Alpha, 60, &L::Pavadinimas},
+     {"Vnt", T::Alpha, 5, &L::Vnt}, {"Savikaina", T::Number, 0, &L::Savikaina}, {"Kaina", T::Number, 0, &L::Kaina},
+     {"Kiekis", T::Number, 0, &L::Kiekis}, {"GrazKiekis", T::Number, 0, &L::GrazKiekis}, {"Suma", T::Number, 0, &L::Suma}, {"Pvm", T::Short, 0, &L::Pvm},
      {"Pkodas", T::Integer, 0, &L::Pkodas}, {"Faktnr", T::Integer, 0, &L::Faktnr},
      {"SasD", T::Alpha, 10, &L::SasD}, {"SasK", T::Alpha, 10, &L::SasK}, {"SasP", T::Alpha, 10, &L::SasP},
      {"SkolSask", T::Alpha, 10, &L::SkolSask}, {"NurMetodas", T::Short, 0, &L::NurMetodas},
@@ -49,6 +47,8 @@ const documents::ReturnColumns<A> rmAccounts(
      {"Istraipsnis", T::Alpha, 10, &A::Istraipsnis}, {"Dsuma", T::Number, 0, &A::Dsuma},
      {"Ksuma", T::Number, 0, &A::Ksuma}, {"Turinys", T::Alpha, 60, &A::Turinys}});
 
+QString rmL(const char *s) { return QString::fromLatin1(s); }
+
 }  // namespace
 
 ReturnSettings ReturnSettings::read(const QString &pdbPath) {
@@ -62,12 +62,20 @@ ReturnSettings ReturnSettings::read(const QString &pdbPath) {
 
 SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
     : OpenReturn({"GrazPrekes", "GrazBuh", rmLines.def(), rmAccounts.def(), ddf::pard1::table_, ddf::pard1::FaktNr,
-                  ddf::pard3::table_, false, false},
+                  ddf::pard2::table_, ddf::pard3::table_, false, false},
                  QStringLiteral("Pardavimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = ReturnSettings::read(pdbPath_);
 }
 
-SalesReturnModel::~SalesReturnModel() = default;
+bool SalesReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) {
+    if (save) return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
+    return DeleteReturnBody(*this, by, beforeCommit);
+}
+
+std::optional<QString> SalesReturnModel::abortText(const std::exception &e) const {
+    const auto *abort = dynamic_cast<const SaveAbort *>(&e);
+    return abort ? std::optional<QString>(abort->text()) : std::nullopt;
+}
 
 QList<SalesReturnLine> SalesReturnModel::lines() const { return rmLines.rows(*lines_); }
 void SalesReturnModel::setLines(const QList<SalesReturnLine> &rows) { rmLines.replace(*lines_, rows); }
@@ -124,27 +132,22 @@ void SalesReturnModel::readBuyer() {
     refs.CloseLookupTables();
 }
 
-bool SalesReturnModel::LeaveBuyer(int code) {
-    if (code == buyer && !buyerName.isEmpty()) return true;
+bool SalesReturnModel::LeaveBuyer(int code) { return leavePartner(code, buyer, buyerName, buyerKind); }
+
+std::optional<core::CurrentClientRecord> SalesReturnModel::findPartner(int code) {
     core::ReferenceLookups refs(dataFolder_);
     const auto c = refs.findClient(code);
     refs.CloseLookupTables();
-    if (!c) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
-    }
-    const bool other = code != buyer;
-    buyer = code;
-    buyerName = c->TPav;
-    buyerKind = c->Poztp;
-    buyerAccount = c->Ksask1.trimmed();
-    if (other) {
-        clearBuffers();
-        totals = ReturnTotals();
-        linesLoaded = false;
-        SetModified();
-    }
-    return true;
+    return c;
+}
+
+void SalesReturnModel::partnerTaken(const core::CurrentClientRecord &client, bool other) {
+    buyerAccount = client.Ksask1.trimmed();
+    if (!other) return;
+    clearBuffers();
+    totals = ReturnTotals();
+    linesLoaded = false;
+    SetModified();
 }
 
 std::optional<core::CurrentDepartmentRecord> SalesReturnModel::findDepartment(int code) {
@@ -230,24 +233,17 @@ void SalesReturnModel::fillLineAccounts(SalesReturnLine &l, AccountLookups &look
     auto exists = [&sask](const QString &a) { return !a.trimmed().isEmpty() && sask.findKey({a.trimmed()}); };
     auto position = [&cs](int n) { return cs.salesAccount(n - 100).trimmed(); };
     const QString s = departmentSuffix;
-    QString pardSa, pardSvk, pirkSa;
+    l.Pavadinimas = g ? g->PrPav : QStringLiteral("Nerasta");
     if (g) {
-        l.Pavadinimas = g->PrPav;
         l.Vnt = g->Vienet;
         l.NurMetodas = g->NurasMetodas;
         l.Tara = g->Tara;
-        pardSa = g->PardSa.trimmed();
-        pardSvk = g->PardSvk.trimmed();
-        pirkSa = g->PirkSa.trimmed();
-    } else {
-        l.Pavadinimas = QStringLiteral("Nerasta");
     }
-    const QString base = !position(116).isEmpty() ? position(116) : pardSa;
+    const QString base = !position(116).isEmpty() ? position(116) : g ? g->PardSa.trimmed() : QString();
     l.SasP = exists(base + s) ? base + s : exists(base) ? base : position(105);
+    const QString pardSvk = g ? g->PardSvk.trimmed() : QString();
     l.SasD = exists(pardSvk + s) ? pardSvk + s : exists(pardSvk) ? pardSvk : position(104);
-    QString stock = departmentStockAccount;
-    if (stock.isEmpty()) stock = exists(pirkSa + s) ? pirkSa + s : pirkSa;
-    l.SasK = exists(stock) ? stock : position(103);
+    l.SasK = stockAccount(g ? g->PirkSa.trimmed() : QString(), exists, position(103));
 }
 
 ReturnRecalcContext SalesReturnModel::recalcContext() const {
@@ -348,11 +344,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
     movements.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
     QList<SalesReturnLine> added;
     AccountLookups lookups(dataFolder_);
-    db::Table t(dataFolder_, rmL(ddf::pard2::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
-    t.setRange({invoice}, {invoice});
-    for (t.first(); !t.eof(); t.next()) {
+    forEachStoredLine(invoice, [&](db::Table &t) {
         ddf::rows::pard2 s;
         s.read(t);
         const double q = s.PrKiekis;
@@ -391,7 +383,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
             fillLineAccounts(r, lookups);
             added << r;
         }
-    }
+    }, QStringLiteral("FaktNr;PrKodas;Kaina"));
     // What earlier returns took back: off the rows of the cost they took
     // back first, then off the other rows of the goods in order.
     for (const EarlierReturn &e : earlierReturns(invoice)) {
@@ -420,19 +412,19 @@ double SalesReturnModel::lineVat(const QVariantList &row) {
     return 0;
 }
 
-std::optional<QString> SalesReturnModel::addedVatAccount(int vatCode) {
-    const ReturnRecalcContext ctx = recalcContext();
-    const auto code = ctx.vatCodes.constFind(vatCode);
-    if (code == ctx.vatCodes.constEnd() || code->added <= 0.009) return std::nullopt;
-    return code->salesAccount;
-}
-
 void SalesReturnModel::bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) {
     const SalesReturnLine l = rmLines.from(row);
     QList<SalesReturnAccount> acc = accounts();
     AddReturnEntry(acc, vatAccount, QString(), l.Pkodas, diff, 0, l.Projekt, l.Objekt, l.Istraipsnis);
     AddReturnEntry(acc, l.SkolSask, vatAccount, l.Pkodas, 0, diff, l.Projekt, l.Objekt, l.Istraipsnis);
     setAccounts(acc);
+}
+
+std::optional<QString> SalesReturnModel::addedVatAccount(int vatCode) {
+    const ReturnRecalcContext ctx = recalcContext();
+    const auto code = ctx.vatCodes.constFind(vatCode);
+    if (code == ctx.vatCodes.constEnd() || code->added <= 0.009) return std::nullopt;
+    return code->salesAccount;
 }
 
 double SalesReturnModel::vatTotal() const { return totals.vat; }
@@ -470,32 +462,17 @@ bool SalesReturnModel::LoadReturn(int returnNumber) {
     QSet<int> invoices;
     {
         AccountLookups lookups(dataFolder_);
-        db::Table t(dataFolder_, rmL(ddf::pard2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({returnNumber}, {returnNumber});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pard2 s;
-            s.read(t);
-            SalesReturnLine r;
-            r.Kodas = s.PrKodas;
-            r.Savikaina = s.Savik;
-            r.Kaina = s.Kaina;
-            r.GrazKiekis = s.PrKiekis;
-            r.Kiekis = s.Proc;
-            r.Suma = s.PrSuma;
-            r.PVMSuma = s.PVMsuma;
-            r.Pvm = s.PVM;
-            r.Pkodas = s.PKodas;
-            r.Faktnr = s.GrazFaktura;
-            r.TekstoNr = s.TekstoNr;
-            r.Proc = s.Proc2;
-            r.Projekt = s.Projekt;
-            r.Objekt = s.Objekt;
-            r.Istraipsnis = s.Istraipsnis;
+        forEachStoredLine(returnNumber, [&](db::Table &t) {
+            // Kiekis keeps what was left to return (Proc), the discount is Proc2.
+            SalesReturnLine r = rmLines.from(storedLine(
+                t, {{"Kodas", "PrKodas"}, {"Savikaina", "Savik"}, {"Kaina", "Kaina"}, {"GrazKiekis", "PrKiekis"},
+                    {"Kiekis", "Proc"}, {"Suma", "PrSuma"}, {"PVMSuma", "PVMsuma"}, {"Pvm", "PVM"}, {"Pkodas", "PKodas"},
+                    {"Faktnr", "GrazFaktura"}, {"TekstoNr", "TekstoNr"}, {"Proc", "Proc2"}, {"Projekt", "Projekt"},
+                    {"Objekt", "Objekt"}, {"Istraipsnis", "Istraipsnis"}}));
             fillLineAccounts(r, lookups);
             rows << r;
             invoices.insert(r.Faktnr);
-        }
+        });
     }
     if (!storedConfirmed) {
         const QHash<int, QString> accounts = invoiceDebtAccounts(invoices);
@@ -504,19 +481,6 @@ bool SalesReturnModel::LoadReturn(int returnNumber) {
     setLines(rows);
     showStoredRows(returnNumber);
     return true;
-}
-
-bool SalesReturnModel::saveBody(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
-}
-
-bool SalesReturnModel::deleteBody(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return DeleteReturnBody(*this, by, beforeCommit);
-}
-
-std::optional<QString> SalesReturnModel::abortText(const std::exception &e) const {
-    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) return abort->text();
-    return std::nullopt;
 }
 
 }  // namespace sales

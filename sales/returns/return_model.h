@@ -37,7 +37,7 @@ public:
     // pdbPath. Empty: the open database's.
     SalesReturnModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                      const QString &pdbPath = QString());
-    ~SalesReturnModel() override;
+    ~SalesReturnModel() override = default;
 
     ReturnSettings settings;
 
@@ -85,14 +85,15 @@ public:
 
 protected:
     std::optional<core::CurrentDepartmentRecord> findDepartment(int code) override;
+    std::optional<core::CurrentClientRecord> findPartner(int code) override;
+    void partnerTaken(const core::CurrentClientRecord &client, bool other) override;
     double lineVat(const QVariantList &row) override;
     std::optional<QString> addedVatAccount(int vatCode) override;
     void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) override;
     double vatTotal() const override;
     void setVatTotal(double vat) override;
     std::function<QString(const QString &)> accountNamer() override;
-    bool saveBody(const core::Answers &by, const std::function<void()> &beforeCommit) override;
-    bool deleteBody(const core::Answers &by, const std::function<void()> &beforeCommit) override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) override;
     std::optional<QString> abortText(const std::exception &e) const override;
 
 private:
