@@ -26,7 +26,9 @@ bool ReturnForm::leave(bool ok) {
     return ok;
 }
 
-void ReturnForm::addNumberAndDate() {
+void ReturnForm::addHead(QLineEdit *&partnerEdit, QLabel *&partnerLabel, const char *editName, const char *labelName,
+                         const QString &partnerCaption, std::function<bool(int)> leavePartner, int partnerPick,
+                         const QString &departmentCaption) {
     EditNr = addEdit("EditNr", rfU("Numeris"), [this] {
         document_.numberText = EditNr->text();
         return leave(document_.CheckReturnNumber());
@@ -36,9 +38,10 @@ void ReturnForm::addNumberAndDate() {
         document_.SetModified();
         return leave(true);
     });
-}
-
-void ReturnForm::addInvoiceAndDepartment(const QString &departmentCaption) {
+    partnerEdit = addEdit(editName, partnerCaption,
+                          [this, &partnerEdit, leavePartner] { return leave(leavePartner(core::editNumber(partnerEdit))); },
+                          partnerPick);
+    partnerLabel = addLabel(labelName);
     EditFakt = addEdit("EditFakt", rfU("Faktūros Nr."), [this] {
         document_.LeaveInvoice(EditFakt->text());
         return leave(true);

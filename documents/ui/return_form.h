@@ -15,6 +15,7 @@
 #include <optional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -41,8 +42,11 @@ protected:
     // document: the window's own model (it may not be built yet).
     ReturnForm(OpenReturn &document, QWidget *parent);
 
-    void addNumberAndDate();  // EditNr, EditData
-    void addInvoiceAndDepartment(const QString &departmentCaption);  // EditFakt, EditPad
+    // EditNr, EditData, the partner's edit (its code left through
+    // `leavePartner`) and label, EditFakt, EditPad.
+    void addHead(QLineEdit *&partnerEdit, QLabel *&partnerLabel, const char *editName, const char *labelName,
+                 const QString &partnerCaption, std::function<bool(int code)> leavePartner, int partnerPick,
+                 const QString &departmentCaption);
     // Two rows: Box1, DelBtn, SBtn5; EditViso, EditPVM, EditBendra, EditTara.
     void addConfirmAndTotals();
     // The tabs "Prekės" over the goods rows (these columns; setText takes

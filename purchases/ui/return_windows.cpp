@@ -102,11 +102,8 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Retu
         model_.SetMode(id == 1 ? ReturnMode::Fifo : ReturnMode::ByInvoice);
         showModel();
     });
-    addNumberAndDate();
-    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"),
-                       [this] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
-    LabelTiek = addLabel("LabelTiek");
-    addInvoiceAndDepartment(pwU("Pa&dalinys"));
+    addHead(EditTiek, LabelTiek, "EditTiek", "LabelTiek", pwU("&Tiekėjas"),
+            [this](int code) { return model_.LeaveSupplier(code); }, 6, pwU("Pa&dalinys"));
     EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this] {
         model_.supplierDocument = EditTfakt->text();
         model_.SetModified();
@@ -448,21 +445,9 @@ TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : Prepay
     Pavad = addLabel("Pavad");
     addCurrency();
     addTotals();
-    FBtn = addButton("FBtn", pwU("Sukurti pirkimą"), [this] {
-        if (const auto r = model_.CreatePurchaseInvoice()) core::openDocumentWindow(*r);
-    });
-    addDeleteLine();
-    ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
-        if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
-    });
-    const core::CompanySettings &cs = core::companySettings();
-    addLines({{"Kodas", "Kodas"},
-              {"Pavadinimas", "Pavadinimas", -1, true},
-              {"Vnt", "Vnt", -1, true},
-              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-              {"Kaina", "Kaina", cs.company.Pirk_Kain},
-              {"Suma", "Suma", 2},
-              {"Pvm", "Pvm", -1, false, 12}},
+    addHandOver(pwU("Sukurti pirkimą"), [this] { return model_.CreatePurchaseInvoice(); },
+                [this] { return WritePurchasePrepaymentWorkbook(model_); });
+    addLines(goodsColumns(core::companySettings().company.Pirk_Kain, false),
              [](const PurchasePrepaymentRow &l, const QString &f) -> QVariant {
                  if (f == QLatin1String("Kodas")) return l.Kodas;
                  if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
@@ -494,11 +479,7 @@ void TPirkUzsa::showOwn(bool ro) {
     FBtn->setVisible(m.handOverShown());
 }
 
-void TPirkUzsa::recordCopy() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew(true);
-    showModel();
-}
+void TPirkUzsa::recordCopy() { startNew(true); }
 
 void TPirkUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;

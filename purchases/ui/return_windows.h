@@ -87,10 +87,9 @@ public:
 
     QLineEdit *Edit9;
     QLabel *Pavad;
-    // The outcome of the last print and "Faktūrą į EXCEL".
+    // The outcome of the last print.
     bool lastPrintDrawn = false;
     int lastPrintPages = 0;
-    QString lastWorkbook;
 
     void reopen(const core::OpenRequest &request) override;
     void recordCopy() override;

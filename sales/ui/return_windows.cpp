@@ -33,11 +33,8 @@ QString rwU(const char *s) { return QString::fromUtf8(s); }
 
 TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPardGraz"));
-    addNumberAndDate();
-    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"),
-                       [this] { return leave(model_.LeaveBuyer(core::editNumber(EditPirk))); }, 10);
-    LabelPirk = addLabel("LabelPirk");
-    addInvoiceAndDepartment(rwU("Padalinys"));
+    addHead(EditPirk, LabelPirk, "EditPirk", "LabelPirk", rwU("Pirkėjas"),
+            [this](int code) { return model_.LeaveBuyer(code); }, 10, rwU("Padalinys"));
     EditTpPad = addEdit("EditTpPad", rwU("Pirk.padalinys"), [this] {
         model_.LeaveBuyerDepartment(core::editNumber(EditTpPad));
         model_.SetModified();
@@ -220,26 +217,13 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Prepay
         model_.ToggleBaseView();
         showModel();
     });
-    FBtn = addButton("FBtn", rwU("Sukurti pardavimą"), [this] {
-        if (const auto r = model_.CreateSalesInvoice()) core::openDocumentWindow(*r);
-    });
-    addDeleteLine();
-    ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] {
-        if (leaveFocusedEdit()) lastWorkbook = WritePrepaymentWorkbook(model_);
-    });
+    addHandOver(rwU("Sukurti pardavimą"), [this] { return model_.CreateSalesInvoice(); },
+                [this] { return WritePrepaymentWorkbook(model_); });
     QStringList banks;
     for (const QString &b : core::companySettings().company.Bpav) banks << b;
     CBox1 = addCombo("CBox1", rwU("Bankas"), banks, [this](int index) { model_.bank = index; });
 
-    const core::CompanySettings &cs = core::companySettings();
-    addLines({{"Kodas", "Kodas"},
-              {"Pavadinimas", "Pavadinimas", -1, true},
-              {"Vnt", "Vnt", -1, true},
-              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-              {"Kaina", "Kaina", cs.company.Pard_Kain},
-              {"Proc", "Proc", 2},
-              {"Suma", "Suma", 2},
-              {"Pvm", "Pvm", -1, false, 12}},
+    addLines(goodsColumns(core::companySettings().company.Pard_Kain, true),
              [this](const SalesPrepaymentRow &l, const QString &f) -> QVariant {
                  const bool base = model_.baseView && model_.currency != 0;
                  if (f == QLatin1String("Kodas")) return l.Kodas;
@@ -281,10 +265,7 @@ void TPardUzsa::showOwn(bool ro) {
 }
 
 void TPardUzsa::recordCopy() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew(true);
-    showModel();
-    Edit2->setFocus();
+    if (startNew(true)) Edit2->setFocus();
 }
 
 void TPardUzsa::recordPrint() {

@@ -48,9 +48,8 @@ public:
     QLabel *Label12;
     QPushButton *ValLt;
     QComboBox *CBox1;  // "Bankas": the company's bank entry printed
-    // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
+    // The print job's outcome.
     core::OwnLayoutPrint lastPrint;
-    QString lastWorkbook;
 
     void reopen(const core::OpenRequest &request) override;
     void recordCopy() override;
