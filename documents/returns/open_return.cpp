@@ -270,7 +270,8 @@ bool OpenReturn::TypeVat(const QString &text) {
     bool ok = false;
     const double typed = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
     if (!ok) return false;
-    const double diff = round2(typed - vatTotal());
+    ReturnTotalsCommon &totals = shownTotals();
+    const double diff = round2(typed - totals.vat);
     if (std::fabs(diff) <= 0.009) return true;
     const Columns &c = *columns_;
     for (QVariantList row : lines_->rows()) {
@@ -282,23 +283,22 @@ bool OpenReturn::TypeVat(const QString &text) {
         lines_->update(row.value(0).toInt(), row);
         break;
     }
-    setVatTotal(typed);
+    totals.vat = typed;
+    totals.grand = totals.lineSums + totals.vat;
     SetModified();
     return true;
 }
 
 void OpenReturn::readHeader(db::Table &t, Header &h) {
+    static const std::pair<const char *, QString Header::*> texts[] = {
+        {"FaktD", &Header::FaktD}, {"Tekstas", &Header::Tekstas}, {"BSask", &Header::BSask},
+        {"TPoz", &Header::TPoz}, {"Tipas", &Header::Tipas}};
+    static const std::pair<const char *, int Header::*> numbers[] = {
+        {"TpKodas", &Header::TpKodas}, {"PKodas", &Header::PKodas}, {"Sutartis", &Header::Sutartis},
+        {"Vkiekis", &Header::Vkiekis}, {"VKodas", &Header::VKodas}};
     db::RowReader r(t);
-    r.get(h.FaktD, "FaktD");
-    r.get(h.Tekstas, "Tekstas");
-    r.get(h.BSask, "BSask");
-    r.get(h.TPoz, "TPoz");
-    r.get(h.Tipas, "Tipas");
-    r.get(h.TpKodas, "TpKodas");
-    r.get(h.PKodas, "PKodas");
-    r.get(h.Sutartis, "Sutartis");
-    r.get(h.Vkiekis, "Vkiekis");
-    r.get(h.VKodas, "VKodas");
+    for (const auto &[name, field] : texts) r.get(h.*field, name);
+    for (const auto &[name, field] : numbers) r.get(h.*field, name);
     r.get(h.Vkursas, "Vkursas");
     r.get(h.BuhPoz, "BuhPoz");
 }
@@ -471,27 +471,27 @@ OpenReturn::InvoiceHeader OpenReturn::takeInvoiceHeader(int invoice, int partner
     return InvoiceHeader::Taken;
 }
 
-bool OpenReturn::guarded(const core::Answers &by, bool save, const std::function<bool()> &body) {
+bool OpenReturn::guarded(const core::Answers &by, bool save, const std::function<void()> &beforeCommit) {
+    std::optional<QString> abort;
     try {
-        return body();
+        if (writeBody(save, by, beforeCommit, abort)) return true;
+        if (!abort) return false;
     } catch (const db::DbError &e) {
         if (save) by.show(core::Ask::refusal(40));
         by.show(SaveFailureAsk(e));
-    } catch (const std::exception &e) {
-        const std::optional<QString> text = abortText(e);
-        if (!text) throw;
-        if (save) by.show(core::Ask::refusal(40));
-        by.show(core::Ask::refusal(0, *text));
+        return false;
     }
+    if (save) by.show(core::Ask::refusal(40));
+    by.show(core::Ask::refusal(0, *abort));
     return false;
 }
 
 bool OpenReturn::SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return guarded(by, true, [&] { return writeBody(true, by, beforeCommit); });
+    return guarded(by, true, beforeCommit);
 }
 
 bool OpenReturn::DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return guarded(by, false, [&] { return writeBody(false, by, beforeCommit); });
+    return guarded(by, false, beforeCommit);
 }
 
 }  // namespace documents

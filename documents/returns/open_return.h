@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/returns/return_totals.h"
 
 #include <QHash>
 #include <QSet>
@@ -208,14 +209,14 @@ protected:
     // The account a typed VAT difference goes to, when the code adds VAT.
     virtual std::optional<QString> addedVatAccount(int vatCode) = 0;
     virtual void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) = 0;
-    virtual double vatTotal() const = 0;
-    virtual void setVatTotal(double vat) = 0;
+    // The side's totals.
+    virtual ReturnTotalsCommon &shownTotals() = 0;
     // Names accounts (Turinys), its look-ups kept open across the calls.
     virtual std::function<QString(const QString &)> accountNamer() = 0;
-    // The side's save (`save`) or delete; false when stopped.
-    virtual bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) = 0;
-    // The text of the side's own save abort; nothing for another error.
-    virtual std::optional<QString> abortText(const std::exception &e) const = 0;
+    // The side's save (`save`) or delete; false when stopped, with the
+    // text of the side's own save abort in `abort`.
+    virtual bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                           std::optional<QString> &abort) = 0;
 
     QString dataFolder_, workFolder_, pdbPath_;
     std::unique_ptr<WorkTable> lines_, accounts_;
@@ -223,7 +224,7 @@ protected:
 private:
     // A row of the goods buffer edited, written back and the return recomputed.
     bool editLine(int nr, const std::function<void(QVariantList &)> &edit);
-    bool guarded(const core::Answers &by, bool save, const std::function<bool()> &body);
+    bool guarded(const core::Answers &by, bool save, const std::function<void()> &beforeCommit);
     void showStoredAccounts(int returnNumber);
     static void readHeader(db::Table &t, Header &h);
 

@@ -330,12 +330,7 @@ void PurchaseReturnModel::bookVatDifference(const QVariantList &row, const QStri
     setAccounts(acc);
 }
 
-double PurchaseReturnModel::vatTotal() const { return totals.vat; }
-
-void PurchaseReturnModel::setVatTotal(double vat) {
-    totals.vat = vat;
-    totals.grand = totals.lineSums + totals.vat;
-}
+documents::ReturnTotalsCommon &PurchaseReturnModel::shownTotals() { return totals; }
 
 bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(returnNumber, false); }
 
@@ -406,14 +401,15 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     return true;
 }
 
-bool PurchaseReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) {
-    return save ? SaveReturnBody(*this, by, beforeCommit) != SaveOutcome::Stopped
-                : DeleteReturnBody(*this, by, beforeCommit);
-}
-
-std::optional<QString> PurchaseReturnModel::abortText(const std::exception &e) const {
-    if (const auto *abort = dynamic_cast<const SaveAbort *>(&e)) return abort->text();
-    return std::nullopt;
+bool PurchaseReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                                    std::optional<QString> &abort) {
+    try {
+        return save ? SaveReturnBody(*this, by, beforeCommit) != SaveOutcome::Stopped
+                    : DeleteReturnBody(*this, by, beforeCommit);
+    } catch (const SaveAbort &e) {
+        abort = e.text();
+    }
+    return false;
 }
 
 }  // namespace purchases

@@ -81,16 +81,16 @@ protected:
     std::optional<core::CurrentDepartmentRecord> findDepartment(int code) override;
     std::optional<core::CurrentClientRecord> findPartner(int code) override;
     void partnerTaken(const core::CurrentClientRecord &client, bool other) override;
+    std::function<QString(const QString &)> accountNamer() override;
+    documents::ReturnTotalsCommon &shownTotals() override;
+    // By FIFO: no invoice lines, no quantity check; a new quantity's sale sum.
     bool takesInvoiceLines() const override;
     void quantityEntered(QVariantList &row, double quantity) override;
     double lineVat(const QVariantList &row) override;
     std::optional<QString> addedVatAccount(int vatCode) override;
     void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) override;
-    double vatTotal() const override;
-    void setVatTotal(double vat) override;
-    std::function<QString(const QString &)> accountNamer() override;
-    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) override;
-    std::optional<QString> abortText(const std::exception &e) const override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                   std::optional<QString> &abort) override;
 
 private:
     void readSupplier();

@@ -67,14 +67,15 @@ SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &wor
     settings = ReturnSettings::read(pdbPath_);
 }
 
-bool SalesReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) {
-    if (save) return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
-    return DeleteReturnBody(*this, by, beforeCommit);
-}
-
-std::optional<QString> SalesReturnModel::abortText(const std::exception &e) const {
-    const auto *abort = dynamic_cast<const SaveAbort *>(&e);
-    return abort ? std::optional<QString>(abort->text()) : std::nullopt;
+bool SalesReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                                 std::optional<QString> &abort) {
+    try {
+        if (save) return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
+        return DeleteReturnBody(*this, by, beforeCommit);
+    } catch (const SaveAbort &e) {
+        abort = e.text();
+        return false;
+    }
 }
 
 QList<SalesReturnLine> SalesReturnModel::lines() const { return rmLines.rows(*lines_); }
@@ -427,12 +428,7 @@ std::optional<QString> SalesReturnModel::addedVatAccount(int vatCode) {
     return code->salesAccount;
 }
 
-double SalesReturnModel::vatTotal() const { return totals.vat; }
-
-void SalesReturnModel::setVatTotal(double vat) {
-    totals.vat = vat;
-    totals.grand = totals.lineSums + totals.vat;
-}
+documents::ReturnTotalsCommon &SalesReturnModel::shownTotals() { return totals; }
 
 bool SalesReturnModel::LoadReturn(int returnNumber) {
     clearBuffers();

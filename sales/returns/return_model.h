@@ -90,11 +90,10 @@ protected:
     double lineVat(const QVariantList &row) override;
     std::optional<QString> addedVatAccount(int vatCode) override;
     void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) override;
-    double vatTotal() const override;
-    void setVatTotal(double vat) override;
+    documents::ReturnTotalsCommon &shownTotals() override;
     std::function<QString(const QString &)> accountNamer() override;
-    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit) override;
-    std::optional<QString> abortText(const std::exception &e) const override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                   std::optional<QString> &abort) override;
 
 private:
     // The goods and chart look-ups of one fill, open across its rows.
