@@ -10,6 +10,7 @@
 #include "documents/document_steps.h"
 #include "documents/returns/return_columns.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/returns/return_save.h"
@@ -337,6 +338,9 @@ bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(retur
 bool PurchaseReturnModel::ShowSavedReturn(int returnNumber) { return loadStored(returnNumber, true); }
 
 bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
+    // The buffers emptied and filled in one write of the work folder, not
+    // one durable commit for each.
+    db::Transaction buffers{db::Transaction::Deferred{}};
     // Right after this window's own save the dictionaries it read for the
     // save are current, and a confirmed return's lines and accounts are
     // replaced below whole: neither is dropped first.
@@ -347,6 +351,7 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     ddf::rows::pirkim1 h;
     if (!showStoredHeader(returnNumber, [&h](db::Table &t) { h.read(t); })) {
         if (afterOwnSave) clearBuffers();
+        buffers.commit();
         return false;
     }
     supplier = h.TpKodas;
@@ -398,6 +403,7 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     }
     setLines(rows);
     showStoredRows(returnNumber);
+    buffers.commit();
     return true;
 }
 
