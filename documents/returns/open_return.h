@@ -10,7 +10,9 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/forward.h"
 #include "documents/returns/return_totals.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QSet>
@@ -29,18 +31,7 @@ struct CurrentClientRecord;
 struct CurrentDepartmentRecord;
 }
 
-namespace ini {
-class IniFile;
-}
-
-namespace db {
-class Table;
-struct TableDef;
-}
-
 namespace documents {
-
-class WorkTable;
 
 // The buffers' names and structures and the stored headers' table.
 struct OpenReturnKind {

@@ -11,13 +11,9 @@
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
 #include "documents/returns/open_return.h"
+#include "core/ui/widgets_forward.h"
 
 #include <optional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace documents {
 
