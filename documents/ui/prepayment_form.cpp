@@ -100,6 +100,18 @@ void PrepaymentForm::addDeleteLine() {
     });
 }
 
+QList<core::RowsGridColumn> PrepaymentForm::goodsColumns(int priceDecimals, bool discount) {
+    QList<core::RowsGridColumn> c{{"Kodas", "Kodas"},
+                                  {"Pavadinimas", "Pavadinimas", -1, true},
+                                  {"Vnt", "Vnt", -1, true},
+                                  {"Kiekis", "Kiekis", core::companySettings().company.Pr_Kiek},
+                                  {"Kaina", "Kaina", priceDecimals}};
+    if (discount) c.append({"Proc", "Proc", 2});
+    c.append({"Suma", "Suma", 2});
+    c.append({"Pvm", "Pvm", -1, false, 12});
+    return c;
+}
+
 void PrepaymentForm::addLines(const QList<core::RowsGridColumn> &columns,
                               std::function<QVariant(const PrepaymentRow &, const QString &)> value) {
     lines_ = new core::RowsGridModel(this);
@@ -200,11 +212,26 @@ void PrepaymentForm::recordOk() {
     showModel();
 }
 
-void PrepaymentForm::recordNew() {
-    if (!leaveFocusedEdit() || !document_.AskSaveChanges()) return;
-    document_.StartNew();
+bool PrepaymentForm::startNew(bool asCopy) {
+    if (!leaveFocusedEdit() || !document_.AskSaveChanges()) return false;
+    document_.StartNew(asCopy);
     showModel();
-    Edit2->setFocus();
+    return true;
+}
+
+void PrepaymentForm::recordNew() {
+    if (startNew(false)) Edit2->setFocus();
+}
+
+void PrepaymentForm::addHandOver(const QString &caption, std::function<std::optional<core::OpenRequest>()> handOver,
+                                 std::function<QString()> excel) {
+    FBtn = addButton("FBtn", caption, [handOver] {
+        if (const auto r = handOver()) core::openDocumentWindow(*r);
+    });
+    addDeleteLine();
+    ExcelBtn = addButton("ExcelBtn", pfU("Faktūrą į EXCEL"), [this, excel] {
+        if (leaveFocusedEdit()) lastWorkbook = excel();
+    });
 }
 
 void PrepaymentForm::recordDelete() {

@@ -22,6 +22,7 @@ public:
     QCheckBox *Box1;
     QPushButton *FBtn, *DelBtn, *ExcelBtn;
     core::RowsGridView *Grid;
+    QString lastWorkbook;  // written by the last "Faktūrą į EXCEL"
 
     void showModel();
     void recordOk() override;
@@ -47,6 +48,15 @@ protected:
     void addCurrency();  // Edit13, Edit12
     void addTotals();    // a new row: Edit8, Edit11, Edit14, Box1
     void addDeleteLine();  // DelBtn
+    // FBtn (`handOver`'s document opened), DelBtn, ExcelBtn (the workbook
+    // `excel` writes kept in lastWorkbook).
+    void addHandOver(const QString &caption, std::function<std::optional<core::OpenRequest>()> handOver,
+                     std::function<QString()> excel);
+    // A new document (a copy of this one): false when the edits stay.
+    bool startNew(bool asCopy);
+    // The goods grid's columns: code, name, unit, quantity, price (with
+    // these decimals), the discount per cent where there is one, sum, VAT.
+    static QList<core::RowsGridColumn> goodsColumns(int priceDecimals, bool discount);
     void addLines(const QList<core::RowsGridColumn> &columns,
                   std::function<QVariant(const PrepaymentRow &, const QString &field)> value);
 

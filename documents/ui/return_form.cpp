@@ -1,9 +1,11 @@
 #include "documents/ui/return_form.h"
 
 #include "core/dates.h"
+#include "documents/amounts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -24,7 +26,9 @@ bool ReturnForm::leave(bool ok) {
     return ok;
 }
 
-void ReturnForm::addNumberAndDate() {
+void ReturnForm::addHead(QLineEdit *&partnerEdit, QLabel *&partnerLabel, const char *editName, const char *labelName,
+                         const QString &partnerCaption, std::function<bool(int)> leavePartner, int partnerPick,
+                         const QString &departmentCaption) {
     EditNr = addEdit("EditNr", rfU("Numeris"), [this] {
         document_.numberText = EditNr->text();
         return leave(document_.CheckReturnNumber());
@@ -34,9 +38,10 @@ void ReturnForm::addNumberAndDate() {
         document_.SetModified();
         return leave(true);
     });
-}
-
-void ReturnForm::addInvoiceAndDepartment(const QString &departmentCaption) {
+    partnerEdit = addEdit(editName, partnerCaption,
+                          [this, &partnerEdit, leavePartner] { return leave(leavePartner(core::editNumber(partnerEdit))); },
+                          partnerPick);
+    partnerLabel = addLabel(labelName);
     EditFakt = addEdit("EditFakt", rfU("Faktūros Nr."), [this] {
         document_.LeaveInvoice(EditFakt->text());
         return leave(true);
@@ -65,16 +70,25 @@ void ReturnForm::addConfirmAndTotals() {
     for (QLineEdit *e : {EditViso, EditBendra, EditTara}) e->setReadOnly(true);
 }
 
-void ReturnForm::addTabs(core::RowsGridModel *lines, std::function<int()> accountRows,
-                         std::function<QVariant(int, const QString &)> accountValue) {
+void ReturnForm::addTabs(const QList<core::RowsGridColumn> &columns,
+                         std::function<bool(int, const QString &, const QString &)> setText) {
     auto *tabs = new QTabWidget(this);
-    linesModel_ = lines;
+    linesModel_ = new core::RowsGridModel(this);
+    linesModel_->rows = [this] { return int(shownLines_.size()); };
+    linesModel_->value = [this](int row, const QString &f) {
+        return shownLines_.at(row).value(document_.lineField(f));
+    };
+    linesModel_->setText = std::move(setText);
+    linesModel_->editable = [this] { return !document_.readOnly(); };
+    if (!columns.isEmpty()) linesModel_->setColumns(columns);
     Grid = new core::RowsGridView(linesModel_, tabs);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->onEscape = [this] { EditKoment->setFocus(); };
     accountsModel_ = new core::RowsGridModel(this);
-    accountsModel_->rows = std::move(accountRows);
-    accountsModel_->value = std::move(accountValue);
+    accountsModel_->rows = [this] { return int(shownAccounts_.size()); };
+    accountsModel_->value = [this](int row, const QString &f) {
+        return shownAccounts_.at(row).value(document_.accountField(f));
+    };
     accountsModel_->editable = [] { return false; };
     accountsModel_->setColumns({{"Saskaita", rfU("Sąskaita"), -1, true},
                            {"Turinys", "Turinys", -1, true},
@@ -86,6 +100,41 @@ void ReturnForm::addTabs(core::RowsGridModel *lines, std::function<int()> accoun
     tabs->addTab(Grid, rfU("Prekės"));
     tabs->addTab(AccountsGrid, rfU("Sąskaitos"));
     mainLayout()->addWidget(tabs, 1);
+}
+
+int ReturnForm::reloadRows() {
+    shownLines_ = document_.lineRows();
+    shownAccounts_ = document_.accountRows();
+    return int(shownLines_.size());
+}
+
+std::optional<int> ReturnForm::lineNrAt(int row) const {
+    if (row < 0 || row >= shownLines_.size()) return std::nullopt;
+    return shownLines_.at(row).value(0).toInt();
+}
+
+std::optional<bool> ReturnForm::typeQuantityOrSum(int nr, const QString &f, const QString &text) {
+    const bool quantity = f == QLatin1String("GrazKiekis");
+    if (!quantity && f != QLatin1String("Suma")) return std::nullopt;
+    double v = 0;
+    if (!core::typedAmount(document_.answers, text, &v)) return false;
+    if (quantity) return document_.SetReturnedQuantity(nr, v) && document_.LeaveReturnedQuantity(nr);
+    return document_.SetLineSum(nr, v);
+}
+
+void ReturnForm::showTotals(double lineSums, double vat, double grand, double packaging) {
+    core::setEditText(EditViso, paddedAmount(lineSums, 12));
+    core::setEditText(EditPVM, paddedAmount(vat, 10));
+    core::setEditText(EditBendra, paddedAmount(grand, 12));
+    core::setEditText(EditTara, paddedAmount(packaging, 10));
+}
+
+bool ReturnForm::eventFilter(QObject *o, QEvent *e) {
+    if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
+        if (!EditFakt->isReadOnly()) pickInvoice();
+        return true;
+    }
+    return DocumentForm::eventFilter(o, e);
 }
 
 void ReturnForm::apply(const core::OpenRequest &r) {
@@ -121,6 +170,7 @@ void ReturnForm::showModel() {
     DelBtn->setVisible(!ro);
     SBtn5->setVisible(m.modified);
     showOwn(ro);
+    reloadRows();
     linesModel_->reload();
     accountsModel_->reload();
     loading = false;

@@ -7,7 +7,7 @@
 // manual VAT, the save and the delete. Questions and messages go to `answers`.
 #pragma once
 
-#include "documents/open_return.h"
+#include "documents/returns/open_return.h"
 #include "purchases/returns/return_recalc.h"
 #include "purchases/returns/return_rows.h"
 
@@ -20,10 +20,8 @@ namespace purchases {
 
 class DbPurchaseLookups;
 
-struct PurchaseReturnSettings {
-    bool keepZeroQuantities = true;  // [FAKTURA] GrazinimeNulinKiekiai
-    bool salePrices = false;         // [Pirkimai] PirkimaiPardKaina
-    bool contractShown = false;      // [SUTARTYS] PIRKIME
+// The contract is shown by [SUTARTYS] PIRKIME.
+struct PurchaseReturnSettings : documents::ReturnSettingsCommon {
     static PurchaseReturnSettings read(const QString &pdbPath);
 };
 
@@ -63,32 +61,36 @@ public:
     // The return as stored, shown right after this window's own save: as
     // LoadReturn shows it, the dictionaries read for the save kept.
     bool ShowSavedReturn(int returnNumber);
-    void LoadInvoiceLines(int invoice);
+    void LoadInvoiceLines(int invoice) override;
     void RecalcReturn() override;
     void FillLineAccounts(PurchaseReturnLine &line);
     void SetMode(ReturnMode m);
     bool LeaveSupplier(int code);
-    bool LeaveDepartment(int code) override;
-    void LeaveInvoice(const QString &text) override;
     // FIFO: a new row, its goods code or article typed, its price typed.
     int AppendLine();
     bool EnterGoodsCode(int nr, int code);
     bool EnterArticle(int nr, const QString &article);
     bool SetPrice(int nr, double price);
-    bool SetReturnedQuantity(int nr, double quantity);
-    bool SetLineSum(int nr, double sum);
-    bool LeaveReturnedQuantity(int nr);
-    bool TypeVat(const QString &text) override;
-
-    bool SaveReturn();
-    bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
-    bool DeleteReturn();
-    bool DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
 
     PurchaseReturnContext recalcContext();
     // The supplier's debt account: its Ksask2, purchase default 101 when the
     // chart lacks it.
     QString supplierDebtAccount();
+
+protected:
+    std::optional<core::CurrentDepartmentRecord> findDepartment(int code) override;
+    std::optional<core::CurrentClientRecord> findPartner(int code) override;
+    void partnerTaken(const core::CurrentClientRecord &client, bool other) override;
+    std::function<QString(const QString &)> accountNamer() override;
+    documents::ReturnTotalsCommon &shownTotals() override;
+    // By FIFO: no invoice lines, no quantity check; a new quantity's sale sum.
+    bool takesInvoiceLines() const override;
+    void quantityEntered(QVariantList &row, double quantity) override;
+    double lineVat(const QVariantList &row) override;
+    std::optional<QString> addedVatAccount(int vatCode) override;
+    void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                   std::optional<QString> &abort) override;
 
 private:
     void readSupplier();

@@ -3,6 +3,8 @@
 // GrazBuhPirk and the totals.
 #pragma once
 
+#include "documents/returns/return_totals.h"
+
 #include <QString>
 
 namespace purchases {
@@ -50,12 +52,7 @@ struct PurchaseReturnAccount {
     QString Turinys;  // shown only
 };
 
-struct PurchaseReturnTotals {
-    double lineSums = 0;   // "Iš viso"
-    double vat = 0;        // "PVM"
-    double contained = 0;
-    double grand = 0;      // "Bendra suma"
-    double packaging = 0;  // "T.sk tara"
+struct PurchaseReturnTotals : documents::ReturnTotalsCommon {
     double saleSums = 0;
 };
 

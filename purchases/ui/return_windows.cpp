@@ -102,11 +102,8 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Retu
         model_.SetMode(id == 1 ? ReturnMode::Fifo : ReturnMode::ByInvoice);
         showModel();
     });
-    addNumberAndDate();
-    EditTiek = addEdit("EditTiek", pwU("&Tiekėjas"),
-                       [this] { return leave(model_.LeaveSupplier(core::editNumber(EditTiek))); }, 6);
-    LabelTiek = addLabel("LabelTiek");
-    addInvoiceAndDepartment(pwU("Pa&dalinys"));
+    addHead(EditTiek, LabelTiek, "EditTiek", "LabelTiek", pwU("&Tiekėjas"),
+            [this](int code) { return model_.LeaveSupplier(code); }, 6, pwU("Pa&dalinys"));
     EditTfakt = addEdit("EditTfakt", pwU("Tiek.&fakt.Nr."), [this] {
         model_.supplierDocument = EditTfakt->text();
         model_.SetModified();
@@ -118,42 +115,11 @@ TfPirkgraz::TfPirkgraz(const core::OpenRequest &request, QWidget *parent) : Retu
         return leave(true);
     });
     addConfirmAndTotals();
-
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const PurchaseReturnLine &l = shown_.at(row);
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Artikulas")) return l.Artikulas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Kaina")) return l.Kaina;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("GrazKiekis")) return l.GrazKiekis;
-        if (f == QLatin1String("Suma")) return l.Suma;
-        if (f == QLatin1String("Pvm")) return l.Pvm;
-        if (f == QLatin1String("Pkodas")) return l.Pkodas;
-        if (f == QLatin1String("Faktnr")) return l.Faktnr;
-        if (f == QLatin1String("PardKaina")) return l.PardKaina;
-        return l.Tekstas;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
-    addTabs(
-        lines_, [this] { return int(shownAccounts_.size()); },
-        [this](int row, const QString &f) -> QVariant {
-            const PurchaseReturnAccount &a = shownAccounts_.at(row);
-            if (f == QLatin1String("Saskaita")) return a.Saskaita;
-            if (f == QLatin1String("Turinys")) return a.Turinys;
-            if (f == QLatin1String("Pkodas")) return a.Pkodas;
-            if (f == QLatin1String("Dsuma")) return a.Dsuma;
-            return a.Ksuma;
-        });
+    addTabs({}, [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); });
     Grid->appendRow = [this]() -> int {
         if (model_.readOnly() || model_.mode != ReturnMode::Fifo) return -1;
         model_.AppendLine();
-        shown_ = model_.lines();
-        return int(shown_.size()) - 1;
+        return reloadRows() - 1;
     };
     apply(request);
 }
@@ -184,46 +150,29 @@ void TfPirkgraz::WaybillButtonClick() {
     core::FormRegistry::instance().open(r, area);
 }
 
-bool TfPirkgraz::eventFilter(QObject *o, QEvent *e) {
-    if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.supplier != 0)
-            core::openDocumentWindow(sales::ReturnInvoicePickOpen(sales::ReturnPickMode::PurchaseInvoices,
-                                                                  model_.supplier, EditPad->text(), model_.date,
-                                                                  EditFakt));
-        return true;
-    }
-    return DocumentForm::eventFilter(o, e);
-}
-
-std::optional<int> TfPirkgraz::lineNrAt(int row) const {
-    if (row < 0 || row >= shown_.size()) return std::nullopt;
-    return shown_.at(row).Nr;
+void TfPirkgraz::pickInvoice() {
+    if (model_.supplier != 0)
+        core::openDocumentWindow(sales::ReturnInvoicePickOpen(sales::ReturnPickMode::PurchaseInvoices, model_.supplier,
+                                                              EditPad->text(), model_.date, EditFakt));
 }
 
 bool TfPirkgraz::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    PurchaseReturnLine l = shown_.at(row);
+    const std::optional<int> nr = lineNrAt(row);
+    if (!nr) return false;
     double v = 0;
     bool ok = true;
-    if (f == QLatin1String("Kodas")) {
-        ok = model_.EnterGoodsCode(l.Nr, text.trimmed().toInt());
+    if (const std::optional<bool> typed = typeQuantityOrSum(*nr, f, text)) {
+        ok = *typed;
+    } else if (f == QLatin1String("Kodas")) {
+        ok = model_.EnterGoodsCode(*nr, text.trimmed().toInt());
     } else if (f == QLatin1String("Artikulas")) {
-        ok = model_.EnterArticle(l.Nr, text);
-    } else if (f == QLatin1String("Pvm") || f == QLatin1String("Pkodas") || f == QLatin1String("Tekstas")) {
-        if (f == QLatin1String("Pvm")) l.Pvm = text.trimmed().toInt();
-        if (f == QLatin1String("Pkodas")) l.Pkodas = text.trimmed().toInt();
-        if (f == QLatin1String("Tekstas")) l.Tekstas = text;
-        model_.updateLine(l);
-        model_.SetModified();
-        model_.RecalcReturn();
-    } else if (!core::typedAmount(model_.answers, text, &v)) {
-        ok = false;
-    } else if (f == QLatin1String("GrazKiekis")) {
-        ok = model_.SetReturnedQuantity(l.Nr, v) && model_.LeaveReturnedQuantity(l.Nr);
-    } else if (f == QLatin1String("Kaina")) {
-        ok = model_.SetPrice(l.Nr, v);
-    } else if (f == QLatin1String("Suma")) {
-        ok = model_.SetLineSum(l.Nr, v);
+        ok = model_.EnterArticle(*nr, text);
+    } else if (f == QLatin1String("Pvm") || f == QLatin1String("Pkodas")) {
+        model_.SetLineField(*nr, f, text.trimmed().toInt());
+    } else if (f == QLatin1String("Tekstas")) {
+        model_.SetLineField(*nr, f, text);
+    } else {
+        ok = core::typedAmount(model_.answers, text, &v) && (f != QLatin1String("Kaina") || model_.SetPrice(*nr, v));
     }
     showModel();
     return ok;
@@ -240,10 +189,7 @@ void TfPirkgraz::showOwn(bool ro) {
     core::setEditText(EditTiek, pwCode(m.supplier));
     LabelTiek->setText(m.supplierName);
     core::setEditText(EditTfakt, m.supplierDocument);
-    core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
-    core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
-    core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
-    core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
+    showTotals(m.totals.lineSums, m.totals.vat, m.totals.grand, m.totals.packaging);
     for (QLineEdit *e : {EditTiek, EditTfakt}) e->setReadOnly(ro);
     EditFakt->setReadOnly(ro || fifo);
     QList<core::RowsGridColumn> columns{{"Kodas", "Kodas", -1, !fifo},
@@ -260,9 +206,7 @@ void TfPirkgraz::showOwn(bool ro) {
         columns.insert(4, {"Kiekis", "Kiekis", cs.company.Pr_Kiek, true});
         columns.insert(9, {"Faktnr", "Fakt.Nr", -1, true});
     }
-    if (lines_->columns().size() != columns.size()) lines_->setColumns(columns);
-    shown_ = m.lines();
-    shownAccounts_ = m.accounts();
+    if (linesModel_->columns().size() != columns.size()) linesModel_->setColumns(columns);
 }
 
 void TfPirkgraz::recordPrint() {
@@ -501,21 +445,9 @@ TPirkUzsa::TPirkUzsa(const core::OpenRequest &request, QWidget *parent) : Prepay
     Pavad = addLabel("Pavad");
     addCurrency();
     addTotals();
-    FBtn = addButton("FBtn", pwU("Sukurti pirkimą"), [this] {
-        if (const auto r = model_.CreatePurchaseInvoice()) core::openDocumentWindow(*r);
-    });
-    addDeleteLine();
-    ExcelBtn = addButton("ExcelBtn", pwU("Faktūrą į EXCEL"), [this] {
-        if (leaveFocusedEdit()) lastWorkbook = WritePurchasePrepaymentWorkbook(model_);
-    });
-    const core::CompanySettings &cs = core::companySettings();
-    addLines({{"Kodas", "Kodas"},
-              {"Pavadinimas", "Pavadinimas", -1, true},
-              {"Vnt", "Vnt", -1, true},
-              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-              {"Kaina", "Kaina", cs.company.Pirk_Kain},
-              {"Suma", "Suma", 2},
-              {"Pvm", "Pvm", -1, false, 12}},
+    addHandOver(pwU("Sukurti pirkimą"), [this] { return model_.CreatePurchaseInvoice(); },
+                [this] { return WritePurchasePrepaymentWorkbook(model_); });
+    addLines(goodsColumns(core::companySettings().company.Pirk_Kain, false),
              [](const PurchasePrepaymentRow &l, const QString &f) -> QVariant {
                  if (f == QLatin1String("Kodas")) return l.Kodas;
                  if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
@@ -547,11 +479,7 @@ void TPirkUzsa::showOwn(bool ro) {
     FBtn->setVisible(m.handOverShown());
 }
 
-void TPirkUzsa::recordCopy() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew(true);
-    showModel();
-}
+void TPirkUzsa::recordCopy() { startNew(true); }
 
 void TPirkUzsa::recordPrint() {
     if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;

@@ -32,16 +32,12 @@ public:
     void WaybillButtonClick();
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    std::optional<int> lineNrAt(int row) const override;
     void showOwn(bool readOnly) override;
+    void pickInvoice() override;
 
 private:
     bool setCell(int row, const QString &field, const QString &text);
     PurchaseReturnModel model_;
-    core::RowsGridModel *lines_;
-    QList<PurchaseReturnLine> shown_;
-    QList<PurchaseReturnAccount> shownAccounts_;
 };
 
 class TPirkFakt : public core::DocumentForm, public core::ReopenableWindow {
@@ -86,10 +82,9 @@ public:
 
     QLineEdit *Edit9;
     QLabel *Pavad;
-    // The outcome of the last print and "Faktūrą į EXCEL".
+    // The outcome of the last print.
     bool lastPrintDrawn = false;
     int lastPrintPages = 0;
-    QString lastWorkbook;
 
     void reopen(const core::OpenRequest &request) override;
     void recordCopy() override;

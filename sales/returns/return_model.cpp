@@ -7,9 +7,8 @@
 #include "ddf/rows/pard1.h"
 #include "ddf/rows/pard2.h"
 #include "documents/amounts.h"
-#include "documents/document_error.h"
 #include "documents/document_steps.h"
-#include "documents/work_table.h"
+#include "documents/returns/return_columns.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "sales/returns/return_save.h"
@@ -18,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <cmath>
 
@@ -25,131 +25,64 @@ namespace sales {
 
 namespace {
 
-QString rmL(const char *s) { return QString::fromLatin1(s); }
-
 using T = db::FieldType;
-using documents::WorkField;
+using L = SalesReturnLine;
 
-db::TableDef rmLinesDef() {
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Kodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 60), WorkField("Vnt", T::Alpha, 5),
-                WorkField("Savikaina", T::Number), WorkField("Kaina", T::Number),
-                WorkField("Kiekis", T::Number), WorkField("GrazKiekis", T::Number),
-                WorkField("Suma", T::Number), WorkField("Pvm", T::Short), WorkField("Pkodas", T::Integer),
-                WorkField("Faktnr", T::Integer), WorkField("SasD", T::Alpha, 10),
-                WorkField("SasK", T::Alpha, 10), WorkField("SasP", T::Alpha, 10),
-                WorkField("SkolSask", T::Alpha, 10), WorkField("NurMetodas", T::Short),
-                WorkField("PVMSuma", T::Number), WorkField("TekstoNr", T::Integer),
-                WorkField("Tara", T::Logical), WorkField("Proc", T::Number), WorkField("Projekt", T::Short),
-                WorkField("Objekt", T::Short), WorkField("Istraipsnis", T::Alpha, 10)};
-    d.indexes = {documents::WorkKey()};
-    return d;
-}
+const documents::ReturnColumns<L> rmLines(
+    {{"Kodas", T::Integer, 0, &L::Kodas}, {"Pavadinimas", T::Alpha, 60, &L::Pavadinimas},
+     {"Vnt", T::Alpha, 5, &L::Vnt}, {"Savikaina", T::Number, 0, &L::Savikaina}, {"Kaina", T::Number, 0, &L::Kaina},
+     {"Kiekis", T::Number, 0, &L::Kiekis}, {"GrazKiekis", T::Number, 0, &L::GrazKiekis}, {"Suma", T::Number, 0, &L::Suma}, {"Pvm", T::Short, 0, &L::Pvm},
+     {"Pkodas", T::Integer, 0, &L::Pkodas}, {"Faktnr", T::Integer, 0, &L::Faktnr},
+     {"SasD", T::Alpha, 10, &L::SasD}, {"SasK", T::Alpha, 10, &L::SasK}, {"SasP", T::Alpha, 10, &L::SasP},
+     {"SkolSask", T::Alpha, 10, &L::SkolSask}, {"NurMetodas", T::Short, 0, &L::NurMetodas},
+     {"PVMSuma", T::Number, 0, &L::PVMSuma}, {"TekstoNr", T::Integer, 0, &L::TekstoNr}, {"Tara", T::Logical, 0, &L::Tara},
+     {"Proc", T::Number, 0, &L::Proc}, {"Projekt", T::Short, 0, &L::Projekt}, {"Objekt", T::Short, 0, &L::Objekt},
+     {"Istraipsnis", T::Alpha, 10, &L::Istraipsnis}},
+    &L::Nr);
 
-QVariantList rmLineValues(const SalesReturnLine &r) {
-    return {documents::rowNumber(r.Nr), r.Kodas,    r.Pavadinimas, r.Vnt,     r.Savikaina,  r.Kaina,
-            r.Kiekis,     r.GrazKiekis, r.Suma,     r.Pvm,         r.Pkodas,  r.Faktnr,     r.SasD,
-            r.SasK,       r.SasP,       r.SkolSask, r.NurMetodas,  r.PVMSuma, r.TekstoNr,   r.Tara,
-            r.Proc,       r.Projekt,    r.Objekt,   r.Istraipsnis};
-}
+using A = SalesReturnAccount;
+const documents::ReturnColumns<A> rmAccounts(
+    {{"Saskaita", T::Alpha, 10, &A::Saskaita}, {"KSask", T::Alpha, 10, &A::KSask}, {"Pkodas", T::Integer, 0, &A::Pkodas},
+     {"Projekt", T::Short, 0, &A::Projekt}, {"Objekt", T::Short, 0, &A::Objekt},
+     {"Istraipsnis", T::Alpha, 10, &A::Istraipsnis}, {"Dsuma", T::Number, 0, &A::Dsuma},
+     {"Ksuma", T::Number, 0, &A::Ksuma}, {"Turinys", T::Alpha, 60, &A::Turinys}});
 
-SalesReturnLine rmLineFrom(const QVariantList &v) {
-    SalesReturnLine r;
-    auto i = [&v](int p) { return v.value(p).toInt(); };
-    auto f = [&v](int p) { return v.value(p).toDouble(); };
-    auto s = [&v](int p) { return v.value(p).toString(); };
-    r.Nr = i(0); r.Kodas = i(1); r.Pavadinimas = s(2); r.Vnt = s(3); r.Savikaina = f(4); r.Kaina = f(5);
-    r.Kiekis = f(6); r.GrazKiekis = f(7); r.Suma = f(8); r.Pvm = i(9); r.Pkodas = i(10); r.Faktnr = i(11);
-    r.SasD = s(12); r.SasK = s(13); r.SasP = s(14); r.SkolSask = s(15); r.NurMetodas = i(16); r.PVMSuma = f(17);
-    r.TekstoNr = i(18); r.Tara = v.value(19).toBool(); r.Proc = f(20); r.Projekt = i(21); r.Objekt = i(22);
-    r.Istraipsnis = s(23);
-    return r;
-}
-
-db::TableDef rmAccountsDef() {
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Saskaita", T::Alpha, 10),
-                WorkField("KSask", T::Alpha, 10), WorkField("Pkodas", T::Integer),
-                WorkField("Projekt", T::Short), WorkField("Objekt", T::Short),
-                WorkField("Istraipsnis", T::Alpha, 10), WorkField("Dsuma", T::Number),
-                WorkField("Ksuma", T::Number), WorkField("Turinys", T::Alpha, 60)};
-    d.indexes = {documents::WorkKey()};
-    return d;
-}
-
-QVariantList rmAccountValues(const SalesReturnAccount &r) {
-    return {QVariant(), r.Saskaita, r.KSask, r.Pkodas, r.Projekt, r.Objekt, r.Istraipsnis, r.Dsuma, r.Ksuma, r.Turinys};
-}
-
-SalesReturnAccount rmAccountFrom(const QVariantList &v) {
-    SalesReturnAccount r;
-    r.Saskaita = v.value(1).toString();
-    r.KSask = v.value(2).toString();
-    r.Pkodas = v.value(3).toInt();
-    r.Projekt = v.value(4).toInt();
-    r.Objekt = v.value(5).toInt();
-    r.Istraipsnis = v.value(6).toString();
-    r.Dsuma = v.value(7).toDouble();
-    r.Ksuma = v.value(8).toDouble();
-    r.Turinys = v.value(9).toString();
-    return r;
-}
-
-bool rmIsWhole(const QString &text, int *value) {
-    bool ok = false;
-    *value = text.trimmed().toInt(&ok);
-    return ok;
-}
+QString rmL(const char *s) { return QString::fromLatin1(s); }
 
 }  // namespace
 
 ReturnSettings ReturnSettings::read(const QString &pdbPath) {
     ReturnSettings s;
-    s.salePrices = core::companySettings().PirkimaiPardKaina;
-    if (pdbPath.isEmpty() || !QFileInfo::exists(pdbPath)) return s;
-    ini::IniFile f(pdbPath);
-    s.returnDepartment = f.readInteger(QStringLiteral("Padalinys"), QStringLiteral("PardGraz"), 0);
-    s.settlementWarning = f.readInteger(QStringLiteral("FAKTURA"), QStringLiteral("PardGrazPerspetiSuder"), 0) != 0;
-    s.keepZeroQuantities = f.readInteger(QStringLiteral("FAKTURA"), QStringLiteral("GrazinimeNulinKiekiai"), 1) != 0;
-    s.salePrices = f.readBool(QStringLiteral("Pirkimai"), QStringLiteral("PirkimaiPardKaina"), false);
-    s.contractShown = f.readBool(QStringLiteral("SUTARTYS"), QStringLiteral("PARDAVIME"), false);
+    documents::ReadReturnSettings(s, pdbPath, "PARDAVIME", [&s](ini::IniFile &f) {
+        s.returnDepartment = f.readInteger(QStringLiteral("Padalinys"), QStringLiteral("PardGraz"), 0);
+        s.settlementWarning = f.readInteger(QStringLiteral("FAKTURA"), QStringLiteral("PardGrazPerspetiSuder"), 0) != 0;
+    });
     return s;
 }
 
 SalesReturnModel::SalesReturnModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : OpenReturn({"GrazPrekes", "GrazBuh", rmLinesDef(), rmAccountsDef(), ddf::pard1::table_, ddf::pard1::FaktNr},
+    : OpenReturn({"GrazPrekes", "GrazBuh", rmLines.def(), rmAccounts.def(), ddf::pard1::table_, ddf::pard1::FaktNr,
+                  ddf::pard2::table_, ddf::pard3::table_, false, false},
                  QStringLiteral("Pardavimo grąžinimas"), dataFolder, workFolder, pdbPath) {
     settings = ReturnSettings::read(pdbPath_);
 }
 
-SalesReturnModel::~SalesReturnModel() = default;
-
-QList<SalesReturnLine> SalesReturnModel::lines() const {
-    QList<SalesReturnLine> out;
-    for (const QVariantList &v : lines_->rows()) out << rmLineFrom(v);
-    return out;
+bool SalesReturnModel::writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                                 std::optional<QString> &abort) {
+    try {
+        if (save) return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
+        return DeleteReturnBody(*this, by, beforeCommit);
+    } catch (const SaveAbort &e) {
+        abort = e.text();
+        return false;
+    }
 }
 
-void SalesReturnModel::setLines(const QList<SalesReturnLine> &rows) {
-    QList<QVariantList> v;
-    for (const SalesReturnLine &r : rows) v << rmLineValues(r);
-    lines_->replace(v);
-}
-
-void SalesReturnModel::updateLine(const SalesReturnLine &row) { lines_->update(row.Nr, rmLineValues(row)); }
-
-QList<SalesReturnAccount> SalesReturnModel::accounts() const {
-    QList<SalesReturnAccount> out;
-    for (const QVariantList &v : accounts_->rows()) out << rmAccountFrom(v);
-    return out;
-}
-
-void SalesReturnModel::setAccounts(const QList<SalesReturnAccount> &rows) {
-    QList<QVariantList> v;
-    for (const SalesReturnAccount &r : rows) v << rmAccountValues(r);
-    accounts_->replace(v);
-}
+QList<SalesReturnLine> SalesReturnModel::lines() const { return rmLines.rows(*lines_); }
+void SalesReturnModel::setLines(const QList<SalesReturnLine> &rows) { rmLines.replace(*lines_, rows); }
+void SalesReturnModel::updateLine(const SalesReturnLine &row) { lines_->update(row.Nr, rmLines.values(row)); }
+QList<SalesReturnAccount> SalesReturnModel::accounts() const { return rmAccounts.rows(*accounts_); }
+void SalesReturnModel::setAccounts(const QList<SalesReturnAccount> &rows) { rmAccounts.replace(*accounts_, rows); }
 
 QString SalesReturnModel::proposeNumber() const {
     qint64 lastReturn = 0, lastInvoice = 0;
@@ -175,32 +108,17 @@ QString SalesReturnModel::proposeNumber() const {
 }
 
 void SalesReturnModel::NewReturn() {
-    clearBuffers();
-    isNew = true;
-    modified = changed = confirmed = storedConfirmed = posted = linesLoaded = false;
-    buyer = contract = agent = department = buyerDepartment = 0;
+    startNew();
+    buyer = agent = buyerDepartment = buyerKind = purchase = 0;
     buyerName.clear();
-    invoiceText.clear();
-    departmentName.clear();
     buyerDepartmentName.clear();
-    comment.clear();
     documentNumber.clear();
     series.clear();
     seriesNumber = 0;
-    debtAccount.clear();
-    departmentSuffix.clear();
-    departmentStockAccount.clear();
-    buyerKind = 0;
     buyerAccount.clear();
-    purchase = 0;
-    currency = 0;
-    rate = 1;
-    units = 1;
     totals = ReturnTotals();
-    date = documents::NewDocumentDate();
     numberText = proposeNumber();
     number = numberText.toInt();
-    caption = QStringLiteral("Pardavimo grąžinimas - naujas");
 }
 
 void SalesReturnModel::readBuyer() {
@@ -215,47 +133,29 @@ void SalesReturnModel::readBuyer() {
     refs.CloseLookupTables();
 }
 
-bool SalesReturnModel::LeaveBuyer(int code) {
-    if (code == buyer && !buyerName.isEmpty()) return true;
+bool SalesReturnModel::LeaveBuyer(int code) { return leavePartner(code, buyer, buyerName, buyerKind); }
+
+std::optional<core::CurrentClientRecord> SalesReturnModel::findPartner(int code) {
     core::ReferenceLookups refs(dataFolder_);
     const auto c = refs.findClient(code);
     refs.CloseLookupTables();
-    if (!c) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
-    }
-    const bool other = code != buyer;
-    buyer = code;
-    buyerName = c->TPav;
-    buyerKind = c->Poztp;
-    buyerAccount = c->Ksask1.trimmed();
-    if (other) {
-        clearBuffers();
-        totals = ReturnTotals();
-        linesLoaded = false;
-        SetModified();
-    }
-    return true;
+    return c;
 }
 
-bool SalesReturnModel::LeaveDepartment(int code) {
-    departmentSuffix.clear();
-    departmentStockAccount.clear();
-    departmentName.clear();
-    if (code != department) SetModified();
-    department = code;
-    if (code == 0 || readOnly()) return true;
+void SalesReturnModel::partnerTaken(const core::CurrentClientRecord &client, bool other) {
+    buyerAccount = client.Ksask1.trimmed();
+    if (!other) return;
+    clearBuffers();
+    totals = ReturnTotals();
+    linesLoaded = false;
+    SetModified();
+}
+
+std::optional<core::CurrentDepartmentRecord> SalesReturnModel::findDepartment(int code) {
     core::ReferenceLookups refs(dataFolder_);
     const auto d = refs.findDepartment(code);
     refs.CloseLookupTables();
-    if (!d) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
-    }
-    departmentName = d->Pava;
-    departmentSuffix = d->Subsask.trimmed();
-    departmentStockAccount = d->Bsask.trimmed();
-    return true;
+    return d;
 }
 
 void SalesReturnModel::LeaveBuyerDepartment(int code) {
@@ -287,16 +187,6 @@ void SalesReturnModel::LeaveDocumentNumber(const QString &text) {
     seriesNumber = next;
     documentNumber = code + QString::number(next).rightJustified(width, QLatin1Char('0'));
     SetModified();
-}
-
-void SalesReturnModel::LeaveInvoice(const QString &text) {
-    if (text != invoiceText) {
-        invoiceText = text;
-        linesLoaded = false;
-        SetModified();
-    }
-    int invoice = 0;
-    if (!linesLoaded && !readOnly() && rmIsWhole(text, &invoice)) LoadInvoiceLines(invoice);
 }
 
 QList<EarlierReturn> SalesReturnModel::earlierReturns(int invoice) const {
@@ -344,24 +234,17 @@ void SalesReturnModel::fillLineAccounts(SalesReturnLine &l, AccountLookups &look
     auto exists = [&sask](const QString &a) { return !a.trimmed().isEmpty() && sask.findKey({a.trimmed()}); };
     auto position = [&cs](int n) { return cs.salesAccount(n - 100).trimmed(); };
     const QString s = departmentSuffix;
-    QString pardSa, pardSvk, pirkSa;
+    l.Pavadinimas = g ? g->PrPav : QStringLiteral("Nerasta");
     if (g) {
-        l.Pavadinimas = g->PrPav;
         l.Vnt = g->Vienet;
         l.NurMetodas = g->NurasMetodas;
         l.Tara = g->Tara;
-        pardSa = g->PardSa.trimmed();
-        pardSvk = g->PardSvk.trimmed();
-        pirkSa = g->PirkSa.trimmed();
-    } else {
-        l.Pavadinimas = QStringLiteral("Nerasta");
     }
-    const QString base = !position(116).isEmpty() ? position(116) : pardSa;
+    const QString base = !position(116).isEmpty() ? position(116) : g ? g->PardSa.trimmed() : QString();
     l.SasP = exists(base + s) ? base + s : exists(base) ? base : position(105);
+    const QString pardSvk = g ? g->PardSvk.trimmed() : QString();
     l.SasD = exists(pardSvk + s) ? pardSvk + s : exists(pardSvk) ? pardSvk : position(104);
-    QString stock = departmentStockAccount;
-    if (stock.isEmpty()) stock = exists(pirkSa + s) ? pirkSa + s : pirkSa;
-    l.SasK = exists(stock) ? stock : position(103);
+    l.SasK = stockAccount(g ? g->PirkSa.trimmed() : QString(), exists, position(103));
 }
 
 ReturnRecalcContext SalesReturnModel::recalcContext() const {
@@ -390,18 +273,23 @@ ReturnRecalcContext SalesReturnModel::recalcContext() const {
     return c;
 }
 
+std::function<QString(const QString &)> SalesReturnModel::accountNamer() {
+    // One look-up per account.
+    auto sask = std::make_shared<db::Table>(dataFolder_, rmL(ddf::SASK::table_));
+    sask->open(db::OpenMode::ReadOnly);
+    auto names = std::make_shared<QHash<QString, QString>>();
+    return [sask, names](const QString &account) {
+        if (!names->contains(account))
+            names->insert(account, sask->findKey({account}) ? sask->field(rmL(ddf::SASK::SAPAV)).asString() : QString());
+        return names->value(account);
+    };
+}
+
 void SalesReturnModel::RecalcReturn() {
     QList<SalesReturnLine> rows = lines();
     ReturnRecalcResult r = sales::RecalcReturn(rows, recalcContext());
-    // The accounts' names, one look-up per account.
-    QHash<QString, QString> names;
-    db::Table sask(dataFolder_, rmL(ddf::SASK::table_));
-    sask.open(db::OpenMode::ReadOnly);
-    for (SalesReturnAccount &a : r.accounts) {
-        if (!names.contains(a.Saskaita))
-            names.insert(a.Saskaita, sask.findKey({a.Saskaita}) ? sask.field(rmL(ddf::SASK::SAPAV)).asString() : QString());
-        a.Turinys = names.value(a.Saskaita);
-    }
+    const std::function<QString(const QString &)> name = accountNamer();
+    for (SalesReturnAccount &a : r.accounts) a.Turinys = name(a.Saskaita);
     setLines(rows);
     setAccounts(r.accounts);
     totals = r.totals;
@@ -422,23 +310,11 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
             }
     }
     ddf::rows::pard1 h;
-    {
-        db::Table t(dataFolder_, rmL(ddf::pard1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({invoice})) return;
-        h.read(t);
-    }
+    const InvoiceHeader taken = takeInvoiceHeader(invoice, buyer, [&h](db::Table &t) { h.read(t); });
+    if (taken == InvoiceHeader::Missing) return;
     LeaveBuyerDepartment(h.TpPadalinys);
-    debtAccount = h.BSask.trimmed();
-    currency = h.VKodas;
-    units = h.Vkiekis == 0 ? 1 : h.Vkiekis;
-    rate = h.Vkursas == 0 ? 1 : h.Vkursas;
-    if (h.TPoz.trimmed() != QLatin1String("T") || h.TpKodas != buyer || h.FaktD > date ||
-        h.Tipas.trimmed() == QLatin1String("G"))
-        return;
-    contract = h.Sutartis;
+    if (taken == InvoiceHeader::Refused) return;
     agent = h.Agentas;
-    if (department == 0 && h.PKodas != 0) LeaveDepartment(h.PKodas);
     const bool hasDiscount = std::fabs(h.NuolaidSuma) > 0.009;
     const bool discountMode = cs.company.AntkPozymis == 1;
 
@@ -469,11 +345,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
     movements.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
     QList<SalesReturnLine> added;
     AccountLookups lookups(dataFolder_);
-    db::Table t(dataFolder_, rmL(ddf::pard2::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
-    t.setRange({invoice}, {invoice});
-    for (t.first(); !t.eof(); t.next()) {
+    forEachStoredLine(invoice, [&](db::Table &t) {
         ddf::rows::pard2 s;
         s.read(t);
         const double q = s.PrKiekis;
@@ -512,7 +384,7 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
             fillLineAccounts(r, lookups);
             added << r;
         }
-    }
+    }, QStringLiteral("FaktNr;PrKodas;Kaina"));
     // What earlier returns took back: off the rows of the cost they took
     // back first, then off the other rows of the goods in order.
     for (const EarlierReturn &e : earlierReturns(invoice)) {
@@ -531,112 +403,45 @@ void SalesReturnModel::LoadInvoiceLines(int invoice) {
     RecalcReturn();
 }
 
-bool SalesReturnModel::SetReturnedQuantity(int nr, double quantity) {
-    for (SalesReturnLine l : lines()) {
-        if (l.Nr != nr) continue;
-        l.GrazKiekis = quantity;
-        l.Suma = documents::round2(l.Kaina * quantity);
-        updateLine(l);
-        SetModified();
-        RecalcReturn();
-        return true;
-    }
-    return false;
-}
-
-bool SalesReturnModel::SetLineSum(int nr, double sum) {
+double SalesReturnModel::lineVat(const QVariantList &row) {
+    const SalesReturnLine l = rmLines.from(row);
     const ReturnRecalcContext ctx = recalcContext();
-    for (SalesReturnLine l : lines()) {
-        if (l.Nr != nr) continue;
-        const double product = documents::round2(l.Kaina * l.GrazKiekis);
-        l.Suma = std::fabs(sum - product) > 0.03 ? product : sum;
-        l.PVMSuma = 0;
-        const auto code = ctx.vatCodes.constFind(l.Pvm);
-        if (code != ctx.vatCodes.constEnd() && buyerKind != kNotVatPayer && code->added != 0 &&
-            buyerKind != kVatInsideA && buyerKind != kVatInsideB)
-            l.PVMSuma = documents::round2((l.Suma + ReturnRowDiscount(l, ctx.discountMode)) * code->added * 0.01);
-        updateLine(l);
-        SetModified();
-        RecalcReturn();
-        return true;
-    }
-    return false;
+    const auto code = ctx.vatCodes.constFind(l.Pvm);
+    if (code != ctx.vatCodes.constEnd() && buyerKind != kNotVatPayer && code->added != 0 &&
+        buyerKind != kVatInsideA && buyerKind != kVatInsideB)
+        return documents::round2((l.Suma + ReturnRowDiscount(l, ctx.discountMode)) * code->added * 0.01);
+    return 0;
 }
 
-bool SalesReturnModel::LeaveReturnedQuantity(int nr) {
-    for (SalesReturnLine l : lines()) {
-        if (l.Nr != nr) continue;
-        if (l.Kiekis - l.GrazKiekis < -0.01) {
-            answers.show(core::Ask::refusal(31));
-            return SetReturnedQuantity(nr, l.Kiekis) && false;
-        }
-        return true;
-    }
-    return true;
+void SalesReturnModel::bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) {
+    const SalesReturnLine l = rmLines.from(row);
+    QList<SalesReturnAccount> acc = accounts();
+    AddReturnEntry(acc, vatAccount, QString(), l.Pkodas, diff, 0, l.Projekt, l.Objekt, l.Istraipsnis);
+    AddReturnEntry(acc, l.SkolSask, vatAccount, l.Pkodas, 0, diff, l.Projekt, l.Objekt, l.Istraipsnis);
+    setAccounts(acc);
 }
 
-bool SalesReturnModel::TypeVat(const QString &text) {
-    if (confirmed || readOnly()) return true;
-    bool ok = false;
-    const double typed = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok) return false;
-    const double diff = documents::round2(typed - totals.vat);
-    if (std::fabs(diff) <= 0.009) return true;
-    QList<SalesReturnLine> rows = lines();
+std::optional<QString> SalesReturnModel::addedVatAccount(int vatCode) {
     const ReturnRecalcContext ctx = recalcContext();
-    for (SalesReturnLine &l : rows) {
-        if (std::fabs(l.PVMSuma) <= 0.009) continue;
-        const auto code = ctx.vatCodes.constFind(l.Pvm);
-        if (code == ctx.vatCodes.constEnd() || code->added <= 0.009) return true;
-        QList<SalesReturnAccount> acc = accounts();
-        AddReturnEntry(acc, code->salesAccount, QString(), l.Pkodas, diff, 0, l.Projekt, l.Objekt, l.Istraipsnis);
-        AddReturnEntry(acc, l.SkolSask, code->salesAccount, l.Pkodas, 0, diff, l.Projekt, l.Objekt, l.Istraipsnis);
-        setAccounts(acc);
-        l.PVMSuma += diff;
-        updateLine(l);
-        totals.vat = typed;
-        totals.grand = totals.lineSums + totals.vat;
-        SetModified();
-        return true;
-    }
-    totals.vat = typed;
-    totals.grand = totals.lineSums + totals.vat;
-    SetModified();
-    return true;
+    const auto code = ctx.vatCodes.constFind(vatCode);
+    if (code == ctx.vatCodes.constEnd() || code->added <= 0.009) return std::nullopt;
+    return code->salesAccount;
 }
+
+documents::ReturnTotalsCommon &SalesReturnModel::shownTotals() { return totals; }
 
 bool SalesReturnModel::LoadReturn(int returnNumber) {
     clearBuffers();
     ddf::rows::pard1 h;
-    {
-        db::Table t(dataFolder_, rmL(ddf::pard1::table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({returnNumber})) return false;
-        h.read(t);
-    }
-    number = returnNumber;
-    numberText = QString::number(returnNumber);
-    isNew = false;
-    date = h.FaktD;
+    if (!showStoredHeader(returnNumber, [&h](db::Table &t) { h.read(t); })) return false;
     buyer = h.TpKodas;
     buyerName = h.TPav;
     invoiceText = h.GrazFaktura != 0 ? QString::number(h.GrazFaktura) : QString();
-    contract = h.Sutartis;
     agent = h.Agentas;
-    department = 0;
-    LeaveDepartment(h.PKodas);
-    debtAccount = h.BSask.trimmed();
-    comment = h.Tekstas;
     documentNumber = h.DokumentoNr;
     series.clear();
     seriesNumber = 0;
-    currency = h.VKodas;
-    posted = h.BuhPoz;
     purchase = h.RPoz;
-    rate = currency != 0 && h.Vkursas != 0 ? h.Vkursas : 1;
-    units = currency != 0 && h.Vkiekis != 0 ? h.Vkiekis : 1;
-    storedConfirmed = confirmed = h.TPoz.trimmed() == QLatin1String("T");
-    if (!storedConfirmed) posted = false;
     totals = ReturnTotals();
     if (storedConfirmed) {
         totals.discount = h.NuolaidSuma;
@@ -650,104 +455,28 @@ bool SalesReturnModel::LoadReturn(int returnNumber) {
     LeaveBuyerDepartment(h.TpPadalinys);
 
     QList<SalesReturnLine> rows;
-    QHash<int, QString> invoiceAccounts;
+    QSet<int> invoices;
     {
         AccountLookups lookups(dataFolder_);
-        db::Table t(dataFolder_, rmL(ddf::pard2::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({returnNumber}, {returnNumber});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pard2 s;
-            s.read(t);
-            SalesReturnLine r;
-            r.Kodas = s.PrKodas;
-            r.Savikaina = s.Savik;
-            r.Kaina = s.Kaina;
-            r.GrazKiekis = s.PrKiekis;
-            r.Kiekis = s.Proc;
-            r.Suma = s.PrSuma;
-            r.PVMSuma = s.PVMsuma;
-            r.Pvm = s.PVM;
-            r.Pkodas = s.PKodas;
-            r.Faktnr = s.GrazFaktura;
-            r.TekstoNr = s.TekstoNr;
-            r.Proc = s.Proc2;
-            r.Projekt = s.Projekt;
-            r.Objekt = s.Objekt;
-            r.Istraipsnis = s.Istraipsnis;
+        forEachStoredLine(returnNumber, [&](db::Table &t) {
+            // Kiekis keeps what was left to return (Proc), the discount is Proc2.
+            SalesReturnLine r = rmLines.from(storedLine(
+                t, {{"Kodas", "PrKodas"}, {"Savikaina", "Savik"}, {"Kaina", "Kaina"}, {"GrazKiekis", "PrKiekis"},
+                    {"Kiekis", "Proc"}, {"Suma", "PrSuma"}, {"PVMSuma", "PVMsuma"}, {"Pvm", "PVM"}, {"Pkodas", "PKodas"},
+                    {"Faktnr", "GrazFaktura"}, {"TekstoNr", "TekstoNr"}, {"Proc", "Proc2"}, {"Projekt", "Projekt"},
+                    {"Objekt", "Objekt"}, {"Istraipsnis", "Istraipsnis"}}));
             fillLineAccounts(r, lookups);
             rows << r;
-            invoiceAccounts.insert(r.Faktnr, QString());
-        }
+            invoices.insert(r.Faktnr);
+        });
     }
-    if (storedConfirmed) {
-        setLines(rows);
-        QList<SalesReturnAccount> acc;
-        db::Table t(dataFolder_, rmL(ddf::pard3::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({returnNumber}, {returnNumber});
-        db::Table sask(dataFolder_, rmL(ddf::SASK::table_));
-        sask.open(db::OpenMode::ReadOnly);
-        for (t.first(); !t.eof(); t.next()) {
-            const QString account = t.field(rmL(ddf::pard3::Bsask)).asString();
-            SalesReturnAccount *row = nullptr;
-            for (SalesReturnAccount &a : acc)
-                if (a.Saskaita == account) row = &a;
-            if (!row) {
-                SalesReturnAccount n;
-                n.Saskaita = account;
-                n.Pkodas = int(t.field(rmL(ddf::pard3::Pkodas)).asInteger());
-                n.Projekt = int(t.field(rmL(ddf::pard3::Projekt)).asInteger());
-                n.Objekt = int(t.field(rmL(ddf::pard3::Objekt)).asInteger());
-                n.Turinys = sask.findKey({account}) ? sask.field(rmL(ddf::SASK::SAPAV)).asString() : QString();
-                acc << n;
-                row = &acc.last();
-            }
-            const double sum = t.field(rmL(ddf::pard3::Suma)).asFloat();
-            (t.field(rmL(ddf::pard3::Sapoz)).asInteger() == 1 ? row->Dsuma : row->Ksuma) += sum;
-        }
-        setAccounts(acc);
-    } else {
-        db::Table invoices(dataFolder_, rmL(ddf::pard1::table_));
-        invoices.open(db::OpenMode::ReadOnly);
-        for (auto it = invoiceAccounts.begin(); it != invoiceAccounts.end(); ++it)
-            if (invoices.findKey({it.key()})) it.value() = invoices.field(rmL(ddf::pard1::BSask)).asString().trimmed();
-        for (SalesReturnLine &r : rows) r.SkolSask = invoiceAccounts.value(r.Faktnr);
-        setLines(rows);
-        RecalcReturn();
+    if (!storedConfirmed) {
+        const QHash<int, QString> accounts = invoiceDebtAccounts(invoices);
+        for (SalesReturnLine &r : rows) r.SkolSask = accounts.value(r.Faktnr);
     }
-    linesLoaded = true;
-    modified = changed = false;
-    caption = QStringLiteral("Pardavimo grąžinimas");
+    setLines(rows);
+    showStoredRows(returnNumber);
     return true;
-}
-
-bool SalesReturnModel::SaveReturn() { return SaveReturn(answers); }
-
-bool SalesReturnModel::SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveReturnBody(*this, by, beforeCommit) != ReturnSaveOutcome::Stopped;
-    } catch (const SaveAbort &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(documents::SaveFailureAsk(e));
-    }
-    return false;
-}
-
-bool SalesReturnModel::DeleteReturn() { return DeleteReturn(answers); }
-
-bool SalesReturnModel::DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    try {
-        return DeleteReturnBody(*this, by, beforeCommit);
-    } catch (const SaveAbort &e) {
-        by.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        by.show(documents::SaveFailureAsk(e));
-    }
-    return false;
 }
 
 }  // namespace sales

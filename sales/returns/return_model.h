@@ -7,7 +7,7 @@
 // the tests drive it. Questions and messages go to `answers`.
 #pragma once
 
-#include "documents/open_return.h"
+#include "documents/returns/open_return.h"
 #include "sales/returns/return_recalc.h"
 #include "sales/returns/return_rows.h"
 
@@ -17,12 +17,10 @@
 namespace sales {
 
 // The settings the return reads when it is made.
-struct ReturnSettings {
+// The contract is shown by [SUTARTYS] PARDAVIME.
+struct ReturnSettings : documents::ReturnSettingsCommon {
     int returnDepartment = 0;        // .pdb [Padalinys] PardGraz
     bool settlementWarning = false;  // [FAKTURA] PardGrazPerspetiSuder
-    bool keepZeroQuantities = true;  // [FAKTURA] GrazinimeNulinKiekiai
-    bool salePrices = false;         // [Pirkimai] PirkimaiPardKaina
-    bool contractShown = false;      // [SUTARTYS] PARDAVIME
     static ReturnSettings read(const QString &pdbPath);
 };
 
@@ -39,7 +37,7 @@ public:
     // pdbPath. Empty: the open database's.
     SalesReturnModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                      const QString &pdbPath = QString());
-    ~SalesReturnModel() override;
+    ~SalesReturnModel() override = default;
 
     ReturnSettings settings;
 
@@ -71,32 +69,31 @@ public:
     bool LoadReturn(int returnNumber) override;
     // The lines of invoice i, split by the lots they were issued from; a
     // missing, unconfirmed, other buyer's or later invoice loads nothing.
-    void LoadInvoiceLines(int invoice);
+    void LoadInvoiceLines(int invoice) override;
     void RecalcReturn() override;
     // Name, unit, method, packaging and the three accounts of the row's goods.
     void FillLineAccounts(SalesReturnLine &line);
     // The edits left.
     bool LeaveBuyer(int code);
-    bool LeaveDepartment(int code) override;
     void LeaveBuyerDepartment(int code);
     void LeaveDocumentNumber(const QString &text);
-    void LeaveInvoice(const QString &text) override;
-    // The rows edited (handlers of GrazKiekis and Suma); false when gone.
-    bool SetReturnedQuantity(int nr, double quantity);
-    bool SetLineSum(int nr, double sum);
-    // Leaving GrazKiekis: more than sold gives message 31 and sets it back.
-    bool LeaveReturnedQuantity(int nr);
-    bool TypeVat(const QString &text) override;
-
-    bool SaveReturn();
-    bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
-    bool DeleteReturn();
-    bool DeleteReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {}) override;
 
     // The computation's inputs as the model holds them now.
     ReturnRecalcContext recalcContext() const;
     // The rows of the earlier confirmed returns of invoice i.
     QList<EarlierReturn> earlierReturns(int invoice) const;
+
+protected:
+    std::optional<core::CurrentDepartmentRecord> findDepartment(int code) override;
+    std::optional<core::CurrentClientRecord> findPartner(int code) override;
+    void partnerTaken(const core::CurrentClientRecord &client, bool other) override;
+    double lineVat(const QVariantList &row) override;
+    std::optional<QString> addedVatAccount(int vatCode) override;
+    void bookVatDifference(const QVariantList &row, const QString &vatAccount, double diff) override;
+    documents::ReturnTotalsCommon &shownTotals() override;
+    std::function<QString(const QString &)> accountNamer() override;
+    bool writeBody(bool save, const core::Answers &by, const std::function<void()> &beforeCommit,
+                   std::optional<QString> &abort) override;
 
 private:
     // The goods and chart look-ups of one fill, open across its rows.

@@ -3,6 +3,8 @@
 // invoice line was issued from), the account rows of GrazBuh and the totals.
 #pragma once
 
+#include "documents/returns/return_totals.h"
+
 #include <QString>
 
 namespace sales {
@@ -47,12 +49,7 @@ struct SalesReturnAccount {
     QString Turinys;  // the account's name, shown only
 };
 
-struct ReturnTotals {
-    double lineSums = 0;  // "Iš viso"
-    double vat = 0;       // "PVM"
-    double contained = 0; // VAT contained in the line sums
-    double grand = 0;     // "Bendra suma"
-    double packaging = 0; // "T.sk tara"
+struct ReturnTotals : documents::ReturnTotalsCommon {
     double discount = 0;  // "Antk/nuol."
     double cost = 0;
 };

@@ -33,11 +33,8 @@ QString rwU(const char *s) { return QString::fromUtf8(s); }
 
 TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : ReturnForm(model_, parent) {
     setObjectName(QStringLiteral("TfPardGraz"));
-    addNumberAndDate();
-    EditPirk = addEdit("EditPirk", rwU("Pirkėjas"),
-                       [this] { return leave(model_.LeaveBuyer(core::editNumber(EditPirk))); }, 10);
-    LabelPirk = addLabel("LabelPirk");
-    addInvoiceAndDepartment(rwU("Padalinys"));
+    addHead(EditPirk, LabelPirk, "EditPirk", "LabelPirk", rwU("Pirkėjas"),
+            [this](int code) { return model_.LeaveBuyer(code); }, 10, rwU("Padalinys"));
     EditTpPad = addEdit("EditTpPad", rwU("Pirk.padalinys"), [this] {
         model_.LeaveBuyerDepartment(core::editNumber(EditTpPad));
         model_.SetModified();
@@ -58,89 +55,43 @@ TfPardGraz::TfPardGraz(const core::OpenRequest &request, QWidget *parent) : Retu
     EditNuol = addEdit("EditNuol", rwU("Antk/nuol."));
     EditNuol->setReadOnly(true);
 
-    lines_ = new core::RowsGridModel(this);
-    lines_->rows = [this] { return int(shown_.size()); };
-    lines_->value = [this](int row, const QString &f) -> QVariant {
-        const SalesReturnLine &l = shown_.at(row);
-        if (f == QLatin1String("Kodas")) return l.Kodas;
-        if (f == QLatin1String("Pavadinimas")) return l.Pavadinimas;
-        if (f == QLatin1String("Vnt")) return l.Vnt;
-        if (f == QLatin1String("Savikaina")) return l.Savikaina;
-        if (f == QLatin1String("Kaina")) return l.Kaina;
-        if (f == QLatin1String("Kiekis")) return l.Kiekis;
-        if (f == QLatin1String("GrazKiekis")) return l.GrazKiekis;
-        if (f == QLatin1String("Suma")) return l.Suma;
-        if (f == QLatin1String("Pvm")) return l.Pvm;
-        if (f == QLatin1String("Pkodas")) return l.Pkodas;
-        if (f == QLatin1String("Faktnr")) return l.Faktnr;
-        if (f == QLatin1String("Projekt")) return l.Projekt;
-        if (f == QLatin1String("Objekt")) return l.Objekt;
-        return l.Istraipsnis;
-    };
-    lines_->setText = [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); };
-    lines_->editable = [this] { return !model_.readOnly(); };
     const core::CompanySettings &cs = core::companySettings();
-    lines_->setColumns({{"Kodas", "Kodas", -1, true},
-                        {"Pavadinimas", "Pavadinimas", -1, true},
-                        {"Vnt", "Vnt", -1, true},
-                        {"Savikaina", "Savikaina", cs.company.Pirk_Kain, true},
-                        {"Kaina", "Kaina", cs.company.Pard_Kain, true},
-                        {"Kiekis", "Kiekis", cs.company.Pr_Kiek, true},
-                        {"GrazKiekis", rwU("Graž.kiekis"), cs.company.Pr_Kiek},
-                        {"Suma", "Suma", 2},
-                        {"Pvm", "Pvm", -1, true},
-                        {"Pkodas", "Padal.", -1, true},
-                        {"Faktnr", "Fakt.Nr", -1, true},
-                        {"Projekt", "Projekt", -1, false, 22},
-                        {"Objekt", "Objekt", -1, false, 23},
-                        {"Istraipsnis", "Istraipsnis", -1, false, 4}});
-    addTabs(
-        lines_, [this] { return int(shownAccounts_.size()); },
-        [this](int row, const QString &f) -> QVariant {
-            const SalesReturnAccount &a = shownAccounts_.at(row);
-            if (f == QLatin1String("Saskaita")) return a.Saskaita;
-            if (f == QLatin1String("Turinys")) return a.Turinys;
-            if (f == QLatin1String("Pkodas")) return a.Pkodas;
-            if (f == QLatin1String("Dsuma")) return a.Dsuma;
-            return a.Ksuma;
-        });
+    addTabs({{"Kodas", "Kodas", -1, true},
+             {"Pavadinimas", "Pavadinimas", -1, true},
+             {"Vnt", "Vnt", -1, true},
+             {"Savikaina", "Savikaina", cs.company.Pirk_Kain, true},
+             {"Kaina", "Kaina", cs.company.Pard_Kain, true},
+             {"Kiekis", "Kiekis", cs.company.Pr_Kiek, true},
+             {"GrazKiekis", rwU("Graž.kiekis"), cs.company.Pr_Kiek},
+             {"Suma", "Suma", 2},
+             {"Pvm", "Pvm", -1, true},
+             {"Pkodas", "Padal.", -1, true},
+             {"Faktnr", "Fakt.Nr", -1, true},
+             {"Projekt", "Projekt", -1, false, 22},
+             {"Objekt", "Objekt", -1, false, 23},
+             {"Istraipsnis", "Istraipsnis", -1, false, 4}},
+            [this](int row, const QString &f, const QString &text) { return setCell(row, f, text); });
     apply(request);
 }
 
-bool TfPardGraz::eventFilter(QObject *o, QEvent *e) {
-    // '+' in the invoice field: the picker of the buyer's invoices.
-    if (o == EditFakt && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->text() == QLatin1String("+")) {
-        if (!EditFakt->isReadOnly() && model_.buyer != 0)
-            core::openDocumentWindow(ReturnInvoicePickOpen(ReturnPickMode::SalesInvoices, model_.buyer, EditPad->text(),
-                                                           model_.date, EditFakt));
-        return true;
-    }
-    return DocumentForm::eventFilter(o, e);
-}
-
-std::optional<int> TfPardGraz::lineNrAt(int row) const {
-    if (row < 0 || row >= shown_.size()) return std::nullopt;
-    return shown_.at(row).Nr;
+void TfPardGraz::pickInvoice() {
+    if (model_.buyer != 0)
+        core::openDocumentWindow(ReturnInvoicePickOpen(ReturnPickMode::SalesInvoices, model_.buyer, EditPad->text(),
+                                                       model_.date, EditFakt));
 }
 
 bool TfPardGraz::setCell(int row, const QString &f, const QString &text) {
-    if (row < 0 || row >= shown_.size()) return false;
-    SalesReturnLine l = shown_.at(row);
-    double v = 0;
+    const std::optional<int> nr = lineNrAt(row);
+    if (!nr) return false;
     bool ok = true;
-    if (f == QLatin1String("GrazKiekis")) {
-        ok = core::typedAmount(model_.answers, text, &v) && model_.SetReturnedQuantity(l.Nr, v) &&
-             model_.LeaveReturnedQuantity(l.Nr);
-    } else if (f == QLatin1String("Suma")) {
-        ok = core::typedAmount(model_.answers, text, &v) && model_.SetLineSum(l.Nr, v);
-    } else {
-        if (f == QLatin1String("Projekt")) l.Projekt = text.trimmed().toInt();
-        if (f == QLatin1String("Objekt")) l.Objekt = text.trimmed().toInt();
-        if (f == QLatin1String("Istraipsnis")) l.Istraipsnis = text.trimmed();
-        model_.updateLine(l);
-        model_.SetModified();
-        model_.RecalcReturn();
-    }
+    if (const std::optional<bool> typed = typeQuantityOrSum(*nr, f, text))
+        ok = *typed;
+    else if (f == QLatin1String("Istraipsnis"))
+        model_.SetLineField(*nr, f, text.trimmed());
+    else if (f == QLatin1String("Projekt") || f == QLatin1String("Objekt"))
+        model_.SetLineField(*nr, f, text.trimmed().toInt());
+    else
+        model_.SetLineField(*nr, QString(), QVariant());
     showModel();
     return ok;
 }
@@ -151,14 +102,9 @@ void TfPardGraz::showOwn(bool ro) {
     LabelPirk->setText(m.buyerName);
     core::setEditText(EditTpPad, m.buyerDepartment ? QString::number(m.buyerDepartment) : QString());
     core::setEditText(EditDok, m.documentNumber);
-    core::setEditText(EditViso, documents::paddedAmount(m.totals.lineSums, 12));
-    core::setEditText(EditPVM, documents::paddedAmount(m.totals.vat, 10));
-    core::setEditText(EditBendra, documents::paddedAmount(m.totals.grand, 12));
-    core::setEditText(EditTara, documents::paddedAmount(m.totals.packaging, 10));
+    showTotals(m.totals.lineSums, m.totals.vat, m.totals.grand, m.totals.packaging);
     core::setEditText(EditNuol, documents::paddedAmount(m.totals.discount, 10));
     for (QLineEdit *e : {EditPirk, EditTpPad, EditDok}) e->setReadOnly(ro);
-    shown_ = m.lines();
-    shownAccounts_ = m.accounts();
 }
 
 void TfPardGraz::recordPrint() {
@@ -271,26 +217,13 @@ TPardUzsa::TPardUzsa(const core::OpenRequest &request, QWidget *parent) : Prepay
         model_.ToggleBaseView();
         showModel();
     });
-    FBtn = addButton("FBtn", rwU("Sukurti pardavimą"), [this] {
-        if (const auto r = model_.CreateSalesInvoice()) core::openDocumentWindow(*r);
-    });
-    addDeleteLine();
-    ExcelBtn = addButton("ExcelBtn", rwU("Faktūrą į EXCEL"), [this] {
-        if (leaveFocusedEdit()) lastWorkbook = WritePrepaymentWorkbook(model_);
-    });
+    addHandOver(rwU("Sukurti pardavimą"), [this] { return model_.CreateSalesInvoice(); },
+                [this] { return WritePrepaymentWorkbook(model_); });
     QStringList banks;
     for (const QString &b : core::companySettings().company.Bpav) banks << b;
     CBox1 = addCombo("CBox1", rwU("Bankas"), banks, [this](int index) { model_.bank = index; });
 
-    const core::CompanySettings &cs = core::companySettings();
-    addLines({{"Kodas", "Kodas"},
-              {"Pavadinimas", "Pavadinimas", -1, true},
-              {"Vnt", "Vnt", -1, true},
-              {"Kiekis", "Kiekis", cs.company.Pr_Kiek},
-              {"Kaina", "Kaina", cs.company.Pard_Kain},
-              {"Proc", "Proc", 2},
-              {"Suma", "Suma", 2},
-              {"Pvm", "Pvm", -1, false, 12}},
+    addLines(goodsColumns(core::companySettings().company.Pard_Kain, true),
              [this](const SalesPrepaymentRow &l, const QString &f) -> QVariant {
                  const bool base = model_.baseView && model_.currency != 0;
                  if (f == QLatin1String("Kodas")) return l.Kodas;
@@ -332,10 +265,7 @@ void TPardUzsa::showOwn(bool ro) {
 }
 
 void TPardUzsa::recordCopy() {
-    if (!leaveFocusedEdit() || !model_.AskSaveChanges()) return;
-    model_.StartNew(true);
-    showModel();
-    Edit2->setFocus();
+    if (startNew(true)) Edit2->setFocus();
 }
 
 void TPardUzsa::recordPrint() {

@@ -27,16 +27,12 @@ public:
     QString recordFormName() const override { return QStringLiteral("PardGraz"); }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-    std::optional<int> lineNrAt(int row) const override;
     void showOwn(bool readOnly) override;
+    void pickInvoice() override;
 
 private:
     bool setCell(int row, const QString &field, const QString &text);
     SalesReturnModel model_;
-    core::RowsGridModel *lines_;
-    QList<SalesReturnLine> shown_;
-    QList<SalesReturnAccount> shownAccounts_;
 };
 
 class TPardUzsa : public documents::PrepaymentForm {
@@ -48,9 +44,8 @@ public:
     QLabel *Label12;
     QPushButton *ValLt;
     QComboBox *CBox1;  // "Bankas": the company's bank entry printed
-    // The print job's outcome and the workbook of the last "Faktūrą į EXCEL".
+    // The print job's outcome.
     core::OwnLayoutPrint lastPrint;
-    QString lastWorkbook;
 
     void reopen(const core::OpenRequest &request) override;
     void recordCopy() override;
