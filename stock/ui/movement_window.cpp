@@ -60,34 +60,34 @@ void TVidinis::build() {
     auto *lay = new QVBoxLayout(this);
     auto *head = new QGridLayout;
     lay->addLayout(head);
-    auto edit = [this](const char *name, int width) { return headerEdit(name, width); };
+    // The header edits' pickers: departments 16, reasons 46, employees 1, clients 10.
     auto label = [this](const QString &t) { return new QLabel(t, this); };
     head->setColumnStretch(3, 1);
     addNumberAndDate(head, 10);
-    Edit3 = edit("Edit3", 6);
+    Edit3 = headerEdit("Edit3", 6, 16);
     head->addWidget(buddyLabel(QStringLiteral("&Siuntėjas"), Edit3), 1, 0);
     head->addWidget(Edit3, 1, 1);
     Label4 = label(QString());
     head->addWidget(Label4, 1, 2, 1, 2);
-    Edit4 = edit("Edit4", 6);
+    Edit4 = headerEdit("Edit4", 6, 16);
     head->addWidget(buddyLabel(QStringLiteral("&Gavėjas"), Edit4), 2, 0);
     head->addWidget(Edit4, 2, 1);
     Label6 = label(QString());
     head->addWidget(Label6, 2, 2, 1, 2);
-    Edit5 = edit("Edit5", 50);
+    Edit5 = headerEdit("Edit5", 50);
     head->addWidget(buddyLabel(QStringLiteral("&Komentaras"), Edit5), 3, 0);
     head->addWidget(Edit5, 3, 1, 1, 3);
     auto *orderLabel = label(QStringLiteral("Užsakymas"));
     head->addWidget(orderLabel, 4, 0);
-    Edit27 = edit("Edit27", 10);
+    Edit27 = headerEdit("Edit27", 10);
     head->addWidget(Edit27, 4, 1);
     orderLabel->setVisible(orderShown_);
     Edit27->setVisible(orderShown_);
     head->addWidget(label(QStringLiteral("Priežastis")), 5, 0);
-    EditPriezastis = edit("EditPriezastis", 6);
+    EditPriezastis = headerEdit("EditPriezastis", 6, 46);
     head->addWidget(EditPriezastis, 5, 1);
     head->addWidget(label(QStringLiteral("Asmuo")), 6, 0);
-    EditAsmuo = edit("EditAsmuo", 6);
+    EditAsmuo = headerEdit("EditAsmuo", 6, 1);
     head->addWidget(EditAsmuo, 6, 1);
     LabelAsmuo = label(QString());
     head->addWidget(LabelAsmuo, 6, 2, 1, 2);
@@ -107,7 +107,7 @@ void TVidinis::build() {
     });
     ClientLabel = label(QStringLiteral("Klientas"));
     head->addWidget(ClientLabel, 2, 4);
-    Edit7 = edit("Edit7", 8);
+    Edit7 = headerEdit("Edit7", 8, 10);
     head->addWidget(Edit7, 3, 4);
     LabelKlientas = label(QString());
     head->addWidget(LabelKlientas, 4, 4);
@@ -356,16 +356,6 @@ bool TVidinis::headerKey(QLineEdit *e, QKeyEvent *k) {
     r.PickTarget = e;
     core::openDocumentWindow(r);
     return true;
-}
-
-int TVidinis::headerPickKind(QLineEdit *e) const {
-    if (e == Edit3 || e == Edit4)
-        return 16;
-    if (e == EditPriezastis)
-        return 46;
-    if (e == EditAsmuo)
-        return 1;
-    return e == Edit7 ? 10 : 0;
 }
 
 bool TVidinis::headerLeft(QLineEdit *edit) {

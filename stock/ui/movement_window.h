@@ -9,16 +9,10 @@
 
 #include <array>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
 namespace stock {
-
-class BufferGridModel;
-class BufferGridView;
 
 inline constexpr char kMovementWindowClass[] = "TVidinis";
 
@@ -60,12 +54,10 @@ public:
     QString recordFormName() const override { return QStringLiteral("Vidinis"); }
 
 protected:
-    StockDocumentModel &document() override { return model_; }
     void applyRequest(const core::OpenRequest &request) override;
     void pullFields() override;
     void showFields() override;
     void refresh() override;
-    int headerPickKind(QLineEdit *e) const override;
     bool headerKey(QLineEdit *e, QKeyEvent *k) override;
     bool headerLeft(QLineEdit *e) override;
     void headerEdited(QLineEdit *e) override;
@@ -77,6 +69,7 @@ private:
     void openLineChooser(const QString &className, int row, bool lotMode);
 
     MovementModel model_;
+    StockDocumentModel &document() override { return model_; }
     std::array<BufferGridModel *, 5> models_{};
     QList<MovementLine> lines_;
     QList<MovementAccountRow> accounts_;

@@ -128,7 +128,7 @@ bool StockDocumentWindow::eventFilter(QObject *watched, QEvent *event) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (headerKey(e, k))
             return true;
-        const int kind = headerPickKind(e);
+        const int kind = pickKinds_.value(e);
         if (kind != 0 && !e->isReadOnly() && core::PickOnKey(kind, e, k))
             return true;
         const int key = k->key();
@@ -158,8 +158,10 @@ void StockDocumentWindow::headerExit(QLineEdit *edit) {
 
 // ---------------------------------------------------------------- building
 
-QLineEdit *StockDocumentWindow::headerEdit(const char *name, int width) {
+QLineEdit *StockDocumentWindow::headerEdit(const char *name, int width, int pickKind) {
     auto *e = new QLineEdit(this);
+    if (pickKind != 0)
+        pickKinds_.insert(e, pickKind);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * width + 16);
     e->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "stock/document_parts.h"
 #include "stock/ui/buffer_grid.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -70,8 +71,6 @@ protected:
     virtual void pullFields() = 0;
     virtual void showFields() = 0;
     virtual void refresh() = 0;
-    // The picker of a header edit's key (0: none).
-    virtual int headerPickKind(QLineEdit *e) const = 0;
     // A key of a header edit the window answers itself; true when it did.
     virtual bool headerKey(QLineEdit *, QKeyEvent *) { return false; }
     // A header edit left; false puts the focus back in it.
@@ -95,8 +94,9 @@ protected:
     QString accountName(const QString &account);
 
     // ---- building
-    // A header edit: typing in it marks the document changed.
-    QLineEdit *headerEdit(const char *name, int width);
+    // A header edit: typing in it marks the document changed; pickKind
+    // names the picker its keys open (0: none).
+    QLineEdit *headerEdit(const char *name, int width, int pickKind = 0);
     QLabel *buddyLabel(const QString &text, QWidget *buddy);
     // "&Nr." and "&Data" on the header's first row.
     void addNumberAndDate(QGridLayout *head, int width);
@@ -123,6 +123,7 @@ protected:
 
 private:
     void headerExit(QLineEdit *edit);
+    QHash<QLineEdit *, int> pickKinds_;
     GoodsNames goods_;
 };
 

@@ -64,16 +64,16 @@ void TNurasymas::build() {
     auto *head = new QGridLayout;
     lay->addLayout(head);
     head->setColumnStretch(4, 1);
-    auto edit = [this](const char *name, int width) { return headerEdit(name, width); };
+    // The header edits' pickers: departments 16, employees 1, reasons 46, texts 9.
     addNumberAndDate(head, 10);
     head->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 1, 0);
-    Edit7 = edit("Edit7", 6);
+    Edit7 = headerEdit("Edit7", 6, 16);
     head->addWidget(Edit7, 1, 1);
     Label6 = new QLabel(this);
     head->addWidget(Label6, 1, 2, 1, 3);
     const char *members[] = {"Edit3", "Edit5", "Edit6", "Edit10", "Edit11"};
     for (int i = 0; i < 5; ++i) {
-        Commission[size_t(i)] = edit(members[i], 6);
+        Commission[size_t(i)] = headerEdit(members[i], 6, 1);
         if (i == 0)
             head->addWidget(buddyLabel(QStringLiteral("&Komisija"), Commission[0]), 2, 0);
         head->addWidget(Commission[size_t(i)], 2 + i, 1);
@@ -81,10 +81,10 @@ void TNurasymas::build() {
         head->addWidget(CommissionNames[size_t(i)], 2 + i, 2, 1, 3);
     }
     head->addWidget(new QLabel(QStringLiteral("Priežastis"), this), 7, 0);
-    Edit8 = edit("Edit8", 6);
+    Edit8 = headerEdit("Edit8", 6, 46);
     head->addWidget(Edit8, 7, 1);
     head->addWidget(new QLabel(QStringLiteral("Komentaras"), this), 8, 0);
-    Edit9 = edit("Edit9", 40);
+    Edit9 = headerEdit("Edit9", 40, 9);
     head->addWidget(Edit9, 8, 1, 1, 4);
     auto *kinds = new QGroupBox(this);
     auto *kindsLay = new QVBoxLayout(kinds);
@@ -510,16 +510,6 @@ void TNurasymas::refresh() {
 }
 
 // ---------------------------------------------------------------- header keys
-
-int TNurasymas::headerPickKind(QLineEdit *e) const {
-    if (e == Edit7)
-        return 16;
-    if (e == Edit8)
-        return 46;
-    if (e == Edit9)
-        return 9;
-    return std::find(Commission.begin(), Commission.end(), e) != Commission.end() ? 1 : 0;
-}
 
 bool TNurasymas::headerLeft(QLineEdit *edit) {
     if (edit == Edit1)

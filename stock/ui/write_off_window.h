@@ -11,17 +11,11 @@
 #include <memory>
 
 class QButtonGroup;
-class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
 namespace stock {
-
-class BufferGridModel;
-class BufferGridView;
 
 inline constexpr char kWriteOffWindowClass[] = "TNurasymas";
 
@@ -71,12 +65,10 @@ public:
                       cProjekt, cObjekt, cPriezastis, cTurinys };
 
 protected:
-    StockDocumentModel &document() override { return model_; }
     void applyRequest(const core::OpenRequest &request) override;
     void pullFields() override;
     void showFields() override;
     void refresh() override;
-    int headerPickKind(QLineEdit *e) const override;
     bool headerLeft(QLineEdit *e) override;
     void print() override;
     void closing() override { writeSettings(); }
@@ -93,6 +85,7 @@ private:
     void writeSettings();
 
     WriteOffModel model_;
+    StockDocumentModel &document() override { return model_; }
     BufferGridModel *linesModel_ = nullptr, *fifoModel_ = nullptr, *accountsModel_ = nullptr,
                     *articleModel_ = nullptr;
     QList<WriteOffLine> lines_;
