@@ -61,7 +61,7 @@ const StockDocumentSide kMovementSide{
     "Atsargų judėjimas", Pvid1::table_, Pvid1::Nr, kMovementCounter, false,
     {"Pvidp", kMvLinesFields, "ENr", {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}},
     {"VidBuh", kMvAccountsFields, "Bsask;Projekt;Objekt", {}},
-    true};
+    true, true, "Judėjimo Nr. %1 nėra!", "Judėjimas Nr. %1 nepatvirtintas."};
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 

@@ -140,7 +140,6 @@ public:
     void orderExit();
 
     // ---- saves
-    bool Uzrasyti(const std::function<void()> &beforeCommit = {}) override;
     // True when deleted; `closes` is set when no movement is left to show.
     bool Pasalinti(bool *closes = nullptr);
     // The stock correction: false (message 25) when a receiver lot was issued from.
@@ -163,6 +162,7 @@ public:
 private:
     friend struct MovementSave;
     double documentAmount() const override { return costTotal; }
+    StockSaved runSave(const std::function<void()> &beforeCommit) override;
     void spreadChosen(int enr, double quantity) override;
     void takeChosenPrice(int enr, double price, const QString &text) override;
     // A line read, edited and written back; false when there is none.

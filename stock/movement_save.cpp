@@ -477,17 +477,8 @@ struct MovementSave {
     }
 };
 
-bool MovementModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    bool unconfirm = false;
-    if (RunDocumentSave(answers, [&] { lastSave = MovementSave(*this).run(beforeCommit); }, &unconfirm))
-        return lastSave != MovementSaved::Stopped;
-    if (unconfirm) {
-        confirmBox = false;
-        readOnly_ = false;
-    }
-    lastSave = MovementSaved::Failed;
-    changed = true;
-    return false;
+StockSaved MovementModel::runSave(const std::function<void()> &beforeCommit) {
+    return MovementSave(*this).run(beforeCommit);
 }
 
 bool MovementModel::Pasalinti(bool *closes) {
@@ -522,15 +513,7 @@ bool MovementModel::unconfirm(int movement) {
 void MovementModel::reconfirm(int movement, const std::function<void()> &beforeCommit) {
     // The issue itself finds a line the lots no longer cover.
     const QScopedValueRollback<bool> keep(keepQuantities_, true);
-    number = movement;
-    ShowDocument();
-    if (!printEnabled)
-        throw ENeraLikucio(QStringLiteral("Judėjimo Nr. %1 nėra!").arg(movement));
-    confirmBox = true;
-    changed = true;
-    lastSave = MovementSave(*this).run(beforeCommit);
-    if (lastSave != MovementSaved::Saved)
-        throw ENeraLikucio(QStringLiteral("Judėjimas Nr. %1 nepatvirtintas.").arg(movement));
+    reconfirmStored(movement, beforeCommit);
 }
 
 }  // namespace stock

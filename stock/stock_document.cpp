@@ -56,6 +56,32 @@ QString StockDocumentModel::caption() const {
 
 int StockDocumentModel::lineCount() const { return lines_.count(); }
 
+bool StockDocumentModel::Uzrasyti(const std::function<void()> &beforeCommit) {
+    bool unconfirm = false;
+    if (RunDocumentSave(answers, [&] { lastSave = runSave(beforeCommit); }, &unconfirm))
+        return lastSave != StockSaved::Stopped;
+    if (unconfirm) {
+        confirmBox = false;
+        readOnly_ = false;
+    }
+    lastSave = StockSaved::Failed;
+    if (side_.failedSaveMarksChanged)
+        changed = true;
+    return false;
+}
+
+void StockDocumentModel::reconfirmStored(int stored, const std::function<void()> &beforeCommit) {
+    number = stored;
+    ShowDocument();
+    if (!printEnabled)
+        throw ENeraLikucio(QString::fromUtf8(side_.missingText).arg(stored));
+    confirmBox = true;
+    changed = true;
+    lastSave = runSave(beforeCommit);
+    if (lastSave != StockSaved::Saved)
+        throw ENeraLikucio(QString::fromUtf8(side_.unconfirmedText).arg(stored));
+}
+
 bool StockDocumentModel::OfferSave() {
     if (!changed || std::abs(documentAmount()) < 0.000001)
         return true;

@@ -52,6 +52,10 @@ struct StockDocumentSide {
     // Closing with a save asked for closes only when it saved (not when
     // there was nothing to save).
     bool closesOnlyWhenSaved;
+    // A save that failed marks the document changed.
+    bool failedSaveMarksChanged;
+    // The re-confirm's refusals: no such document, not confirmed (%1 its number).
+    const char *missingText, *unconfirmedText;
 };
 
 // The cells of a work table's row, by position.
@@ -160,8 +164,10 @@ public:
 
     void SetChanged() { changed = true; }
     virtual void ShowDocument() = 0;
-    // "Gerai": true when saved or nothing to save.
-    virtual bool Uzrasyti(const std::function<void()> &beforeCommit = {}) = 0;
+    // "Gerai": true when saved or nothing to save; false when a check
+    // stopped it or it failed (message 40 and the reason shown, every edit
+    // kept). beforeCommit runs last inside the transaction (tests).
+    bool Uzrasyti(const std::function<void()> &beforeCommit = {});
     // Question 2 when changed with an amount; false to stay where it is.
     bool OfferSave();
     // Question 2 at closing when changed with lines: true closes.
@@ -179,6 +185,11 @@ protected:
 
     // The amount OfferSave asks about.
     virtual double documentAmount() const = 0;
+    // The side's save in its one write transaction.
+    virtual StockSaved runSave(const std::function<void()> &beforeCommit) = 0;
+    // The stored document shown, "Patvirtinti" ticked and the full save run;
+    // ENeraLikucio when it is not there or was not confirmed.
+    void reconfirmStored(int stored, const std::function<void()> &beforeCommit);
     // The lot chooser's quantity spread, its price (in the price format) taken.
     virtual void spreadChosen(int key, double quantity) = 0;
     virtual void takeChosenPrice(int key, double price, const QString &text) = 0;

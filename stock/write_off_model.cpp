@@ -74,7 +74,7 @@ const StockDocumentSide kWriteOffSide{
     "Atsargų nurašymas", Atsnur1::table_, Atsnur1::Nr, kWriteOffCounter, true,
     {"Atsnur", kLinesFields, "Nr", {QStringLiteral("Kodas;Kain;Enr;Gkodas"), QStringLiteral("Kodas;Kain;Projekt;Objekt")}},
     {"Atsbuh", kSummaryFields, "Bsask;Ksask;Projekt;Objekt", {}},
-    false};
+    false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas."};
 
 }  // namespace
 

@@ -180,10 +180,6 @@ public:
     void FillFifoWithBalances();
 
     // ---- saves
-    // "Gerai": true when saved or nothing to save; false when a check
-    // stopped it or it failed (message 40 and the reason shown, every edit
-    // kept). beforeCommit runs last inside the transaction (tests).
-    bool Uzrasyti(const std::function<void()> &beforeCommit = {}) override;
     // "Pašalinti" after question 3: true when deleted.
     bool Pasalinti();
     // The stock correction: un-confirms a confirmed write-off (its issue
@@ -207,6 +203,7 @@ public:
 private:
     friend struct WriteOffSave;
     double documentAmount() const override { return totalAmount; }
+    StockSaved runSave(const std::function<void()> &beforeCommit) override;
     void spreadChosen(int nr, double quantity) override;
     void takeChosenPrice(int nr, double price, const QString &text) override;
     bool editLine(int nr, const std::function<void(WriteOffLine &)> &edit);

@@ -359,16 +359,8 @@ struct WriteOffSave {
     }
 };
 
-bool WriteOffModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    bool unconfirm = false;
-    if (RunDocumentSave(answers, [&] { lastSave = WriteOffSave(*this).run(beforeCommit); }, &unconfirm))
-        return lastSave != WriteOffSaved::Stopped;
-    if (unconfirm) {
-        confirmBox = false;
-        readOnly_ = false;
-    }
-    lastSave = WriteOffSaved::Failed;
-    return false;
+StockSaved WriteOffModel::runSave(const std::function<void()> &beforeCommit) {
+    return WriteOffSave(*this).run(beforeCommit);
 }
 
 bool WriteOffModel::Pasalinti() {
@@ -409,15 +401,7 @@ void WriteOffModel::unconfirm(int writeOff) {
 }
 
 void WriteOffModel::reconfirm(int writeOff, const std::function<void()> &beforeCommit) {
-    number = writeOff;
-    ShowDocument();
-    if (!printEnabled)
-        throw ENeraLikucio(QStringLiteral("Nurašymo Nr. %1 nėra!").arg(writeOff));
-    confirmBox = true;
-    changed = true;
-    lastSave = WriteOffSave(*this).run(beforeCommit);
-    if (lastSave != WriteOffSaved::Saved)
-        throw ENeraLikucio(QStringLiteral("Nurašymas Nr. %1 nepatvirtintas.").arg(writeOff));
+    reconfirmStored(writeOff, beforeCommit);
 }
 
 }  // namespace stock
