@@ -5,22 +5,15 @@
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/grid_print_helpers.h"
-#include "core/ui/mdi_area.h"
 #include "core/ui/window_parts.h"
-#include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
-#include "ddf/names.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
-#include "stock/ui/buffer_grid.h"
 #include "stock/stock_printouts.h"
 #include "stock/ui/stock_printing.h"
-#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
