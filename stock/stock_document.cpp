@@ -5,6 +5,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "core/lock_wait.h"
 #include "platform/db/table.h"
 #include "stock/lot_engine.h"
 
@@ -80,6 +81,54 @@ void StockDocumentModel::reconfirmStored(int stored, const std::function<void()>
     lastSave = runSave(beforeCommit);
     if (lastSave != StockSaved::Saved)
         throw ENeraLikucio(QString::fromUtf8(side_.unconfirmedText).arg(stored));
+}
+
+bool StockDocumentModel::checksPass(const std::function<void(core::Checks &)> &check, int unconfirmMark) {
+    const std::optional<core::Ask> stop = core::answerChecks(check, answers);
+    if (!stop)
+        return true;
+    if (stop->mark == unconfirmMark) {
+        confirmBox = false;
+        readOnly_ = false;
+    }
+    return false;
+}
+
+bool StockDocumentModel::tablesFree(std::initializer_list<const char *> tables) const {
+    for (const char *table : tables) {
+        db::Table t(dataFolder_, latin(table));
+        t.open(db::OpenMode::ReadOnly);
+        if (core::WaitForTableUnlock(t))
+            return false;
+    }
+    return true;
+}
+
+int StockDocumentModel::takeFreeNumber(int wanted, int *taken) const {
+    const documents::NumberSeries series{dataFolder_, latin(side_.headerTable), QString(), {},
+                                         latin(side_.numberField)};
+    const int free = int(documents::takeNumber(series, wanted, 9));
+    if (free != wanted)
+        *taken = wanted;
+    return free;
+}
+
+void StockDocumentModel::removeStored(db::Table &t, int stored) {
+    t.setRange({stored}, {stored});
+    removeRangeWaiting(t);
+    t.cancelRange();
+}
+
+void StockDocumentModel::showSaved(int saved, int takenMeanwhile, const std::function<void()> &show) {
+    if (takenMeanwhile != 0)
+        answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
+    number = saved;
+    numberText = QString::number(saved);
+    try {
+        show();
+    } catch (const db::DbError &e) {
+        answers.show(core::Ask::failure(e));
+    }
 }
 
 bool StockDocumentModel::OfferSave() {

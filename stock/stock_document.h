@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -190,6 +191,21 @@ protected:
     // The stored document shown, "Patvirtinti" ticked and the full save run;
     // ENeraLikucio when it is not there or was not confirmed.
     void reconfirmStored(int stored, const std::function<void()> &beforeCommit);
+    // ---- the save's steps
+    // The save's checks answered; false when one stopped it (a refusal
+    // marked `unconfirmMark` unticks "Patvirtinti").
+    bool checksPass(const std::function<void(core::Checks &)> &check, int unconfirmMark);
+    // The tables free of other stations' locks; false when the wait was given up.
+    bool tablesFree(std::initializer_list<const char *> tables) const;
+    // Inside the save: the first free number from `wanted` for a new
+    // document; the one it gave way to in *taken.
+    int takeFreeNumber(int wanted, int *taken) const;
+    // The stored rows of the number in the table's current index, each waited for.
+    static void removeStored(db::Table &t, int stored);
+    // After the commit: notice 4 for a number taken meanwhile, the saved
+    // number, and the document shown again (a failure to show it is no
+    // failure of the save: it is shown).
+    void showSaved(int saved, int takenMeanwhile, const std::function<void()> &show);
     // The lot chooser's quantity spread, its price (in the price format) taken.
     virtual void spreadChosen(int key, double quantity) = 0;
     virtual void takeChosenPrice(int key, double price, const QString &text) = 0;
