@@ -10,6 +10,7 @@
 #include "printforms/container.h"
 #include "stock/document_parts.h"
 #include "stock/stock_documents.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +23,6 @@
 
 namespace core {
 struct CurrentDepartmentRecord;
-}
-namespace db {
-class Table;
 }
 
 namespace stock {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "stock/stock_document.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -20,9 +21,6 @@
 
 namespace core {
 struct CurrentGoodsRecord;
-}
-namespace db {
-class Table;
 }
 
 namespace stock {

@@ -6,11 +6,9 @@
 
 #include "stock/movement_model.h"
 #include "stock/ui/stock_document_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <array>
-
-class QRadioButton;
-class QTabWidget;
 
 namespace stock {
 

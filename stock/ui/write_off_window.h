@@ -6,14 +6,10 @@
 
 #include "stock/ui/stock_document_window.h"
 #include "stock/write_off_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <array>
 #include <memory>
-
-class QButtonGroup;
-class QPlainTextEdit;
-class QRadioButton;
-class QTabWidget;
 
 namespace stock {
 
