@@ -24,8 +24,7 @@ namespace {
 
 using namespace ddf;
 
-QString mvT(const char *t) { return QString::fromLatin1(t); }
-
+// The line buffer Pvidp and the account preview VidBuh.
 constexpr char kMvLinesFields[] =
     "ENr:+ Kodas:I Kain:N Pavadinimas:A50 Kaina:N PardKaina:N Likutis:N Kiekis:N Suma:N PardSuma:N Bsask:A10 "
     "Ksask:A10 Sand:L Nur_Kiek:N Mvnt:A5 Nur_Sum:N GaliojaIki:A10 Pastaba:A50 TekstoNr:I PardKainaBePVM:N "
@@ -40,19 +39,29 @@ QVariantList mvValues(const MovementLine &r) {
 }
 
 MovementLine mvFrom(db::Table &t) {
-    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
-    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
-    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
+    const RowAt a{t};
     MovementLine r;
-    r.ENr = i(0); r.Kodas = i(1); r.Kain = f(2); r.Pavadinimas = s(3); r.Kaina = f(4); r.PardKaina = f(5);
-    r.Likutis = f(6); r.Kiekis = f(7); r.Suma = f(8); r.PardSuma = f(9); r.Bsask = s(10); r.Ksask = s(11);
-    r.Sand = t.fieldByPos(12).asBoolean(); r.Nur_Kiek = f(13); r.Mvnt = s(14); r.Nur_Sum = f(15);
-    r.GaliojaIki = s(16); r.Pastaba = s(17); r.TekstoNr = i(18); r.PardKainaBePVM = f(19); r.EilNr = i(20);
-    r.Projekt = i(21); r.Objekt = i(22); r.FizinisKiekis = f(23); r.Priezastis = i(24); r.Artikulas = s(25);
+    r.ENr = a.i(0), r.Kodas = a.i(1), r.Kain = a.f(2), r.Pavadinimas = a.s(3), r.Kaina = a.f(4);
+    r.PardKaina = a.f(5), r.Likutis = a.f(6), r.Kiekis = a.f(7), r.Suma = a.f(8), r.PardSuma = a.f(9);
+    r.Bsask = a.s(10), r.Ksask = a.s(11), r.Sand = a.b(12), r.Nur_Kiek = a.f(13), r.Mvnt = a.s(14);
+    r.Nur_Sum = a.f(15), r.GaliojaIki = a.s(16), r.Pastaba = a.s(17), r.TekstoNr = a.i(18);
+    r.PardKainaBePVM = a.f(19), r.EilNr = a.i(20), r.Projekt = a.i(21), r.Objekt = a.i(22);
+    r.FizinisKiekis = a.f(23), r.Priezastis = a.i(24), r.Artikulas = a.s(25);
     return r;
 }
 
 QVariantList mvAccountValues(const MovementAccountRow &r) { return {r.Bsask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma}; }
+
+MovementAccountRow mvAccountFrom(db::Table &t) {
+    const RowAt a{t};
+    return MovementAccountRow{a.s(0), a.i(1), a.i(2), a.f(3), a.f(4)};
+}
+
+const StockDocumentSide kMovementSide{
+    "Atsargų judėjimas", Pvid1::table_, Pvid1::Nr, kMovementCounter, false,
+    {"Pvidp", kMvLinesFields, "ENr", {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}},
+    {"VidBuh", kMvAccountsFields, "Bsask;Projekt;Objekt", {}},
+    true, true, "Judėjimo Nr. %1 nėra!", "Judėjimas Nr. %1 nepatvirtintas."};
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
@@ -87,35 +96,27 @@ MovementLine mvStored(MovementLine r) {
 }  // namespace
 
 MovementModel::MovementModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : answers(core::promptAnswers()),
-      dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
-      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
-      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
-    linesTable_ = work_.make("Pvidp", workTableDef(kMvLinesFields, QStringLiteral("ENr"),
-                                                   {QStringLiteral("Kodas;Kain;EilNr"), QStringLiteral("EilNr")}));
-    accountsTable_ = work_.make("VidBuh", workTableDef(kMvAccountsFields, QStringLiteral("Bsask;Projekt;Objekt")));
-    lines_ = WorkRows(work_.folder(), linesTable_);
-    accounts_ = WorkRows(work_.folder(), accountsTable_);
-}
+    : StockDocumentModel(kMovementSide, dataFolder, workFolder, pdbPath) {}
 
 MovementModel::~MovementModel() = default;
 
 // ---------------------------------------------------------------- buffers
 
-QList<MovementLine> MovementModel::lines() const {
-    QList<MovementLine> out;
-    lines_.readAll([&out](db::Table &t) { out << mvFrom(t); });
-    return out;
+QList<MovementLine> MovementModel::lines() const { return readRows(lines_, mvFrom); }
+
+std::optional<MovementLine> MovementModel::line(int enr) const { return readRow(lines_, enr, mvFrom); }
+
+bool MovementModel::editLine(int enr, const std::function<void(MovementLine &)> &edit) {
+    return editRow(lines_, enr, mvFrom, mvValues, edit);
 }
 
-std::optional<MovementLine> MovementModel::line(int enr) const {
-    std::optional<MovementLine> out;
-    lines_.readOne(enr, [&out](db::Table &t) { out = mvFrom(t); });
-    return out;
+void MovementModel::lineEdited(int enr, const std::function<void(MovementLine &)> &edit, bool totals) {
+    if (!editLine(enr, edit))
+        return;
+    SetChanged();
+    if (totals)
+        RecalcTotals();
 }
-
-int MovementModel::lineCount() const { return lines_.count(); }
 
 int MovementModel::appendLine(MovementLine row) {
     row.ENr = 0;
@@ -128,59 +129,26 @@ int MovementModel::appendLine(MovementLine row) {
 
 void MovementModel::updateLine(const MovementLine &row) { lines_.update(row.ENr, mvValues(row)); }
 
-void MovementModel::updateLines(const QList<MovementLine> &rows) {
-    QList<QVariantList> values;
-    values.reserve(rows.size());
-    for (const MovementLine &r : rows)
-        values << mvValues(r);
-    lines_.update(values);
-}
+void MovementModel::updateLines(const QList<MovementLine> &rows) { lines_.update(valuesOf(rows, mvValues)); }
 
 void MovementModel::removeLine(int enr) { lines_.remove(enr); }
 
-void MovementModel::setLines(const QList<MovementLine> &rows) {
-    QList<QVariantList> values;
-    for (const MovementLine &r : rows)
-        values << mvValues(r);
-    lines_.replace(values);
-}
+void MovementModel::setLines(const QList<MovementLine> &rows) { lines_.replace(valuesOf(rows, mvValues)); }
 
-QList<MovementAccountRow> MovementModel::accountRows() const {
-    QList<MovementAccountRow> out;
-    accounts_.readAll([&out](db::Table &t) {
-        out << MovementAccountRow{t.fieldByPos(0).asString(), int(t.fieldByPos(1).asInteger()),
-                                  int(t.fieldByPos(2).asInteger()), t.fieldByPos(3).asFloat(), t.fieldByPos(4).asFloat()};
-    });
-    return out;
-}
+QList<MovementAccountRow> MovementModel::accountRows() const { return readRows(accounts_, mvAccountFrom); }
 
 void MovementModel::setAccountRows(const QList<MovementAccountRow> &rows) {
-    QList<QVariantList> values;
-    for (const MovementAccountRow &r : rows)
-        values << mvAccountValues(r);
-    accounts_.replace(values);
+    accounts_.replace(valuesOf(rows, mvAccountValues));
 }
 
 // ---------------------------------------------------------------- state
 
-int MovementModel::senderCode() const {
-    bool ok = false;
-    const int v = senderText.trimmed().toInt(&ok);
-    return ok ? v : -1;
-}
+int MovementModel::senderCode() const { return codeOf(senderText); }
 
-int MovementModel::receiverCode() const {
-    bool ok = false;
-    const int v = receiverText.trimmed().toInt(&ok);
-    return ok ? v : -1;
-}
+int MovementModel::receiverCode() const { return codeOf(receiverText); }
 
 std::array<int, 8> MovementModel::toolbarState() const {
     return {changed ? 1 : 0, 1, isNew ? 0 : 1, editable() && !isNew ? 1 : 0, printEnabled ? 1 : 0, 1, 1, 1};
-}
-
-QString MovementModel::caption() const {
-    return isNew ? QStringLiteral("Atsargų judėjimas - naujas") : QStringLiteral("Atsargų judėjimas");
 }
 
 QString MovementModel::totalText() const {
@@ -205,16 +173,16 @@ MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
         reasonName(reason, &reasonAccount);
     if (!reasonAccount.trimmed().isEmpty())
         a.debit = reasonAccount.trimmed();
-    else if (!receiverAccount_.trimmed().isEmpty())
-        a.debit = receiverAccount_.trimmed();
-    else if (chart.exists(group + receiverSuffix_.trimmed()))
-        a.debit = group + receiverSuffix_.trimmed();
+    else if (!receiver_.account.trimmed().isEmpty())
+        a.debit = receiver_.account.trimmed();
+    else if (chart.exists(group + receiver_.suffix.trimmed()))
+        a.debit = group + receiver_.suffix.trimmed();
     else
         a.debit = group;
-    if (!senderAccount_.trimmed().isEmpty())
-        a.credit = senderAccount_.trimmed();
-    else if (chart.exists(group + senderSuffix_.trimmed()))
-        a.credit = group + senderSuffix_.trimmed();
+    if (!sender_.account.trimmed().isEmpty())
+        a.credit = sender_.account.trimmed();
+    else if (chart.exists(group + sender_.suffix.trimmed()))
+        a.credit = group + sender_.suffix.trimmed();
     else
         a.credit = group;
     // Accounts not in the chart fall back to the one flagged 101.
@@ -227,14 +195,10 @@ MovementModel::LineAccounts MovementModel::accountsFor(int goods, int reason) {
 }
 
 QString MovementModel::reasonName(int reason, QString *account) {
-    if (reason == 0)
-        return QString();
-    db::Table &t = reads_->table(mvT(NurasPriez::table_));
-    if (!t.findKey({reason}))
-        return QString();
-    if (account)
-        *account = t.fieldByPos(2).asString();
-    return t.fieldByPos(1).asString();
+    QString name;
+    if (reason != 0)
+        reasonOf(reads_->table(latin(NurasPriez::table_)), reason, &name, account);
+    return name;
 }
 
 std::optional<core::CurrentGoodsRecord> MovementModel::goodsItem(int code) {
@@ -251,15 +215,15 @@ MovementModel::ListPrice MovementModel::listPriceAt(db::Table &k) {
 }
 
 std::optional<MovementModel::ListPrice> MovementModel::listPrice(int code) {
-    const std::pair<int, int> key{code, receiverPriceList_};
+    const std::pair<int, int> key{code, receiver_.priceList};
     if (pricesOnce_) {
         const auto it = pricesOnce_->constFind(key);
         if (it != pricesOnce_->constEnd())
             return *it;
     }
     std::optional<ListPrice> p;
-    db::Table &k = reads_->table(mvT(kainos::table_));
-    if (k.findKey({code, receiverPriceList_}))
+    db::Table &k = reads_->table(latin(kainos::table_));
+    if (k.findKey({code, receiver_.priceList}))
         p = listPriceAt(k);
     if (pricesOnce_)
         pricesOnce_->insert(key, p);
@@ -271,8 +235,8 @@ void MovementModel::readListPrices(QList<int> codes) {
         return;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    const int list = receiverPriceList_;
-    db::Table &k = reads_->table(mvT(kainos::table_));
+    const int list = receiver_.priceList;
+    db::Table &k = reads_->table(latin(kainos::table_));
     // Walked in key order (item, list): the first row at or past a code's
     // is its row or says it has none; a few steps on lead from one code's
     // place to the next one's (past other lists of the items between). A
@@ -509,24 +473,12 @@ void MovementModel::SpreadQuantity(int enr, double quantity) {
         z.Kiekis = z.Likutis = z.Nur_Kiek = z.Nur_Sum = 0;
         updateLine(z);
     }
-    db::Table &lots = reads_->table(LotTable());
-    double rest = quantity;
-    for (const Lot &lot : ServingLots(lots, {IssueKind::WriteOffFifo, senderCode(), goods, 0, date, 0}, f_.lots)) {
-        if (rest < 0.000001)
-            break;
-        const double remaining = lot.Kiekis - lot.Pardkie;
-        const double price = f_.price(lot.Kaina);
-        const double take = std::min(remaining, rest);
-        std::optional<MovementLine> row;
-        for (const MovementLine &r : lines())
-            if (r.Kodas == goods && f_.samePrice(r.Kain, price)) {
-                row = r;
-                break;
-            }
-        if (!row) {
+    for (const LotPortion &p : spreadOverLots(senderCode(), goods, quantity, true)) {
+        // A new line of the lot's price takes the chosen line's accounts.
+        std::optional<MovementLine> row = line(lineAtPrice(goods, p.price, [&] {
             MovementLine r;
             r.Kodas = goods;
-            r.Kain = r.Kaina = price;
+            r.Kain = r.Kaina = p.price;
             r.Bsask = a.debit;
             r.Ksask = a.credit;
             r.Artikulas = article;
@@ -534,17 +486,11 @@ void MovementModel::SpreadQuantity(int enr, double quantity) {
             r.PardKaina = salePrice;
             r.EilNr = lineNo;
             fillFromGoods(r, true);
-            r.ENr = appendLine(r);
-            row = line(r.ENr);
-        }
-        row->Kiekis += take;
-        row->Likutis += remaining;
-        row->Nur_Sum += lot.Suma - lot.PardSum;
-        row->Suma = std::abs(row->Kiekis - row->Likutis) < 0.000001 ? round2(row->Nur_Sum)
-                                                                     : round2(row->Kaina * row->Kiekis);
+            return appendLine(r);
+        }));
+        addPortion(p, row->Kiekis, row->Likutis, row->Nur_Sum, row->Suma, row->Kaina);
         row->PardSuma = round2(row->Kiekis * salePrice);
         updateLine(*row);
-        rest -= take;
     }
     SetChanged();
     RecalcTotals();
@@ -619,7 +565,7 @@ void MovementModel::ShowDocument() {
     allBalances = false;
     confirmed = false;
     clearHeader();
-    db::Table h(dataFolder_, mvT(Pvid1::table_));
+    db::Table h(dataFolder_, latin(Pvid1::table_));
     h.open(db::OpenMode::ReadOnly);
     const bool found = h.findKey({number});
     core::ReferenceLookups refs(dataFolder_);
@@ -640,22 +586,17 @@ void MovementModel::ShowDocument() {
                 clientName = c->TPav;
         }
     }
-    senderAccount_.clear();
-    senderSuffix_.clear();
-    receiverAccount_.clear();
-    receiverSuffix_.clear();
+    sender_.clear();
+    receiver_.clear();
     if (storedRpoz == -99) {
         senderName = QStringLiteral("Likutis");
     } else if (const auto d = refs.findDepartment(senderCode())) {
         senderName = d->Pava;
-        senderAccount_ = d->Bsask;
-        senderSuffix_ = d->Subsask;
+        sender_.take(*d);
     }
     if (const auto d = refs.findDepartment(receiverCode())) {
         receiverName = d->Pava;
-        receiverAccount_ = d->Bsask;
-        receiverSuffix_ = d->Subsask;
-        receiverPriceList_ = d->Kainorastis;
+        receiver_.take(*d);
     }
     if (!personText.isEmpty())
         if (const auto e = refs.findEmployee(personText.toInt()))
@@ -669,7 +610,7 @@ void MovementModel::ShowDocument() {
     if (found) {
         QList<MovementLine> buffer;
         core::ReferenceLookups texts(dataFolder_);
-        db::Table l(dataFolder_, mvT(pvid2::table_));
+        db::Table l(dataFolder_, latin(pvid2::table_));
         l.open(db::OpenMode::ReadOnly);
         l.setIndexFields(QStringLiteral("Nr;Eilnr;Prkodas"));
         l.setRange({number}, {number});
@@ -747,7 +688,7 @@ void MovementModel::readStoredAccounts() {
     // The preview holds one row per account, project and object: both sides
     // of an account come together.
     QMap<std::tuple<QString, int, int>, MovementAccountRow> rows;
-    db::Table t(dataFolder_, mvT(pvid3::table_));
+    db::Table t(dataFolder_, latin(pvid3::table_));
     t.open(db::OpenMode::ReadOnly);
     t.setRange({number}, {number});
     for (t.first(); !t.eof(); t.next()) {
@@ -763,24 +704,6 @@ void MovementModel::readStoredAccounts() {
     setAccountRows(rows.values());
 }
 
-bool MovementModel::OfferSave() {
-    if (!changed || std::abs(costTotal) < 0.000001)
-        return true;
-    const core::Answer a = answers.answer(core::Ask::question(2));
-    if (a == core::Answer::Yes)
-        return Uzrasyti() && lastSave != MovementSaved::Stopped;
-    return a == core::Answer::No;
-}
-
-bool MovementModel::closeQuestion() {
-    if (!changed || lineCount() == 0)
-        return true;
-    const core::Answer a = answers.answer(core::Ask::question(2));
-    if (a == core::Answer::Yes)
-        return Uzrasyti() && lastSave == MovementSaved::Saved;
-    return a == core::Answer::No;
-}
-
 void MovementModel::Nforma(bool asCopy) {
     readOnly_ = false;
     OfferSave();
@@ -788,10 +711,8 @@ void MovementModel::Nforma(bool asCopy) {
     work_.empty(linesTable_);
     isNew = true;
     headerReason_ = 0;
-    senderAccount_.clear();
-    senderSuffix_.clear();
-    receiverAccount_.clear();
-    receiverSuffix_.clear();
+    sender_.clear();
+    receiver_.clear();
     allBalances = false;
     lineCounter_ = 0;
     if (asCopy) {
@@ -811,10 +732,7 @@ void MovementModel::Nforma(bool asCopy) {
         setAccountRows({});
         costTotal = saleTotal = quantityTotal = 0;
     }
-    const qint64 counter = readCounter(dataFolder_, kMovementCounter);
-    number = int((counter > 0 ? counter
-                              : documents::lastNumber({dataFolder_, mvT(Pvid1::table_), QString(), {}, mvT(Pvid1::Nr)})) +
-                 1);
+    number = nextNumber();
     numberText = QString::number(number);
     confirmBox = false;
     readOnly_ = false;
@@ -837,59 +755,19 @@ void MovementModel::takeHandOver(int documentToOpen, bool newRequested, bool cop
     ShowDocument();
 }
 
-bool MovementModel::CheckNumber() {
-    if (!isNew && !copy)
-        return true;
-    bool ok = false;
-    const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::notice(3));
-        numberText = QString::number(number);
-        return false;
-    }
-    number = typedNumberKept(answers, dataFolder_, mvT(Pvid1::table_), mvT(Pvid1::Nr), typed);
-    numberText = QString::number(number);
-    return true;
-}
-
-void MovementModel::dateExit() {
-    if (editable())
-        date = core::NormalizeDateText(date);
-}
+bool MovementModel::CheckNumber() { return numberLeft(isNew || copy); }
 
 bool MovementModel::senderExit() {
-    senderAccount_.clear();
-    senderSuffix_.clear();
     if (storedRpoz == -99 && senderCode() == -99) {
+        sender_.clear();
         senderName = QStringLiteral("Likutis");
         return true;
     }
-    core::ReferenceLookups refs(dataFolder_);
-    const auto d = refs.findDepartment(senderCode());
-    if (!d) {
-        answers.show(core::Ask::notice(7, senderText.trimmed()));
-        return false;
-    }
-    senderName = d->Pava;
-    senderAccount_ = d->Bsask;
-    senderSuffix_ = d->Subsask;
-    return true;
+    return departmentLeft(senderText, senderCode(), senderName, sender_).has_value();
 }
 
 bool MovementModel::receiverExit() {
-    receiverAccount_.clear();
-    receiverSuffix_.clear();
-    core::ReferenceLookups refs(dataFolder_);
-    const auto d = refs.findDepartment(receiverCode());
-    if (!d) {
-        answers.show(core::Ask::notice(7, receiverText.trimmed()));
-        return false;
-    }
-    receiverName = d->Pava;
-    receiverAccount_ = d->Bsask;
-    receiverSuffix_ = d->Subsask;
-    receiverPriceList_ = d->Kainorastis;
-    return true;
+    return departmentLeft(receiverText, receiverCode(), receiverName, receiver_).has_value();
 }
 
 void MovementModel::personExit() {
@@ -907,18 +785,10 @@ void MovementModel::personExit() {
 }
 
 bool MovementModel::reasonExit() {
-    if (reasonText.trimmed().isEmpty()) {
-        headerReason_ = 0;
-        return true;
-    }
-    bool ok = false;
-    const int r = reasonText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::notice(3, reasonText));
+    if (!reasonLeft(headerReason_))
         return false;
-    }
-    headerReason_ = r;
-    const QString name = reasonName(r);
+    // The reason's name, cut to the comment's 60, becomes the comment.
+    const QString name = reasonName(headerReason_);
     if (!name.isEmpty())
         comment = name.left(60);
     return true;
@@ -957,17 +827,6 @@ void MovementModel::confirmClicked(bool ticked) {
     SetChanged();
 }
 
-bool MovementModel::move(Move m) {
-    if (!OfferSave())
-        return false;
-    const std::optional<int> to = numberAfterMove(dataFolder_, mvT(Pvid1::table_), mvT(Pvid1::Nr), number, m, false);
-    if (!to)
-        return false;
-    number = *to;
-    ShowDocument();
-    return true;
-}
-
 // ---------------------------------------------------------------- lines
 
 bool MovementModel::goodsEntered(int enr, int code) {
@@ -987,151 +846,104 @@ bool MovementModel::goodsEntered(int enr, int code) {
 }
 
 void MovementModel::articleEntered(int enr, const QString &article) {
-    db::Table p(dataFolder_, mvT(prekes::table_));
-    p.open(db::OpenMode::ReadOnly);
-    p.setIndexFields(QStringLiteral("Artikulas"));
-    if (p.findKey({article}) && p.field(prekes::Artikulas).asString() == article)
-        goodsEntered(enr, int(p.field(prekes::PrKodas).asInteger()));
+    if (const std::optional<int> goods = goodsOfArticle(article))
+        goodsEntered(enr, *goods);
 }
 
 void MovementModel::quantityExit(int enr, double quantity) {
-    auto row = line(enr);
-    if (!row || !editable())
-        return;
-    row->Kiekis = quantity;
-    lineAmount(*row);
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+    if (editable())
+        lineEdited(enr, [&](MovementLine &r) {
+            r.Kiekis = quantity;
+            lineAmount(r);
+        });
 }
 
 void MovementModel::priceExit(int enr, double price) {
-    auto row = line(enr);
-    if (!row || !editable())
-        return;
-    row->Kaina = price;
-    if (!allBalances)
-        row->Kain = row->Kaina;
-    lineAmount(*row);
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+    if (editable())
+        lineEdited(enr, [&](MovementLine &r) {
+            r.Kaina = price;
+            if (!allBalances)
+                r.Kain = r.Kaina;
+            lineAmount(r);
+        });
 }
 
 void MovementModel::salePriceExit(int enr, double price) {
-    auto row = line(enr);
-    if (!row || !editable())
-        return;
-    row->PardKaina = price;
-    row->PardSuma = round2(row->Kiekis * price);
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+    if (editable())
+        lineEdited(enr, [&](MovementLine &r) {
+            r.PardKaina = price;
+            r.PardSuma = round2(r.Kiekis * price);
+        });
 }
 
 void MovementModel::expiryExit(int enr, const QString &text) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->GaliojaIki = text;
-    if (!core::companySettings().Dezes && !text.trimmed().isEmpty()) {
-        row->GaliojaIki = core::NormalizeDateText(text);
-        lastExpiry = row->GaliojaIki;
-    }
-    updateLine(*row);
-    SetChanged();
+    lineEdited(
+        enr,
+        [&](MovementLine &r) {
+            r.GaliojaIki = text;
+            if (!core::companySettings().Dezes && !text.trimmed().isEmpty()) {
+                r.GaliojaIki = core::NormalizeDateText(text);
+                lastExpiry = r.GaliojaIki;
+            }
+        },
+        false);
 }
 
 void MovementModel::reasonChanged(int enr, int reason) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->Priezastis = reason;
-    QString account;
-    const QString name = reasonName(reason, &account);
-    if (!name.isEmpty() && !account.trimmed().isEmpty()) {
-        row->Pastaba = name;
-        row->Bsask = account.trimmed();
-    }
-    updateLine(*row);
-    SetChanged();
-    if (std::abs(row->Suma) > 0.009)
+    double amount = 0;
+    lineEdited(
+        enr,
+        [&](MovementLine &r) {
+            r.Priezastis = reason;
+            QString account;
+            const QString name = reasonName(reason, &account);
+            if (!name.isEmpty() && !account.trimmed().isEmpty()) {
+                r.Pastaba = name;
+                r.Bsask = account.trimmed();
+            }
+            amount = r.Suma;
+        },
+        false);
+    if (std::abs(amount) > 0.009)
         RecalcTotals();
 }
 
 void MovementModel::projectChanged(int enr, int project) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->Projekt = project;
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+    lineEdited(enr, [&](MovementLine &r) { r.Projekt = project; });
 }
 
 void MovementModel::objectChanged(int enr, int object) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->Objekt = object;
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+    lineEdited(enr, [&](MovementLine &r) { r.Objekt = object; });
 }
 
 void MovementModel::physicalChanged(int enr, double quantity) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->FizinisKiekis = quantity;
-    updateLine(*row);
-    SetChanged();
+    lineEdited(enr, [&](MovementLine &r) { r.FizinisKiekis = quantity; }, false);
 }
 
 void MovementModel::noteChanged(int enr, const QString &text) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->Pastaba = text;
-    updateLine(*row);
-    SetChanged();
+    lineEdited(enr, [&](MovementLine &r) { r.Pastaba = text; }, false);
 }
 
 bool MovementModel::deleteLine(int enr) {
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes)
+    if (!removeAsked(enr))
         return false;
-    removeLine(enr);
-    SetChanged();
     RecalcTotals();
     return true;
 }
 
-void MovementModel::applyLotChoice(int enr, double price, const QString &text, double quantity) {
-    if (std::abs(quantity) > 0) {
-        SpreadQuantity(enr, quantity);
-        return;
-    }
-    if (price == 0)
-        return;
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->Kain = row->Kaina = f_.price(price);
-    if (!text.trimmed().isEmpty())
-        row->Pastaba = text.trimmed();
-    lineAmount(*row);
-    updateLine(*row);
-    SetChanged();
-    RecalcTotals();
+void MovementModel::spreadChosen(int enr, double quantity) { SpreadQuantity(enr, quantity); }
+
+void MovementModel::takeChosenPrice(int enr, double price, const QString &text) {
+    lineEdited(enr, [&](MovementLine &r) {
+        r.Kain = r.Kaina = price;
+        if (!text.trimmed().isEmpty())
+            r.Pastaba = text.trimmed();
+        lineAmount(r);
+    });
 }
 
 void MovementModel::applySalePriceChoice(int enr, double price) {
-    auto row = line(enr);
-    if (!row)
-        return;
-    row->PardKaina = price;
-    updateLine(*row);
-    SetChanged();
+    lineEdited(enr, [&](MovementLine &r) { r.PardKaina = price; }, false);
 }
 
 void MovementModel::orderExit() {
@@ -1141,7 +953,7 @@ void MovementModel::orderExit() {
     if (!ok)
         return;
     // The order's last amendment.
-    db::Table h(dataFolder_, mvT(sutart1::table_));
+    db::Table h(dataFolder_, latin(sutart1::table_));
     h.open(db::OpenMode::ReadOnly);
     h.setRange({2, order}, {2, order});
     qint64 amendment = 0;
@@ -1154,7 +966,7 @@ void MovementModel::orderExit() {
         }
     if (!found)
         return;
-    db::Table l(dataFolder_, mvT(sutart3::table_));
+    db::Table l(dataFolder_, latin(sutart3::table_));
     l.open(db::OpenMode::ReadOnly);
     l.setRange({2, order}, {2, order});
     struct OrderLine {

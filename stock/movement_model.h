@@ -5,11 +5,8 @@
 // receiving department and posts operation 9, in one transaction.
 #pragma once
 
-#include "core/asks.h"
 #include "core/lookups/lookup_records.h"
-#include "printforms/container.h"
-#include "stock/document_parts.h"
-#include "stock/stock_documents.h"
+#include "stock/stock_document.h"
 
 #include <QHash>
 #include <QList>
@@ -58,55 +55,34 @@ struct MovementAccountRow {
 // physical quantities, the lines by article.
 enum class MovementPage { Cost, Sale, Accounts, Physical, Article };
 
-enum class MovementSaved { Saved, NothingToSave, Stopped, Failed };
+using MovementSaved = StockSaved;
 
-class MovementModel : public printforms::PrintSource {
+class MovementModel : public StockDocumentModel {
 public:
     MovementModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                   const QString &pdbPath = QString());
     ~MovementModel() override;
-    MovementModel(const MovementModel &) = delete;
-    MovementModel &operator=(const MovementModel &) = delete;
 
-    QString dataFolder() const { return dataFolder_; }
-    QString workFolder() const { return work_.folder(); }
-    QString linesTable() const { return linesTable_; }
-    QString accountsTable() const { return accountsTable_; }
-
-    core::Answers answers;
-
-    // ---- header, as the edits show it
-    int number = 0;
-    QString numberText;
-    QString date;
+    // ---- header, as the edits show it (the number, date, comment and
+    // reason "Priežastis" are the kernel's)
     QString senderText, senderName;
     QString receiverText, receiverName;
-    QString comment;
     QString orderText;   // "Užsakymas"
-    QString reasonText;  // "Priežastis"
     QString personText, personName;  // "Asmuo" (IsKur)
     int movementKind = 0;  // 0 "Vidinis judėjimas", 1 "Atiduotos  konsingnacijai"
     QString clientText, clientName;
-    bool confirmBox = false;
     MovementPage page = MovementPage::Cost;
 
     // ---- state
-    bool isNew = false;
     bool copy = false;
-    bool changed = false;
-    bool confirmed = false;
     bool allBalances = false;
-    bool printEnabled = false;
     int storedRpoz = 0;  // -99 on a balance carry-over
     double costTotal = 0, saleTotal = 0, quantityTotal = 0;
     QString lastExpiry;  // the default of the next lines' expiry
-    QString listOrder = QStringLiteral("Nr");
 
-    bool editable() const { return !readOnly_; }
     int senderCode() const;
     int receiverCode() const;
     std::array<int, 8> toolbarState() const;
-    QString caption() const;
     // "Iš viso": the cost total, the sale total on the sale-price page.
     QString totalText() const;
     QString quantityTotalText() const;
@@ -114,7 +90,6 @@ public:
     // ---- buffers
     QList<MovementLine> lines() const;  // entry order
     std::optional<MovementLine> line(int enr) const;
-    int lineCount() const;
     // A new line: the next line number for a new movement, the header reason.
     int appendLine(MovementLine row = MovementLine());
     void updateLine(const MovementLine &row);
@@ -122,15 +97,12 @@ public:
     QList<MovementAccountRow> accountRows() const;
 
     // ---- document
-    void SetChanged() { changed = true; }
-    void ShowDocument();
-    bool OfferSave();
+    void ShowDocument() override;
     // "Naujas" (copy: "Kopija"): a new movement, or a copy of the shown one.
     void Nforma(bool asCopy = false);
     void takeHandOver(int documentToOpen, bool newRequested, bool copyRequested);
     // Number check of a new or copied movement: message 3, message 4.
     bool CheckNumber();
-    void dateExit();
     bool senderExit();
     bool receiverExit();
     void personExit();
@@ -139,9 +111,6 @@ public:
     // The comment is cut to 60 with message 21.
     void commentChanged(const QString &text);
     void confirmClicked(bool ticked);
-    using Move = DocumentMove;
-    bool move(Move m);
-    bool closeQuestion();
 
     // ---- lines
     // The goods code column left (or Enter): the line filled from the item;
@@ -159,7 +128,6 @@ public:
     void noteChanged(int enr, const QString &text);
     bool deleteLine(int enr);
     // The choosers' results for the current line.
-    void applyLotChoice(int enr, double price, const QString &text, double quantity);
     void applySalePriceChoice(int enr, double price);
 
     bool FillLineFromGoods(int enr, bool filling);
@@ -172,8 +140,6 @@ public:
     void orderExit();
 
     // ---- saves
-    bool Uzrasyti(const std::function<void()> &beforeCommit = {});
-    MovementSaved lastSave = MovementSaved::NothingToSave;
     // True when deleted; `closes` is set when no movement is left to show.
     bool Pasalinti(bool *closes = nullptr);
     // The stock correction: false (message 25) when a receiver lot was issued from.
@@ -195,6 +161,15 @@ public:
 
 private:
     friend struct MovementSave;
+    double documentAmount() const override { return costTotal; }
+    StockSaved runSave(const std::function<void()> &beforeCommit) override;
+    void spreadChosen(int enr, double quantity) override;
+    void takeChosenPrice(int enr, double price, const QString &text) override;
+    // A line read, edited and written back; false when there is none.
+    bool editLine(int enr, const std::function<void(MovementLine &)> &edit);
+    // A line edit of the form: the line edited, the document changed and
+    // its totals worked out again.
+    void lineEdited(int enr, const std::function<void(MovementLine &)> &edit, bool totals = true);
     void setLines(const QList<MovementLine> &rows);
     // RecalcTotals over the buffer's rows as just written (all of them, in
     // their order), not read back.
@@ -226,21 +201,10 @@ private:
     void readStoredAccounts();
     QString reasonName(int reason, QString *account = nullptr);
 
-    QString dataFolder_;
-    QString pdbPath_;
-    WorkTables work_;
-    QString linesTable_, accountsTable_;
-    WorkRows lines_, accounts_;
-    DocFormats f_;
-    bool readOnly_ = false;
     // A re-confirm stores the lines as they were: none is cut to the lots.
     bool keepQuantities_ = false;
-    int lineCounter_ = 0;
     int headerReason_ = 0;
-    QString senderAccount_, senderSuffix_, receiverAccount_, receiverSuffix_;
-    int receiverPriceList_ = 0;
-    std::unique_ptr<AccountChart> chart_;
-    std::unique_ptr<KeptReads> reads_;
+    DepartmentAccounts sender_, receiver_;
     std::unique_ptr<QHash<int, std::optional<core::CurrentGoodsRecord>>> goodsOnce_;
     std::unique_ptr<QHash<std::pair<int, int>, std::optional<ListPrice>>> pricesOnce_;
 };

@@ -272,26 +272,16 @@ struct MovementSave {
         confirm = m.confirmBox;
         if (!prepare())
             return MovementSaved::Stopped;
-        const std::optional<core::Ask> stop = core::answerChecks([&](core::Checks &c) { check(c); }, m.answers);
-        if (stop) {
-            if (stop->mark == kMsUnconfirm) {
-                m.confirmBox = false;
-                m.readOnly_ = false;
-            }
+        if (!m.checksPass([&](core::Checks &c) { check(c); }, kMsUnconfirm))
             return MovementSaved::Stopped;
-        }
         if (m.lineCount() == 0)
             return MovementSaved::Stopped;
         if (m.isNew || m.copy)
             if (!m.CheckNumber())
                 return MovementSaved::Stopped;
         m.printEnabled = true;
-        for (const char *table : {Pvid1::table_, pvid2::table_, pvid3::table_, PrekJud::table_}) {
-            db::Table t(m.dataFolder_, msT(table));
-            t.open(db::OpenMode::ReadOnly);
-            if (core::WaitForTableUnlock(t))
-                return MovementSaved::Stopped;
-        }
+        if (!m.tablesFree({Pvid1::table_, pvid2::table_, pvid3::table_, PrekJud::table_}))
+            return MovementSaved::Stopped;
         QList<MovementLine> lines = m.lines();  // entry order
         const int sender = m.senderCode(), receiver = m.receiverCode();
         int number = m.number;
@@ -300,32 +290,23 @@ struct MovementSave {
         {
             documents::DocumentSave save(m.pdbPath_);
             keepCounter(m.dataFolder_, kMovementCounter, 0, false);
-            const documents::NumberSeries series{m.dataFolder_, msT(Pvid1::table_), QString(), {}, msT(Pvid1::Nr)};
             db::Table head(m.dataFolder_, msT(Pvid1::table_));
             head.open();
             if (fresh) {
-                const int free = int(documents::takeNumber(series, number, 9));
-                if (free != number)
-                    takenMeanwhile = std::exchange(number, free);
+                number = m.takeFreeNumber(number, &takenMeanwhile);
             } else if (head.findKey({number}) &&
                        head.field(Pvid1::Tpoz).asString().trimmed() == QLatin1String("T")) {
                 // Confirmed by another station meanwhile: issued once only.
                 throw ENeraLikucio(QString());
             }
-            head.setRange({number}, {number});
-            removeRangeWaiting(head);
-            head.cancelRange();
+            m.removeStored(head, number);
             db::Table rows(m.dataFolder_, msT(pvid2::table_));
             rows.open();
             rows.setIndexFields(QStringLiteral("Nr;EilNr;Prkodas;FaktNr;FaktEilNr;Dtipas"));
-            rows.setRange({number}, {number});
-            removeRangeWaiting(rows);
-            rows.cancelRange();
+            m.removeStored(rows, number);
             db::Table accounts(m.dataFolder_, msT(pvid3::table_));
             accounts.open();
-            accounts.setRange({number}, {number});
-            removeRangeWaiting(accounts);
-            accounts.cancelRange();
+            m.removeStored(accounts, number);
             LotEngine lots(m.dataFolder_, m.f_.lots);
             if (!lots.removeReceipt(kMovementLots, number, true))
                 throw ENeraLikucio(QString());
@@ -462,32 +443,16 @@ struct MovementSave {
                 keepCounter(m.dataFolder_, kMovementCounter, number, true);
             save.commit(beforeCommit);
         }
-        if (takenMeanwhile != 0)
-            m.answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
-        m.number = number;
-        m.numberText = QString::number(number);
-        core::noteTableWritten(msT(Pvid1::table_));
-        // Saved: a failure to show it again is no failure of the save.
-        try {
+        m.showSaved(number, takenMeanwhile, [&] {
+            core::noteTableWritten(msT(Pvid1::table_));
             m.ShowDocument();
-        } catch (const db::DbError &e) {
-            m.answers.show(core::Ask::failure(e));
-        }
+        });
         return MovementSaved::Saved;
     }
 };
 
-bool MovementModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    bool unconfirm = false;
-    if (RunDocumentSave(answers, [&] { lastSave = MovementSave(*this).run(beforeCommit); }, &unconfirm))
-        return lastSave != MovementSaved::Stopped;
-    if (unconfirm) {
-        confirmBox = false;
-        readOnly_ = false;
-    }
-    lastSave = MovementSaved::Failed;
-    changed = true;
-    return false;
+StockSaved MovementModel::runSave(const std::function<void()> &beforeCommit) {
+    return MovementSave(*this).run(beforeCommit);
 }
 
 bool MovementModel::Pasalinti(bool *closes) {
@@ -522,15 +487,7 @@ bool MovementModel::unconfirm(int movement) {
 void MovementModel::reconfirm(int movement, const std::function<void()> &beforeCommit) {
     // The issue itself finds a line the lots no longer cover.
     const QScopedValueRollback<bool> keep(keepQuantities_, true);
-    number = movement;
-    ShowDocument();
-    if (!printEnabled)
-        throw ENeraLikucio(QStringLiteral("Judėjimo Nr. %1 nėra!").arg(movement));
-    confirmBox = true;
-    changed = true;
-    lastSave = MovementSave(*this).run(beforeCommit);
-    if (lastSave != MovementSaved::Saved)
-        throw ENeraLikucio(QStringLiteral("Judėjimas Nr. %1 nepatvirtintas.").arg(movement));
+    reconfirmStored(movement, beforeCommit);
 }
 
 }  // namespace stock

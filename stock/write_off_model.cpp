@@ -23,8 +23,8 @@ namespace {
 
 using namespace ddf;
 
-QString woT(const char *t) { return QString::fromLatin1(t); }
-
+// The buffers Atsnur (the lines), NurasFIFO (the page "Pagal FIFO") and
+// Atsbuh (the account summary).
 constexpr char kLinesFields[] =
     "Nr:+ Kodas:I Kain:N Gkodas:I Kaina:N Likutis:N Kiekis:N Suma:N Enr:I SasD:A10 SasK:A10 LikSuma:N "
     "FaktKiekis:N Projekt:S Objekt:S Priezastis:S Turinys:A50 Artikulas:A20 FaktNr:A20";
@@ -37,12 +37,6 @@ constexpr char kWrongQuantity[] = "Blogas kiekis!";
 
 QVariant woNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
 QVariant woOpt(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
-std::optional<double> woOptAt(db::Table &t, int pos) {
-    const db::Field f = t.fieldByPos(pos);
-    if (f.isNull())
-        return std::nullopt;
-    return f.asFloat();
-}
 
 QVariantList lineValues(const WriteOffLine &r) {
     return {woNr(r.Nr), r.Kodas,   r.Kain,    r.Gkodas,     r.Kaina,      r.Likutis,   r.Kiekis,
@@ -51,15 +45,10 @@ QVariantList lineValues(const WriteOffLine &r) {
 }
 
 WriteOffLine lineFrom(db::Table &t) {
-    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
-    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
-    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
-    WriteOffLine r;
-    r.Nr = i(0); r.Kodas = i(1); r.Kain = f(2); r.Gkodas = i(3); r.Kaina = f(4); r.Likutis = f(5);
-    r.Kiekis = f(6); r.Suma = f(7); r.Enr = i(8); r.SasD = s(9); r.SasK = s(10); r.LikSuma = f(11);
-    r.FaktKiekis = woOptAt(t, 12); r.Projekt = i(13); r.Objekt = i(14); r.Priezastis = i(15);
-    r.Turinys = s(16); r.Artikulas = s(17); r.FaktNr = s(18);
-    return r;
+    const RowAt a{t};
+    return WriteOffLine{a.i(0),  a.i(1),  a.f(2),    a.i(3),  a.f(4),  a.f(5),  a.f(6),
+                        a.f(7),  a.i(8),  a.s(9),    a.s(10), a.f(11), a.opt(12), a.i(13),
+                        a.i(14), a.i(15), a.s(16),   a.s(17), a.s(18)};
 }
 
 QVariantList fifoValues(const FifoLine &r) {
@@ -68,41 +57,33 @@ QVariantList fifoValues(const FifoLine &r) {
 }
 
 FifoLine fifoFrom(db::Table &t) {
-    FifoLine r;
-    r.Nr = int(t.fieldByPos(0).asInteger());
-    r.Kodas = int(t.fieldByPos(1).asInteger());
-    r.Kaina = t.fieldByPos(2).asFloat();
-    r.Likutis = t.fieldByPos(3).asFloat();
-    r.FaktKiekis = woOptAt(t, 4);
-    r.Kiekis = t.fieldByPos(5).asFloat();
-    r.Suma = t.fieldByPos(6).asFloat();
-    r.SasD = t.fieldByPos(7).asString();
-    r.SasK = t.fieldByPos(8).asString();
-    r.Projekt = int(t.fieldByPos(9).asInteger());
-    r.Objekt = int(t.fieldByPos(10).asInteger());
-    return r;
+    const RowAt a{t};
+    return FifoLine{a.i(0), a.i(1), a.f(2), a.f(3), a.opt(4), a.f(5), a.f(6), a.s(7), a.s(8), a.i(9), a.i(10)};
+}
+
+QVariantList summaryValues(const AccountSumRow &r) { return {r.Bsask, r.Ksask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma}; }
+
+AccountSumRow summaryFrom(db::Table &t) {
+    const RowAt a{t};
+    return AccountSumRow{a.s(0), a.s(1), a.i(2), a.i(3), a.f(4), a.f(5)};
 }
 
 bool woConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
+
+const StockDocumentSide kWriteOffSide{
+    "Atsargų nurašymas", Atsnur1::table_, Atsnur1::Nr, kWriteOffCounter, true,
+    {"Atsnur", kLinesFields, "Nr", {QStringLiteral("Kodas;Kain;Enr;Gkodas"), QStringLiteral("Kodas;Kain;Projekt;Objekt")}},
+    {"Atsbuh", kSummaryFields, "Bsask;Ksask;Projekt;Objekt", {}},
+    false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas."};
 
 }  // namespace
 
 // ---------------------------------------------------------------- life
 
 WriteOffModel::WriteOffModel(const QString &dataFolder, const QString &workFolder, const QString &pdbPath)
-    : answers(core::promptAnswers()),
-      dataFolder_(dataFolder.isEmpty() ? core::session().dataFolder : dataFolder),
-      pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath),
-      work_(workFolder.isEmpty() ? core::session().workFolder : workFolder), f_(DocFormats::company()),
-      chart_(std::make_unique<AccountChart>(dataFolder_)), reads_(std::make_unique<KeptReads>(dataFolder_)) {
-    linesTable_ = work_.make("Atsnur", workTableDef(kLinesFields, QStringLiteral("Nr"),
-                                                    {QStringLiteral("Kodas;Kain;Enr;Gkodas"),
-                                                     QStringLiteral("Kodas;Kain;Projekt;Objekt")}));
+    : StockDocumentModel(kWriteOffSide, dataFolder, workFolder, pdbPath) {
     fifoTable_ = work_.make("NurasFIFO", workTableDef(kFifoFields, QStringLiteral("Nr")));
-    accountsTable_ = work_.make("Atsbuh", workTableDef(kSummaryFields, QStringLiteral("Bsask;Ksask;Projekt;Objekt")));
-    lines_ = WorkRows(work_.folder(), linesTable_);
     fifo_ = WorkRows(work_.folder(), fifoTable_);
-    accounts_ = WorkRows(work_.folder(), accountsTable_);
     totalAmountText = core::PadNumberLeft(amountText(0), 15);
     totalQuantityText = core::PadNumberLeft(amountText(0), 12);
 }
@@ -111,30 +92,13 @@ WriteOffModel::~WriteOffModel() = default;
 
 // ---------------------------------------------------------------- buffers
 
-namespace {
+QList<WriteOffLine> WriteOffModel::lines() const { return readRows(lines_, lineFrom); }
 
-QList<QVariantList> woValuesOf(const QList<WriteOffLine> &rows) {
-    QList<QVariantList> out;
-    for (const WriteOffLine &r : rows)
-        out << lineValues(r);
-    return out;
+std::optional<WriteOffLine> WriteOffModel::line(int nr) const { return readRow(lines_, nr, lineFrom); }
+
+bool WriteOffModel::editLine(int nr, const std::function<void(WriteOffLine &)> &edit) {
+    return editRow(lines_, nr, lineFrom, lineValues, edit);
 }
-
-}  // namespace
-
-QList<WriteOffLine> WriteOffModel::lines() const {
-    QList<WriteOffLine> out;
-    lines_.readAll([&out](db::Table &t) { out << lineFrom(t); });
-    return out;
-}
-
-std::optional<WriteOffLine> WriteOffModel::line(int nr) const {
-    std::optional<WriteOffLine> out;
-    lines_.readOne(nr, [&out](db::Table &t) { out = lineFrom(t); });
-    return out;
-}
-
-int WriteOffModel::lineCount() const { return lines_.count(); }
 
 int WriteOffModel::appendLine(WriteOffLine row) {
     row.Nr = 0;
@@ -160,13 +124,9 @@ void WriteOffModel::updateLine(const WriteOffLine &row) { lines_.update(row.Nr, 
 
 void WriteOffModel::removeLine(int nr) { lines_.remove(nr); }
 
-void WriteOffModel::setLines(const QList<WriteOffLine> &rows) { lines_.replace(woValuesOf(rows)); }
+void WriteOffModel::setLines(const QList<WriteOffLine> &rows) { lines_.replace(valuesOf(rows, lineValues)); }
 
-QList<FifoLine> WriteOffModel::fifoLines() const {
-    QList<FifoLine> out;
-    fifo_.readAll([&out](db::Table &t) { out << fifoFrom(t); });
-    return out;
-}
+QList<FifoLine> WriteOffModel::fifoLines() const { return readRows(fifo_, fifoFrom); }
 
 int WriteOffModel::appendFifoLine(FifoLine row) {
     row.Nr = 0;
@@ -177,33 +137,12 @@ void WriteOffModel::updateFifoLine(const FifoLine &row) { fifo_.update(row.Nr, f
 
 void WriteOffModel::removeFifoLine(int nr) { fifo_.remove(nr); }
 
-void WriteOffModel::setFifoLines(const QList<FifoLine> &rows) {
-    QList<QVariantList> values;
-    for (const FifoLine &r : rows)
-        values << fifoValues(r);
-    fifo_.replace(values);
-}
+void WriteOffModel::setFifoLines(const QList<FifoLine> &rows) { fifo_.replace(valuesOf(rows, fifoValues)); }
 
-QList<AccountSumRow> WriteOffModel::accountRows() const {
-    QList<AccountSumRow> out;
-    accounts_.readAll([&out](db::Table &t) {
-        AccountSumRow r;
-        r.Bsask = t.fieldByPos(0).asString();
-        r.Ksask = t.fieldByPos(1).asString();
-        r.Projekt = int(t.fieldByPos(2).asInteger());
-        r.Objekt = int(t.fieldByPos(3).asInteger());
-        r.Dsuma = t.fieldByPos(4).asFloat();
-        r.Ksuma = t.fieldByPos(5).asFloat();
-        out << r;
-    });
-    return out;
-}
+QList<AccountSumRow> WriteOffModel::accountRows() const { return readRows(accounts_, summaryFrom); }
 
 void WriteOffModel::setAccountRows(const QList<AccountSumRow> &rows) {
-    QList<QVariantList> values;
-    for (const AccountSumRow &r : rows)
-        values << QVariantList{r.Bsask, r.Ksask, r.Projekt, r.Objekt, r.Dsuma, r.Ksuma};
-    accounts_.replace(values);
+    accounts_.replace(valuesOf(rows, summaryValues));
 }
 
 void WriteOffModel::ClearBuffers() {
@@ -214,22 +153,12 @@ void WriteOffModel::ClearBuffers() {
 
 // ---------------------------------------------------------------- state
 
-int WriteOffModel::departmentCode() const {
-    bool ok = false;
-    const int v = departmentText.trimmed().toInt(&ok);
-    return ok ? v : -1;
-}
+int WriteOffModel::departmentCode() const { return codeOf(departmentText); }
 
 std::array<int, 8> WriteOffModel::toolbarState() const {
     const bool stored = !isNew;
     return {changed ? 1 : 0, 1, 0, editable() && stored ? 1 : 0, printEnabled ? 1 : 0, 1, 1, editable() ? 1 : 0};
 }
-
-QString WriteOffModel::caption() const {
-    return isNew ? QStringLiteral("Atsargų nurašymas - naujas") : QStringLiteral("Atsargų nurašymas");
-}
-
-void WriteOffModel::SetChanged() { changed = true; }
 
 void WriteOffModel::resetDefaults() {
     defaultReason_ = 0;
@@ -241,7 +170,7 @@ void WriteOffModel::resetDefaults() {
 
 WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
     // The department's suffix and account take part: the cache is theirs.
-    const QString key = departmentSuffix_ + u'|' + departmentAccount_;
+    const QString key = department_.suffix + u'|' + department_.account;
     if (key != accountsKey_) {
         accountsCache_.clear();
         accountsKey_ = key;
@@ -260,15 +189,15 @@ WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
         costOfSales = g->PardSvk.trimmed();
         stockAccount = g->PirkSa.trimmed();
     }
-    const QString suffix = departmentSuffix_.trimmed();
+    const QString suffix = department_.suffix.trimmed();
     if (chart_->exists(costOfSales + suffix))
         a.debit = costOfSales + suffix;
     else if (chart_->exists(costOfSales))
         a.debit = costOfSales;
     else
         a.debit = cs.salesAccount(4);
-    if (!departmentAccount_.trimmed().isEmpty())
-        a.credit = departmentAccount_.trimmed();
+    if (!department_.account.trimmed().isEmpty())
+        a.credit = department_.account.trimmed();
     else if (chart_->exists(stockAccount + suffix))
         a.credit = stockAccount + suffix;
     else if (chart_->exists(stockAccount))
@@ -302,7 +231,7 @@ bool WriteOffModel::goodsEvent(WriteOffLine &row, int code) {
 // ---------------------------------------------------------------- header
 
 bool WriteOffModel::readHeader(int nr) {
-    db::Table h(dataFolder_, woT(Atsnur1::table_));
+    db::Table h(dataFolder_, latin(Atsnur1::table_));
     h.open(db::OpenMode::ReadOnly);
     if (!h.findKey({nr}))
         return false;
@@ -348,14 +277,12 @@ void WriteOffModel::ShowDocument() {
     }
     confirmBox = confirmed;
     productionLoaded = found && kind == kProductionMaterials;
-    departmentSuffix_.clear();
-    departmentAccount_.clear();
+    department_.clear();
     if (!departmentText.trimmed().isEmpty()) {
         core::ReferenceLookups refs(dataFolder_);
         if (const auto d = refs.findDepartment(departmentCode())) {
             departmentName = d->Pava;
-            departmentSuffix_ = d->Subsask;
-            departmentAccount_ = d->Bsask;
+            department_.take(*d);
         }
     } else {
         departmentName.clear();
@@ -380,11 +307,11 @@ void WriteOffModel::ShowDocument() {
 void WriteOffModel::loadLines() {
     QList<WriteOffLine> buffer;
     core::ReferenceLookups refs(dataFolder_);
-    db::Table reasons(dataFolder_, woT(NurasPriez::table_));
+    db::Table reasons(dataFolder_, latin(NurasPriez::table_));
     reasons.open(db::OpenMode::ReadOnly);
-    db::Table l(dataFolder_, woT(atsnur2::table_));
+    db::Table l(dataFolder_, latin(atsnur2::table_));
     l.open(db::OpenMode::ReadOnly);
-    const bool hasText = l.hasField(woT(atsnur2::Tekstas));
+    const bool hasText = l.hasField(latin(atsnur2::Tekstas));
     l.setRange({number}, {number});
     QHash<int, QString> credits;
     for (l.first(); !l.eof(); l.next()) {
@@ -443,7 +370,7 @@ void WriteOffModel::loadLines() {
 
 void WriteOffModel::fillAccountsFromLedger() {
     QMap<std::tuple<QString, QString, int, int>, AccountSumRow> rows;
-    db::Table b(dataFolder_, woT(buh2::table_));
+    db::Table b(dataFolder_, latin(buh2::table_));
     b.open(db::OpenMode::ReadOnly);
     b.setIndexFields(QStringLiteral("Dtip;Dnum"));
     b.setRange({8, number}, {8, number});
@@ -470,24 +397,6 @@ void WriteOffModel::fillAccountsFromLedger() {
     totalQuantityText = core::PadNumberLeft(amountText(totalQuantity), 12);
 }
 
-bool WriteOffModel::OfferSave() {
-    if (!changed || std::abs(totalAmount) < 0.000001)
-        return true;
-    const core::Answer a = answers.answer(core::Ask::question(2));
-    if (a == core::Answer::Yes)
-        return Uzrasyti();
-    return a == core::Answer::No;
-}
-
-bool WriteOffModel::closeQuestion() {
-    if (!changed || lineCount() == 0)
-        return true;
-    const core::Answer a = answers.answer(core::Ask::question(2));
-    if (a == core::Answer::Yes)
-        return Uzrasyti() && lastSave != WriteOffSaved::Stopped;
-    return a == core::Answer::No;
-}
-
 void WriteOffModel::ClearForNew() {
     OfferSave();
     chart_ = std::make_unique<AccountChart>(dataFolder_);
@@ -500,9 +409,7 @@ void WriteOffModel::ClearForNew() {
     confirmBox = false;
     productionLoaded = false;
     listMode = false;
-    const qint64 counter = readCounter(dataFolder_, kWriteOffCounter);
-    number = int(counter > 0 ? counter + 1
-                             : documents::lastNumber({dataFolder_, woT(Atsnur1::table_), QString(), {}, woT(Atsnur1::Nr)}) + 1);
+    number = nextNumber();
     numberText = QString::number(number);
     date = core::systemDateText(core::today());
     commission = {};
@@ -511,8 +418,7 @@ void WriteOffModel::ClearForNew() {
     reasonText.clear();
     departmentText.clear();
     departmentName.clear();
-    departmentSuffix_.clear();
-    departmentAccount_.clear();
+    department_.clear();
     storedKoment_.clear();
     totalAmount = totalQuantity = 0;
     totalAmountText = core::PadNumberLeft(amountText(0), 15);
@@ -539,47 +445,21 @@ void WriteOffModel::takeHandOver(int documentToOpen, bool newRequested) {
 void WriteOffModel::CheckNumber() {
     bool ok = false;
     const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok)
-        return;
-    number = typedNumberKept(answers, dataFolder_, woT(Atsnur1::table_), woT(Atsnur1::Nr), typed);
-    numberText = QString::number(number);
+    if (ok)
+        keepTypedNumber(typed);
 }
 
-bool WriteOffModel::numberExit() {
-    if (!isNew)
-        return true;
-    bool ok = false;
-    numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::notice(3));
-        numberText = QString::number(number);
-        return false;
-    }
-    CheckNumber();
-    return true;
-}
-
-void WriteOffModel::dateExit() {
-    if (editable())
-        date = core::NormalizeDateText(date);
-}
+bool WriteOffModel::numberExit() { return numberLeft(isNew); }
 
 bool WriteOffModel::EnterDepartment() {
-    departmentSuffix_.clear();
-    departmentAccount_.clear();
     if (departmentText.trimmed().isEmpty()) {
+        department_.clear();
         departmentName.clear();
         return true;
     }
-    core::ReferenceLookups refs(dataFolder_);
-    const auto d = refs.findDepartment(departmentCode());
-    if (!d) {
-        answers.show(core::Ask::notice(7, departmentText.trimmed()));
+    const auto d = departmentLeft(departmentText, departmentCode(), departmentName, department_);
+    if (!d)
         return false;
-    }
-    departmentName = d->Pava;
-    departmentSuffix_ = d->Subsask;
-    departmentAccount_ = d->Bsask;
     if (core::companySettings().company.Itipas.trimmed() != QLatin1String("1")) {
         const QString persons[] = {d->MatAts, d->MatAts2, d->MatAts3};
         for (int i = 0; i < 3; ++i) {
@@ -614,20 +494,14 @@ void WriteOffModel::commissionExit(int member) {
 }
 
 bool WriteOffModel::reasonExit() {
-    if (reasonText.trimmed().isEmpty()) {
-        defaultReason_ = 0;
-        return true;
-    }
-    bool ok = false;
-    const int r = reasonText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::notice(3, reasonText));
+    if (!reasonLeft(defaultReason_))
         return false;
-    }
-    defaultReason_ = r;
-    db::Table t(dataFolder_, woT(NurasPriez::table_));
+    if (reasonText.trimmed().isEmpty())
+        return true;
+    // The reason's name, as it is, becomes the comment.
+    db::Table t(dataFolder_, latin(NurasPriez::table_));
     t.open(db::OpenMode::ReadOnly);
-    if (t.findKey({r}))
+    if (t.findKey({defaultReason_}))
         comment = t.fieldByPos(1).asString();
     return true;
 }
@@ -655,29 +529,14 @@ void WriteOffModel::confirmClicked(bool ticked) {
     SetChanged();
 }
 
-bool WriteOffModel::move(Move m) {
-    if (!OfferSave())
-        return false;
-    const std::optional<int> to = numberAfterMove(dataFolder_, woT(Atsnur1::table_), woT(Atsnur1::Nr), number, m, true);
-    if (!to)
-        return false;
-    number = *to;
-    ShowDocument();
-    changed = false;
-    return true;
-}
-
 // ---------------------------------------------------------------- lines
 
 void WriteOffModel::goodsChanged(int nr, int code) {
-    if (confirmed)
+    if (confirmed || !editLine(nr, [&](WriteOffLine &r) {
+            goodsEvent(r, code);
+            fifoPriceWhenCardHasNone(r);
+        }))
         return;
-    auto row = line(nr);
-    if (!row)
-        return;
-    goodsEvent(*row, code);
-    fifoPriceWhenCardHasNone(*row);
-    updateLine(*row);
     SetChanged();
     LineBalanceAtPrice(nr);
 }
@@ -706,28 +565,19 @@ void WriteOffModel::fifoPriceWhenCardHasNone(WriteOffLine &row) {
 }
 
 void WriteOffModel::articleChanged(int nr, const QString &article) {
-    auto row = line(nr);
-    if (!row)
+    if (!editLine(nr, [&](WriteOffLine &r) { r.Artikulas = article; }))
         return;
-    row->Artikulas = article;
-    updateLine(*row);
-    db::Table p(dataFolder_, woT(prekes::table_));
-    p.open(db::OpenMode::ReadOnly);
-    p.setIndexFields(QStringLiteral("Artikulas"));
-    if (p.findKey({article}) && p.field(prekes::Artikulas).asString() == article)
-        goodsChanged(nr, int(p.field(prekes::PrKodas).asInteger()));
+    if (const std::optional<int> goods = goodsOfArticle(article))
+        goodsChanged(nr, *goods);
 }
 
 void WriteOffModel::priceChanged(int nr, double price) {
-    if (confirmed)
+    if (confirmed || !editLine(nr, [&](WriteOffLine &r) {
+            r.Kaina = price;
+            if (!listMode)
+                r.Kain = f_.price(price);
+        }))
         return;
-    auto row = line(nr);
-    if (!row)
-        return;
-    row->Kaina = price;
-    if (!listMode)
-        row->Kain = f_.price(price);
-    updateLine(*row);
     SetChanged();
     LineBalanceAtPrice(nr);
 }
@@ -757,67 +607,58 @@ void WriteOffModel::quantityChanged(int nr, double quantity) {
 }
 
 void WriteOffModel::projectChanged(int nr, int project) {
-    if (confirmed)
-        return;
-    auto row = line(nr);
-    if (!row)
-        return;
-    row->Projekt = project;
-    updateLine(*row);
-    quantityEvent(nr);
+    if (!confirmed && editLine(nr, [&](WriteOffLine &r) { r.Projekt = project; }))
+        quantityEvent(nr);
 }
 
 void WriteOffModel::objectChanged(int nr, int object) {
-    if (confirmed)
-        return;
-    auto row = line(nr);
-    if (!row)
-        return;
-    row->Objekt = object;
-    updateLine(*row);
-    quantityEvent(nr);
+    if (!confirmed && editLine(nr, [&](WriteOffLine &r) { r.Objekt = object; }))
+        quantityEvent(nr);
 }
 
 void WriteOffModel::countedChanged(int nr, double counted) {
-    auto row = line(nr);
-    if (!row)
+    double balance = 0;
+    if (!editLine(nr, [&](WriteOffLine &r) {
+            r.FaktKiekis = counted;
+            balance = r.Likutis;
+        }))
         return;
-    row->FaktKiekis = counted;
-    updateLine(*row);
     SetChanged();
-    if (row->Likutis - counted > 0.0000009) {
-        row->Kiekis = f_.quantity(row->Likutis - counted);
-        updateLine(*row);
+    // Less counted than the balance: the shortage is written off.
+    if (balance - counted > 0.0000009 &&
+        editLine(nr, [&](WriteOffLine &r) { r.Kiekis = f_.quantity(balance - counted); }))
         quantityEvent(nr);
-    }
 }
 
 void WriteOffModel::reasonChanged(int nr, int reason) {
-    auto row = line(nr);
-    if (!row)
+    // A reason with an account of its own gives the line its text and debit.
+    bool withAccount = false;
+    if (!editLine(nr, [&](WriteOffLine &r) {
+            r.Priezastis = reason;
+            db::Table t(dataFolder_, latin(NurasPriez::table_));
+            t.open(db::OpenMode::ReadOnly);
+            QString name, account;
+            withAccount = reasonOf(t, reason, &name, &account) && !account.trimmed().isEmpty();
+            if (withAccount) {
+                r.Turinys = name;
+                r.SasD = account.trimmed();
+            }
+        }))
         return;
-    row->Priezastis = reason;
     defaultReason_ = reason;
     SetChanged();
-    db::Table t(dataFolder_, woT(NurasPriez::table_));
-    t.open(db::OpenMode::ReadOnly);
-    const bool withAccount = reason != 0 && t.findKey({reason}) && !t.fieldByPos(2).asString().trimmed().isEmpty();
-    if (withAccount) {
-        row->Turinys = t.fieldByPos(1).asString();
-        row->SasD = t.fieldByPos(2).asString().trimmed();
-    }
-    updateLine(*row);
     if (withAccount)
         Totals();
 }
 
 void WriteOffModel::textChanged(int nr, const QString &text) {
-    auto row = line(nr);
-    if (!row)
-        return;
-    row->Turinys = text;
-    updateLine(*row);
-    SetChanged();
+    if (editLine(nr, [&](WriteOffLine &r) { r.Turinys = text; }))
+        SetChanged();
+}
+
+void WriteOffModel::debitChanged(int nr, const QString &account) {
+    if (editLine(nr, [&](WriteOffLine &r) { r.SasD = account; }))
+        SetChanged();
 }
 
 void WriteOffModel::columnExit(int nr, Column column, const QString &value) {
@@ -849,10 +690,8 @@ bool WriteOffModel::deleteLine(int nr) {
         departmentLocked = false;
         return false;
     }
-    if (answers.answer(core::Ask::question(7)) != core::Answer::Yes)
+    if (!removeAsked(nr))
         return false;
-    removeLine(nr);
-    SetChanged();
     Totals();
     if (lineCount() == 0)
         departmentLocked = false;
@@ -874,20 +713,15 @@ void WriteOffModel::countedFromBalance(int nr) {
         countedChanged(nr, f_.quantity(row->Likutis));
 }
 
-void WriteOffModel::applyLotChoice(int nr, double price, const QString &text, double quantity) {
-    if (std::abs(quantity) > 0) {
-        SpreadChosenQuantity(nr, quantity);
+void WriteOffModel::spreadChosen(int nr, double quantity) { SpreadChosenQuantity(nr, quantity); }
+
+void WriteOffModel::takeChosenPrice(int nr, double price, const QString &text) {
+    if (!editLine(nr, [&](WriteOffLine &r) {
+            r.Kain = r.Kaina = price;
+            if (r.Turinys.trimmed().isEmpty())
+                r.Turinys = text.trimmed();
+        }))
         return;
-    }
-    if (price == 0)
-        return;
-    auto row = line(nr);
-    if (!row)
-        return;
-    row->Kain = row->Kaina = f_.price(price);
-    if (row->Turinys.trimmed().isEmpty())
-        row->Turinys = text.trimmed();
-    updateLine(*row);
     SetChanged();
     LineBalanceAtPrice(nr);
 }
@@ -1110,41 +944,26 @@ void WriteOffModel::SpreadChosenQuantity(int nr, double quantity) {
             updateLine(z);
         }
     }
-    db::Table &lots = reads_->table(LotTable());
-    double rest = quantity;
-    const IssueRequest q{IssueKind::WriteOffFifo, departmentCode(), goods, 0, date, 0};
-    for (const Lot &lot : ServingLots(lots, q, f_.lots)) {
-        const double remaining = lot.Kiekis - lot.Pardkie;
-        const double price = f_.price(lot.Kaina);
-        const double take = std::min(rest, remaining);
-        std::optional<WriteOffLine> row;
-        for (const WriteOffLine &r : lines())
-            if (r.Kodas == goods && f_.samePrice(r.Kain, price)) {
-                row = r;
-                break;
-            }
-        if (!row) {
+    // The lot that takes the last of the quantity: its line's balance is
+    // read again, the line itself left out.
+    bool taken = false;
+    int last = 0;
+    for (const LotPortion &p : spreadOverLots(departmentCode(), goods, quantity, false, &taken)) {
+        last = lineAtPrice(goods, p.price, [&] {
             WriteOffLine r;
             r.Kodas = goods;
-            r.Kain = r.Kaina = price;
+            r.Kain = r.Kaina = p.price;
             r.SasD = currentDebit;
             r.SasK = currentCredit;
             r.Artikulas = article;
-            r.Nr = appendLine(r);
-            row = line(r.Nr);
-        }
-        row->Kiekis += take;
-        row->Likutis += remaining;
-        row->LikSuma += lot.Suma - lot.PardSum;
-        row->Suma = std::abs(row->Kiekis - row->Likutis) < 0.000001 ? round2(row->LikSuma)
-                                                                     : round2(row->Kaina * row->Kiekis);
+            return appendLine(r);
+        });
+        std::optional<WriteOffLine> row = line(last);
+        addPortion(p, row->Kiekis, row->Likutis, row->LikSuma, row->Suma, row->Kaina);
         updateLine(*row);
-        rest -= take;
-        if (rest < 0.000001) {
-            LineBalanceAtPrice(row->Nr, true);
-            break;
-        }
     }
+    if (taken)
+        LineBalanceAtPrice(last, true);
     SetChanged();
     Totals();
 }

@@ -6,10 +6,7 @@
 // `answers` (the prompter's in the program, a script in tests).
 #pragma once
 
-#include "core/asks.h"
-#include "printforms/container.h"
-#include "stock/document_parts.h"
-#include "stock/stock_documents.h"
+#include "stock/stock_document.h"
 #include "platform/forward.h"
 
 #include <QHash>
@@ -67,66 +64,42 @@ struct AccountSumRow {
 // The kinds of write-off (Npoz).
 enum WriteOffKind { kWriteOff = 1, kStocktaking = 2, kProductionMaterials = 3, kLosses = 4 };
 
-// How a save ended.
-enum class WriteOffSaved { Saved, NothingToSave, Stopped, Failed };
+using WriteOffSaved = StockSaved;
 
-class WriteOffModel : public printforms::PrintSource {
+class WriteOffModel : public StockDocumentModel {
 public:
     // Lines are read from and written to dataFolder; buffers are made in
     // workFolder. Empty folders follow the open database.
     WriteOffModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                   const QString &pdbPath = QString());
     ~WriteOffModel() override;
-    WriteOffModel(const WriteOffModel &) = delete;
-    WriteOffModel &operator=(const WriteOffModel &) = delete;
 
-    QString dataFolder() const { return dataFolder_; }
-    QString workFolder() const { return work_.folder(); }
-    QString pdbPath() const { return pdbPath_; }
-    QString linesTable() const { return linesTable_; }
     QString fifoTable() const { return fifoTable_; }
-    QString accountsTable() const { return accountsTable_; }
 
-    // Who answers the questions and reads the messages.
-    core::Answers answers;
-
-    // ---- header, as the edits show it
-    int number = 0;        // the document shown
-    QString numberText;    // Edit1
-    QString date;          // Edit2, yyyy.mm.dd
+    // ---- header, as the edits show it (the kernel's number Edit1, date
+    // Edit2, reason Edit8 and comment Edit9, and Box1 "Patvirtinti")
     QString departmentText;  // Edit7
     QString departmentName;  // Label6
     std::array<QString, 5> commission;       // Edit3, Edit5, Edit6, Edit10, Edit11
     std::array<QString, 5> commissionNames;  // their labels
-    QString reasonText;   // Edit8
-    QString comment;      // Edit9
     int kind = kWriteOff;  // RG1 index + 1
-    bool confirmBox = false;  // Box1 "Patvirtinti"
     // The window shows the page "Pagal FIFO": the act prints its lot lines.
     bool fifoPageShown = false;
 
     // ---- state
-    bool isNew = false;
-    bool changed = false;
-    bool confirmed = false;          // a stored confirmed write-off is shown
     bool productionLoaded = false;   // shown as stored with kind 3
     bool listMode = false;           // filled by FillWithBalances
     bool departmentLocked = false;   // the department edit read-only
-    bool printEnabled = false;
     double totalAmount = 0, totalQuantity = 0;
     QString totalAmountText, totalQuantityText;  // Edit4, Edit12
     // Messages of the imports (Memo1).
     QStringList importMessages;
-    // The list order the window steps in ("Nr").
-    QString listOrder = QStringLiteral("Nr");
 
     int departmentCode() const;  // -1 when the edit holds no number
-    bool editable() const { return !readOnly_; }
     bool readOnly() const { return !editable(); }
     // Record toolbar: Gerai, Naujas, Kopija, Pašalinti, Spausdinti,
     // Ankstesnis, Kitas, Nutraukti.
     std::array<int, 8> toolbarState() const;
-    QString caption() const;
     // Buttons shown: "Nurašyti visus likučius", "Sulyginti", the save button.
     bool writeOffAllShown() const { return listMode && !confirmed; }
     bool equalizeShown() const { return listMode && kind == kStocktaking; }
@@ -134,7 +107,6 @@ public:
     // ---- buffers
     QList<WriteOffLine> lines() const;
     std::optional<WriteOffLine> line(int nr) const;
-    int lineCount() const;
     // NewRecord: the next line number; returns the row's Nr.
     int appendLine(WriteOffLine row = WriteOffLine());
     // Rows appended in one write, each with the next line number.
@@ -149,11 +121,8 @@ public:
     void ClearBuffers();
 
     // ---- document
-    void SetChanged();
     // The stored write-off `number`; an empty form of kind 1 when none.
-    void ShowDocument();
-    // Question 2 when changed with an amount; false to stay where it is.
-    bool OfferSave();
+    void ShowDocument() override;
     void ClearForNew();
     // Applies the hand-over of a list: the number to show (0: none), new.
     void takeHandOver(int documentToOpen, bool newRequested);
@@ -161,7 +130,6 @@ public:
     void CheckNumber();
     // Leaving the number edit of a new write-off: error 3 for no number.
     bool numberExit();
-    void dateExit();
     // The department look-up; false when not found (error 7 shown).
     bool EnterDepartment();
     // A commission member's code looked up; not found empties it.
@@ -170,12 +138,8 @@ public:
     bool reasonExit();
     void kindClicked(int index);
     void confirmClicked(bool ticked);
-    using Move = DocumentMove;
-    bool move(Move m);
     bool Ankstesnis() { return move(Move::Prior); }
     bool Kitas() { return move(Move::Next); }
-    // Question 2 at closing when changed with lines: true closes.
-    bool closeQuestion();
 
     // ---- lines
     // The price of a line whose goods card's price finds no stock.
@@ -189,6 +153,7 @@ public:
     void countedChanged(int nr, double counted);
     void reasonChanged(int nr, int reason);
     void textChanged(int nr, const QString &text);
+    void debitChanged(int nr, const QString &account);  // SasD typed
     enum class Column { Kodas, Artikulas, Kaina, Kiekis, FaktKiekis, Suma, SasD, Projekt, Objekt, Priezastis, Turinys };
     void columnExit(int nr, Column column, const QString &value);
     // "Pašalinti dokumento eilutę" after question 7; false when not removed.
@@ -196,8 +161,6 @@ public:
     // '+' in Kiekis, FaktKiekis.
     void quantityFromBalance(int nr);
     void countedFromBalance(int nr);
-    // The lot chooser's result for the current line.
-    void applyLotChoice(int nr, double price, const QString &text, double quantity);
 
     void LineBalanceAtPrice(int nr, bool leaveOut = false);
     void LineAmount(int nr);
@@ -215,11 +178,6 @@ public:
     void FillFifoWithBalances();
 
     // ---- saves
-    // "Gerai": true when saved or nothing to save; false when a check
-    // stopped it or it failed (message 40 and the reason shown, every edit
-    // kept). beforeCommit runs last inside the transaction (tests).
-    bool Uzrasyti(const std::function<void()> &beforeCommit = {});
-    WriteOffSaved lastSave = WriteOffSaved::NothingToSave;
     // "Pašalinti" after question 3: true when deleted.
     bool Pasalinti();
     // The stock correction: un-confirms a confirmed write-off (its issue
@@ -242,6 +200,11 @@ public:
 
 private:
     friend struct WriteOffSave;
+    double documentAmount() const override { return totalAmount; }
+    StockSaved runSave(const std::function<void()> &beforeCommit) override;
+    void spreadChosen(int nr, double quantity) override;
+    void takeChosenPrice(int nr, double price, const QString &text) override;
+    bool editLine(int nr, const std::function<void(WriteOffLine &)> &edit);
     void resetDefaults();
     bool readHeader(int nr);
     void loadLines();
@@ -269,20 +232,12 @@ private:
     QList<AccountSumRow> summaryOf(const QList<WriteOffLine> &lines, double *amount, double *quantity);
     std::optional<double> parsedNumber(const QString &text) const;
 
-    QString dataFolder_;
-    QString pdbPath_;
-    WorkTables work_;
-    QString linesTable_, fifoTable_, accountsTable_;
-    WorkRows lines_, fifo_, accounts_;
-    DocFormats f_;
-    int lineCounter_ = 0;
+    QString fifoTable_;
+    WorkRows fifo_;
     int defaultReason_ = 0;
     int lastProject_ = 0, lastObject_ = 0;
-    QString departmentSuffix_, departmentAccount_;
+    DepartmentAccounts department_;
     QString storedKoment_;
-    bool readOnly_ = false;
-    std::unique_ptr<AccountChart> chart_;
-    std::unique_ptr<KeptReads> reads_;
     QHash<int, Accounts> accountsCache_;
     QString accountsKey_;
 };

@@ -211,20 +211,9 @@ struct WriteOffSave {
     WriteOffSaved run(const std::function<void()> &beforeCommit) {
         if (m.lineCount() == 0 && m.fifoLines().isEmpty())
             return WriteOffSaved::NothingToSave;
-        const std::optional<core::Ask> stop = core::answerChecks([&](core::Checks &c) { check(c); }, m.answers);
-        if (stop) {
-            if (stop->mark == kWsUnconfirm) {
-                m.confirmBox = false;
-                m.readOnly_ = false;
-            }
+        if (!m.checksPass([&](core::Checks &c) { check(c); }, kWsUnconfirm) ||
+            !m.tablesFree({Atsnur1::table_, atsnur2::table_, PrekJud::table_}))
             return WriteOffSaved::Stopped;
-        }
-        for (const char *table : {Atsnur1::table_, atsnur2::table_, PrekJud::table_}) {
-            db::Table t(m.dataFolder_, wsT(table));
-            t.open(db::OpenMode::ReadOnly);
-            if (core::WaitForTableUnlock(t))
-                return WriteOffSaved::Stopped;
-        }
         bool ok = false;
         int number = m.numberText.trimmed().toInt(&ok);
         if (!ok)
@@ -235,7 +224,6 @@ struct WriteOffSave {
             m.CheckNumber();
             number = m.number;
         }
-        const documents::NumberSeries series{m.dataFolder_, wsT(Atsnur1::table_), QString(), {}, wsT(Atsnur1::Nr)};
         int takenMeanwhile = 0;
         QList<FifoLine> fifoLeft;
         QStringList shortages;
@@ -243,9 +231,7 @@ struct WriteOffSave {
             documents::DocumentSave save(m.pdbPath_);
             keepCounter(m.dataFolder_, kWriteOffCounter, 0, false);
             if (m.isNew) {
-                const int free = int(documents::takeNumber(series, number, 9));
-                if (free != number)
-                    takenMeanwhile = std::exchange(number, free);
+                number = m.takeFreeNumber(number, &takenMeanwhile);
             } else {
                 db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
                 h.open();
@@ -258,9 +244,7 @@ struct WriteOffSave {
             db::Table lines(m.dataFolder_, wsT(atsnur2::table_));
             lines.open();
             if (!m.isNew) {
-                lines.setRange({number}, {number});
-                removeRangeWaiting(lines);
-                lines.cancelRange();
+                m.removeStored(lines, number);
                 db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
                 h.open();
                 h.setRange({number}, {number});
@@ -338,18 +322,11 @@ struct WriteOffSave {
                 keepCounter(m.dataFolder_, kWriteOffCounter, number, true);
             save.commit(beforeCommit);
         }
-        if (takenMeanwhile != 0)
-            m.answers.show(core::Ask::notice(4, QString::number(takenMeanwhile)));
-        m.number = number;
-        m.numberText = QString::number(number);
         m.isNew = false;
-        // Saved: a failure to show it again is no failure of the save.
-        try {
+        m.showSaved(number, takenMeanwhile, [&] {
             m.ShowDocument();
             m.setFifoLines(fifoLeft);
-        } catch (const db::DbError &e) {
-            m.answers.show(core::Ask::failure(e));
-        }
+        });
         m.printEnabled = true;
         m.changed = false;
         for (const QString &s : std::as_const(shortages))
@@ -359,16 +336,8 @@ struct WriteOffSave {
     }
 };
 
-bool WriteOffModel::Uzrasyti(const std::function<void()> &beforeCommit) {
-    bool unconfirm = false;
-    if (RunDocumentSave(answers, [&] { lastSave = WriteOffSave(*this).run(beforeCommit); }, &unconfirm))
-        return lastSave != WriteOffSaved::Stopped;
-    if (unconfirm) {
-        confirmBox = false;
-        readOnly_ = false;
-    }
-    lastSave = WriteOffSaved::Failed;
-    return false;
+StockSaved WriteOffModel::runSave(const std::function<void()> &beforeCommit) {
+    return WriteOffSave(*this).run(beforeCommit);
 }
 
 bool WriteOffModel::Pasalinti() {
@@ -409,15 +378,7 @@ void WriteOffModel::unconfirm(int writeOff) {
 }
 
 void WriteOffModel::reconfirm(int writeOff, const std::function<void()> &beforeCommit) {
-    number = writeOff;
-    ShowDocument();
-    if (!printEnabled)
-        throw ENeraLikucio(QStringLiteral("Nurašymo Nr. %1 nėra!").arg(writeOff));
-    confirmBox = true;
-    changed = true;
-    lastSave = WriteOffSave(*this).run(beforeCommit);
-    if (lastSave != WriteOffSaved::Saved)
-        throw ENeraLikucio(QStringLiteral("Nurašymas Nr. %1 nepatvirtintas.").arg(writeOff));
+    reconfirmStored(writeOff, beforeCommit);
 }
 
 }  // namespace stock

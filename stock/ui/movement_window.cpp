@@ -2,26 +2,19 @@
 #include "contracts/open_requests.h"
 #include "core/ui/document_form.h"
 #include "core/ui/grid_print_helpers.h"
-#include "core/ui/mdi_area.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/window_parts.h"
-#include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
-#include "ddf/names.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
 #include "stock/stock_printouts.h"
-#include "stock/ui/buffer_grid.h"
 #include "stock/ui/stock_printing.h"
-#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -39,19 +31,11 @@ namespace stock {
 
 namespace {
 
-QString mwNumber(double v, int decimals) { return QString::number(v, 'f', std::max(0, decimals)); }
-
-double mwTyped(const QString &text) {
-    bool ok = false;
-    const double v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
 enum Page { kCost, kSale, kAccounts, kPhysical, kArticle };
 
 }  // namespace
 
-TVidinis::TVidinis(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
+TVidinis::TVidinis(const core::OpenRequest &request, QWidget *parent) : StockDocumentWindow(parent) {
     setObjectName(QStringLiteral("Vidinis"));
     setWindowTitle(QStringLiteral("Atsargų judėjimas"));
     if (!model_.dataFolder().isEmpty() && QFileInfo::exists(core::session().pdbPath))
@@ -68,60 +52,34 @@ void TVidinis::build() {
     auto *lay = new QVBoxLayout(this);
     auto *head = new QGridLayout;
     lay->addLayout(head);
-    auto edit = [this](const char *name, int width) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * width + 16);
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] {
-            if (showing_)
-                return;
-            pullHeader();
-            if (e == Edit5)
-                model_.commentChanged(Edit5->text());
-            model_.SetChanged();
-            SaveButton->setVisible(true);
-            updateToolbar();
-        });
-        return e;
-    };
+    // The header edits' pickers: departments 16, reasons 46, employees 1, clients 10.
     auto label = [this](const QString &t) { return new QLabel(t, this); };
-    auto buddyLabel = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
     head->setColumnStretch(3, 1);
-    Edit1 = edit("Edit1", 10);
-    head->addWidget(buddyLabel(QStringLiteral("&Nr."), Edit1), 0, 0);
-    head->addWidget(Edit1, 0, 1);
-    Edit2 = edit("Edit2", 10);
-    head->addWidget(buddyLabel(QStringLiteral("&Data"), Edit2), 0, 2);
-    head->addWidget(Edit2, 0, 3);
-    Edit3 = edit("Edit3", 6);
+    addNumberAndDate(head, 10);
+    Edit3 = headerEdit("Edit3", 6, 16);
     head->addWidget(buddyLabel(QStringLiteral("&Siuntėjas"), Edit3), 1, 0);
     head->addWidget(Edit3, 1, 1);
     Label4 = label(QString());
     head->addWidget(Label4, 1, 2, 1, 2);
-    Edit4 = edit("Edit4", 6);
+    Edit4 = headerEdit("Edit4", 6, 16);
     head->addWidget(buddyLabel(QStringLiteral("&Gavėjas"), Edit4), 2, 0);
     head->addWidget(Edit4, 2, 1);
     Label6 = label(QString());
     head->addWidget(Label6, 2, 2, 1, 2);
-    Edit5 = edit("Edit5", 50);
+    Edit5 = headerEdit("Edit5", 50);
     head->addWidget(buddyLabel(QStringLiteral("&Komentaras"), Edit5), 3, 0);
     head->addWidget(Edit5, 3, 1, 1, 3);
     auto *orderLabel = label(QStringLiteral("Užsakymas"));
     head->addWidget(orderLabel, 4, 0);
-    Edit27 = edit("Edit27", 10);
+    Edit27 = headerEdit("Edit27", 10);
     head->addWidget(Edit27, 4, 1);
     orderLabel->setVisible(orderShown_);
     Edit27->setVisible(orderShown_);
     head->addWidget(label(QStringLiteral("Priežastis")), 5, 0);
-    EditPriezastis = edit("EditPriezastis", 6);
+    EditPriezastis = headerEdit("EditPriezastis", 6, 46);
     head->addWidget(EditPriezastis, 5, 1);
     head->addWidget(label(QStringLiteral("Asmuo")), 6, 0);
-    EditAsmuo = edit("EditAsmuo", 6);
+    EditAsmuo = headerEdit("EditAsmuo", 6, 1);
     head->addWidget(EditAsmuo, 6, 1);
     LabelAsmuo = label(QString());
     head->addWidget(LabelAsmuo, 6, 2, 1, 2);
@@ -141,7 +99,7 @@ void TVidinis::build() {
     });
     ClientLabel = label(QStringLiteral("Klientas"));
     head->addWidget(ClientLabel, 2, 4);
-    Edit7 = edit("Edit7", 8);
+    Edit7 = headerEdit("Edit7", 8, 10);
     head->addWidget(Edit7, 3, 4);
     LabelKlientas = label(QString());
     head->addWidget(LabelKlientas, 4, 4);
@@ -187,8 +145,7 @@ void TVidinis::build() {
                   std::function<void(int, const QString &)> set, bool number, int width) {
         return BufferColumn{QString::fromLatin1(field), title, std::move(text), std::move(set), number, width};
     };
-    const BufferColumn kodas = col("Kodas", QStringLiteral("Kodas"),
-                                   [at](int r) { return at(r).Kodas ? QString::number(at(r).Kodas) : QString(); },
+    const BufferColumn kodas = col("Kodas", QStringLiteral("Kodas"), [at](int r) { return gridCode(at(r).Kodas); },
                                    [this, enr](int r, const QString &v) { model_.goodsEntered(enr(r), v.trimmed().toInt()); },
                                    true, 7);
     const BufferColumn artikulas = col("Artikulas", QStringLiteral("Artikulas"), [at](int r) { return at(r).Artikulas; },
@@ -198,14 +155,14 @@ void TVidinis::build() {
                                   [this, at](int r) { return goodsName(at(r).Kodas, false); }, {}, false, 32);
     const BufferColumn unit = col("Mvnt", QStringLiteral("Mvnt"), [this, at](int r) { return goodsName(at(r).Kodas, true); },
                                   {}, false, 5);
-    const BufferColumn kaina = col("Kaina", QStringLiteral("Savikaina"), [at, pd](int r) { return mwNumber(at(r).Kaina, pd); },
-                                   [this, enr](int r, const QString &v) { model_.priceExit(enr(r), mwTyped(v)); }, true, 9);
+    const BufferColumn kaina = col("Kaina", QStringLiteral("Savikaina"), [at, pd](int r) { return gridNumber(at(r).Kaina, pd); },
+                                   [this, enr](int r, const QString &v) { model_.priceExit(enr(r), gridTyped(v)); }, true, 9);
     const BufferColumn pardKaina = col("PardKaina", QStringLiteral("Pard.kaina"),
-                                       [at, sd](int r) { return mwNumber(at(r).PardKaina, sd); },
-                                       [this, enr](int r, const QString &v) { model_.salePriceExit(enr(r), mwTyped(v)); },
+                                       [at, sd](int r) { return gridNumber(at(r).PardKaina, sd); },
+                                       [this, enr](int r, const QString &v) { model_.salePriceExit(enr(r), gridTyped(v)); },
                                        true, 9);
-    const BufferColumn kiekis = col("Kiekis", QStringLiteral("Kiekis"), [at, qd](int r) { return mwNumber(at(r).Kiekis, qd); },
-                                    [this, enr](int r, const QString &v) { model_.quantityExit(enr(r), mwTyped(v)); }, true, 9);
+    const BufferColumn kiekis = col("Kiekis", QStringLiteral("Kiekis"), [at, qd](int r) { return gridNumber(at(r).Kiekis, qd); },
+                                    [this, enr](int r, const QString &v) { model_.quantityExit(enr(r), gridTyped(v)); }, true, 9);
     const BufferColumn suma = col("Suma", QStringLiteral("Suma"), [at](int r) { return amountText(at(r).Suma); }, {}, true, 10);
     const BufferColumn pardSuma = col("PardSuma", QStringLiteral("Pard.suma"),
                                       [at](int r) { return amountText(at(r).PardSuma); }, {}, true, 10);
@@ -215,34 +172,29 @@ void TVidinis::build() {
                                      [at](int r) { return at(r).GaliojaIki; },
                                      [this, enr](int r, const QString &v) { model_.expiryExit(enr(r), v); }, false, 10);
     const BufferColumn projekt = col("Projekt", QStringLiteral("Projektas"),
-                                     [at](int r) { return at(r).Projekt ? QString::number(at(r).Projekt) : QString(); },
+                                     [at](int r) { return gridCode(at(r).Projekt); },
                                      [this, enr](int r, const QString &v) { model_.projectChanged(enr(r), v.trimmed().toInt()); },
                                      true, 6);
     const BufferColumn objekt = col("Objekt", QStringLiteral("Objektas"),
-                                    [at](int r) { return at(r).Objekt ? QString::number(at(r).Objekt) : QString(); },
+                                    [at](int r) { return gridCode(at(r).Objekt); },
                                     [this, enr](int r, const QString &v) { model_.objectChanged(enr(r), v.trimmed().toInt()); },
                                     true, 6);
     const BufferColumn priezastis = col("Priezastis", QStringLiteral("Priežastis"),
-                                        [at](int r) { return at(r).Priezastis ? QString::number(at(r).Priezastis) : QString(); },
+                                        [at](int r) { return gridCode(at(r).Priezastis); },
                                         [this, enr](int r, const QString &v) { model_.reasonChanged(enr(r), v.trimmed().toInt()); },
                                         true, 6);
     const BufferColumn fizinis = col("FizinisKiekis", QStringLiteral("Fizin.kiekis"),
-                                     [at, qd](int r) { return mwNumber(at(r).FizinisKiekis, qd); },
-                                     [this, enr](int r, const QString &v) { model_.physicalChanged(enr(r), mwTyped(v)); }, true, 9);
+                                     [at, qd](int r) { return gridNumber(at(r).FizinisKiekis, qd); },
+                                     [this, enr](int r, const QString &v) { model_.physicalChanged(enr(r), gridTyped(v)); }, true, 9);
     auto bat = [this](int r) -> const MovementAccountRow & { return accounts_.at(r); };
     const QList<QList<BufferColumn>> sets = {
         {kodas, name, unit, kaina, kiekis, suma, pastaba, galioja, projekt, objekt, priezastis},
         {kodas, name, unit, pardKaina, kiekis, pardSuma, pastaba, galioja, projekt, objekt, priezastis},
         {col("Bsask", QStringLiteral("Sąskaita"), [bat](int r) { return bat(r).Bsask; }, {}, false, 8),
-         col("Pavadinimas", QStringLiteral("Pavadinimas"),
-             [this, bat](int r) {
-                 db::Table s(model_.dataFolder(), QString::fromLatin1(ddf::SASK::table_));
-                 s.open(db::OpenMode::ReadOnly);
-                 return s.findKey({bat(r).Bsask}) ? s.fieldByPos(1).asString() : QString();
-             },
-             {}, false, 30),
-         col("Projekt", QStringLiteral("Projektas"), [bat](int r) { return bat(r).Projekt ? QString::number(bat(r).Projekt) : QString(); }, {}, true, 6),
-         col("Objekt", QStringLiteral("Objektas"), [bat](int r) { return bat(r).Objekt ? QString::number(bat(r).Objekt) : QString(); }, {}, true, 6),
+         col("Pavadinimas", QStringLiteral("Pavadinimas"), [this, bat](int r) { return accountName(bat(r).Bsask); }, {},
+             false, 30),
+         col("Projekt", QStringLiteral("Projektas"), [bat](int r) { return gridCode(bat(r).Projekt); }, {}, true, 6),
+         col("Objekt", QStringLiteral("Objektas"), [bat](int r) { return gridCode(bat(r).Objekt); }, {}, true, 6),
          col("Dsuma", QStringLiteral("Debetas"), [bat](int r) { return amountText(bat(r).Dsuma); }, {}, true, 10),
          col("Ksuma", QStringLiteral("Kreditas"), [bat](int r) { return amountText(bat(r).Ksuma); }, {}, true, 10)},
         {kodas, name, unit, kaina, kiekis, fizinis, suma},
@@ -252,21 +204,12 @@ void TVidinis::build() {
                              QStringLiteral("Sąskaitos"), QStringLiteral("Faktinis ir fizinis kiekiai"),
                              QStringLiteral("Artikulas")};
     for (int p = 0; p < 5; ++p) {
-        auto *m = new BufferGridModel(this);
-        m->count = p == kAccounts ? std::function<int()>([this] { return int(accounts_.size()); })
-                                  : std::function<int()>([this] { return int(lines_.size()); });
-        m->editable = [this] { return model_.editable(); };
-        m->setColumns(sets.at(p));
-        m->written = [this](int, int) {
-            SaveButton->setVisible(model_.changed);
-            refresh();
-        };
-        auto *g = new BufferGridView(m, this);
-        g->setObjectName(QStringLiteral("Grid%1").arg(p));
-        g->fitColumns();
+        BufferGridView *g = makeGrid(models_[size_t(p)], sets.at(p),
+                                     p == kAccounts ? std::function<int()>([this] { return int(accounts_.size()); })
+                                                    : std::function<int()>([this] { return int(lines_.size()); }),
+                                     QStringLiteral("Grid%1").arg(p));
         g->onKey = [this, g](QKeyEvent *k) { return gridKey(g, k); };
         core::beginFirstRowOnTypedKey(g, Qt::Key_Return);
-        models_[size_t(p)] = m;
         Grids[size_t(p)] = g;
         Pages->addTab(g, titles.at(p));
     }
@@ -311,6 +254,7 @@ void TVidinis::build() {
     });
     button(ExportButton, "ExportButton", QStringLiteral("Nurašymą į EXCEL"), [this] { MovementToExcel(model_); });
     button(SaveButton, "SaveButton", QStringLiteral("Užrašyti"), [this] { Uzrasyti(); });
+    saveButton_ = SaveButton;
     SaveButton->setVisible(false);
     TransferAllButton->setVisible(false);
     bottom->addStretch(1);
@@ -340,11 +284,7 @@ void TVidinis::applyRequest(const core::OpenRequest &request) {
         Edit2->setFocus();
 }
 
-void TVidinis::reopen(const core::OpenRequest &request) { applyRequest(request); }
-
-void TVidinis::pullHeader() {
-    model_.numberText = Edit1->text();
-    model_.date = Edit2->text();
+void TVidinis::pullFields() {
     model_.senderText = Edit3->text();
     model_.receiverText = Edit4->text();
     model_.comment = Edit5->text().left(60);
@@ -354,11 +294,7 @@ void TVidinis::pullHeader() {
     model_.clientText = Edit7->text();
 }
 
-void TVidinis::showModel() {
-    showing_ = true;
-    setWindowTitle(model_.caption());
-    Edit1->setText(model_.numberText);
-    Edit2->setText(model_.date);
+void TVidinis::showFields() {
     Edit3->setText(model_.senderText);
     Label4->setText(model_.senderName);
     Edit4->setText(model_.receiverText);
@@ -371,11 +307,8 @@ void TVidinis::showModel() {
     Kind[size_t(model_.movementKind == 1 ? 1 : 0)]->setChecked(true);
     Edit7->setText(model_.clientText);
     LabelKlientas->setText(model_.clientName);
-    Box1->setChecked(model_.confirmBox);
     if (Pages->currentIndex() != int(model_.page))
         Pages->setCurrentIndex(int(model_.page));
-    showing_ = false;
-    refresh();
 }
 
 void TVidinis::refresh() {
@@ -399,64 +332,37 @@ void TVidinis::refresh() {
     updateToolbar();
 }
 
-void TVidinis::updateToolbar() { core::showToolbarStateOf(this, *this); }
-
-QString TVidinis::goodsName(int code, bool unit) { return unit ? goods_.unit(code) : goods_.name(code); }
-
-bool TVidinis::eventFilter(QObject *watched, QEvent *event) {
-    auto *e = qobject_cast<QLineEdit *>(watched);
-    if (!e)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (e == Edit27 && k->text() == QLatin1String("+") && !e->isReadOnly() && !Edit7->isReadOnly()) {
-            // The sales orders of any client; the chosen number comes into the edit.
-            core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
-            contracts::ContractPickRequest p;
-            p.ContractKind = 2;
-            r.carry(p);
-            r.PickTarget = e;
-            core::openDocumentWindow(r);
-            return true;
-        }
-        int kind = 0;
-        if (e == Edit3 || e == Edit4) kind = 16;
-        else if (e == EditPriezastis) kind = 46;
-        else if (e == EditAsmuo) kind = 1;
-        else if (e == Edit7) kind = 10;
-        if (kind != 0 && !e->isReadOnly() && core::PickOnKey(kind, e, k))
-            return true;
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            focusNextChild();
-            return true;
-        case Qt::Key_Escape:
-            focusPreviousChild();
-            return true;
-        default: break;
-        }
-    } else if (core::leavesField(event) && !closing_) {
-        headerExit(e);
-    }
-    return QWidget::eventFilter(watched, event);
+void TVidinis::headerEdited(QLineEdit *e) {
+    if (e == Edit5)
+        model_.commentChanged(Edit5->text());
 }
 
-void TVidinis::headerExit(QLineEdit *edit) {
-    if (edit->isReadOnly())
-        return;
-    pullHeader();
-    bool back = false;
+bool TVidinis::headerKey(QLineEdit *e, QKeyEvent *k) {
+    if (e != Edit27 || k->text() != QLatin1String("+") || e->isReadOnly() || Edit7->isReadOnly())
+        return false;
+    // The sales orders of any client; the chosen number comes into the edit.
+    core::OpenRequest r(QStringLiteral("TPoFPasirSutart"));
+    contracts::ContractPickRequest p;
+    p.ContractKind = 2;
+    r.carry(p);
+    r.PickTarget = e;
+    core::openDocumentWindow(r);
+    return true;
+}
+
+bool TVidinis::headerLeft(QLineEdit *edit) {
+    // An empty department edit is left as it is.
+    const bool typed = !edit->text().trimmed().isEmpty();
     if (edit == Edit1)
-        back = !model_.CheckNumber();
-    else if (edit == Edit2)
+        return model_.CheckNumber();
+    if (edit == Edit3)
+        return !typed || model_.senderExit();
+    if (edit == Edit4)
+        return !typed || model_.receiverExit();
+    if (edit == EditPriezastis)
+        return model_.reasonExit();
+    if (edit == Edit2)
         model_.dateExit();
-    else if (edit == Edit3 && !edit->text().trimmed().isEmpty())
-        back = !model_.senderExit();
-    else if (edit == Edit4 && !edit->text().trimmed().isEmpty())
-        back = !model_.receiverExit();
-    else if (edit == EditPriezastis)
-        back = !model_.reasonExit();
     else if (edit == EditAsmuo)
         model_.personExit();
     else if (edit == Edit7)
@@ -465,12 +371,10 @@ void TVidinis::headerExit(QLineEdit *edit) {
         edit->setModified(false);
         model_.orderExit();
     }
-    showModel();
-    if (back)
-        edit->setFocus();
+    return true;
 }
 
-void TVidinis::openChooser(const QString &className, int row, bool lotMode) {
+void TVidinis::openLineChooser(const QString &className, int row, bool lotMode) {
     auto l = model_.line(lines_.at(row).ENr);
     if (!l || l->Kodas == 0)
         return;
@@ -479,23 +383,13 @@ void TVidinis::openChooser(const QString &className, int row, bool lotMode) {
         l->Kain = 0;
     model_.updateLine(*l);
     refresh();
-    core::OpenRequest r(className);
-    r.DocumentToOpen = l->Kodas;
-    r.RecordKey = model_.senderCode();
-    r.RequestedWindowKind = lotMode ? 1 : 0;
-    r.PickTarget = this;
-    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
+    openChooser(className, l->Kodas, model_.senderCode(), lotMode ? 1 : 0);
 }
 
 bool TVidinis::gridKey(BufferGridView *grid, QKeyEvent *k) {
     const bool editable = model_.editable();
-    if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
-        if (editable) {
-            model_.FillAllBalances();
-            refresh();
-        }
+    if (fillKey(k, editable, [this] { model_.FillAllBalances(); }))
         return true;
-    }
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Escape)
         return false;
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab;
@@ -513,30 +407,18 @@ bool TVidinis::gridKey(BufferGridView *grid, QKeyEvent *k) {
     if (k->text() == QLatin1String("+") && editable) {
         const bool keypad = k->modifiers() & Qt::KeypadModifier;
         QChar key = u'+';
-        if (field == QLatin1String("Kodas"))
-            pickStockedGoods(grid);
-        else if (field == QLatin1String("Artikulas"))
-            core::PickGoodsGroupOnKey(grid, key);
-        else if (field == QLatin1String("Projekt"))
-            core::ShowPickList(22, grid);
-        else if (field == QLatin1String("Objekt"))
-            core::ShowPickList(23, grid);
-        else if (field == QLatin1String("Priezastis"))
-            core::ShowPickList(46, grid);
-        else if (field == QLatin1String("Pastaba"))
+        if (pickOnPlus(grid, field))
+            return true;
+        if (field == QLatin1String("Pastaba"))
             core::PickGoodsTextOnKey(grid, lines_.at(i.row()).Kodas, key);
-        else if (field == QLatin1String("Kaina") && !model_.allBalances &&
-                 (page == kCost || keypad))
-            openChooser(QString::fromLatin1(kLotChooserClass), i.row(), true);
+        else if (field == QLatin1String("Kaina") && !model_.allBalances && (page == kCost || keypad))
+            openLineChooser(QString::fromLatin1(kLotChooserClass), i.row(), true);
         else if (field == QLatin1String("PardKaina"))
-            openChooser(QString::fromLatin1(kSalePriceChooserClass), i.row(), false);
+            openLineChooser(QString::fromLatin1(kSalePriceChooserClass), i.row(), false);
         return true;
     }
-    if ((k->text() == QLatin1String("*") || k->text() == QLatin1String("-")) && field == QLatin1String("Kodas")) {
-        QChar key = k->text().at(0);
-        core::PickStockBalanceOnKey(grid, QString::number(model_.senderCode()), key);
+    if (balanceKey(grid, field, k, model_.senderCode()))
         return true;
-    }
     if (!enter)
         return false;
     // The next column to fill: after the goods its price, then the
@@ -561,77 +443,26 @@ bool TVidinis::gridKey(BufferGridView *grid, QKeyEvent *k) {
     return true;
 }
 
-void TVidinis::Uzrasyti() {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.Uzrasyti();
-    showModel();
-}
-
 void TVidinis::Nforma(bool copy) {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.Nforma(copy);
-    showModel();
+    command([this, copy] { model_.Nforma(copy); });
     Edit2->setFocus();
-}
-
-void TVidinis::Nutr() {
-    model_.changed = false;
-    model_.isNew = false;
-    closing_ = true;
-    core::closeInFrame(this);
 }
 
 void TVidinis::Pasalinti() {
     bool closes = false;
-    if (model_.Pasalinti(&closes) && closes) {
-        closing_ = true;
-        core::closeInFrame(this);
-        return;
-    }
-    showModel();
+    if (model_.Pasalinti(&closes) && closes)
+        closeWindow();
+    else
+        showModel();
 }
 
-void TVidinis::Spausdinti() {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    PrintMovementWaybill(model_, this);
-}
-
-void TVidinis::moveTo(MovementModel::Move m) {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.move(m);
-    showModel();
-}
-
-void TVidinis::recordPrevious() { moveTo(MovementModel::Move::Prior); }
-void TVidinis::recordNext() { moveTo(MovementModel::Move::Next); }
+void TVidinis::print() { PrintMovementWaybill(model_, this); }
 
 core::ToolbarState TVidinis::toolbarState() const { return model_.toolbarState(); }
 
-void TVidinis::closeEvent(QCloseEvent *event) {
-    core::commitOpenCellEditors(this);
-    if (!closing_) {
-        pullHeader();
-        if (!model_.closeQuestion()) {
-            showModel();
-            event->ignore();
-            return;
-        }
-    }
-    event->accept();
-    QWidget::closeEvent(event);
-}
-
 void registerMovementWindow(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kMovementWindowClass), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new TVidinis(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerStockDocumentWindow(registry, kMovementWindowClass,
+                                [](const core::OpenRequest &r) -> QWidget * { return new TVidinis(r); });
 }
 
 }  // namespace stock

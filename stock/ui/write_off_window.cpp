@@ -5,22 +5,15 @@
 #include "core/session_state.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/grid_print_helpers.h"
-#include "core/ui/mdi_area.h"
 #include "core/ui/window_parts.h"
-#include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
-#include "ddf/names.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "stock/open_requests.h"
-#include "stock/ui/buffer_grid.h"
 #include "stock/stock_printouts.h"
 #include "stock/ui/stock_printing.h"
-#include "stock/ui/stock_pickers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -29,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,21 +32,14 @@ namespace stock {
 
 namespace {
 
-QString woNumber(double v, int decimals) { return QString::number(v, 'f', std::max(0, decimals)); }
-
-double woTyped(const QString &text) {
-    bool ok = false;
-    const double v = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
-
 int woInt(const QString &text) { return text.trimmed().toInt(); }
 
 }  // namespace
 
-TNurasymas::TNurasymas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
+TNurasymas::TNurasymas(const core::OpenRequest &request, QWidget *parent) : StockDocumentWindow(parent) {
     setObjectName(QStringLiteral("Nurasymas"));
     setWindowTitle(QStringLiteral("Atsargų nurašymas"));
+    upDownSteps_ = true;
     build();
     readSettings();
     applyRequest(request);
@@ -71,40 +56,16 @@ void TNurasymas::build() {
     auto *head = new QGridLayout;
     lay->addLayout(head);
     head->setColumnStretch(4, 1);
-    auto buddyLabel = [this](const QString &text, QWidget *buddy) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
-    auto edit = [this](const char *name, int width = 10) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * width + 16);
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            if (showing_)
-                return;
-            pullHeader();
-            model_.SetChanged();
-            SBtn5->setVisible(true);
-            updateToolbar();
-        });
-        return e;
-    };
-    Edit1 = edit("Edit1");
-    head->addWidget(buddyLabel(QStringLiteral("&Nr."), Edit1), 0, 0);
-    head->addWidget(Edit1, 0, 1);
-    Edit2 = edit("Edit2");
-    head->addWidget(buddyLabel(QStringLiteral("&Data"), Edit2), 0, 2);
-    head->addWidget(Edit2, 0, 3);
+    // The header edits' pickers: departments 16, employees 1, reasons 46, texts 9.
+    addNumberAndDate(head, 10);
     head->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 1, 0);
-    Edit7 = edit("Edit7", 6);
+    Edit7 = headerEdit("Edit7", 6, 16);
     head->addWidget(Edit7, 1, 1);
     Label6 = new QLabel(this);
     head->addWidget(Label6, 1, 2, 1, 3);
     const char *members[] = {"Edit3", "Edit5", "Edit6", "Edit10", "Edit11"};
     for (int i = 0; i < 5; ++i) {
-        Commission[size_t(i)] = edit(members[i], 6);
+        Commission[size_t(i)] = headerEdit(members[i], 6, 1);
         if (i == 0)
             head->addWidget(buddyLabel(QStringLiteral("&Komisija"), Commission[0]), 2, 0);
         head->addWidget(Commission[size_t(i)], 2 + i, 1);
@@ -112,10 +73,10 @@ void TNurasymas::build() {
         head->addWidget(CommissionNames[size_t(i)], 2 + i, 2, 1, 3);
     }
     head->addWidget(new QLabel(QStringLiteral("Priežastis"), this), 7, 0);
-    Edit8 = edit("Edit8", 6);
+    Edit8 = headerEdit("Edit8", 6, 46);
     head->addWidget(Edit8, 7, 1);
     head->addWidget(new QLabel(QStringLiteral("Komentaras"), this), 8, 0);
-    Edit9 = edit("Edit9", 40);
+    Edit9 = headerEdit("Edit9", 40, 9);
     head->addWidget(Edit9, 8, 1, 1, 4);
     auto *kinds = new QGroupBox(this);
     auto *kindsLay = new QVBoxLayout(kinds);
@@ -165,8 +126,7 @@ void TNurasymas::build() {
         auto at = [this](int r) -> const WriteOffLine & { return lines_.at(r); };
         auto nr = [this](int r) { return lines_.at(r).Nr; };
         QList<BufferColumn> c;
-        BufferColumn kodas{QStringLiteral("Kodas"), QStringLiteral("Kodas"),
-                           [at](int r) { return at(r).Kodas ? QString::number(at(r).Kodas) : QString(); },
+        BufferColumn kodas{QStringLiteral("Kodas"), QStringLiteral("Kodas"), [at](int r) { return gridCode(at(r).Kodas); },
                            [this, nr](int r, const QString &v) { model_.goodsChanged(nr(r), woInt(v)); }, true, 7};
         BufferColumn artikulas{QStringLiteral("Artikulas"), QStringLiteral("Artikulas"),
                                [at](int r) { return at(r).Artikulas; },
@@ -178,60 +138,38 @@ void TNurasymas::build() {
         c << BufferColumn{QStringLiteral("Vnt"), QStringLiteral("Vnt"),
                           [this, at](int r) { return goodsName(at(r).Kodas, true); }, {}, false, 5};
         c << BufferColumn{QStringLiteral("Kaina"), QStringLiteral("Kaina"),
-                          [at, pd](int r) { return woNumber(at(r).Kaina, pd); },
-                          [this, nr](int r, const QString &v) { model_.priceChanged(nr(r), woTyped(v)); }, true, 9};
+                          [at, pd](int r) { return gridNumber(at(r).Kaina, pd); },
+                          [this, nr](int r, const QString &v) { model_.priceChanged(nr(r), gridTyped(v)); }, true, 9};
         c << BufferColumn{QStringLiteral("Likutis"), QStringLiteral("Likutis"),
-                          [at, qd](int r) { return woNumber(at(r).Likutis, qd); }, {}, true, 9};
+                          [at, qd](int r) { return gridNumber(at(r).Likutis, qd); }, {}, true, 9};
         c << BufferColumn{QStringLiteral("Kiekis"), QStringLiteral("Nuraš. kiekis"),
-                          [at, qd](int r) { return woNumber(at(r).Kiekis, qd); },
-                          [this, nr](int r, const QString &v) { model_.quantityChanged(nr(r), woTyped(v)); }, true, 9};
+                          [at, qd](int r) { return gridNumber(at(r).Kiekis, qd); },
+                          [this, nr](int r, const QString &v) { model_.quantityChanged(nr(r), gridTyped(v)); }, true, 9};
         c << BufferColumn{QStringLiteral("FaktKiekis"), QStringLiteral("Fakt.likutis"),
-                          [at, qd](int r) { return at(r).FaktKiekis ? woNumber(*at(r).FaktKiekis, qd) : QString(); },
-                          [this, nr](int r, const QString &v) { model_.countedChanged(nr(r), woTyped(v)); }, true, 9};
+                          [at, qd](int r) { return at(r).FaktKiekis ? gridNumber(*at(r).FaktKiekis, qd) : QString(); },
+                          [this, nr](int r, const QString &v) { model_.countedChanged(nr(r), gridTyped(v)); }, true, 9};
         c << BufferColumn{QStringLiteral("Suma"), QStringLiteral("Suma"),
                           [at](int r) { return amountText(at(r).Suma); }, {}, true, 10};
         c << BufferColumn{QStringLiteral("SasD"), QStringLiteral("Deb.sąsk."), [at](int r) { return at(r).SasD; },
-                          [this, nr](int r, const QString &v) {
-                              auto l = model_.line(nr(r));
-                              if (!l)
-                                  return;
-                              l->SasD = v.trimmed();
-                              model_.updateLine(*l);
-                              model_.SetChanged();
-                          },
+                          [this, nr](int r, const QString &v) { model_.debitChanged(nr(r), v.trimmed()); },
                           false, 8};
         c << BufferColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"),
-                          [at](int r) { return at(r).Projekt ? QString::number(at(r).Projekt) : QString(); },
+                          [at](int r) { return gridCode(at(r).Projekt); },
                           [this, nr](int r, const QString &v) { model_.projectChanged(nr(r), woInt(v)); }, true, 6};
         c << BufferColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"),
-                          [at](int r) { return at(r).Objekt ? QString::number(at(r).Objekt) : QString(); },
+                          [at](int r) { return gridCode(at(r).Objekt); },
                           [this, nr](int r, const QString &v) { model_.objectChanged(nr(r), woInt(v)); }, true, 6};
         c << BufferColumn{QStringLiteral("Priezastis"), QStringLiteral("Priežastis"),
-                          [at](int r) { return at(r).Priezastis ? QString::number(at(r).Priezastis) : QString(); },
+                          [at](int r) { return gridCode(at(r).Priezastis); },
                           [this, nr](int r, const QString &v) { model_.reasonChanged(nr(r), woInt(v)); }, true, 6};
         c << BufferColumn{QStringLiteral("Turinys"), QStringLiteral("Turinys"), [at](int r) { return at(r).Turinys; },
                           [this, nr](int r, const QString &v) { model_.textChanged(nr(r), v.left(50)); }, false, 30};
         return c;
     };
-    auto makeGrid = [this](BufferGridModel *&m, const QList<BufferColumn> &columns, const std::function<int()> &count,
-                           const char *name) {
-        m = new BufferGridModel(this);
-        m->count = count;
-        m->editable = [this] { return model_.editable(); };
-        m->setColumns(columns);
-        m->written = [this](int, int) {
-            SBtn5->setVisible(model_.changed);
-            refresh();
-        };
-        auto *v = new BufferGridView(m, this);
-        v->setObjectName(QString::fromLatin1(name));
-        v->fitColumns();
-        return v;
-    };
     const auto lineCount = [this] { return int(lines_.size()); };
     auto *page1 = new QWidget(this);
     auto *p1 = new QVBoxLayout(page1);
-    Grid = makeGrid(linesModel_, lineColumns(false), lineCount, "Grid");
+    Grid = makeGrid(linesModel_, lineColumns(false), lineCount, QStringLiteral("Grid"));
     p1->addWidget(Grid);
     TabbedNotebook1->addTab(page1, QStringLiteral("Atsargos"));
 
@@ -242,27 +180,27 @@ void TNurasymas::build() {
     auto fnr = [this](int r) { return fifo_.at(r).Nr; };
     QList<BufferColumn> fc;
     fc << BufferColumn{QStringLiteral("Kodas"), QStringLiteral("Kodas"),
-                       [fat](int r) { return fat(r).Kodas ? QString::number(fat(r).Kodas) : QString(); },
+                       [fat](int r) { return gridCode(fat(r).Kodas); },
                        [this, fnr](int r, const QString &v) { model_.fifoGoodsChanged(fnr(r), woInt(v)); }, true, 7};
     fc << BufferColumn{QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas"),
                        [this, fat](int r) { return goodsName(fat(r).Kodas, false); }, {}, false, 32};
     fc << BufferColumn{QStringLiteral("Vnt"), QStringLiteral("Vnt"),
                        [this, fat](int r) { return goodsName(fat(r).Kodas, true); }, {}, false, 5};
     fc << BufferColumn{QStringLiteral("Kaina"), QStringLiteral("Kaina"),
-                       [fat, pd](int r) { return woNumber(fat(r).Kaina, pd); }, {}, true, 9};
+                       [fat, pd](int r) { return gridNumber(fat(r).Kaina, pd); }, {}, true, 9};
     fc << BufferColumn{QStringLiteral("Likutis"), QStringLiteral("Likutis"),
-                       [fat, qd](int r) { return woNumber(fat(r).Likutis, qd); }, {}, true, 9};
+                       [fat, qd](int r) { return gridNumber(fat(r).Likutis, qd); }, {}, true, 9};
     fc << BufferColumn{QStringLiteral("FaktKiekis"), QStringLiteral("Fakt.kiekis"),
-                       [fat, qd](int r) { return fat(r).FaktKiekis ? woNumber(*fat(r).FaktKiekis, qd) : QString(); },
-                       [this, fnr](int r, const QString &v) { model_.fifoCountedChanged(fnr(r), woTyped(v)); }, true, 9};
+                       [fat, qd](int r) { return fat(r).FaktKiekis ? gridNumber(*fat(r).FaktKiekis, qd) : QString(); },
+                       [this, fnr](int r, const QString &v) { model_.fifoCountedChanged(fnr(r), gridTyped(v)); }, true, 9};
     fc << BufferColumn{QStringLiteral("Kiekis"), QStringLiteral("Kiekis"),
-                       [fat, qd](int r) { return woNumber(fat(r).Kiekis, qd); },
-                       [this, fnr](int r, const QString &v) { model_.fifoQuantityChanged(fnr(r), woTyped(v)); }, true,
+                       [fat, qd](int r) { return gridNumber(fat(r).Kiekis, qd); },
+                       [this, fnr](int r, const QString &v) { model_.fifoQuantityChanged(fnr(r), gridTyped(v)); }, true,
                        9};
     fc << BufferColumn{QStringLiteral("Suma"), QStringLiteral("Suma"), [fat](int r) { return amountText(fat(r).Suma); },
                        {}, true, 10};
     fc << BufferColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"),
-                       [fat](int r) { return fat(r).Projekt ? QString::number(fat(r).Projekt) : QString(); },
+                       [fat](int r) { return gridCode(fat(r).Projekt); },
                        [this, fnr](int r, const QString &v) {
                            for (FifoLine l : model_.fifoLines())
                                if (l.Nr == fnr(r)) {
@@ -272,7 +210,7 @@ void TNurasymas::build() {
                        },
                        true, 6};
     fc << BufferColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"),
-                       [fat](int r) { return fat(r).Objekt ? QString::number(fat(r).Objekt) : QString(); },
+                       [fat](int r) { return gridCode(fat(r).Objekt); },
                        [this, fnr](int r, const QString &v) {
                            for (FifoLine l : model_.fifoLines())
                                if (l.Nr == fnr(r)) {
@@ -290,7 +228,7 @@ void TNurasymas::build() {
                                }
                        },
                        false, 8};
-    DBGrid1 = makeGrid(fifoModel_, fc, [this] { return int(fifo_.size()); }, "DBGrid1");
+    DBGrid1 = makeGrid(fifoModel_, fc, [this] { return int(fifo_.size()); }, QStringLiteral("DBGrid1"));
     p2->addWidget(DBGrid1, 1);
     auto *warning = new QLabel(QStringLiteral("Dėmesio! Nepamirškite patvirtinti nurašymo! Jei to nepadarysite, jūsų "
                                               "suvesti kiekiai nebus išsaugoti !!!"),
@@ -305,25 +243,20 @@ void TNurasymas::build() {
     ac << BufferColumn{QStringLiteral("Bsask"), QStringLiteral("Sąskaita"), [aat](int r) { return aat(r).Bsask; }, {},
                        false, 8};
     ac << BufferColumn{QStringLiteral("Pavadinimas"), QStringLiteral("Pavadinimas"),
-                       [this, aat](int r) {
-                           db::Table s(model_.dataFolder(), QString::fromLatin1(ddf::SASK::table_));
-                           s.open(db::OpenMode::ReadOnly);
-                           return s.findKey({aat(r).Bsask}) ? s.fieldByPos(1).asString() : QString();
-                       },
-                       {}, false, 30};
+                       [this, aat](int r) { return accountName(aat(r).Bsask); }, {}, false, 30};
     ac << BufferColumn{QStringLiteral("Ksask"), QStringLiteral("Koresp."), [aat](int r) { return aat(r).Ksask; }, {},
                        false, 8};
     ac << BufferColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"),
-                       [aat](int r) { return aat(r).Projekt ? QString::number(aat(r).Projekt) : QString(); }, {}, true, 6};
+                       [aat](int r) { return gridCode(aat(r).Projekt); }, {}, true, 6};
     ac << BufferColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"),
-                       [aat](int r) { return aat(r).Objekt ? QString::number(aat(r).Objekt) : QString(); }, {}, true, 6};
+                       [aat](int r) { return gridCode(aat(r).Objekt); }, {}, true, 6};
     ac << BufferColumn{QStringLiteral("Dsuma"), QStringLiteral("Debetas"), [aat](int r) { return amountText(aat(r).Dsuma); },
                        {}, true, 10};
     ac << BufferColumn{QStringLiteral("Ksuma"), QStringLiteral("Kreditas"), [aat](int r) { return amountText(aat(r).Ksuma); },
                        {}, true, 10};
     auto *page3 = new QWidget(this);
     auto *p3 = new QVBoxLayout(page3);
-    Grid2 = makeGrid(accountsModel_, ac, [this] { return int(accounts_.size()); }, "Grid2");
+    Grid2 = makeGrid(accountsModel_, ac, [this] { return int(accounts_.size()); }, QStringLiteral("Grid2"));
     p3->addWidget(Grid2);
     TabbedNotebook1->addTab(page3, QStringLiteral("Sąskaitos"));
 
@@ -365,7 +298,7 @@ void TNurasymas::build() {
     // Page "Artikulas".
     auto *page5 = new QWidget(this);
     auto *p5 = new QVBoxLayout(page5);
-    DBGrid6 = makeGrid(articleModel_, lineColumns(true), lineCount, "DBGrid6");
+    DBGrid6 = makeGrid(articleModel_, lineColumns(true), lineCount, QStringLiteral("DBGrid6"));
     p5->addWidget(DBGrid6);
     TabbedNotebook1->addTab(page5, QStringLiteral("Artikulas"));
 
@@ -389,12 +322,7 @@ void TNurasymas::build() {
     DBGrid1->onKey = [this](QKeyEvent *k) { return fifoKey(k); };
     core::beginFirstRowOnTypedKey(DBGrid1, Qt::Key_Return);
     Grid2->onKey = [this](QKeyEvent *k) {
-        if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier) && model_.editable()) {
-            model_.FillWithBalances();
-            refresh();
-            return true;
-        }
-        return false;
+        return model_.editable() && fillKey(k, true, [this] { model_.FillWithBalances(); });
     };
 
     // The buttons below.
@@ -417,6 +345,7 @@ void TNurasymas::build() {
     button(SBtn4, "SBtn4", QStringLiteral(">|"), QStringLiteral("Paskutinis įrašas"), [this] { moveTo(WriteOffModel::Move::Last); });
     for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4}) b->setMaximumWidth(40);  // the signs only
     button(SBtn5, "SBtn5", QStringLiteral("Užrašyti"), QStringLiteral("Užrašyti"), [this] { Uzrasyti(); });
+    saveButton_ = SBtn5;
     button(DelBtn, "DelBtn", QStringLiteral("Pašalinti dokumento eilutę"), QStringLiteral("Pašalinti dokumento eilutę"), [this] {
         const QModelIndex i = Grid->currentIndex();
         if (lines_.isEmpty()) {
@@ -512,11 +441,7 @@ void TNurasymas::applyRequest(const core::OpenRequest &request) {
         Edit1->setFocus();
 }
 
-void TNurasymas::reopen(const core::OpenRequest &request) { applyRequest(request); }
-
-void TNurasymas::pullHeader() {
-    model_.numberText = Edit1->text();
-    model_.date = Edit2->text();
+void TNurasymas::pullFields() {
     model_.departmentText = Edit7->text();
     for (int i = 0; i < 5; ++i)
         model_.commission[size_t(i)] = Commission[size_t(i)]->text();
@@ -524,11 +449,7 @@ void TNurasymas::pullHeader() {
     model_.comment = Edit9->text();
 }
 
-void TNurasymas::showModel() {
-    showing_ = true;
-    setWindowTitle(model_.caption());
-    Edit1->setText(model_.numberText);
-    Edit2->setText(model_.date);
+void TNurasymas::showFields() {
     Edit7->setText(model_.departmentText);
     Label6->setText(model_.departmentName);
     for (int i = 0; i < 5; ++i) {
@@ -538,9 +459,6 @@ void TNurasymas::showModel() {
     Edit8->setText(model_.reasonText);
     Edit9->setText(model_.comment);
     RG1[size_t(qBound(1, model_.kind, 4) - 1)]->setChecked(true);
-    Box1->setChecked(model_.confirmBox);
-    showing_ = false;
-    refresh();
 }
 
 void TNurasymas::setColumnsShown() {
@@ -583,63 +501,21 @@ void TNurasymas::refresh() {
     updateToolbar();
 }
 
-void TNurasymas::updateToolbar() { core::showToolbarStateOf(this, *this); }
-
-QString TNurasymas::goodsName(int code, bool unit) { return unit ? goods_.unit(code) : goods_.name(code); }
-
 // ---------------------------------------------------------------- header keys
 
-bool TNurasymas::eventFilter(QObject *watched, QEvent *event) {
-    auto *e = qobject_cast<QLineEdit *>(watched);
-    if (!e)
-        return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        int kind = 0;
-        if (e == Edit7) kind = 16;
-        else if (e == Edit8) kind = 46;
-        else if (e == Edit9) kind = 9;
-        else if (std::find(Commission.begin(), Commission.end(), e) != Commission.end()) kind = 1;
-        if (kind != 0 && !e->isReadOnly() && core::PickOnKey(kind, e, k))
-            return true;
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Down:
-            focusNextChild();
-            return true;
-        case Qt::Key_Escape:
-        case Qt::Key_Up:
-            focusPreviousChild();
-            return true;
-        default: break;
-        }
-    } else if (core::leavesField(event) && !closing_) {
-        headerExit(e);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TNurasymas::headerExit(QLineEdit *edit) {
-    if (edit->isReadOnly())
-        return;
-    pullHeader();
-    bool back = false;
+bool TNurasymas::headerLeft(QLineEdit *edit) {
     if (edit == Edit1)
-        back = !model_.numberExit();
-    else if (edit == Edit2)
+        return model_.numberExit();
+    if (edit == Edit7)
+        return model_.EnterDepartment();
+    if (edit == Edit8)
+        return model_.reasonExit();
+    if (edit == Edit2)
         model_.dateExit();
-    else if (edit == Edit7)
-        back = !model_.EnterDepartment();
-    else if (edit == Edit8)
-        back = !model_.reasonExit();
-    else
-        for (int i = 0; i < 5; ++i)
-            if (edit == Commission[size_t(i)])
-                model_.commissionExit(i);
-    showModel();
-    if (back)
-        edit->setFocus();
+    for (int i = 0; i < 5; ++i)
+        if (edit == Commission[size_t(i)])
+            model_.commissionExit(i);
+    return true;
 }
 
 // ---------------------------------------------------------------- grid keys
@@ -651,12 +527,7 @@ void TNurasymas::openLotChooser(int row) {
     l->Kaina = 0;
     model_.updateLine(*l);
     refresh();
-    core::OpenRequest r(QString::fromLatin1(kLotChooserClass));
-    r.DocumentToOpen = l->Kodas;
-    r.RecordKey = model_.departmentCode();
-    r.RequestedWindowKind = 1;
-    r.PickTarget = this;
-    core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
+    openChooser(QString::fromLatin1(kLotChooserClass), l->Kodas, model_.departmentCode(), 1);
 }
 
 void TNurasymas::endRow(BufferGridView *grid) {
@@ -675,13 +546,8 @@ void TNurasymas::endRow(BufferGridView *grid) {
 bool TNurasymas::lineKey(BufferGridView *grid, QKeyEvent *k) {
     const QModelIndex i = grid->currentIndex();
     const bool editable = model_.editable();
-    if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
-        if (editable) {
-            model_.FillWithBalances();
-            refresh();
-        }
+    if (fillKey(k, editable, [this] { model_.FillWithBalances(); }))
         return true;
-    }
     if (k->key() == Qt::Key_Escape) {
         Commission[0]->setFocus();
         return true;
@@ -708,33 +574,19 @@ bool TNurasymas::lineKey(BufferGridView *grid, QKeyEvent *k) {
     const QString field = grid->buffer()->columns().at(i.column()).field;
     const int nr = lines_.at(i.row()).Nr;
     if (k->text() == QLatin1String("+") && editable) {
-        QChar key = u'+';
-        if (field == QLatin1String("Kodas"))
-            pickStockedGoods(grid);
-        else if (field == QLatin1String("Artikulas"))
-            core::PickGoodsGroupOnKey(grid, key);
-        else if (field == QLatin1String("SasD"))
-            core::ShowPickList(4, grid);
-        else if (field == QLatin1String("Projekt"))
-            core::ShowPickList(22, grid);
-        else if (field == QLatin1String("Objekt"))
-            core::ShowPickList(23, grid);
-        else if (field == QLatin1String("Priezastis"))
-            core::ShowPickList(46, grid);
-        else if (field == QLatin1String("Kaina") && !model_.listMode)
-            openLotChooser(i.row());
-        else if (field == QLatin1String("Kiekis"))
-            model_.quantityFromBalance(nr);
-        else if (field == QLatin1String("FaktKiekis"))
-            model_.countedFromBalance(nr);
+        if (!pickOnPlus(grid, field)) {
+            if (field == QLatin1String("Kaina") && !model_.listMode)
+                openLotChooser(i.row());
+            else if (field == QLatin1String("Kiekis"))
+                model_.quantityFromBalance(nr);
+            else if (field == QLatin1String("FaktKiekis"))
+                model_.countedFromBalance(nr);
+        }
         refresh();
         return true;
     }
-    if ((k->text() == QLatin1String("*") || k->text() == QLatin1String("-")) && field == QLatin1String("Kodas")) {
-        QChar key = k->text().at(0);
-        core::PickStockBalanceOnKey(grid, QString::number(model_.departmentCode()), key);
+    if (balanceKey(grid, field, k, model_.departmentCode()))
         return true;
-    }
     if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab) {
         const int column = grid == Grid ? i.column() : linesModel_->columnOf(field);
         const bool projects = core::companySettings().FAKTURA_NUO_Projektas;
@@ -774,13 +626,8 @@ bool TNurasymas::lineKey(BufferGridView *grid, QKeyEvent *k) {
 bool TNurasymas::fifoKey(QKeyEvent *k) {
     const QModelIndex i = DBGrid1->currentIndex();
     const bool editable = model_.editable();
-    if (k->key() == Qt::Key_Insert && (k->modifiers() & Qt::ControlModifier)) {
-        if (model_.kind == kStocktaking && lines_.isEmpty() && editable) {
-            model_.FillFifoWithBalances();
-            refresh();
-        }
+    if (fillKey(k, model_.kind == kStocktaking && lines_.isEmpty() && editable, [this] { model_.FillFifoWithBalances(); }))
         return true;
-    }
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Tab;
     if (fifo_.isEmpty() && editable && enter) {
         model_.appendFifoLine();
@@ -792,22 +639,16 @@ bool TNurasymas::fifoKey(QKeyEvent *k) {
         return false;
     const QString field = fifoModel_->columns().at(i.column()).field;
     if (k->text() == QLatin1String("+") && editable) {
+        // Any goods item may be counted: the goods code picks from the groups.
         QChar key = u'+';
         if (field == QLatin1String("Kodas"))
             core::PickGoodsGroupOnKey(DBGrid1, key);
-        else if (field == QLatin1String("SasD"))
-            core::ShowPickList(4, DBGrid1);
-        else if (field == QLatin1String("Projekt"))
-            core::ShowPickList(22, DBGrid1);
-        else if (field == QLatin1String("Objekt"))
-            core::ShowPickList(23, DBGrid1);
+        else
+            pickOnPlus(DBGrid1, field);
         return true;
     }
-    if ((k->text() == QLatin1String("*") || k->text() == QLatin1String("-")) && field == QLatin1String("Kodas")) {
-        QChar key = k->text().at(0);
-        core::PickStockBalanceOnKey(DBGrid1, QString::number(model_.departmentCode()), key);
+    if (balanceKey(DBGrid1, field, k, model_.departmentCode()))
         return true;
-    }
     if (!enter)
         return false;
     auto nextRow = [&](int column) {
@@ -841,52 +682,19 @@ bool TNurasymas::fifoKey(QKeyEvent *k) {
 
 // ---------------------------------------------------------------- commands
 
-void TNurasymas::Uzrasyti() {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.Uzrasyti();
-    showModel();
-}
-
 void TNurasymas::Nforma() {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.ClearForNew();
-    showModel();
+    command([this] { model_.ClearForNew(); });
     Edit1->setFocus();
 }
 
-void TNurasymas::Nutr() {
-    model_.changed = false;
-    model_.isNew = false;
-    closing_ = true;
-    core::closeInFrame(this);
-}
-
 void TNurasymas::Pasalinti() {
-    if (model_.Pasalinti()) {
-        closing_ = true;
-        core::closeInFrame(this);
-    } else {
+    if (model_.Pasalinti())
+        closeWindow();
+    else
         showModel();
-    }
 }
 
-void TNurasymas::Spausdinti() {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    PrintWriteOffAct(model_, this);
-}
-
-void TNurasymas::moveTo(WriteOffModel::Move m) {
-    core::commitOpenCellEditors(this);
-    pullHeader();
-    model_.move(m);
-    showModel();
-}
-
-void TNurasymas::recordPrevious() { moveTo(WriteOffModel::Move::Prior); }
-void TNurasymas::recordNext() { moveTo(WriteOffModel::Move::Next); }
+void TNurasymas::print() { PrintWriteOffAct(model_, this); }
 
 void TNurasymas::importFile() {
     Memo1->clear();
@@ -910,28 +718,9 @@ std::array<bool, core::RecordActionCount> TNurasymas::offeredActions() const {
 
 core::ToolbarState TNurasymas::toolbarState() const { return model_.toolbarState(); }
 
-void TNurasymas::closeEvent(QCloseEvent *event) {
-    core::commitOpenCellEditors(this);
-    if (!closing_) {
-        pullHeader();
-        if (!model_.closeQuestion()) {
-            showModel();
-            event->ignore();
-            return;
-        }
-    }
-    writeSettings();
-    event->accept();
-    QWidget::closeEvent(event);
-}
-
 void registerWriteOffWindow(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kWriteOffWindowClass), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new TNurasymas(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerStockDocumentWindow(registry, kWriteOffWindowClass,
+                                [](const core::OpenRequest &r) -> QWidget * { return new TNurasymas(r); });
 }
 
 }  // namespace stock

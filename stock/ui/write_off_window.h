@@ -4,25 +4,18 @@
 // commands of the main window's toolbar. The model does the work.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
-#include "stock/ui/buffer_grid.h"
+#include "stock/ui/stock_document_window.h"
 #include "stock/write_off_model.h"
 #include "core/ui/widgets_forward.h"
-
-#include <QWidget>
 
 #include <array>
 #include <memory>
 
 namespace stock {
 
-class BufferGridModel;
-class BufferGridView;
-
 inline constexpr char kWriteOffWindowClass[] = "TNurasymas";
 
-class TNurasymas : public QWidget, public core::RecordWindow, public core::ReopenableWindow, public WriteOffOffer {
+class TNurasymas : public StockDocumentWindow, public WriteOffOffer {
     Q_OBJECT
 public:
     explicit TNurasymas(const core::OpenRequest &request, QWidget *parent = nullptr);
@@ -31,8 +24,6 @@ public:
     WriteOffModel &model() { return model_; }
     QList<WriteOffLine> offeredWriteOffLines() const override { return model_.lines(); }
 
-    QLineEdit *Edit1 = nullptr;  // "&Nr."
-    QLineEdit *Edit2 = nullptr;  // "&Data"
     QLineEdit *Edit7 = nullptr;  // "Padalinys"
     QLabel *Label6 = nullptr;
     std::array<QLineEdit *, 5> Commission{};  // Edit3, Edit5, Edit6, Edit10, Edit11
@@ -40,7 +31,6 @@ public:
     QLineEdit *Edit8 = nullptr;  // "Priežastis"
     QLineEdit *Edit9 = nullptr;  // "Komentaras"
     std::array<QRadioButton *, 4> RG1{};
-    QCheckBox *Box1 = nullptr;
     QLineEdit *Edit4 = nullptr, *Edit12 = nullptr;  // totals
     QTabWidget *TabbedNotebook1 = nullptr;
     BufferGridView *Grid = nullptr;     // "Atsargos"
@@ -57,61 +47,47 @@ public:
     QPushButton *sbXLS = nullptr, *SpeedButton7 = nullptr;
 
     // Record commands.
-    void Uzrasyti();
     void Nforma();
-    void Nutr();
     void Pasalinti();
-    void Spausdinti();
-    void showModel();
 
-    void recordOk() override { Uzrasyti(); }
     void recordNew() override { Nforma(); }
     void recordDelete() override { Pasalinti(); }
-    void recordPrint() override { Spausdinti(); }
-    void recordPrevious() override;
-    void recordNext() override;
-    void recordCancel() override { Nutr(); }
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("Nurasymas"); }
-    void reopen(const core::OpenRequest &request) override;
 
     // Columns of the page "Atsargos" (and of "Artikulas" by field).
     enum LineColumn { cKodas, cPavadinimas, cVnt, cKaina, cLikutis, cKiekis, cFaktKiekis, cSuma, cSasD,
                       cProjekt, cObjekt, cPriezastis, cTurinys };
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void applyRequest(const core::OpenRequest &request) override;
+    void pullFields() override;
+    void showFields() override;
+    void refresh() override;
+    bool headerLeft(QLineEdit *e) override;
+    void print() override;
+    void closing() override { writeSettings(); }
 
 private:
     void build();
-    void applyRequest(const core::OpenRequest &request);
-    void pullHeader();
-    void headerExit(QLineEdit *edit);
-    void refresh();
-    void updateToolbar();
     void setColumnsShown();
     bool lineKey(BufferGridView *grid, QKeyEvent *key);
     bool fifoKey(QKeyEvent *key);
     void endRow(BufferGridView *grid);
     void openLotChooser(int row);
-    void moveTo(WriteOffModel::Move m);
     void importFile();
-    QString goodsName(int code, bool unit);
     void readSettings();
     void writeSettings();
 
     WriteOffModel model_;
+    StockDocumentModel &document() override { return model_; }
     BufferGridModel *linesModel_ = nullptr, *fifoModel_ = nullptr, *accountsModel_ = nullptr,
                     *articleModel_ = nullptr;
     QList<WriteOffLine> lines_;
     QList<FifoLine> fifo_;
     QList<AccountSumRow> accounts_;
-    GoodsNames goods_{[this] { return model_.dataFolder(); }};
     QString separator_ = QStringLiteral(";");
-    bool showing_ = false;
-    bool closing_ = false;
 };
 
 void registerWriteOffWindow(core::FormRegistry &registry);

@@ -1,0 +1,260 @@
+// The stock document written once: what the internal movement and the
+// write-off share (the work tables of their lines and account preview, the
+// header's number, date, reason and comment, the browse, the offer to save,
+// the numbering, the department and reason look-ups, the editing of a line
+// and the spread of a chosen quantity over the lots). What each side is
+// stands in its StockDocumentSide; where they truly differ, a hook.
+#pragma once
+
+#include "core/asks.h"
+#include "printforms/container.h"
+#include "stock/document_parts.h"
+#include "stock/stock_documents.h"
+#include "platform/forward.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace core {
+struct CurrentDepartmentRecord;
+}
+
+namespace stock {
+
+// How a save ended.
+enum class StockSaved { Saved, NothingToSave, Stopped, Failed };
+
+// A work table of the document: its name prefix, fields, key and indexes
+// (written as workTableDef takes them).
+struct StockWorkTable {
+    const char *prefix;
+    const char *fields;
+    const char *key;
+    QStringList indexes;
+};
+
+// What a side of the stock document is.
+struct StockDocumentSide {
+    const char *caption;       // "Atsargų judėjimas"; a new one adds " - naujas"
+    const char *headerTable;   // the stored headers, keyed by their number
+    const char *numberField;
+    int counter;               // the numbering counter of the settings
+    // Prior from a number not stored reaches the one below it.
+    bool priorBelowUnstored;
+    StockWorkTable lines, accounts;
+    // Closing with a save asked for closes only when it saved (not when
+    // there was nothing to save).
+    bool closesOnlyWhenSaved;
+    // A save that failed marks the document changed.
+    bool failedSaveMarksChanged;
+    // The re-confirm's refusals: no such document, not confirmed (%1 its number).
+    const char *missingText, *unconfirmedText;
+};
+
+// The cells of a work table's row, by position.
+struct RowAt {
+    db::Table &t;
+    int i(int pos) const;
+    double f(int pos) const;
+    QString s(int pos) const;
+    bool b(int pos) const;
+    std::optional<double> opt(int pos) const;  // empty for a null cell
+};
+
+// The buffers' rows typed: read, written and replaced through the row's own
+// reader and values.
+template <class Row>
+QList<Row> readRows(const WorkRows &rows, Row (*from)(db::Table &)) {
+    QList<Row> out;
+    rows.readAll([&out, from](db::Table &t) { out << from(t); });
+    return out;
+}
+
+template <class Row>
+std::optional<Row> readRow(const WorkRows &rows, int key, Row (*from)(db::Table &)) {
+    std::optional<Row> out;
+    rows.readOne(key, [&out, from](db::Table &t) { out = from(t); });
+    return out;
+}
+
+template <class Row>
+QList<QVariantList> valuesOf(const QList<Row> &rows, QVariantList (*values)(const Row &)) {
+    QList<QVariantList> out;
+    out.reserve(rows.size());
+    for (const Row &r : rows)
+        out << values(r);
+    return out;
+}
+
+// A row read, edited and written back; false when there is none.
+template <class Row>
+bool editRow(const WorkRows &rows, int key, Row (*from)(db::Table &), QVariantList (*values)(const Row &),
+             const std::function<void(Row &)> &edit) {
+    std::optional<Row> row = readRow(rows, key, from);
+    if (!row)
+        return false;
+    edit(*row);
+    rows.update(key, values(*row));
+    return true;
+}
+
+// The accounts a department gives the lines: its stock account, the
+// suffix of the goods' accounts, its price list.
+struct DepartmentAccounts {
+    QString account, suffix;
+    int priceList = 0;
+    void take(const core::CurrentDepartmentRecord &d);
+    // The accounts emptied; the price list stays as it was.
+    void clear() {
+        account.clear();
+        suffix.clear();
+    }
+};
+
+// One lot's part of a quantity spread over a department's lots, oldest first.
+struct LotPortion {
+    double price = 0;      // the lot's cost in the price format
+    double take = 0;       // what the spread takes from it
+    double remaining = 0;  // what the lot has left
+    double value = 0;      // the value of what it has left
+};
+
+class StockDocumentModel : public printforms::PrintSource {
+public:
+    ~StockDocumentModel() override;
+    StockDocumentModel(const StockDocumentModel &) = delete;
+    StockDocumentModel &operator=(const StockDocumentModel &) = delete;
+
+    QString dataFolder() const { return dataFolder_; }
+    QString workFolder() const { return work_.folder(); }
+    QString pdbPath() const { return pdbPath_; }
+    QString linesTable() const { return linesTable_; }
+    QString accountsTable() const { return accountsTable_; }
+
+    // Who answers the questions and reads the messages.
+    core::Answers answers;
+
+    // ---- header, as the edits show it
+    int number = 0;      // the document shown
+    QString numberText;  // its edit
+    QString date;        // yyyy.mm.dd
+    QString comment;
+    QString reasonText;  // the header reason
+    bool confirmBox = false;  // "Patvirtinti"
+
+    // ---- state
+    bool isNew = false;
+    bool changed = false;
+    bool confirmed = false;  // a stored confirmed document is shown
+    bool printEnabled = false;
+    // The list order the window steps in ("Nr").
+    QString listOrder = QStringLiteral("Nr");
+    StockSaved lastSave = StockSaved::NothingToSave;
+
+    bool editable() const { return !readOnly_; }
+    QString caption() const;
+    int lineCount() const;
+
+    void SetChanged() { changed = true; }
+    virtual void ShowDocument() = 0;
+    // "Gerai": true when saved or nothing to save; false when a check
+    // stopped it or it failed (message 40 and the reason shown, every edit
+    // kept). beforeCommit runs last inside the transaction (tests).
+    bool Uzrasyti(const std::function<void()> &beforeCommit = {});
+    // Question 2 when changed with an amount; false to stay where it is.
+    bool OfferSave();
+    // Question 2 at closing when changed with lines: true closes.
+    bool closeQuestion();
+    void dateExit();
+    using Move = DocumentMove;
+    bool move(Move m);
+    // The lot chooser's result for a line: a quantity is spread over the
+    // lots, else the chosen lot's price (and text) taken.
+    void applyLotChoice(int key, double price, const QString &text, double quantity);
+
+protected:
+    StockDocumentModel(const StockDocumentSide &side, const QString &dataFolder, const QString &workFolder,
+                       const QString &pdbPath);
+
+    // The amount OfferSave asks about.
+    virtual double documentAmount() const = 0;
+    // The side's save in its one write transaction.
+    virtual StockSaved runSave(const std::function<void()> &beforeCommit) = 0;
+    // The stored document shown, "Patvirtinti" ticked and the full save run;
+    // ENeraLikucio when it is not there or was not confirmed.
+    void reconfirmStored(int stored, const std::function<void()> &beforeCommit);
+    // ---- the save's steps
+    // The save's checks answered; false when one stopped it (a refusal
+    // marked `unconfirmMark` unticks "Patvirtinti").
+    bool checksPass(const std::function<void(core::Checks &)> &check, int unconfirmMark);
+    // The tables free of other stations' locks; false when the wait was given up.
+    bool tablesFree(std::initializer_list<const char *> tables) const;
+    // Inside the save: the first free number from `wanted` for a new
+    // document; the one it gave way to in *taken.
+    int takeFreeNumber(int wanted, int *taken) const;
+    // The stored rows of the number in the table's current index, each waited for.
+    static void removeStored(db::Table &t, int stored);
+    // After the commit: notice 4 for a number taken meanwhile, the saved
+    // number, and the document shown again (a failure to show it is no
+    // failure of the save: it is shown).
+    void showSaved(int saved, int takenMeanwhile, const std::function<void()> &show);
+    // The lot chooser's quantity spread, its price (in the price format) taken.
+    virtual void spreadChosen(int key, double quantity) = 0;
+    virtual void takeChosenPrice(int key, double price, const QString &text) = 0;
+
+    static QString latin(const char *name) { return QString::fromLatin1(name); }
+    // The code typed in an edit; -1 when it holds no number.
+    static int codeOf(const QString &typed);
+    // The number a new document takes: the counter's next, else the last stored + 1.
+    int nextNumber() const;
+    // The number edit left: when `checked`, no number is notice 3 (the shown
+    // one put back, false), a taken one notice 4 and the next free one.
+    bool numberLeft(bool checked);
+    void keepTypedNumber(int typed);
+    // The header reason left: 0 for an empty edit; false (notice 3) for no number.
+    bool reasonLeft(int &reason);
+    // The reason's name and account; false when there is none.
+    bool reasonOf(db::Table &reasons, int reason, QString *name, QString *account = nullptr) const;
+    // A department edit left: its accounts emptied, then its name and
+    // accounts taken; none (notice 7 with the typed text) when not there.
+    std::optional<core::CurrentDepartmentRecord> departmentLeft(const QString &typed, int code, QString &name,
+                                                                DepartmentAccounts &into);
+    // The goods code of an article; none when no goods item has it.
+    std::optional<int> goodsOfArticle(const QString &article) const;
+    // A quantity spread over the department's open lots, oldest first: each
+    // lot's part. stopBefore: a lot is passed over once nothing is left to
+    // take; else the lot that takes the last is the last one. `taken` says
+    // the quantity was all taken.
+    QList<LotPortion> spreadOverLots(int department, int goods, double quantity, bool stopBefore, bool *taken = nullptr);
+    // The key of the first line of the goods at the price; made (its key
+    // returned by `make`) when there is none.
+    int lineAtPrice(int goods, double price, const std::function<int()> &make) const;
+    // "Pašalinti dokumento eilutę" after question 7: the line removed, the
+    // document changed; false when not asked to.
+    bool removeAsked(int key);
+    // A lot's portion added to a line: its quantity, balance and the value
+    // of the balance; its amount that value when it takes the whole
+    // balance, else at its price.
+    static void addPortion(const LotPortion &p, double &quantity, double &balance, double &value, double &amount,
+                           double price);
+
+    const StockDocumentSide &side_;
+    QString dataFolder_;
+    QString pdbPath_;
+    WorkTables work_;
+    QString linesTable_, accountsTable_;
+    WorkRows lines_, accounts_;
+    DocFormats f_;
+    bool readOnly_ = false;
+    int lineCounter_ = 0;
+    std::unique_ptr<AccountChart> chart_;
+    std::unique_ptr<KeptReads> reads_;
+};
+
+}  // namespace stock
