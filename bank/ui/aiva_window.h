@@ -5,7 +5,8 @@
 
 #include "bank/receipts/aiva_import.h"
 #include "bank/receipts/statement_staging.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
+#include "bank/ui/window_classes.h"
 #include "core/work_progress.h"
 
 #include <QWidget>
@@ -13,19 +14,9 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
-
 namespace bank {
 
-class TfImportAiva : public QWidget, public core::RecordWindow {
+class TfImportAiva : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportAiva(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -40,20 +31,10 @@ public:
     // "Importuoti": a clean import closes the window.
     AivaImport ImportuotiButtonClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportAiva"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     StatementTable table_;
     QLineEdit *file_ = nullptr;
     QToolButton *browse_ = nullptr;

@@ -4,18 +4,12 @@
 #pragma once
 
 #include "bank/orders/batch_print.h"
+#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QSpinBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

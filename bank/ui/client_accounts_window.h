@@ -4,20 +4,12 @@
 #pragma once
 
 #include "bank/imports/client_accounts.h"
+#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

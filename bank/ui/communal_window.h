@@ -5,6 +5,7 @@
 
 #include "bank/receipts/communal_import.h"
 #include "bank/receipts/statement_staging.h"
+#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 
@@ -12,19 +13,6 @@
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

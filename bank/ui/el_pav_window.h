@@ -6,6 +6,7 @@
 
 #include "bank/orders/order_export.h"
 #include "bank/orders/order_lists.h"
+#include "bank/ui/window_classes.h"
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 
@@ -14,17 +15,7 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
 namespace core {
-class FormRegistry;
 class TFilterButton;
 class TFindButton;
 }

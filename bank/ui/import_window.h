@@ -5,8 +5,9 @@
 #pragma once
 
 #include "bank/receipts/receipt_import.h"
+#include "bank/ui/import_window_frame.h"
+#include "bank/ui/window_classes.h"
 #include "core/open_request.h"
-#include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 
 #include <QWidget>
@@ -14,18 +15,7 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
 namespace core {
-class FormRegistry;
 class TValiutDlg;
 }
 
@@ -34,7 +24,7 @@ namespace bank {
 class StagedRowsModel;
 class StatementTable;
 
-class TfIplaukosLK : public QWidget, public core::RecordWindow {
+class TfIplaukosLK : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QString &workFolder, const QString &pdbPath,
@@ -57,13 +47,6 @@ public:
     void Button2Click();           // "Atrinkti"
     void IplaukuFormavBtnClick();  // "Suformuoti įplaukas"
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfIplaukosLK"); }
-
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-    std::function<QString(const QString &start)> chooseFile;
     // The rate window's modal run (tests type the rate); empty: shown modally.
     std::function<void(core::TValiutDlg &)> askRate;
 
@@ -77,8 +60,6 @@ private:
     void closeWindow();
 
     ImportMode mode_;
-    QString dataFolder_;
-    QString pdbPath_;
     std::unique_ptr<StatementTable> table_;
     bool settingsWritten_ = false;
     QComboBox *bank_ = nullptr;

@@ -3,24 +3,14 @@
 // warning and the two pages ("Importuoti mokėjimai", "Klaidingi įrašai").
 #pragma once
 
+#include "bank/ui/window_classes.h"
+
+class QKeyEvent;
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
 
 namespace bank {
 
@@ -56,5 +46,8 @@ void ShowErrorLines(const ReceiptRunControls &c, const QStringList &lines);
 QHash<int, QString> CurrencySigns(const QString &dataFolder);
 // Closes the window's sub-window (or the window itself outside the main window).
 void CloseWindowOf(QWidget *window);
+// The focus step a key takes in a form: 1 for Enter and Down, -1 for Escape
+// and Up, 0 for any other key.
+int FocusStepOfKey(const QKeyEvent *key);
 
 }  // namespace bank

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "bank/imports/statement_ledger.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
+#include "bank/ui/window_classes.h"
 #include "core/work_progress.h"
 
 #include <QWidget>
@@ -11,18 +12,9 @@
 #include <functional>
 #include <memory>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
-
 namespace bank {
 
-class TfImportUzBendrabuti : public QWidget, public core::RecordWindow {
+class TfImportUzBendrabuti : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportUzBendrabuti(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -34,21 +26,11 @@ public:
 
     StatementLedgerOutcome ImportuotiButtonClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportUzBendrabuti"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     QString folder_;  // ImportoKatalogas
     QLineEdit *file_ = nullptr;
     QToolButton *browse_ = nullptr;

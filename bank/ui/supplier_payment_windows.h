@@ -6,6 +6,8 @@
 
 #include "bank/orders/supplier_debts.h"
 #include "bank/orders/supplier_payments.h"
+#include "bank/ui/titled_table_model.h"
+#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 
@@ -15,14 +17,7 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class QToolButton;
-
 namespace core {
-class FormRegistry;
 class TUzklParametrai;
 }
 
@@ -85,7 +80,7 @@ private:
 
 // The debt rows of TfEkstraMokejim: amounts to pay and the confirm tick are
 // edited in place and stored at once.
-class DebtRowsModel : public QAbstractTableModel {
+class DebtRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     enum Column { ColCode, ColName, ColDebt, ColPay, ColAccount, ColConfirm, ColumnCount };
@@ -95,9 +90,7 @@ public:
     const QList<SupplierDebt> &rows() const { return rows_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
