@@ -4,12 +4,10 @@
 // the partner's reader, written as "Prekes.xml" by tax::WriteGoodsListXml.
 #pragma once
 
+#include "exchange/work_classes.h"
+
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -6,6 +6,8 @@
 // read a few hundred invoices per statement.
 #pragma once
 
+#include "exchange/work_classes.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QHash>
@@ -14,15 +16,9 @@
 
 #include <memory>
 
-namespace core {
-class WorkProgress;
-}
 namespace db {
 struct Condition;
 struct TableDef;
-}
-namespace documents {
-class WorkTable;
 }
 
 namespace exchange {

@@ -6,6 +6,8 @@
 // from the invoices to bytes; values escaped, the layout as the partner reads it.
 #pragma once
 
+#include "exchange/work_classes.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -16,13 +18,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "exchange/imports/minktaka_import.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QString>
@@ -16,13 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

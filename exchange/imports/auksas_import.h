@@ -10,6 +10,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QString>
@@ -17,13 +18,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -8,14 +8,12 @@
 // new class.
 #pragma once
 
+#include "exchange/work_classes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

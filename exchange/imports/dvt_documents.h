@@ -8,6 +8,7 @@
 #pragma once
 
 #include "exchange/imports/dvt_records.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <optional>
 
 namespace core {
-class WorkProgress;
 struct FileNumberRule;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "exchange/work_classes.h"
 
 #include <QList>
 #include <QString>
@@ -23,14 +24,8 @@
 #include <memory>
 #include <optional>
 
-namespace core {
-class WorkProgress;
-}
 namespace db {
 struct TableDef;
-}
-namespace documents {
-class WorkTable;
 }
 
 namespace exchange {

@@ -10,19 +10,13 @@
 #pragma once
 
 #include "exchange/imports/minktaka_import.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

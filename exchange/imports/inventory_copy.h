@@ -10,14 +10,12 @@
 // ones of its batch are committed before the run stops.
 #pragma once
 
+#include "exchange/work_classes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QList>
@@ -16,14 +17,8 @@
 #include <functional>
 #include <memory>
 
-namespace core {
-class WorkProgress;
-}
 namespace db {
 struct TableDef;
-}
-namespace documents {
-class WorkTable;
 }
 
 namespace exchange {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "exchange/work_classes.h"
 
 #include <QChar>
 #include <QHash>
@@ -28,14 +29,10 @@
 #include <optional>
 
 namespace core {
-class WorkProgress;
 struct FileNumberRule;
 }
 namespace db {
 class Table;
-}
-namespace documents {
-class WorkTable;
 }
 
 namespace exchange {

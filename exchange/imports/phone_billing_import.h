@@ -11,19 +11,13 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "exchange/work_classes.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 
