@@ -6,12 +6,9 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <functional>
-
-class QLineEdit;
-class QRadioButton;
-class QToolButton;
 
 namespace exchange {
 

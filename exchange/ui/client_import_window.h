@@ -3,18 +3,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

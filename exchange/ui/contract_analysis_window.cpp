@@ -28,14 +28,12 @@ TfEksportSutart::TfEksportSutart(const QString &dataFolder, const QString &pdbPa
     setWindowTitle(QStringLiteral("Duomenų eksportas sutarčių analizei"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Eksporto failų adresas"), this), 0, 0);
-    EditAdresas = new QLineEdit(this);
-    EditAdresas->setObjectName(QStringLiteral("EditAdresas"));
+    EditAdresas = namedEdit("EditAdresas");
     grid->addWidget(EditAdresas, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Pajamų laikotarpis"), this), 1, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + u'-' + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 1, 1);
     AtrinktiButton = new QPushButton(QStringLiteral("Eksportuoti"), this);

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
-
-class QLineEdit;
+#include "exchange/ui/window_classes.h"
 
 namespace exchange {
 

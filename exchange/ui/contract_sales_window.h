@@ -5,8 +5,7 @@
 #pragma once
 
 #include "exchange/ui/excel_sales_window.h"
-
-class QComboBox;
+#include "exchange/ui/window_classes.h"
 
 namespace exchange {
 

@@ -5,21 +5,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTabWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -81,9 +81,7 @@ TfImportDvt::TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWid
     bold.setBold(true);
     ImportuotiButton->setFont(bold);
     grid->addWidget(ImportuotiButton, 2, 1, Qt::AlignLeft);
-    Memo1 = new QPlainTextEdit(importPage);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", importPage);
     grid->addWidget(Memo1, 3, 0, 1, 3);
     grid->addWidget(makeSaveReportButton(importPage), 4, 0, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
@@ -142,14 +140,7 @@ void TfImportDvt::ImportuotiButtonClick() {
     o.decimalSeparator = QLocale().decimalPoint().at(0);
     o.progress = &progress;
     const DvtImportResult r = ImportDvt(dataFolder_, pdbPath_, EditFailas->text(), o);
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.fileError.isEmpty()) {
-        core::ShowErrorByCode(0, r.fileError);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.fileError)) return;
     // The protocol lists the problems; the message says how many documents went in.
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);

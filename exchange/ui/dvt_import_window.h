@@ -4,23 +4,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 
@@ -44,7 +32,6 @@ public:
 
     // The file dialog (tests answer it); empty: cancelled.
     std::function<QString(const QString &start)> chooseFile;
-
 
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;

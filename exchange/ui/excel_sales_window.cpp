@@ -53,9 +53,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     top->addWidget(new QLabel(QStringLiteral("Failas"), this), 0, 0);
     EditFailas = filteredEdit("EditFailas");
     top->addWidget(EditFailas, 0, 1, 1, 2);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top->addWidget(SpeedButton1, 0, 3);
     AtrinktiButton = new QPushButton(QStringLiteral("Atrinkti"), this);
@@ -91,9 +89,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     DBGrid1->setModel(model_);
     errorsPage_ = new QWidget(PageControl1);
     auto *errorsLayout = new QVBoxLayout(errorsPage_);
-    Memo1 = new QPlainTextEdit(errorsPage_);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errorsPage_);
     errorsLayout->addWidget(Memo1);
     errorsLayout->addWidget(makeSaveReportButton(errorsPage_), 0, Qt::AlignLeft);
     PageControl1->addTab(DBGrid1, QStringLiteral("Pardavimai"));

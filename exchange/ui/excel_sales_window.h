@@ -6,28 +6,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class GridModel;
-class GridEditView;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

@@ -9,6 +9,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
 #include "documents/work_table.h"
+#include "exchange/imports/staging_def.h"
 #include "platform/db/db_types.h"
 
 #include <QGridLayout>
@@ -30,12 +31,9 @@ enum Field { fNr, fWaybill, fFaktnr, fFaktd, fTpKodas, fTpav, fSuma, fTvirtinti 
 db::TableDef selectionDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),      WorkField("Vaztar", T::Integer), WorkField("Faktnr", T::Alpha, 15),
-                WorkField("Faktd", T::Date),      WorkField("TpKodas", T::Integer), WorkField("Tpav", T::Alpha, 60),
-                WorkField("Suma", T::Number),     WorkField("Tvirtinti", T::Logical)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),      WorkField("Vaztar", T::Integer), WorkField("Faktnr", T::Alpha, 15),
+                       WorkField("Faktd", T::Date),      WorkField("TpKodas", T::Integer), WorkField("Tpav", T::Alpha, 60),
+                       WorkField("Suma", T::Number),     WorkField("Tvirtinti", T::Logical)});
 }
 
 QLineEdit *exciseSettingEdit(QWidget *parent, QGridLayout *grid, int row, const char *name, const char *label) {
@@ -62,8 +60,7 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     grid->addWidget(new QLabel(QStringLiteral("Laikotarpis"), this), 5, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + u'-' + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 5, 1);
     Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);

@@ -6,15 +6,9 @@
 
 #include "exchange/exports/excise_waybills.h"
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <memory>
-
-class QLineEdit;
-class QTableWidget;
-
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

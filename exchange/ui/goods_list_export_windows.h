@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,17 +15,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMdiArea;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -4,16 +4,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QListWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

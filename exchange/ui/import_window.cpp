@@ -16,7 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -54,9 +56,29 @@ QLineEdit *ImportWindow::filteredEdit(const char *name) {
     return e;
 }
 
-QPushButton *ImportWindow::makeImportButton() {
+QLineEdit *ImportWindow::namedEdit(const char *name, const QString &text) {
+    auto *e = new QLineEdit(text, this);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QToolButton *ImportWindow::browseButton(const char *name) {
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+QPlainTextEdit *ImportWindow::reportMemo(const char *name, QWidget *parent) {
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setReadOnly(true);
+    return m;
+}
+
+QPushButton *ImportWindow::makeImportButton(const char *name) {
     auto *b = new QPushButton(QStringLiteral("Importuoti"), this);
-    b->setObjectName(QStringLiteral("ImportuotiButton"));
+    b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(true);
     QFont bold = b->font();
     bold.setBold(true);
@@ -101,6 +123,16 @@ void ImportWindow::writeSettings() {
 void ImportWindow::closeEvent(QCloseEvent *e) {
     writeSettings();
     QWidget::closeEvent(e);
+}
+
+bool ShowFileRefusal(int fileErrorCode, const QString &message) {
+    if (fileErrorCode) {
+        core::ShowErrorByCode(fileErrorCode);
+        return true;
+    }
+    if (message.isEmpty()) return false;
+    core::ShowErrorByCode(0, message);
+    return true;
 }
 
 bool periodEditKey(QLineEdit *edit, QEvent *e) {

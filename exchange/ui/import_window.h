@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "exchange/ui/window_classes.h"
 #include "platform/ini/ini_file.h"
 
 #include <QWidget>
@@ -11,17 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QEvent;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
 namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
 struct GridEditColumn;
 }
 
@@ -50,8 +41,14 @@ protected:
     // A named label, and a named edit whose keys go through eventFilter.
     QLabel *namedLabel(const char *name, const char *text);
     QLineEdit *filteredEdit(const char *name);
+    // A named edit, its keys the edit's own.
+    QLineEdit *namedEdit(const char *name, const QString &text = QString());
+    // A named "..." button that browses for a file.
+    QToolButton *browseButton(const char *name);
+    // A named read-only text of a run's report on parent.
+    QPlainTextEdit *reportMemo(const char *name, QWidget *parent);
     // "Importuoti" in bold blue, taking Enter.
-    QPushButton *makeImportButton();
+    QPushButton *makeImportButton(const char *name = "ImportuotiButton");
     // The browse button's work: the file the chooser gives into the edit,
     // its folder remembered and written to the settings at once (section,
     // key); false when cancelled.
@@ -81,6 +78,10 @@ private:
 // event is taken); leaving it makes the text a full from-to period and keeps
 // its two dates.
 bool periodEditKey(QLineEdit *edit, QEvent *e);
+
+// A file the run refused unread, shown: its error code (22, a missing file),
+// else the message; false when there is neither.
+bool ShowFileRefusal(int fileErrorCode, const QString &message);
 void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
 
 // The grid of an import's goods code table ("Grid"): '+' picks from the chart

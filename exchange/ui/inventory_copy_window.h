@@ -5,15 +5,9 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
-
-class QLineEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

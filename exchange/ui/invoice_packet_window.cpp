@@ -57,9 +57,7 @@ TfEksportPardXML::TfEksportPardXML(const QString &dataFolder, const QString &pdb
     Edit2 = add("Pristatymo data", "Edit2");
     EditPakTipas = add("Pakuotės tipas", "EditPakTipas");
     EditKatalogas = add("Failų katalogas", "EditKatalogas");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     grid->addWidget(SpeedButton1, row - 1, 2);
     Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -77,8 +75,7 @@ TfEksportPardXML::TfEksportPardXML(const QString &dataFolder, const QString &pdb
     SMDBGrid1->verticalHeader()->hide();
     grid->addWidget(SMDBGrid1, row++, 0, 1, 3);
     grid->addWidget(namedLabel("Label8", "Iš viso faktūrų sk. :"), row, 0);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = namedEdit("Edit1");
     Edit1->setReadOnly(true);
     Edit1->setAlignment(Qt::AlignRight);
     grid->addWidget(Edit1, row, 1, Qt::AlignLeft);

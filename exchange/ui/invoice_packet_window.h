@@ -7,19 +7,11 @@
 
 #include "exchange/exports/invoice_packet.h"
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

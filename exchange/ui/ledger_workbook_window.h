@@ -4,44 +4,27 @@
 // shows the error list when anything was refused.
 #pragma once
 
-#include "exchange/ui/import_window.h"
+#include "exchange/ui/operations_import_window.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
-
 namespace exchange {
 
-class TfOperIsEXCEL : public ImportWindow {
+class TfOperIsEXCEL : public OperationsImportWindow {
     Q_OBJECT
 public:
     TfOperIsEXCEL(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ~TfOperIsEXCEL() override;
 
-    QLineEdit *fileEdit() const { return EditFailas; }
-    QLineEdit *accountEdit() const { return EditSaskaita; }
     QLineEdit *cornerEdit() const { return EditKampas; }
     QSpinBox *rowsEdit() const { return SpinEdit1; }
-    QPushButton *importButton() const { return ImportuotiButton; }
-    QPlainTextEdit *errorList() const { return Memo1; }
 
     void SpeedButton1Click();
     void ImportuotiButtonClick();
 
     QString recordFormName() const override { return QStringLiteral("TfOperIsEXCEL"); }
-
-    // The open-file dialog (tests replace it); empty cancels.
-    std::function<QString(const QString &start)> chooseFile;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -49,14 +32,8 @@ protected:
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString lastFolder_;
-    QLineEdit *EditFailas = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QLineEdit *EditSaskaita = nullptr;
     QLineEdit *EditKampas = nullptr;
     QSpinBox *SpinEdit1 = nullptr;
-    QPushButton *ImportuotiButton = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
 };
 
 void registerLedgerWorkbookWindow(core::FormRegistry &registry);

@@ -5,23 +5,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class GridModel;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

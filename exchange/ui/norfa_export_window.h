@@ -7,13 +7,7 @@
 
 #include "exchange/exports/norfa_export.h"
 #include "exchange/ui/partner_export_window.h"
-
-class QCheckBox;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-}
+#include "exchange/ui/window_classes.h"
 
 namespace exchange {
 

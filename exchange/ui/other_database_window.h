@@ -4,17 +4,11 @@
 // "Importuoti" copies the chosen items.
 #pragma once
 
+#include "exchange/ui/window_classes.h"
+
 #include <QDialog>
 
 #include <memory>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

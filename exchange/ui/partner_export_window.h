@@ -8,22 +8,10 @@
 
 #include "exchange/exports/partner_invoices.h"
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <functional>
 #include <memory>
-
-class QGridLayout;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class TickedListModel;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

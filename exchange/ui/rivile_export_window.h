@@ -7,25 +7,10 @@
 
 #include "exchange/exports/rivile_export.h"
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-class TFindButton;
-class TickedListModel;
-}  // namespace core
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

@@ -5,24 +5,13 @@
 // (one row per department, edited in place) opens below with sbZemyn.
 #pragma once
 
+#include "exchange/ui/window_classes.h"
+
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 

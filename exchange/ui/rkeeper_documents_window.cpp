@@ -71,9 +71,7 @@ TfRKeeperImport::TfRKeeperImport(const QString &dataFolder, const QString &pdbPa
     grid->addWidget(EditLaikotarpis, 1, 1);
     ImportuotiButton = makeImportButton();
     grid->addWidget(ImportuotiButton, 2, 1, Qt::AlignLeft);
-    Memo1 = new QPlainTextEdit(importPage);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", importPage);
     grid->addWidget(Memo1, 3, 0, 1, 3);
     grid->addWidget(makeSaveReportButton(importPage), 4, 0, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);

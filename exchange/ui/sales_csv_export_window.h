@@ -5,9 +5,7 @@
 
 #include "exchange/exports/sales_csv_export.h"
 #include "exchange/ui/import_window.h"
-
-class QLineEdit;
-class QTableWidget;
+#include "exchange/ui/window_classes.h"
 
 namespace exchange {
 

@@ -4,23 +4,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TValiutDlg;
-}
 
 namespace exchange {
 

@@ -7,13 +7,7 @@
 
 #include "exchange/exports/sanitex_export.h"
 #include "exchange/ui/partner_export_window.h"
-
-class QRadioButton;
-class QGroupBox;
-
-namespace core {
-class FormRegistry;
-}
+#include "exchange/ui/window_classes.h"
 
 namespace exchange {
 

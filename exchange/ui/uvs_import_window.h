@@ -5,19 +5,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "exchange/ui/window_classes.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 
