@@ -371,21 +371,21 @@ Header newVbamHeader(qint64 number, const VbamRow &head, int method, const QStri
 
 // A receipt (ipl2) or payment (mok2) line of the row's document.
 template <class Line>
-Line newVbamLine(int mnum, int method, const QString &pnum, const VbamRow &r) {
+Line newVbamLine(int mnum, int method, const QString &pnum, const VbamRow *r) {
     Line l;
     l.Mnum = mnum;
     l.Mbud = method;
     l.Pnum = pnum;
-    l.Gkodas = int(r.TpKodas);
-    l.FaktNr = r.FaktNr;
-    l.Projekt = r.Projekt;
-    l.Objekt = r.Objekt;
-    l.Istraipsnis = r.Istraipsnis;
-    l.Faktd = r.FaktD;
-    l.TfaktNr = r.TFaktNr;
-    l.Mdata = r.MData;
-    l.Bsask = r.Dsask;
-    l.Pkodas = r.Pkodas;
+    l.Gkodas = int(r->TpKodas);
+    l.FaktNr = r->FaktNr;
+    l.Projekt = r->Projekt;
+    l.Objekt = r->Objekt;
+    l.Istraipsnis = r->Istraipsnis;
+    l.Faktd = r->FaktD;
+    l.TfaktNr = r->TFaktNr;
+    l.Mdata = r->MData;
+    l.Bsask = r->Dsask;
+    l.Pkodas = r->Pkodas;
     return l;
 }
 
@@ -522,7 +522,7 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                     for (ddf::rows::ipl2 &l : lines)
                         if (l.FaktNr == r->FaktNr && l.Projekt == r->Projekt && l.Objekt == r->Objekt) line = &l;
                     if (!line) {
-                        auto l = newVbamLine<ddf::rows::ipl2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), *r);
+                        auto l = newVbamLine<ddf::rows::ipl2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), r);
                         l.Mpoz = QStringLiteral("M");
                         lines << l;
                         line = &lines.last();
@@ -560,7 +560,7 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                         l.Istraipsnis == r->Istraipsnis)
                         line = &l;
                 if (!line) {
-                    auto l = newVbamLine<ddf::rows::mok2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), *r);
+                    auto l = newVbamLine<ddf::rows::mok2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), r);
                     if (r->Tipas == int(VbamKind::Advance)) l.Avans = 1;
                     if (r->Tipas == int(VbamKind::StandingPayment)) l.Mpoz = QStringLiteral("M");
                     if (rowPosted) l.Tpoz = QStringLiteral("T");

@@ -43,17 +43,21 @@ using namespace staging;
 
 namespace staging {
 
-db::TableDef headerDef() {
+QList<db::FieldDef> headerFields() {
     using T = db::FieldType;
     using documents::WorkField;
-    return StagingDef({WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
-                       WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
-                       WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                       WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
-                       WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
-                       WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
-                       WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
-                       WorkField("VKursas", T::Number),    WorkField("Mterm", T::Alpha, 10)});
+    return {WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
+            WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
+            WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
+            WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
+            WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
+            WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
+            WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
+            WorkField("VKursas", T::Number)};
+}
+
+db::TableDef headerDef() {
+    return StagingDef(headerFields() << documents::WorkField("Mterm", db::FieldType::Alpha, 10));
 }
 
 db::TableDef lineDef() {

@@ -266,18 +266,11 @@ enum H { hNr, hFaktNr, hData, hTpKodas, hPavadinimas, hDokumentoNr, hVkodas, hSu
 db::TableDef headerDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    return StagingDef({WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
-                       WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
-                       WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                       WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
-                       WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
-                       WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
-                       WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
-                       WorkField("VKursas", T::Number),    WorkField("Agentas", T::Alpha, 35),
-                       // A client the forming appends: its company code.
-                       WorkField("Ikodas", T::Alpha, 20),  WorkField("Naujas", T::Logical),
-                       // The file's line, for the forming's report.
-                       WorkField("Eilute", T::Integer)});
+    return StagingDef(staging::headerFields() << WorkField("Agentas", T::Alpha, 35)
+                      // A client the forming appends: its company code.
+                      << WorkField("Ikodas", T::Alpha, 20) << WorkField("Naujas", T::Logical)
+                      // The file's line, for the forming's report.
+                      << WorkField("Eilute", T::Integer));
 }
 
 
