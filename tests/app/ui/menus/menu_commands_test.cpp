@@ -8,9 +8,11 @@
 #include "core/prompter.h"
 
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -86,6 +88,29 @@ TEST_F(MainWindowTest, SingleWindowClassesOpenOnceAndComeToTheFront) {
     EXPECT_EQ(main->OpenFormByClassName(QStringLiteral("tsaskFORM")), first);
     EXPECT_EQ(main->mdiArea()->activeSubWindow()->widget(), first);
     EXPECT_EQ(accounts.made, 1);
+}
+
+// After a switch to sales "&B. Kainoraščiai" opens the price lists only
+// when the database lets sale prices be corrected (KoreguotiKaina, read
+// into the price-list state when the database opens); a click on it
+// otherwise opens nothing.
+TEST_F(MainWindowTest, SalesPriceListsOpenByMouseOnlyWhenPricesMayBeCorrected) {
+    FakeClass lists;
+    lists.registerAs(QStringLiteral("TPoFKainSr"), core::FormKind::F);
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        core::companySettings().priceListsEnabled = enabled;
+        menus->moduleAction(Module::Sales)->trigger();
+        QMenu *dictionaries = menus->topMenu(Module::Sales, core::ModuleTop::Zodynai);
+        QAction *item = named("Kainoraiai3");
+        ASSERT_EQ(item->text(), S("&B. Kainoraščiai"));
+        dictionaries->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dictionaries));
+        QTest::mouseClick(dictionaries, Qt::LeftButton, {}, dictionaries->actionGeometry(item).center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lists.made, enabled ? 1 : 0);
+        dictionaries->hide();
+    }
 }
 
 TEST_F(MainWindowTest, NewWindowClassesOpenAnewWithTheirModeText) {

@@ -2,8 +2,12 @@
 // the document number typed, a click on "Importuoti", the line in the grid
 // and the end told.
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
+#include "core/company_settings.h"
 #include "core/open_request.h"
+#include "platform/ini/ini_file.h"
+#include "support/dbf_writer.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
 #include "sales/ui/line_grids.h"
@@ -56,6 +60,42 @@ TEST_F(InvoiceImportsWindow, TheCollectorFileTypedAndImported) {
     EXPECT_EQ(prompter_.texts().last(), "Duomenų importas įvykdytas.");
     EXPECT_EQ(w->EditDokNr->text(), "D1");
     w->close();
+}
+
+// RKeeper's sales over the period typed on page "Kita": the line's price is
+// the register's, 10.00 / 3 = 3.33, with KoreguotiKaina or without it;
+// without it the price then takes no typing.
+TEST_F(InvoiceImportsWindow, RKeeperSalesWriteTheirPriceTypedOverOnlyWithTheRight) {
+    addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Kava"}, {"Vienet", "vnt"}, {"RKaina", 1.23}});
+    addInvoice(1, {{"TpKodas", 5}, {"TPav", "UAB Vienas"}});
+    const QString file = QDir(work_.path()).filePath("Itemsa.dbf");
+    ASSERT_TRUE(testsupport::WriteDbf(
+        file,
+        {{"Code", 'C', 10}, {"Count", 'N', 12, 3}, {"PaySumma", 'N', 12, 2}, {"StartDate", 'C', 8},
+         {"FinishDate", 'C', 8}, {"modify", 'L', 1}},
+        {{{"10", 3.0, 10.00, "20240301", "20240302", false}}}));
+    ini::IniFile(pdbPath()).writeString("FAKTURA", "RKeeper_Adresas", file);
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        auto w = salestest::showInvoiceWindow(1);
+        for (int i = 0; i < w->TabbedNote->count(); ++i)
+            if (w->TabbedNote->tabText(i) == "Kita") w->TabbedNote->setCurrentIndex(i);
+        auto *period = w->findChild<QLineEdit *>("Edit34");
+        auto *button = w->findChild<QPushButton *>("btnImportuoti");
+        ASSERT_TRUE(period && button);
+        period->setFocus();
+        QTest::keyClicks(period, "2024.03.01-2024.03.31");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        sales::LineGridView *g = w->LinesGrid[0];
+        ASSERT_EQ(g->model()->rowCount(), 1) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), "3.33");
+        EXPECT_EQ(g->displayText(0, sales::LineField::Suma), "10.00");
+        EXPECT_EQ(salestest::typeOverPrice(*w, 0, "5"), adjust ? "5.00" : "3.33");
+        w->model().changed = false;
+        w->close();
+    }
 }
 
 }  // namespace

@@ -224,4 +224,55 @@ TEST_F(InvoiceWindowSave, ABlankLastLineIsDroppedAndARefusalKeepsTheConfirmBox) 
     w->model().changed = false;
 }
 
+// Invoice 1's line is 3 x 2.00 = 6.00. "7.50" typed over its sum: with
+// KoreguotiKaina the price is taken back from it (7.50 / 3 = 2.50) and the
+// unconfirmed save keeps the lines as they are; without it leaving the sum
+// changes nothing and the unconfirmed save recomputes the line from its
+// price, 3 x 2.00 = 6.00 again.
+TEST_F(InvoiceWindowSave, TheTypedSumGivesThePriceAndTheSaveKeepsItOnlyWhenPricesMayBeCorrected) {
+    struct Case {
+        bool adjust;
+        double price, sum;            // after leaving the sum
+        int recomputedBySave;
+        double storedPrice, storedSum;
+    } cases[] = {{true, 2.5, 7.5, 0, 2.5, 7.5}, {false, 2, 7.5, 1, 2, 6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.adjust);
+        core::companySettings().KoreguotiKaina = c.adjust;
+        auto w = openInvoice(1);
+        int recomputed = 0;
+        const auto recalc = w->model().services.recalcLine;
+        ASSERT_TRUE(recalc);
+        w->model().services.recalcLine = [&](const sales::InvoiceHeader &h, sales::LineRow &l) {
+            ++recomputed;
+            return recalc(h, l);
+        };
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_FALSE(w->Box1->isChecked());
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(sales::LineField::Suma)));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "7.50");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, c.price);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, c.sum);
+
+        recomputed = 0;
+        QTest::mouseClick(w->SBtn5, Qt::LeftButton);
+        EXPECT_FALSE(w->model().changed) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(recomputed, c.recomputedBySave);
+        const QList<testsupport::StoredRow> stored = testsupport::ReadRows(dataFolder(), "pard2.db");
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_DOUBLE_EQ(stored.at(0).number("Kaina"), c.storedPrice);
+        EXPECT_DOUBLE_EQ(stored.at(0).number("PrSuma"), c.storedSum);
+        // Back to 3 x 2.00 for the next case.
+        db::Folder::emptyTable(dataFolder(), "pard2.db");
+        addRow("pard2.db", {{"FaktNr", 1}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 3}, {"PrSuma", 6}});
+    }
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/pick_list.h"
+#include "platform/ini/ini_file.h"
 #include "support/table_rows.h"
 #include "sales/invoice/line_grid_model.h"
 #include "sales/ui/invoice_window.h"
@@ -428,6 +430,58 @@ TEST_F(InvoiceWindow, ThePriceIsTypedOnlyWhenPricesMayBeCorrected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, c.chosen);
         EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, c.chosenSum);
+    }
+}
+
+// A stored price finer than the company's two price decimals: a quantity
+// typed recomputes the line at the rounded price, 4 x 2.00 = 8.00, and
+// writes that rounded price back only when prices may be corrected.
+TEST_F(InvoiceWindow, TheRecomputeRoundsThePriceOnTheLineOnlyWhenPricesMayBeCorrected) {
+    core::companySettings().company.Pard_Kain = 2;
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard2.db", {1, 1}, {{"Kaina", 2.004}}));
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        auto w = salestest::showInvoiceWindow(1);
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        g->setCurrentIndex(w->lineModel()->index(0, int(LF::Kiekis)));
+        QTest::keyClicks(QApplication::focusWidget(), "4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Suma, 8);
+        EXPECT_DOUBLE_EQ(w->model().lines().at(0).Kaina, adjust ? 2 : 2.004);
+        w->model().changed = false;
+        w->close();
+    }
+}
+
+// A contract's goods typed in by its number bring the contract's price,
+// with KoreguotiKaina or without it; without it the price then takes no
+// typing.
+TEST_F(InvoiceWindow, AContractsLinesWriteTheirPriceTypedOverOnlyWithTheRight) {
+    ini::IniFile(pdbPath()).writeString("SUTARTYS", "PARDAVIME", "1");
+    addRow("Pirktiek.db", {{"Tpkodas", 5}, {"TPav", "UAB Vienas"}});
+    addRow("sutart1.db", {{"PirkPard", 0}, {"Numeris", 9}, {"Pakeitimas", "1"}, {"Paskutinis", true},
+                          {"Klientas", 5}, {"Data", "2024.01.01"}, {"SutNumeris", "S-9"}});
+    addRow("sutart3.db", {{"PirkPard", 0}, {"Numeris", 9}, {"Pakeitimas", "1"}, {"EilNr", 1}, {"PrKodas", 10},
+                          {"Kiekis", 4}, {"Kaina", 2.5}, {"Suma", 10}, {"Proc", 0}});
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        auto w = salestest::showInvoiceWindow(0);
+        ASSERT_TRUE(w->EditSutartis->isVisible());
+        w->EditSutartis->setFocus();
+        QTest::keyClicks(w->EditSutartis, "9");
+        QTest::keyClick(w->EditSutartis, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        sales::LineGridView *g = w->LinesGrid[0];
+        ASSERT_EQ(w->lineModel()->rowCount(), 1) << prompter_.texts().join('\n').toStdString();
+        EXPECT_EQ(g->displayText(0, LF::Kaina), "2.50");
+        EXPECT_EQ(g->displayText(0, LF::Suma), "10.00");
+        EXPECT_EQ(salestest::typeOverPrice(*w, 0, "5"), adjust ? "5.00" : "2.50");
+        w->model().changed = false;
+        w->close();
     }
 }
 

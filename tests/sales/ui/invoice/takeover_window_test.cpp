@@ -4,6 +4,7 @@
 // dialog open with the code listed; the production documents' list takes a
 // document over by Enter.
 #include "sales/invoice_fixture.h"
+#include "sales/ui/invoice_window_steps.h"
 
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
@@ -43,16 +44,7 @@ protected:
         core::FormRegistry::instance().clearFactories();
         InvoiceFixture::TearDown();
     }
-    std::unique_ptr<sales::TPardavimas> open() {
-        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-        r.DocumentToOpen = 1;
-        r.ListIndexFields = "FaktNr";
-        auto w = std::make_unique<sales::TPardavimas>(r);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        return w;
-    }
+    std::unique_ptr<sales::TPardavimas> open() { return salestest::showInvoiceWindow(1); }
     // Ctrl+Insert in the line grid; the dialog it opened.
     sales::TPradInsDlg *ctrlInsert(sales::TPardavimas &w) {
         sales::LineGridView *g = w.LinesGrid[0];
@@ -141,37 +133,47 @@ TEST_F(TakeOverWindow, AnUnknownCodeIsListedAndTheDialogStays) {
 // A code typed into a line before Ctrl+Insert (its column not left): after
 // the take-over no code counts as typed, so no column exit fills a line from
 // its goods card over the file's price; the price column is as editable as
-// it was (the take-over writes the buffer, not the grid's cells).
+// it was (the take-over writes the buffer, not the grid's cells). Without
+// KoreguotiKaina the file's price is written all the same, and the price
+// then takes no typing.
 TEST_F(TakeOverWindow, TheTakeOverLeavesNoCodeTypedAndThePriceColumnAsItWas) {
     const QString path = uvsFile("101,x,3,4,12,\r\n");
-    auto w = open();
-    sales::LineGridModel *m = w->lineModel();
-    const int row = m->appendNewLine();
-    ASSERT_TRUE(m->setData(m->index(row, int(LineField::Kodas)), QStringLiteral("102")));
-    ASSERT_TRUE(m->state.codeTyped);
-    const Qt::ItemFlags priceBefore = m->flags(m->index(row, int(LineField::Kaina)));
-    QPointer<sales::TPradInsDlg> d = ctrlInsert(*w);
-    ASSERT_TRUE(d);
-    d->chooseFile = [&](const QString &, const QString &) { return path; };
-    d->LBox1->setCurrentRow(2);
-    QTest::mouseClick(d->OkButton, Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(m->state.codeTyped);
-    const int taken = m->rowCount() - 1;
-    ASSERT_GE(taken, 0);
-    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Pavadinimas), "Kava");
-    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Kaina), "3.00");  // the file's, not the card's 2.50
-    EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Suma), "12.00");
-    // Leaving the taken line's code column fills nothing from its card.
-    sales::LineGridView *g = w->LinesGrid[0];
-    g->setFocus();
-    g->setCurrentIndex(m->index(taken, int(LineField::Kodas)));
-    QTest::keyClick(g, Qt::Key_Tab);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(g->displayText(taken, LineField::Kaina), "3.00");
-    EXPECT_EQ(m->flags(m->index(taken, int(LineField::Kaina))), priceBefore);
-    if (d) QTest::keyClick(d, Qt::Key_Escape);
-    w->close();
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        auto w = open();
+        sales::LineGridModel *m = w->lineModel();
+        const int row = m->appendNewLine();
+        ASSERT_TRUE(m->setData(m->index(row, int(LineField::Kodas)), QStringLiteral("102")));
+        ASSERT_TRUE(m->state.codeTyped);
+        const Qt::ItemFlags priceBefore = m->flags(m->index(row, int(LineField::Kaina)));
+        EXPECT_EQ(bool(priceBefore & Qt::ItemIsEditable), adjust);
+        QPointer<sales::TPradInsDlg> d = ctrlInsert(*w);
+        ASSERT_TRUE(d);
+        d->chooseFile = [&](const QString &, const QString &) { return path; };
+        d->LBox1->setCurrentRow(2);
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m->state.codeTyped);
+        const int taken = m->rowCount() - 1;
+        ASSERT_GE(taken, 0);
+        EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Pavadinimas), "Kava");
+        EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Kaina), "3.00");  // the file's, not the card's 2.50
+        EXPECT_EQ(w->LinesGrid[0]->displayText(taken, LineField::Suma), "12.00");
+        // Leaving the taken line's code column fills nothing from its card.
+        sales::LineGridView *g = w->LinesGrid[0];
+        g->setFocus();
+        g->setCurrentIndex(m->index(taken, int(LineField::Kodas)));
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->displayText(taken, LineField::Kaina), "3.00");
+        EXPECT_EQ(m->flags(m->index(taken, int(LineField::Kaina))), priceBefore);
+        // Typed over, the price changes only with the right.
+        if (d) QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_EQ(salestest::typeOverPrice(*w, taken, "5"), adjust ? "5.00" : "3.00");
+        w->model().changed = false;
+        w->close();
+    }
 }
 
 TEST_F(TakeOverWindow, AProductionDocumentChosenByEnter) {

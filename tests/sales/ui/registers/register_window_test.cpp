@@ -6,6 +6,8 @@
 #include "sales/open_requests.h"
 #include "sales/registers/sa97_receipt.h"
 #include "sales/ui/invoice_window.h"
+#include "sales/ui/invoice_window_steps.h"
+#include "sales/ui/line_grids.h"
 #include "sales/ui/register_windows.h"
 #include "platform/ini/ini_file.h"
 #include "support/dbf_writer.h"
@@ -194,38 +196,50 @@ TEST_F(RegisterWindows, TheDaysReceiptsAreTakenOverFromPageKitaByKeys) {
                                        {"TOTAL", 'N', 12, 2}, {"QTY", 'N', 12, 3}, {"PLU", 'C', 13}},
                                       {{{2, 123, "20240315", 5, 12.10, 1, "1001"}},
                                        {{2, 123, "20240315", 6, 24.20, 2, "1001"}}}));
-    core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
-    req.NewRecordRequested = true;
-    sales::TPardavimas inv(req);
-    inv.setAttribute(Qt::WA_DeleteOnClose, false);
-    inv.show();
-    inv.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
-    for (int i = 0; i < inv.TabbedNote->count(); ++i)
-        if (inv.TabbedNote->tabText(i) == "Kita") inv.TabbedNote->setCurrentIndex(i);
-    // A register not in the dictionary is refused and keeps the focus.
-    inv.EditKasosNr->setFocus();
-    QTest::keyClicks(inv.EditKasosNr, "9");
-    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
-    EXPECT_EQ(prompter_.texts(), QStringList{"Toks Kasos aparatas neužregistruotas !!!"});
-    EXPECT_EQ(QApplication::focusWidget(), inv.EditKasosNr);
-    QTest::keyClick(inv.EditKasosNr, Qt::Key_Backspace);
-    QTest::keyClicks(inv.EditKasosNr, "2");
-    QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
-    EXPECT_EQ(inv.LabelKasosID->text(), "000123");
-    inv.EditCekisNr->setFocus();
-    QTest::keyClicks(inv.EditCekisNr, "z");
-    inv.EditCekisData->setFocus();
-    QTest::keyClicks(inv.EditCekisData, "2024.03.15");
-    QTest::keyClick(inv.EditCekisData, Qt::Key_Tab);
-    prompter_.asked.clear();
-    QTest::mouseClick(inv.bbSukurtiCeki, Qt::LeftButton);
-    EXPECT_EQ(prompter_.texts(), QStringList{"Kasos čekio (-ių) perkėlimas baigtas."});
-    EXPECT_EQ(inv.model().lines().size(), 2);
-    EXPECT_EQ(inv.EditCekisNr->text(), "0");
-    EXPECT_EQ(inv.EditKomentaras->text(), "Kasa: 2 [000123], Z-ataskaita  2024.03.15");
-    EXPECT_EQ(inv.model().registerReceipts.headers.size(), 2);
-    if (qEnvironmentVariableIsSet("TARVEL_SHOTS")) inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
+    // The receipts' prices are written with KoreguotiKaina or without it;
+    // without it they then take no typing.
+    for (const bool adjust : {true, false}) {
+        SCOPED_TRACE(adjust);
+        core::companySettings().KoreguotiKaina = adjust;
+        prompter_.asked.clear();
+        core::OpenRequest req(QString::fromLatin1(sales::kInvoiceWindowClass));
+        req.NewRecordRequested = true;
+        sales::TPardavimas inv(req);
+        inv.setAttribute(Qt::WA_DeleteOnClose, false);
+        inv.show();
+        inv.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&inv));
+        for (int i = 0; i < inv.TabbedNote->count(); ++i)
+            if (inv.TabbedNote->tabText(i) == "Kita") inv.TabbedNote->setCurrentIndex(i);
+        // A register not in the dictionary is refused and keeps the focus.
+        inv.EditKasosNr->setFocus();
+        QTest::keyClicks(inv.EditKasosNr, "9");
+        QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+        EXPECT_EQ(prompter_.texts(), QStringList{"Toks Kasos aparatas neužregistruotas !!!"});
+        EXPECT_EQ(QApplication::focusWidget(), inv.EditKasosNr);
+        QTest::keyClick(inv.EditKasosNr, Qt::Key_Backspace);
+        QTest::keyClicks(inv.EditKasosNr, "2");
+        QTest::keyClick(inv.EditKasosNr, Qt::Key_Tab);
+        EXPECT_EQ(inv.LabelKasosID->text(), "000123");
+        inv.EditCekisNr->setFocus();
+        QTest::keyClicks(inv.EditCekisNr, "z");
+        inv.EditCekisData->setFocus();
+        QTest::keyClicks(inv.EditCekisData, "2024.03.15");
+        QTest::keyClick(inv.EditCekisData, Qt::Key_Tab);
+        prompter_.asked.clear();
+        QTest::mouseClick(inv.bbSukurtiCeki, Qt::LeftButton);
+        EXPECT_EQ(prompter_.texts(), QStringList{"Kasos čekio (-ių) perkėlimas baigtas."});
+        EXPECT_EQ(inv.model().lines().size(), 2);
+        EXPECT_EQ(inv.EditCekisNr->text(), "0");
+        EXPECT_EQ(inv.EditKomentaras->text(), "Kasa: 2 [000123], Z-ataskaita  2024.03.15");
+        EXPECT_EQ(inv.model().registerReceipts.headers.size(), 2);
+        if (qEnvironmentVariableIsSet("TARVEL_SHOTS"))
+            inv.grab().save(qEnvironmentVariable("TARVEL_SHOTS") + "/TPardavimas_Kita.png");
+        sales::LineGridView *g = inv.LinesGrid[0];
+        EXPECT_EQ(g->displayText(0, sales::LineField::Kaina), "12.10");  // no goods price: 12.10 / 1
+        EXPECT_EQ(salestest::typeOverPrice(inv, 0, "5"), adjust ? "5.00" : "12.10");
+        inv.model().changed = false;
+    }
 }
 
 // The Euro-2000T: 10.00 x 2 at 21 % (24.20) and 1.50 x 4 at 0 % (6.00) make
