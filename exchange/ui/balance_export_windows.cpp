@@ -175,16 +175,10 @@ void TfEksportMichelin::AtrinktiButtonClick() {
     }
     EditData->setText(*date);
     MichelinExportResult r;
-    try {
+    const auto run = [&] {
         r = ExportMichelin(dataFolder_, EditAdresas->text(), *date, separator_);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     lastFile_ = r.file;
     core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
     core::closeWithFrame(this);

@@ -36,9 +36,7 @@ TfEksportSutart::TfEksportSutart(const QString &dataFolder, const QString &pdbPa
     EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 1, 1);
-    AtrinktiButton = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Eksportuoti");
     grid->addWidget(AtrinktiButton, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
@@ -65,16 +63,10 @@ void TfEksportSutart::normalizePeriod() { normalizePeriodEdit(EditLaikotarpis, &
 void TfEksportSutart::AtrinktiButtonClick() {
     normalizePeriod();
     ContractAnalysisResult r;
-    try {
+    const auto run = [&] {
         r = ExportContractAnalysis(dataFolder_, EditAdresas->text(), from_, to_);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
     core::closeWithFrame(this);
 }

@@ -56,9 +56,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top->addWidget(SpeedButton1, 0, 3);
-    AtrinktiButton = new QPushButton(QStringLiteral("Atrinkti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Atrinkti");
     top->addWidget(AtrinktiButton, 0, 4);
     top->addWidget(new QLabel(QStringLiteral("Pradėti nuo numerio"), this), 1, 0);
     EditNumeris = filteredEdit("EditNumeris");
@@ -73,9 +71,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     top->setColumnStretch(2, 1);
 
     auto *panel = new QHBoxLayout;
-    DokumentuFormavBtn = new QPushButton(QStringLiteral("Suformuoti dokumentus"), this);
-    DokumentuFormavBtn->setObjectName(QStringLiteral("DokumentuFormavBtn"));
-    DokumentuFormavBtn->setAutoDefault(true);
+    DokumentuFormavBtn = namedButton("DokumentuFormavBtn", "Suformuoti dokumentus");
     CheckBox1 = new QCheckBox(QStringLiteral("Formuoti patvirtintas faktūras"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     panel->addWidget(DokumentuFormavBtn);

@@ -63,9 +63,7 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 5, 1);
-    Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
+    Button1 = namedButton("Button1", "Atrinkti");
     grid->addWidget(Button1, 5, 2);
     DBGrid1 = new QTableWidget(0, 6, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -76,9 +74,7 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid->addWidget(DBGrid1, 6, 0, 1, 3);
-    Button2 = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(true);
+    Button2 = namedButton("Button2", "Eksportuoti");
     grid->addWidget(Button2, 7, 2);
     grid->setColumnStretch(1, 1);
     resize(720, 460);
@@ -172,17 +168,11 @@ void TfVaztarEkspAAPJP::Button2Click() {
     const core::CompanyRecord &company = core::companySettings().company;
     const ExciseSettings settings{EditDokumentoNr->text(), EditSandelys->text(), EditBukle->text(), EditOperacija->text()};
     ExciseExportResult r;
-    try {
+    const auto run = [&] {
         r = ExportExciseWaybills(dataFolder_, EditAdresas->text(), selFrom_, selTo_, rows(), settings,
                                  {company.IMPAV, company.Imkod, company.Pvmkodas, company.ImAdr});
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     core::ShowErrorByCode(35);
 }
 

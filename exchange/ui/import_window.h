@@ -47,6 +47,11 @@ protected:
     QToolButton *browseButton(const char *name);
     // A named read-only text of a run's report on parent.
     QPlainTextEdit *reportMemo(const char *name, QWidget *parent);
+    // The foot of a page "Importas" added to pages: the run's button (grid
+    // row 2), the report it gives back (row 3), the save button (row 4).
+    QPlainTextEdit *finishImportPage(QTabWidget *pages, QWidget *page, QGridLayout *grid, QPushButton *run);
+    // A named button taking Enter.
+    QPushButton *namedButton(const char *name, const char *text);
     // "Importuoti" in bold blue, taking Enter.
     QPushButton *makeImportButton(const char *name = "ImportuotiButton");
     // The browse button's work: the file the chooser gives into the edit,
@@ -82,6 +87,9 @@ bool periodEditKey(QLineEdit *edit, QEvent *e);
 // A file the run refused unread, shown: its error code (22, a missing file),
 // else the message; false when there is neither.
 bool ShowFileRefusal(int fileErrorCode, const QString &message);
+// Runs an export: a database failure shown translated, a file not written
+// (written false after the run) its message; true when it was written.
+bool ExportWritten(const std::function<void()> &run, const bool &written, const QString &message);
 void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
 
 // The grid of an import's goods code table ("Grid"): '+' picks from the chart

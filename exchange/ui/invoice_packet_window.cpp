@@ -59,12 +59,8 @@ TfEksportPardXML::TfEksportPardXML(const QString &dataFolder, const QString &pdb
     EditKatalogas = add("Failų katalogas", "EditKatalogas");
     SpeedButton1 = browseButton("SpeedButton1");
     grid->addWidget(SpeedButton1, row - 1, 2);
-    Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Formuoti"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(true);
+    Button1 = namedButton("Button1", "Atrinkti");
+    Button2 = namedButton("Button2", "Formuoti");
     grid->addWidget(Button1, row, 0);
     grid->addWidget(Button2, row++, 1, Qt::AlignLeft);
     SMDBGrid1 = new QTableWidget(0, 6, this);

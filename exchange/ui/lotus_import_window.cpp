@@ -59,17 +59,13 @@ TfImportLotus::TfImportLotus(const QString &dataFolder, const QString &pdbPath, 
     SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top->addWidget(SpeedButton1, 0, 2);
-    AtrinktiButton = new QPushButton(QStringLiteral("Atrinkti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Atrinkti");
     top->addWidget(AtrinktiButton, 0, 3);
     Label1 = namedLabel("Label1", "");
     Label2 = namedLabel("Label2", "");
     top->addWidget(Label1, 1, 0, 1, 3);
     top->addWidget(Label2, 2, 0, 1, 3);
-    IplaukuFormavBtn = new QPushButton(QStringLiteral("Suformuoti dokumentus"), this);
-    IplaukuFormavBtn->setObjectName(QStringLiteral("IplaukuFormavBtn"));
-    IplaukuFormavBtn->setAutoDefault(true);
+    IplaukuFormavBtn = namedButton("IplaukuFormavBtn", "Suformuoti dokumentus");
     IplaukuFormavBtn->setEnabled(false);  // nothing to form before a selection
     top->addWidget(IplaukuFormavBtn, 1, 3, 2, 1);
     top->setColumnStretch(1, 1);

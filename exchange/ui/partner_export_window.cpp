@@ -72,12 +72,8 @@ void PartnerExportWindow::addFolderRow() {
 }
 
 void PartnerExportWindow::finishLayout() {
-    Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Formuoti"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(true);
+    Button1 = namedButton("Button1", "Atrinkti");
+    Button2 = namedButton("Button2", "Formuoti");
     layout_->addWidget(Button1, row_, 0);
     layout_->addWidget(Button2, row_++, 1, Qt::AlignLeft);
     SMDBGrid1 = new QTableView(this);

@@ -54,9 +54,7 @@ TfBuhImport::TfBuhImport(const QString &dataFolder, const QString &pdbPath, int 
     grid->addWidget(EditMenuo, 3, 1);
     ImportuotiButton = makeImportButton();
     grid->addWidget(ImportuotiButton, 4, 0, 1, 2, Qt::AlignLeft);
-    SpeedButton2 = new QPushButton(QStringLiteral("Perkodavimo lentelės"), this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setAutoDefault(true);
+    SpeedButton2 = namedButton("SpeedButton2", "Perkodavimo lentelės");
     grid->addWidget(SpeedButton2, 4, 2, 1, 2, Qt::AlignRight);
     Memo1 = reportMemo("Memo1", this);
     grid->addWidget(Memo1, 5, 0, 1, 4);

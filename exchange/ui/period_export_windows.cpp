@@ -42,9 +42,7 @@ PeriodExportWindow::PeriodExportWindow(const QString &dataFolder, const QString 
     grid->addWidget(EditKatalogas, 1, 1);
     SpeedButton1 = browseButton("SpeedButton1");
     grid->addWidget(SpeedButton1, 1, 2);
-    ButtonEksportuoti = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    ButtonEksportuoti->setObjectName(QStringLiteral("ButtonEksportuoti"));
-    ButtonEksportuoti->setAutoDefault(true);
+    ButtonEksportuoti = namedButton("ButtonEksportuoti", "Eksportuoti");
     grid->addWidget(ButtonEksportuoti, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);

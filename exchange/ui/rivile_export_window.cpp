@@ -60,9 +60,7 @@ TfEksportPardRivile::TfEksportPardRivile(const QString &dataFolder, const QStrin
     head->addWidget(namedLabel("Label3", "Klientas"), 1, 2);
     EditKlientas = filteredEdit("EditKlientas");
     head->addWidget(EditKlientas, 1, 3);
-    SpeedButton2 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setAutoDefault(true);
+    SpeedButton2 = namedButton("SpeedButton2", "Atrinkti");
     head->addWidget(SpeedButton2, 1, 4);
     head->setColumnStretch(1, 1);
     head->setColumnStretch(3, 1);

@@ -115,13 +115,6 @@ SalesFileWindow::~SalesFileWindow() {
     gridTable_.reset();
 }
 
-QPushButton *SalesFileWindow::namedButton(const char *name, const char *text) {
-    auto *b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(true);
-    return b;
-}
-
 QPushButton *SalesFileWindow::fileRow(const char *label, QPushButton *run) {
     top_->addWidget(namedLabel("Label1", label), 0, 0);
     EditFailas = filteredEdit("EditFailas");
