@@ -3,15 +3,12 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

@@ -185,6 +185,16 @@ QString FileNumberRefusal(int line, const QString &field, const QString &text) {
     return errorTextByCode(kMsgNotANumber, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
 }
 
+bool FileAmountFits(double amount) {
+    return std::isfinite(amount) && std::fabs(amount) <= kLargestFileNumber;
+}
+
+QString FileAmountRefusal(int line, const QString &field, double amount) {
+    QString shown = QString::number(amount, 'f', 2);
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    return errorTextByCode(kMsgAmountTooLarge, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
+}
+
 QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why) {
     return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field, text, why);
 }
@@ -199,6 +209,16 @@ void FileLineNumbers::needFields(int have, int needed) {
 
 void FileLineNumbers::refuse(const QString &field, const QString &text) {
     if (refusal_.isEmpty()) refusal_ = FileNumberRefusal(line_, field, text);
+}
+
+double FileLineNumbers::amount(int field, double value) {
+    return amount(QString::number(field), value);
+}
+
+double FileLineNumbers::amount(const QString &field, double value) {
+    if (FileAmountFits(value)) return value;
+    if (refusal_.isEmpty()) refusal_ = FileAmountRefusal(line_, field, value);
+    return 0;
 }
 
 double FileLineNumbers::read(int field, const QString &text, const FileNumberRule &rule) {

@@ -3,13 +3,11 @@
 // question before unsaved changes are left.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace core {
-struct Answers;
-}
 
 namespace documents {
 

@@ -4,7 +4,7 @@
 // data folder, replacing the content of every table the file names.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,8 +4,9 @@
 #pragma once
 
 #include "bank/orders/batch_print.h"
-#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

@@ -5,9 +5,10 @@
 
 #include "bank/receipts/communal_import.h"
 #include "bank/receipts/statement_staging.h"
-#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

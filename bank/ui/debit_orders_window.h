@@ -4,10 +4,11 @@
 
 #include "bank/orders/debit_orders.h"
 #include "bank/ui/titled_table_model.h"
-#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

@@ -6,23 +6,15 @@
 
 #include "bank/orders/order_export.h"
 #include "bank/orders/order_lists.h"
-#include "bank/ui/window_classes.h"
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class TFilterButton;
-class TFindButton;
-}
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

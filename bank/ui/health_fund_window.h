@@ -7,8 +7,9 @@
 #include "bank/imports/health_fund_import.h"
 #include "bank/ui/import_window_frame.h"
 #include "bank/ui/titled_table_model.h"
-#include "bank/ui/window_classes.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

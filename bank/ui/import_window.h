@@ -6,18 +6,15 @@
 
 #include "bank/receipts/receipt_import.h"
 #include "bank/ui/import_window_frame.h"
-#include "bank/ui/window_classes.h"
 #include "core/open_request.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class TValiutDlg;
-}
 
 namespace bank {
 

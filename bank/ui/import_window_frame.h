@@ -3,8 +3,9 @@
 // progress window the tests put in place of the dialogs.
 #pragma once
 
-#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QString>
 

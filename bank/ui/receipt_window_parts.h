@@ -3,14 +3,15 @@
 // warning and the two pages ("Importuoti mokėjimai", "Klaidingi įrašai").
 #pragma once
 
-#include "bank/ui/window_classes.h"
-
-class QKeyEvent;
+#include "core/ui/widgets_forward.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class QAbstractItemModel;
+class QKeyEvent;
 
 namespace bank {
 

@@ -4,8 +4,9 @@
 
 #include "bank/imports/statement_ledger.h"
 #include "bank/ui/import_window_frame.h"
-#include "bank/ui/window_classes.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

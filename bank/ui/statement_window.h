@@ -5,10 +5,11 @@
 
 #include "bank/receipts/receipt_forming.h"
 #include "bank/ui/import_window_frame.h"
-#include "bank/ui/window_classes.h"
 #include "core/open_request.h"
 #include "core/page_description.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

@@ -7,19 +7,16 @@
 #include "bank/orders/supplier_debts.h"
 #include "bank/orders/supplier_payments.h"
 #include "bank/ui/titled_table_model.h"
-#include "bank/ui/window_classes.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class TUzklParametrai;
-}
 
 namespace bank {
 

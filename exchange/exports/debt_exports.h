@@ -5,7 +5,7 @@
 // (TfEksportSkoluCRM), one call per buyer with its whole debt.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -5,7 +5,7 @@
 // waybill. Windows-1257, CR LF.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // the partner's reader, written as "Prekes.xml" by tax::WriteGoodsListXml.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>

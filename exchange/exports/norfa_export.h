@@ -6,7 +6,7 @@
 #pragma once
 
 #include "exchange/exports/partner_invoices.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -6,7 +6,8 @@
 // read a few hundred invoices per statement.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QByteArray>
 #include <QChar>
@@ -15,11 +16,6 @@
 #include <QString>
 
 #include <memory>
-
-namespace db {
-struct Condition;
-struct TableDef;
-}
 
 namespace exchange {
 

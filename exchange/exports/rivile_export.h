@@ -6,7 +6,8 @@
 // from the invoices to bytes; values escaped, the layout as the partner reads it.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -5,7 +5,7 @@
 // numbers with "." decimals, Windows-1257, CR LF.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,7 +4,7 @@
 // up), Windows-1257, CR LF.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QString>

@@ -9,7 +9,8 @@
 #pragma once
 
 #include "exchange/imports/minktaka_import.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>

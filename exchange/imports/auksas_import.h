@@ -10,7 +10,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>

@@ -8,7 +8,7 @@
 // new class.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,7 +12,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QList>
 #include <QString>
@@ -23,10 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace db {
-struct TableDef;
-}
 
 namespace exchange {
 

@@ -10,7 +10,7 @@
 // ones of its batch are committed before the run stops.
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QList>
@@ -16,11 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace db {
-struct FieldDef;
-struct TableDef;
-}
 
 namespace exchange {
 

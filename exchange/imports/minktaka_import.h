@@ -14,7 +14,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QHash>
@@ -27,13 +28,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-struct FileNumberRule;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>

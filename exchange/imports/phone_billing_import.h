@@ -11,7 +11,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 // writing kept in the work folder's subfolder "1".
 #pragma once
 
-#include "exchange/work_classes.h"
+#include "documents/forward.h"
 
 #include <QDate>
 #include <QList>

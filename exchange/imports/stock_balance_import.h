@@ -9,7 +9,7 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
-#include "exchange/work_classes.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>

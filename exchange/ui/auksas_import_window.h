@@ -4,7 +4,7 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 #include <memory>

@@ -6,7 +6,8 @@
 
 #include "exchange/exports/excise_waybills.h"
 #include "exchange/ui/import_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "documents/forward.h"
 
 #include <memory>
 

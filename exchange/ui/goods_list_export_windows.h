@@ -7,7 +7,8 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
-#include "exchange/ui/window_classes.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
+
+class QListWidget;
 
 namespace exchange {
 

@@ -4,17 +4,18 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
-#include "exchange/ui/window_classes.h"
 #include "platform/ini/ini_file.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
+#include "platform/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-namespace core {
-struct GridEditColumn;
-}
+class QEvent;
 
 namespace exchange {
 

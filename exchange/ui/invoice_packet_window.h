@@ -7,7 +7,8 @@
 
 #include "exchange/exports/invoice_packet.h"
 #include "exchange/ui/import_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

@@ -7,7 +7,9 @@
 
 #include "exchange/exports/norfa_export.h"
 #include "exchange/ui/partner_export_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/forward.h"
+
+class QCheckBox;
 
 namespace exchange {
 

@@ -4,7 +4,8 @@
 // "Importuoti" copies the chosen items.
 #pragma once
 
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QDialog>
 

@@ -5,7 +5,8 @@
 // (one row per department, edited in place) opens below with sbZemyn.
 #pragma once
 
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 
 #include "exchange/exports/sales_csv_export.h"
 #include "exchange/ui/import_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
 
 namespace exchange {
 

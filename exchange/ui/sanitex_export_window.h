@@ -7,7 +7,8 @@
 
 #include "exchange/exports/sanitex_export.h"
 #include "exchange/ui/partner_export_window.h"
-#include "exchange/ui/window_classes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace exchange {
 
