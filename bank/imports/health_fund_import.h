@@ -7,6 +7,7 @@
 // window.
 #pragma once
 
+#include "bank/work_tables.h"
 #include "core/forward.h"
 
 #include <QList>

@@ -7,6 +7,7 @@
 // VBAM's codes into the standing codes.
 #pragma once
 
+#include "bank/work_tables.h"
 #include "core/forward.h"
 
 #include <QList>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/orders/order_rows.h"
+#include "bank/ui/titled_table_model.h"
 #include "platform/forward.h"
 
 #include <QAbstractTableModel>

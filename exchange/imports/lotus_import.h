@@ -18,6 +18,10 @@
 #include <functional>
 #include <memory>
 
+namespace db {
+struct FieldDef;
+}
+
 namespace exchange {
 
 inline constexpr char kLotusSection[] = "LotusImportasPirkimai";

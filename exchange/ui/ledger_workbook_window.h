@@ -4,9 +4,10 @@
 // shows the error list when anything was refused.
 #pragma once
 
-#include "exchange/ui/import_window.h"
-#include "core/ui/widgets_forward.h"
 #include "core/forward.h"
+#include "core/ui/widgets_forward.h"
+#include "exchange/ui/import_window.h"
+#include "exchange/ui/operations_import_window.h"
 
 #include <QWidget>
 
