@@ -3,6 +3,7 @@
 #include "core/text_helpers.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace bank {
 
@@ -38,6 +39,37 @@ void dropWorkTable(const QString &folder, const QString &table) {
 void setTextField(db::Table &t, const char *field, const QString &value) {
     if (value.isEmpty()) t.field(QString::fromLatin1(field)).clear();
     else t.field(QString::fromLatin1(field)).setAsString(value);
+}
+
+OwnWorkTable::OwnWorkTable(const QString &folder, const QString &baseName, const db::TableDef &def)
+    : folder_(folder), table_(createWorkTable(folder, baseName, def)) {}
+
+OwnWorkTable::~OwnWorkTable() { dropWorkTable(folder_, table_); }
+
+void OwnWorkTable::clear() const { db::Folder::emptyTable(folder_, table_); }
+
+void OwnWorkTable::insertRows(int count, const std::function<void(db::Table &, int)> &write) const {
+    db::Transaction tx;
+    db::Table t(folder_, table_);
+    t.open();
+    for (int i = 0; i < count; ++i) {
+        db::EditGuard e(t, db::EditGuard::Start::Insert);
+        write(t, i);
+        e.post();
+    }
+    tx.commit();
+}
+
+bool OwnWorkTable::editRow(const QVariantList &key, const std::function<void(db::Table &)> &edit) const {
+    db::Transaction tx;
+    db::Table t(folder_, table_);
+    t.open();
+    if (!t.findKey(key)) return false;
+    db::EditGuard e(t);
+    edit(t);
+    e.post();
+    tx.commit();
+    return true;
 }
 
 }  // namespace bank

@@ -6,6 +6,9 @@
 #include "platform/forward.h"
 
 #include <QString>
+#include <QVariantList>
+
+#include <functional>
 
 namespace bank {
 
@@ -18,5 +21,27 @@ QString createWorkTable(const QString &folder, const QString &baseName, const db
 void dropWorkTable(const QString &folder, const QString &table);
 // A text field, blank for an empty text.
 void setTextField(db::Table &t, const char *field, const QString &value);
+
+// A work table a window owns: created under the base name, dropped with it.
+class OwnWorkTable {
+public:
+    OwnWorkTable(const QString &folder, const QString &baseName, const db::TableDef &def);
+    ~OwnWorkTable();
+    OwnWorkTable(const OwnWorkTable &) = delete;
+    OwnWorkTable &operator=(const OwnWorkTable &) = delete;
+
+    QString folder() const { return folder_; }
+    QString table() const { return table_; }
+    void clear() const;
+    // count rows, each set by write(table, i), in one transaction.
+    void insertRows(int count, const std::function<void(db::Table &, int)> &write) const;
+    // The row under the key changed by edit in a transaction of its own;
+    // false when there is none.
+    bool editRow(const QVariantList &key, const std::function<void(db::Table &)> &edit) const;
+
+private:
+    QString folder_;
+    QString table_;
+};
 
 }  // namespace bank

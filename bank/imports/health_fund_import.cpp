@@ -1,5 +1,7 @@
 #include "bank/imports/health_fund_import.h"
 
+#include "bank/imports/payment_imports.h"
+
 #include "bank/receipts/statement_layouts.h"
 #include "bank/work_tables.h"
 #include "core/batch.h"
@@ -354,29 +356,14 @@ bool ParseTlkStatementLine(const QString &raw, int line, TlkStatementLine *out, 
 
 // ---------------------------------------------------------------- table
 
-TlkTable::TlkTable(const QString &workFolder)
-    : folder_(workFolder), table_(createWorkTable(workFolder, QStringLiteral("PavedimaiTLK"), tlkTableDef())) {}
-
-TlkTable::~TlkTable() { dropWorkTable(folder_, table_); }
-
-void TlkTable::clear() {
-    db::Folder::emptyTable(folder_, table_);
-}
+TlkTable::TlkTable(const QString &workFolder) : work_(workFolder, QStringLiteral("PavedimaiTLK"), tlkTableDef()) {}
 
 void TlkTable::append(const QList<TlkRow> &rows) {
-    db::Transaction tx;
-    db::Table t(folder_, table_);
-    t.open();
-    for (const TlkRow &r : rows) {
-        db::EditGuard e(t, db::EditGuard::Start::Insert);
-        writeTlkRow(t, r);
-        e.post();
-    }
-    tx.commit();
+    work_.insertRows(int(rows.size()), [&](db::Table &t, int i) { writeTlkRow(t, rows.at(i)); });
 }
 
 QList<TlkRow> TlkTable::rows(TlkLayout layout) const {
-    db::Table t(folder_, table_);
+    db::Table t(work_.folder(), work_.table());
     t.open(db::OpenMode::ReadOnly);
     t.setIndex(layout == TlkLayout::Distribution ? QStringLiteral("Tpkodas;Tsask;Istraipsnis")
                                                  : QStringLiteral("Tpkodas;DokumentoNr"));
@@ -386,26 +373,18 @@ QList<TlkRow> TlkTable::rows(TlkLayout layout) const {
 }
 
 int TlkTable::rowCount() const {
-    db::Table t(folder_, table_);
+    db::Table t(work_.folder(), work_.table());
     t.open(db::OpenMode::ReadOnly);
     return int(t.recordCount());
 }
 
 bool TlkTable::update(const TlkRow &row) {
-    db::Transaction tx;
-    db::Table t(folder_, table_);
-    t.open();
-    if (!t.findKey({row.Numeris})) return false;
-    db::EditGuard e(t);
-    writeTlkRow(t, row);
-    e.post();
-    tx.commit();
-    return true;
+    return work_.editRow({row.Numeris}, [&](db::Table &t) { writeTlkRow(t, row); });
 }
 
 void TlkTable::remove(qint64 numeris) {
     db::Transaction tx;
-    db::Table t(folder_, table_);
+    db::Table t(work_.folder(), work_.table());
     t.open();
     if (t.findKey({numeris})) t.remove();
     tx.commit();
@@ -431,18 +410,11 @@ TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const 
     qint64 counter = highestPayment(dataFolder);
     QList<TlkRow> rows;
     QHash<QString, int> merged;  // client|account|item|method -> row
-    core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), file.size());
-    int line = 0;
+    ImportFileLines lines(file, progress);
     bool anyLine = false;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        ++line;
-        if (scope.stepAndCancelled(file.pos())) {
-            out = TlkImportResult();
-            out.stop = QStringLiteral("Skaitymas nutrauktas: nieko neatrinkta.");
-            return out;
-        }
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+    QByteArray bytes;
+    while (lines.next(&bytes)) {
+        const int line = lines.number();
         // An empty line ends the file; blank lines before the first are passed over.
         if (bytes.trimmed().isEmpty() && !anyLine) continue;
         if (bytes.isEmpty()) break;
@@ -560,10 +532,7 @@ TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const 
         rows << r;
         out.total = hfMoney(out.total + s.amount);
     }
-    table.clear();
-    table.append(rows);
-    out.staged = int(rows.size());
-    return out;
+    return StagedReading(out, lines, table, rows);
 }
 
 // ---------------------------------------------------------------- forming
@@ -952,21 +921,8 @@ private:
         }
         line->Suma = hfMoney(line->Suma + amount);
         if (!confirm_) return;
-        const QString dept = department ? QString::number(department) : QString();
-        for (core::OperationLine &o : operation_)
-            if (o.Bsask == account && o.Sapoz == side && o.Tekstas == text && o.Pkodas == dept) {
-                o.Suma = hfMoney(o.Suma + amount);
-                return;
-            }
-        core::OperationLine o;
-        o.Bsask = account;
-        o.Tekstas = text;
-        o.Sapoz = side;
-        o.Pkodas = dept;
-        o.Projekt = QString::number(kFundProject);
-        o.Suma = hfMoney(amount);
-        o.Rdata = header_.Mdata;
-        operation_ << o;
+        AddOperationAmount(operation_, account, text, side, department ? QString::number(department) : QString(),
+                           QString::number(kFundProject), QString(), header_.Mdata, amount);
     }
 
     void closeHeader() {
@@ -988,13 +944,9 @@ private:
             e.post();
         }
         if (confirm_) {
-            core::OperationHeader oh;
-            oh.Dtip = kTlkPaymentOperation;
-            oh.Dnum = header_.Mnum;
-            oh.Odata = oh.Rdata = header_.Mdata;
-            oh.Koment = QString::number(header_.Tpkodas) + QStringLiteral("  ") + header_.Tpav;
-            oh.Dokumentas = header_.Pnum;
-            posting_.ReplaceOperation(oh, operation_);
+            posting_.ReplaceOperation(FormedPaymentHeader(kTlkPaymentOperation, header_.Mnum, header_.Mdata,
+                                                          header_.Tpkodas, header_.Tpav, header_.Pnum),
+                                      operation_);
         }
         payments << header_.Mnum;
     }
@@ -1088,17 +1040,8 @@ TlkFormingOutcome FormTlkPayments(const QString &dataFolder, const TlkTable &tab
         run.finish();
         out.payments = run.payments;
         tx.commit();
-    } catch (const db::DbError &error) {
-        out = TlkFormingOutcome();
-        out.status = TlkFormingOutcome::Status::Failed;
-        out.message = error.message() + QStringLiteral("\nNė vienas mokėjimas neįrašytas.");
-        return out;
-    } catch (const payments::PaidDocumentMissing &missing) {
-        out = TlkFormingOutcome();
-        out.status = TlkFormingOutcome::Status::Failed;
-        out.message = QStringLiteral("Klaidingas apmokamas dokumentas: ") + QString::number(missing.number) +
-                      QStringLiteral("\nNė vienas mokėjimas neįrašytas.");
-        return out;
+    } catch (...) {
+        return FailedForming<TlkFormingOutcome>(QStringLiteral("Nė vienas mokėjimas neįrašytas."));
     }
     QStringList notes;
     notes << QStringLiteral("Suformuotų mokėjimų suma:") + QString::number(out.total, 'f', 2);

@@ -7,6 +7,7 @@
 // window.
 #pragma once
 
+#include "bank/work_tables.h"
 #include "core/forward.h"
 
 #include <QList>
@@ -73,13 +74,10 @@ bool ParseTlkStatementLine(const QString &text, int line, TlkStatementLine *out,
 class TlkTable {
 public:
     explicit TlkTable(const QString &workFolder);
-    ~TlkTable();
-    TlkTable(const TlkTable &) = delete;
-    TlkTable &operator=(const TlkTable &) = delete;
 
-    QString folder() const { return folder_; }
-    QString table() const { return table_; }
-    void clear();
+    QString folder() const { return work_.folder(); }
+    QString table() const { return work_.table(); }
+    void clear() { work_.clear(); }
     void append(const QList<TlkRow> &rows);
     // In the forming's order: client, account, item, method for the
     // distribution file; client, document, its date for a statement.
@@ -89,8 +87,7 @@ public:
     void remove(qint64 numeris);
 
 private:
-    QString folder_;
-    QString table_;
+    OwnWorkTable work_;
 };
 
 struct TlkImportRequest {

@@ -1,5 +1,7 @@
 #include "bank/imports/vbam_import.h"
 
+#include "bank/imports/payment_imports.h"
+
 #include "bank/receipts/statement_layouts.h"
 #include "bank/work_tables.h"
 #include "core/clock.h"
@@ -105,21 +107,11 @@ bool ParseVbamLine(const QString &raw, QChar separator, int line, VbamLine *out,
 
 // ---------------------------------------------------------------- table
 
-VbamTable::VbamTable(const QString &workFolder)
-    : folder_(workFolder), table_(createWorkTable(workFolder, QStringLiteral("PavedimVBAM"), vbamTableDef())) {}
-
-VbamTable::~VbamTable() { dropWorkTable(folder_, table_); }
-
-void VbamTable::clear() {
-    db::Folder::emptyTable(folder_, table_);
-}
+VbamTable::VbamTable(const QString &workFolder) : work_(workFolder, QStringLiteral("PavedimVBAM"), vbamTableDef()) {}
 
 void VbamTable::append(const QList<VbamRow> &rows) {
-    db::Transaction tx;
-    db::Table t(folder_, table_);
-    t.open();
-    for (const VbamRow &r : rows) {
-        db::EditGuard e(t, db::EditGuard::Start::Insert);
+    work_.insertRows(int(rows.size()), [&](db::Table &t, int i) {
+        const VbamRow &r = rows.at(i);
         setTextField(t, "MNum", r.MNum);
         setTextField(t, "MData", r.MData);
         t.field(QStringLiteral("TpKodas")).setAsInteger(r.TpKodas);
@@ -136,13 +128,11 @@ void VbamTable::append(const QList<VbamRow> &rows) {
         t.field(QStringLiteral("FaktNr")).setAsInteger(r.FaktNr);
         setTextField(t, "TFaktNr", r.TFaktNr);
         t.field(QStringLiteral("Tipas")).setAsInteger(r.Tipas);
-        e.post();
-    }
-    tx.commit();
+    });
 }
 
 QList<VbamRow> VbamTable::rows(const QString &dataFolder) const {
-    db::Table t(folder_, table_);
+    db::Table t(work_.folder(), work_.table());
     t.open(db::OpenMode::ReadOnly);
     db::Table names(dataFolder, vbTable(ddf::Pirktiek::table_));
     names.open(db::OpenMode::ReadOnly);
@@ -177,14 +167,7 @@ QList<VbamRow> VbamTable::rows(const QString &dataFolder) const {
 }
 
 void VbamTable::setFormuoti(int nr, bool on) {
-    db::Transaction tx;
-    db::Table t(folder_, table_);
-    t.open();
-    if (!t.findKey({nr})) return;
-    db::EditGuard e(t);
-    t.field(QStringLiteral("Formuoti")).setAsBoolean(on);
-    e.post();
-    tx.commit();
+    work_.editRow({nr}, [on](db::Table &t) { t.field(QStringLiteral("Formuoti")).setAsBoolean(on); });
 }
 
 // ---------------------------------------------------------------- reading
@@ -239,18 +222,11 @@ VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QSt
     };
 
     QList<VbamRow> rows;
-    core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), file.size());
-    int n = 0;
+    ImportFileLines lines(file, progress);
     bool anyRecord = false;
-    while (!file.atEnd()) {
-        QByteArray bytes = file.readLine();
-        ++n;
-        if (scope.stepAndCancelled(file.pos())) {
-            out = VbamStaging();
-            out.stop = QStringLiteral("Skaitymas nutrauktas: nieko neatrinkta.");
-            return out;
-        }
-        while (bytes.endsWith('\n') || bytes.endsWith('\r')) bytes.chop(1);
+    QByteArray bytes;
+    while (lines.next(&bytes)) {
+        const int n = lines.number();
         const QString text = ::text::decodeUtf8OrCp1257(bytes);
         // Blank lines before the first record are passed over (they ended the
         // reading silently); a line without the separator after it ends the file.
@@ -356,22 +332,12 @@ VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QSt
         if (std::fabs(r.Suma) <= 0.009 + 1e-9) continue;
         rows << r;
     }
-    table.clear();
-    table.append(rows);
-    out.staged = int(rows.size());
-    return out;
+    return StagedReading(out, lines, table, rows);
 }
 
 // ---------------------------------------------------------------- forming
 
 namespace {
-
-struct VbamAccountLine {
-    QString Bsask;
-    int Sapoz = 1;
-    int Pkodas = 0, Projekt = 0, Objekt = 0;
-    double Suma = 0;
-};
 
 // The merged document lines and account lines of one receipt (ipl2/ipl3) or
 // payment (mok2/mok3) header.
@@ -384,30 +350,76 @@ void appendRows(db::Table &table, const QList<Row> &rows) {
     }
 }
 
-template <class Row>
-void appendAccountLines(db::Table &table, decltype(Row::Mnum) mnum, const QList<VbamAccountLine> &accounts) {
-    for (const VbamAccountLine &a : accounts) {
-        Row l;
-        l.Mnum = mnum;
-        l.Bsask = a.Bsask;
-        l.Sapoz = a.Sapoz;
-        l.Pkodas = a.Pkodas;
-        l.Projekt = a.Projekt;
-        l.Objekt = a.Objekt;
-        l.Suma = a.Suma;
-        db::EditGuard e(table, db::EditGuard::Start::Insert);
-        l.write(table);
-        e.post();
-    }
+// A receipt (ipl1) or payment (mok1) header of the group led by head.
+template <class Header>
+Header newVbamHeader(qint64 number, const VbamRow &head, int method, const QString &asask, const QString &today,
+                     double total) {
+    Header h;
+    h.Mnum = int(number);
+    h.Mdata = h.Odata = head.MData;
+    h.Tpkodas = int(head.TpKodas);
+    h.Tpav = head.name;
+    h.Mbud = method;
+    h.Asask = asask;
+    h.Vkursas = 1;
+    h.Vkiekis = 1;
+    h.Kdata = today;
+    h.Pnum = head.MNum;
+    h.Suma = h.VSuma = total;
+    return h;
 }
 
-void addVbamAccountLine(QList<VbamAccountLine> &lines, const VbamRow &r, const QString &account, int side, double amount) {
-    for (VbamAccountLine &l : lines)
+// A receipt (ipl2) or payment (mok2) line of the row's document.
+template <class Line>
+Line newVbamLine(int mnum, int method, const QString &pnum, const VbamRow *r) {
+    Line l;
+    l.Mnum = mnum;
+    l.Mbud = method;
+    l.Pnum = pnum;
+    l.Gkodas = int(r->TpKodas);
+    l.FaktNr = r->FaktNr;
+    l.Projekt = r->Projekt;
+    l.Objekt = r->Objekt;
+    l.Istraipsnis = r->Istraipsnis;
+    l.Faktd = r->FaktD;
+    l.TfaktNr = r->TFaktNr;
+    l.Mdata = r->MData;
+    l.Bsask = r->Dsask;
+    l.Pkodas = r->Pkodas;
+    return l;
+}
+
+// The next number of the kind, above the last one this run took (or the
+// table's last).
+qint64 nextVbamNumber(const QString &dataFolder, db::Table &headers, qint64 &last, payments::NumberedKind kind) {
+    qint64 wanted = last;
+    if (!wanted) {
+        headers.last();
+        wanted = headers.eof() ? 0 : headers.field(QStringLiteral("Mnum")).asInteger();
+    }
+    last = payments::takeDocumentNumber(dataFolder, kind, wanted + 1);
+    return last;
+}
+
+// The account lines of a header merged by account, side, department,
+// project and object.
+template <class Row>
+void addVbamAccountLine(QList<Row> &lines, decltype(Row::Mnum) mnum, const VbamRow &r, const QString &account, int side,
+                        double amount) {
+    for (Row &l : lines)
         if (l.Bsask == account && l.Sapoz == side && l.Pkodas == r.Pkodas && l.Projekt == r.Projekt && l.Objekt == r.Objekt) {
             l.Suma = vbMoney(l.Suma + amount);
             return;
         }
-    lines << VbamAccountLine{account, side, r.Pkodas, r.Projekt, r.Objekt, vbMoney(amount)};
+    Row l;
+    l.Mnum = mnum;
+    l.Bsask = account;
+    l.Sapoz = side;
+    l.Pkodas = r.Pkodas;
+    l.Projekt = r.Projekt;
+    l.Objekt = r.Objekt;
+    l.Suma = vbMoney(amount);
+    lines << l;
 }
 
 void addVbamPosting(QList<core::OperationLine> &lines, const VbamRow &r, const QString &account, const QString &text, int side,
@@ -415,22 +427,7 @@ void addVbamPosting(QList<core::OperationLine> &lines, const VbamRow &r, const Q
     const QString dept = r.Pkodas ? QString::number(r.Pkodas) : QString();
     const QString projekt = r.Projekt ? QString::number(r.Projekt) : QString();
     const QString objekt = r.Objekt ? QString::number(r.Objekt) : QString();
-    for (core::OperationLine &o : lines)
-        if (o.Bsask == account && o.Sapoz == side && o.Tekstas == text && o.Pkodas == dept && o.Projekt == projekt &&
-            o.Objekt == objekt) {
-            o.Suma = vbMoney(o.Suma + amount);
-            return;
-        }
-    core::OperationLine o;
-    o.Bsask = account;
-    o.Tekstas = text;
-    o.Sapoz = side;
-    o.Pkodas = dept;
-    o.Projekt = projekt;
-    o.Objekt = objekt;
-    o.Suma = vbMoney(amount);
-    o.Rdata = r.MData;
-    lines << o;
+    AddOperationAmount(lines, account, text, side, dept, projekt, objekt, r.MData, amount);
 }
 
 }  // namespace
@@ -515,100 +512,45 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
             const bool pnumOk = core::ReadFileField(head.MNum, core::FileNumberRule::whole(), &pnumRead);
             const qint64 pnumNumber = qint64(pnumRead);
             if (receipt) {
-                qint64 wanted = lastReceipt;
-                if (!wanted) {
-                    ipl1.last();
-                    wanted = ipl1.eof() ? 0 : ipl1.field(QStringLiteral("Mnum")).asInteger();
-                }
-                const qint64 number = payments::takeDocumentNumber(dataFolder, payments::NumberedKind::Receipt, wanted + 1);
-                lastReceipt = number;
-                ddf::rows::ipl1 h;
-                h.Mnum = int(number);
-                h.Mdata = h.Odata = head.MData;
-                h.Tpkodas = int(head.TpKodas);
-                h.Tpav = head.name;
-                h.Mbud = method;
-                h.Asask = asask;
-                h.Vkursas = 1;
-                h.Vkiekis = 1;
-                h.Kdata = today;
-                h.Pnum = head.MNum;
-                h.Suma = h.VSuma = total;
-                {
-                    db::EditGuard e(ipl1, db::EditGuard::Start::Insert);
-                    h.write(ipl1);
-                    e.post();
-                }
+                const qint64 number = nextVbamNumber(dataFolder, ipl1, lastReceipt, payments::NumberedKind::Receipt);
+                const auto h = newVbamHeader<ddf::rows::ipl1>(number, head, method, asask, today, total);
+                appendRows(ipl1, QList<ddf::rows::ipl1>{h});
                 QList<ddf::rows::ipl2> lines;
-                QList<VbamAccountLine> accounts;
+                QList<ddf::rows::ipl3> accounts;
                 for (const VbamRow *r : group) {
                     ddf::rows::ipl2 *line = nullptr;
                     for (ddf::rows::ipl2 &l : lines)
                         if (l.FaktNr == r->FaktNr && l.Projekt == r->Projekt && l.Objekt == r->Objekt) line = &l;
                     if (!line) {
-                        ddf::rows::ipl2 l;
-                        l.Mnum = h.Mnum;
-                        l.Mbud = method;
-                        l.Pnum = QString::number(pnumOk ? pnumNumber : number);
-                        l.Gkodas = int(r->TpKodas);
-                        l.FaktNr = r->FaktNr;
-                        l.Projekt = r->Projekt;
-                        l.Objekt = r->Objekt;
-                        l.Faktd = r->FaktD;
-                        l.TfaktNr = r->TFaktNr;
-                        l.Mdata = r->MData;
+                        auto l = newVbamLine<ddf::rows::ipl2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), r);
                         l.Mpoz = QStringLiteral("M");
-                        l.Bsask = r->Dsask;
-                        l.Pkodas = r->Pkodas;
-                        l.Istraipsnis = r->Istraipsnis;
                         lines << l;
                         line = &lines.last();
                     }
                     line->Suma = line->VSuma = line->SumDokVal = vbMoney(line->Suma + r->Suma);
-                    addVbamAccountLine(accounts, *r, r->Dsask, 2, r->Suma);
-                    addVbamAccountLine(accounts, *r, money, 1, r->Suma);
+                    addVbamAccountLine(accounts, h.Mnum, *r, r->Dsask, 2, r->Suma);
+                    addVbamAccountLine(accounts, h.Mnum, *r, money, 1, r->Suma);
                 }
                 appendRows(ipl2, lines);
-                appendAccountLines<ddf::rows::ipl3>(ipl3, h.Mnum, accounts);
+                appendRows(ipl3, accounts);
                 out.receipts << number;
                 continue;
             }
-            qint64 wanted = lastPayment;
-            if (!wanted) {
-                mok1.last();
-                wanted = mok1.eof() ? 0 : mok1.field(QStringLiteral("Mnum")).asInteger();
-            }
-            const qint64 number = payments::takeDocumentNumber(dataFolder, payments::NumberedKind::Payment, wanted + 1);
-            lastPayment = number;
+            const qint64 number = nextVbamNumber(dataFolder, mok1, lastPayment, payments::NumberedKind::Payment);
             const bool posted = confirm && head.Tipas == int(VbamKind::Document);
-            ddf::rows::mok1 h;
-            h.Mnum = int(number);
-            h.Mdata = h.Odata = head.MData;
+            auto h = newVbamHeader<ddf::rows::mok1>(number, head, method, asask, today, total);
             if (head.Tipas == int(VbamKind::Advance)) h.Avans = 1;
             if (posted) {
                 h.Ipoz = h.Tpoz = QStringLiteral("T");
                 h.BuhPoz = true;
             }
-            h.Tpkodas = int(head.TpKodas);
-            h.Tpav = head.name;
-            h.Mbud = method;
-            h.Asask = asask;
-            h.Vkursas = 1;
-            h.Vkiekis = 1;
-            h.Kdata = today;
-            h.Pnum = head.MNum;
-            h.Suma = h.VSuma = total;
-            {
-                db::EditGuard e(mok1, db::EditGuard::Start::Insert);
-                h.write(mok1);
-                e.post();
-            }
+            appendRows(mok1, QList<ddf::rows::mok1>{h});
             payments::PaidDocument doc;
             doc.side = payments::PaidSide::Payment;
             doc.number = number;
             doc.client = head.TpKodas;
             QList<ddf::rows::mok2> lines;
-            QList<VbamAccountLine> accounts;
+            QList<ddf::rows::mok3> accounts;
             QList<core::OperationLine> operation;
             for (const VbamRow *r : group) {
                 const bool rowPosted = posted && r->Tipas == int(VbamKind::Document);
@@ -618,20 +560,7 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                         l.Istraipsnis == r->Istraipsnis)
                         line = &l;
                 if (!line) {
-                    ddf::rows::mok2 l;
-                    l.Mnum = h.Mnum;
-                    l.Mbud = method;
-                    l.Pnum = QString::number(pnumOk ? pnumNumber : number);
-                    l.Gkodas = int(r->TpKodas);
-                    l.FaktNr = r->FaktNr;
-                    l.Projekt = r->Projekt;
-                    l.Objekt = r->Objekt;
-                    l.Istraipsnis = r->Istraipsnis;
-                    l.Faktd = r->FaktD;
-                    l.TfaktNr = r->TFaktNr;
-                    l.Mdata = r->MData;
-                    l.Bsask = r->Dsask;
-                    l.Pkodas = r->Pkodas;
+                    auto l = newVbamLine<ddf::rows::mok2>(h.Mnum, method, QString::number(pnumOk ? pnumNumber : number), r);
                     if (r->Tipas == int(VbamKind::Advance)) l.Avans = 1;
                     if (r->Tipas == int(VbamKind::StandingPayment)) l.Mpoz = QStringLiteral("M");
                     if (rowPosted) l.Tpoz = QStringLiteral("T");
@@ -646,16 +575,16 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                     paying.Suma = paying.VSuma = paying.SumDokVal = r->Suma;
                     paid.add(doc, paying);
                 }
-                addVbamAccountLine(accounts, *r, r->Dsask, 1, r->Suma);
-                addVbamAccountLine(accounts, *r, money, 2, r->Suma);
+                addVbamAccountLine(accounts, h.Mnum, *r, r->Dsask, 1, r->Suma);
+                addVbamAccountLine(accounts, h.Mnum, *r, money, 2, r->Suma);
                 if (rowPosted) {
                     addVbamPosting(operation, *r, r->Dsask, money, 1, r->Suma);
                     addVbamPosting(operation, *r, money, QString(), 2, r->Suma);
                 }
                 if (!r->Istraipsnis.trimmed().isEmpty()) {
                     const QString derived = derivedAccount(r->Istraipsnis.trimmed());
-                    addVbamAccountLine(accounts, *r, money, 1, r->Suma);
-                    addVbamAccountLine(accounts, *r, derived, 2, r->Suma);
+                    addVbamAccountLine(accounts, h.Mnum, *r, money, 1, r->Suma);
+                    addVbamAccountLine(accounts, h.Mnum, *r, derived, 2, r->Suma);
                     if (rowPosted) {
                         addVbamPosting(operation, *r, money, derived, 1, r->Suma);
                         addVbamPosting(operation, *r, derived, QString(), 2, r->Suma);
@@ -663,30 +592,17 @@ VbamFormingOutcome FormVbamRows(const QString &dataFolder, const VbamTable &tabl
                 }
             }
             appendRows(mok2, lines);
-            appendAccountLines<ddf::rows::mok3>(mok3, h.Mnum, accounts);
+            appendRows(mok3, accounts);
             if (posted) {
-                core::OperationHeader oh;
-                oh.Dtip = kVbamPaymentOperation;
-                oh.Dnum = h.Mnum;
-                oh.Odata = oh.Rdata = head.MData;
-                oh.Koment = QString::number(head.TpKodas) + QStringLiteral("  ") + head.name;
-                oh.Dokumentas = head.MNum;
-                posting.ReplaceOperation(oh, operation, core::HeaderFields::Posting);
+                posting.ReplaceOperation(FormedPaymentHeader(kVbamPaymentOperation, h.Mnum, head.MData, head.TpKodas,
+                                                             head.name, head.MNum),
+                                         operation, core::HeaderFields::Posting);
             }
             out.payments << number;
         }
         tx.commit();
-    } catch (const db::DbError &error) {
-        out = VbamFormingOutcome();
-        out.status = VbamFormingOutcome::Status::Failed;
-        out.message = error.message() + QStringLiteral("\nNiekas neįrašyta.");
-        return out;
-    } catch (const payments::PaidDocumentMissing &missing) {
-        out = VbamFormingOutcome();
-        out.status = VbamFormingOutcome::Status::Failed;
-        out.message = QStringLiteral("Klaidingas apmokamas dokumentas: ") + QString::number(missing.number) +
-                      QStringLiteral("\nNiekas neįrašyta.");
-        return out;
+    } catch (...) {
+        return FailedForming<VbamFormingOutcome>(QStringLiteral("Niekas neįrašyta."));
     }
     QStringList notes{core::errorTextByCode(35, QString())};
     if (!out.refused.isEmpty()) notes << QStringLiteral("Nesuformuota:") << out.refused;

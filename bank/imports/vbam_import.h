@@ -7,6 +7,7 @@
 // VBAM's codes into the standing codes.
 #pragma once
 
+#include "bank/work_tables.h"
 #include "core/forward.h"
 
 #include <QList>
@@ -61,20 +62,16 @@ struct VbamRow {
 class VbamTable {
 public:
     explicit VbamTable(const QString &workFolder);
-    ~VbamTable();
-    VbamTable(const VbamTable &) = delete;
-    VbamTable &operator=(const VbamTable &) = delete;
-    QString folder() const { return folder_; }
-    QString table() const { return table_; }
-    void clear();
+    QString folder() const { return work_.folder(); }
+    QString table() const { return work_.table(); }
+    void clear() { work_.clear(); }
     void append(const QList<VbamRow> &rows);
     // In the order read, with the clients' names from dataFolder.
     QList<VbamRow> rows(const QString &dataFolder) const;
     void setFormuoti(int nr, bool on);
 
 private:
-    QString folder_;
-    QString table_;
+    OwnWorkTable work_;
 };
 
 struct VbamStaging {

@@ -27,7 +27,7 @@ const char kAivaSection[] = "ImportasAIVA";
 }
 
 TfImportAiva::TfImportAiva(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath), table_(workFolder, QStringLiteral("pavedimai")) {
+    : QWidget(parent), ImportWindowFrame(this, "TfImportAiva", dataFolder, pdbPath), table_(workFolder, QStringLiteral("pavedimai")) {
     setObjectName(QStringLiteral("fImportAiva"));
     setWindowTitle(QStringLiteral("Įplaukų importos iš AIVA"));
     auto *layout = new QVBoxLayout(this);
@@ -61,11 +61,7 @@ TfImportAiva::TfImportAiva(const QString &dataFolder, const QString &workFolder,
         return QFileDialog::getOpenFileName(this, QStringLiteral("Pasirinkti failą"), QFileInfo(start).path(),
                                             QStringLiteral("Tekstiniai failai (*.stk);;Visi failai(*.*)"));
     };
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
-    connect(browse_, &QToolButton::clicked, this, [this] {
-        const QString f = chooseFile ? chooseFile(file_->text()) : QString();
-        if (!f.isEmpty()) file_->setText(f);
-    });
+    connect(browse_, &QToolButton::clicked, this, [this] { browseFrom(file_); });
     connect(import_, &QPushButton::clicked, this, [this] { ImportuotiButtonClick(); });
 }
 
@@ -85,20 +81,6 @@ AivaImport TfImportAiva::ImportuotiButtonClick() {
     if (!out.message.isEmpty()) core::ShowErrorByCode(0, out.message);
     if (out.status == AivaImport::Status::Imported && out.protocol.isEmpty()) CloseWindowOf(this);
     return out;
-}
-
-void TfImportAiva::recordCancel() { CloseWindowOf(this); }
-
-std::array<bool, core::RecordActionCount> TfImportAiva::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfImportAiva::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
-    return s;
 }
 
 void TfImportAiva::closeEvent(QCloseEvent *e) {

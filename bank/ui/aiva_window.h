@@ -5,7 +5,7 @@
 
 #include "bank/receipts/aiva_import.h"
 #include "bank/receipts/statement_staging.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -17,7 +17,7 @@
 
 namespace bank {
 
-class TfImportAiva : public QWidget, public core::RecordWindow {
+class TfImportAiva : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportAiva(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -32,20 +32,10 @@ public:
     // "Importuoti": a clean import closes the window.
     AivaImport ImportuotiButtonClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportAiva"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     StatementTable table_;
     QLineEdit *file_ = nullptr;
     QToolButton *browse_ = nullptr;

@@ -1,5 +1,6 @@
 #include "bank/ui/batch_print_window.h"
 
+#include "bank/ui/receipt_window_parts.h"
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/session_state.h"
@@ -86,12 +87,8 @@ bool TfEkstraSpausd::eventFilter(QObject *o, QEvent *e) {
             core::PickPeriodOnKey(date_, &key);
             if (key.isNull()) return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            focusPreviousChild();
+        if (const int step = FocusStepOfKey(k)) {
+            focusNextPrevChild(step > 0);
             return true;
         }
     }

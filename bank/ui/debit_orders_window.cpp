@@ -26,7 +26,12 @@
 
 namespace bank {
 
-DebitRowsModel::DebitRowsModel(DebitList *list, QObject *parent) : QAbstractTableModel(parent), list_(list) {}
+namespace {
+const char *const kDebitTitles[DebitRowsModel::ColumnCount] = {"Klientas", "Pavadinimas", "Faktnr", "Data", "Suma",
+                                                               "Pažymėti"};
+}  // namespace
+
+DebitRowsModel::DebitRowsModel(DebitList *list, QObject *parent) : TitledTableModel(titlesOf(kDebitTitles, ColumnCount), false, parent), list_(list) {}
 
 void DebitRowsModel::reload() {
     beginResetModel();
@@ -35,8 +40,6 @@ void DebitRowsModel::reload() {
 }
 
 int DebitRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int DebitRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
 QVariant DebitRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const DebitRow &r = rows_.at(index.row());
@@ -52,12 +55,6 @@ QVariant DebitRowsModel::data(const QModelIndex &index, int role) const {
     case ColSum: return QString::number(r.Suma, 'f', 2);
     default: return {};
     }
-}
-
-QVariant DebitRowsModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const titles[] = {"Klientas", "Pavadinimas", "Faktnr", "Data", "Suma", "Pažymėti"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags DebitRowsModel::flags(const QModelIndex &index) const {

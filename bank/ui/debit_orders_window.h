@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/orders/debit_orders.h"
+#include "bank/ui/titled_table_model.h"
 #include "core/ui/record_toolbar.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
@@ -17,7 +18,7 @@
 
 namespace bank {
 
-class DebitRowsModel : public QAbstractTableModel {
+class DebitRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     enum Column { ColClient, ColName, ColInvoice, ColDate, ColSum, ColTicked, ColumnCount };
@@ -26,9 +27,7 @@ public:
     const QList<DebitRow> &rows() const { return rows_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 

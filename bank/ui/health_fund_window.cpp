@@ -36,12 +36,13 @@ namespace bank {
 namespace {
 const char kTlkSection[] = "ImportasMokTLK";
 enum TlkColumn { TData, TTpkodas, TPavadinimas, TDokumentoNr, TDokData, TSuma, TColumnCount };
+const char *const kTlkTitles[TColumnCount] = {"Data", "Tpkodas", "Pavadinimas", "DokumentoNr", "DokData", "Suma"};
 }  // namespace
 
 // ---- TlkRowsModel
 
 TlkRowsModel::TlkRowsModel(TlkTable *table, TlkLayout layout, QObject *parent)
-    : QAbstractTableModel(parent), table_(table), layout_(layout) {}
+    : TitledTableModel(titlesOf(kTlkTitles, TColumnCount), false, parent), table_(table), layout_(layout) {}
 
 void TlkRowsModel::reload() {
     beginResetModel();
@@ -58,8 +59,6 @@ void TlkRowsModel::removeRowAt(int row) {
 }
 
 int TlkRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int TlkRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : TColumnCount; }
-
 QVariant TlkRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const TlkRow &r = rows_.at(index.row());
@@ -75,12 +74,6 @@ QVariant TlkRowsModel::data(const QModelIndex &index, int role) const {
     case TSuma: return role == Qt::EditRole ? QVariant(r.Suma) : QVariant(QString::number(r.Suma, 'f', 2));
     }
     return {};
-}
-
-QVariant TlkRowsModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const titles[] = {"Data", "Tpkodas", "Pavadinimas", "DokumentoNr", "DokData", "Suma"};
-    return section >= 0 && section < TColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags TlkRowsModel::flags(const QModelIndex &index) const {
@@ -114,7 +107,7 @@ bool TlkRowsModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 TfImportMokTLK::TfImportMokTLK(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, int mode,
                                QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath), mode_(mode == 2 ? 2 : 1), table_(workFolder) {
+    : QWidget(parent), ImportWindowFrame(this, "TfImportMokTLK", dataFolder, pdbPath), mode_(mode == 2 ? 2 : 1), table_(workFolder) {
     setObjectName(QStringLiteral("fImportMokTLK"));
     setWindowTitle(QStringLiteral("Mokėjimų importas TLK"));
     const auto named = [](QWidget *w, const char *name) { w->setObjectName(QString::fromLatin1(name)); };
@@ -198,11 +191,7 @@ TfImportMokTLK::TfImportMokTLK(const QString &dataFolder, const QString &workFol
             this, QString(), start.isEmpty() ? QString() : QFileInfo(start).path(),
             QStringLiteral("Banko išrašai (*.acc);;Tekstiniai failai (*.txt);;Visi failai (*.*)"));
     };
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
-    connect(browse_, &QToolButton::clicked, this, [this] {
-        const QString f = chooseFile ? chooseFile(file_->text()) : QString();
-        if (!f.isEmpty()) file_->setText(f);
-    });
+    connect(browse_, &QToolButton::clicked, this, [this] { browseFrom(file_); });
     connect(import_, &QPushButton::clicked, this, &TfImportMokTLK::ImportuotiButtonClick);
     connect(formButton_, &QPushButton::clicked, this, [this] { MokFormavButtonClick(); });
     connect(distribution_, &QRadioButton::toggled, this, [this] {
@@ -261,20 +250,6 @@ TlkFormingOutcome TfImportMokTLK::MokFormavButtonClick() {
     if (!out.message.isEmpty()) core::ShowErrorByCode(0, out.message);
     if (out.status == TlkFormingOutcome::Status::Formed) CloseWindowOf(this);
     return out;
-}
-
-void TfImportMokTLK::recordCancel() { CloseWindowOf(this); }
-
-std::array<bool, core::RecordActionCount> TfImportMokTLK::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfImportMokTLK::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
-    return s;
 }
 
 bool TfImportMokTLK::eventFilter(QObject *o, QEvent *e) {

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "bank/imports/health_fund_import.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
+#include "bank/ui/titled_table_model.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -20,7 +21,7 @@ namespace bank {
 
 // The work table's rows: Data, Tpkodas, Pavadinimas, DokumentoNr, DokData,
 // Suma; the amount and the document editable.
-class TlkRowsModel : public QAbstractTableModel {
+class TlkRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     TlkRowsModel(TlkTable *table, TlkLayout layout, QObject *parent = nullptr);
@@ -29,9 +30,7 @@ public:
     const QList<TlkRow> &rows() const { return rows_; }
     void removeRowAt(int row);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
@@ -41,7 +40,7 @@ private:
     QList<TlkRow> rows_;
 };
 
-class TfImportMokTLK : public QWidget, public core::RecordWindow {
+class TfImportMokTLK : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportMokTLK(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, int mode,
@@ -65,14 +64,6 @@ public:
     // The window closes after a forming.
     TlkFormingOutcome MokFormavButtonClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportMokTLK"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -80,8 +71,6 @@ protected:
 private:
     TlkLayout tlkLayout() const;
 
-    QString dataFolder_;
-    QString pdbPath_;
     int mode_ = 1;
     TlkTable table_;
     TlkRowsModel *model_ = nullptr;

@@ -46,7 +46,7 @@ const QString kImportSection = QStringLiteral("BANKAS_IPL");
 
 TfIplaukosLK::TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QString &workFolder,
                            const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), mode_(mode), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : QWidget(parent), ImportWindowFrame(this, "TfIplaukosLK", dataFolder, pdbPath), mode_(mode) {
     setObjectName(QStringLiteral("fIplaukosLK"));
     setWindowTitle(QStringLiteral("Įplaukų importas"));
     const bool bankMode = mode == ImportMode::Bank;
@@ -90,12 +90,7 @@ TfIplaukosLK::TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QSt
     connect(bank_, &QComboBox::currentIndexChanged, this, &TfIplaukosLK::ComboBoxBChange);
     connect(read_, &QPushButton::clicked, this, &TfIplaukosLK::Button2Click);
     connect(form_, &QPushButton::clicked, this, &TfIplaukosLK::IplaukuFormavBtnClick);
-    connect(browse_, &QToolButton::clicked, this, [this] {
-        const QString start = file_->text().isEmpty() ? QString() : QFileInfo(file_->text()).absolutePath();
-        const QString chosen = chooseFile ? chooseFile(start) : QString();
-        if (!chosen.isEmpty()) file_->setText(chosen);
-    });
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
+    connect(browse_, &QToolButton::clicked, this, [this] { browseInFolderOf(file_); });
     chooseFile = [this](const QString &start) {
         return QFileDialog::getOpenFileName(this, QString(), start, QStringLiteral("Visi failai (*.*)"));
     };
@@ -170,20 +165,6 @@ void TfIplaukosLK::writeSettings() {
 void TfIplaukosLK::closeEvent(QCloseEvent *e) {
     writeSettings();
     QWidget::closeEvent(e);
-}
-
-void TfIplaukosLK::recordCancel() { closeWindow(); }
-
-std::array<bool, core::RecordActionCount> TfIplaukosLK::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfIplaukosLK::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
-    return s;
 }
 
 bool TfIplaukosLK::eventFilter(QObject *o, QEvent *e) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "bank/receipts/receipt_import.h"
+#include "bank/ui/import_window_frame.h"
 #include "core/open_request.h"
-#include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -21,7 +21,7 @@ namespace bank {
 class StagedRowsModel;
 class StatementTable;
 
-class TfIplaukosLK : public QWidget, public core::RecordWindow {
+class TfIplaukosLK : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfIplaukosLK(ImportMode mode, const QString &dataFolder, const QString &workFolder, const QString &pdbPath,
@@ -44,13 +44,6 @@ public:
     void Button2Click();           // "Atrinkti"
     void IplaukuFormavBtnClick();  // "Suformuoti įplaukas"
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfIplaukosLK"); }
-
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-    std::function<QString(const QString &start)> chooseFile;
     // The rate window's modal run (tests type the rate); empty: shown modally.
     std::function<void(core::TValiutDlg &)> askRate;
 
@@ -64,8 +57,6 @@ private:
     void closeWindow();
 
     ImportMode mode_;
-    QString dataFolder_;
-    QString pdbPath_;
     std::unique_ptr<StatementTable> table_;
     bool settingsWritten_ = false;
     QComboBox *bank_ = nullptr;

@@ -28,7 +28,7 @@ const char kItellaSection[] = "IMPORT_ITELA";
 }
 
 TfImportItela::TfImportItela(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath), table_(workFolder, QStringLiteral("PavedimITELA")) {
+    : QWidget(parent), ImportWindowFrame(this, "TfImportItela", dataFolder, pdbPath), table_(workFolder, QStringLiteral("PavedimITELA")) {
     setObjectName(QStringLiteral("fImportItela"));
     setWindowTitle(QStringLiteral("Įplaukų importas iš ITELLA"));
     auto *layout = new QVBoxLayout(this);
@@ -48,11 +48,7 @@ TfImportItela::TfImportItela(const QString &dataFolder, const QString &workFolde
         return QFileDialog::getOpenFileName(this, QString(), QFileInfo(start).path(),
                                             QStringLiteral("Tekstiniai failai (*.txt);;Visi failai (*.*)"));
     };
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
-    connect(files_.browse, &QToolButton::clicked, this, [this] {
-        const QString f = chooseFile ? chooseFile(files_.file->text()) : QString();
-        if (!f.isEmpty()) files_.file->setText(f);
-    });
+    connect(files_.browse, &QToolButton::clicked, this, [this] { browseFrom(files_.file); });
     connect(run_.read, &QPushButton::clicked, this, &TfImportItela::Button2Click);
     connect(run_.form, &QPushButton::clicked, this, [this] { IplaukuFormavBtnClick(); });
 }
@@ -90,20 +86,6 @@ FormingOutcome TfImportItela::IplaukuFormavBtnClick() {
     model_->reload();
     if (out.status == FormingOutcome::Status::Formed) CloseWindowOf(this);
     return out;
-}
-
-void TfImportItela::recordCancel() { CloseWindowOf(this); }
-
-std::array<bool, core::RecordActionCount> TfImportItela::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfImportItela::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
-    return s;
 }
 
 bool TfImportItela::eventFilter(QObject *o, QEvent *e) {

@@ -4,10 +4,11 @@
 
 #include "bank/receipts/receipt_forming.h"
 #include "bank/receipts/statement_staging.h"
+#include "bank/ui/import_window_frame.h"
 #include "bank/ui/receipt_window_parts.h"
-#include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 #include "core/forward.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
@@ -18,7 +19,7 @@ namespace bank {
 
 class StagedRowsModel;
 
-class TfImportItela : public QWidget, public core::RecordWindow {
+class TfImportItela : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportItela(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -37,21 +38,11 @@ public:
     // "Suformuoti įplaukas": the window closes after a forming.
     FormingOutcome IplaukuFormavBtnClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportItela"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     QString bankAccount_;
     StatementTable table_;
     StagedRowsModel *model_ = nullptr;

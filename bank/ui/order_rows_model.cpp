@@ -20,7 +20,7 @@ bool orderCheckColumn(int c) { return c == OFormuoti || c == OTarptaut; }
 }  // namespace
 
 
-OrderRowsModel::OrderRowsModel(OrderWorkTable *table, QObject *parent) : QAbstractTableModel(parent), table_(table) {}
+OrderRowsModel::OrderRowsModel(OrderWorkTable *table, QObject *parent) : TitledTableModel(titlesOf(kOrderTitles, OColumnCount), true, parent), table_(table) {}
 
 void OrderRowsModel::reload() {
     beginResetModel();
@@ -39,8 +39,6 @@ void OrderRowsModel::setRowText(int row, bool purpose, const QString &text) {
 }
 
 int OrderRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int OrderRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : OColumnCount; }
-
 QVariant OrderRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return QVariant();
     const OrderRow &r = rows_.at(index.row());
@@ -66,12 +64,6 @@ QVariant OrderRowsModel::data(const QModelIndex &index, int role) const {
     case OImonesKodas: return r.Ikodas;
     default: return QVariant();
     }
-}
-
-QVariant OrderRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < OColumnCount)
-        return QString::fromUtf8(kOrderTitles[section]);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags OrderRowsModel::flags(const QModelIndex &index) const {

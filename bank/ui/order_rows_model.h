@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/orders/order_rows.h"
+#include "bank/ui/titled_table_model.h"
 #include "platform/forward.h"
 
 #include <QAbstractTableModel>
@@ -11,7 +12,7 @@ namespace bank {
 
 class OrderWorkTable;
 
-class OrderRowsModel : public QAbstractTableModel {
+class OrderRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     explicit OrderRowsModel(OrderWorkTable *table, QObject *parent = nullptr);
@@ -26,9 +27,7 @@ public:
     void setRowText(int row, bool purpose, const QString &text);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 

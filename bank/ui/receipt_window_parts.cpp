@@ -4,6 +4,7 @@
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -106,6 +107,20 @@ QHash<int, QString> CurrencySigns(const QString &dataFolder) {
     for (v.first(); !v.eof(); v.next())
         out.insert(int(v.field(QStringLiteral("Kodas")).asInteger()), v.field(QStringLiteral("Zenklas")).asString());
     return out;
+}
+
+int FocusStepOfKey(const QKeyEvent *key) {
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+        return -1;
+    default:
+        return 0;
+    }
 }
 
 void CloseWindowOf(QWidget *window) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class QAbstractItemModel;
+class QKeyEvent;
 
 namespace bank {
 
@@ -46,5 +47,8 @@ void ShowErrorLines(const ReceiptRunControls &c, const QStringList &lines);
 QHash<int, QString> CurrencySigns(const QString &dataFolder);
 // Closes the window's sub-window (or the window itself outside the main window).
 void CloseWindowOf(QWidget *window);
+// The focus step a key takes in a form: 1 for Enter and Down, -1 for Escape
+// and Up, 0 for any other key.
+int FocusStepOfKey(const QKeyEvent *key);
 
 }  // namespace bank

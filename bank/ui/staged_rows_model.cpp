@@ -20,7 +20,7 @@ StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> curr
     : StagedRowsModel(table, std::move(currencySigns), Layout::Statement, parent) {}
 
 StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> currencySigns, Layout layout, QObject *parent)
-    : QAbstractTableModel(parent), table_(table), signs_(std::move(currencySigns)) {
+    : TitledTableModel({}, true, parent), table_(table), signs_(std::move(currencySigns)) {
     switch (layout) {
     case Layout::Statement:
         for (int c = 0; c < SIstraipsnis; ++c) columns_ << c;
@@ -38,6 +38,9 @@ StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> curr
         columns_ = {SData, SKlientas, SPavadinimas, SImonesKodas, SSuma, SFormuoti};
         break;
     }
+    QStringList titles;
+    for (int c : columns_) titles << QString::fromUtf8(kStagedTitles[c]);
+    setTitles(titles);
 }
 
 int StagedRowsModel::formColumn() const { return int(columns_.indexOf(SFormuoti)); }
@@ -56,8 +59,6 @@ int StagedRowsModel::rowOfLine(int line) const {
 }
 
 int StagedRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int StagedRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
-
 QVariant StagedRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return QVariant();
     const StagedPayment &r = rows_.at(index.row());
@@ -84,12 +85,6 @@ QVariant StagedRowsModel::data(const QModelIndex &index, int role) const {
     case SIstraipsnis: return r.Istraipsnis;
     default: return QVariant();
     }
-}
-
-QVariant StagedRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
-        return QString::fromUtf8(kStagedTitles[columns_.at(section)]);
-    return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags StagedRowsModel::flags(const QModelIndex &index) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bank/receipts/receipt_forming.h"
+#include "bank/ui/titled_table_model.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -11,7 +12,7 @@ namespace bank {
 
 class StatementTable;
 
-class StagedRowsModel : public QAbstractTableModel {
+class StagedRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     // The statement window's columns.
@@ -31,9 +32,7 @@ public:
     int rowOfLine(int line) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 

@@ -27,7 +27,7 @@ const char kLedgerSection[] = "ImportUzBendrabuti";
 }
 
 TfImportUzBendrabuti::TfImportUzBendrabuti(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : QWidget(parent), ImportWindowFrame(this, "TfImportUzBendrabuti", dataFolder, pdbPath) {
     setObjectName(QStringLiteral("fImportUzBendrabuti"));
     setWindowTitle(QStringLiteral("Mokėjimų importas į d.knygą iš banko išrašo"));
     auto *layout = new QVBoxLayout(this);
@@ -68,7 +68,6 @@ TfImportUzBendrabuti::TfImportUzBendrabuti(const QString &dataFolder, const QStr
         return QFileDialog::getOpenFileName(this, QString(), start,
                                             QStringLiteral("Banko išrašas (*.acc);;Visi failai (*.*)"));
     };
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
     connect(browse_, &QToolButton::clicked, this, [this] {
         const QString f = chooseFile ? chooseFile(folder_) : QString();
         if (f.isEmpty()) return;
@@ -89,20 +88,6 @@ StatementLedgerOutcome TfImportUzBendrabuti::ImportuotiButtonClick() {
     memo_->setPlainText(out.message);
     core::ShowErrorByCode(0, out.message);
     return out;
-}
-
-void TfImportUzBendrabuti::recordCancel() { CloseWindowOf(this); }
-
-std::array<bool, core::RecordActionCount> TfImportUzBendrabuti::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a[core::ActionNutraukti] = true;
-    return a;
-}
-
-core::ToolbarState TfImportUzBendrabuti::toolbarState() const {
-    core::ToolbarState s{};
-    s[core::ActionNutraukti] = 1;
-    return s;
 }
 
 bool TfImportUzBendrabuti::eventFilter(QObject *o, QEvent *e) {

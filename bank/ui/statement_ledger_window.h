@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bank/imports/statement_ledger.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -15,7 +15,7 @@
 
 namespace bank {
 
-class TfImportUzBendrabuti : public QWidget, public core::RecordWindow {
+class TfImportUzBendrabuti : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportUzBendrabuti(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -27,21 +27,11 @@ public:
 
     StatementLedgerOutcome ImportuotiButtonClick();
 
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportUzBendrabuti"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     QString folder_;  // ImportoKatalogas
     QLineEdit *file_ = nullptr;
     QToolButton *browse_ = nullptr;

@@ -46,7 +46,7 @@ const QString kSection = QStringLiteral("BANKAS_I");
 }  // namespace
 
 TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath) {
+    : QWidget(parent), ImportWindowFrame(this, "TfElBankIpl", dataFolder, pdbPath) {
     setObjectName(QStringLiteral("fElBankIpl"));
     setWindowTitle(QStringLiteral("Įplaukos iš elektroninio banko"));
     table_ = std::make_unique<StatementTable>(workFolder);
@@ -103,12 +103,7 @@ TfElBankIpl::TfElBankIpl(const QString &dataFolder, const QString &workFolder, c
     connect(bank_, &QComboBox::currentIndexChanged, this, &TfElBankIpl::ComboBoxBChange);
     connect(read_, &QPushButton::clicked, this, &TfElBankIpl::Button2Click);
     connect(form_, &QPushButton::clicked, this, &TfElBankIpl::IplaukuFormavBtnClick);
-    connect(browse_, &QToolButton::clicked, this, [this] {
-        const QString start = file_->text().isEmpty() ? QString() : QFileInfo(file_->text()).absolutePath();
-        const QString chosen = chooseFile ? chooseFile(start) : QString();
-        if (!chosen.isEmpty()) file_->setText(chosen);
-    });
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
+    connect(browse_, &QToolButton::clicked, this, [this] { browseInFolderOf(file_); });
     chooseFile = [this](const QString &start) {
         return QFileDialog::getOpenFileName(this, QString(), start,
                                             QStringLiteral("Banko išrašas (*.acc);;Vilniaus banko (*.ttt);;Visi failai (*.*)"));
@@ -219,8 +214,6 @@ void TfElBankIpl::closeEvent(QCloseEvent *e) {
     writeSettings();
     QWidget::closeEvent(e);
 }
-
-void TfElBankIpl::recordCancel() { closeWindow(); }
 
 std::array<bool, core::RecordActionCount> TfElBankIpl::offeredActions() const {
     std::array<bool, core::RecordActionCount> a{};

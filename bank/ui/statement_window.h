@@ -4,9 +4,9 @@
 #pragma once
 
 #include "bank/receipts/receipt_forming.h"
+#include "bank/ui/import_window_frame.h"
 #include "core/open_request.h"
 #include "core/page_description.h"
-#include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -21,7 +21,7 @@ namespace bank {
 class StagedRowsModel;
 class StatementTable;
 
-class TfElBankIpl : public QWidget, public core::RecordWindow {
+class TfElBankIpl : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfElBankIpl(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -51,14 +51,10 @@ public:
     core::PageDescription PrintList(const QString &pdfPath = QString());
     void recordPrint() override { PrintList(); }
 
-    void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfElBankIpl"); }
 
     // The progress of a forming run; by default the progress window.
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
-    std::function<QString(const QString &start)> chooseFile;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -69,8 +65,6 @@ private:
     void writeSettings();
     void closeWindow();
 
-    QString dataFolder_;
-    QString pdbPath_;
     std::unique_ptr<StatementTable> table_;
     bool settingsWritten_ = false;
     QComboBox *bank_ = nullptr;

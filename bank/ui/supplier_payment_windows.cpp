@@ -1,5 +1,6 @@
 #include "bank/ui/supplier_payment_windows.h"
 
+#include "bank/ui/receipt_window_parts.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -207,8 +208,13 @@ void TfTiekSkolos::closeEvent(QCloseEvent *e) {
 
 // ---- DebtRowsModel
 
+namespace {
+const char *const kDebtTitles[DebtRowsModel::ColumnCount] = {"Kodas", "Pavadinimas", "Skola", "Mokama suma", "Skol.sąsk.",
+                                                             "Tvirtinti"};
+}  // namespace
+
 DebtRowsModel::DebtRowsModel(const QString &dataFolder, QObject *parent)
-    : QAbstractTableModel(parent), dataFolder_(dataFolder) {}
+    : TitledTableModel(titlesOf(kDebtTitles, ColumnCount), false, parent), dataFolder_(dataFolder) {}
 
 void DebtRowsModel::reload(const QString &account) {
     beginResetModel();
@@ -217,8 +223,6 @@ void DebtRowsModel::reload(const QString &account) {
 }
 
 int DebtRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int DebtRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
-
 QVariant DebtRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const SupplierDebt &r = rows_.at(index.row());
@@ -234,12 +238,6 @@ QVariant DebtRowsModel::data(const QModelIndex &index, int role) const {
     case ColAccount: return r.SkolSask;
     default: return {};
     }
-}
-
-QVariant DebtRowsModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const titles[] = {"Kodas", "Pavadinimas", "Skola", "Mokama suma", "Skol.sąsk.", "Tvirtinti"};
-    return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
 Qt::ItemFlags DebtRowsModel::flags(const QModelIndex &index) const {
@@ -532,12 +530,8 @@ bool TfEkstraParam::eventFilter(QObject *o, QEvent *e) {
     if (o == method_ && isPlus(e)) return true;
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
-            return true;
-        }
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-            focusPreviousChild();
+        if (const int step = FocusStepOfKey(k)) {
+            focusNextPrevChild(step > 0);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "bank/orders/supplier_debts.h"
 #include "bank/orders/supplier_payments.h"
+#include "bank/ui/titled_table_model.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
@@ -76,7 +77,7 @@ private:
 
 // The debt rows of TfEkstraMokejim: amounts to pay and the confirm tick are
 // edited in place and stored at once.
-class DebtRowsModel : public QAbstractTableModel {
+class DebtRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     enum Column { ColCode, ColName, ColDebt, ColPay, ColAccount, ColConfirm, ColumnCount };
@@ -86,9 +87,7 @@ public:
     const QList<SupplierDebt> &rows() const { return rows_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 

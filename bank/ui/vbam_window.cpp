@@ -36,6 +36,8 @@ namespace {
 const char kVbamSection[] = "VBAM";
 enum VbamColumn { VMnum, VMData, VTpKodas, VTPav, VAsask, VSuma, VFormuoti, VIstraipsnis, VPkodas,
               VProjekt, VObjekt, VColumnCount };
+const char *const kVbamTitles[VColumnCount] = {"Paved.Nr.", "MData",   "TpKodas", "TPav",    "Asask",  "Suma",
+                                               "Formuoti",  "Istraipsnis", "Pkodas", "Projekt", "Objekt"};
 // The standing payments and the standing receipts the code pages translate to.
 constexpr int kStandingPaymentPick = 20;
 constexpr int kStandingReceiptPick = 41;
@@ -52,7 +54,7 @@ bool isPickKey(const QEvent *e) {
 // ---- VbamRowsModel
 
 VbamRowsModel::VbamRowsModel(const QString &dataFolder, VbamTable *table, QObject *parent)
-    : QAbstractTableModel(parent), dataFolder_(dataFolder), table_(table) {}
+    : TitledTableModel(titlesOf(kVbamTitles, VColumnCount), false, parent), dataFolder_(dataFolder), table_(table) {}
 
 void VbamRowsModel::reload() {
     beginResetModel();
@@ -61,8 +63,6 @@ void VbamRowsModel::reload() {
 }
 
 int VbamRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int VbamRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : VColumnCount; }
-
 QVariant VbamRowsModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     const VbamRow &r = rows_.at(index.row());
@@ -87,13 +87,6 @@ QVariant VbamRowsModel::data(const QModelIndex &index, int role) const {
     return {};
 }
 
-QVariant VbamRowsModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char *const titles[] = {"Paved.Nr.", "MData",   "TpKodas", "TPav",    "Asask",  "Suma",
-                                         "Formuoti",  "Istraipsnis", "Pkodas", "Projekt", "Objekt"};
-    return section >= 0 && section < VColumnCount ? QString::fromLatin1(titles[section]) : QVariant();
-}
-
 Qt::ItemFlags VbamRowsModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (index.column() == VFormuoti) f |= Qt::ItemIsUserCheckable;
@@ -112,7 +105,7 @@ bool VbamRowsModel::setData(const QModelIndex &index, const QVariant &value, int
 // ---- VbamCodesModel
 
 VbamCodesModel::VbamCodesModel(const QString &dataFolder, int kind, QObject *parent)
-    : QAbstractTableModel(parent), dataFolder_(dataFolder), kind_(kind) {}
+    : TitledTableModel({QStringLiteral("VBAM kodas"), QStringLiteral("Mokėjimo kodas")}, false, parent), dataFolder_(dataFolder), kind_(kind) {}
 
 void VbamCodesModel::reload() {
     beginResetModel();
@@ -128,17 +121,10 @@ void VbamCodesModel::removeRowAt(int row) {
 }
 
 int VbamCodesModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()) + 1; }
-int VbamCodesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
-
 QVariant VbamCodesModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const VbamCode &c = index.row() < rows_.size() ? rows_.at(index.row()) : pending_;
     return index.column() == 0 ? c.vbam : c.code;
-}
-
-QVariant VbamCodesModel::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == 0 ? QStringLiteral("VBAM kodas") : QStringLiteral("Mokėjimo kodas");
 }
 
 Qt::ItemFlags VbamCodesModel::flags(const QModelIndex &index) const {
@@ -166,7 +152,7 @@ bool VbamCodesModel::setData(const QModelIndex &index, const QVariant &value, in
 // ---- TfImportVBAM
 
 TfImportVBAM::TfImportVBAM(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), dataFolder_(dataFolder), pdbPath_(pdbPath), table_(workFolder) {
+    : QWidget(parent), ImportWindowFrame(this, "TfImportVBAM", dataFolder, pdbPath), table_(workFolder) {
     setObjectName(QStringLiteral("fImportVBAM"));
     setWindowTitle(QStringLiteral("Mokėjimų importas iš VBAM"));
     const auto named = [](QWidget *w, const char *name) { w->setObjectName(QString::fromLatin1(name)); };
@@ -261,11 +247,7 @@ TfImportVBAM::TfImportVBAM(const QString &dataFolder, const QString &workFolder,
                                             start.isEmpty() ? QString() : QFileInfo(start).path(),
                                             QStringLiteral("Visi failai (*.*)"));
     };
-    progress = [] { return std::make_unique<core::ProgressWindowProgress>(); };
-    connect(browse_, &QToolButton::clicked, this, [this] {
-        const QString f = chooseFile ? chooseFile(file_->text()) : QString();
-        if (!f.isEmpty()) file_->setText(f);
-    });
+    connect(browse_, &QToolButton::clicked, this, [this] { browseFrom(file_); });
     connect(read_, &QPushButton::clicked, this, &TfImportVBAM::Button2Click);
     connect(form_, &QPushButton::clicked, this, [this] { IplaukuFormavBtnClick(); });
     connect(delete_, &QToolButton::clicked, this, &TfImportVBAM::DelBtnClick);
@@ -310,8 +292,6 @@ void TfImportVBAM::DelBtnClick() {
     if (core::AskByCode(7) != core::Answer::Yes) return;
     static_cast<VbamCodesModel *>(v->model())->removeRowAt(v->currentIndex().row());
 }
-
-void TfImportVBAM::recordCancel() { CloseWindowOf(this); }
 
 std::array<bool, core::RecordActionCount> TfImportVBAM::offeredActions() const { return {}; }
 

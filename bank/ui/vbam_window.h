@@ -4,7 +4,8 @@
 #pragma once
 
 #include "bank/imports/vbam_import.h"
-#include "core/ui/record_toolbar.h"
+#include "bank/ui/import_window_frame.h"
+#include "bank/ui/titled_table_model.h"
 #include "core/work_progress.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -18,16 +19,14 @@
 namespace bank {
 
 // The staged rows; only "Formuoti" changes.
-class VbamRowsModel : public QAbstractTableModel {
+class VbamRowsModel : public TitledTableModel {
     Q_OBJECT
 public:
     VbamRowsModel(const QString &dataFolder, VbamTable *table, QObject *parent = nullptr);
     void reload();
     const QList<VbamRow> &rows() const { return rows_; }
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
@@ -38,16 +37,14 @@ private:
 };
 
 // VBAMkodai.db rows of one kind and a blank row for a new one.
-class VbamCodesModel : public QAbstractTableModel {
+class VbamCodesModel : public TitledTableModel {
     Q_OBJECT
 public:
     VbamCodesModel(const QString &dataFolder, int kind, QObject *parent = nullptr);
     void reload();
     void removeRowAt(int row);
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
@@ -58,7 +55,7 @@ private:
     VbamCode pending_;  // the blank row being typed
 };
 
-class TfImportVBAM : public QWidget, public core::RecordWindow {
+class TfImportVBAM : public QWidget, public ImportWindowFrame {
     Q_OBJECT
 public:
     TfImportVBAM(const QString &dataFolder, const QString &workFolder, const QString &pdbPath, QWidget *parent = nullptr);
@@ -86,21 +83,14 @@ public:
     // (payment codes) or the standing receipts (receipt codes) to choose from.
     void PickStandingCode(QTableView *view);
 
-    void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QStringLiteral("TfImportVBAM"); }
-
-    std::function<QString(const QString &start)> chooseFile;
-    std::function<std::unique_ptr<core::WorkProgress>()> progress;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString dataFolder_;
-    QString pdbPath_;
     QChar separator_;
     VbamTable table_;
     VbamRowsModel *model_ = nullptr;

@@ -7,6 +7,7 @@
 #include "documents/amounts.h"
 #include "documents/work_table.h"
 #include "exchange/imports/minktaka_import.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -30,19 +31,16 @@ enum D { dNr, dFaktNr, dData, dTpKodas, dPavadinimas, dDokumentoNr, dSuma, dForm
 db::TableDef debtDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),          WorkField("FaktNr", T::Integer),
-                WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                WorkField("Suma", T::Number),         WorkField("Formuoti", T::Logical),
-                WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
-                WorkField("Vkodas", T::Short),        WorkField("Vkursas", T::Number),
-                WorkField("Vkiekis", T::Short),       WorkField("Mter", T::Alpha, 5),
-                // A client the writing appends: its key in the file.
-                WorkField("SaskNr2", T::Alpha, 16),   WorkField("Naujas", T::Logical),
-                WorkField("Eilute", T::Integer)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),          WorkField("FaktNr", T::Integer),
+                       WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
+                       WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
+                       WorkField("Suma", T::Number),         WorkField("Formuoti", T::Logical),
+                       WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
+                       WorkField("Vkodas", T::Short),        WorkField("Vkursas", T::Number),
+                       WorkField("Vkiekis", T::Short),       WorkField("Mter", T::Alpha, 5),
+                       // A client the writing appends: its key in the file.
+                       WorkField("SaskNr2", T::Alpha, 16),   WorkField("Naujas", T::Logical),
+                       WorkField("Eilute", T::Integer)});
 }
 
 // The 7 fields of a line, each up to the next ";" (the last one too).
@@ -88,14 +86,7 @@ AlnaRun AlnaImport::ImportuotiButtonClick(const QString &pdbPath, const QString 
     using namespace alna;
     AlnaRun out;
     const TextFile file = readImportText(path);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     {
         db::Table accounts(dataFolder_, nm(ddf::SASK::table_));
         accounts.open(db::OpenMode::ReadOnly);

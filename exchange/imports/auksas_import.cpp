@@ -118,14 +118,7 @@ AuksasRun AuksasImport::SpeedButton3Click(const QString &pdbPath, const QString 
     using namespace staging;
     AuksasRun out;
     const TextFile file = readImportText(path);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     if (goodsText.trimmed().isEmpty()) {
         out.stop = QStringLiteral("Nurodykite prekės kodą!");
         return out;
@@ -288,14 +281,7 @@ AuksasRun AuksasImport::ImportuotiButtonClick(const QString &pdbPath, const QStr
     using namespace auksas;
     AuksasRun out;
     const TextFile file = readImportText(path);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     const core::CompanySettings &cs = core::companySettings();
     db::Table methods(dataFolder_, nm(ddf::mokejim::table_)), receipts(dataFolder_, nm(ddf::ipl1::table_)),
         sales(dataFolder_, nm(ddf::pard1::table_));

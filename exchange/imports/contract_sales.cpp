@@ -10,6 +10,7 @@
 #include "documents/work_table.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/lotus_import.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
@@ -39,11 +40,8 @@ enum C { cNr, cSutNumeris, cSutPunktas, cSumaBePVM, cPVMSuma, cCount };
 db::TableDef contractDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc), WorkField("SutNumeris", T::Alpha, 15), WorkField("SutPunktas", T::Alpha, 15),
-                WorkField("SumaBePVM", T::Number), WorkField("PVMSuma", T::Number)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc), WorkField("SutNumeris", T::Alpha, 15), WorkField("SutPunktas", T::Alpha, 15),
+                       WorkField("SumaBePVM", T::Number), WorkField("PVMSuma", T::Number)});
 }
 
 // A contract's version of sutart1.db as the import reads it.

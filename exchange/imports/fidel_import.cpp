@@ -9,6 +9,7 @@
 #include "documents/numbering.h"
 #include "documents/work_table.h"
 #include "exchange/imports/minktaka_import.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -38,37 +39,31 @@ enum L { lNr, lFaktNr, lPrKodas, lPkodas, lKaina, lKiekis, lSuma, lPVM, lVKaina,
 db::TableDef clientDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),         WorkField("Kodas", T::Alpha, 14),
-                WorkField("Pavadinimas", T::Alpha, 60), WorkField("Adresas", T::Alpha, 40),
-                WorkField("Telefonas", T::Alpha, 20), WorkField("Faksas", T::Alpha, 20),
-                WorkField("Atstovas", T::Alpha, 20), WorkField("Pareigos", T::Alpha, 20),
-                WorkField("PVMkodas", T::Alpha, 20), WorkField("Ikodas", T::Alpha, 20),
-                WorkField("Asask", T::Alpha, 30)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),         WorkField("Kodas", T::Alpha, 14),
+                       WorkField("Pavadinimas", T::Alpha, 60), WorkField("Adresas", T::Alpha, 40),
+                       WorkField("Telefonas", T::Alpha, 20), WorkField("Faksas", T::Alpha, 20),
+                       WorkField("Atstovas", T::Alpha, 20), WorkField("Pareigos", T::Alpha, 20),
+                       WorkField("PVMkodas", T::Alpha, 20), WorkField("Ikodas", T::Alpha, 20),
+                       WorkField("Asask", T::Alpha, 30)});
 }
 
 db::TableDef headerDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),          WorkField("FaktNr", T::Integer),
-                WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                WorkField("Vkodas", T::Short),        WorkField("Suma", T::Number),
-                WorkField("Formuoti", T::Logical),    WorkField("Komentaras", T::Alpha, 100),
-                WorkField("Pkodas", T::Short),        WorkField("Bsask", T::Alpha, 10),
-                WorkField("VKursas", T::Number),      WorkField("Vkiekis", T::Integer),
-                WorkField("APirk", T::Alpha, 45),     WorkField("APard", T::Alpha, 45),
-                WorkField("PVMSuma", T::Number),      WorkField("Suma1", T::Number),
-                WorkField("Suma2", T::Number),        WorkField("Suma3", T::Number),
-                WorkField("VSuma", T::Number),
-                // A client the writing appends: the file's client key.
-                WorkField("Klientas", T::Alpha, 20),  WorkField("Naujas", T::Logical),
-                WorkField("Eilute", T::Integer)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),          WorkField("FaktNr", T::Integer),
+                       WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
+                       WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
+                       WorkField("Vkodas", T::Short),        WorkField("Suma", T::Number),
+                       WorkField("Formuoti", T::Logical),    WorkField("Komentaras", T::Alpha, 100),
+                       WorkField("Pkodas", T::Short),        WorkField("Bsask", T::Alpha, 10),
+                       WorkField("VKursas", T::Number),      WorkField("Vkiekis", T::Integer),
+                       WorkField("APirk", T::Alpha, 45),     WorkField("APard", T::Alpha, 45),
+                       WorkField("PVMSuma", T::Number),      WorkField("Suma1", T::Number),
+                       WorkField("Suma2", T::Number),        WorkField("Suma3", T::Number),
+                       WorkField("VSuma", T::Number),
+                       // A client the writing appends: the file's client key.
+                       WorkField("Klientas", T::Alpha, 20),  WorkField("Naujas", T::Logical),
+                       WorkField("Eilute", T::Integer)});
 }
 
 db::TableDef lineDef() {
@@ -148,14 +143,7 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
     pard1_->replace({});
     pard2_->replace({});
     const TextFile file = readImportText(in.invoicesFile);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     db::Table clients(dataFolder_, nm(ddf::Pirktiek::table_));
     clients.open(db::OpenMode::ReadOnly);
     QHash<int, Fixed> fixed;

@@ -15,6 +15,7 @@
 #include "documents/numbering.h"
 #include "documents/work_table.h"
 #include "exchange/imports/import_writer.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -42,20 +43,21 @@ using namespace staging;
 
 namespace staging {
 
-db::TableDef headerDef() {
+QList<db::FieldDef> headerFields() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
-                WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
-                WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
-                WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
-                WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
-                WorkField("VKursas", T::Number),    WorkField("Mterm", T::Alpha, 10)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return {WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
+            WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
+            WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
+            WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
+            WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
+            WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
+            WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
+            WorkField("VKursas", T::Number)};
+}
+
+db::TableDef headerDef() {
+    return StagingDef(headerFields() << documents::WorkField("Mterm", db::FieldType::Alpha, 10));
 }
 
 db::TableDef lineDef() {

@@ -18,6 +18,10 @@
 #include <functional>
 #include <memory>
 
+namespace db {
+struct FieldDef;
+}
+
 namespace exchange {
 
 inline constexpr char kLotusSection[] = "LotusImportasPirkimai";
@@ -30,6 +34,8 @@ enum Header { hNr, hFaktNr, hData, hTpKodas, hPavadinimas, hDokumentoNr, hVkodas
               hKomentaras, hPkodas, hVSuma, hBsask, hVKursas, hMterm, hCount };
 enum Line { lNr, lFaktNr, lPrKodas, lKaina, lKiekis, lSuma, lPVM, lVKaina, lVSuma, lPkodas, lPVMSuma, lBsask,
             lPVMsask, lCount };
+// The header's fields Nr to VKursas, which other staged sales headers begin with too.
+QList<db::FieldDef> headerFields();
 db::TableDef headerDef();
 db::TableDef lineDef();
 

@@ -15,6 +15,7 @@
 #include "documents/work_table.h"
 #include "exchange/imports/import_writer.h"
 #include "exchange/imports/lotus_import.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -265,21 +266,11 @@ enum H { hNr, hFaktNr, hData, hTpKodas, hPavadinimas, hDokumentoNr, hVkodas, hSu
 db::TableDef headerDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),        WorkField("FaktNr", T::Integer),
-                WorkField("Data", T::Date),         WorkField("TpKodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 35), WorkField("DokumentoNr", T::Alpha, 15),
-                WorkField("Vkodas", T::Short),      WorkField("Suma", T::Number),
-                WorkField("PVMSuma", T::Number),    WorkField("Formuoti", T::Logical),
-                WorkField("Komentaras", T::Alpha, 100), WorkField("Pkodas", T::Short),
-                WorkField("VSuma", T::Number),      WorkField("Bsask", T::Alpha, 10),
-                WorkField("VKursas", T::Number),    WorkField("Agentas", T::Alpha, 35),
-                // A client the forming appends: its company code.
-                WorkField("Ikodas", T::Alpha, 20),  WorkField("Naujas", T::Logical),
-                // The file's line, for the forming's report.
-                WorkField("Eilute", T::Integer)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef(staging::headerFields() << WorkField("Agentas", T::Alpha, 35)
+                      // A client the forming appends: its company code.
+                      << WorkField("Ikodas", T::Alpha, 20) << WorkField("Naujas", T::Logical)
+                      // The file's line, for the forming's report.
+                      << WorkField("Eilute", T::Integer));
 }
 
 
@@ -302,14 +293,7 @@ MinkTakaSelection MinkTakaImport::AtrinktiButtonClick(const QString &path, const
     namespace L = staging;
     MinkTakaSelection out;
     const TextFile file = readImportText(path);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     if (goodsText.trimmed().isEmpty()) {
         out.stop = QStringLiteral("Nurodykite prekės kodą!");
         return out;

@@ -8,6 +8,7 @@
 #include "documents/amounts.h"
 #include "documents/numbering.h"
 #include "documents/work_table.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -36,21 +37,18 @@ enum L { lNr, lDokumentoNr, lPrKodas, lKaina, lKiekis, lSuma, lPVM, lVKaina, lVS
 db::TableDef headerDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),          WorkField("DokumentoNr", T::Alpha, 15),
-                WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
-                WorkField("Pavadinimas", T::Alpha, 35), WorkField("Vkodas", T::Short),
-                WorkField("Suma", T::Number),         WorkField("PVMSuma", T::Number),
-                WorkField("Formuoti", T::Logical),    WorkField("Komentaras", T::Alpha, 100),
-                WorkField("Pkodas", T::Short),        WorkField("VSuma", T::Number),
-                WorkField("Bsask", T::Alpha, 10),     WorkField("VKursas", T::Number),
-                WorkField("Agentas", T::Alpha, 35),
-                // A client the forming appends: its codes as the file gives them.
-                WorkField("Ikodas", T::Alpha, 20),    WorkField("PVMMokKodas", T::Alpha, 20),
-                WorkField("KodoTekstas", T::Alpha, 20), WorkField("Naujas", T::Logical),
-                WorkField("Eilute", T::Integer)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),          WorkField("DokumentoNr", T::Alpha, 15),
+                       WorkField("Data", T::Date),           WorkField("TpKodas", T::Integer),
+                       WorkField("Pavadinimas", T::Alpha, 35), WorkField("Vkodas", T::Short),
+                       WorkField("Suma", T::Number),         WorkField("PVMSuma", T::Number),
+                       WorkField("Formuoti", T::Logical),    WorkField("Komentaras", T::Alpha, 100),
+                       WorkField("Pkodas", T::Short),        WorkField("VSuma", T::Number),
+                       WorkField("Bsask", T::Alpha, 10),     WorkField("VKursas", T::Number),
+                       WorkField("Agentas", T::Alpha, 35),
+                       // A client the forming appends: its codes as the file gives them.
+                       WorkField("Ikodas", T::Alpha, 20),    WorkField("PVMMokKodas", T::Alpha, 20),
+                       WorkField("KodoTekstas", T::Alpha, 20), WorkField("Naujas", T::Logical),
+                       WorkField("Eilute", T::Integer)});
 }
 
 db::TableDef lineDef() {
@@ -88,14 +86,7 @@ MiskoSkaitaSelection MiskoSkaitaImport::AtrinktiButtonClick(const QString &path,
     using namespace misko;
     MiskoSkaitaSelection out;
     const TextFile file = readImportText(path);
-    if (file.errorCode == 22) {
-        out.fileErrorCode = 22;
-        return out;
-    }
-    if (!file.error.isEmpty()) {
-        out.stop = file.error;
-        return out;
-    }
+    if (refusedFile(file, &out.fileErrorCode, &out.stop)) return out;
     pard1_->replace({});
     pard2_->replace({});
     const core::CompanySettings &cs = core::companySettings();

@@ -13,6 +13,7 @@
 #include "documents/numbering.h"
 #include "documents/work_table.h"
 #include "exchange/imports/import_writer.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/imports/text_records.h"
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
@@ -44,14 +45,11 @@ constexpr qint64 kNewHotelGroupMs = 250;
 db::TableDef invoiceDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),       WorkField("FaktNr", T::Integer),     WorkField("Data", T::Date),
-                WorkField("TpKodas", T::Integer),  WorkField("Pavadinimas", T::Alpha, 35),
-                WorkField("DokumentoNr", T::Alpha, 15), WorkField("Vkodas", T::Short), WorkField("Suma", T::Number),
-                WorkField("Formuoti", T::Logical), WorkField("Bsask", T::Alpha, 10),   WorkField("VKursas", T::Number),
-                WorkField("Vkiekis", T::Integer),  WorkField("PVMSuma", T::Number),    WorkField("Kasa", T::Alpha, 1)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),       WorkField("FaktNr", T::Integer),     WorkField("Data", T::Date),
+                       WorkField("TpKodas", T::Integer),  WorkField("Pavadinimas", T::Alpha, 35),
+                       WorkField("DokumentoNr", T::Alpha, 15), WorkField("Vkodas", T::Short), WorkField("Suma", T::Number),
+                       WorkField("Formuoti", T::Logical), WorkField("Bsask", T::Alpha, 10),   WorkField("VKursas", T::Number),
+                       WorkField("Vkiekis", T::Integer),  WorkField("PVMSuma", T::Number),    WorkField("Kasa", T::Alpha, 1)});
 }
 enum I { iNr, iFaktNr, iData, iTpKodas, iPavadinimas, iDokumentoNr, iVkodas, iSuma, iFormuoti, iBsask, iVKursas,
          iVkiekis, iPVMSuma, iKasa, iCount };
@@ -59,14 +57,11 @@ enum I { iNr, iFaktNr, iData, iTpKodas, iPavadinimas, iDokumentoNr, iVkodas, iSu
 db::TableDef lineDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),     WorkField("FaktNr", T::Integer), WorkField("PrKodas", T::Integer),
-                WorkField("Pkodas", T::Short),   WorkField("Kaina", T::Number),   WorkField("Kiekis", T::Number),
-                WorkField("Suma", T::Number),    WorkField("PVM", T::Integer),    WorkField("VKaina", T::Number),
-                WorkField("VSuma", T::Number),   WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10),
-                WorkField("PVMsask", T::Alpha, 10), WorkField("DokumentoNr", T::Alpha, 15)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),     WorkField("FaktNr", T::Integer), WorkField("PrKodas", T::Integer),
+                       WorkField("Pkodas", T::Short),   WorkField("Kaina", T::Number),   WorkField("Kiekis", T::Number),
+                       WorkField("Suma", T::Number),    WorkField("PVM", T::Integer),    WorkField("VKaina", T::Number),
+                       WorkField("VSuma", T::Number),   WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10),
+                       WorkField("PVMsask", T::Alpha, 10), WorkField("DokumentoNr", T::Alpha, 15)});
 }
 enum L { lNr, lFaktNr, lPrKodas, lPkodas, lKaina, lKiekis, lSuma, lPVM, lVKaina, lVSuma, lPVMSuma, lBsask, lPVMsask,
          lDokumentoNr, lCount };
@@ -74,23 +69,17 @@ enum L { lNr, lFaktNr, lPrKodas, lPkodas, lKaina, lKiekis, lSuma, lPVM, lVKaina,
 db::TableDef incomeDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),    WorkField("PrKodas", T::Integer), WorkField("Pavad", T::Alpha, 30),
-                WorkField("Pkodas", T::Short),  WorkField("Suma", T::Number),     WorkField("PVM", T::Integer),
-                WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10), WorkField("PVMsask", T::Alpha, 10)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),    WorkField("PrKodas", T::Integer), WorkField("Pavad", T::Alpha, 30),
+                       WorkField("Pkodas", T::Short),  WorkField("Suma", T::Number),     WorkField("PVM", T::Integer),
+                       WorkField("PVMSuma", T::Number), WorkField("Bsask", T::Alpha, 10), WorkField("PVMsask", T::Alpha, 10)});
 }
 enum P { pNr, pPrKodas, pPavad, pPkodas, pSuma, pPVM, pPVMSuma, pBsask, pPVMsask, pCount };
 
 db::TableDef receiptDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Mbudas", T::Integer), WorkField("Bsask", T::Alpha, 10),
-                WorkField("Suma", T::Number)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc), WorkField("Mbudas", T::Integer), WorkField("Bsask", T::Alpha, 10),
+                       WorkField("Suma", T::Number)});
 }
 enum R { rNr, rMbudas, rBsask, rSuma, rCount };
 

@@ -15,6 +15,7 @@
 #include "documents/work_table.h"
 #include "exchange/imports/excel_sales.h"
 #include "exchange/imports/import_writer.h"
+#include "exchange/imports/staging_def.h"
 #include "exchange/outside_folder.h"
 #include "payments/paid_amounts.h"
 #include "platform/db/db_types.h"
@@ -51,32 +52,23 @@ enum I { iNr, iKlientas, iSuma, iMetaiMenuo, iCount };
 db::TableDef salesDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),     WorkField("Klientas", T::Integer), WorkField("PrekKodas", T::Integer),
-                WorkField("Pkodas", T::Integer), WorkField("Suma", T::Number),      WorkField("PVMSuma", T::Number),
-                WorkField("MetaiMenuo", T::Alpha, 15)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),     WorkField("Klientas", T::Integer), WorkField("PrekKodas", T::Integer),
+                       WorkField("Pkodas", T::Integer), WorkField("Suma", T::Number),      WorkField("PVMSuma", T::Number),
+                       WorkField("MetaiMenuo", T::Alpha, 15)});
 }
 
 db::TableDef purchaseDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),  WorkField("PrekKodas", T::Integer), WorkField("Pkodas", T::Integer),
-                WorkField("Suma", T::Number), WorkField("PVMSuma", T::Number),    WorkField("MetaiMenuo", T::Alpha, 15)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),  WorkField("PrekKodas", T::Integer), WorkField("Pkodas", T::Integer),
+                       WorkField("Suma", T::Number), WorkField("PVMSuma", T::Number),    WorkField("MetaiMenuo", T::Alpha, 15)});
 }
 
 db::TableDef receiptDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc), WorkField("Klientas", T::Integer), WorkField("Suma", T::Number),
-                WorkField("MetaiMenuo", T::Alpha, 15)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc), WorkField("Klientas", T::Integer), WorkField("Suma", T::Number),
+                       WorkField("MetaiMenuo", T::Alpha, 15)});
 }
 
 // A cell read as a number ("" reads 0); none when it holds something else.

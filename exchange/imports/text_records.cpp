@@ -55,6 +55,16 @@ TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding
     return out;
 }
 
+bool refusedFile(const TextFile &file, int *fileErrorCode, QString *stop) {
+    if (file.errorCode == 22) {
+        *fileErrorCode = 22;
+        return true;
+    }
+    if (file.error.isEmpty()) return false;
+    *stop = file.error;
+    return true;
+}
+
 LineRange linesToFirstEmpty(const QStringList &lines) {
     LineRange r;
     while (r.first < lines.size() && lines.at(r.first).trimmed().isEmpty()) ++r.first;

@@ -28,6 +28,9 @@ struct TextFile {
 enum class ImportTextEncoding { Utf8OrCp1257, DosLithuanian };
 TextFile readImportText(const QString &path, qint64 maxBytes = -1,
                         ImportTextEncoding encoding = ImportTextEncoding::Utf8OrCp1257);
+// A file refused unread: true with *fileErrorCode set for a missing file
+// (22), else with *stop its message.
+bool refusedFile(const TextFile &file, int *fileErrorCode, QString *stop);
 
 // The lines of a file whose reading ends at its first empty line, as
 // [first, end) of its lines: blank lines before the first line of data are

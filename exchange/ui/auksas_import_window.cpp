@@ -55,9 +55,7 @@ TfImportAuksas::TfImportAuksas(const QString &dataFolder, const QString &pdbPath
     grid->addWidget(namedLabel("Label4", "Skolos sąskaita"), 3, 0);
     EditSkolSask = filteredEdit("EditSkolSask");
     grid->addWidget(EditSkolSask, 3, 1);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", this);
     grid->addWidget(Memo1, 4, 0, 1, 4);
     grid->addWidget(makeSaveReportButton(this), 5, 0, 1, 4, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
@@ -107,14 +105,7 @@ void TfImportAuksas::SpeedButton1Click() { chooseInto(EditFailas); }
 void TfImportAuksas::SpeedButton2Click() { chooseInto(EditFailas2); }
 
 void TfImportAuksas::finish(const AuksasRun &r) {
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.stop.isEmpty()) {
-        core::ShowErrorByCode(0, r.stop);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.stop)) return;
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);
     if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());

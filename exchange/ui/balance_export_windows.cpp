@@ -48,16 +48,12 @@ TfEksportPrekLikutXML::TfEksportPrekLikutXML(const QString &dataFolder, const QS
     setWindowTitle(QStringLiteral("Prekių likučių eksportas į XML"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Failo katalogas"), this), 0, 0);
-    EditFailas = new QLineEdit(this);
-    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    EditFailas = namedEdit("EditFailas");
     grid->addWidget(EditFailas, 0, 1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     grid->addWidget(SpeedButton1, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 1, 0);
-    EditPadal = new QLineEdit(this);
-    EditPadal->setObjectName(QStringLiteral("EditPadal"));
+    EditPadal = namedEdit("EditPadal");
     EditPadal->installEventFilter(this);
     grid->addWidget(EditPadal, 1, 1);
     auto *box = new QGroupBox(QStringLiteral("Kaina"), this);
@@ -145,12 +141,10 @@ TfEksportMichelin::TfEksportMichelin(const QString &dataFolder, const QString &p
     setWindowTitle(QStringLiteral("Eksportas į Michelin"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Eksporto failo adresas"), this), 0, 0);
-    EditAdresas = new QLineEdit(this);
-    EditAdresas->setObjectName(QStringLiteral("EditAdresas"));
+    EditAdresas = namedEdit("EditAdresas");
     grid->addWidget(EditAdresas, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Data"), this), 1, 0);
-    EditData = new QLineEdit(core::systemDateText(core::today()), this);
-    EditData->setObjectName(QStringLiteral("EditData"));
+    EditData = namedEdit("EditData", core::systemDateText(core::today()));
     grid->addWidget(EditData, 1, 1);
     AtrinktiButton = exportButtonIn(this, "AtrinktiButton");
     grid->addWidget(AtrinktiButton, 2, 1, Qt::AlignLeft);
@@ -181,16 +175,10 @@ void TfEksportMichelin::AtrinktiButtonClick() {
     }
     EditData->setText(*date);
     MichelinExportResult r;
-    try {
+    const auto run = [&] {
         r = ExportMichelin(dataFolder_, EditAdresas->text(), *date, separator_);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     lastFile_ = r.file;
     core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
     core::closeWithFrame(this);

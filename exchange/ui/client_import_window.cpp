@@ -31,25 +31,15 @@ TfImportKlient::TfImportKlient(const QString &dataFolder, const QString &pdbPath
     setWindowTitle(QStringLiteral("Klientų importas"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Importuojamų faktūrų failas"), this), 0, 0);
-    EditFailas = new QLineEdit(this);
-    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    EditFailas = namedEdit("EditFailas");
     grid->addWidget(EditFailas, 0, 1);
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2 = browseButton("SpeedButton2");
     grid->addWidget(SpeedButton2, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Pradinis kodas"), this), 1, 0);
-    EditKodas = new QLineEdit(this);
-    EditKodas->setObjectName(QStringLiteral("EditKodas"));
+    EditKodas = namedEdit("EditKodas");
     EditKodas->installEventFilter(this);
     grid->addWidget(EditKodas, 1, 1);
-    SpeedButton3 = new QPushButton(QStringLiteral("Importuoti"), this);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setAutoDefault(true);
-    QFont bold = SpeedButton3->font();
-    bold.setBold(true);
-    SpeedButton3->setFont(bold);
-    SpeedButton3->setStyleSheet(QStringLiteral("color: blue"));
+    SpeedButton3 = makeImportButton("SpeedButton3");
     grid->addWidget(SpeedButton3, 2, 1, Qt::AlignLeft);
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
@@ -83,14 +73,7 @@ void TfImportKlient::SpeedButton2Click() {
 
 void TfImportKlient::SpeedButton3Click() {
     const ClientImportResult r = ImportClientsText(dataFolder_, EditFailas->text(), EditKodas->text());
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.fileError.isEmpty()) {
-        core::ShowErrorByCode(0, r.fileError);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.fileError)) return;
     if (r.report.anyRefused()) {
         core::ShowErrorByCode(0, r.report.errorLines().join(QLatin1Char('\n')));
         return;

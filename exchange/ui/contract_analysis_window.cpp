@@ -28,19 +28,15 @@ TfEksportSutart::TfEksportSutart(const QString &dataFolder, const QString &pdbPa
     setWindowTitle(QStringLiteral("Duomenų eksportas sutarčių analizei"));
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Eksporto failų adresas"), this), 0, 0);
-    EditAdresas = new QLineEdit(this);
-    EditAdresas->setObjectName(QStringLiteral("EditAdresas"));
+    EditAdresas = namedEdit("EditAdresas");
     grid->addWidget(EditAdresas, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Pajamų laikotarpis"), this), 1, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + u'-' + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 1, 1);
-    AtrinktiButton = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Eksportuoti");
     grid->addWidget(AtrinktiButton, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
@@ -67,16 +63,10 @@ void TfEksportSutart::normalizePeriod() { normalizePeriodEdit(EditLaikotarpis, &
 void TfEksportSutart::AtrinktiButtonClick() {
     normalizePeriod();
     ContractAnalysisResult r;
-    try {
+    const auto run = [&] {
         r = ExportContractAnalysis(dataFolder_, EditAdresas->text(), from_, to_);
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     core::ShowErrorByCode(0, QStringLiteral("Duomenų eksportas baigtas."));
     core::closeWithFrame(this);
 }

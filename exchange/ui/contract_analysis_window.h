@@ -4,8 +4,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
-
-class QLineEdit;
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
+#include "platform/forward.h"
 
 namespace exchange {
 

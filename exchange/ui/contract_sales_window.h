@@ -5,8 +5,10 @@
 #pragma once
 
 #include "exchange/ui/excel_sales_window.h"
-
-class QComboBox;
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
+#include "platform/forward.h"
 
 namespace exchange {
 

@@ -62,19 +62,10 @@ TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWid
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Importuojamų failų adresas"), this));
     auto *row = new QHBoxLayout;
-    EditFailas = new QLineEdit(this);
-    EditFailas->setObjectName(QStringLiteral("EditFailas"));
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    ImportuotiButton = new QPushButton(QStringLiteral("Importuoti"), this);
-    ImportuotiButton->setObjectName(QStringLiteral("ImportuotiButton"));
+    EditFailas = namedEdit("EditFailas");
+    SpeedButton1 = browseButton("SpeedButton1");
     // Enter on the focused button runs the import, as in the other import windows.
-    ImportuotiButton->setAutoDefault(true);
-    QFont bold = ImportuotiButton->font();
-    bold.setBold(true);
-    ImportuotiButton->setFont(bold);
-    ImportuotiButton->setStyleSheet(QStringLiteral("color: blue"));
+    ImportuotiButton = makeImportButton();
     row->addWidget(EditFailas, 1);
     row->addWidget(SpeedButton1);
     row->addWidget(ImportuotiButton);
@@ -85,9 +76,7 @@ TfImportCSV::TfImportCSV(const QString &dataFolder, const QString &pdbPath, QWid
     pages_ = new QTabWidget(this);
     purchases_ = documentGrid(this, QStringLiteral("DBGrid1"));
     sales_ = documentGrid(this, QStringLiteral("DBGrid2"));
-    errors_ = new QPlainTextEdit(this);
-    errors_->setObjectName(QStringLiteral("Memo1"));
-    errors_->setReadOnly(true);
+    errors_ = reportMemo("Memo1", this);
     pages_->addTab(purchases_, QStringLiteral("Pirkimai"));
     pages_->addTab(sales_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));

@@ -80,15 +80,7 @@ TfImportDvt::TfImportDvt(const QString &dataFolder, const QString &pdbPath, QWid
     QFont bold = ImportuotiButton->font();
     bold.setBold(true);
     ImportuotiButton->setFont(bold);
-    grid->addWidget(ImportuotiButton, 2, 1, Qt::AlignLeft);
-    Memo1 = new QPlainTextEdit(importPage);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    grid->addWidget(Memo1, 3, 0, 1, 3);
-    grid->addWidget(makeSaveReportButton(importPage), 4, 0, 1, 3, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
-    PageControl1->addTab(importPage, QStringLiteral("Importas"));
+    Memo1 = finishImportPage(PageControl1, importPage, grid, ImportuotiButton);
 
     // The code table is edited in place: a row is written when the grid leaves it.
     codes_ = new core::GridEditModel(dataFolder_, QString::fromLatin1(ddf::ImportDVTPrekKod::table_),
@@ -142,14 +134,7 @@ void TfImportDvt::ImportuotiButtonClick() {
     o.decimalSeparator = QLocale().decimalPoint().at(0);
     o.progress = &progress;
     const DvtImportResult r = ImportDvt(dataFolder_, pdbPath_, EditFailas->text(), o);
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.fileError.isEmpty()) {
-        core::ShowErrorByCode(0, r.fileError);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.fileError)) return;
     // The protocol lists the problems; the message says how many documents went in.
     Memo1->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);

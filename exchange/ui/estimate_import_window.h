@@ -4,9 +4,10 @@
 // was refused.
 #pragma once
 
-#include "exchange/ui/import_window.h"
-#include "core/ui/widgets_forward.h"
 #include "core/forward.h"
+#include "core/ui/widgets_forward.h"
+#include "exchange/ui/import_window.h"
+#include "exchange/ui/operations_import_window.h"
 
 #include <QWidget>
 
@@ -14,17 +15,13 @@
 
 namespace exchange {
 
-class TfImportSamatOp : public ImportWindow {
+class TfImportSamatOp : public OperationsImportWindow {
     Q_OBJECT
 public:
     TfImportSamatOp(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ~TfImportSamatOp() override;
 
-    QLineEdit *fileEdit() const { return EditFailas; }
-    QLineEdit *accountEdit() const { return EditSaskaita; }
     QLineEdit *dateEdit() const { return EditData; }
-    QPushButton *importButton() const { return ImportuotiButton; }
-    QPlainTextEdit *errorList() const { return Memo1; }
 
     void SpeedButton1Click();
     // Completes the typed date; false (message 18, the text kept) for no date.
@@ -33,22 +30,13 @@ public:
 
     QString recordFormName() const override { return QStringLiteral("TfImportSamatOp"); }
 
-    // The open-file dialog (tests replace it); empty cancels.
-    std::function<QString(const QString &start)> chooseFile;
-
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString lastFolder_;
-    QLineEdit *EditFailas = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QLineEdit *EditSaskaita = nullptr;
     QLineEdit *EditData = nullptr;
-    QPushButton *ImportuotiButton = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
 };
 
 void registerEstimateImportWindow(core::FormRegistry &registry);

@@ -53,14 +53,10 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     top->addWidget(new QLabel(QStringLiteral("Failas"), this), 0, 0);
     EditFailas = filteredEdit("EditFailas");
     top->addWidget(EditFailas, 0, 1, 1, 2);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top->addWidget(SpeedButton1, 0, 3);
-    AtrinktiButton = new QPushButton(QStringLiteral("Atrinkti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Atrinkti");
     top->addWidget(AtrinktiButton, 0, 4);
     top->addWidget(new QLabel(QStringLiteral("Pradėti nuo numerio"), this), 1, 0);
     EditNumeris = filteredEdit("EditNumeris");
@@ -75,9 +71,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     top->setColumnStretch(2, 1);
 
     auto *panel = new QHBoxLayout;
-    DokumentuFormavBtn = new QPushButton(QStringLiteral("Suformuoti dokumentus"), this);
-    DokumentuFormavBtn->setObjectName(QStringLiteral("DokumentuFormavBtn"));
-    DokumentuFormavBtn->setAutoDefault(true);
+    DokumentuFormavBtn = namedButton("DokumentuFormavBtn", "Suformuoti dokumentus");
     CheckBox1 = new QCheckBox(QStringLiteral("Formuoti patvirtintas faktūras"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     panel->addWidget(DokumentuFormavBtn);
@@ -91,9 +85,7 @@ SalesWorkbookWindow::SalesWorkbookWindow(const QString &dataFolder, const QStrin
     DBGrid1->setModel(model_);
     errorsPage_ = new QWidget(PageControl1);
     auto *errorsLayout = new QVBoxLayout(errorsPage_);
-    Memo1 = new QPlainTextEdit(errorsPage_);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errorsPage_);
     errorsLayout->addWidget(Memo1);
     errorsLayout->addWidget(makeSaveReportButton(errorsPage_), 0, Qt::AlignLeft);
     PageControl1->addTab(DBGrid1, QStringLiteral("Pardavimai"));

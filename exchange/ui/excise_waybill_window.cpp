@@ -9,6 +9,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/work_progress_window.h"
 #include "documents/work_table.h"
+#include "exchange/imports/staging_def.h"
 #include "platform/db/db_types.h"
 
 #include <QGridLayout>
@@ -30,12 +31,9 @@ enum Field { fNr, fWaybill, fFaktnr, fFaktd, fTpKodas, fTpav, fSuma, fTvirtinti 
 db::TableDef selectionDef() {
     using T = db::FieldType;
     using documents::WorkField;
-    db::TableDef d;
-    d.fields = {WorkField("Nr", T::AutoInc),      WorkField("Vaztar", T::Integer), WorkField("Faktnr", T::Alpha, 15),
-                WorkField("Faktd", T::Date),      WorkField("TpKodas", T::Integer), WorkField("Tpav", T::Alpha, 60),
-                WorkField("Suma", T::Number),     WorkField("Tvirtinti", T::Logical)};
-    d.indexes = {documents::WorkKey()};
-    return d;
+    return StagingDef({WorkField("Nr", T::AutoInc),      WorkField("Vaztar", T::Integer), WorkField("Faktnr", T::Alpha, 15),
+                       WorkField("Faktd", T::Date),      WorkField("TpKodas", T::Integer), WorkField("Tpav", T::Alpha, 60),
+                       WorkField("Suma", T::Number),     WorkField("Tvirtinti", T::Logical)});
 }
 
 QLineEdit *exciseSettingEdit(QWidget *parent, QGridLayout *grid, int row, const char *name, const char *label) {
@@ -62,13 +60,10 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     grid->addWidget(new QLabel(QStringLiteral("Laikotarpis"), this), 5, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + u'-' + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + u'-' + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 5, 1);
-    Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
+    Button1 = namedButton("Button1", "Atrinkti");
     grid->addWidget(Button1, 5, 2);
     DBGrid1 = new QTableWidget(0, 6, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -79,9 +74,7 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid->addWidget(DBGrid1, 6, 0, 1, 3);
-    Button2 = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(true);
+    Button2 = namedButton("Button2", "Eksportuoti");
     grid->addWidget(Button2, 7, 2);
     grid->setColumnStretch(1, 1);
     resize(720, 460);
@@ -175,17 +168,11 @@ void TfVaztarEkspAAPJP::Button2Click() {
     const core::CompanyRecord &company = core::companySettings().company;
     const ExciseSettings settings{EditDokumentoNr->text(), EditSandelys->text(), EditBukle->text(), EditOperacija->text()};
     ExciseExportResult r;
-    try {
+    const auto run = [&] {
         r = ExportExciseWaybills(dataFolder_, EditAdresas->text(), selFrom_, selTo_, rows(), settings,
                                  {company.IMPAV, company.Imkod, company.Pvmkodas, company.ImAdr});
-    } catch (const db::DbError &e) {
-        core::ShowTranslatedException(e);
-        return;
-    }
-    if (!r.written) {
-        core::ShowErrorByCode(0, r.message);
-        return;
-    }
+    };
+    if (!ExportWritten(run, r.written, r.message)) return;
     core::ShowErrorByCode(35);
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/ui/import_window.h"
 
 #include "core/dates.h"
+#include "core/error_messages.h"
 #include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -9,14 +10,19 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/widgets/period_keys.h"
 #include "exchange/imports/import_report.h"
+#include "platform/db/db_types.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -54,9 +60,47 @@ QLineEdit *ImportWindow::filteredEdit(const char *name) {
     return e;
 }
 
-QPushButton *ImportWindow::makeImportButton() {
+QLineEdit *ImportWindow::namedEdit(const char *name, const QString &text) {
+    auto *e = new QLineEdit(text, this);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QToolButton *ImportWindow::browseButton(const char *name) {
+    auto *b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+QPlainTextEdit *ImportWindow::reportMemo(const char *name, QWidget *parent) {
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setReadOnly(true);
+    return m;
+}
+
+QPlainTextEdit *ImportWindow::finishImportPage(QTabWidget *pages, QWidget *page, QGridLayout *grid, QPushButton *run) {
+    grid->addWidget(run, 2, 1, Qt::AlignLeft);
+    QPlainTextEdit *memo = reportMemo("Memo1", page);
+    grid->addWidget(memo, 3, 0, 1, 3);
+    grid->addWidget(makeSaveReportButton(page), 4, 0, 1, 3, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(3, 1);
+    pages->addTab(page, QStringLiteral("Importas"));
+    return memo;
+}
+
+QPushButton *ImportWindow::namedButton(const char *name, const char *text) {
+    auto *b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(true);
+    return b;
+}
+
+QPushButton *ImportWindow::makeImportButton(const char *name) {
     auto *b = new QPushButton(QStringLiteral("Importuoti"), this);
-    b->setObjectName(QStringLiteral("ImportuotiButton"));
+    b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(true);
     QFont bold = b->font();
     bold.setBold(true);
@@ -101,6 +145,28 @@ void ImportWindow::writeSettings() {
 void ImportWindow::closeEvent(QCloseEvent *e) {
     writeSettings();
     QWidget::closeEvent(e);
+}
+
+bool ShowFileRefusal(int fileErrorCode, const QString &message) {
+    if (fileErrorCode) {
+        core::ShowErrorByCode(fileErrorCode);
+        return true;
+    }
+    if (message.isEmpty()) return false;
+    core::ShowErrorByCode(0, message);
+    return true;
+}
+
+bool ExportWritten(const std::function<void()> &run, const bool &written, const QString &message) {
+    try {
+        run();
+    } catch (const db::DbError &e) {
+        core::ShowTranslatedException(e);
+        return false;
+    }
+    if (written) return true;
+    core::ShowErrorByCode(0, message);
+    return false;
 }
 
 bool periodEditKey(QLineEdit *edit, QEvent *e) {

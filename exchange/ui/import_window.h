@@ -7,6 +7,8 @@
 #include "platform/ini/ini_file.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
+#include "documents/forward.h"
+#include "platform/forward.h"
 
 #include <QWidget>
 
@@ -40,8 +42,19 @@ protected:
     // A named label, and a named edit whose keys go through eventFilter.
     QLabel *namedLabel(const char *name, const char *text);
     QLineEdit *filteredEdit(const char *name);
+    // A named edit, its keys the edit's own.
+    QLineEdit *namedEdit(const char *name, const QString &text = QString());
+    // A named "..." button that browses for a file.
+    QToolButton *browseButton(const char *name);
+    // A named read-only text of a run's report on parent.
+    QPlainTextEdit *reportMemo(const char *name, QWidget *parent);
+    // The foot of a page "Importas" added to pages: the run's button (grid
+    // row 2), the report it gives back (row 3), the save button (row 4).
+    QPlainTextEdit *finishImportPage(QTabWidget *pages, QWidget *page, QGridLayout *grid, QPushButton *run);
+    // A named button taking Enter.
+    QPushButton *namedButton(const char *name, const char *text);
     // "Importuoti" in bold blue, taking Enter.
-    QPushButton *makeImportButton();
+    QPushButton *makeImportButton(const char *name = "ImportuotiButton");
     // The browse button's work: the file the chooser gives into the edit,
     // its folder remembered and written to the settings at once (section,
     // key); false when cancelled.
@@ -71,6 +84,13 @@ private:
 // event is taken); leaving it makes the text a full from-to period and keeps
 // its two dates.
 bool periodEditKey(QLineEdit *edit, QEvent *e);
+
+// A file the run refused unread, shown: its error code (22, a missing file),
+// else the message; false when there is neither.
+bool ShowFileRefusal(int fileErrorCode, const QString &message);
+// Runs an export: a database failure shown translated, a file not written
+// (written false after the run) its message; true when it was written.
+bool ExportWritten(const std::function<void()> &run, const bool &written, const QString &message);
 void normalizePeriodEdit(QLineEdit *edit, QString *from, QString *to);
 
 // The grid of an import's goods code table ("Grid"): '+' picks from the chart

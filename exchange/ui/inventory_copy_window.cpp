@@ -48,9 +48,7 @@ TfAtsarguBuhImport::TfAtsarguBuhImport(const QString &dataFolder, const QString 
     ButtonImp = makeImportButton();
     ButtonImp->setObjectName(QStringLiteral("ButtonImp"));
     grid->addWidget(ButtonImp, 3, 0, 1, 2, Qt::AlignLeft);
-    ButtonNutraukti = new QPushButton(QStringLiteral("Nutraukti"), this);
-    ButtonNutraukti->setObjectName(QStringLiteral("ButtonNutraukti"));
-    ButtonNutraukti->setAutoDefault(true);
+    ButtonNutraukti = namedButton("ButtonNutraukti", "Nutraukti");
     grid->addWidget(ButtonNutraukti, 3, 2, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
     resize(420, 150);

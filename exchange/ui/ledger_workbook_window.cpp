@@ -27,22 +27,12 @@ const QString kWorkbookSection = QStringLiteral("OperacijosIsExcel");
 }  // namespace
 
 TfOperIsEXCEL::TfOperIsEXCEL(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : ImportWindow(dataFolder, pdbPath, parent) {
+    : OperationsImportWindow(dataFolder, pdbPath, parent) {
     setObjectName(QStringLiteral("fOperIsEXCEL"));
     setWindowTitle(QStringLiteral("Operacijų importas iš EXCEL"));
-    auto *grid = new QGridLayout(this);
+    QGridLayout *grid = fileAndAccountGrid();
     auto label = [this](const char *name, const char *text) { return namedLabel(name, text); };
     auto edit = [this](const char *name) { return filteredEdit(name); };
-    grid->addWidget(label("Label14", "Importuojamų failų adresas"), 0, 0, 1, 3);
-    EditFailas = edit("EditFailas");
-    grid->addWidget(EditFailas, 1, 0, 1, 2);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    grid->addWidget(SpeedButton1, 1, 2);
-    grid->addWidget(label("Label1", "Kredito sąskaita"), 2, 0);
-    EditSaskaita = edit("EditSaskaita");
-    grid->addWidget(EditSaskaita, 2, 1);
     grid->addWidget(label("Label2", "Pradinis kampas"), 3, 0);
     EditKampas = edit("EditKampas");
     grid->addWidget(EditKampas, 3, 1);
@@ -54,9 +44,7 @@ TfOperIsEXCEL::TfOperIsEXCEL(const QString &dataFolder, const QString &pdbPath, 
     grid->addWidget(SpinEdit1, 4, 1, Qt::AlignLeft);
     ImportuotiButton = makeImportButton();
     grid->addWidget(ImportuotiButton, 5, 0, 1, 2, Qt::AlignLeft);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", this);
     Memo1->hide();
     grid->addWidget(Memo1, 6, 0, 1, 3);
     grid->setColumnStretch(1, 1);

@@ -4,9 +4,10 @@
 // shows the error list when anything was refused.
 #pragma once
 
-#include "exchange/ui/import_window.h"
-#include "core/ui/widgets_forward.h"
 #include "core/forward.h"
+#include "core/ui/widgets_forward.h"
+#include "exchange/ui/import_window.h"
+#include "exchange/ui/operations_import_window.h"
 
 #include <QWidget>
 
@@ -14,26 +15,19 @@
 
 namespace exchange {
 
-class TfOperIsEXCEL : public ImportWindow {
+class TfOperIsEXCEL : public OperationsImportWindow {
     Q_OBJECT
 public:
     TfOperIsEXCEL(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ~TfOperIsEXCEL() override;
 
-    QLineEdit *fileEdit() const { return EditFailas; }
-    QLineEdit *accountEdit() const { return EditSaskaita; }
     QLineEdit *cornerEdit() const { return EditKampas; }
     QSpinBox *rowsEdit() const { return SpinEdit1; }
-    QPushButton *importButton() const { return ImportuotiButton; }
-    QPlainTextEdit *errorList() const { return Memo1; }
 
     void SpeedButton1Click();
     void ImportuotiButtonClick();
 
     QString recordFormName() const override { return QStringLiteral("TfOperIsEXCEL"); }
-
-    // The open-file dialog (tests replace it); empty cancels.
-    std::function<QString(const QString &start)> chooseFile;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -41,14 +35,8 @@ protected:
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;
 
-    QString lastFolder_;
-    QLineEdit *EditFailas = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QLineEdit *EditSaskaita = nullptr;
     QLineEdit *EditKampas = nullptr;
     QSpinBox *SpinEdit1 = nullptr;
-    QPushButton *ImportuotiButton = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
 };
 
 void registerLedgerWorkbookWindow(core::FormRegistry &registry);

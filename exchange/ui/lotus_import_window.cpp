@@ -54,25 +54,18 @@ TfImportLotus::TfImportLotus(const QString &dataFolder, const QString &pdbPath, 
 
     auto *top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Failas"), this), 0, 0);
-    EditFailas = new QLineEdit(this);
-    EditFailas->setObjectName(QStringLiteral("EditFailas"));
+    EditFailas = namedEdit("EditFailas");
     top->addWidget(EditFailas, 0, 1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top->addWidget(SpeedButton1, 0, 2);
-    AtrinktiButton = new QPushButton(QStringLiteral("Atrinkti"), this);
-    AtrinktiButton->setObjectName(QStringLiteral("AtrinktiButton"));
-    AtrinktiButton->setAutoDefault(true);
+    AtrinktiButton = namedButton("AtrinktiButton", "Atrinkti");
     top->addWidget(AtrinktiButton, 0, 3);
     Label1 = namedLabel("Label1", "");
     Label2 = namedLabel("Label2", "");
     top->addWidget(Label1, 1, 0, 1, 3);
     top->addWidget(Label2, 2, 0, 1, 3);
-    IplaukuFormavBtn = new QPushButton(QStringLiteral("Suformuoti dokumentus"), this);
-    IplaukuFormavBtn->setObjectName(QStringLiteral("IplaukuFormavBtn"));
-    IplaukuFormavBtn->setAutoDefault(true);
+    IplaukuFormavBtn = namedButton("IplaukuFormavBtn", "Suformuoti dokumentus");
     IplaukuFormavBtn->setEnabled(false);  // nothing to form before a selection
     top->addWidget(IplaukuFormavBtn, 1, 3, 2, 1);
     top->setColumnStretch(1, 1);
@@ -87,9 +80,7 @@ TfImportLotus::TfImportLotus(const QString &dataFolder, const QString &pdbPath, 
     PardGrid->setModel(pardModel_);
     auto *errors = new QWidget(PageControl1);
     auto *errorsLayout = new QVBoxLayout(errors);
-    Memo1 = new QPlainTextEdit(errors);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errors);
     errorsLayout->addWidget(Memo1);
     errorsLayout->addWidget(makeSaveReportButton(errors), 0, Qt::AlignLeft);
     PageControl1->addTab(PirkGrid, QStringLiteral("Pirkimai"));
@@ -144,14 +135,7 @@ void TfImportLotus::SpeedButton1Click() {
 
 void TfImportLotus::AtrinktiButtonClick() {
     const LotusSelection s = model_->Atrinkti(EditFailas->text(), QLocale().decimalPoint().at(0));
-    if (s.fileErrorCode) {
-        core::ShowErrorByCode(s.fileErrorCode);
-        return;
-    }
-    if (!s.fileError.isEmpty()) {
-        core::ShowErrorByCode(0, s.fileError);
-        return;
-    }
+    if (ShowFileRefusal(s.fileErrorCode, s.fileError)) return;
     Memo1->setPlainText(s.report.errorLines().join(QLatin1Char('\n')));
     keepReport(s.report);
     Label1->setText(s.label1);

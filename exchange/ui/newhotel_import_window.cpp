@@ -80,9 +80,7 @@ TfImportNewHotel::TfImportNewHotel(const QString &dataFolder, const QString &pdb
     IplGrid->setModel(iplModel_);
     auto *errors = new QWidget(PageControl1);
     auto *errorsLayout = new QVBoxLayout(errors);
-    Memo1 = new QPlainTextEdit(errors);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errors);
     errorsLayout->addWidget(Memo1);
     errorsLayout->addWidget(makeSaveReportButton(errors), 0, Qt::AlignLeft);
     auto *params = new QWidget(PageControl1);

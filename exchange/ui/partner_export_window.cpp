@@ -63,9 +63,7 @@ QLineEdit *PartnerExportWindow::addEdit(const char *label, const char *name) {
 
 void PartnerExportWindow::addFolderRow() {
     EditFailas = addEdit("Failų katalogas", "EditFailas");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     layout_->addWidget(SpeedButton1, row_ - 1, 2);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
         const QString chosen = chooseFolder ? chooseFolder(EditFailas->text()) : QString();
@@ -74,12 +72,8 @@ void PartnerExportWindow::addFolderRow() {
 }
 
 void PartnerExportWindow::finishLayout() {
-    Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Formuoti"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(true);
+    Button1 = namedButton("Button1", "Atrinkti");
+    Button2 = namedButton("Button2", "Formuoti");
     layout_->addWidget(Button1, row_, 0);
     layout_->addWidget(Button2, row_++, 1, Qt::AlignLeft);
     SMDBGrid1 = new QTableView(this);
@@ -98,8 +92,7 @@ void PartnerExportWindow::finishLayout() {
     SMDBGrid1->installEventFilter(this);
     layout_->addWidget(SMDBGrid1, row_++, 0, 1, 3);
     layout_->addWidget(namedLabel("Label8", "Iš viso faktūrų sk. :"), row_, 0);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = namedEdit("Edit1");
     Edit1->setReadOnly(true);
     Edit1->setFocusPolicy(Qt::NoFocus);
     Edit1->setAlignment(Qt::AlignRight);

@@ -34,21 +34,15 @@ PeriodExportWindow::PeriodExportWindow(const QString &dataFolder, const QString 
     grid->addWidget(new QLabel(periodLabel, this), 0, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + QLatin1Char('-') + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + QLatin1Char('-') + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 0, 1, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Failų katalogas"), this), 1, 0);
-    EditKatalogas = new QLineEdit(this);
-    EditKatalogas->setObjectName(QStringLiteral("EditKatalogas"));
+    EditKatalogas = namedEdit("EditKatalogas");
     grid->addWidget(EditKatalogas, 1, 1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     grid->addWidget(SpeedButton1, 1, 2);
-    ButtonEksportuoti = new QPushButton(QStringLiteral("Eksportuoti"), this);
-    ButtonEksportuoti->setObjectName(QStringLiteral("ButtonEksportuoti"));
-    ButtonEksportuoti->setAutoDefault(true);
+    ButtonEksportuoti = namedButton("ButtonEksportuoti", "Eksportuoti");
     grid->addWidget(ButtonEksportuoti, 2, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
@@ -139,8 +133,7 @@ TfEksportTransport::TfEksportTransport(const QString &dataFolder, const QString 
                          QStringLiteral("EksportTransport"), parent) {
     setObjectName(QStringLiteral("fEksportTransport"));
     grid_->addWidget(new QLabel(QStringLiteral("Padalinys"), this), 3, 0);
-    EditPadalinys = new QLineEdit(this);
-    EditPadalinys->setObjectName(QStringLiteral("EditPadalinys"));
+    EditPadalinys = namedEdit("EditPadalinys");
     EditPadalinys->installEventFilter(this);
     grid_->addWidget(EditPadalinys, 3, 1);
     LabelPadalinys = new QLabel(this);

@@ -110,9 +110,7 @@ TfTelefonImp::TfTelefonImp(const QString &dataFolder, const QString &pdbPath, QW
 
     auto *errorsPage = new QWidget(PageControl1);
     auto *errors = new QVBoxLayout(errorsPage);
-    Memo1 = new QPlainTextEdit(errorsPage);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errorsPage);
     errors->addWidget(Memo1, 1);
     errors->addWidget(makeSaveReportButton(errorsPage), 0, Qt::AlignLeft);
     PageControl1->addTab(errorsPage, QStringLiteral("Klaidos"));

@@ -51,9 +51,7 @@ TfEksportPardRivile::TfEksportPardRivile(const QString &dataFolder, const QStrin
     head->addWidget(namedLabel("Label1", "Eksportuojamų failų adresas"), 0, 0);
     EditFailas = filteredEdit("EditFailas");
     head->addWidget(EditFailas, 0, 1, 1, 3);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setToolTip(QStringLiteral("Pasirinkti failą"));
     head->addWidget(SpeedButton1, 0, 4);
     head->addWidget(namedLabel("Label2", "Laikotarpis"), 1, 0);
@@ -62,9 +60,7 @@ TfEksportPardRivile::TfEksportPardRivile(const QString &dataFolder, const QStrin
     head->addWidget(namedLabel("Label3", "Klientas"), 1, 2);
     EditKlientas = filteredEdit("EditKlientas");
     head->addWidget(EditKlientas, 1, 3);
-    SpeedButton2 = new QPushButton(QStringLiteral("Atrinkti"), this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setAutoDefault(true);
+    SpeedButton2 = namedButton("SpeedButton2", "Atrinkti");
     head->addWidget(SpeedButton2, 1, 4);
     head->setColumnStretch(1, 1);
     head->setColumnStretch(3, 1);

@@ -70,15 +70,7 @@ TfRKeeperImport::TfRKeeperImport(const QString &dataFolder, const QString &pdbPa
     EditLaikotarpis = filteredEdit("EditLaikotarpis");
     grid->addWidget(EditLaikotarpis, 1, 1);
     ImportuotiButton = makeImportButton();
-    grid->addWidget(ImportuotiButton, 2, 1, Qt::AlignLeft);
-    Memo1 = new QPlainTextEdit(importPage);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    grid->addWidget(Memo1, 3, 0, 1, 3);
-    grid->addWidget(makeSaveReportButton(importPage), 4, 0, 1, 3, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
-    PageControl1->addTab(importPage, QStringLiteral("Importas"));
+    Memo1 = finishImportPage(PageControl1, importPage, grid, ImportuotiButton);
 
     // The code table is edited in place: a row is written when the grid leaves it.
     codes_ = new core::GridEditModel(dataFolder_, QString::fromLatin1(ddf::RKeeperPrekKod::table_),

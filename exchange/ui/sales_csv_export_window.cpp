@@ -35,16 +35,14 @@ TfEksportPardCSV::TfEksportPardCSV(const QString &dataFolder, const QString &pdb
     grid->addWidget(new QLabel(QStringLiteral("Laikotarpis"), this), 0, 0);
     const QString today = core::systemDateText(core::today());
     from_ = to_ = today;
-    EditLaikotarpis = new QLineEdit(today + QLatin1Char('-') + today, this);
-    EditLaikotarpis->setObjectName(QStringLiteral("EditLaikotarpis"));
+    EditLaikotarpis = namedEdit("EditLaikotarpis", today + QLatin1Char('-') + today);
     EditLaikotarpis->installEventFilter(this);
     grid->addWidget(EditLaikotarpis, 0, 1);
     Button1 = new QPushButton(QStringLiteral("Atrinkti"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     grid->addWidget(Button1, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Pristatymo adresas"), this), 1, 0);
-    EditAdresas = new QLineEdit(this);
-    EditAdresas->setObjectName(QStringLiteral("EditAdresas"));
+    EditAdresas = namedEdit("EditAdresas");
     grid->addWidget(EditAdresas, 1, 1, 1, 2);
     DBGrid1 = new QTableWidget(0, 6, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -56,8 +54,7 @@ TfEksportPardCSV::TfEksportPardCSV(const QString &dataFolder, const QString &pdb
     DBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     grid->addWidget(DBGrid1, 2, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Iš viso faktūrų sk. :"), this), 3, 0);
-    EditViso = new QLineEdit(this);
-    EditViso->setObjectName(QStringLiteral("EditViso"));
+    EditViso = namedEdit("EditViso");
     EditViso->setReadOnly(true);
     grid->addWidget(EditViso, 3, 1);
     Button2 = new QPushButton(QStringLiteral("Formuoti"), this);

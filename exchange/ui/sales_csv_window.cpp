@@ -44,29 +44,18 @@ TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPa
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Importuojamų failų adresas"), this));
     auto *row = new QHBoxLayout;
-    EditFailas = new QLineEdit(this);
-    EditFailas->setObjectName(QStringLiteral("EditFailas"));
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
-    ImportuotiButton = new QPushButton(QStringLiteral("Importuoti"), this);
-    ImportuotiButton->setObjectName(QStringLiteral("ImportuotiButton"));
-    ImportuotiButton->setAutoDefault(true);
-    QFont bold = ImportuotiButton->font();
-    bold.setBold(true);
-    ImportuotiButton->setFont(bold);
-    ImportuotiButton->setStyleSheet(QStringLiteral("color: blue"));
+    EditFailas = namedEdit("EditFailas");
+    SpeedButton1 = browseButton("SpeedButton1");
+    ImportuotiButton = makeImportButton();
     row->addWidget(EditFailas, 1);
     row->addWidget(SpeedButton1);
     layout->addLayout(row);
     auto *form = new QFormLayout;
-    EditPVM = new QLineEdit(this);
-    EditPVM->setObjectName(QStringLiteral("EditPVM"));
+    EditPVM = namedEdit("EditPVM");
     EditPVM->installEventFilter(this);
     form->addRow(QStringLiteral("PVM tarifo kodas"), EditPVM);
     auto *cur = new QHBoxLayout;
-    Edit1 = new QLineEdit(QStringLiteral("0"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1 = namedEdit("Edit1", QStringLiteral("0"));
     Edit1->installEventFilter(this);
     Label5 = new QLabel(QStringLiteral("LTL"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -83,9 +72,7 @@ TfImportPardCSV::TfImportPardCSV(const QString &dataFolder, const QString &pdbPa
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->hide();
-    errors_ = new QPlainTextEdit(this);
-    errors_->setObjectName(QStringLiteral("Memo1"));
-    errors_->setReadOnly(true);
+    errors_ = reportMemo("Memo1", this);
     pages_->addTab(grid_, QStringLiteral("Pardavimai"));
     pages_->addTab(errors_, QStringLiteral("Klaidos"));
     pages_->setCornerWidget(makeSaveReportButton(pages_));
@@ -160,14 +147,7 @@ void TfImportPardCSV::ImportuotiButtonClick() {
     }
     errors_->setPlainText(r.report.errorLines().join(QLatin1Char('\n')));
     keepReport(r.report);
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.fileError.isEmpty()) {
-        core::ShowErrorByCode(0, r.fileError);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.fileError)) return;
     if (r.report.anyRefused()) pages_->setCurrentWidget(errors_);
     core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }

@@ -93,9 +93,7 @@ SalesFileWindow::SalesFileWindow(const QString &dataFolder, const QString &pdbPa
     PardGrid->setModel(gridModel_);
     auto *errors = new QWidget(PageControl1);
     auto *errorsLayout = new QVBoxLayout(errors);
-    Memo1 = new QPlainTextEdit(errors);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
+    Memo1 = reportMemo("Memo1", errors);
     errorsLayout->addWidget(Memo1);
     errorsLayout->addWidget(makeSaveReportButton(errors), 0, Qt::AlignLeft);
     PageControl1->addTab(PardGrid, QStringLiteral("Pardavimai"));
@@ -117,20 +115,11 @@ SalesFileWindow::~SalesFileWindow() {
     gridTable_.reset();
 }
 
-QPushButton *SalesFileWindow::namedButton(const char *name, const char *text) {
-    auto *b = new QPushButton(QString::fromUtf8(text), this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(true);
-    return b;
-}
-
 QPushButton *SalesFileWindow::fileRow(const char *label, QPushButton *run) {
     top_->addWidget(namedLabel("Label1", label), 0, 0);
     EditFailas = filteredEdit("EditFailas");
     top_->addWidget(EditFailas, 0, 1);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     top_->addWidget(SpeedButton1, 0, 2);
     top_->addWidget(run, 0, 3);
@@ -369,14 +358,7 @@ void TfImportAlnaVV::ImportuotiButtonClick() {
         r = model_->ImportuotiButtonClick(pdbPath_, EditFailas->text(), EditPreke->text(), EditBsask->text(),
                                           AlnaImport::Kinds(std::max(0, RadioGroup1->checkedId())), o);
     }
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.stop.isEmpty()) {
-        core::ShowErrorByCode(0, r.stop);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.stop)) return;
     refresh();
     showReport(r.report);
     if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
@@ -399,9 +381,7 @@ TfImportFidel::TfImportFidel(const QString &dataFolder, const QString &pdbPath, 
     top()->addWidget(namedLabel("Label2", "Klientų failas"), 1, 0);
     EditKlientai = filteredEdit("EditKlientai");
     top()->addWidget(EditKlientai, 1, 1);
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2 = browseButton("SpeedButton2");
     SpeedButton2->setFocusPolicy(Qt::NoFocus);
     top()->addWidget(SpeedButton2, 1, 2);
     const struct {
@@ -496,14 +476,7 @@ void TfImportFidel::ImportuotiButtonClick() {
         r = model_->ImportuotiButtonClick(pdbPath_, in);
     }
     refresh();
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.stop.isEmpty()) {
-        core::ShowErrorByCode(0, r.stop);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.stop)) return;
     showReport(r.report);
     if (!r.cancelled) core::ShowErrorByCode(r.finishingCode(), r.report.finishingText());
 }
@@ -552,14 +525,7 @@ void TfImportMiskoSkaita::refresh() {
 
 void TfImportMiskoSkaita::AtrinktiButtonClick() {
     const MiskoSkaitaSelection s = model_->AtrinktiButtonClick(EditFailas->text(), workstationDecimal());
-    if (s.fileErrorCode) {
-        core::ShowErrorByCode(s.fileErrorCode);
-        return;
-    }
-    if (!s.stop.isEmpty()) {
-        core::ShowErrorByCode(0, s.stop);
-        return;
-    }
+    if (ShowFileRefusal(s.fileErrorCode, s.stop)) return;
     refresh();
     showReport(s.report);
     core::ShowErrorByCode(0, QStringLiteral("Duomenys atrinkti."));

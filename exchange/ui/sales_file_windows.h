@@ -45,7 +45,6 @@ protected:
                     const QString &fileFilter, QWidget *parent);
     // The file row (label, edit, browse button, the run's button) at row 0 of top().
     QPushButton *fileRow(const char *label, QPushButton *run);
-    QPushButton *namedButton(const char *name, const char *text);
     QGridLayout *top() const { return top_; }
     // The grid shows the staged table of the work folder.
     void showStaged(const QString &folder, const QString &table, const QList<core::GridColumn> &columns);

@@ -36,9 +36,7 @@ TfAtsarguLikImp::TfAtsarguLikImp(const QString &dataFolder, const QString &pdbPa
     form->addRow(QStringLiteral("Tiekėjas"), Edit3);
     auto *fileRow = new QHBoxLayout;
     EditFailas = filteredEdit("EditFailas");
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1 = browseButton("SpeedButton1");
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     fileRow->addWidget(EditFailas, 1);
     fileRow->addWidget(SpeedButton1);
@@ -137,14 +135,7 @@ void TfAtsarguLikImp::ButtonImpClick() {
     Label5->hide();
     keepReport(r.report);
     if (r.nothing || r.cancelled) return;
-    if (r.fileErrorCode) {
-        core::ShowErrorByCode(r.fileErrorCode);
-        return;
-    }
-    if (!r.stop.isEmpty()) {
-        core::ShowErrorByCode(0, r.stop);
-        return;
-    }
+    if (ShowFileRefusal(r.fileErrorCode, r.stop)) return;
     if (r.report.anyRefused()) {
         QStringList lines = r.report.errorLines();
         if (lines.size() > 20) {
