@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/work_progress.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +14,6 @@ class QFile;
 
 namespace core {
 struct OperationHeader;
-struct OperationLine;
 }  // namespace core
 
 namespace bank {
