@@ -11,7 +11,10 @@
 // the busiest person's last report with its balance, the approving save of
 // a 200-line report (on a copy) and the distribution build of that person;
 // each beside raw SQLite statements of the same reads (the save: the same
-// document rows inserted and committed) with the ratio, and the rows checked for sums.
+// document rows inserted and committed) with the ratio, and the figures
+// checked against raw sums of the same rows (a difference ends the run with
+// a failure). "check": the self-check (report_bench_main.h) over the second
+// company made small.
 #include "bench_database.h"
 #include "report_bench_main.h"
 
@@ -36,11 +39,14 @@ namespace {
 
 // Persons 6, 16, ..., 96 make the tenth of the purchases, payments and
 // receipts made by persons; 6 is the first of them. Its reports go round by
-// the person's number: the last is 4905, of December 2024, not approved.
-constexpr int kPerson = 6, kPersonReport = 4905, kSaveLines = 200;
+// the person's number: the last is 4905, of December 2024, not approved
+// (405 of August 2024 in the self-check's company of 500 reports).
+constexpr int kPerson = 6, kSaveLines = 200;
+int personReport() { return bench::Sized(4905, 405); }
 const QString kAccount = QStringLiteral("2450");
 
 double rawRead(const QString &folder, const QString &sql, qint64 *rows = nullptr, double *sum = nullptr) {
+    bench::BeforeRaw(folder);
     QElapsedTimer clock;
     clock.start();
     db::Query q(folder);
@@ -143,7 +149,7 @@ double rawJournal(const QString &d, qint64 *rows, double *sum) {
 // The four sections' reads of 2024: the persons' purchase lines, the
 // supplier payments with the paid invoice's lines, the approved reports'
 // lines by item, the unpaid book entries' lines.
-double rawExpenses(const QString &d, qint64 *rows) {
+double rawExpenses(const QString &d, qint64 *rows, double *sum = nullptr) {
     const auto h = sql(d, ddf::pirkim1::table_, "h"), l = sql(d, ddf::pirkim2::table_, "l");
     const auto m = sql(d, ddf::mok1::table_, "m"), ml = sql(d, ddf::mok2::table_, "ml");
     const auto k = sql(d, ddf::pirknyg1::table_, "k");
@@ -151,12 +157,15 @@ double rawExpenses(const QString &d, qint64 *rows) {
     const QString eq = QStringLiteral("=");
     const auto f = [](const char *c) { return QString::fromLatin1(c); };
     qint64 n = 0, total = 0;
+    double part = 0, amounts = 0;
     double t = rawRead(d, QStringLiteral("SELECT h.Matats, h.FaktNr, l.PrKodas, l.Projekt, l.PrSuma FROM %1 JOIN %2 ON %3 "
                                          "WHERE h.TPoz = 'T' AND h.Matats IS NOT NULL AND %4 ORDER BY %5, %6")
                               .arg(h.from(), l.from(), l.where(f("FaktNr"), eq, h.field(f("FaktNr"))),
                                    h.between(f("FaktD"), kFrom, kTo), h.key(f("Matats")), h.key(f("FaktD"))),
-                       &n);
+                       &n, &part);
     total += n;
+    amounts += part;
+
     t += rawRead(d, QStringLiteral("SELECT m.Mbud, m.Mnum, h.FaktNr, l.PrKodas, l.PrSuma * ml.Suma / k.Suma FROM %1 "
                                    "JOIN %2 ON %3 JOIN %4 ON %5 JOIN %6 ON %7 JOIN %8 ON %9 WHERE m.Tpoz = 'T' "
                                    "AND m.Tpkodas IS NOT NULL AND %10 ORDER BY m.Mbud, %11")
@@ -165,21 +174,28 @@ double rawExpenses(const QString &d, qint64 *rows) {
                              h.where(f("PKnyga"), eq, k.field(f("FaktNr"))), l.from(),
                              l.where(f("FaktNr"), eq, h.field(f("FaktNr"))))
                         .arg(m.between(f("Mdata"), kFrom, kTo), m.key(f("Mdata"))),
-                 &n);
+                 &n, &part);
     total += n;
+    amounts += part;
+
     t += rawRead(d, QStringLiteral("SELECT al.IslKodas, a.Nr, al.Suma FROM %1 JOIN %2 ON %3 WHERE a.patvirt = 1 "
                                    "AND %4 ORDER BY CAST(trim(al.IslKodas) AS INTEGER), %5")
                         .arg(a.from(), al.from(), al.where(f("Nr"), eq, a.field(f("Nr"))),
                              a.between(f("DataIki"), kFrom, kTo), a.key(f("DataIki"))),
-                 &n);
+                 &n, &part);
     total += n;
+    amounts += part;
+
     t += rawRead(d, QStringLiteral("SELECT k.FaktNr, l.PrKodas, l.PrSuma FROM %1 JOIN %2 ON %3 JOIN %4 ON %5 "
                                    "WHERE k.TPoz = 'T' AND coalesce(k.ASuma, 0) < k.Suma AND %6 ORDER BY %7")
                         .arg(k.from(), h.from(), h.where(f("PKnyga"), eq, k.field(f("FaktNr"))), l.from(),
                              l.where(f("FaktNr"), eq, h.field(f("FaktNr"))), k.between(f("FaktD"), kFrom, kTo),
                              k.key(f("FaktD"))),
-                 &n);
+                 &n, &part);
     total += n;
+    amounts += part;
+
+    if (sum) *sum = amounts;
     if (rows) *rows = total;
     return t;
 }
@@ -232,10 +248,13 @@ std::vector<bench::ReportRun> runs() {
                                  qint64(j.rows.size()), j.count, qPrintable(money(j.total)), rows,
                                  qPrintable(money(sum)),
                                  j.count == rows && money(j.total) == money(sum) ? "equal" : "DIFFERENT");
+                     bench::Require(rows > 0 && j.count == rows && money(j.total) == money(sum),
+                                    "the journal differs from the raw reports");
                  }});
     r.push_back({"raw: journal", [](const QString &d, const QString &) {
                      std::printf("  %.3f s\n", rawJournal(d, nullptr, nullptr));
-                 }});
+                 },
+                 false, false});
     r.push_back({"expenses of 2024",
                  [](const QString &d, const QString &) {
                      QElapsedTimer clock;
@@ -255,31 +274,57 @@ std::vector<bench::ReportRun> runs() {
                          }
                      std::printf("  %.3f s; %zu rows, %lld with an amount, amounts %s\n", seconds, e.rows.size(),
                                  withAmount, qPrintable(money(sum)));
+                     qint64 rawRows = 0;
+                     double rawSum = 0;
+                     rawExpenses(d, &rawRows, &rawSum);
+                     // The documents' rows (a total row has no kind) against the
+                     // four sections' rows.
+                     qint64 documents = 0;
+                     double amounts = 0;
+                     for (const budget::PeriodExpensesRow &row : e.rows)
+                         if (row.kind && row.amount) {
+                             ++documents;
+                             amounts += *row.amount;
+                         }
+                     std::printf("  %lld document rows of %s; raw %lld rows of %s\n", documents,
+                                 qPrintable(money(amounts)), rawRows, qPrintable(money(rawSum)));
+                     bench::Require(rawRows > 0 && documents == rawRows && money(amounts) == money(rawSum),
+                                    "the expenses differ from the raw rows");
                  }});
     r.push_back({"raw: expenses", [](const QString &d, const QString &) {
                      qint64 rows = 0;
                      const double seconds = rawExpenses(d, &rows);
                      std::printf("  %.3f s; raw rows %lld\n", seconds, rows);
-                 }});
+                 },
+                 false, false});
     r.push_back({"busiest person's report shown with its balance",
                  [](const QString &d, const QString &) {
                      QElapsedTimer clock;
                      clock.start();
                      budget::AdvanceReport report(d);
-                     const bool shown = report.ShowReport(kPersonReport);
+                     const bool shown = report.ShowReport(personReport());
                      const double seconds = clock.nsecsElapsed() / 1e9;
                      std::printf("  report %d %s, person %d, %lld lines of %s; opening %s, received %s, spent %s, "
                                  "closing %s; %lld purchase rows, %lld payment rows\n",
-                                 kPersonReport, shown ? "shown" : "NOT FOUND", report.header.MatAts,
+                                 personReport(), shown ? "shown" : "NOT FOUND", report.header.MatAts,
                                  qint64(report.lines.size()), qPrintable(money(report.linesTotal)),
                                  qPrintable(money(report.balance.opening)), qPrintable(money(report.balance.received)),
                                  qPrintable(money(report.spent())), qPrintable(money(report.closing())),
                                  qint64(report.balance.purchases.size()), qint64(report.balance.payments.size()));
                      std::printf("  %.3f s\n", seconds);
+                     qint64 lines = 0;
+                     double stored = 0;
+                     rawRead(d, QStringLiteral("SELECT l.Suma FROM %1 l WHERE l.Nr = %2").arg(sqlOf(d, ddf::AvansAp2::table_)).arg(personReport()),
+                             &lines, &stored);
+                     std::printf("  raw %lld lines of %s\n", lines, qPrintable(money(stored)));
+                     bench::Require(shown && lines > 0 && lines == report.lines.size() &&
+                                        money(stored) == money(report.linesTotal),
+                                    "the report's lines differ from the stored ones");
                  }});
     r.push_back({"raw: person's documents", [](const QString &d, const QString &) {
                      std::printf("  %.3f s\n", rawPerson(d, QStringLiteral("2024.12.31")));
-                 }});
+                 },
+                 false, false});
     r.push_back({"approving save of a 200-line report",
                  [](const QString &d, const QString &) {
                      budget::AdvanceReport report(d);
@@ -320,6 +365,9 @@ std::vector<bench::ReportRun> runs() {
                                  "%lld debit postings of %s\n",
                                  seconds, saved ? "saved" : "NOT SAVED", nr, report.header.Patvirt ? "yes" : "NO", lines,
                                  qPrintable(money(stored)), qPrintable(money(total)), postings, qPrintable(money(posted)));
+                     bench::Require(saved && lines == kSaveLines && money(stored) == money(total) &&
+                                        money(posted) == money(total),
+                                    "the stored lines or postings differ from the report's");
                      // The same document rows written raw and committed (into the copy).
                      clock.restart();
                      {
@@ -368,10 +416,30 @@ std::vector<bench::ReportRun> runs() {
                      std::printf("  %zu money rows, %zu rows of documents %s, undistributed %s\n", dist.money.size(),
                                  dist.rows.size(), qPrintable(money(documents)), qPrintable(money(dist.undistributed)));
                      std::printf("  %.3f s\n", seconds);
-                 }});
+                     bench::Require(!dist.money.empty() && !dist.rows.empty(), "no distribution");
+                 },
+                 false, false});
     return r;
+}
+
+// The self-check's changed rows: the first report's total, a line of the
+// first approved report of 2024, of the busiest person's report and the
+// newest line (the saved report's).
+void changeRows(const QString &d) {
+    const QString h = sqlOf(d, ddf::AvansAp1::table_), l = sqlOf(d, ddf::AvansAp2::table_);
+    exec(d, QStringLiteral("UPDATE %1 SET Suma = Suma + 10 WHERE Nr = (SELECT min(Nr) FROM %1)").arg(h));
+    exec(d, QStringLiteral("UPDATE %1 SET Suma = Suma + 10 WHERE _rid = (SELECT min(l._rid) FROM %1 l JOIN %2 h ON "
+                           "h.Nr = l.Nr WHERE h.patvirt = 1 AND h.DataIki BETWEEN '2024.01.01' AND '2024.12.31')")
+                .arg(l, h));
+    exec(d, QStringLiteral("UPDATE %1 SET Suma = Suma + 1 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE Nr = %2)")
+                .arg(l)
+                .arg(personReport()));
+    exec(d, QStringLiteral("UPDATE %1 SET Suma = Suma + 1 WHERE _rid = (SELECT max(_rid) FROM %1)").arg(l));
 }
 
 }  // namespace
 
-int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, runs(), make); }
+int main(int argc, char **argv) {
+    bench::FaultChange() = changeRows;
+    return bench::ReportBenchMain(argc, argv, runs(), make);
+}

@@ -73,10 +73,11 @@ void fillCompany(const QString &folder, int receipts) {
             const double paid = cents(random) / 100.0;
             sum += paid;
             append(lines, {{"Mnum", i}, {"Mbud", 2}, {"Pnum", QString::number(l)}, {"Gkodas", client},
-                           {"FaktNr", 3 * i + l}, {"Suma", paid}, {"Objekt", object(random)}});
+                           {"FaktNr", 3 * i + l}, {"Suma", paid}, {"VSuma", paid}, {"Objekt", object(random)}});
         }
         append(head, {{"Mnum", i}, {"Mbud", 2}, {"Mdata", date}, {"Tpkodas", client},
-                      {"Tpav", QStringLiteral("Klientas %1").arg(client)}, {"Suma", sum}, {"Tpoz", "T"}});
+                      {"Tpav", QStringLiteral("Klientas %1").arg(client)}, {"Suma", sum}, {"VSuma", sum},
+                      {"Tpoz", "T"}});
     }
     tx.commit();
 }

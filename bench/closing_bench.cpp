@@ -11,9 +11,11 @@
 // each document with its ledger operation; then the lots and the turnovers
 // rebuilt. "run <n>" runs one of the runs on a copy of the company's data
 // folder in this process and prints each closing step's time and the peak
-// memory (getrusage); "time" all of them here. Without a command: make when
-// missing, then each run in a process of its own, so that each peak is its
-// own.
+// memory (getrusage); "time" all of them here. Each run checks that what
+// the lots hold (and, for the debts, what the buyers paid) is what it was
+// before it. Without a command: make when missing, then each run in a
+// process of its own, so that each peak is its own; "check": the self-check
+// on a small company (process_median.h).
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/stock_company.h"
@@ -40,6 +42,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -67,6 +70,40 @@ private:
     QString current_;
 };
 
+// What the lots hold (quantity, value) and what the buyers paid on their
+// invoices: a closing carries the stock forward and the recalculations
+// rebuild them, so each must leave them as they were.
+struct Held {
+    double quantity = 0, value = 0, paid = 0;
+};
+Held held(const QString &data) {
+    Held h;
+    db::Query q(data);
+    q.exec(QStringLiteral("SELECT total(Kiekis - PardKie), total(Suma - PardSum) FROM %1 WHERE PardPoz IS NULL OR "
+                          "PardPoz = 0")
+               .arg(cb(data, ddf::PrekJud::table_)));
+    h.quantity = q.real(0);
+    h.value = q.real(1);
+    q.exec(QStringLiteral("SELECT total(ASuma) FROM %1").arg(cb(data, ddf::pard1::table_)));
+    h.paid = q.real(0);
+    return h;
+}
+// The figures after the run against those before it (the raw reference);
+// the stock only where the paid amounts are not carried (a closing leaves
+// the paid invoices behind).
+void checkHeld(const QString &data, const Held &before, bool paid) {
+    bench::BeforeRaw(data);
+    const Held after = held(data);
+    std::printf("  stock %.3f units %.2f before, %.3f units %.2f after", before.quantity, before.value, after.quantity,
+                after.value);
+    if (paid)
+        std::printf("; paid %.2f before, %.2f after", before.paid, after.paid);
+    std::printf("\n");
+    bench::Require(before.quantity > 0 && std::fabs(before.quantity - after.quantity) < 0.001 &&
+                       std::fabs(before.value - after.value) < 0.01 && (!paid || std::fabs(before.paid - after.paid) < 0.01),
+                   "the run changed what the lots hold or what the buyers paid");
+}
+
 void closingRun(const QString &data, const QString &work, bool renumber, bool departments, bool split) {
     closing::ClosingOptions o;
     o.date = QString::fromLatin1(kClosingDate);
@@ -93,6 +130,7 @@ void closingRun(const QString &data, const QString &work, bool renumber, bool de
                         qPrintable(caption.isEmpty() ? shown : caption), seconds);
         };
     }
+    const Held before = held(data);
     QElapsedTimer clock;
     clock.start();
     const closing::ClosingResult r = closing::PeriodClosing(o, &progress, steps);
@@ -100,6 +138,8 @@ void closingRun(const QString &data, const QString &work, bool renumber, bool de
     std::printf("  snapshot, pack, check and swap %27.2f s\n", total - inSteps);
     if (r.outcome != closing::ClosingOutcome::Closed)
         std::printf("  not closed: %s\n", qPrintable(r.message));
+    bench::Require(r.outcome == closing::ClosingOutcome::Closed, "the period was not closed");
+    checkHeld(data, before, false);
     db::Query q(data);
     for (const char *table : {ddf::pirkim2::table_, ddf::pard1::table_, ddf::ipl1::table_, ddf::buh2::table_, ddf::PrekJud::table_}) {
         q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(cb(data, table)));
@@ -120,11 +160,14 @@ const Run kRuns[] = {
     {"closing, debts split by project only", [](const QString &d, const QString &w) { closingRun(d, w, false, false, true); }},
     {"RecalculateStockLots",
      [](const QString &d, const QString &w) {
+         const Held before = held(d);
          const closing::StockLotRebuildResult r = closing::RecalculateStockLots({d, w, QString()});
          std::printf("  %lld lots, %lld problems\n", r.lots, qint64(r.problems.size()));
+         checkHeld(d, before, false);
      }},
     {"RecalculateClientDebts, both sides",
      [](const QString &d, const QString &w) {
+         const Held before = held(d);
          QElapsedTimer c;
          c.start();
          const qint64 purchases = closing::RecalculateClientDebts(QString::fromLatin1(closing::kPurchaseSide), {d, w, QString()}).documentsWritten;
@@ -132,6 +175,7 @@ const Run kRuns[] = {
          c.restart();
          const qint64 sales = closing::RecalculateClientDebts(QString::fromLatin1(closing::kSalesSide), {d, w, QString()}).documentsWritten;
          std::printf("  sales %.2f s, %lld rows changed\n", c.nsecsElapsed() / 1e9, sales);
+         checkHeld(d, before, true);
      }},
 };
 constexpr int kRunCount = int(std::size(kRuns));
@@ -165,12 +209,27 @@ int runOne(const QString &root, int index) {
 
 int main(int argc, char **argv) {
     core::RestartWithLargePages(argv);  // as the program runs
+    // The self-check's changed row: one open lot holds one more.
+    bench::FaultChange() = [](const QString &d) {
+        db::Query(d).exec(QStringLiteral("UPDATE %1 SET Kiekis = Kiekis + 1, Suma = Suma + 10 WHERE "
+                                         "_rid = (SELECT min(_rid) FROM %1 WHERE PardPoz IS NULL OR PardPoz = 0)")
+                              .arg(cb(d, ddf::PrekJud::table_)));
+    };
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: %s <folder> [make | run <n> | time]\n", argv[0]);
         return 2;
+    }
+    if (args[1] == QLatin1String("check")) {
+        std::vector<QString> names;
+        for (const Run &r : kRuns)
+            names.push_back(QString::fromUtf8(r.name));
+        return bench::SelfCheck(app.applicationFilePath(), make, names, std::vector<bool>(names.size(), true),
+                                [](const QString &root, int i) {
+                                    return QStringList{root, QStringLiteral("run"), QString::number(i)};
+                                });
     }
     const QString root = QDir(args[1]).absolutePath();
     const QString command = args.value(2);

@@ -457,7 +457,9 @@ const std::vector<bench::ReportRun> kRuns = {
          clock.start();
          const bool saved = m.Issaugoti();
          std::printf("  saved %d: %.3f s\n", saved ? 1 : 0, clock.nsecsElapsed() / 1e9);
-     }},
+         bench::Require(saved, "the contract was not saved");
+     },
+     true},
 };
 
 }  // namespace

@@ -377,8 +377,20 @@ const std::vector<bench::ReportRun> kRuns = {
 
 
 // The second company: the debt analysis over 2023-2024.
-constexpr int k2Clients = 1000, k2Persons = 100, k2Sales = 60000, k2Purchases = 40000, k2Receipts = 50000;
-constexpr int k2Payments = 32000, k2SalesAdvances = 5000, k2PurchaseAdvances = 3200, k2Reports = 5000;
+constexpr int k2Clients = 1000, k2Persons = 100;
+// The documents made; a tenth (a twentieth of the sales and their payments)
+// in the advance bench's self-check (TARVEL_BENCH_SMALL).
+int n2Sales = 60000, n2Purchases = 40000, n2Receipts = 50000, n2Payments = 32000, n2SalesAdvances = 5000,
+    n2PurchaseAdvances = 3200, n2Reports = 5000;
+void sizeSecond() {
+    n2Sales = bench::Sized(60000, 3000);
+    n2Purchases = bench::Sized(40000, 2000);
+    n2Receipts = bench::Sized(50000, 2500);
+    n2Payments = bench::Sized(32000, 1600);
+    n2SalesAdvances = bench::Sized(5000, 500);
+    n2PurchaseAdvances = bench::Sized(3200, 320);
+    n2Reports = bench::Sized(5000, 500);
+}
 const char *const kSecondMarker = "second-company";
 
 QDate spread(int i, int n) { return QDate(2023, 1, 1).addDays(int(qint64(i) * 729 / n)); }
@@ -388,6 +400,7 @@ QString text(const QDate &d) { return db::dateToText(d); }
 int clientOf(int document) { return 1 + document % 997; }
 
 int makeSecond(const QString &root) {
+    sizeSecond();
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
     const QString folder = bench::CreateCompanyInProgramFolder(root, quiet);
@@ -414,18 +427,18 @@ int makeSecond(const QString &root) {
     // Sales: every fourth invoice stays open; receipts pay the others (one
     // in fifty 10.00 more than its sum); an advance receipt of 3 days
     // before each of the first 5,000 open invoices, of its sum.
-    std::vector<double> sales(k2Sales + 1);
+    std::vector<double> sales(n2Sales + 1);
     {
         db::Transaction tx;
         auto inv = table(folder, ddf::pard1::table_);
         auto lines = table(folder, ddf::pard3::table_);
         auto goods = table(folder, ddf::pard2::table_);
-        for (int i = 1; i <= k2Sales; ++i) {
+        for (int i = 1; i <= n2Sales; ++i) {
             const double sum = cents(random) / 100.0;
             sales[size_t(i)] = sum;
             const bool paid = i % 4 != 0;
             const double paidSum = paid ? sum + (i % 50 == 1 ? 10.0 : 0.0) : 0.0;
-            const QString day = text(spread(i, k2Sales));
+            const QString day = text(spread(i, n2Sales));
             append(*inv, {{"FaktNr", i}, {"FaktD", day}, {"OData", day}, {"TpKodas", clientOf(i)},
                           {"BSask", "2410"}, {"MTerm", "30"}, {"Suma", sum}, {"Vsuma", sum}, {"TPoz", "T"},
                           {"ASuma", paidSum}, {"Vapsuma", paidSum}, {"APoz", paid && paidSum == sum ? "A" : ""}});
@@ -439,22 +452,22 @@ int makeSecond(const QString &root) {
         auto heads = table(folder, ddf::ipl1::table_);
         auto paying = table(folder, ddf::ipl2::table_);
         int r = 0;
-        for (int i = 1; i <= k2Sales && r < k2Receipts - k2SalesAdvances; ++i) {
+        for (int i = 1; i <= n2Sales && r < n2Receipts - n2SalesAdvances; ++i) {
             if (i % 4 == 0) continue;
             ++r;
             const double sum = sales[size_t(i)] + (i % 50 == 1 ? 10.0 : 0.0);
             const int client = clientOf(i);
-            const QString date = text(spread(i, k2Sales).addDays(10));
+            const QString date = text(spread(i, n2Sales).addDays(10));
             const QVariant person = r % 10 == 5 ? QVariant(1 + r % k2Persons) : QVariant();
             append(*heads, {{"Mnum", r}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", client},
                             {"Tpoz", "T"}, {"Suma", sum}, {"MatAts", person}});
             append(*paying, {{"Mnum", r}, {"Mbud", 1}, {"Gkodas", client}, {"FaktNr", i},
-                             {"Faktd", text(spread(i, k2Sales))}, {"Mdata", date}, {"Tpoz", "T"}, {"Bsask", "2410"},
+                             {"Faktd", text(spread(i, n2Sales))}, {"Mdata", date}, {"Tpoz", "T"}, {"Bsask", "2410"},
                              {"Suma", sum}, {"SumDokVal", sum}});
         }
-        for (int k = 1; k <= k2SalesAdvances; ++k) {
+        for (int k = 1; k <= n2SalesAdvances; ++k) {
             const int i = 4 * k, m = r + k;
-            const QString date = text(spread(i, k2Sales).addDays(-3));
+            const QString date = text(spread(i, n2Sales).addDays(-3));
             append(*heads, {{"Mnum", m}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", clientOf(i)},
                             {"Tpoz", "T"}, {"Suma", sales[size_t(i)]}, {"Avans", 1}});
             append(*paying, {{"Mnum", m}, {"Mbud", 1}, {"Gkodas", clientOf(i)}, {"Mdata", date}, {"Tpoz", "T"},
@@ -466,7 +479,7 @@ int makeSecond(const QString &root) {
     // Purchases: the book entry with its purchase invoice of 2 lines; every
     // fourth stays open, payments pay the others while they last; an advance
     // payment before each of the first 3,200 open entries.
-    std::vector<double> purchases(k2Purchases + 1);
+    std::vector<double> purchases(n2Purchases + 1);
     {
         db::Transaction tx;
         auto book = table(folder, ddf::pirknyg1::table_);
@@ -476,14 +489,14 @@ int makeSecond(const QString &root) {
         auto heads = table(folder, ddf::mok1::table_);
         auto paying = table(folder, ddf::mok2::table_);
         int m = 0;
-        for (int j = 1; j <= k2Purchases; ++j) {
+        for (int j = 1; j <= n2Purchases; ++j) {
             const double sum = cents(random) / 100.0;
             purchases[size_t(j)] = sum;
             const double vat = std::round(sum * 21 / 121 * 100) / 100, net = sum - vat;
             const double first = std::round(net * 60) / 100, second = net - first;
             const int client = clientOf(j);
-            const bool paid = j % 4 != 0 && m < k2Payments - k2PurchaseAdvances;
-            const QString day = text(spread(j, k2Purchases));
+            const bool paid = j % 4 != 0 && m < n2Payments - n2PurchaseAdvances;
+            const QString day = text(spread(j, n2Purchases));
             const QVariant person = j % 10 == 5 ? QVariant(1 + j % k2Persons) : QVariant();
             append(*book, {{"FaktNr", j}, {"FaktD", day}, {"OData", day}, {"TpKodas", client},
                            {"TFaktNr", QStringLiteral("T%1").arg(j)}, {"BSask", "4430"}, {"Suma", sum},
@@ -507,7 +520,7 @@ int makeSecond(const QString &root) {
             }
             if (!paid) continue;
             ++m;
-            const QString date = text(spread(j, k2Purchases).addDays(5));
+            const QString date = text(spread(j, n2Purchases).addDays(5));
             const QVariant payer = m % 10 == 5 ? QVariant(1 + m % k2Persons) : QVariant();
             append(*heads, {{"Mnum", m}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date}, {"Tpkodas", client},
                             {"Tpoz", "T"}, {"Suma", sum}, {"MatAts", payer}});
@@ -515,9 +528,9 @@ int makeSecond(const QString &root) {
                              {"Mdata", date}, {"Tpoz", "T"}, {"Bsask", "4430"}, {"Suma", sum}, {"SumDokVal", sum},
                              {"Istraipsnis", QStringLiteral("S%1").arg(1 + j % 20)}});
         }
-        for (int k = 1; k <= k2PurchaseAdvances; ++k) {
+        for (int k = 1; k <= n2PurchaseAdvances; ++k) {
             const int j = 4 * k, n = m + k;
-            const QString date = text(spread(j, k2Purchases).addDays(-3));
+            const QString date = text(spread(j, n2Purchases).addDays(-3));
             append(*heads, {{"Mnum", n}, {"Mbud", 1}, {"Mdata", date}, {"Odata", date},
                             {"Tpkodas", clientOf(j)}, {"Tpoz", "T"}, {"Suma", purchases[size_t(j)]},
                             {"Avans", 1}});
@@ -528,9 +541,9 @@ int makeSecond(const QString &root) {
         // The persons' advance reports.
         auto reports = table(folder, ddf::AvansAp1::table_);
         auto expenses = table(folder, ddf::AvansAp2::table_);
-        for (int n = 1; n <= k2Reports; ++n) {
-            append(*reports, {{"Nr", n}, {"DataIki", text(spread(n, k2Reports))}, {"matats", 1 + n % k2Persons},
-                              {"bsask", "2450"}, {"patvirt", n <= 4000}});
+        for (int n = 1; n <= n2Reports; ++n) {
+            append(*reports, {{"Nr", n}, {"DataIki", text(spread(n, n2Reports))}, {"matats", 1 + n % k2Persons},
+                              {"bsask", "2450"}, {"patvirt", n <= n2Reports * 4 / 5}});
             for (int e = 1; e <= 4; ++e)
                 append(*expenses, {{"Nr", n}, {"IslKodas", QStringLiteral("I%1").arg(e)}, {"Bsask", "6110"},
                                    {"Suma", cents(random) / 100.0}, {"Projekt", 1 + n % 30}, {"Pkodas", 1 + e}});
@@ -575,7 +588,7 @@ int makeSecond(const QString &root) {
     marker.open(QIODevice::WriteOnly);
     std::printf("company made in %.1f s: %d clients, %d sales invoices, %d purchase-book entries with purchase "
                 "invoices, %d receipts, %d payments, %d advance reports, %d acts\n",
-                clock.nsecsElapsed() / 1e9, k2Clients, k2Sales, k2Purchases, k2Receipts, k2Payments, k2Reports,
+                clock.nsecsElapsed() / 1e9, k2Clients, n2Sales, n2Purchases, n2Receipts, n2Payments, n2Reports,
                 kActs);
     return 0;
 }

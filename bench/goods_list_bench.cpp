@@ -4,7 +4,9 @@
 // "make" generates the company of bench/stock_company.h. The runs that need
 // minimum stocks, sub-departments or orders set them up on a copy of the
 // data first (untimed). Each run times one report and, beside it, the same
-// figures by one raw SQLite aggregate over the catalog, with the ratio.
+// figures by one raw SQLite aggregate over the catalog, with the ratio, and
+// checks the report's totals against it; "check": the self-check
+// (report_bench_main.h).
 #include "core/big_buffer.h"
 #include "bench/report_bench_main.h"
 #include "bench/stock_company.h"
@@ -20,6 +22,9 @@
 #include "stock/reports/stock_shortages.h"
 
 #include <QFile>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -74,18 +79,35 @@ void glRealisationRows(stock::RealisationParams p, const QString &file) {
         }
 }
 
-void glRaw(const QString &data, const QString &sql, double reportSeconds) {
+// The raw aggregate's time and the ratio printed after the report's own;
+// its values (numbers).
+// sql: made after the self-check's change (which may attach the folder anew).
+std::vector<double> glRaw(const QString &data, const std::function<QString()> &sql, double reportSeconds) {
+    bench::BeforeRaw(data);
     QElapsedTimer clock;
     clock.start();
     db::Query q(data);
-    q.prepare(sql);
+    q.prepare(sql());
     q.exec();
-    QStringList values;
-    for (int c = 0; c < q.fieldCount(); ++c)
-        values << q.value(c).toString();
+    std::vector<double> values;
+    QStringList texts;
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        values.push_back(q.real(c));
+        texts << QString::number(values.back(), 'f', 2);
+    }
     const double raw = clock.nsecsElapsed() / 1e9;
     std::printf("  report %.3f s; raw aggregate %.3f s (%s); ratio %.1f\n", reportSeconds, raw,
-                qPrintable(values.join(QStringLiteral(", "))), raw > 0 ? reportSeconds / raw : 0.0);
+                qPrintable(texts.join(QStringLiteral(", "))), raw > 0 ? reportSeconds / raw : 0.0);
+    bench::PrintTime(reportSeconds);
+    bench::PrintRaw(raw);
+    return values;
+}
+
+// A report's figure against the raw one (to the cent; a report that sums
+// rounded rows may lie a cent per row off, within `slack`).
+void glSame(double report, double raw, const char *what, double slack = 0.005) {
+    std::printf("  %s: %.3f, raw %.3f\n", what, report, raw);
+    bench::Require(raw != 0 && std::fabs(report - raw) < slack, "the report's figure differs from the raw one");
 }
 
 QString glSalesSum(const QString &d) {
@@ -99,6 +121,45 @@ QString glPurchaseSum(const QString &d) {
                           "WHERE h.FaktD BETWEEN '%3' AND '%4' AND h.TPoz = 'T'")
         .arg(cb(d, ddf::pirkim2::table_), cb(d, ddf::pirkim1::table_), QString::fromLatin1(kFrom),
              QString::fromLatin1(kTo));
+}
+
+// The goods short and the quantity they miss.
+std::pair<double, double> glShortage(const stock::StockShortages &r) {
+    double count = 0, missing = 0;
+    for (const stock::ShortageRow &row : r.rows())
+        if (row.kind == stock::ShortageRowKind::Goods) {
+            ++count;
+            missing += row.TrukKiekis.value_or(0);
+        }
+    return {count, missing};
+}
+
+// The goods with a minimum whose lots hold less, and what they miss.
+QString glShortageSql(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(m - b) FROM (SELECT g.MinRez m, ifnull((SELECT sum(l.Kiekis - "
+                          "l.PardKie) FROM %2 l WHERE l.PrKodas = g.PrKodas), 0) b FROM %1 g WHERE g.MinRez > 0) "
+                          "WHERE round(b - m, 2) < 0")
+        .arg(cb(d, ddf::prekes::table_), cb(d, ddf::PrekJud::table_));
+}
+
+// The quantity the departments received: the period's purchases of stocked
+// groups (returns taken off) and internal movements.
+QString glReceiptSql(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(q) FROM (SELECT CASE WHEN m.Tipas = 'G' THEN -l.PrKiekis ELSE "
+                          "l.PrKiekis END q FROM %1 l JOIN %2 h ON h.FaktNr = l.FaktNr LEFT JOIN %3 m ON m.Kodas = "
+                          "h.MTerm JOIN %4 g ON g.PrKodas = l.PrKodas JOIN %5 n ON n.Lnr = g.LNr WHERE h.FaktD "
+                          "BETWEEN '%8' AND '%9' AND h.TPoz = 'T' AND n.Poz = 'S' UNION ALL SELECT l.Prkiekis FROM %6 l "
+                          "JOIN %7 h ON h.Nr = l.Nr WHERE h.Data BETWEEN '%8' AND '%9' AND h.Tpoz = 'T')")
+        .arg(cb(d, ddf::pirkim2::table_), cb(d, ddf::pirkim1::table_), cb(d, ddf::Mter::table_),
+             cb(d, ddf::prekes::table_), cb(d, ddf::Lentyna::table_), cb(d, ddf::pvid2::table_),
+             cb(d, ddf::Pvid1::table_), QString::fromLatin1(kFrom), QString::fromLatin1(kTo));
+}
+
+double glReceived(const stock::DepartmentReceipts &r) {
+    for (const stock::ReceiptRow &row : r.rows())
+        if (row.kind == stock::ReceiptRowKind::GrandTotal)
+            return row.Kiekis.value_or(0);
+    return 0;
 }
 
 stock::TPrekiuSarasoParametrai glList(stock::GoodsListKind kind, const char *grouping) {
@@ -150,12 +211,16 @@ void glListRows(stock::TPrekiuSarasoParametrai p, const QString &d, const QStrin
     }
 }
 
-void glRunList(const QString &d, const QString &w, const stock::TPrekiuSarasoParametrai &p, const QString &raw) {
+void glRunList(const QString &d, const QString &w, const stock::TPrekiuSarasoParametrai &p,
+               const std::function<QString()> &raw) {
     stock::GoodsList list(d, w, p, stock::GoodsListDecimals{2, 2, 2, 3});
     const double s = glTime([&] { list.Ataskaita(); });
     std::printf("  %zu rows, %.2f units, %.2f with VAT\n", list.rows().size(), list.totals().quantity,
                 list.totals().gross);
-    glRaw(d, raw, s);
+    // raw: the count, quantity and net amount of the same lines.
+    const std::vector<double> r = glRaw(d, raw, s);
+    glSame(list.totals().quantity, r[1], "quantity");
+    glSame(list.totals().net, r[2], "net amount", 0.005 + 0.005 * r[0]);
     // GL_ROWS=<file>: several groupings, forms and sorts of the same list,
     // for comparing two builds (untimed).
     if (const QString file = qEnvironmentVariable("GL_ROWS"); !file.isEmpty())
@@ -194,14 +259,15 @@ int main(int argc, char **argv) {
     using K = stock::GoodsListKind;
     std::vector<bench::ReportRun> runs{
         {"sales goods list of the year by client (goal 2 s)",
-         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Sales, "Klientas"), glSalesSum(d)); }},
+         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Sales, "Klientas"), [&] { return glSalesSum(d); }); }},
         {"purchase goods list of the year by group (goal 2 s)",
-         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Purchases, "Grupė"), glPurchaseSum(d)); }},
+         [](const QString &d, const QString &w) { glRunList(d, w, glList(K::Purchases, "Grupė"), [&] { return glPurchaseSum(d); }); }},
         {"orders list with 20,000 order lines (goal 2 s)",
          [](const QString &d, const QString &w) {
              glOrders(d);
-             glRunList(d, w, glList(K::Orders, ""),
-                       QStringLiteral("SELECT count(*), sum(Kiekis), sum(Suma) FROM %1").arg(cb(d, ddf::sutart3::table_)));
+             glRunList(d, w, glList(K::Orders, ""), [&] {
+                 return QStringLiteral("SELECT count(*), sum(Kiekis), sum(Suma) FROM %1").arg(cb(d, ddf::sutart3::table_));
+             });
          },
          true},
         {"realisation prices of the year (goal 2 s)",
@@ -215,7 +281,9 @@ int main(int argc, char **argv) {
              stock::RealisationPrices r(p);
              const double s = glTime([&] { r.Calculate(); });
              std::printf("  %zu rows, %.2f units, %.2f net\n", r.rows().size(), r.totalQuantity, r.totalNet);
-             glRaw(d, glSalesSum(d), s);
+             const std::vector<double> raw = glRaw(d, [&] { return glSalesSum(d); }, s);
+             glSame(r.totalQuantity, raw[1], "quantity sold");
+             glSame(r.totalNet, raw[2], "net amount", 0.005 + 0.005 * raw[0]);
              // GL_ROWS=<file>: every form and grouping's rows, each number to
              // the last bit, for comparing two builds (untimed).
              if (const QString file = qEnvironmentVariable("GL_ROWS"); !file.isEmpty())
@@ -230,11 +298,11 @@ int main(int argc, char **argv) {
              p.decimals = glDecimals();
              stock::StockShortages r(p);
              const double s = glTime([&] { r.Calculate(); });
+             const auto [count, missing] = glShortage(r);
              std::printf("  %zu rows\n", r.rows().size());
-             glRaw(d,
-                   QStringLiteral("SELECT count(*), sum(Kiekis - PardKie) FROM %1 WHERE PardPoz IS NULL OR PardPoz = 0")
-                       .arg(cb(d, ddf::PrekJud::table_)),
-                   s);
+             const std::vector<double> raw = glRaw(d, [&] { return glShortageSql(d); }, s);
+             glSame(count, raw[0], "goods short");
+             glSame(missing, raw[1], "quantity missing", 0.005 + 0.005 * raw[0]);
          },
          true},
         {"shortages below the minimum, suppliers 1-50 (goal 2 s)",
@@ -248,12 +316,15 @@ int main(int argc, char **argv) {
              stock::StockShortages r(p);
              const double s = glTime([&] { r.Calculate(); });
              std::printf("  %zu rows\n", r.rows().size());
-             glRaw(d,
-                   QStringLiteral("SELECT count(*), sum(Kiekis - PardKie) FROM %1 WHERE PardPoz IS NULL OR PardPoz = 0")
-                       .arg(cb(d, ddf::PrekJud::table_)),
-                   s);
+             // A lot moved between departments counts for the supplier of
+             // the receipt it came from: no plain aggregate follows it, so
+             // the run checks only that the suppliers' goods are among all
+             // the goods short.
+             const std::vector<double> raw = glRaw(d, [&] { return glShortageSql(d); }, s);
+             const double count = glShortage(r).first;
+             bench::Require(count > 0 && count <= raw[0], "no goods short, or more than of all suppliers");
          },
-         true},
+         true, false},
         {"receipts by department of the year (goal 2 s)",
          [](const QString &d, const QString &w) {
              stock::DepartmentReceiptsParams p;
@@ -265,7 +336,7 @@ int main(int argc, char **argv) {
              stock::DepartmentReceipts r(p);
              const double s = glTime([&] { r.Calculate(); });
              std::printf("  %zu rows\n", r.rows().size());
-             glRaw(d, glPurchaseSum(d), s);
+             glSame(glReceived(r), glRaw(d, [&] { return glReceiptSql(d); }, s)[1], "quantity received");
          }},
         {"receipts by department with sub-departments 3 and 4 under 1 (goal 2 s)",
          [](const QString &d, const QString &w) {
@@ -281,7 +352,7 @@ int main(int argc, char **argv) {
              stock::DepartmentReceipts r(p);
              const double s = glTime([&] { r.Calculate(); });
              std::printf("  %zu rows\n", r.rows().size());
-             glRaw(d, glPurchaseSum(d), s);
+             glSame(glReceived(r), glRaw(d, [&] { return glReceiptSql(d); }, s)[1], "quantity received");
          },
          true},
         {"internal-movement documents of the year (goal 2 s)",
@@ -292,11 +363,22 @@ int main(int argc, char **argv) {
              p.periodEnd = QString::fromLatin1(kTo);
              stock::MovementDocumentList r(p);
              const double s = glTime([&] { r.Calculate(); });
+             double documents = 0, cost = 0;
+             for (const stock::MovementListRow &row : r.rows())
+                 if (row.kind == stock::MovementListRowKind::Document) {
+                     ++documents;
+                     cost += bench::CellNumber(row.cells[5]);
+                 }
              std::printf("  %zu rows\n", r.rows().size());
-             glRaw(d,
-                   QStringLiteral("SELECT count(*), sum(Prsuma) FROM %1 WHERE Data BETWEEN '%2' AND '%3'")
-                       .arg(cb(d, ddf::pvid2::table_), QString::fromLatin1(kFrom), QString::fromLatin1(kTo)),
-                   s);
+             const std::vector<double> raw = glRaw(
+                 d,
+                 [&] { return QStringLiteral("SELECT count(DISTINCT h.Nr), sum(l.Prsuma) FROM %1 l JOIN %2 h ON h.Nr = l.Nr "
+                                "WHERE h.Data BETWEEN '%3' AND '%4' AND h.Tpoz = 'T'")
+                     .arg(cb(d, ddf::pvid2::table_), cb(d, ddf::Pvid1::table_), QString::fromLatin1(kFrom),
+                          QString::fromLatin1(kTo)); },
+                 s);
+             glSame(documents, raw[0], "documents");
+             glSame(cost, raw[1], "their lines' amounts", 0.005 + 0.005 * raw[0]);
          }},
         {"a 5,000-row workbook into a purchase invoice (goal 2 s)",
          [](const QString &d, const QString &w) {
@@ -313,9 +395,30 @@ int main(int argc, char **argv) {
              purchases::LineTransfer t(m);
              const double s = glTime([&] { t.RunExcelRows(cells); });
              std::printf("  %d lines, %.2f net\n", t.appended(), m.totals.net);
-             glRaw(d, QStringLiteral("SELECT count(*), sum(Kaina) FROM %1").arg(cb(d, ddf::prekes::table_)), s);
+             glRaw(d, [&] { return QStringLiteral("SELECT count(*), sum(Kaina) FROM %1").arg(cb(d, ddf::prekes::table_)); }, s);
+             // Each row is 3 at 1.50: 4.50.
+             bench::Require(t.appended() == 5000 && std::fabs(m.totals.net - 5000 * 4.5) < 0.005,
+                            "the invoice's lines differ from the workbook's rows");
          },
-         true},
+         true, false},
+    };
+    // The self-check's changed rows: the first sales and purchase lines and
+    // order line of the period, one goods item's lots (a shortage of another
+    // size), the first internal-movement line.
+    bench::FaultChange() = [](const QString &d) {
+        db::Query q(d);
+        for (const auto &[lines, heads] : {std::pair{ddf::pard2::table_, ddf::pard1::table_},
+                                           {ddf::pirkim2::table_, ddf::pirkim1::table_}})
+            q.exec(QStringLiteral("UPDATE %1 SET PrKiekis = PrKiekis + 1, PrSuma = PrSuma + 10 WHERE _rid = (SELECT "
+                                  "min(l._rid) FROM %1 l JOIN %2 h ON h.FaktNr = l.FaktNr WHERE h.FaktD >= '%3' AND "
+                                  "h.TPoz = 'T')")
+                       .arg(cb(d, lines), cb(d, heads), QString::fromLatin1(kFrom)));
+        q.exec(QStringLiteral("UPDATE %1 SET Kiekis = Kiekis + 1 WHERE _rid = (SELECT min(_rid) FROM %1)")
+                   .arg(cb(d, ddf::sutart3::table_)));
+        q.exec(QStringLiteral("UPDATE %1 SET Kiekis = Kiekis - 7 WHERE PrKodas = 10").arg(cb(d, ddf::PrekJud::table_)));
+        q.exec(QStringLiteral("UPDATE %1 SET Prkiekis = Prkiekis + 1, Prsuma = Prsuma + 10 WHERE _rid = (SELECT "
+                              "min(l._rid) FROM %1 l JOIN %2 h ON h.Nr = l.Nr WHERE h.Data >= '%3' AND h.Tpoz = 'T')")
+                   .arg(cb(d, ddf::pvid2::table_), cb(d, ddf::Pvid1::table_), QString::fromLatin1(kFrom)));
     };
     return bench::ReportBenchMain(argc, argv, runs, [](const QString &root) { return make(root); },
                                   [] { core::companySettings().company.Pr_Kiek = 2; });

@@ -15,7 +15,10 @@
 // invoice (50 drivers), 100,000 shortage rows, 10,000 consignment movements
 // with 100,000 lines (from July 2023, so a start balance exists). Each of
 // those runs ("trade:") times a raw SQLite aggregate of the report's totals
-// beside the report, prints the ratio and checks the totals to the cent.
+// beside the report, prints the ratio and checks the totals to the cent; the
+// journals check their totals against raw aggregates of the same documents
+// too (a difference ends the run with a failure). "check": the self-check
+// (report_bench_main.h).
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
 #include "bench/report_bench_main.h"
@@ -53,8 +56,15 @@
 namespace {
 
 constexpr int kClients = 2000, kProjects = 50, kDepartments = 10;
-constexpr int kSales = 100000, kLinesPerSale = 3, kPurchases = 50000;
-constexpr int kGoods = 200, kDrivers = 50, kShortages = 100000, kMovements = 10000;
+constexpr int kLinesPerSale = 3, kGoods = 200, kDrivers = 50;
+// The documents made; the self-check's company has fewer (sizeCompany).
+int nSales = 100000, nPurchases = 50000, nShortages = 100000, nMovements = 10000;
+void sizeCompany() {
+    nSales = bench::Sized(100000, 2000);
+    nPurchases = bench::Sized(50000, 1000);
+    nShortages = bench::Sized(100000, 2000);
+    nMovements = bench::Sized(10000, 200);
+}
 
 QString ijb(const QString &folder, const char *table) { return db::Folder::sqlName(folder, QString::fromLatin1(table)); }
 
@@ -120,7 +130,7 @@ void makeSales(Generator &g) {
     a.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, Bsask, Sapoz, FaktD, Suma, Otipas, Projekt) "
                              "VALUES (:n, :b, :s, :d, :m, :o, :j)")
                   .arg(ijb(g.folder, ddf::pard3::table_)));
-    for (int n = 1; n <= kSales; ++n) {
+    for (int n = 1; n <= nSales; ++n) {
         const QString date = g.date();
         const int client = g.pick(kClients);
         double net = 0;
@@ -186,7 +196,7 @@ void makePurchases(Generator &g) {
     b.prepare(QStringLiteral("INSERT INTO %1 (Dtip, Dnum, Sapoz, Bsask, Rdata, Suma, Projekt) "
                              "VALUES (4, :n, :s, :b, :d, :m, :j)")
                   .arg(ijb(g.folder, ddf::buh2::table_)));
-    for (int n = 1; n <= kPurchases; ++n) {
+    for (int n = 1; n <= nPurchases; ++n) {
         const QString date = g.date();
         const int supplier = g.pick(kClients);
         const double a1 = 20.0 + int(g.random() % 1000), a2 = 5.0 + int(g.random() % 300);
@@ -294,11 +304,11 @@ void makeTradeDocuments(Generator &g) {
                           "1 + i % %3, 1 + i % %4, 1 + i % 9, round(1 + i % 400 * 0.05, 2), "
                           "round((1 + i % 9) * round(1 + i % 400 * 0.05, 2), 2), 1 + i % %5 FROM n")
                .arg(t(ddf::PrekTrukumai::table_))
-               .arg(kSales)
+               .arg(nSales)
                .arg(kGoods)
                .arg(kDepartments)
                .arg(kClients)
-               .prepend(numbers.arg(kShortages)));
+               .prepend(numbers.arg(nShortages)));
     // Consignment movements from July 2023 to the end of 2024, 2.5 % unconfirmed.
     q.exec(QStringLiteral("INSERT INTO %1 (Nr, Data, Tpoz, Gavejas, Siuntejas, Tpkodas, Kdata) SELECT i, "
                           "replace(date('2023-07-01', '+' || ((i * 37) % 549) || ' days'), '-', '.'), "
@@ -307,7 +317,7 @@ void makeTradeDocuments(Generator &g) {
                           "'-', '.') FROM n")
                .arg(t(ddf::Pvid1::table_))
                .arg(kDepartments)
-               .prepend(numbers.arg(kMovements)));
+               .prepend(numbers.arg(nMovements)));
     q.exec(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Data, Prkiekis, PardavimoKaina, PardavimoSuma, Tpoz) "
                           "SELECT h.Nr, n.i, 1 + (h.Nr * 10 + n.i) % 100, h.Data, n.i, 7.77 + n.i % 3, "
                           "round(n.i * (7.77 + n.i % 3), 2), h.Tpoz FROM %2 h, n")
@@ -318,6 +328,7 @@ void makeTradeDocuments(Generator &g) {
 
 int make(const QString &root) {
     QDir().mkpath(root);
+    sizeCompany();
     core::ScriptedPrompter quiet;
     Generator g;
     g.folder = bench::CreateCompanyInProgramFolder(root, quiet);
@@ -330,7 +341,7 @@ int make(const QString &root) {
     std::printf("company made in %.1f s: %d clients, %d sales invoices with %d lines each in pard2 and pard3, "
                 "%d purchase-book documents with their invoices (10 lines, 2 expenses), %d waybills, %d shortages, "
                 "%d consignment movements (10 lines)\n",
-                clock.nsecsElapsed() / 1e9, kClients, kSales, kLinesPerSale, kPurchases, kSales, kShortages, kMovements);
+                clock.nsecsElapsed() / 1e9, kClients, nSales, kLinesPerSale, nPurchases, nSales, nShortages, nMovements);
     return 0;
 }
 
@@ -350,37 +361,6 @@ void report(const trade::JournalResult &r) {
     std::printf("  %zu rows, %d documents, total %.2f / %.2f\n", r.rows.size(), r.count, r.totalAmount, r.totalVat);
 }
 
-using Run = bench::ReportRun;
-
-const Run kRuns[] = {
-    {"sales journal, short form, no grouping (goal 2 s)",
-     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 0, ""))); }},
-    {"sales journal, short form, by Klientas (goal 2 s)",
-     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 0, "Klientas"))); }},
-    {"sales journal, detailed form (goal 10 s)",
-     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 1, 1, ""))); }},
-    {"purchase journal by Projektas+Istraipsnis (goal 5 s)",
-     [](const QString &d, const QString &) { report(trade::BuildJournal(journal(d, 2, 0, "Projektas+Istraipsnis"))); }},
-    {"sales journal by groups, client then project (goal 5 s)",
-     [](const QString &d, const QString &) {
-         trade::GroupJournalParams p;
-         p.dataFolder = d;
-         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
-         p.dateFrom = QStringLiteral("2024.01.01");
-         p.dateTo = QStringLiteral("2024.12.31");
-         p.fields = {QStringLiteral("klientas"), QStringLiteral("projekt")};
-         report(trade::BuildGroupJournal(p));
-     }},
-    {"workbook of the short sales journal (goal 5 s; the journal built first, not timed)",
-     [](const QString &d, const QString &) {
-         const trade::JournalResult r = trade::BuildJournal(journal(d, 1, 0, ""));
-         QElapsedTimer clock;
-         clock.start();
-         const QString file = trade::ExportJournalToExcel(r);
-         std::printf("  workbook %s written in %.2f s\n", qPrintable(QFileInfo(file).fileName()),
-                     clock.nsecsElapsed() / 1e9);
-     }},
-};
 
 
 // The raw aggregate's values and seconds.
@@ -389,11 +369,13 @@ struct Raw {
     double seconds = 0;
 };
 
-Raw rawAggregate(const QString &d, const QString &sql) {
+// sql: made after the self-check's change (which may attach the folder anew).
+Raw rawAggregate(const QString &d, const std::function<QString()> &sql) {
+    bench::BeforeRaw(d);
     QElapsedTimer clock;
     clock.start();
     db::Query q(d);
-    q.prepare(sql);
+    q.prepare(sql());
     q.bind(QStringLiteral("nuo"), QStringLiteral("2024.01.01"));
     q.bind(QStringLiteral("iki"), QStringLiteral("2024.12.31"));
     q.exec();
@@ -405,7 +387,8 @@ Raw rawAggregate(const QString &d, const QString &sql) {
 
 QString tradeTable(const QString &d, const char *name) { return ijb(d, name); }
 
-// Prints the report's and the raw aggregate's seconds, their ratio and whether the totals agree to the cent.
+// Prints the report's and the raw aggregate's seconds, their ratio and whether the totals agree to the cent;
+// totals that differ end the run with a failure.
 void compare(double reportSeconds, const std::vector<double> &report, const Raw &raw) {
     bool agree = report.size() == raw.values.size();
     QStringList shown;
@@ -417,6 +400,9 @@ void compare(double reportSeconds, const std::vector<double> &report, const Raw 
     std::printf("  report %.3f s; raw aggregate %.3f s; ratio %.1f; totals (report/raw) %s: %s\n", reportSeconds,
                 raw.seconds, raw.seconds > 0 ? reportSeconds / raw.seconds : 0.0, qPrintable(shown.join(QLatin1Char(' '))),
                 agree ? "agree" : "DIFFER");
+    bench::PrintTime(reportSeconds);
+    bench::PrintRaw(raw.seconds);
+    bench::Require(agree, "the report's totals differ from the raw aggregate");
 }
 
 // The process's processor seconds (user and system): on a machine busy with
@@ -452,14 +438,14 @@ void registerRun(const QString &d, const QString &w, int form) {
     std::printf("  %d rows; processor %.3f s\n", r.rowCount(), cpuSeconds() - cpu);
     // The period's confirmed book entries, a return with its sign.
     compare(s, totals,
-            rawAggregate(d, QStringLiteral("SELECT sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu), "
+            rawAggregate(d, [&] { return QStringLiteral("SELECT sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu), "
                                            "sum(x * (b.Suma - b.PVMSu)), sum(x * b.PVMSu) FROM (SELECT b.*, "
                                            "CASE WHEN m.Tipas = 'G' THEN -1 ELSE 1 END AS x FROM %1 b "
                                            "LEFT JOIN %2 c ON c.Tpkodas = b.TpKodas LEFT JOIN %3 m ON m.Kodas = b.MTerm "
                                            "WHERE b.FaktD BETWEEN :nuo AND :iki AND b.TPoz = 'T' "
                                            "AND (c.Poztp <> 11 OR c.Poztp IS NULL)) b")
                                 .arg(tradeTable(d, ddf::pirknyg1::table_), tradeTable(d, ddf::Pirktiek::table_),
-                                     tradeTable(d, ddf::Mter::table_))));
+                                     tradeTable(d, ddf::Mter::table_)); }));
 }
 
 // The detailed register the way it was written before: every row kept, then
@@ -487,12 +473,85 @@ void registerRowByRowRun(const QString &d, const QString &w) {
     std::printf("  report %.3f s\n", s);
 }
 
+// The period's confirmed documents (a return's amounts taken off): their
+// count, amount and VAT; with lines, their lines' count, amount and VAT.
+QString signedDocuments(const QString &d, const char *heads) {
+    return QStringLiteral("SELECT h.FaktNr, h.Suma, h.PVMSu, CASE WHEN m.Tipas = 'G' THEN -1 ELSE 1 END x FROM %1 h "
+                          "LEFT JOIN %2 m ON m.Kodas = h.MTerm WHERE h.FaktD BETWEEN :nuo AND :iki AND h.TPoz = 'T'")
+        .arg(ijb(d, heads), ijb(d, ddf::Mter::table_));
+}
+QString signedHeads(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(x * Suma), sum(x * PVMSu) FROM (%1)").arg(signedDocuments(d, ddf::pard1::table_));
+}
+QString signedLines(const QString &d, const char *heads, const char *lines) {
+    return QStringLiteral("SELECT count(*), sum(x * l.PrSuma), sum(x * l.PVMsuma) FROM (%1) h JOIN %2 l ON l.FaktNr = "
+                          "h.FaktNr")
+        .arg(signedDocuments(d, heads), ijb(d, lines));
+}
+
+// A sales journal: its documents, amount and VAT against the headers'.
+void salesRun(const QString &d, const trade::InvoiceJournalParams &p) {
+    trade::JournalResult r;
+    const double s = timed([&] { r = trade::BuildJournal(p); });
+    report(r);
+    compare(s, {double(r.count), r.totalAmount, r.totalVat}, rawAggregate(d, [&] { return signedHeads(d); }));
+}
+
+using Run = bench::ReportRun;
+
+const Run kRuns[] = {
+    {"sales journal, short form, no grouping (goal 2 s)",
+     [](const QString &d, const QString &) { salesRun(d, journal(d, 1, 0, "")); }},
+    {"sales journal, short form, by Klientas (goal 2 s)",
+     [](const QString &d, const QString &) { salesRun(d, journal(d, 1, 0, "Klientas")); }},
+    {"sales journal, detailed form (goal 10 s)",
+     [](const QString &d, const QString &) { salesRun(d, journal(d, 1, 1, "")); }},
+    {"purchase journal by Projektas+Istraipsnis (goal 5 s)",
+     [](const QString &d, const QString &) {
+         trade::JournalResult r;
+         const double s = timed([&] { r = trade::BuildJournal(journal(d, 2, 0, "Projektas+Istraipsnis")); });
+         report(r);
+         // The book documents' invoices' lines, a return's taken off (the
+         // total's VAT counts a document once in each group it falls in, so
+         // only the amount is compared).
+         const Raw raw = rawAggregate(d, [&] { return signedLines(d, ddf::pirkim1::table_, ddf::pirkim2::table_); });
+         compare(s, {r.totalAmount}, {{raw.values[1]}, raw.seconds});
+     }},
+    {"sales journal by groups, client then project (goal 5 s)",
+     [](const QString &d, const QString &) {
+         trade::GroupJournalParams p;
+         p.dataFolder = d;
+         p.periodText = QStringLiteral("2024.01.01-2024.12.31");
+         p.dateFrom = QStringLiteral("2024.01.01");
+         p.dateTo = QStringLiteral("2024.12.31");
+         p.fields = {QStringLiteral("klientas"), QStringLiteral("projekt")};
+         trade::JournalResult r;
+         const double s = timed([&] { r = trade::BuildGroupJournal(p); });
+         report(r);
+         // The confirmed invoices' goods lines, a return's taken off.
+         const Raw raw = rawAggregate(d, [&] { return signedLines(d, ddf::pard1::table_, ddf::pard2::table_); });
+         compare(s, {r.totalAmount, r.totalVat}, {{raw.values[1], raw.values[2]}, raw.seconds});
+     }},
+    {"workbook of the short sales journal (goal 5 s; the journal built first, not timed)",
+     [](const QString &d, const QString &) {
+         const trade::JournalResult r = trade::BuildJournal(journal(d, 1, 0, ""));
+         QElapsedTimer clock;
+         clock.start();
+         const QString file = trade::ExportJournalToExcel(r);
+         std::printf("  workbook %s written in %.2f s\n", qPrintable(QFileInfo(file).fileName()),
+                     clock.nsecsElapsed() / 1e9);
+         bench::Require(QFileInfo(file).size() > 0, "no workbook");
+     },
+     false, false},
+};
+
 const Run kTradeRuns[] = {
     {"trade: acquired goods register, short (goal 2 s)",
      [](const QString &d, const QString &w) { registerRun(d, w, 0); }},
     {"trade: acquired goods register, detailed (goal 5 s)",
      [](const QString &d, const QString &w) { registerRun(d, w, 1); }},
-    {"trade: acquired goods register, detailed, rows written one by one (former way)", registerRowByRowRun},
+    {"trade: acquired goods register, detailed, rows written one by one (former way)", registerRowByRowRun, false,
+     false},
     {"trade: waybill journal by Klientas (goal 2 s)",
      [](const QString &d, const QString &) {
          trade::WaybillJournalParams p;
@@ -505,9 +564,9 @@ const Run kTradeRuns[] = {
          const double s = timed([&] { r = trade::BuildWaybillJournal(p); });
          std::printf("  %zu rows\n", r.rows.size());
          compare(s, {double(r.count), r.totalWeight, r.totalAmount},
-                 rawAggregate(d, QStringLiteral("SELECT count(*), sum(Svoris), sum(Suma) FROM %1 "
+                 rawAggregate(d, [&] { return QStringLiteral("SELECT count(*), sum(Svoris), sum(Suma) FROM %1 "
                                                 "WHERE Data BETWEEN :nuo AND :iki AND Tpoz = 'T'")
-                                     .arg(tradeTable(d, ddf::Vaztar1::table_))));
+                                     .arg(tradeTable(d, ddf::Vaztar1::table_)); }));
      }},
     {"trade: sales returns by Kliento padalinys (goal 2 s)",
      [](const QString &d, const QString &) {
@@ -522,11 +581,11 @@ const Run kTradeRuns[] = {
          std::printf("  %zu rows\n", r.rows.size());
          // Every generated line has the rate 21 and a stored VAT, so the net is the amount less it.
          compare(s, {r.totalQuantity, r.totalAmount, r.totalVat},
-                 rawAggregate(d, QStringLiteral("SELECT sum(l.PrKiekis), sum(l.PrSuma - l.PVMsuma), sum(l.PVMsuma) "
+                 rawAggregate(d, [&] { return QStringLiteral("SELECT sum(l.PrKiekis), sum(l.PrSuma - l.PVMsuma), sum(l.PVMsuma) "
                                                 "FROM %1 rh JOIN %2 l ON l.FaktNr = rh.FaktNr "
                                                 "JOIN %1 h ON h.FaktNr = l.GrazFaktura WHERE rh.FaktD BETWEEN :nuo AND "
                                                 ":iki AND l.FaktD BETWEEN :nuo AND :iki AND l.TPoz = 'T'")
-                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::pard2::table_))));
+                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::pard2::table_)); }));
      }},
     {"trade: shortages by Grupė (goal 2 s)",
      [](const QString &d, const QString &) {
@@ -540,9 +599,9 @@ const Run kTradeRuns[] = {
          const double s = timed([&] { r = trade::BuildShortages(p); });
          std::printf("  %zu rows\n", r.rows.size());
          compare(s, {r.total},
-                 rawAggregate(d, QStringLiteral("SELECT sum(s.Suma) FROM %1 h JOIN %2 s ON s.FaktNr = h.FaktNr "
+                 rawAggregate(d, [&] { return QStringLiteral("SELECT sum(s.Suma) FROM %1 h JOIN %2 s ON s.FaktNr = h.FaktNr "
                                                 "WHERE h.FaktD BETWEEN :nuo AND :iki")
-                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::PrekTrukumai::table_))));
+                                     .arg(tradeTable(d, ddf::pard1::table_), tradeTable(d, ddf::PrekTrukumai::table_)); }));
      }},
     {"trade: consignment, all clients (goal 2 s)",
      [](const QString &d, const QString &) {
@@ -558,12 +617,12 @@ const Run kTradeRuns[] = {
          // No generated sale is at a movement's price: start and handed over are the movements, left their
          // sum. The total row holds the sums only (goods of different units are not added up).
          compare(s, {total.plikSuma, total.atidSuma, total.pardSuma, total.grazSuma, total.glikSuma},
-                 rawAggregate(d, QStringLiteral("SELECT sum(CASE WHEN h.Data < :nuo THEN l.PardavimoSuma ELSE 0 END), "
+                 rawAggregate(d, [&] { return QStringLiteral("SELECT sum(CASE WHEN h.Data < :nuo THEN l.PardavimoSuma ELSE 0 END), "
                                                 "sum(CASE WHEN h.Data >= :nuo THEN l.PardavimoSuma ELSE 0 END), 0, 0, "
                                                 "sum(l.PardavimoSuma) FROM %1 h "
                                                 "JOIN %2 l ON l.Nr = h.Nr WHERE h.Data <= :iki AND h.Tpoz = 'T' "
                                                 "AND h.Tpkodas IS NOT NULL")
-                                     .arg(tradeTable(d, ddf::Pvid1::table_), tradeTable(d, ddf::pvid2::table_))));
+                                     .arg(tradeTable(d, ddf::Pvid1::table_), tradeTable(d, ddf::pvid2::table_)); }));
      }},
     {"trade: additional expenses by Išlaida (goal 2 s)",
      [](const QString &d, const QString &) {
@@ -577,17 +636,46 @@ const Run kTradeRuns[] = {
          const double s = timed([&] { r = trade::BuildAdditionalExpenses(p); });
          std::printf("  %zu rows\n", r.rows.size());
          compare(s, {r.total, r.totalVat},
-                 rawAggregate(d, QStringLiteral("SELECT sum(e.Suma), sum(e.PVMsuma) FROM %1 h "
+                 rawAggregate(d, [&] { return QStringLiteral("SELECT sum(e.Suma), sum(e.PVMsuma) FROM %1 h "
                                                 "JOIN %2 e ON e.FaktNr = h.FaktNr "
                                                 "WHERE h.FaktD BETWEEN :nuo AND :iki AND h.TPoz = 'T'")
-                                     .arg(tradeTable(d, ddf::pirkim1::table_), tradeTable(d, ddf::pirkim6::table_))));
+                                     .arg(tradeTable(d, ddf::pirkim1::table_), tradeTable(d, ddf::pirkim6::table_)); }));
      }},
 };
+
+// The self-check's changed rows: the first of the period's confirmed sales
+// invoices, goods lines, purchase invoice lines, book documents, waybills,
+// returned lines, shortages, consignment lines and additional expenses.
+void changeRows(const QString &d) {
+    db::Query q(d);
+    const auto first = [&](const char *table, const QString &set, const QString &where) {
+        q.exec(QStringLiteral("UPDATE %1 SET %2 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE %3)")
+                   .arg(ijb(d, table), set, where));
+    };
+    const QString year = QStringLiteral("BETWEEN '2024.01.01' AND '2024.12.31'");
+    first(ddf::pard1::table_, QStringLiteral("Suma = Suma + 10, PVMSu = PVMSu + 1"),
+          QStringLiteral("TPoz = 'T' AND FaktD ") + year);
+    first(ddf::pard2::table_, QStringLiteral("PrSuma = PrSuma + 10, PVMsuma = PVMsuma + 1"),
+          QStringLiteral("TPoz = 'T' AND FaktD ") + year);
+    first(ddf::pard2::table_, QStringLiteral("PrKiekis = PrKiekis + 1"),
+          QStringLiteral("GrazFaktura IS NOT NULL AND TPoz = 'T' AND FaktD ") + year);
+    first(ddf::pirkim2::table_, QStringLiteral("PrSuma = PrSuma + 10"),
+          QStringLiteral("FaktNr IN (SELECT FaktNr FROM %1 WHERE TPoz = 'T' AND FaktD %2)")
+              .arg(ijb(d, ddf::pirkim1::table_), year));
+    first(ddf::pirknyg1::table_, QStringLiteral("Suma = Suma + 10"), QStringLiteral("TPoz = 'T' AND FaktD ") + year);
+    first(ddf::Vaztar1::table_, QStringLiteral("Suma = Suma + 10"), QStringLiteral("Tpoz = 'T' AND Data ") + year);
+    first(ddf::PrekTrukumai::table_, QStringLiteral("Suma = Suma + 10"), QStringLiteral("1"));
+    first(ddf::pvid2::table_, QStringLiteral("PardavimoSuma = PardavimoSuma + 10"), QStringLiteral("1"));
+    first(ddf::pirkim6::table_, QStringLiteral("Suma = Suma + 10"),
+          QStringLiteral("FaktNr IN (SELECT FaktNr FROM %1 WHERE TPoz = 'T' AND FaktD %2)")
+              .arg(ijb(d, ddf::pirkim1::table_), year));
+}
 
 }  // namespace
 
 int main(int argc, char **argv) {
     core::RestartWithLargePages(argv);  // as the program runs
+    bench::FaultChange() = changeRows;
     std::vector<bench::ReportRun> runs(std::begin(kRuns), std::end(kRuns));
     runs.insert(runs.end(), std::begin(kTradeRuns), std::end(kTradeRuns));
     return bench::ReportBenchMain(argc, argv, runs, make, [] {

@@ -417,8 +417,10 @@ std::vector<tax::DefinitionLine> userReportLines() {
 void fillUserDepartments(const Book &b) {
     db::Table padal(b.data(), QStringLiteral("Padal.db"));
     padal.open();
-    if (padal.recordCount() >= 20) return;
+    // Each missing one: a loaded book may hold some, or none of 1-4.
     for (int d = 5; d <= 20; ++d) {
+        if (padal.findKey({d}))
+            continue;
         padal.insert();
         padal.field("Kodas").setAsInteger(d);
         padal.field("Pava").setAsString(QStringLiteral("Padalinys %1").arg(d));

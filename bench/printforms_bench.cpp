@@ -1,18 +1,29 @@
 // A detail form over 10,000 rows: building the container with its page
-// count, and drawing one page at 100 % as the preview does.
-// --pdf=<file> also prints the first pages into a PDF to look at.
+// count, and drawing one page at 100 % as the preview does. After the
+// build, every page is drawn into a page recorder and the rows' amounts it
+// shows are counted and summed against the rows made (a difference ends the
+// run with a failure).
+// --pdf=<file> also prints the first pages into a PDF to look at; "check":
+// the self-check of 1,000 rows, once as made and once with a row changed.
 #include "core/big_buffer.h"
 #include "core/page_description.h"
 #include "printforms/container.h"
 #include "printforms/ui/print_job.h"
 #include "printforms/ui/qt_canvas.h"
+#include "tests/support/page_canvas.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace printforms;
 
@@ -22,7 +33,11 @@ constexpr int kRows = 10000;
 
 struct Lines : PrintSource {
     int count = kRows;
+    int changed = -1;  // the self-check's row drawn with another amount
 };
+
+// Row i's amount: i * 3 and i % 100 hundredths.
+double amountOf(int i) { return i * 3 + (i % 100) / 100.0; }
 
 class LinesContainer : public Container {
 public:
@@ -30,12 +45,13 @@ public:
 
 protected:
     void Kopijuoti(const PrintSource *source) override {
-        const int n = static_cast<const Lines *>(source)->count;
+        const Lines &lines = *static_cast<const Lines *>(source);
+        const int n = lines.count;
         for (int i = 0; i < n; ++i) {
             TEilute &row = rows().AddRow();
             row.AddValue(20, QStringLiteral("Prekė %1, ilgesnis pavadinimas su keliais žodžiais").arg(i));
             row.AddValue(21, QString::number(i % 97 + 1));
-            row.AddValue(22, QStringLiteral("%1.%2").arg(i * 3).arg(i % 100, 2, 10, QLatin1Char('0')));
+            row.AddValue(22, QStringLiteral("%1.%2").arg(i * 3 + (i == lines.changed ? 1 : 0)).arg(i % 100, 2, 10, QLatin1Char('0')));
         }
     }
 };
@@ -92,18 +108,63 @@ std::unique_ptr<Form> linesForm() {
     return form;
 }
 
-std::unique_ptr<Container> build() {
+std::unique_ptr<Container> build(int rows = kRows, int changed = -1) {
     auto c = std::make_unique<LinesContainer>();
     c->setForm(linesForm());
-    const Lines lines;
+    Lines lines;
+    lines.count = rows;
+    lines.changed = changed;
     c->prepare(1, &lines);
     return c;
+}
+
+// Every page drawn into a page recorder: the amounts it shows (the texts
+// "n.nn") counted and summed against the rows' own, and the pages against
+// the rows they hold (first, middle, last).
+bool drawnAgrees(Container &c, int rows) {
+    core::PageDescription pages;
+    testsupport::TextPageCanvas canvas(pages);
+    PageTarget t;
+    t.canvas = &canvas;
+    t.pageWidth = c.currentWidth() - 3;
+    t.pageHeight = c.currentHeight() - 3;
+    for (int page = 1; page <= c.pageCount(); ++page) {
+        pages.beginPage();
+        c.PrintPage(t, page);
+    }
+    static const QRegularExpression amount(QStringLiteral("^\\d+\\.\\d\\d$"));
+    int drawn = 0;
+    double sum = 0, expected = 0;
+    for (int p = 0; p < pages.pageCount(); ++p)
+        for (const core::PageItem &item : pages.page(p))
+            if (amount.match(item.text).hasMatch()) {
+                ++drawn;
+                sum += item.text.toDouble();
+            }
+    for (int i = 0; i < rows; ++i)
+        expected += amountOf(i);
+    const int capacity = c.pageCount() == 1 ? c.rowsSingle()
+                                            : c.rowsFirst() + c.rowsLast() + (c.pageCount() - 2) * c.rowsMiddle();
+    std::printf("  %d pages (room for %d rows), %d amounts drawn of %d rows, %.2f (made %.2f)\n", c.pageCount(),
+                capacity, drawn, rows, sum, expected);
+    return drawn == rows && capacity >= rows && std::fabs(sum - expected) < 0.005;
 }
 
 void BM_BuildAndCountPages(benchmark::State &state) {
     for (auto _ : state) {
         auto c = build();
         benchmark::DoNotOptimize(c->pageCount());
+    }
+    static bool checked = false;  // the library calls it more than once
+    if (checked)
+        return;
+    checked = true;
+    auto c = build();
+    c->SetZoom(1.0);
+    if (!drawnAgrees(*c, kRows)) {
+        std::printf("  OUTPUT CHECK FAILED: the pages differ from the rows\n");
+        std::fflush(stdout);
+        std::_Exit(3);
     }
 }
 BENCHMARK(BM_BuildAndCountPages)->Unit(benchmark::kMillisecond);
@@ -128,6 +189,24 @@ void BM_DrawOnePreviewPage(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawOnePreviewPage)->Unit(benchmark::kMillisecond);
 
+// The self-check (scripts/test): 1,000 rows drawn and checked; then the same
+// with one amount changed, which the check must find.
+int selfCheck() {
+    int rc = 0;
+    for (const int changed : {-1, 500}) {
+        auto c = build(1000, changed);
+        c->SetZoom(1.0);
+        if (drawnAgrees(*c, 1000) != (changed < 0)) {
+            std::printf("SELF-CHECK FAILED: %s\n", changed < 0 ? "the pages differ from the rows"
+                                                                : "a changed row went unnoticed");
+            rc = 1;
+        }
+    }
+    if (rc == 0)
+        std::printf("passes, and fails on a changed row: the detail form's pages\n");
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -135,6 +214,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0)
+        return selfCheck();
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1String("--pdf="))) {

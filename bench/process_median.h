@@ -11,7 +11,13 @@
 // the bench then ends with one.
 #pragma once
 
+#include "platform/db/engine.h"
+#include "platform/db/query.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -20,13 +26,99 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace bench {
 
+// The self-check (`bench_<name> check`, report_bench_main.h): with
+// TARVEL_BENCH_SMALL set a bench makes its company small enough for seconds;
+// with TARVEL_BENCH_FAULT set the bench's row change (FaultChange) is made
+// once on the run's data (a copy), after the report and before its raw
+// reference, so that the report's figures and the raw ones must differ and
+// the run must end with a failure.
+inline bool SmallCompany() { return qEnvironmentVariableIsSet("TARVEL_BENCH_SMALL"); }
+inline int Sized(int full, int small) { return SmallCompany() ? small : full; }
+inline std::function<void(const QString &data)> &FaultChange() {
+    static std::function<void(const QString &)> change;
+    return change;
+}
+// Where a run turns from its report to its raw reference.
+inline void BeforeRaw(const QString &data) {
+    static bool made = false;
+    if (made || !qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT") || !FaultChange())
+        return;
+    made = true;
+    FaultChange()(data);
+}
+
+// The self-check of a bench: its company made small in a temporary folder
+// (make, with TARVEL_BENCH_SMALL), then each run once in a process of its
+// own (child(root, run) its arguments), which must end well, and once more
+// with TARVEL_BENCH_FAULT, which must end with a failed check (exit 3),
+// unless the run checks no figure. Returns 0 when every run did so.
+inline int SelfCheck(const QString &program, const std::function<int(const QString &root)> &make,
+                     const std::vector<QString> &names, const std::vector<bool> &figures,
+                     const std::function<QStringList(const QString &root, int run)> &child) {
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    qputenv("TARVEL_BENCH_SMALL", "1");
+    int rc = make(root);
+    db::shutdown();
+    for (int i = 0; i < int(names.size()) && rc == 0; ++i) {
+        for (const bool fault : {false, true}) {
+            if (fault && !figures[size_t(i)]) {
+                std::printf("checks its output, no figure: %s\n", qPrintable(names[size_t(i)]));
+                continue;
+            }
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (fault)
+                env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QStringLiteral("1"));
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(program, child(root, i));
+            p.waitForFinished(-1);
+            const QByteArray out = p.readAll();
+            const bool normal = p.exitStatus() == QProcess::NormalExit;
+            if (fault ? normal && p.exitCode() == 3 : normal && p.exitCode() == 0) {
+                std::printf("%s %s\n", fault ? "fails on a changed row:" : "passes:", qPrintable(names[size_t(i)]));
+                continue;
+            }
+            std::printf("%s\nSELF-CHECK FAILED: %s %s\n", out.constData(), qPrintable(names[size_t(i)]),
+                        fault ? "did not fail on a changed row" : "did not pass");
+            rc = 1;
+        }
+    }
+    return rc;
+}
+
 // The raw reference of a run, read back by the median.
 inline void PrintRaw(double seconds) { std::printf("  raw %.3f s\n", seconds); }
+// The values (numbers) of a raw aggregate, run after the self-check's
+// change (BeforeRaw), its time printed (PrintRaw). sql is made then: the
+// change may attach the folder anew, under another name.
+inline std::vector<double> RawValues(const QString &folder, const std::function<QString()> &sql) {
+    BeforeRaw(folder);
+    QElapsedTimer clock;
+    clock.start();
+    db::Query q(folder);
+    q.prepare(sql());
+    q.exec();
+    std::vector<double> values;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        values.push_back(q.real(c));
+    PrintRaw(clock.nsecsElapsed() / 1e9);
+    return values;
+}
+
+// A report's cell ("1 234.56" or "1 234,56") as a number.
+inline double CellNumber(QString text) {
+    text.remove(u' ');
+    return text.replace(u',', u'.').toDouble();
+}
+
 // The time of the work a run measures itself (without its checks and raw
 // reference); the median takes it instead of the process's whole run.
 inline void PrintTime(double seconds) { std::printf("  time %.3f s\n", seconds); }

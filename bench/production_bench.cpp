@@ -13,10 +13,16 @@
 // raw SQLite statement over the same rows (their ratio); 500 confirmed saves
 // of documents that write no materials off (mean, median, slowest); the scan
 // of a 100,000-row register sales file beside a plain read of it. Prints the
-// load average before and after, and the peak memory.
+// load average before and after, and the peak memory. The saves, the produced
+// goods and the written-off materials are checked against raw aggregates of
+// the same rows, the other reports for rows (a difference ends the run with
+// a failure, exit 3). "check": the self-check scripts/test runs, a small
+// company (TARVEL_BENCH_SMALL) once as made and once with a row changed
+// before each check's raw reference (TARVEL_BENCH_FAULT=<check>).
 #include "core/big_buffer.h"
 #include "bench/bench_company.h"
 #include "bench/bench_database.h"
+#include "bench/process_median.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -43,11 +49,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -117,8 +126,9 @@ void fillPurchasesAndMovements(const QString &folder) {
     l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, FaktD, PrKodas, PrKiekis, PrKaina, PrSuma, Pkodas) "
                              "VALUES (:n, :e, :d, :g, 5, 1.25, 6.25, 1)")
                   .arg(sq(folder, ddf::pirkim2::table_)));
-    for (int i = 1; i <= 10000; ++i) {
-        const QString date = yearDay(i, 10000);
+    const int purchases = bench::Sized(10000, 500), movements = bench::Sized(2000, 100);
+    for (int i = 1; i <= purchases; ++i) {
+        const QString date = yearDay(i, purchases);
         h.bind(QStringLiteral("n"), 100000 + i);
         h.bind(QStringLiteral("d"), date);
         h.bind(QStringLiteral("p"), i % 2 ? 5 : 7);
@@ -136,9 +146,9 @@ void fillPurchasesAndMovements(const QString &folder) {
                   .arg(sq(folder, ddf::Pvid1::table_)));
     l.prepare(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Kaina, Prkiekis, Prsuma) VALUES (:n, :e, :g, 1.25, 2, 2.5)")
                   .arg(sq(folder, ddf::pvid2::table_)));
-    for (int i = 1; i <= 2000; ++i) {
+    for (int i = 1; i <= movements; ++i) {
         h.bind(QStringLiteral("n"), i);
-        h.bind(QStringLiteral("d"), yearDay(i, 2000));
+        h.bind(QStringLiteral("d"), yearDay(i, movements));
         h.bind(QStringLiteral("p"), i % 2 ? QStringLiteral("5") : QStringLiteral("6"));
         h.exec();
         for (int e = 1; e <= 2; ++e) {
@@ -186,6 +196,68 @@ void printRun(const char *name, const Timing &t, double goal, double raw, int ro
                 t.median, t.best, goal, rows, raw, raw > 0 ? t.median / raw : 0.0);
 }
 
+// The self-check's row change k, made before check k's raw reference when
+// TARVEL_BENCH_FAULT is k.
+void changeBefore(int check, const QString &folder) {
+    if (qEnvironmentVariableIntValue("TARVEL_BENCH_FAULT") != check)
+        return;
+    db::Query q(folder);
+    const QString first = QStringLiteral("UPDATE %1 SET %2 WHERE _rid = (SELECT min(l._rid) FROM %1 l JOIN %3 h ON %4)");
+    if (check == 1)
+        q.exec(QStringLiteral("UPDATE %1 SET Tpoz = 'N' WHERE _rid = (SELECT min(_rid) FROM %1 WHERE Npoz = 3)")
+                   .arg(sq(folder, ddf::Atsnur1::table_)));
+    if (check == 2)
+        q.exec(first.arg(sq(folder, ddf::pirkim2::table_), QStringLiteral("PrKiekis = PrKiekis + 1"),
+                         sq(folder, ddf::pirkim1::table_), QStringLiteral("h.FaktNr = l.FaktNr AND h.Gpoz = 'G'")));
+    if (check == 3)
+        q.exec(first.arg(sq(folder, ddf::atsnur2::table_), QStringLiteral("Prkiekis = Prkiekis + 1"),
+                         sq(folder, ddf::Atsnur1::table_), QStringLiteral("h.Nr = l.Nr AND h.Npoz = 3")));
+}
+constexpr int kFaultChecks = 3;
+
+// The values of a raw aggregate (after check k's change).
+std::vector<double> rawValues(int check, const QString &folder, const QString &sql) {
+    changeBefore(check, folder);
+    db::Query q(folder);
+    q.prepare(sql);
+    q.exec();
+    std::vector<double> v;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        v.push_back(q.real(c));
+    return v;
+}
+
+void same(double report, double raw, const char *what) {
+    std::printf("  %s: %.3f, raw %.3f\n", what, report, raw);
+    bench::Require(raw != 0 && std::fabs(report - raw) < 0.0005, "the figure differs from the raw one");
+}
+
+// The self-check: the small company as made must pass, and each row change
+// must end its run with a failed check (exit 3).
+int selfCheck(const QString &program) {
+    int rc = 0;
+    for (int k = 0; k <= kFaultChecks; ++k) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVEL_BENCH_SMALL"), QStringLiteral("1"));
+        if (k > 0)
+            env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QString::number(k));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {QStringLiteral("20")});
+        p.waitForFinished(-1);
+        const QByteArray out = p.readAll();
+        const bool normal = p.exitStatus() == QProcess::NormalExit;
+        if (k > 0 ? normal && p.exitCode() == 3 : normal && p.exitCode() == 0) {
+            std::printf(k > 0 ? "fails on changed row %d\n" : "passes\n", k);
+            continue;
+        }
+        std::printf("%s\nSELF-CHECK FAILED: %s %d\n", out.constData(), k > 0 ? "did not fail on changed row" : "did not pass", k);
+        rc = 1;
+    }
+    return rc;
+}
+
 void printLoad(const char *when) {
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) std::printf("load average %s: %.2f %.2f %.2f\n", when, load[0], load[1], load[2]);
@@ -222,6 +294,8 @@ std::unique_ptr<production::ProductionDocument> document(const QString &folder, 
 int main(int argc, char **argv) {
     core::RestartWithLargePages(argv);  // as the program runs
     QCoreApplication app(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "check") == 0)
+        return selfCheck(app.applicationFilePath());
     const int documents = argc > 1 ? std::atoi(argv[1]) : 1000;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::ProgramCompany company;
@@ -237,8 +311,9 @@ int main(int argc, char **argv) {
     QElapsedTimer clock;
     clock.start();
     fillReferenceData(folder);
-    bench::FillLots(folder, kMaterials, 50);
-    std::printf("%d lots written in %.2f s\n", kMaterials * 50, clock.nsecsElapsed() / 1e9);
+    const int lots = bench::Sized(50, 5);
+    bench::FillLots(folder, kMaterials, lots);
+    std::printf("%d lots written in %.2f s\n", kMaterials * lots, clock.nsecsElapsed() / 1e9);
 
     {
         auto d = document(folder, 1, documents);
@@ -260,19 +335,24 @@ int main(int argc, char **argv) {
     }
     std::printf("%d confirmed saves (%d saved): mean %.1f ms, slowest %.1f ms (goal 100 ms each)\n", documents, saved,
                 documents ? total / documents : 0.0, slowest);
+    bench::Require(saved == documents, "a document not saved");
+    same(saved, rawValues(1, folder, QStringLiteral("SELECT count(*) FROM %1 WHERE Npoz = 3 AND Tpoz = 'T'")
+                                         .arg(sq(folder, ddf::Atsnur1::table_)))[0],
+         "confirmed write-offs stored");
 
     {
         production::NeedsCalculation needs(folder, work.path());
         needs.CheckDepartment(QStringLiteral("1"));
         needs.setDate(QStringLiteral("2030.01.01"));
-        for (int p = 1; p <= kProducts; ++p) {
+        const int products = bench::Sized(kProducts, 10);
+        for (int p = 1; p <= products; ++p) {
             const int row = needs.appendProduct();
             needs.setProductCode(row, QString::number(kProductBase + p));
             needs.setProductQuantity(row, QStringLiteral("10"));
         }
         clock.restart();
         needs.CalculateNeeds(production::NeedsCalculation::Order::ByMaterial);
-        std::printf("needs of %d products by material: %.1f ms (goal 1 s), %d rows\n", kProducts, ms(clock),
+        std::printf("needs of %d products by material: %.1f ms (goal 1 s), %d rows\n", products, ms(clock),
                     int(needs.needs().size()));
     }
 
@@ -315,6 +395,7 @@ int main(int argc, char **argv) {
                  .arg(v1.from(), v2.from(), v2.where(QStringLiteral("Nr"), QStringLiteral("="), v1.field(QStringLiteral("Nr"))),
                       v1.where(QStringLiteral("Data"), QStringLiteral("<="), until))});
         printRun("production statement of person 5 on 2030.12.31", t, 2, raw, rows);
+        bench::Require(rows > 1, "no statement rows");
     }
     const QString year = QStringLiteral("'2030.01.01'"), yearEnd = QStringLiteral("'2030.12.31'");
     {
@@ -323,12 +404,23 @@ int main(int argc, char **argv) {
         q.to = to;
         q.detailed = true;
         int rows = 0;
-        const Timing t = threeRuns([&] { rows = int(production::BuildProducedGoodsList(folder, q).rows.size()); });
+        double produced = 0;
+        const Timing t = threeRuns([&] {
+            const production::ProducedGoodsResult r = production::BuildProducedGoodsList(folder, q);
+            rows = int(r.rows.size());
+            produced = 0;
+            for (const production::ProducedGoodsRow &row : r.rows)
+                produced += row.PrKiekis;
+        });
         const double raw = rawMedian(
             folder, {QStringLiteral("SELECT d.FaktNr, d.PrKodas, d.PrKiekis, d.PrSuma %1WHERE %2 AND h.TPoz = 'T' AND "
                                     "h.Gpoz = 'G' ORDER BY d.FaktNr, d.EilNr")
                          .arg(purchaseLines, p1.between(QStringLiteral("FaktD"), year, yearEnd))});
         printRun("produced goods list of the year, detailed", t, 2, raw, rows);
+        same(produced, rawValues(2, folder, QStringLiteral("SELECT sum(d.PrKiekis) %1WHERE %2 AND h.TPoz = 'T' AND "
+                                                           "h.Gpoz = 'G'")
+                                                .arg(purchaseLines, p1.between(QStringLiteral("FaktD"), year, yearEnd)))[0],
+             "quantity produced");
     }
     {
         production::WrittenOffQuery q;
@@ -336,12 +428,23 @@ int main(int argc, char **argv) {
         q.to = to;
         q.detailed = true;
         int rows = 0;
-        const Timing t = threeRuns([&] { rows = int(production::BuildWrittenOffList(folder, q).rows.size()); });
+        double written = 0;
+        const Timing t = threeRuns([&] {
+            const production::WrittenOffResult r = production::BuildWrittenOffList(folder, q);
+            rows = int(r.rows.size());
+            written = 0;
+            for (const production::WrittenOffRow &row : r.rows)
+                written += row.PrKiekis;
+        });
         const double raw = rawMedian(
             folder, {QStringLiteral("SELECT d.Nr, d.Prkodas, d.Prkiekis, d.PrSuma %1WHERE %2 AND h.Tpoz = 'T' AND h.Npoz = 3 "
                                     "ORDER BY d.Prkodas")
                          .arg(writeOffLines, a1.between(QStringLiteral("Data"), year, yearEnd))});
         printRun("written-off materials list of the year, detailed (lots traced)", t, 2, raw, rows);
+        same(written, rawValues(3, folder, QStringLiteral("SELECT sum(d.Prkiekis) %1WHERE %2 AND h.Tpoz = 'T' AND "
+                                                          "h.Npoz = 3")
+                                               .arg(writeOffLines, a1.between(QStringLiteral("Data"), year, yearEnd)))[0],
+             "quantity written off");
     }
     {
         production::ProductionCostsQuery q;
@@ -362,16 +465,18 @@ int main(int argc, char **argv) {
                               p2.where(QStringLiteral("PrKodas"), QStringLiteral("="), gr.field(QStringLiteral("GamPrKod"))),
                               p1.between(QStringLiteral("FaktD"), year, yearEnd))});
         printRun("costs report of the year by product", t, 2, raw, rows);
+        bench::Require(rows > 1, "no cost rows");
     }
 
     {
         std::vector<double> saves;
         int savedReceipts = 0;
-        for (int n = 1; n <= 500; ++n) {
+        const int receipts = bench::Sized(500, 10);
+        for (int n = 1; n <= receipts; ++n) {
             production::ProductionReceipt r(folder, QString());
             r.StartNewProductionReceipt();
             r.header.numberText = QString::number(50000 + n);
-            r.header.date = yearDay(n, 500);
+            r.header.date = yearDay(n, receipts);
             r.header.issuingDepartment = 1;
             r.header.receivingDepartment = 2;
             r.header.issuingPerson = 5;
@@ -388,14 +493,16 @@ int main(int argc, char **argv) {
         double sum = 0;
         for (double t : saves) sum += t;
         std::sort(saves.begin(), saves.end());
-        std::printf("500 confirmed saves without write-off (%d saved): mean %.1f ms, median %.1f ms, slowest %.1f ms "
+        std::printf("%d confirmed saves without write-off (%d saved): mean %.1f ms, median %.1f ms, slowest %.1f ms "
                     "(goal 50 ms each)\n",
-                    savedReceipts, sum / 500, saves[250], saves.back());
+                    receipts, savedReceipts, sum / receipts, saves[saves.size() / 2], saves.back());
+        bench::Require(savedReceipts == receipts, "a receipt not saved");
     }
     {
         QList<testsupport::DbfRecord> records;
-        records.reserve(100000);
-        for (int i = 0; i < 100000; ++i)
+        const int fileRows = bench::Sized(100000, 1000);
+        records.reserve(fileRows);
+        for (int i = 0; i < fileRows; ++i)
             records.push_back({{i % 10 ? kProductBase + 1 + i % 200 : 1 + i % kMaterials, 1 + i % 3,
                                 QStringLiteral("Preke %1").arg(i % 200)}});
         const QString path = QDir(work.path()).filePath(QStringLiteral("kasa.dbf"));
@@ -413,6 +520,7 @@ int main(int argc, char **argv) {
                                if (sum < 0) std::printf("-");
                            }).median;
         printRun("scan of a 100,000-row register sales file", t, 2, raw, products);
+        bench::Require(products > 0, "no products scanned");
     }
     printLoad("at the end");
     std::printf("peak memory: %ld kB\n", peakMemoryKb());

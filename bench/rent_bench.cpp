@@ -7,11 +7,15 @@
 // documents, 480,000 lines). The runs: one department's month distributed
 // and saved (200 tenants); its 200 invoices formed and written in one
 // transaction; the distribution report of the year, "Trumpa", by
-// department; the control report of a department over the year.
+// department; the control report of a department over the year. Each run's
+// figures are checked against raw SQLite aggregates of the same rows (the
+// purchases distributed, the contracts, the stored lines and invoices);
+// "check": the self-check (report_bench_main.h).
 #include "bench_database.h"
 #include "core/company_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "rent/distribution_control.h"
 #include "rent/distribution_report.h"
@@ -21,11 +25,16 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int kDepartments = 50, kTenants = 200, kItems = 4;
+// The self-check's company: 8 departments of 5 tenants.
+int departmentCount() { return bench::Sized(50, 8); }
+int tenantCount() { return bench::Sized(200, 5); }
+constexpr int kItems = 4;
 
 using bench::AppendRow;
 using bench::OpenTable;
@@ -42,6 +51,7 @@ int make(const QString &root) {
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
     const QString folder = bench::CreateCompanyInProgramFolder(root, quiet);
+    const int kDepartments = departmentCount(), kTenants = tenantCount();
     QElapsedTimer clock;
     clock.start();
     {
@@ -112,6 +122,21 @@ int make(const QString &root) {
     return 0;
 }
 
+QString sqlOf(const QString &d, const char *table) { return db::Folder::sqlName(d, QString::fromLatin1(table)); }
+
+void same(double report, double raw, const char *what) {
+    std::printf("  %s: %.2f, raw %.2f\n", what, report, raw);
+    bench::Require(raw != 0 && std::fabs(report - raw) < 0.005, "the figure differs from the raw one");
+}
+
+// Department 7's lines of expense item 3, months from..to ("yyyy.mm"): their
+// count and amount.
+QString departmentLines(const QString &d, const char *from, const char *to) {
+    return QStringLiteral("SELECT count(*), sum(l.suma) FROM %1 l JOIN %2 h ON h.nr = l.nr WHERE h.padalinys = 7 AND "
+                          "h.IslKodas = 3 AND h.paskirstyta AND h.data BETWEEN '%3' AND '%4'")
+        .arg(sqlOf(d, ddf::nuoma2::table_), sqlOf(d, ddf::nuoma1::table_), QLatin1String(from), QLatin1String(to));
+}
+
 const std::vector<bench::ReportRun> kRuns = {
     {"one department's month distributed and saved (200 tenants, by area)",
      [](const QString &d, const QString &) {
@@ -124,7 +149,21 @@ const std::vector<bench::ReportRun> kRuns = {
          r.Distribute();
          r.setConfirmed(true);
          const bool saved = r.SaveDocument();
-         std::printf("  %d lines, %.2f, saved %d\n", int(r.lines().size()), r.amountTotal(), saved ? 1 : 0);
+         std::printf("  %d lines, %.2f of %.2f, saved %d\n", int(r.lines().size()), r.amountTotal(), r.header().Suma,
+                     saved ? 1 : 0);
+         bench::Require(saved, "not saved");
+         // The month's purchases of the item for the department, the
+         // department's contracts and the stored lines.
+         const std::vector<double> raw = bench::RawValues(d, [&] {
+             return QStringLiteral("SELECT (SELECT sum(PrSuma) FROM %1 WHERE Pkodas = 7 AND PrKodas = 103 AND "
+                                   "GaliojaIki LIKE '2025.01%'), (SELECT count(*) FROM %2 WHERE Padalinys = 7), "
+                                   "(SELECT sum(suma) FROM %3 WHERE nr = %4)")
+                 .arg(sqlOf(d, ddf::pirkim2::table_), sqlOf(d, ddf::sutart1::table_), sqlOf(d, ddf::nuoma2::table_))
+                 .arg(r.header().Nr);
+         });
+         same(r.header().Suma, raw[0], "the document's amount against the purchases");
+         same(r.lines().size(), raw[1], "lines against the department's contracts");
+         same(r.amountTotal(), raw[2], "amount stored");
      },
      true},
     {"a department's 200 invoices formed and written in one transaction",
@@ -138,6 +177,18 @@ const std::vector<bench::ReportRun> kRuns = {
          const bool written = f.WriteInvoices();
          std::printf("  %d invoices, %.2f + %.2f VAT, written %d\n", int(f.written().size()), f.selectedSum(),
                      f.selectedVat(), written ? 1 : 0);
+         bench::Require(written, "not written");
+         // The company holds no other invoices; the month's distributed
+         // lines of the department.
+         const std::vector<double> raw = bench::RawValues(d, [&] {
+             return QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT sum(PrSuma) FROM %2), (SELECT sum(l.suma) "
+                                   "FROM %3 l JOIN %4 h ON h.nr = l.nr WHERE h.padalinys = 7 AND h.data = '2024.12')")
+                 .arg(sqlOf(d, ddf::pard1::table_), sqlOf(d, ddf::pard2::table_), sqlOf(d, ddf::nuoma2::table_),
+                      sqlOf(d, ddf::nuoma1::table_));
+         });
+         same(f.written().size(), raw[0], "invoices stored");
+         same(f.selectedSum(), raw[1], "their lines' amounts");
+         same(f.selectedSum(), raw[2], "the month's distributed amounts");
      },
      true},
     {"distribution report of the year, short, by department",
@@ -148,6 +199,12 @@ const std::vector<bench::ReportRun> kRuns = {
          p.grouping = rent::ReportGrouping::Department;
          const rent::DistributionReport r = rent::BuildDistributionReport(d, p);
          std::printf("  %d rows, %s\n", int(r.rows.size()), qPrintable(r.rows.last().value(5).trimmed()));
+         const std::vector<double> raw = bench::RawValues(d, [&] {
+             return QStringLiteral("SELECT sum(l.suma) FROM %1 l JOIN %2 h ON h.nr = l.nr WHERE h.paskirstyta AND "
+                                   "h.data BETWEEN '2024.01' AND '2024.12'")
+                 .arg(sqlOf(d, ddf::nuoma2::table_), sqlOf(d, ddf::nuoma1::table_));
+         });
+         same(bench::CellNumber(r.rows.last().value(5)), raw[0], "the year's distributed amounts");
      }},
     {"control report of a department over the year",
      [](const QString &d, const QString &) {
@@ -158,9 +215,45 @@ const std::vector<bench::ReportRun> kRuns = {
          p.coefficientText = QStringLiteral("5.00");
          const rent::ControlReport r = rent::BuildDistributionControl(d, p);
          std::printf("  %d rows, %s\n", int(r.rows.size()), qPrintable(r.rows.last().value(3).trimmed()));
+         // The total row: the department's area and the year's lines of its
+         // indirect items; the excess row: what lies above 5.00 a metre.
+         double area = 0, amount = 0, excess = 0;
+         for (const QStringList &row : r.rows) {
+             if (row.value(1) == QStringLiteral("Iš viso:")) {
+                 area = bench::CellNumber(row.value(2));
+                 amount = bench::CellNumber(row.value(3));
+             } else if (row.value(1) == QStringLiteral("Skirtumas:")) {
+                 excess = bench::CellNumber(row.value(3));
+             }
+         }
+         const std::vector<double> raw = bench::RawValues(d, [&] {
+             return QStringLiteral("SELECT sum(l.suma) FROM %1 l JOIN %2 h ON h.nr = l.nr WHERE h.padalinys = 7 AND "
+                                   "h.paskirstyta AND h.data BETWEEN '2024.01' AND '2024.12' AND h.IslKodas IN (SELECT "
+                                   "Kodas FROM %3 WHERE Pozymis = 1)")
+                 .arg(sqlOf(d, ddf::nuoma2::table_), sqlOf(d, ddf::nuoma1::table_), sqlOf(d, ddf::nuomisl::table_));
+         });
+         same(amount, raw[0], "the department's indirect amounts");
+         same(excess, raw[0] - area * 5, "their excess over 5.00 a metre");
      }},
 };
 
+// The self-check's changed rows: a purchase of the distributed month, the
+// first invoice line, a distributed line of department 7 in December 2024.
+void changeRows(const QString &d) {
+    db::Query q(d);
+    q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 10 WHERE Pkodas = 7 AND PrKodas = 103 AND GaliojaIki LIKE "
+                          "'2025.01%'")
+               .arg(sqlOf(d, ddf::pirkim2::table_)));
+    q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 1 WHERE _rid = (SELECT min(_rid) FROM %1)")
+               .arg(sqlOf(d, ddf::pard2::table_)));
+    q.exec(QStringLiteral("UPDATE %1 SET suma = suma + 1 WHERE _rid = (SELECT min(l._rid) FROM %1 l JOIN %2 h ON h.nr "
+                          "= l.nr WHERE h.padalinys = 7 AND h.IslKodas = 3 AND h.data = '2024.12')")
+               .arg(sqlOf(d, ddf::nuoma2::table_), sqlOf(d, ddf::nuoma1::table_)));
+}
+
 }  // namespace
 
-int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, kRuns, make); }
+int main(int argc, char **argv) {
+    bench::FaultChange() = changeRows;
+    return bench::ReportBenchMain(argc, argv, kRuns, make);
+}

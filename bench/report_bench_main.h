@@ -1,5 +1,6 @@
 // The main() of the report benchmarks over a generated company:
 //   bench_<name> <folder> [make | time [times [words]] | mem <run>]
+//   bench_<name> check
 // "make" generates the company in the folder; "time" runs every report in
 // this process, each three times (or as many as given), and prints the
 // median and the best beside the load average (only the runs whose name
@@ -7,8 +8,14 @@
 // prints its peak memory (getrusage). Without a command: make when missing,
 // then each run in a process of its own, so that each peak is its own. A run
 // that writes works on a copy of the company's data, so every run starts
-// from the same company.
+// from the same company. "check" is the self-check scripts/test runs: a small
+// company (TARVEL_BENCH_SMALL) in a temporary folder, each run once in a
+// process of its own, which must pass its checks, then once more with a row
+// of its data changed before its raw reference (TARVEL_BENCH_FAULT,
+// process_median.h), which must fail them.
 #pragma once
+
+#include "bench/process_median.h"
 
 #include "core/big_buffer.h"
 #include "core/session_state.h"
@@ -38,6 +45,9 @@ struct ReportRun {
     const char *name;
     std::function<void(const QString &data, const QString &work)> run;
     bool writes = false;  // runs on a copy of the data
+    // Its figures are checked against a raw reference (the self-check
+    // expects a changed row to fail it); false: only its output's presence.
+    bool checksFigures = true;
 };
 
 inline long PeakKilobytes() {
@@ -61,8 +71,19 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>] | check\n", argv[0]);
         return 2;
+    }
+    if (args[1] == QLatin1String("check")) {
+        std::vector<QString> names;
+        std::vector<bool> figures;
+        for (const ReportRun &r : runs) {
+            names.push_back(QString::fromUtf8(r.name));
+            figures.push_back(r.checksFigures);
+        }
+        return SelfCheck(app.applicationFilePath(), make, names, figures, [](const QString &root, int i) {
+            return QStringList{root, QStringLiteral("mem"), QString::number(i)};
+        });
     }
     const QString root = QDir(args[1]).absolutePath();
     const QString command = args.value(2);
@@ -72,7 +93,8 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         QString data = ReportDataFolder(root);
         QTemporaryDir work;
         QTemporaryDir copy;
-        if (r.writes) {
+        // The self-check's changed row goes to a copy too.
+        if (r.writes || qEnvironmentVariableIsSet("TARVEL_BENCH_FAULT")) {
             const QString into = QDir(copy.path()).filePath(QStringLiteral("data"));
             QDir().mkpath(into);
             db::Folder::snapshot(data, QDir(into).filePath(db::Folder::catalogFileName()));
@@ -112,6 +134,9 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
                         seconds.front(), times);
         }
     } else if (command == QLatin1String("mem")) {
+        double load[3] = {0, 0, 0};
+        if (getloadavg(load, 3) == 3)
+            std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
         runOne(args.value(3).toInt(), true);
     } else if (command.isEmpty()) {
         if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);

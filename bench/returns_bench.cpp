@@ -13,6 +13,7 @@
 // picker.
 #include "core/big_buffer.h"
 #include "bench_company.h"
+#include "bench/saved_rows.h"
 #include "core/asks.h"
 #include "core/company_settings.h"
 #include "core/lock_wait.h"
@@ -229,13 +230,24 @@ int main(int argc, char **argv) {
         r.SetReturnedQuantity(r.lines().first().Nr, 25);
         std::printf("FIFO purchase return: one returned quantity typed on %d rows: %.1f ms\n", int(r.lines().size()), ms(clock));
         r.ClickConfirm(true);
+        bench::SavedRows written(folder);
         clock.restart();
         double cpu = processorSeconds();
         const bool saved = r.SaveReturn(r.answers);
-        std::printf("  confirmed save of %d rows over %d lots each: %.3f s (%s)\n", lines, lots, seconds(clock),
+        const double took = seconds(clock);
+        std::printf("  confirmed save of %d rows over %d lots each: %.3f s (%s)\n", lines, lots, took,
                     saved ? "saved" : qPrintable(said(quiet)));
         printProcessor(cpu);
         if (!saved) return 1;
+        written.collect();
+        const double raw = written.rewrite();
+        std::printf("  raw: the %d rows it wrote and %d lots it changed, written again by plain statements in one "
+                    "transaction: %.3f s; ratio %.1f (goal 5)\n    (%s)\n",
+                    written.rows(), written.lots(), raw, raw > 0 ? took / raw : 0.0, qPrintable(written.tablesText()));
+        if (written.rows() < lines || written.lots() < lines) {
+            std::printf("  OUTPUT CHECK FAILED: the return wrote no lines or took from no lots\n");
+            return 3;
+        }
         {
             db::Table t(folder, QString::fromLatin1(ddf::pirkim2::table_));
             t.open(db::OpenMode::ReadOnly);

@@ -3,12 +3,13 @@
 // Every line sells its own goods item, which has that many lots in the
 // department, all but the last ten used up. Times the totals of the invoice,
 // its first confirmed save (check, issue, rows, posting) and the re-confirm
-// the stock correction runs (give back, issue and post again). Raw: as many
-// rows as the save wrote into the invoice's lines and lot links, inserted
-// into a copy of pard2.db by one prepared INSERT in one transaction, in the
-// same process.
+// the stock correction runs (give back, issue and post again). Raw: the rows
+// the save wrote and the lots it changed, written again by plain statements
+// into copies of their tables in one transaction (saved_rows.h), in the same
+// process; the ratio beside.
 #include "core/big_buffer.h"
 #include "bench_company.h"
+#include "bench/saved_rows.h"
 #include "core/asks.h"
 #include "core/session_state.h"
 #include "platform/db/engine.h"
@@ -53,32 +54,6 @@ void fillReferenceData(const QString &folder, int goods) {
                  {{"PrKodas", g}, {"PrPav", QStringLiteral("Prekė %1").arg(g)}, {"LNr", 3}, {"PVMKodas", 1},
                   {"RKaina", 9.99}});
     tx.commit();
-}
-
-double rawLineInserts(const QString &data, const QString &scratch, int rows) {
-    db::Folder::createTable(scratch, QStringLiteral("raw.db"), db::Folder::tableDef(data, QStringLiteral("pard2.db")));
-    QElapsedTimer c;
-    c.start();
-    db::Transaction tx;
-    db::Query q(scratch);
-    q.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, PKodas, FaktD, Kaina, PrKiekis, PrSuma, PVM, "
-                             "PVMsuma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                  .arg(db::Folder::sqlName(scratch, QStringLiteral("raw.db"))));
-    for (int i = 0; i < rows; ++i) {
-        q.bindInteger(1, 1);
-        q.bindInteger(2, 1 + i);
-        q.bindInteger(3, 1 + i);
-        q.bindInteger(4, 1);
-        q.bindText(5, QStringLiteral("2030.01.01"));
-        q.bindReal(6, 9.99);
-        q.bindReal(7, 25);
-        q.bindReal(8, 249.75);
-        q.bindInteger(9, 1);
-        q.bindReal(10, 52.45);
-        q.exec();
-    }
-    tx.commit();
-    return c.nsecsElapsed() / 1e9;
 }
 
 // The process's processor time: under other work's load the wall time of a
@@ -143,11 +118,13 @@ int main(int argc, char **argv) {
         m.confirmed = true;
         m.changed = true;
         number = m.header.FaktNr;
+        bench::SavedRows written(folder);
         clock.restart();
         const double cpu = processorSeconds();
         const bool saved = m.Uzrasyti();
-        std::printf("confirmed save of %d lines, %d lots each: %.3f s (%s)\n", lines, lots,
-                    clock.nsecsElapsed() / 1e9, saved ? "saved" : qPrintable(quiet.texts().join(QStringLiteral("; "))));
+        const double took = clock.nsecsElapsed() / 1e9;
+        std::printf("confirmed save of %d lines, %d lots each: %.3f s (%s)\n", lines, lots, took,
+                    saved ? "saved" : qPrintable(quiet.texts().join(QStringLiteral("; "))));
         std::printf("    processor %.3f s\n", processorSeconds() - cpu);
         if (!saved) return 1;
         db::Table links(folder, QString::fromLatin1(ddf::pard4::table_));
@@ -158,9 +135,15 @@ int main(int argc, char **argv) {
         const qint64 linkRows = links.recordCount();
         std::printf("  %lld lot links, cost issued %.2f\n", static_cast<long long>(linkRows),
                     head.field(ddf::pard1::SandSuma).asFloat());
-        const int rawRows = lines + int(linkRows);
-        std::printf("  raw: %d rows inserted by one statement: %.3f s\n", rawRows,
-                    rawLineInserts(folder, work.path(), rawRows));
+        written.collect();
+        const double raw = written.rewrite();
+        std::printf("  raw: the %d rows it wrote and %d lots it changed, written again by plain statements in one "
+                    "transaction: %.3f s; ratio %.1f (goal 5)\n    (%s)\n",
+                    written.rows(), written.lots(), raw, raw > 0 ? took / raw : 0.0, qPrintable(written.tablesText()));
+        if (linkRows < lines || written.lots() < lines) {
+            std::printf("  OUTPUT CHECK FAILED: the save issued no lots\n");
+            return 3;
+        }
         for (const QString &t : quiet.texts()) std::printf("  said: %s\n", qPrintable(t));
     }
     {

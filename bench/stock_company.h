@@ -12,6 +12,7 @@
 #pragma once
 
 #include "bench/bench_database.h"
+#include "bench/process_median.h"
 #include "core/prompter.h"
 #include "ddf/names.h"
 #include "ledger/turnover_rebuild.h"
@@ -384,8 +385,10 @@ void Generator::run() {
     static const char kTurn[] = "PSSRSRSSRSPSRSSRSYWM";
     const QDate start(2024, 2, 1);
     int sales = 0;
-    for (int i = 0; i < kDocuments; ++i) {
-        const QString date = db::dateToText(start.addDays(int(qint64(i) * 366 / kDocuments)));
+    // The self-check's company: 2,000 documents over the same year.
+    const int count = bench::Sized(kDocuments, 2000);
+    for (int i = 0; i < count; ++i) {
+        const QString date = db::dateToText(start.addDays(int(qint64(i) * 366 / count)));
         const int slot = i % 20;
         switch (kTurn[slot]) {
         case 'P': purchase(date); break;

@@ -4,9 +4,9 @@
 // part "writeoff" or "movement" times only that confirmed save; with times
 // (3 when not given) each run goes to a process of its own and the median,
 // the raw reference's median, their ratio, the peak memory and the load are
-// printed. The raw reference: the rows the save writes (its line rows and
-// the lots it takes from and makes) written by one prepared statement each
-// into copies of those tables, in one transaction.
+// printed. The raw reference: the rows the save wrote and the lots it
+// changed, written again by plain statements into copies of their tables in
+// one transaction (saved_rows.h).
 // One company, made once, with a fixed layout: in department 1 every goods
 // item 1..lines has `lots` lots, all but the last ten used up; department 2
 // holds 100 goods of `lots` lots each (100,000 lots by default); department 3
@@ -17,6 +17,7 @@
 // of 5,000 counted codes.
 #include "core/big_buffer.h"
 #include "bench/bench_database.h"
+#include "bench/saved_rows.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -116,64 +117,6 @@ QString loadAverage() {
     if (getloadavg(load, 3) != 3)
         return QStringLiteral("?");
     return QStringLiteral("%1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2).arg(load[2], 0, 'f', 2);
-}
-
-// The raw reference of a save: `rows` rows of each table written by one
-// prepared INSERT (every number field set) into an empty copy in the work
-// folder, and `updates` rows of the lot copy rewritten by row, in one
-// transaction.
-double rawWrites(const QString &data, const QString &scratch, const QStringList &tables, int rows, int updates) {
-    const QString lotTable = QString::fromLatin1(ddf::PrekJud::table_);
-    for (const QString &t : tables)
-        db::Folder::createTable(scratch, QStringLiteral("raw_") + t, db::Folder::tableDef(data, t));
-    db::Query q(scratch);
-    if (updates > 0 && !tables.contains(lotTable)) {
-        // The lots the updates rewrite, there before the clock starts.
-        db::Folder::createTable(scratch, QStringLiteral("raw_") + lotTable, db::Folder::tableDef(data, lotTable));
-        db::Transaction fill;
-        q.prepare(QStringLiteral("INSERT INTO %1 (Pkodas, PrKodas, Kiekis, PardKie, PardSum) VALUES (1, ?, 10, 0, 0)")
-                      .arg(db::Folder::sqlName(scratch, QStringLiteral("raw_") + lotTable)));
-        for (int i = 0; i < updates; ++i) {
-            q.bindInteger(1, i + 1);
-            q.exec();
-        }
-        fill.commit();
-    }
-    QElapsedTimer c;
-    c.start();
-    db::Transaction tx;
-    for (const QString &t : tables) {
-        const db::TableDef def = db::Folder::tableDef(data, t);
-        QStringList names, marks;
-        for (const db::FieldDef &f : def.fields) {
-            names << f.name;
-            marks << QStringLiteral("?");
-        }
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(db::Folder::sqlName(scratch, QStringLiteral("raw_") + t), names.join(u','), marks.join(u',')));
-        for (int i = 0; i < rows; ++i) {
-            for (int k = 0; k < def.fields.size(); ++k) {
-                const db::FieldType type = def.fields.at(k).type;
-                if (db::isTextType(type) || type == db::FieldType::Date || type == db::FieldType::Time ||
-                    type == db::FieldType::DateTime)
-                    q.bindText(k + 1, QStringLiteral("2030.01.01"));
-                else
-                    q.bindInteger(k + 1, i + k + 1);
-            }
-            q.exec();
-        }
-    }
-    if (updates > 0) {
-        const QString lots = db::Folder::sqlName(scratch, QStringLiteral("raw_") + QString::fromLatin1(ddf::PrekJud::table_));
-        q.prepare(QStringLiteral("UPDATE %1 SET PardKie = PardKie + 1, PardSum = PardSum + 2, PardPoz = 1 WHERE rowid = ?")
-                      .arg(lots));
-        for (int i = 0; i < updates; ++i) {
-            q.bindInteger(1, i + 1);
-            q.exec();
-        }
-    }
-    tx.commit();
-    return c.nsecsElapsed() / 1e9;
 }
 
 // The runs of one part, each in a process of its own.
@@ -278,6 +221,7 @@ int main(int argc, char **argv) {
         m.Totals();
         m.confirmBox = true;
         m.SetChanged();
+        bench::SavedRows written(folder);
         double cpu = cpuSeconds();
         clock.restart();
         const bool saved = m.Uzrasyti();
@@ -288,9 +232,16 @@ int main(int argc, char **argv) {
                 std::printf("the write-off was NOT SAVED\n");
                 return 1;
             }
-            const double raw = rawWrites(folder, work.path(), {QString::fromLatin1(ddf::atsnur2::table_)}, lines, lines);
+            written.collect();
+            if (written.rows() < lines || written.lots() < lines) {
+                std::printf("  OUTPUT CHECK FAILED: the write-off wrote no lines or took from no lots\n");
+                return 3;
+            }
+            const double raw = written.rewrite();
             std::printf("confirmed save of a %d-line write-off: %.3f s, cpu %.3f s, raw %.4f s, peak %.0f MB\n", lines,
                         took, cpu, raw, peakMegabytes());
+            std::printf("  raw: the %d rows it wrote and %d lots it changed (%s)\n", written.rows(), written.lots(),
+                        qPrintable(written.tablesText()));
             db::shutdown();
             return 0;
         }
@@ -368,6 +319,7 @@ int main(int argc, char **argv) {
         }
         m.confirmBox = true;
         m.SetChanged();
+        bench::SavedRows written(folder);
         double cpu = cpuSeconds();
         clock.restart();
         const bool saved = m.Uzrasyti() && m.lastSave == stock::MovementSaved::Saved;
@@ -378,12 +330,17 @@ int main(int argc, char **argv) {
                 std::printf("the movement was NOT SAVED\n");
                 return 1;
             }
-            const double raw = rawWrites(folder, work.path(),
-                                         {QString::fromLatin1(ddf::pvid2::table_), QString::fromLatin1(ddf::PrekJud::table_)},
-                                         lines, lines);
+            written.collect();
+            if (written.rows() < 2 * lines || written.lots() < lines) {
+                std::printf("  OUTPUT CHECK FAILED: the movement wrote no lines or lots\n");
+                return 3;
+            }
+            const double raw = written.rewrite();
             std::printf("confirmed save of a %d-line movement with its receiver lots: %.3f s, cpu %.3f s, raw %.4f s, "
                         "peak %.0f MB\n",
                         lines, took, cpu, raw, peakMegabytes());
+            std::printf("  raw: the %d rows it wrote and %d lots it changed (%s)\n", written.rows(), written.lots(),
+                        qPrintable(written.tablesText()));
             db::shutdown();
             return 0;
         }

@@ -19,6 +19,7 @@
 #include "bench/report_bench_main.h"
 
 #include "core/company_settings.h"
+#include "core/rounding.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "platform/db/date_text.h"
@@ -32,6 +33,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -340,6 +342,106 @@ void rawLines(const QString &d, const QString &date) {
     std::printf("  raw cpu %.3f s\n", processSeconds() - cpu);
 }
 
+// The movement reports' raw reference: the same lines of the four families
+// up to the period's end joined to their headers (and payment terms),
+// grouped by goods item with the figures the report counts summed as plain
+// SQL (each line's amount rounded to cents): purchases (a return term's
+// without costs, negative), sales at cost and at sale price (returns left
+// out, a return term's negative, unstocked lines left out), write-offs, and
+// the movements (their two sides cancel out over all departments).
+struct MovementRaw {
+    double purchases = 0, salesAtCost = 0, salesAtPrice = 0, writeOffs = 0, moved = 0;
+};
+
+MovementRaw rawMovement(const QString &d, const QString &first, const QString &last) {
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = processSeconds();
+    const QString term = QStringLiteral("(SELECT m.Tipas FROM %1 m WHERE m.Kodas = h.MTerm) = 'G'")
+                             .arg(srb(d, ddf::Mter::table_));
+    const QString period = QStringLiteral("l.%1 BETWEEN ?1 AND ?2");
+    // An amount in cents as the reports round it, half up on the number as
+    // written (4.095 is 4.0949999... to the machine, and 4.10 to them).
+    const auto cents = [](const char *x) {
+        return QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -1e-9 ELSE 1e-9 END), 2)").arg(QLatin1String(x));
+    };
+    struct Family {
+        QString sql;
+        int sums;
+    };
+    const Family families[] = {
+        {QStringLiteral("SELECT l.PrKodas, sum(CASE WHEN %3 THEN -%5 ELSE %5 + %6 END) FROM %1 l JOIN %2 h ON "
+                        "h.FaktNr = l.FaktNr WHERE %4 AND h.TPoz = 'T' GROUP BY l.PrKodas")
+             .arg(srb(d, ddf::pirkim2::table_), srb(d, ddf::pirkim1::table_), term, period.arg(QLatin1String("FaktD")),
+                  cents("l.PrSuma"), cents("ifnull(l.PiSuma, 0)")),
+         1},
+        // The sale amounts are no whole cents (the price is the cost and 30 %):
+        // grouped by amount too, each rounded as the reports round it.
+        {QStringLiteral("SELECT l.PrKodas, sum((CASE WHEN %3 THEN -1 ELSE 1 END) * %5), "
+                        "(CASE WHEN %3 THEN -1 ELSE 1 END) * count(*), l.PrSuma FROM %1 l JOIN %2 h ON "
+                        "h.FaktNr = l.FaktNr WHERE %4 AND h.TPoz = 'T' AND ifnull(h.Tipas, '') <> 'G' AND "
+                        "ifnull(l.PNur, '') <> '3' GROUP BY l.PrKodas, %3, l.PrSuma")
+             .arg(srb(d, ddf::pard2::table_), srb(d, ddf::pard1::table_), term, period.arg(QLatin1String("FaktD")),
+                  cents("l.Savik * l.PrKiekis")),
+         1},
+        {QStringLiteral("SELECT l.Prkodas, sum(%4) FROM %1 l JOIN %2 h ON h.Nr = l.Nr WHERE %3 AND h.Tpoz = 'T' "
+                        "GROUP BY l.Prkodas")
+             .arg(srb(d, ddf::atsnur2::table_), srb(d, ddf::Atsnur1::table_), period.arg(QLatin1String("Data")),
+                  cents("l.PrSuma")),
+         1},
+        {QStringLiteral("SELECT l.Prkodas, sum(%4) FROM %1 l JOIN %2 h ON h.Nr = l.Nr WHERE %3 AND h.Tpoz = 'T' "
+                        "GROUP BY l.Prkodas")
+             .arg(srb(d, ddf::pvid2::table_), srb(d, ddf::Pvid1::table_), period.arg(QLatin1String("Data")),
+                  cents("l.Prsuma")),
+         1},
+    };
+    MovementRaw raw;
+    double *into[][1] = {{&raw.purchases}, {&raw.salesAtCost}, {&raw.writeOffs}, {&raw.moved}};
+    qint64 groups = 0;
+    for (int f = 0; f < 4; ++f) {
+        db::Query q(d);
+        q.prepare(families[f].sql);
+        q.bind(1, first);
+        q.bind(2, last);
+        for (q.exec(); !q.eof(); q.next(), ++groups) {
+            for (int c = 0; c < families[f].sums; ++c)
+                *into[f][c] += q.real(1 + c);
+            if (f == 1)
+                raw.salesAtPrice += q.real(2) * core::RoundToDecimals(2, q.real(3));
+        }
+    }
+    bench::Require(groups > 0, "the raw statements found no lines");
+    bench::PrintRaw(clock.nsecsElapsed() / 1e9);
+    std::printf("  raw cpu %.3f s\n", processSeconds() - cpu);
+    return raw;
+}
+
+// A movement report of 2024 (no opening: the company's documents are all of
+// 2024) timed, then its totals checked against the raw reference's sums.
+void movementCheckedRun(const QString &d, const QString &w, int grouping, int detail, bool sale) {
+    QElapsedTimer clock;
+    clock.start();
+    const double cpu = processSeconds();
+    stock::StockMovementReport r(movementRun(d, w, grouping, detail, sale));
+    r.Calculate();
+    bench::PrintTime(clock.nsecsElapsed() / 1e9);
+    std::printf("  cpu %.3f s\n", processSeconds() - cpu);
+    std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
+    const MovementRaw raw = rawMovement(d, QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31"));
+    bench::Require(r.totals().has_value() && rowsOf(r) > size_t(kGoods), "too few rows");
+    const stock::MovementTotals &t = *r.totals();
+    const double sales = sale ? raw.salesAtPrice : raw.salesAtCost;
+    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.01; };
+    std::printf("  purchases %.2f (raw %.2f), sales %.2f (raw %.2f), write-offs %.2f (raw %.2f), closing %.2f "
+                "(raw %.2f)\n",
+                t.v[stock::McPirkimai], raw.purchases, t.v[stock::McPardavimai], sales, t.v[stock::McNurasymai],
+                raw.writeOffs, t.v[stock::McGalLikutis], raw.purchases - sales - raw.writeOffs);
+    bench::Require(same(t.v[stock::McPirkimai], raw.purchases) && same(t.v[stock::McPardavimai], sales) &&
+                       same(t.v[stock::McNurasymai], raw.writeOffs) && same(t.v[stock::McVJudejimas], 0) &&
+                       same(t.v[stock::McGalLikutis], raw.purchases - sales - raw.writeOffs),
+                   "the totals differ from the raw sums");
+}
+
 // A balance's rows and total checked: rows for most goods, a balance.
 void checkBalance(const stock::StockBalanceReport &r, size_t least) {
     const QString balance = r.totalText(stock::StockBalanceReport::Total::Balance).trimmed();
@@ -377,23 +479,11 @@ const Run kRuns[] = {
          rawLines(d, QStringLiteral("2024.12.31"));
      }},
     {"movement 2024, cost, no grouping, detail 1 (goal 5 s)",
-     [](const QString &d, const QString &w) {
-         stock::StockMovementReport r(movementRun(d, w, 0, 1, false));
-         r.Calculate();
-         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
-     }},
-    {"movement 2024 by departments, detail 2",
-     [](const QString &d, const QString &w) {
-         stock::StockMovementReport r(movementRun(d, w, 2, 2, false));
-         r.Calculate();
-         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
-     }},
+     [](const QString &d, const QString &w) { movementCheckedRun(d, w, 0, 1, false); }},
+    {"movement 2024 by departments, detail 2 (goal 3 s, 3x raw, 200 MB)",
+     [](const QString &d, const QString &w) { movementCheckedRun(d, w, 2, 2, false); }},
     {"movement 2024 at sale prices, no grouping, detail 1",
-     [](const QString &d, const QString &w) {
-         stock::StockMovementReport r(movementRun(d, w, 0, 1, true));
-         r.Calculate();
-         std::printf("  %zu rows, closing %s\n", rowsOf(r), qPrintable(r.totalText(stock::McGalLikutis).trimmed()));
-     }},
+     [](const QString &d, const QString &w) { movementCheckedRun(d, w, 0, 1, true); }},
 };
 
 }  // namespace

@@ -7,10 +7,14 @@
 // ledger book, a 40-line declaration and a 100-line indicator definition.
 // "time" runs the computations the windows call; "mem <run>" one of them in
 // this process and prints its peak memory (getrusage). Without a command:
-// make when missing, then each run in a process of its own.
+// make when missing, then each run in a process of its own. Each run checks
+// its figures against raw SQLite aggregates of the same rows (a declaration
+// line, the register's invoices and their file, an indicator's turnovers);
+// "check": the self-check (report_bench_main.h).
 #include "core/big_buffer.h"
 #include "bench/bench_company.h"
 #include "bench/ledger_book.h"
+#include "bench/report_bench_main.h"
 
 #include "core/company_settings.h"
 #include "core/session_state.h"
@@ -33,18 +37,18 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 
-#include <sys/resource.h>
-
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
 
 namespace {
 
-constexpr int kClients = 2000, kSales = 100000, kSalesLinesPer = 3, kPurchases = 50000, kPurchaseLinesPer = 3,
-              kCosts = 5000;
+constexpr int kClients = 2000, kSalesLinesPer = 3, kPurchaseLinesPer = 3, kCosts = 5000;
+// The self-check's company: 2,000 sales and 1,000 purchase invoices, 20,000 ledger lines.
+int salesCount() { return bench::Sized(100000, 2000); }
+int purchaseCount() { return bench::Sized(50000, 1000); }
 
 QString tfb(const QString &folder, const char *table) { return db::Folder::sqlName(folder, QString::fromLatin1(table)); }
 
@@ -90,7 +94,7 @@ void makeSales(const QString &f, std::mt19937 &random) {
     v.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, Bsask, Sapoz, Pkodas, Suma) VALUES (:n, '4492', 2, 1, :s)")
                   .arg(tfb(f, ddf::pard3::table_)));
     const QDate start(2024, 1, 1);
-    for (int n = 1; n <= kSales; ++n) {
+    for (int n = 1, count = salesCount(); n <= count; ++n) {
         double total = 0, vat = 0;
         for (int e = 1; e <= kSalesLinesPer; ++e) {
             const int code = 1 + int(random() % 4);
@@ -135,7 +139,7 @@ void makePurchases(const QString &f, std::mt19937 &random) {
     c.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PVMkodas, Suma, PVMsuma) VALUES (:n, 1, 1, :s, :v)")
                   .arg(tfb(f, ddf::pirkim6::table_)));
     const QDate start(2024, 1, 1);
-    for (int n = 1; n <= kPurchases; ++n) {
+    for (int n = 1, count = purchaseCount(); n <= count; ++n) {
         double total = 0, vat = 0;
         for (int e = 1; e <= kPurchaseLinesPer; ++e) {
             const double amount = 10 + int(random() % 10000) * 0.1;
@@ -210,10 +214,6 @@ void makeDefinitions(const QString &f) {
     }
 }
 
-QString dataFolderOf(const QString &root) {
-    return ini::IniFile(QDir(root).filePath(QStringLiteral("Imone.pdb"))).readString(QStringLiteral("DBAZE"), QStringLiteral("Adresas"));
-}
-
 int make(const QString &root) {
     QDir().mkpath(root);
     core::ScriptedPrompter quiet;
@@ -225,10 +225,13 @@ int make(const QString &root) {
     makeReferenceData(f, random);
     makeSales(f, random);
     makePurchases(f, random);
-    bench::FillLedgerBook(f);
+    bench::LedgerBookShape book;
+    book.lines = bench::Sized(1000000, 20000);
+    bench::FillLedgerBook(f, book);
     makeDefinitions(f);
-    std::printf("company made in %.1f s: %d sales invoices (%d lines), %d purchase invoices (%d lines), 1,000,000 ledger lines\n",
-                clock.nsecsElapsed() / 1e9, kSales, kSales * kSalesLinesPer, kPurchases, kPurchases * kPurchaseLinesPer);
+    std::printf("company made in %.1f s: %d sales invoices (%d lines), %d purchase invoices (%d lines), %lld ledger lines\n",
+                clock.nsecsElapsed() / 1e9, salesCount(), salesCount() * kSalesLinesPer, purchaseCount(),
+                purchaseCount() * kPurchaseLinesPer, book.lines);
     return 0;
 }
 
@@ -256,27 +259,63 @@ tax::RegisterParameters registerParams() {
     return p;
 }
 
-struct Run {
-    const char *name;
-    std::function<void(const QString &work)> run;
-};
+// A figure against the raw one, within `slack` (whole units round).
+void same(double report, double raw, const char *what, double slack = 0.005) {
+    std::printf("  %s: %.2f, raw %.2f\n", what, report, raw);
+    bench::Require(raw != 0 && std::fabs(report - raw) < slack, "the figure differs from the raw one");
+}
 
-const Run kRuns[] = {
+// The 2024 sales lines of the VAT code that are no returns (terms of type
+// "G"), and the purchase lines of the code with the additional costs.
+QString salesOfCode(const QString &d, int code) {
+    return QStringLiteral("SELECT sum(l.PrSuma) FROM %1 l JOIN %2 h ON h.FaktNr = l.FaktNr WHERE h.TPoz = 'T' AND "
+                          "h.FaktD BETWEEN '2024.01.01' AND '2024.12.31' AND l.PVM = %3 AND h.MTerm <> 'GR'")
+        .arg(tfb(d, ddf::pard2::table_), tfb(d, ddf::pard1::table_))
+        .arg(code);
+}
+
+// The year's invoices but returns and those of clients marked 11: their
+// count, amount and VAT (that of an invoice that keeps it on its account
+// lines only from them).
+QString registerSql(const QString &d) {
+    return QStringLiteral("SELECT count(*), sum(h.Suma), sum(CASE WHEN h.PVMSu <> 0 THEN h.PVMSu ELSE (SELECT "
+                          "sum(v.Suma) FROM %3 v WHERE v.FaktNr = h.FaktNr) END) FROM %1 h LEFT JOIN %2 t ON "
+                          "t.Tpkodas = h.TpKodas WHERE h.TPoz = 'T' AND h.FaktD BETWEEN '2024.01.01' AND "
+                          "'2024.12.31' AND h.MTerm <> 'GR' AND (t.Poztp IS NULL OR t.Poztp <> 11)")
+        .arg(tfb(d, ddf::pard1::table_), tfb(d, ddf::Pirktiek::table_), tfb(d, ddf::pard3::table_));
+}
+
+const std::vector<bench::ReportRun> kRuns = {
     {"VAT declaration 2024, 40 lines (goal 3 s)",
-     [](const QString &) {
+     [](const QString &d, const QString &) {
          const tax::DeclarationResult r =
              tax::ComputeDeclaration({QStringLiteral("2024"), QStringLiteral("2024.01.01"), QStringLiteral("2024.12.31")});
          std::printf("  %zu lines, line 11: %.0f / %.0f\n", r.lines.size(), r.lines[10].Suma1.value_or(0),
                      r.lines[10].Suma2.value_or(0));
+         // Line 11: the sales of VAT code 1 in whole units, their VAT at 21 %.
+         const double raw = bench::RawValues(d, [&] { return salesOfCode(d, 1); })[0];
+         same(r.lines[10].Suma1.value_or(0), raw, "line 11, the sales of code 1", 1);
+         same(r.lines[10].Suma2.value_or(0), raw * 0.21, "line 11, their VAT", 1);
      }},
     {"FR0672 selection 2024 (goal 5 s)",
-     [](const QString &) {
+     [](const QString &d, const QString &) {
          tax::RegisterSelection s;
          s.select(registerParams());
          std::printf("  %d invoices, %d to the register\n", s.selected(), s.accepted());
+         double vat = 0, amount = 0;
+         for (const tax::RegisterRow &row : s.registerRows()) {
+             vat += row.PVMSuma;
+             amount += row.Suma;
+         }
+         // The year's invoices but returns and those of clients marked 11;
+         // the VAT of an invoice that keeps it on its account lines only.
+         const std::vector<double> raw = bench::RawValues(d, [&] { return registerSql(d); });
+         same(amount, raw[1] - raw[2], "amounts without VAT");
+         same(vat, raw[2], "VAT");
+         same(s.selected(), raw[0], "invoices of the year");
      }},
     {"FR0672 selection and its file, layout 1 (file goal 5 s)",
-     [](const QString &work) {
+     [](const QString &d, const QString &work) {
          tax::RegisterSelection s;
          s.select(registerParams());
          QElapsedTimer clock;
@@ -290,14 +329,39 @@ const Run kRuns[] = {
                                                               s.registerRows(), true, tax::InvoiceFormLayout::Layout1, false,
                                                               tax::AmountFormat::Point);
          std::printf("  file alone %.2f s, %.1f MB\n", clock.nsecsElapsed() / 1e9, QFileInfo(f.target).size() / 1048576.0);
+         // The file's rows (those with a document number) against the
+         // invoices the register takes.
+         QFile file(f.target);
+         bench::Require(file.open(QIODevice::ReadOnly), "no file");
+         // The last page's unused rows are empty fields.
+         const QByteArray text = file.readAll();
+         const qsizetype rows = text.count("<Field Name=\"E9-") - text.count("\"></Field>\n<Field Name=\"E10-");
+         const std::vector<double> raw = bench::RawValues(d, [&] { return registerSql(d); });
+         same(rows, raw[0], "the file's invoices");
      }},
     {"financial indicators 2024, 100 lines, turnovers (goal 10 s)",
-     [](const QString &) {
+     [](const QString &d, const QString &) {
          const tax::IndicatorResult r = tax::ComputeIndicators(indicatorParams());
          std::printf("  %zu rows\n", r.rows.size());
+         // Indicator 1: the accounts 1085-1153, its total row's debit and
+         // credit turnovers of the year.
+         double debit = 0, credit = 0;
+         for (const tax::IndicatorRow &row : r.rows)
+             if (row.Nr == 1 && row.Pavadinimas.startsWith(QStringLiteral("Iš viso"))) {
+                 debit = row.amounts[tax::DSuma].toDouble();
+                 credit = row.amounts[tax::KSuma].toDouble();
+             }
+         const std::vector<double> raw = bench::RawValues(d, [&] {
+             return QStringLiteral("SELECT sum(CASE WHEN Sapoz = 1 THEN Suma END), sum(CASE WHEN Sapoz = 2 THEN Suma "
+                                   "END) FROM %1 WHERE Bsask BETWEEN '1085' AND '1153' AND Rdata BETWEEN '2024.01.01' "
+                                   "AND '2024.12.31'")
+                 .arg(tfb(d, ddf::buh2::table_));
+         });
+         same(debit, raw[0], "indicator 1, debit turnover", 0.01);
+         same(credit, raw[1], "indicator 1, credit turnover", 0.01);
      }},
     {"template fill of 1,000 rows (goal 2 s)",
-     [](const QString &work) {
+     [](const QString &, const QString &work) {
          const QString tpl = QDir(work).filePath(QStringLiteral("Forma.xlsx"));
          {
              excel::Workbook wb;
@@ -318,66 +382,27 @@ const Run kRuns[] = {
                                                                        tpl + QStringLiteral("!Forma"), QStringLiteral("B2"),
                                                                        work, QDate(2024, 4, 10));
          std::printf("  %s\n", e.ok ? "written" : qPrintable(e.message));
-     }},
+         bench::Require(e.ok, "not written");
+     },
+     false, false},
 };
 
-long peakKilobytes() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-int runOne(const QString &root, int index, bool memory) {
-    const QString data = dataFolderOf(root);
-    QTemporaryDir work;
-    core::session().dataFolder = data;
-    core::session().workFolder = work.path();
-    const Run &r = kRuns[index];
-    const long before = peakKilobytes();
-    QElapsedTimer clock;
-    clock.start();
-    r.run(work.path());
-    std::printf("%s: %.2f s", r.name, clock.nsecsElapsed() / 1e9);
-    if (memory) std::printf(", peak memory %.0f MB (%.0f MB at start)", peakKilobytes() / 1024.0, before / 1024.0);
-    std::printf("\n");
-    return 0;
+// The self-check's changed rows: the first sales line of VAT code 1, the
+// first invoice made a return, a line of account 1085 in 2024.
+void changeRows(const QString &d) {
+    db::Query q(d);
+    q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 10 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE PVM = 1)")
+               .arg(tfb(d, ddf::pard2::table_)));
+    q.exec(QStringLiteral("UPDATE %1 SET MTerm = 'GR' WHERE FaktNr = (SELECT min(FaktNr) FROM %1 WHERE MTerm <> 'GR')")
+               .arg(tfb(d, ddf::pard1::table_)));
+    q.exec(QStringLiteral("UPDATE %1 SET Suma = Suma + 10 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE Bsask = '1085' "
+                          "AND Rdata BETWEEN '2024.01.01' AND '2024.12.31')")
+               .arg(tfb(d, ddf::buh2::table_)));
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    core::RestartWithLargePages(argv);  // as the program runs
-    QCoreApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [make | time | mem <run>]\n", argv[0]);
-        return 2;
-    }
-    const QString root = QDir(args[1]).absolutePath();
-    const QString command = args.value(2);
-    int rc = 0;
-    if (command == QLatin1String("make")) {
-        rc = make(root);
-    } else if (command == QLatin1String("time")) {
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) rc = runOne(root, i, false);
-    } else if (command == QLatin1String("mem")) {
-        rc = runOne(root, args.value(3).toInt(), true);
-    } else if (command.isEmpty()) {
-        if (!QFile::exists(QDir(root).filePath(QStringLiteral("Imone.pdb")))) rc = make(root);
-        db::shutdown();
-        for (int i = 0; i < int(std::size(kRuns)) && rc == 0; ++i) {
-            QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
-            p.start(app.applicationFilePath(), {root, QStringLiteral("mem"), QString::number(i)});
-            p.waitForFinished(-1);
-            rc = p.exitCode();
-        }
-        return rc;
-    } else {
-        std::fprintf(stderr, "unknown command %s\n", qPrintable(command));
-        rc = 2;
-    }
-    db::shutdown();
-    return rc;
+    bench::FaultChange() = changeRows;
+    return bench::ReportBenchMain(argc, argv, kRuns, make);
 }

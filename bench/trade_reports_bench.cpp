@@ -8,8 +8,10 @@
 // lines (every twentieth a return), each sold line linked to one lot and
 // every fifth to two. Each run prints the report's own wall and processor
 // time, its total beside a raw SQLite aggregate over the same catalog, the
-// aggregate's time and the ratio. The run's closing line times the report
-// and the aggregates together.
+// aggregate's time and the ratio; a total that differs from the aggregate
+// ends the run with a failure. The run's closing line times the report and
+// the aggregates together. "check": the self-check on a company a fiftieth
+// the size (report_bench_main.h).
 #include "bench/bench_company.h"
 #include "bench/report_bench_main.h"
 
@@ -38,7 +40,11 @@ namespace {
 
 constexpr int kGoods = 5000, kGroups = 50, kDepartments = 10, kSuppliers = 200, kClients = 2000,
               kClientsWithDepartments = 200;
-constexpr int kPurchaseLines = 50000, kMovementLines = 10000, kSalesInvoices = 100000, kSalesLinesPerInvoice = 5;
+constexpr int kSalesLinesPerInvoice = 5;
+// The company's size: a fiftieth for the self-check.
+int purchaseLines() { return bench::Sized(50000, 1000); }
+int movementLines() { return bench::Sized(10000, 200); }
+int salesInvoices() { return bench::Sized(100000, 2000); }
 constexpr int kClientBase = 1000;  // clients 1001 to 3000, suppliers 1 to 200
 
 QString srb(const QString &folder, const char *table) { return db::Folder::sqlName(folder, QString::fromLatin1(table)); }
@@ -126,7 +132,7 @@ void makePurchasesAndMovements(Generator &g) {
     l.prepare(QStringLiteral("INSERT INTO %1 (FaktNr, EilNr, PrKodas, FaktD, PrKiekis, PrKaina, PrSuma, PiSuma, "
                              "Pkodas, TPoz, PVM) VALUES (:n, :e, :g, :d, :q, :p, :s, :s, :dep, 'T', 1)")
                   .arg(srb(g.folder, ddf::pirkim2::table_)));
-    for (int number = 1, line = 0; line < kPurchaseLines; ++number) {
+    for (int number = 1, line = 0; line < purchaseLines(); ++number) {
         const QString date = g.date();
         const int department = 1 + g.pick(kDepartments);
         h.bind(QStringLiteral("n"), number);
@@ -135,7 +141,7 @@ void makePurchasesAndMovements(Generator &g) {
         h.bind(QStringLiteral("k"), 1 + number % kSuppliers);
         h.bind(QStringLiteral("f"), QStringLiteral("T-%1").arg(number));
         h.exec();
-        for (int e = 1; e <= 10 && line < kPurchaseLines; ++e, ++line) {
+        for (int e = 1; e <= 10 && line < purchaseLines(); ++e, ++line) {
             const int goods = 1 + g.pick(kGoods);
             const double q = 10 + g.pick(191), p = 1.0 + g.pick(400) * 0.05;
             l.bind(QStringLiteral("n"), number);
@@ -156,7 +162,7 @@ void makePurchasesAndMovements(Generator &g) {
     l.prepare(QStringLiteral("INSERT INTO %1 (Nr, Eilnr, Prkodas, Data, Kaina, Prkiekis, Prsuma, Tpoz, FaktNr, "
                              "FaktEilnr, Dtipas) VALUES (:n, :e, :g, :d, :p, :q, :s, 'T', :fn, :fe, 1)")
                   .arg(srb(g.folder, ddf::pvid2::table_)));
-    for (int number = 1, line = 0; line < kMovementLines; ++number) {
+    for (int number = 1, line = 0; line < movementLines(); ++number) {
         const QString date = g.date();
         const int sender = 1 + g.pick(kDepartments);
         h.bind(QStringLiteral("n"), number);
@@ -164,8 +170,8 @@ void makePurchasesAndMovements(Generator &g) {
         h.bind(QStringLiteral("s"), sender);
         h.bind(QStringLiteral("r"), 1 + sender % kDepartments);
         h.exec();
-        for (int e = 1; e <= 10 && line < kMovementLines; ++e, ++line) {
-            const Lot &from = g.purchases[size_t(g.pick(kPurchaseLines))];
+        for (int e = 1; e <= 10 && line < movementLines(); ++e, ++line) {
+            const Lot &from = g.purchases[size_t(g.pick(purchaseLines()))];
             const double q = 1 + g.pick(10);
             l.bind(QStringLiteral("n"), number);
             l.bind(QStringLiteral("e"), e);
@@ -212,7 +218,7 @@ void makeSales(Generator &g) {
         k.bind(QStringLiteral("p"), department);
         k.exec();
     };
-    for (int number = 1, sold = 0; number <= kSalesInvoices; ++number) {
+    for (int number = 1, sold = 0; number <= salesInvoices(); ++number) {
         const bool isReturn = number % 20 == 0;
         const QString date = g.date();
         const int department = 1 + g.pick(kDepartments);
@@ -230,8 +236,8 @@ void makeSales(Generator &g) {
         std::vector<const Lot *> used;
         const auto taken = [&](const Lot &lot) { return std::find(used.begin(), used.end(), &lot) != used.end(); };
         for (int e = 1; e <= kSalesLinesPerInvoice; ++e) {
-            const Lot *pickFirst = &g.purchases[size_t(g.pick(kPurchaseLines))];
-            while (taken(*pickFirst)) pickFirst = &g.purchases[size_t(g.pick(kPurchaseLines))];
+            const Lot *pickFirst = &g.purchases[size_t(g.pick(purchaseLines()))];
+            while (taken(*pickFirst)) pickFirst = &g.purchases[size_t(g.pick(purchaseLines()))];
             const Lot &first = *pickFirst;
             used.push_back(&first);
             const double q = 2 + g.pick(5);
@@ -281,7 +287,7 @@ int make(const QString &root) {
     q.exec(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT count(*) FROM %2)")
                .arg(srb(g.folder, ddf::pard2::table_), srb(g.folder, ddf::pard4::table_)));
     std::printf("company made in %.1f s: %d goods, %d purchase lines, %d movement lines, %lld sales lines, %lld links\n",
-                clock.nsecsElapsed() / 1e9, kGoods, kPurchaseLines, kMovementLines, q.value(0).toLongLong(),
+                clock.nsecsElapsed() / 1e9, kGoods, purchaseLines(), movementLines(), q.value(0).toLongLong(),
                 q.value(1).toLongLong());
     return 0;
 }
@@ -289,6 +295,7 @@ int make(const QString &root) {
 // The raw aggregate beside the report's figure: its time, the ratio and
 // whether the two agree to the cent.
 void compare(const QString &data, double reportSeconds, const char *what, double reportTotal, const QString &sql) {
+    bench::BeforeRaw(data);
     QElapsedTimer clock;
     clock.start();
     db::Query q(data);
@@ -298,6 +305,9 @@ void compare(const QString &data, double reportSeconds, const char *what, double
     std::printf("  %s: report %.2f, raw SQLite %.2f (%s) in %.2f s, report/raw %.1f\n", what, reportTotal, raw,
                 std::fabs(raw - reportTotal) < 0.005 ? "agree" : "DIFFER", seconds,
                 seconds > 0 ? reportSeconds / seconds : 0.0);
+    bench::PrintTime(reportSeconds);
+    bench::PrintRaw(seconds);
+    bench::Require(std::fabs(raw - reportTotal) < 0.005 && raw != 0, "the report's total differs from the raw one");
 }
 
 QString tables(const QString &d, const QString &sql) {
@@ -475,6 +485,19 @@ const Run kRuns[] = {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // The self-check's changed rows: the first sales line's amount, quantity
+    // and cost, its price 0 (below any cost), the first lot link's quantity
+    // and amount, and the first March line's amount and quantity.
+    bench::FaultChange() = [](const QString &d) {
+        db::Query q(d);
+        q.exec(tables(d, QStringLiteral("UPDATE {pard2} SET PrSuma = PrSuma + 100, PrKiekis = PrKiekis + 1, Savik = "
+                                        "Savik + 1, Kaina = 0 WHERE _rid = (SELECT min(_rid) FROM {pard2})")));
+        q.exec(tables(d, QStringLiteral("UPDATE {pard4} SET Prsuma = Prsuma + 100, Prkiekis = Prkiekis + 1 WHERE _rid = "
+                                        "(SELECT min(_rid) FROM {pard4})")));
+        q.exec(tables(d, QStringLiteral("UPDATE {pard2} SET PrSuma = PrSuma + 100, PrKiekis = PrKiekis + 1 WHERE _rid = "
+                                        "(SELECT min(_rid) FROM {pard2} WHERE FaktD BETWEEN '2024.03.01' AND "
+                                        "'2024.03.31')")));
+    };
     return bench::ReportBenchMain(argc, argv, std::vector<bench::ReportRun>(std::begin(kRuns), std::end(kRuns)), make, [] {
         core::CompanySettings &cs = core::companySettings();
         cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;

@@ -28,30 +28,34 @@ struct CashBasisInvoice {
     QList<Line> lines;
 };
 
-struct ReceiptAccountInputs {
+// What the account lines of a receipt and of a payment both read.
+struct PaidAccountInputs {
     QList<PaidRow> rows;  // list order
     int currentRow = -1;  // the grid's row: its project and object go to the cost lines
     int currency = 0;
     double rate = 1;
     int units = 1;
     QString moneyAccount;
-    QString clientAccount;
     QString employeeAccount;
     bool hasClient = false;
     bool hasEmployee = false;
     bool advance = false;
-    bool refund = false;
     bool byCode = false;
     QString financialDepartment;  // the edit's text
     double costs = 0;
     int companyType = 0;
     bool departments = true;  // MokPagalPadalinius
     QString methodBankAccount;
+    QString gainAccount;         // receipts "&Teig.valiutų kursų pasikeit. įtaka", payments role 107
+    QString lossAccount;         // receipts "&Neig.valiutų kursų pasikeit. įtaka", payments role 108
+    QString bankChargesAccount;  // "&Banko išlaidos" (purchase role 104)
+    QHash<int, int> currencyUnits;  // units of a document currency at the payment date
+};
+
+struct ReceiptAccountInputs : PaidAccountInputs {
+    QString clientAccount;
+    bool refund = false;
     QString methodSeries;
-    QString gainAccount;         // "&Teig.valiutų kursų pasikeit. įtaka"
-    QString lossAccount;         // "&Neig.valiutų kursų pasikeit. įtaka"
-    QString bankChargesAccount;  // "&Banko išlaidos"
-    QHash<int, int> currencyUnits;                // units of a document currency at the payment date
     QHash<int, QString> invoiceFirstCreditAccount;  // "ESLESOS": the paid invoice's first credit line
     QHash<int, CashBasisInvoice> cashBasis;       // personal enterprise
 };
@@ -67,32 +71,12 @@ struct AccountLinesResult {
 
 AccountLinesResult BuildReceiptAccountLines(const ReceiptAccountInputs &in);
 
-struct PaymentAccountInputs {
-    QList<PaidRow> rows;
-    int currentRow = -1;
-    int currency = 0;
-    double rate = 1;
-    int units = 1;
-    QString moneyAccount;
+struct PaymentAccountInputs : PaidAccountInputs {
     QString supplierAdvanceAccount;
-    QString employeeAccount;
     QString debtAccount;        // "Skolos sąskaita" when it is in the chart
-    bool hasClient = false;
-    bool hasEmployee = false;
-    bool advance = false;
-    bool byCode = false;
-    QString financialDepartment;
-    double costs = 0;
-    int companyType = 0;
-    bool departments = true;     // MokPagalPadalinius
     bool negativeSums = true;    // MokNeigSumos
     bool doubleBooking = false;  // MokDvigubaBuh
     QString doubleDebitAccount;  // MokDvigubaDsask when it is in the chart
-    QString methodBankAccount;
-    QString gainAccount;         // purchase role 107
-    QString lossAccount;         // purchase role 108
-    QString bankChargesAccount;  // purchase role 104
-    QHash<int, int> currencyUnits;
     // A grower supplier: the VAT rate and purchase VAT account of its code,
     // and the purchase VAT account of role 102.
     bool grower = false;

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_internal.h"
 #include "payments/refundable_advances.h"
 #include "platform/db/sql_keys.h"
@@ -310,26 +311,8 @@ private:
 QString ResolveDebtorAccount(const QString &folder, const QString &account, int department, bool refund,
                              int refundedPayment, const QString &clientAdvanceAccount) {
     const core::CompanySettings &s = core::companySettings();
-    db::Table sask(folder, tableName(ddf::SASK::table_));
-    sask.open(db::OpenMode::ReadOnly);
-    auto fallback = [&]() {
-        if (!refund) return s.salesAccount(7).trimmed();
-        db::Table lines(folder, tableName(ddf::mok2::table_));
-        lines.open(db::OpenMode::ReadOnly);
-        lines.setRange({refundedPayment}, {refundedPayment});
-        lines.first();
-        return lines.eof() ? s.purchaseAccount(5).trimmed() : lines.field(ddf::mok2::Bsask).asString().trimmed();
-    };
-    QString result = account.trimmed();
-    if (!accountExists(sask, result)) result = fallback();
-    if (department != 0) {
-        db::Table d(folder, tableName(ddf::Padal::table_));
-        d.open(db::OpenMode::ReadOnly);
-        if (d.findKey({department})) result += d.field(ddf::Padal::Subsask).asString().trimmed();
-    }
-    if (accountExists(sask, result)) return result;
-    if (accountExists(sask, clientAdvanceAccount)) return clientAdvanceAccount.trimmed();
-    return refund ? s.purchaseAccount(5).trimmed() : s.salesAccount(7).trimmed();
+    return resolveSideAccount(folder, account, department, refund, refundedPayment, clientAdvanceAccount,
+                              {ddf::mok2::table_, s.salesAccount(7).trimmed(), s.purchaseAccount(5).trimmed(), true});
 }
 
 Listing ListOpenInvoices(const ReceiptListingInput &in) { return InvoiceListing(in).run(); }

@@ -30,7 +30,8 @@ public:
                                        int goodsCode) = 0;
 };
 
-struct ReceiptListingInput {
+// What the listings of a receipt and of a payment both read.
+struct PaidListingInput {
     QString folder;
     int client = 0;
     int clientKind = 0;  // Poztp
@@ -39,7 +40,10 @@ struct ReceiptListingInput {
     int currency = 0;
     double rate = 1;
     bool advance = false;
-    bool splitByProjects = false;       // MokPagalProjektus
+    bool splitByProjects = false;  // MokPagalProjektus
+};
+
+struct ReceiptListingInput : PaidListingInput {
     bool documentNumbers = false;       // IplaukosPagalDokumentoNr
     QString clientAdvanceAccount;       // Ksask3 (receipts) or Ksask4 (payments)
     LateInterestSource *interest = nullptr;
@@ -69,16 +73,7 @@ QString ResolveDebtorAccount(const QString &folder, const QString &account, int 
 // overpayment left on the last row.
 void DistributeReceiptAmount(QList<PaidRow> &rows, double amount);
 
-struct PaymentListingInput {
-    QString folder;
-    int client = 0;
-    int clientKind = 0;  // PozTP
-    QString paymentDate;
-    QString operationDate;
-    int currency = 0;
-    double rate = 1;
-    bool advance = false;
-    bool splitByProjects = false;  // MokPagalProjektus
+struct PaymentListingInput : PaidListingInput {
     QString debtAccount;           // "Skolos sąskaita"
     QString supplierAdvanceAccount;  // Ksask4
     QString buyerAdvanceAccount;     // Ksask3 (refunds)

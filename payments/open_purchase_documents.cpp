@@ -4,6 +4,7 @@
 
 #include "core/company_settings.h"
 #include "ddf/names.h"
+#include "payments/paid_document_parts.h"
 #include "payments/payment_internal.h"
 #include "payments/refundable_advances.h"
 #include "platform/db/sql_keys.h"
@@ -377,28 +378,8 @@ private:
 QString ResolveCreditorAccount(const QString &folder, const QString &account, int department, bool refund,
                                int refundedReceipt, const QString &supplierAdvanceAccount) {
     const core::CompanySettings &s = core::companySettings();
-    db::Table sask(folder, tableName(ddf::SASK::table_));
-    sask.open(db::OpenMode::ReadOnly);
-    QString result = account.trimmed();
-    if (!accountExists(sask, result)) {
-        if (refund) {
-            db::Table lines(folder, tableName(ddf::ipl2::table_));
-            lines.open(db::OpenMode::ReadOnly);
-            lines.setRange({refundedReceipt}, {refundedReceipt});
-            lines.first();
-            result = lines.eof() ? s.salesAccount(7).trimmed() : lines.field(ddf::ipl2::Bsask).asString().trimmed();
-        } else {
-            result = s.purchaseAccount(5).trimmed();
-        }
-    }
-    if (department != 0) {
-        db::Table d(folder, tableName(ddf::Padal::table_));
-        d.open(db::OpenMode::ReadOnly);
-        if (d.findKey({department})) result += d.field(ddf::Padal::Subsask).asString().trimmed();
-    }
-    if (accountExists(sask, result)) return result;
-    if (accountExists(sask, supplierAdvanceAccount)) return supplierAdvanceAccount.trimmed();
-    return s.purchaseAccount(5).trimmed();
+    return resolveSideAccount(folder, account, department, refund, refundedReceipt, supplierAdvanceAccount,
+                              {ddf::ipl2::table_, s.purchaseAccount(5).trimmed(), s.salesAccount(7).trimmed(), false});
 }
 
 Listing ListOpenDocuments(const PaymentListingInput &in) { return PurchaseListing(in).run(); }

@@ -185,4 +185,30 @@ void addStoredAccountLine(db::Table &t, qint64 number, const AccountRow &a, int 
     row.post();
 }
 
+QString resolveSideAccount(const QString &folder, const QString &account, int department, bool refund, int refunded,
+                           const QString &clientAdvanceAccount, const SideAccounts &side) {
+    db::Table sask(folder, tableName(ddf::SASK::table_));
+    sask.open(db::OpenMode::ReadOnly);
+    QString result = account.trimmed();
+    if (!accountExists(sask, result)) {
+        if (refund) {
+            db::Table lines(folder, tableName(side.refundedLines));
+            lines.open(db::OpenMode::ReadOnly);
+            lines.setRange({refunded}, {refunded});
+            lines.first();
+            result = lines.eof() ? side.otherAccount : lines.field(QStringLiteral("Bsask")).asString().trimmed();
+        } else {
+            result = side.ownAccount;
+        }
+    }
+    if (department != 0) {
+        db::Table d(folder, tableName(ddf::Padal::table_));
+        d.open(db::OpenMode::ReadOnly);
+        if (d.findKey({department})) result += d.field(ddf::Padal::Subsask).asString().trimmed();
+    }
+    if (accountExists(sask, result)) return result;
+    if (accountExists(sask, clientAdvanceAccount)) return clientAdvanceAccount.trimmed();
+    return refund && side.lastResortFollowsRefund ? side.otherAccount : side.ownAccount;
+}
+
 }  // namespace payments::detail

@@ -91,24 +91,19 @@ core::OperationLine operationLineOf(const AccountRow &a, int side, double amount
 enum class DepartmentInKey { Last, First };
 void addStoredAccountLine(db::Table &t, qint64 number, const AccountRow &a, int side, double amount, DepartmentInKey key);
 
-// A receipt or payment as the target of the other-currency chooser; Total
-// is the model's sum of the listed debts.
-template <class Model, double Model::*Total>
-class ModelChooserTarget final : public DocumentChooserTarget {
-public:
-    explicit ModelChooserTarget(Model &m) : m_(m) {}
-    PaidRowsBuffer &chooserBuffer() override { return m_.documents(); }
-    double chooserRate() const override { return m_.units != 0 ? m_.rate / m_.units : 0; }
-    bool acceptsChoice(int client, int currency) const override {
-        return !m_.editLocked() && !m_.advance && !m_.refund && m_.client() == client && m_.currency == currency;
-    }
-    void addToChooserTotal(double amount) override {
-        m_.*Total += amount;
-        m_.SetModified();
-    }
-
-private:
-    Model &m_;
+// The account of an advance or refund row, the same rule on both sides:
+// the account given when it is in the chart, else for a refund the account
+// of the refunded document's first line in `refundedLines` (none:
+// `otherAccount`), else `ownAccount`; the department's subaccount added.
+// Not in the chart: the client's advance account, else the last resort
+// (the own account, or for a receipt's refund the other).
+struct SideAccounts {
+    const char *refundedLines;
+    QString ownAccount;
+    QString otherAccount;
+    bool lastResortFollowsRefund;
 };
+QString resolveSideAccount(const QString &folder, const QString &account, int department, bool refund, int refunded,
+                           const QString &clientAdvanceAccount, const SideAccounts &side);
 
 }  // namespace payments::detail

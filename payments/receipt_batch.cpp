@@ -119,15 +119,9 @@ int ReceiptBatch::Atrinkti(const std::function<bool(int, int)> &progress) {
             q.bind(QStringLiteral(":hi"), highObject);
         }
     };
-    int of = 0;
-    if (progress) {
-        db::Query count(dataFolder_);
-        count.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2%3").arg(i.from(), inPeriod, objects));
-        bindAll(count);
-        count.exec();
-        if (!count.eof()) of = int(count.value(0).toLongLong());
-        count.close();
-    }
+    // The rows are read whole first (a month's few thousand in a few
+    // milliseconds): their count is the progress's total, with no count of
+    // its own, and a cancel keeps the rows so far.
     QList<SelectedReceipt> rows;
     {
         db::Query q(dataFolder_);
@@ -136,18 +130,21 @@ int ReceiptBatch::Atrinkti(const std::function<bool(int, int)> &progress) {
                            i.field(QStringLiteral("Tpkodas")), i.field(QStringLiteral("Tpav")),
                            i.field(QStringLiteral("Suma")), i.from(), inPeriod, objects, i.key(QStringLiteral("Mdata"))));
         bindAll(q);
-        int done = 0;
-        for (q.exec(); !q.eof(); q.next()) {
-            if (progress && !progress(++done, of)) break;
-            rows << SelectedReceipt{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                                    q.value(3).toString(), q.value(4).toDouble()};
-        }
+        for (q.exec(); !q.eof(); q.next())
+            rows << SelectedReceipt{q.integer(0), q.value(1).toString(), q.integer(2), q.value(3).toString(), q.real(4)};
         q.close();
     }
+    QList<QVariantList> values;
+    values.reserve(rows.size());
+    for (const SelectedReceipt &r : rows) {
+        if (progress && !progress(int(values.size()) + 1, int(rows.size())))
+            break;
+        values.append({r.mnum, r.mdata, r.client == 0 ? QVariant() : QVariant(r.client), r.name, r.sum, true});
+    }
+    rows.resize(values.size());
     // The work rows in one write of their own, not one per row.
     db::Transaction tx;
-    for (const SelectedReceipt &r : rows)
-        list_->appendRecord({r.mnum, r.mdata, r.client == 0 ? QVariant() : QVariant(r.client), r.name, r.sum, true});
+    list_->appendRecords(values);
     tx.commit();
     ticked = int(rows.size());
     list_->first();

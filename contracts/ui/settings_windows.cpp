@@ -66,24 +66,153 @@ int stepOf(const QKeyEvent *k) {
     return k->key() == Qt::Key_Up ? -1 : 0;
 }
 
+// The order settings' texts and the steps skipped while typing an order:
+// one row each for the window and the save.
+const struct {
+    const char *name;
+    const char *caption;
+    QString OrderSettingsData::*value;
+} kOrderTexts[] = {
+    {"EditKlientas", "Klientas", &OrderSettingsData::klientas},
+    {"EditKlientoPadalinys", "Kliento padalinys", &OrderSettingsData::klientoPadalinys},
+    {"EditPadalinys", "Padalinys", &OrderSettingsData::padalinys},
+    {"EditRusis", "Rūšis", &OrderSettingsData::rusis},
+    {"EditAsmuo", "Asmuo", &OrderSettingsData::asmuo},
+    {"EditTerminas", "Mokėjimo terminas", &OrderSettingsData::mokejimoTerminas},
+    {"EditVairuotojas", "Vairuotojas", &OrderSettingsData::vairuotojas},
+    {"EditData", "Data", &OrderSettingsData::data},
+};
+
+const struct {
+    const char *name;
+    const char *caption;
+    bool OrderSettingsData::*value;
+} kOrderSkips[] = {
+    {"CheckBoxUzsakymoNumeris", "Užsakymo numerį", &OrderSettingsData::praleistiUzsakymoNumeri},
+    {"CheckBoxData", "Datą", &OrderSettingsData::praleistiData},
+    {"CheckBoxKlientas", "Klientą", &OrderSettingsData::praleistiKlienta},
+    {"CheckBoxKlientoPadalinys", "Kliento padalinį", &OrderSettingsData::praleistiKlientoPadalini},
+    {"CheckBoxPadalinys", "Padalinį", &OrderSettingsData::praleistiPadalini},
+    {"CheckBoxRusis", "Rūšį", &OrderSettingsData::praleistiRusi},
+    {"CheckBoxAsmuo", "Asmenį", &OrderSettingsData::praleistiAsmeni},
+    {"CheckBoxMokejimoTerminas", "Mokėjimo terminą", &OrderSettingsData::praleistiMokejimoTermina},
+    {"CheckBoxVairuotojas", "Vairuotoją", &OrderSettingsData::praleistiVairuotoja},
+    {"CheckBoxKomentaras", "Komentarą", &OrderSettingsData::praleistiKomentara},
+    {"CheckBoxKiekis", "Kiekį", &OrderSettingsData::praleistiKieki},
+    {"CheckBoxKaina", "Kainą", &OrderSettingsData::praleistiKaina},
+    {"CheckBoxProc", "%", &OrderSettingsData::praleistiProc},
+    {"CheckBoxSuma", "Sumą", &OrderSettingsData::praleistiSuma},
+    {"CheckBoxPvm", "Pvm", &OrderSettingsData::praleistiPVM},
+    {"CheckBoxPrekesPadalini", "Prekės padalinį", &OrderSettingsData::praleistiPrekesPadalini},
+    {"CheckBoxProjektas", "Projektą", &OrderSettingsData::praleistiProjekta},
+    {"CheckBoxObjektas", "Objektą", &OrderSettingsData::praleistiObjekta},
+};
+
 }  // namespace
+
+// ---------------------------------------------------------------- SettingsWindow
+
+SettingsWindow::SettingsWindow(const QString &name, const QString &title, const QString &closeQuestion,
+                               QWidget *parent)
+    : QWidget(parent), closeQuestion_(closeQuestion) {
+    setObjectName(name);
+    setWindowTitle(title);
+}
+
+QLineEdit *SettingsWindow::edit(const char *name) const { return edits_.value(QString::fromLatin1(name)); }
+QCheckBox *SettingsWindow::box(const char *name) const { return boxes_.value(QString::fromLatin1(name)); }
+
+void SettingsWindow::watchChanges(bool onEveryTextChange) {
+    const auto changed = [this] {
+        modified_ = true;
+        core::showToolbarStateOf(this, *this);
+    };
+    for (QLineEdit *e : std::as_const(edits_)) {
+        e->installEventFilter(this);
+        if (onEveryTextChange)
+            connect(e, &QLineEdit::textChanged, this, changed);
+        else
+            connect(e, &QLineEdit::textEdited, this, changed);
+    }
+    for (QCheckBox *b : std::as_const(boxes_)) connect(b, &QCheckBox::clicked, this, changed);
+}
+
+QGridLayout *SettingsWindow::openPage(void (*read)(const ini::IniFile &), const char *topEdit,
+                                     const QString &topCaption, const QString *topText, const QString &groupCaption) {
+    if (!core::session().pdbPath.isEmpty()) {
+        const ini::IniFile pdb(core::session().pdbPath);
+        read(pdb);
+    }
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QGridLayout;
+    lineEdit(this, top, 0, topEdit, topCaption, edits_)->setText(*topText);
+    layout->addLayout(top);
+    auto *group = new QGroupBox(groupCaption, this);
+    layout->addWidget(group);
+    return new QGridLayout(group);
+}
+
+void SettingsWindow::markSaved() {
+    modified_ = false;
+    core::showToolbarStateOf(this, *this);
+}
+
+void SettingsWindow::recordOk() {
+    if (!Issaugoti()) return;
+    closing_ = true;
+    core::closeInFrame(this);
+}
+
+void SettingsWindow::recordCancel() { core::closeInFrame(this); }
+
+std::array<bool, core::RecordActionCount> SettingsWindow::offeredActions() const {
+    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
+}
+
+core::ToolbarState SettingsWindow::toolbarState() const {
+    return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
+}
+
+bool SettingsWindow::eventFilter(QObject *o, QEvent *e) {
+    auto *line = qobject_cast<QLineEdit *>(o);
+    if (line && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const int kind = pickKind(line);
+        if (kind && core::PickOnKey(kind, line, k)) {
+            if (pickMarksChange_) modified_ = true;
+            return true;
+        }
+        if (const int step = stepOf(k)) {
+            focusNextPrevChild(step > 0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *e) {
+    if (!closing_ && modified_) {
+        const core::Answer a = core::AskByCode(0, closeQuestion_);
+        if (a == core::Answer::Cancel || a == core::Answer::Closed || (a == core::Answer::Yes && !Issaugoti())) {
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+}
 
 // ---------------------------------------------------------------- TPoFSutartParam
 
-TPoFSutartParam::TPoFSutartParam(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("TPoFSutartParam"));
-    setWindowTitle(QStringLiteral("Sutarčių parametrai"));
-    if (!core::session().pdbPath.isEmpty()) {
-        const ini::IniFile pdb(core::session().pdbPath);
-        LoadContractDialogSettings(pdb);
-    }
+TPoFSutartParam::TPoFSutartParam(QWidget *parent)
+    : SettingsWindow(QStringLiteral("TPoFSutartParam"), QStringLiteral("Sutarčių parametrai"),
+                     QStringLiteral("Sutarčių parametrai buvo pakeisti. Ar išsaugoti pakeitimus?"), parent) {
+    pickMarksChange_ = true;
     const ContractSettingsData &s = ContractSettings();
-    auto *layout = new QVBoxLayout(this);
-    auto *top = new QGridLayout;
-    lineEdit(this, top, 0, "EditKomentaras", QStringLiteral("Komentaro lauko pavadinimas"), edits_)->setText(s.komentaras);
-    layout->addLayout(top);
-    auto *group = new QGroupBox(QStringLiteral(" Naujos sutarties pradiniai rekvizitai "), this);
-    auto *g = new QGridLayout(group);
+    QGridLayout *g = openPage(LoadContractDialogSettings, "EditKomentaras",
+                              QStringLiteral("Komentaro lauko pavadinimas"), &s.komentaras,
+                              QStringLiteral(" Naujos sutarties pradiniai rekvizitai "));
+    QWidget *group = g->parentWidget();
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     lineEdit(group, g, 0, "EditPeriodiskumas", QStringLiteral("Periodiškumas mėnesiais"), edits_)
         ->setText(monthsText(s.periodiskumas));
     lineEdit(group, g, 1, "EditGaliojimas", QStringLiteral("Sutarties galiojimas mėnesiais"), edits_)
@@ -94,7 +223,6 @@ TPoFSutartParam::TPoFSutartParam(QWidget *parent) : QWidget(parent) {
     checkBox(group, g, 5, 0, "CheckBoxSutartiesNumeris", QStringLiteral("Prisikirti sutarties numerį"), boxes_)
         ->setChecked(s.priskSutNr);
     checkBox(group, g, 6, 0, "CheckBox1", QStringLiteral("Leisti koreguoti numerį"), boxes_)->setChecked(s.leistiKorNr);
-    layout->addWidget(group);
     auto *rest = new QGridLayout;
     checkBox(this, rest, 0, 0, "CheckBoxPrilyginti", QStringLiteral("Prekių sumą laikyti kaip sutarties sumą"), boxes_)
         ->setChecked(s.prekiuSumaKaipSutarties);
@@ -107,22 +235,8 @@ TPoFSutartParam::TPoFSutartParam(QWidget *parent) : QWidget(parent) {
         ->setChecked(s.isRusies);
     layout->addLayout(rest);
     layout->addStretch(1);
-    for (QLineEdit *e : std::as_const(edits_)) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            modified_ = true;
-            core::showToolbarStateOf(this, *this);
-        });
-    }
-    for (QCheckBox *b : std::as_const(boxes_))
-        connect(b, &QCheckBox::clicked, this, [this] {
-            modified_ = true;
-            core::showToolbarStateOf(this, *this);
-        });
+    watchChanges(false);
 }
-
-QLineEdit *TPoFSutartParam::edit(const char *name) const { return edits_.value(QString::fromLatin1(name)); }
-QCheckBox *TPoFSutartParam::box(const char *name) const { return boxes_.value(QString::fromLatin1(name)); }
 
 void TPoFSutartParam::rateExit() {
     QLineEdit *e = edit("EditTarifas");
@@ -147,144 +261,48 @@ bool TPoFSutartParam::Issaugoti() {
     if (!core::session().pdbPath.isEmpty() &&
         !refdata::SavePdbChanges(core::session().pdbPath, ContractDialogSettingsChanges(), kPdbWaitMs))
         return false;
-    modified_ = false;
-    core::showToolbarStateOf(this, *this);
+    markSaved();
     return true;
 }
 
-void TPoFSutartParam::recordOk() {
-    if (!Issaugoti()) return;
-    closing_ = true;
-    core::closeInFrame(this);
-}
-
-void TPoFSutartParam::recordCancel() { core::closeInFrame(this); }
-
-std::array<bool, core::RecordActionCount> TPoFSutartParam::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
-}
-
-core::ToolbarState TPoFSutartParam::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
+int TPoFSutartParam::pickKind(const QLineEdit *line) const {
+    return line == edit("EditTerminas") ? 14 : line == edit("EditAsmuo") ? 1 : 0;
 }
 
 bool TPoFSutartParam::eventFilter(QObject *o, QEvent *e) {
-    auto *line = qobject_cast<QLineEdit *>(o);
-    if (line && e->type() == QEvent::FocusOut && line == edit("EditTarifas")) rateExit();
-    if (line && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        const int kind = line == edit("EditTerminas") ? 14 : line == edit("EditAsmuo") ? 1 : 0;
-        if (kind && core::PickOnKey(kind, line, k)) {
-            modified_ = true;
-            return true;
-        }
-        if (const int step = stepOf(k)) {
-            focusNextPrevChild(step > 0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-void TPoFSutartParam::closeEvent(QCloseEvent *e) {
-    if (!closing_ && modified_) {
-        const core::Answer a =
-            core::AskByCode(0, QStringLiteral("Sutarčių parametrai buvo pakeisti. Ar išsaugoti pakeitimus?"));
-        if (a == core::Answer::Cancel || a == core::Answer::Closed || (a == core::Answer::Yes && !Issaugoti())) {
-            e->ignore();
-            return;
-        }
-    }
-    e->accept();
+    if (e->type() == QEvent::FocusOut && o == edit("EditTarifas")) rateExit();
+    return SettingsWindow::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------- TPoFUzsakParam
 
-TPoFUzsakParam::TPoFUzsakParam(QWidget *parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("TPoFUzsakParam"));
-    setWindowTitle(QStringLiteral("Užsakymų parametrai"));
-    if (!core::session().pdbPath.isEmpty()) {
-        const ini::IniFile pdb(core::session().pdbPath);
-        ReadOrderSettings(pdb);
-    }
+TPoFUzsakParam::TPoFUzsakParam(QWidget *parent)
+    : SettingsWindow(QStringLiteral("TPoFUzsakParam"), QStringLiteral("Užsakymų parametrai"),
+                     QStringLiteral("Užsakymų parametrai buvo pakeisti. Ar išsaugoti pakeitimus?"), parent) {
     const OrderSettingsData &s = OrderSettings();
-    auto *layout = new QVBoxLayout(this);
-    auto *top = new QGridLayout;
-    lineEdit(this, top, 0, "Edit1", QStringLiteral("Importo failų katalogas"), edits_)->setText(s.importKatalogas);
-    layout->addLayout(top);
-    auto *group = new QGroupBox(QStringLiteral(" Naujo užsakymo pradiniai rekvizitai "), this);
-    auto *g = new QGridLayout(group);
-    const struct {
-        const char *name;
-        const char *caption;
-        QString value;
-    } texts[] = {
-        {"EditKlientas", "Klientas", s.klientas},
-        {"EditKlientoPadalinys", "Kliento padalinys", s.klientoPadalinys},
-        {"EditPadalinys", "Padalinys", s.padalinys},
-        {"EditRusis", "Rūšis", s.rusis},
-        {"EditAsmuo", "Asmuo", s.asmuo},
-        {"EditTerminas", "Mokėjimo terminas", s.mokejimoTerminas},
-        {"EditVairuotojas", "Vairuotojas", s.vairuotojas},
-        {"EditData", "Data", s.data},
-    };
+    QGridLayout *g = openPage(ReadOrderSettings, "Edit1", QStringLiteral("Importo failų katalogas"),
+                              &s.importKatalogas, QStringLiteral(" Naujo užsakymo pradiniai rekvizitai "));
+    QWidget *group = g->parentWidget();
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
     int row = 0;
-    for (const auto &t : texts) lineEdit(group, g, row++, t.name, QString::fromUtf8(t.caption), edits_)->setText(t.value);
+    for (const auto &t : kOrderTexts)
+        lineEdit(group, g, row++, t.name, QString::fromUtf8(t.caption), edits_)->setText(s.*t.value);
     checkBox(group, g, row++, 0, "CheckBoxPriskirtiNumeri", QStringLiteral("Prisikirti užsakymo numerį"), boxes_)
         ->setChecked(s.priskirtiNumeri);
     checkBox(group, g, row++, 0, "CheckBoxAtnaujintiData", QStringLiteral("Visada atnaujinti datą"), boxes_)
         ->setChecked(s.atnaujintiData);
-    layout->addWidget(group);
     auto *skip = new QGroupBox(QStringLiteral(" Vedimo metu praleisti "), this);
     auto *k = new QGridLayout(skip);
-    const struct {
-        const char *name;
-        const char *caption;
-        bool value;
-    } flags[] = {
-        {"CheckBoxUzsakymoNumeris", "Užsakymo numerį", s.praleistiUzsakymoNumeri},
-        {"CheckBoxData", "Datą", s.praleistiData},
-        {"CheckBoxKlientas", "Klientą", s.praleistiKlienta},
-        {"CheckBoxKlientoPadalinys", "Kliento padalinį", s.praleistiKlientoPadalini},
-        {"CheckBoxPadalinys", "Padalinį", s.praleistiPadalini},
-        {"CheckBoxRusis", "Rūšį", s.praleistiRusi},
-        {"CheckBoxAsmuo", "Asmenį", s.praleistiAsmeni},
-        {"CheckBoxMokejimoTerminas", "Mokėjimo terminą", s.praleistiMokejimoTermina},
-        {"CheckBoxVairuotojas", "Vairuotoją", s.praleistiVairuotoja},
-        {"CheckBoxKomentaras", "Komentarą", s.praleistiKomentara},
-        {"CheckBoxKiekis", "Kiekį", s.praleistiKieki},
-        {"CheckBoxKaina", "Kainą", s.praleistiKaina},
-        {"CheckBoxProc", "%", s.praleistiProc},
-        {"CheckBoxSuma", "Sumą", s.praleistiSuma},
-        {"CheckBoxPvm", "Pvm", s.praleistiPVM},
-        {"CheckBoxPrekesPadalini", "Prekės padalinį", s.praleistiPrekesPadalini},
-        {"CheckBoxProjektas", "Projektą", s.praleistiProjekta},
-        {"CheckBoxObjektas", "Objektą", s.praleistiObjekta},
-    };
     int i = 0;
-    for (const auto &f : flags) {
-        checkBox(skip, k, i / 2, (i % 2) * 2, f.name, QString::fromUtf8(f.caption), boxes_)->setChecked(f.value);
+    for (const auto &f : kOrderSkips) {
+        checkBox(skip, k, i / 2, (i % 2) * 2, f.name, QString::fromUtf8(f.caption), boxes_)->setChecked(s.*f.value);
         ++i;
     }
     layout->addWidget(skip);
     layout->addStretch(1);
-    for (QLineEdit *e : std::as_const(edits_)) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            modified_ = true;
-            core::showToolbarStateOf(this, *this);
-        });
-    }
-    for (QCheckBox *b : std::as_const(boxes_))
-        connect(b, &QCheckBox::clicked, this, [this] {
-            modified_ = true;
-            core::showToolbarStateOf(this, *this);
-        });
+    watchChanges(true);
     modified_ = false;
 }
-
-QLineEdit *TPoFUzsakParam::edit(const char *name) const { return edits_.value(QString::fromLatin1(name)); }
-QCheckBox *TPoFUzsakParam::box(const char *name) const { return boxes_.value(QString::fromLatin1(name)); }
 
 bool TPoFUzsakParam::Issaugoti() {
     // The date edit expands a shortened date first.
@@ -292,90 +310,27 @@ bool TPoFUzsakParam::Issaugoti() {
     if (!date->text().trimmed().isEmpty()) date->setText(core::NormalizeDateText(date->text()));
     OrderSettingsData &s = OrderSettings();
     s.importKatalogas = edit("Edit1")->text();
-    s.klientas = edit("EditKlientas")->text();
-    s.klientoPadalinys = edit("EditKlientoPadalinys")->text();
-    s.padalinys = edit("EditPadalinys")->text();
-    s.rusis = edit("EditRusis")->text();
-    s.asmuo = edit("EditAsmuo")->text();
-    s.mokejimoTerminas = edit("EditTerminas")->text();
-    s.vairuotojas = edit("EditVairuotojas")->text();
-    s.data = date->text();
+    for (const auto &t : kOrderTexts) s.*t.value = edit(t.name)->text();
     s.priskirtiNumeri = box("CheckBoxPriskirtiNumeri")->isChecked();
     s.atnaujintiData = box("CheckBoxAtnaujintiData")->isChecked();
-    s.praleistiUzsakymoNumeri = box("CheckBoxUzsakymoNumeris")->isChecked();
-    s.praleistiData = box("CheckBoxData")->isChecked();
-    s.praleistiKlienta = box("CheckBoxKlientas")->isChecked();
-    s.praleistiKlientoPadalini = box("CheckBoxKlientoPadalinys")->isChecked();
-    s.praleistiPadalini = box("CheckBoxPadalinys")->isChecked();
-    s.praleistiRusi = box("CheckBoxRusis")->isChecked();
-    s.praleistiAsmeni = box("CheckBoxAsmuo")->isChecked();
-    s.praleistiMokejimoTermina = box("CheckBoxMokejimoTerminas")->isChecked();
-    s.praleistiVairuotoja = box("CheckBoxVairuotojas")->isChecked();
-    s.praleistiKomentara = box("CheckBoxKomentaras")->isChecked();
-    s.praleistiKieki = box("CheckBoxKiekis")->isChecked();
-    s.praleistiKaina = box("CheckBoxKaina")->isChecked();
-    s.praleistiProc = box("CheckBoxProc")->isChecked();
-    s.praleistiSuma = box("CheckBoxSuma")->isChecked();
-    s.praleistiPVM = box("CheckBoxPvm")->isChecked();
-    s.praleistiPrekesPadalini = box("CheckBoxPrekesPadalini")->isChecked();
-    s.praleistiProjekta = box("CheckBoxProjektas")->isChecked();
-    s.praleistiObjekta = box("CheckBoxObjektas")->isChecked();
+    for (const auto &f : kOrderSkips) s.*f.value = box(f.name)->isChecked();
     if (!core::session().pdbPath.isEmpty() &&
         !refdata::SavePdbChanges(core::session().pdbPath, OrderSettingsChanges(), kPdbWaitMs))
         return false;
-    modified_ = false;
-    core::showToolbarStateOf(this, *this);
+    markSaved();
     return true;
 }
 
-void TPoFUzsakParam::recordOk() {
-    if (!Issaugoti()) return;
-    closing_ = true;
-    core::closeInFrame(this);
-}
-
-void TPoFUzsakParam::recordCancel() { core::closeInFrame(this); }
-
-std::array<bool, core::RecordActionCount> TPoFUzsakParam::offeredActions() const {
-    return core::offeredOnly({core::ActionGerai, core::ActionNutraukti});
-}
-
-core::ToolbarState TPoFUzsakParam::toolbarState() const {
-    return core::availableOnly({core::ActionGerai, core::ActionNutraukti});
-}
-
-bool TPoFUzsakParam::eventFilter(QObject *o, QEvent *e) {
-    auto *line = qobject_cast<QLineEdit *>(o);
-    if (line && e->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        static const QHash<QString, int> kinds = {{QStringLiteral("EditKlientas"), 10}, {QStringLiteral("EditPadalinys"), 16},
-                                                  {QStringLiteral("EditRusis"), 27},    {QStringLiteral("EditAsmuo"), 1},
-                                                  {QStringLiteral("EditTerminas"), 14}, {QStringLiteral("EditVairuotojas"), 29}};
-        const int kind = kinds.value(line->objectName());
-        if (kind && core::PickOnKey(kind, line, k)) return true;
-        if (const int step = stepOf(k)) {
-            focusNextPrevChild(step > 0);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
+int TPoFUzsakParam::pickKind(const QLineEdit *line) const {
+    static const QHash<QString, int> kinds = {{QStringLiteral("EditKlientas"), 10}, {QStringLiteral("EditPadalinys"), 16},
+                                              {QStringLiteral("EditRusis"), 27},    {QStringLiteral("EditAsmuo"), 1},
+                                              {QStringLiteral("EditTerminas"), 14}, {QStringLiteral("EditVairuotojas"), 29}};
+    return kinds.value(line->objectName());
 }
 
 void TPoFUzsakParam::keyPressEvent(QKeyEvent *e) {
     if (const int step = stepOf(e)) focusNextPrevChild(step > 0);
     else QWidget::keyPressEvent(e);
-}
-
-void TPoFUzsakParam::closeEvent(QCloseEvent *e) {
-    if (!closing_ && modified_) {
-        const core::Answer a =
-            core::AskByCode(0, QStringLiteral("Užsakymų parametrai buvo pakeisti. Ar išsaugoti pakeitimus?"));
-        if (a == core::Answer::Cancel || a == core::Answer::Closed || (a == core::Answer::Yes && !Issaugoti())) {
-            e->ignore();
-            return;
-        }
-    }
-    e->accept();
 }
 
 // ---------------------------------------------------------------- registration

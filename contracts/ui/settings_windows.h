@@ -10,63 +10,83 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
 class QLineEdit;
 
 namespace core {
 class FormRegistry;
 }
+namespace ini {
+class IniFile;
+}
 
 namespace contracts {
 
-class TPoFSutartParam : public QWidget, public core::RecordWindow {
+// What the two settings windows share: edits and boxes by name, a change
+// mark, "Gerai" saving and closing, the question on closing with changes.
+class SettingsWindow : public QWidget, public core::RecordWindow {
     Q_OBJECT
 public:
-    explicit TPoFSutartParam(QWidget *parent = nullptr);
     bool isModified() const { return modified_; }
     QLineEdit *edit(const char *name) const;
     QCheckBox *box(const char *name) const;
-    // Issaugoti: the controls into the settings and the twelve keys into the file.
-    bool Issaugoti();
+    // Issaugoti: the controls into the settings and their keys into the file.
+    virtual bool Issaugoti() = 0;
     void recordOk() override;
     void recordCancel() override;
     std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
 
 protected:
+    SettingsWindow(const QString &name, const QString &title, const QString &closeQuestion, QWidget *parent);
+    // Marks a change on each edit's signal and each box's click; the edits'
+    // keys come to eventFilter.
+    void watchChanges(bool onEveryTextChange);
+    // Reads the settings from the .pdb, lays out the top edit (showing
+    // *topText, read after the .pdb) and the group of a new document's
+    // defaults, and gives the group's grid.
+    QGridLayout *openPage(void (*read)(const ini::IniFile &), const char *topEdit, const QString &topCaption,
+                          const QString *topText, const QString &groupCaption);
+    void markSaved();
+    // The pick-list kind an edit opens on its key, 0 none.
+    virtual int pickKind(const QLineEdit *line) const = 0;
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
-private:
-    void rateExit();
     QHash<QString, QLineEdit *> edits_;
     QHash<QString, QCheckBox *> boxes_;
     bool modified_ = false;
+    // A pick made by key counts as a change.
+    bool pickMarksChange_ = false;
+
+private:
+    QString closeQuestion_;
     bool closing_ = false;
 };
 
-class TPoFUzsakParam : public QWidget, public core::RecordWindow {
+class TPoFSutartParam : public SettingsWindow {
+    Q_OBJECT
+public:
+    explicit TPoFSutartParam(QWidget *parent = nullptr);
+    bool Issaugoti() override;
+
+protected:
+    int pickKind(const QLineEdit *line) const override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void rateExit();
+};
+
+class TPoFUzsakParam : public SettingsWindow {
     Q_OBJECT
 public:
     explicit TPoFUzsakParam(QWidget *parent = nullptr);
-    bool isModified() const { return modified_; }
-    QLineEdit *edit(const char *name) const;
-    QCheckBox *box(const char *name) const;
-    bool Issaugoti();
-    void recordOk() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
+    bool Issaugoti() override;
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    int pickKind(const QLineEdit *line) const override;
     void keyPressEvent(class QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QHash<QString, QLineEdit *> edits_;
-    QHash<QString, QCheckBox *> boxes_;
-    bool modified_ = false;
-    bool closing_ = false;
 };
 
 void registerSettingsWindows(core::FormRegistry &registry);

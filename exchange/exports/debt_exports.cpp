@@ -23,11 +23,13 @@ QString debtText(double v) {
     return l.toString(v, 'f', 2);
 }
 
-// The confirmed invoices not yet paid, not advance ones. The paid mark has
-// no index: the invoices are read in one pass.
+// The confirmed invoices not yet paid, not advance ones, found through the
+// index on the paid and confirmed marks: a blank mark's key is ''.
 QString unpaidInvoices(const db::SqlTable &p) {
-    return QStringLiteral("%1 = 'T' AND %2 IS NULL AND %3 IS NULL")
-        .arg(p.field(QStringLiteral("TPoz")), p.field(QStringLiteral("APoz")), p.field(QStringLiteral("Avans")));
+    return QStringLiteral("%1 = '' AND %2 IS NULL AND %3 AND %4 IS NULL")
+        .arg(p.key(QStringLiteral("APoz")), p.field(QStringLiteral("APoz")),
+             p.where(QStringLiteral("TPoz"), QStringLiteral("="), QStringLiteral("'T'")),
+             p.field(QStringLiteral("Avans")));
 }
 
 QString debtJoin(const db::SqlTable &t, const char *key, const QString &value) {

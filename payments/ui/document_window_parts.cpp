@@ -9,8 +9,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
-#include "payments/payment_model.h"
-#include "payments/receipt_model.h"
+#include "payments/money_document.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -27,9 +26,7 @@ namespace payments {
 
 namespace {
 
-// The receipt and payment models answer the grid alike.
-template <class Model>
-PaidRowEdit rowEditor(QWidget *window, Model &model, const std::function<void()> &show) {
+PaidRowEdit rowEditor(QWidget *window, MoneyDocumentModel &model, const std::function<void()> &show) {
     return [window, &model, show](const PaidRow &row, const QString &field, const QString &text) {
         if (field == QLatin1String(kMokSumaField)) {
             double v = 0;
@@ -56,8 +53,7 @@ PaidRowEdit rowEditor(QWidget *window, Model &model, const std::function<void()>
     };
 }
 
-template <class Model>
-void gridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, Model &model, const QString &field,
+void gridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, MoneyDocumentModel &model, const QString &field,
                const std::function<void()> &show) {
     // Return typed in the cell editor reaches the grid before the editor's
     // own commit, which Qt queues: written now, as showing the model again
@@ -86,20 +82,12 @@ void gridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, Model &model, c
 
 }  // namespace
 
-PaidRowEdit paidRowEditor(QWidget *window, PaymentModel &model, const std::function<void()> &show) {
+
+PaidRowEdit paidRowEditor(QWidget *window, MoneyDocumentModel &model, const std::function<void()> &show) {
     return rowEditor(window, model, show);
 }
 
-PaidRowEdit paidRowEditor(QWidget *window, ReceiptModel &model, const std::function<void()> &show) {
-    return rowEditor(window, model, show);
-}
-
-void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentModel &model, const QString &field,
-                   const std::function<void()> &show) {
-    gridEnter(grid, documents, model, field, show);
-}
-
-void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, MoneyDocumentModel &model, const QString &field,
                    const std::function<void()> &show) {
     gridEnter(grid, documents, model, field, show);
 }
@@ -198,8 +186,7 @@ bool closeChangedDocument(bool modified, int rows, const std::function<bool()> &
     }
 }
 
-template <class Model>
-void step(Model &model, int step) {
+void step(MoneyDocumentModel &model, int step) {
     const core::Answers answers = core::promptAnswers();
     if (step == -2) model.Pirmas(answers);
     else if (step == -1) model.Ankstesnis(answers);
@@ -237,8 +224,7 @@ void addRecordButtons(const ButtonRow &b, QPushButton *&first, QPushButton *&pri
     save = b.add("SBtn5", "Gerai", nullptr, saveRun);
 }
 
-void stepDocument(PaymentModel &model, int s) { step(model, s); }
-void stepDocument(ReceiptModel &model, int s) { step(model, s); }
+void stepDocument(MoneyDocumentModel &model, int s) { step(model, s); }
 
 std::function<bool(int currency, const QString &date)> rateAsker(QWidget *window) {
     return [window](int currency, const QString &date) {

@@ -25,8 +25,7 @@ class QWidget;
 
 namespace payments {
 
-class PaymentModel;
-class ReceiptModel;
+class MoneyDocumentModel;
 
 inline QString utf8(const char *text) { return QString::fromUtf8(text); }
 // An amount as the totals' edits show it.
@@ -68,8 +67,7 @@ void addRecordButtons(const ButtonRow &b, QPushButton *&first, QPushButton *&pri
                       const std::function<void()> &saveRun);
 // The browse step of a receipt or payment window (-2 first, -1 previous, 1
 // next, 2 last), unsaved changes asked about first.
-void stepDocument(PaymentModel &model, int step);
-void stepDocument(ReceiptModel &model, int step);
+void stepDocument(MoneyDocumentModel &model, int step);
 // The rate of a currency asked in the currency dialog over the window.
 std::function<bool(int currency, const QString &date)> rateAsker(QWidget *window);
 // A rate typed in the rate edit: a positive number, else message 5 and the
@@ -80,16 +78,13 @@ bool takeTypedRate(const QString &text, double &rate);
 // after it, a row's code, its text or one of its dimensions. The window
 // shows the model again once the edit is over.
 using PaidRowEdit = std::function<bool(const PaidRow &row, const QString &field, const QString &text)>;
-PaidRowEdit paidRowEditor(QWidget *window, PaymentModel &model, const std::function<void()> &show);
-PaidRowEdit paidRowEditor(QWidget *window, ReceiptModel &model, const std::function<void()> &show);
+PaidRowEdit paidRowEditor(QWidget *window, MoneyDocumentModel &model, const std::function<void()> &show);
 // Enter, Return or Tab in the documents grid at the field (an open cell
 // editor written into the model first; refused, the cursor stays): after an amount
 // the account lines are built and the next row takes the cursor (by code, a
 // new row after the last, at its code); elsewhere the cursor goes to the
 // row's amount, or by code to the code of a first row added to an empty grid.
-void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, PaymentModel &model, const QString &field,
-                   const std::function<void()> &show);
-void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, ReceiptModel &model, const QString &field,
+void paidGridEnter(QAbstractItemView *grid, PaidRowsGrid *documents, MoneyDocumentModel &model, const QString &field,
                    const std::function<void()> &show);
 // Shows the documents grid's rows again with the columns; the cursor stays on
 // its cell where the rows still reach it (an edit shows the model again).

@@ -11,6 +11,7 @@
 #include "documents/document_steps.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "purchases/returns/return_save.h"
@@ -506,6 +507,9 @@ bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(retur
 bool PurchaseReturnModel::ShowSavedReturn(int returnNumber) { return loadStored(returnNumber, true); }
 
 bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
+    // The buffers emptied and filled in one write of the work folder, not
+    // one durable commit for each.
+    db::Transaction buffers{db::Transaction::Deferred{}};
     // Right after this window's own save the dictionaries it read for the
     // save are current, and a confirmed return's lines and accounts are
     // replaced below whole: neither is dropped first.
@@ -519,6 +523,7 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
         t.open(db::OpenMode::ReadOnly);
         if (!t.findKey({returnNumber})) {
             if (afterOwnSave) clearBuffers();
+            buffers.commit();
             return false;
         }
         h.read(t);
@@ -634,6 +639,7 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     linesLoaded = true;
     modified = changed = false;
     caption = QStringLiteral("Pirkimo grąžinimas");
+    buffers.commit();
     return true;
 }
 

@@ -446,6 +446,9 @@ void InvoiceModel::readHeader(db::Table &t) { header.read(t); }
 
 bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
     const int number = header.FaktNr;
+    // The buffers emptied and filled again in one write of the work folder,
+    // not one durable commit for each.
+    db::Transaction buffers{db::Transaction::Deferred{}};
     ClearBuffers();
     resetState();
     header = InvoiceHeader();
@@ -547,6 +550,7 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
     }
     title = QStringLiteral("Pardavimo faktūra");
     if (header.Tipas == QLatin1String("G")) title += QStringLiteral(" - grąžinimas");
+    buffers.commit();
     return found;
 }
 

@@ -65,7 +65,7 @@ struct Fp550CashMovement {
 };
 const QList<Fp550CashMovement> &Fp550CashMovements();
 
-class DatecsFp550Receipt {
+class DatecsFp550Receipt : public PrintedReceipt {
 public:
     struct Invoice {
         QList<LineRow> lines;
@@ -75,7 +75,7 @@ public:
     };
 
     explicit DatecsFp550Receipt(Fp550Settings settings);
-    ~DatecsFp550Receipt();
+    ~DatecsFp550Receipt() override;
     DatecsFp550Receipt(const DatecsFp550Receipt &) = delete;
     DatecsFp550Receipt &operator=(const DatecsFp550Receipt &) = delete;
 
@@ -88,7 +88,7 @@ public:
     // Header and footer texts, the receipt opened and its lines; afterLine
     // runs after each line (window messages) and the walk stops when the
     // receipt was closed meanwhile. True when the receipt is ready to pay.
-    bool Print(const std::function<void(int)> &afterLine = {});
+    bool Print(const std::function<void(int)> &afterLine = {}) override;
     // The payment with the tendered text as typed; true when the window ends
     // with "OK" (the receipt number written back, or left empty when the
     // register's answer held none).
@@ -96,7 +96,7 @@ public:
     // "Anuliuoti": the register's receipt cancelled.
     void Cancel();
     // Every closing: the open receipt ended.
-    void Close();
+    void Close() override;
     // Reports and cash movements: the command and arguments as the window's
     // button gives them.
     void Report(int command, const QString &arguments);
@@ -107,11 +107,11 @@ public:
     const Fp550Settings &settings() const { return settings_; }
     void setSettings(const Fp550Settings &s) { settings_ = s; }
     double total() const { return total_; }
-    QString totalText() const;
+    QString totalText() const override;
     QString changeText(const QString &tenderedText) const;
     bool paymentAllowed(const QString &tenderedText) const;
     bool receiptOpen() const { return receiptOpen_; }
-    int lineCount() const { return int(invoice_.lines.size()); }
+    int lineCount() const override { return int(invoice_.lines.size()); }
 
 private:
     std::optional<QString> command(int number, const QString &arguments);

@@ -80,10 +80,10 @@ struct DatecsInvoice {
     QString comment;
 };
 
-class DatecsReceipt {
+class DatecsReceipt : public PrintedReceipt {
 public:
     explicit DatecsReceipt(DatecsSettings settings);
-    ~DatecsReceipt();
+    ~DatecsReceipt() override;
     DatecsReceipt(const DatecsReceipt &) = delete;
     DatecsReceipt &operator=(const DatecsReceipt &) = delete;
 
@@ -96,13 +96,13 @@ public:
     // The receipt's lines. afterLine runs after each line with the count
     // sent (window messages); the walk stops when the receipt was closed
     // meanwhile. True when every line went and the subtotal was sent.
-    bool Print(const std::function<void(int)> &afterLine = {});
+    bool Print(const std::function<void(int)> &afterLine = {}) override;
     // The payment: cash by the tendered text (refused while it does not pay
     // the total), card by the total. The answer's numbers are written back.
     bool Pay(bool card, const QString &tenderedText);
     // Every closing: the cancel while a receipt is open, then the register
     // back on line.
-    void Close();
+    void Close() override;
     // Cash put into or taken out of the register; false while the amount is
     // no number.
     bool CashIn(const QString &amountText);
@@ -113,12 +113,12 @@ public:
     const DatecsSettings &settings() const { return settings_; }
     void setSettings(const DatecsSettings &s) { settings_ = s; }
     double total() const { return total_; }
-    QString totalText() const;
+    QString totalText() const override;
     QString changeText(const QString &tenderedText) const;
     bool paymentAllowed(const QString &tenderedText) const;
     bool receiptOpen() const { return receiptOpen_; }
     bool closed() const { return closed_; }
-    int lineCount() const { return int(invoice_.lines.size()); }
+    int lineCount() const override { return int(invoice_.lines.size()); }
 
 private:
     bool deviceFailed(const QString &text);

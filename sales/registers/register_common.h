@@ -29,6 +29,18 @@ struct InvoiceSide {
     std::function<double()> computedVat;
 };
 
+// A receipt whose lines a register window sends one by one: what the
+// window's printing and closing ask of it, whatever the register.
+class PrintedReceipt {
+public:
+    virtual ~PrintedReceipt() = default;
+    // The receipt's lines; afterLine runs after each line with the count sent.
+    virtual bool Print(const std::function<void(int)> &afterLine = {}) = 0;
+    virtual void Close() = 0;
+    virtual QString totalText() const = 0;
+    virtual int lineCount() const = 0;
+};
+
 // The register kinds of the company settings (FAKTURA_NUO KasosAparatas).
 enum class RegisterKind {
     CommandFile = 0,  // kvitas.inp for the DATECS MP-500T program

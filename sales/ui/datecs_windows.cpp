@@ -86,17 +86,21 @@ QLabel *restartNote(QWidget *parent) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- TFDATECS
+// ---------------------------------------------------------------- DatecsWindow
 
-TFDATECS::TFDATECS(std::unique_ptr<registers::DatecsReceipt> receipt, const QString &iniPath, QWidget *parent)
-    : QDialog(parent), receipt_(std::move(receipt)), iniPath_(iniPath) {
-    setObjectName(QStringLiteral("FDATECS"));
-    setWindowTitle(QStringLiteral("Spausdinti čekį per DATECS kasos aparatą"));
+DatecsWindow::DatecsWindow(const char *name, const QString &title, const QString &iniPath, QWidget *parent)
+    : QDialog(parent), iniPath_(iniPath) {
+    setObjectName(QLatin1String(name));
+    setWindowTitle(title);
     auto *outer = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     outer->addWidget(PageControl1);
+}
 
+DatecsWindow::~DatecsWindow() = default;
+
+QGroupBox *DatecsWindow::buildReceiptPage() {
     auto *printing = new QWidget(PageControl1);
     auto *root = new QVBoxLayout(printing);
     root->addWidget(progressGroup(printing, ProgressBar1, BitBtnAnuliuoti, BitBtnSpausdinti));
@@ -109,12 +113,91 @@ TFDATECS::TFDATECS(std::unique_ptr<registers::DatecsReceipt> receipt, const QStr
     BitBtnKortele = dwButton(QStringLiteral("Mokėt kortele"), "BitBtnKortele", p.payGroup);
     p.payGroup->layout()->addWidget(BitBtnKortele);
     PageControl1->addTab(printing, QStringLiteral("Čekio spausdinimas"));
+    return p.payGroup;
+}
 
+QWidget *DatecsWindow::cashPage() {
     auto *cash = new QWidget(PageControl1);
-    auto *cashForm = new QFormLayout(cash);
     EditSuma = new QLineEdit(cash);
     EditSuma->setObjectName(QStringLiteral("EditSuma"));
     EditSuma->installEventFilter(this);
+    return cash;
+}
+
+QFormLayout *DatecsWindow::settingsPage() {
+    auto *setup = new QWidget(PageControl1);
+    auto *form = new QFormLayout(setup);
+    SpinEditCOM = dwSpin("SpinEditCOM", 1, 99, setup);
+    auto *com = new QHBoxLayout;
+    com->addWidget(SpinEditCOM);
+    com->addWidget(restartNote(setup));
+    form->addRow(QStringLiteral("&COM porto numeris:"), com);
+    return form;
+}
+
+void DatecsWindow::addReceiptTexts(QFormLayout *form) {
+    MemoVirsus = dwMemo("MemoVirsus", form->parentWidget());
+    MemoApacia = dwMemo("MemoApacia", form->parentWidget());
+    form->addRow(QStringLiteral("Tekstas čekio &pradžioje:"), MemoVirsus);
+    form->addRow(QStringLiteral("Tekstas čekio pa&baigoje:"), MemoApacia);
+}
+
+void DatecsWindow::closeSettingsPage(QFormLayout *form) {
+    ButtonIssaugoti = dwButton(QStringLiteral("Išsaugoti"), "ButtonIssaugoti", form->parentWidget());
+    form->addRow(ButtonIssaugoti);
+    PageControl1->addTab(form->parentWidget(), QStringLiteral("Nustatymai"));
+}
+
+void DatecsWindow::resetForShowing(std::initializer_list<QWidget *> off) {
+    for (QWidget *w : {static_cast<QWidget *>(BitBtnAnuliuoti), static_cast<QWidget *>(BitBtnMoketi),
+                       static_cast<QWidget *>(BitBtnKortele), static_cast<QWidget *>(EditMoketi)})
+        w->setEnabled(false);
+    for (QWidget *w : off) w->setEnabled(false);
+    BitBtnSpausdinti->setEnabled(true);
+    LabelSuma->setText(QStringLiteral("SUMA"));
+    LabelGraza->setText(QStringLiteral("GRĄŽA"));
+    EditMoketi->clear();
+    EditSuma->clear();
+    ProgressBar1->setRange(0, printed_->lineCount() + 2);
+    ProgressBar1->setValue(0);
+    PageControl1->setCurrentIndex(0);
+    // Focused once the window is up (a hidden window's focus does not hold).
+    QTimer::singleShot(0, BitBtnSpausdinti, [b = BitBtnSpausdinti] { b->setFocus(); });
+}
+
+void DatecsWindow::BitBtnSpausdintiClick() {
+    if (!BitBtnSpausdinti->isEnabled()) return;
+    BitBtnSpausdinti->setEnabled(false);
+    BitBtnAnuliuoti->setEnabled(true);
+    const bool sent = printed_->Print([this](int n) {
+        ProgressBar1->setValue(n);
+        LabelSuma->setText(printed_->totalText());
+        QCoreApplication::processEvents();
+    });
+    if (!sent || !isVisible()) return;
+    LabelSuma->setText(printed_->totalText());
+    EditMoketi->setEnabled(true);
+    BitBtnKortele->setEnabled(true);
+    EditMoketi->setFocus();
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+}
+
+void DatecsWindow::done(int r) {
+    printed_->Close();
+    BitBtnAnuliuoti->setEnabled(false);
+    QDialog::done(r);
+}
+
+// ---------------------------------------------------------------- TFDATECS
+
+TFDATECS::TFDATECS(std::unique_ptr<registers::DatecsReceipt> receipt, const QString &iniPath, QWidget *parent)
+    : DatecsWindow("FDATECS", QStringLiteral("Spausdinti čekį per DATECS kasos aparatą"), iniPath, parent),
+      receipt_(std::move(receipt)) {
+    printed_ = receipt_.get();
+    buildReceiptPage();
+
+    QWidget *cash = cashPage();
+    auto *cashForm = new QFormLayout(cash);
     cashForm->addRow(QStringLiteral("Suma:"), EditSuma);
     BitBtnIdejimas = dwButton(QStringLiteral("Pinigų įdėjimas į kasą"), "BitBtnIdejimas", cash);
     BitBtnIsemimas = dwButton(QStringLiteral("Pinigų išėmimas iš kasos"), "BitBtnIsemimas", cash);
@@ -122,28 +205,17 @@ TFDATECS::TFDATECS(std::unique_ptr<registers::DatecsReceipt> receipt, const QStr
     cashForm->addRow(BitBtnIsemimas);
     PageControl1->addTab(cash, QStringLiteral("Pinigų įdėjimas/išėmimas"));
 
-    auto *setup = new QWidget(PageControl1);
-    auto *form = new QFormLayout(setup);
-    SpinEditCOM = dwSpin("SpinEditCOM", 1, 99, setup);
-    SpinEditAparatas = dwSpin("SpinEditAparatas", 1, 99, setup);
-    MemoVirsus = dwMemo("MemoVirsus", setup);
-    MemoApacia = dwMemo("MemoApacia", setup);
-    CheckSpecializuotas = new QCheckBox(setup);
-    CheckSpecializuotas->setObjectName(QStringLiteral("CheckSpecializuotas"));
-    ButtonIssaugoti = dwButton(QStringLiteral("Išsaugoti"), "ButtonIssaugoti", setup);
-    auto *com = new QHBoxLayout;
-    com->addWidget(SpinEditCOM);
-    com->addWidget(restartNote(setup));
-    form->addRow(QStringLiteral("&COM porto numeris:"), com);
+    QFormLayout *form = settingsPage();
+    SpinEditAparatas = dwSpin("SpinEditAparatas", 1, 99, form->parentWidget());
     form->addRow(QStringLiteral("&Aparato numeris:"), SpinEditAparatas);
-    form->addRow(QStringLiteral("Tekstas čekio &pradžioje:"), MemoVirsus);
-    form->addRow(QStringLiteral("Tekstas čekio pa&baigoje:"), MemoApacia);
+    addReceiptTexts(form);
+    CheckSpecializuotas = new QCheckBox(form->parentWidget());
+    CheckSpecializuotas->setObjectName(QStringLiteral("CheckSpecializuotas"));
     form->addRow(QStringLiteral("Specializuotas:"), CheckSpecializuotas);
-    form->addRow(ButtonIssaugoti);
-    PageControl1->addTab(setup, QStringLiteral("Nustatymai"));
+    closeSettingsPage(form);
     showSettings();
 
-    connect(BitBtnSpausdinti, &QPushButton::clicked, this, &TFDATECS::BitBtnSpausdintiClick);
+    connect(BitBtnSpausdinti, &QPushButton::clicked, this, &DatecsWindow::BitBtnSpausdintiClick);
     connect(BitBtnAnuliuoti, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnMoketi, &QPushButton::clicked, this, [this] { pay(false); });
     connect(BitBtnKortele, &QPushButton::clicked, this, [this] { pay(true); });
@@ -203,38 +275,8 @@ bool TFDATECS::Run(const registers::DatecsInvoice &invoice, const registers::Inv
 
 int TFDATECS::showFor(const registers::DatecsInvoice &invoice, const registers::InvoiceSide &side) {
     receipt_->Prepare(invoice, side);
-    for (QWidget *w : {static_cast<QWidget *>(BitBtnAnuliuoti), static_cast<QWidget *>(BitBtnMoketi),
-                       static_cast<QWidget *>(BitBtnKortele), static_cast<QWidget *>(EditMoketi),
-                       static_cast<QWidget *>(BitBtnIdejimas), static_cast<QWidget *>(BitBtnIsemimas)})
-        w->setEnabled(false);
-    BitBtnSpausdinti->setEnabled(true);
-    LabelSuma->setText(QStringLiteral("SUMA"));
-    LabelGraza->setText(QStringLiteral("GRĄŽA"));
-    EditMoketi->clear();
-    EditSuma->clear();
-    ProgressBar1->setRange(0, receipt_->lineCount() + 2);
-    ProgressBar1->setValue(0);
-    PageControl1->setCurrentIndex(0);
-    // Focused once the window is up (a hidden window's focus does not hold).
-    QTimer::singleShot(0, BitBtnSpausdinti, [b = BitBtnSpausdinti] { b->setFocus(); });
+    resetForShowing({BitBtnIdejimas, BitBtnIsemimas});
     return exec();
-}
-
-void TFDATECS::BitBtnSpausdintiClick() {
-    if (!BitBtnSpausdinti->isEnabled()) return;
-    BitBtnSpausdinti->setEnabled(false);
-    BitBtnAnuliuoti->setEnabled(true);
-    const bool sent = receipt_->Print([this](int n) {
-        ProgressBar1->setValue(n);
-        LabelSuma->setText(receipt_->totalText());
-        QCoreApplication::processEvents();
-    });
-    if (!sent || !isVisible()) return;
-    LabelSuma->setText(receipt_->totalText());
-    EditMoketi->setEnabled(true);
-    BitBtnKortele->setEnabled(true);
-    EditMoketi->setFocus();
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
 }
 
 void TFDATECS::EditMoketiChange() {
@@ -250,12 +292,6 @@ void TFDATECS::pay(bool card) {
     accept();
 }
 
-void TFDATECS::done(int r) {
-    receipt_->Close();
-    BitBtnAnuliuoti->setEnabled(false);
-    QDialog::done(r);
-}
-
 bool TFDATECS::eventFilter(QObject *o, QEvent *e) {
     if (o == EditMoketi && tenderedEditKey(EditMoketi, e, [this] { pay(false); })) return true;
     if (o == EditSuma && cashAmountKey(EditSuma, e, false)) return true;
@@ -266,34 +302,16 @@ bool TFDATECS::eventFilter(QObject *o, QEvent *e) {
 
 TFDATECS_FP550::TFDATECS_FP550(std::unique_ptr<registers::DatecsFp550Receipt> receipt, const QString &iniPath,
                                QWidget *parent)
-    : QDialog(parent), receipt_(std::move(receipt)), iniPath_(iniPath) {
-    setObjectName(QStringLiteral("FDATECS_FP550"));
-    setWindowTitle(QStringLiteral("DATECS FP-550/1000"));
-    auto *outer = new QVBoxLayout(this);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    outer->addWidget(PageControl1);
+    : DatecsWindow("FDATECS_FP550", QStringLiteral("DATECS FP-550/1000"), iniPath, parent),
+      receipt_(std::move(receipt)) {
+    printed_ = receipt_.get();
+    QGroupBox *payGroup = buildReceiptPage();
+    BitBtnDovanu = dwButton(QStringLiteral("Dovanų čekis"), "BitBtnDovanu", payGroup);
+    BitBtnPavedimu = dwButton(QStringLiteral("Mok.pavedimu"), "BitBtnPavedimu", payGroup);
+    for (QPushButton *b : {BitBtnDovanu, BitBtnPavedimu}) payGroup->layout()->addWidget(b);
 
-    auto *printing = new QWidget(PageControl1);
-    auto *root = new QVBoxLayout(printing);
-    root->addWidget(progressGroup(printing, ProgressBar1, BitBtnAnuliuoti, BitBtnSpausdinti));
-    const PaymentGroups p = paymentGroups(this, root);
-    LabelSuma = p.sum;
-    LabelGraza = p.change;
-    EditMoketi = p.tendered;
-    BitBtnMoketi = p.pay;
-    BitBtnMoketi->setText(QStringLiteral("Mokėti grynais"));
-    BitBtnKortele = dwButton(QStringLiteral("Mokėt kortele"), "BitBtnKortele", p.payGroup);
-    BitBtnDovanu = dwButton(QStringLiteral("Dovanų čekis"), "BitBtnDovanu", p.payGroup);
-    BitBtnPavedimu = dwButton(QStringLiteral("Mok.pavedimu"), "BitBtnPavedimu", p.payGroup);
-    for (QPushButton *b : {BitBtnKortele, BitBtnDovanu, BitBtnPavedimu}) p.payGroup->layout()->addWidget(b);
-    PageControl1->addTab(printing, QStringLiteral("Čekio spausdinimas"));
-
-    auto *cash = new QWidget(PageControl1);
+    QWidget *cash = cashPage();
     auto *cashGrid = new QGridLayout(cash);
-    EditSuma = new QLineEdit(cash);
-    EditSuma->setObjectName(QStringLiteral("EditSuma"));
-    EditSuma->installEventFilter(this);
     cashGrid->addWidget(new QLabel(QStringLiteral("Suma:"), cash), 0, 0);
     cashGrid->addWidget(EditSuma, 0, 1);
     const QList<registers::Fp550CashMovement> &movements = registers::Fp550CashMovements();
@@ -336,9 +354,8 @@ TFDATECS_FP550::TFDATECS_FP550(std::unique_ptr<registers::DatecsFp550Receipt> re
     rl->addStretch();
     PageControl1->addTab(reports, QStringLiteral("Ataskaitos"));
 
-    auto *setup = new QWidget(PageControl1);
-    auto *form = new QFormLayout(setup);
-    SpinEditCOM = dwSpin("SpinEditCOM", 1, 99, setup);
+    QFormLayout *form = settingsPage();
+    QWidget *setup = form->parentWidget();
     SpinEditKasininkas = dwSpin("SpinEditKasininkas", 1, 8, setup);
     SpinEditKodas = dwSpin("SpinEditKodas", 0, 999999, setup);
     SpinEditKasosKodas = dwSpin("SpinEditKasosKodas", 0, 999999, setup);
@@ -347,26 +364,17 @@ TFDATECS_FP550::TFDATECS_FP550(std::unique_ptr<registers::DatecsFp550Receipt> re
     CheckLogotipas->setObjectName(QStringLiteral("CheckLogotipas"));
     CheckKompaktiskas = new QCheckBox(QStringLiteral("Kompaktiškas čekis"), setup);
     CheckKompaktiskas->setObjectName(QStringLiteral("CheckKompaktiskas"));
-    MemoVirsus = dwMemo("MemoVirsus", setup);
-    MemoApacia = dwMemo("MemoApacia", setup);
-    ButtonIssaugoti = dwButton(QStringLiteral("Išsaugoti"), "ButtonIssaugoti", setup);
-    auto *com = new QHBoxLayout;
-    com->addWidget(SpinEditCOM);
-    com->addWidget(restartNote(setup));
-    form->addRow(QStringLiteral("&COM porto numeris:"), com);
     form->addRow(QStringLiteral("&Kasininko numeris:"), SpinEditKasininkas);
     form->addRow(QStringLiteral("&Kasininko kodas:"), SpinEditKodas);
     form->addRow(QStringLiteral("&Kasos kodas:"), SpinEditKasosKodas);
     form->addRow(QStringLiteral("Čekio plotis:"), SpinEditPlotis);
     form->addRow(CheckLogotipas);
     form->addRow(CheckKompaktiskas);
-    form->addRow(QStringLiteral("Tekstas čekio &pradžioje:"), MemoVirsus);
-    form->addRow(QStringLiteral("Tekstas čekio pa&baigoje:"), MemoApacia);
-    form->addRow(ButtonIssaugoti);
-    PageControl1->addTab(setup, QStringLiteral("Nustatymai"));
+    addReceiptTexts(form);
+    closeSettingsPage(form);
     showSettings();
 
-    connect(BitBtnSpausdinti, &QPushButton::clicked, this, &TFDATECS_FP550::BitBtnSpausdintiClick);
+    connect(BitBtnSpausdinti, &QPushButton::clicked, this, &DatecsWindow::BitBtnSpausdintiClick);
     connect(BitBtnAnuliuoti, &QPushButton::clicked, this, [this] {
         receipt_->Cancel();
         BitBtnAnuliuoti->setEnabled(false);
@@ -438,38 +446,9 @@ int TFDATECS_FP550::showFor(const QList<LineRow> &lines, const QString &dataFold
                             const registers::InvoiceSide &side) {
     PageControl1->setCurrentIndex(0);
     receipt_->Prepare(registers::Fp550InvoiceFor(lines, dataFolder), side);
-    for (QWidget *w : {static_cast<QWidget *>(BitBtnAnuliuoti), static_cast<QWidget *>(BitBtnMoketi),
-                       static_cast<QWidget *>(BitBtnKortele), static_cast<QWidget *>(BitBtnDovanu),
-                       static_cast<QWidget *>(BitBtnPavedimu), static_cast<QWidget *>(EditMoketi)})
-        w->setEnabled(false);
+    resetForShowing({BitBtnDovanu, BitBtnPavedimu});
     for (QPushButton *b : cashButtons) b->setEnabled(false);
-    BitBtnSpausdinti->setEnabled(true);
-    LabelSuma->setText(QStringLiteral("SUMA"));
-    LabelGraza->setText(QStringLiteral("GRĄŽA"));
-    EditMoketi->clear();
-    EditSuma->clear();
-    ProgressBar1->setRange(0, receipt_->lineCount() + 2);
-    ProgressBar1->setValue(0);
-    // Focused once the window is up (a hidden window's focus does not hold).
-    QTimer::singleShot(0, BitBtnSpausdinti, [b = BitBtnSpausdinti] { b->setFocus(); });
     return exec();
-}
-
-void TFDATECS_FP550::BitBtnSpausdintiClick() {
-    if (!BitBtnSpausdinti->isEnabled()) return;
-    BitBtnSpausdinti->setEnabled(false);
-    BitBtnAnuliuoti->setEnabled(true);
-    const bool ready = receipt_->Print([this](int n) {
-        ProgressBar1->setValue(n);
-        LabelSuma->setText(receipt_->totalText());
-        QCoreApplication::processEvents();
-    });
-    if (!ready || !isVisible()) return;
-    LabelSuma->setText(receipt_->totalText());
-    EditMoketi->setEnabled(true);
-    BitBtnKortele->setEnabled(true);
-    EditMoketi->setFocus();
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
 }
 
 void TFDATECS_FP550::EditMoketiChange() {
@@ -488,12 +467,6 @@ void TFDATECS_FP550::payWith(int kind) {
     if (!receipt_->Pay(kinds[kind], EditMoketi->text())) return;
     ProgressBar1->setValue(ProgressBar1->maximum());
     accept();
-}
-
-void TFDATECS_FP550::done(int r) {
-    receipt_->Close();
-    BitBtnAnuliuoti->setEnabled(false);
-    QDialog::done(r);
 }
 
 bool TFDATECS_FP550::eventFilter(QObject *o, QEvent *e) {

@@ -9,10 +9,13 @@
 #include <QDialog>
 #include <QList>
 
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
 class QEvent;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +25,7 @@ class QSpinBox;
 class QTabWidget;
 
 namespace sales::registers {
+class PrintedReceipt;
 class DatecsReceipt;
 class DatecsFp550Receipt;
 struct DatecsInvoice;
@@ -30,8 +34,56 @@ struct InvoiceSide;
 
 namespace sales {
 
+// What the two DATECS receipt windows share: the receipt page (progress,
+// sum, tendered amount, cash and card), the amount edit of the cash page,
+// the port and the receipt's top and bottom texts of the settings page; the
+// printing of the lines and the closing. The receipt each drives is a hook.
+class DatecsWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~DatecsWindow() override;
+
+    QTabWidget *PageControl1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *BitBtnAnuliuoti = nullptr;
+    QPushButton *BitBtnSpausdinti = nullptr;
+    QLineEdit *EditMoketi = nullptr;
+    QPushButton *BitBtnMoketi = nullptr;
+    QPushButton *BitBtnKortele = nullptr;
+    QLabel *LabelGraza = nullptr;
+    QLabel *LabelSuma = nullptr;
+    QLineEdit *EditSuma = nullptr;
+    QSpinBox *SpinEditCOM = nullptr;
+    QPlainTextEdit *MemoVirsus = nullptr;
+    QPlainTextEdit *MemoApacia = nullptr;
+    QPushButton *ButtonIssaugoti = nullptr;
+
+    void BitBtnSpausdintiClick();
+    void done(int r) override;
+
+protected:
+    DatecsWindow(const char *name, const QString &title, const QString &iniPath, QWidget *parent);
+    // The receipt page with its pay group's further buttons, made by the caller.
+    QGroupBox *buildReceiptPage();
+    // The cash page's amount edit (filtered by this window) in its own page.
+    QWidget *cashPage();
+    // The settings page and its form, the port row made; the caller adds its
+    // rows, then closeSettingsPage adds "Išsaugoti" and the page.
+    QFormLayout *settingsPage();
+    // The receipt's top and bottom texts.
+    void addReceiptTexts(QFormLayout *form);
+    void closeSettingsPage(QFormLayout *form);
+    // Before a showing: the payment and the given further controls off,
+    // printing on, the sum and change labels and the amounts cleared.
+    void resetForShowing(std::initializer_list<QWidget *> off);
+
+    QString iniPath_;
+    // The window's receipt, kept by the window of its kind.
+    registers::PrintedReceipt *printed_ = nullptr;
+};
+
 // "Spausdinti čekį per DATECS kasos aparatą".
-class TFDATECS : public QDialog {
+class TFDATECS : public DatecsWindow {
     Q_OBJECT
 public:
     TFDATECS(std::unique_ptr<registers::DatecsReceipt> receipt, const QString &iniPath, QWidget *parent = nullptr);
@@ -46,31 +98,15 @@ public:
     // Lets the register go (program end; tests).
     static void releaseShared();
 
-    QTabWidget *PageControl1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *BitBtnAnuliuoti = nullptr;
-    QPushButton *BitBtnSpausdinti = nullptr;
-    QLineEdit *EditMoketi = nullptr;
-    QPushButton *BitBtnKortele = nullptr;
-    QPushButton *BitBtnMoketi = nullptr;
-    QLabel *LabelGraza = nullptr;
-    QLabel *LabelSuma = nullptr;
-    QLineEdit *EditSuma = nullptr;
     QPushButton *BitBtnIdejimas = nullptr;
     QPushButton *BitBtnIsemimas = nullptr;
-    QSpinBox *SpinEditCOM = nullptr;
     QSpinBox *SpinEditAparatas = nullptr;
-    QPlainTextEdit *MemoVirsus = nullptr;
-    QPlainTextEdit *MemoApacia = nullptr;
     QCheckBox *CheckSpecializuotas = nullptr;
-    QPushButton *ButtonIssaugoti = nullptr;
 
     // One showing for the invoice.
     int showFor(const registers::DatecsInvoice &invoice, const registers::InvoiceSide &side);
-    void BitBtnSpausdintiClick();
     void pay(bool card);
     void EditMoketiChange();
-    void done(int r) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -78,11 +114,10 @@ protected:
 private:
     void showSettings();
     std::unique_ptr<registers::DatecsReceipt> receipt_;
-    QString iniPath_;
 };
 
 // "DATECS FP-550/1000".
-class TFDATECS_FP550 : public QDialog {
+class TFDATECS_FP550 : public DatecsWindow {
     Q_OBJECT
 public:
     TFDATECS_FP550(std::unique_ptr<registers::DatecsFp550Receipt> receipt, const QString &iniPath,
@@ -94,18 +129,8 @@ public:
     static TFDATECS_FP550 *shared();
     static void releaseShared();
 
-    QTabWidget *PageControl1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *BitBtnAnuliuoti = nullptr;
-    QPushButton *BitBtnSpausdinti = nullptr;
-    QLineEdit *EditMoketi = nullptr;
-    QPushButton *BitBtnMoketi = nullptr;
-    QPushButton *BitBtnKortele = nullptr;
     QPushButton *BitBtnDovanu = nullptr;
     QPushButton *BitBtnPavedimu = nullptr;
-    QLabel *LabelGraza = nullptr;
-    QLabel *LabelSuma = nullptr;
-    QLineEdit *EditSuma = nullptr;
     QList<QPushButton *> cashButtons;
     QPushButton *ButtonZ = nullptr;
     QPushButton *ButtonX = nullptr;
@@ -113,21 +138,15 @@ public:
     QLineEdit *EditIki = nullptr;
     QPushButton *ButtonIssami = nullptr;
     QPushButton *ButtonSumine = nullptr;
-    QSpinBox *SpinEditCOM = nullptr;
     QSpinBox *SpinEditKasininkas = nullptr;
     QSpinBox *SpinEditKodas = nullptr;
     QSpinBox *SpinEditKasosKodas = nullptr;
     QSpinBox *SpinEditPlotis = nullptr;
     QCheckBox *CheckLogotipas = nullptr;
     QCheckBox *CheckKompaktiskas = nullptr;
-    QPlainTextEdit *MemoVirsus = nullptr;
-    QPlainTextEdit *MemoApacia = nullptr;
-    QPushButton *ButtonIssaugoti = nullptr;
 
     int showFor(const QList<LineRow> &lines, const QString &dataFolder, const registers::InvoiceSide &side);
-    void BitBtnSpausdintiClick();
     void EditMoketiChange();
-    void done(int r) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -136,7 +155,6 @@ private:
     void showSettings();
     void payWith(int kind);
     std::unique_ptr<registers::DatecsFp550Receipt> receipt_;
-    QString iniPath_;
 };
 
 }  // namespace sales

@@ -3,6 +3,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
+#include "stock/reports/line_order.h"
 
 #include <algorithm>
 #include <array>
@@ -322,50 +323,7 @@ private:
         core::BigVector<BalanceLine> lines;
         core::BigVector<quint32> order;
         size_t at = 0;
-        // By goods, counting each item's lines and placing every line after
-        // those of lower codes in the order read; then each item's few lines
-        // by date, number and line, stably.
-        void sort() {
-            const size_t n = lines.size();
-            // An item's count, then the place of its next line (references
-            // into the map stay valid as it grows).
-            std::unordered_map<qint32, size_t> places;
-            auto placeOf = [&places, last = static_cast<size_t *>(nullptr), lastGoods = qint32(0)](
-                                     qint32 goods) mutable -> size_t & {
-                if (!last || goods != lastGoods) {
-                    last = &places[goods];
-                    lastGoods = goods;
-                }
-                return *last;
-            };
-            for (const BalanceLine &l : lines)
-                ++placeOf(l.goods);
-            std::vector<std::pair<qint32, size_t *>> items;
-            items.reserve(places.size());
-            for (auto &[goods, count] : places)
-                items.emplace_back(goods, &count);
-            std::sort(items.begin(), items.end());
-            size_t place = 0;
-            for (const auto &[goods, count] : items) {
-                const size_t itemLines = *count;
-                *count = place;
-                place += itemLines;
-            }
-            order.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                order[placeOf(lines[i].goods)++] = quint32(i);
-            const auto before = [this](quint32 x, quint32 y) {
-                const BalanceLine &a = lines[x], &b = lines[y];
-                return std::tie(a.date, a.number, a.lineNo) < std::tie(b.date, b.number, b.lineNo);
-            };
-            for (size_t from = 0; from < n;) {
-                size_t to = from + 1;
-                while (to < n && lines[order[to]].goods == lines[order[from]].goods)
-                    ++to;
-                std::stable_sort(order.begin() + qsizetype(from), order.begin() + qsizetype(to), before);
-                from = to;
-            }
-        }
+        void sort() { orderLinesByGoods(lines, order); }
     };
     std::array<Family, 4> families_;
     std::vector<QString> partners_;

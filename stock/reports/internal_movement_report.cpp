@@ -540,7 +540,8 @@ void TAtsrgJud2Container::Kopijuoti(const printforms::PrintSource *source) {
     // The six movement columns in the slots' order.
     const int order[] = {McPradLikutis, McPirkimai, McPardavimai, McNurasymai, McVJudejimas, McGalLikutis};
     printforms::TEilute *current = nullptr;
-    for (const At601Row &row : r->rows()) {
+    for (size_t i = 0; i < r->rowCount(); ++i) {
+        const At601Row row = r->row(i);
         if (row.OpKodas == 50 && row.EilNr == 1)
             continue;
         if (row.OpKodas != 0 || row.EilNr == 0 || row.EilNr == 1)

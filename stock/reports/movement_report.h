@@ -3,8 +3,11 @@
 // purchases, sales (at cost or at sale price), write-offs and internal
 // movements in the period, the profit of its sales and its closing balance,
 // as quantity, average price and amount, by goods groups or departments and
-// down to the documents, into the work table At601 of one report window.
-// Window-free: the query window passes the parameters.
+// down to the documents. A report of all goods reads each line table once,
+// keeping only the lines that count; the rows are built while walking the
+// goods and kept packed in memory, a document row as its line (its text
+// made when read); the work table At601 of the window gets them when it is
+// first asked for. Window-free: the query window passes the parameters.
 #pragma once
 
 #include "printforms/container.h"
@@ -86,6 +89,10 @@ struct MovementTotals {
     std::array<double, McCount> v{};
 };
 
+// The rows of At601 in key order, packed: a document row of a kept line is
+// its key and the line, its text made when the row is read.
+class MovementRowStore;
+
 // The rows of At601 while the walk builds them, found by their key.
 class MovementRows {
 public:
@@ -96,7 +103,14 @@ public:
 
     // One pass over the lines of an item in a phase.
     void pass(MovementPass pass, MovementPhase phase, const GoodsItem &item, DocLines lines);
+    // Reads the lines of all goods once, each table in its own order, and
+    // keeps those that count in a phase (their figures and what their texts
+    // are made of), for passKept; the moves they make.
+    size_t keepAllLines();
+    // The same pass over the item's kept lines of the family.
+    void passKept(MovementPass pass, MovementPhase phase, const GoodsItem &item);
     // The rows in key order, taken out of the builder.
+    std::unique_ptr<MovementRowStore> takeStore();
     std::vector<At601Row> takeSorted();
 
 private:
@@ -122,9 +136,14 @@ public:
     void AddInternalMovements(const GoodsItem &item, DocLines lines);
 
     const MovementParams &params() const { return p_; }
-    const std::vector<At601Row> &rows() const { return rows_; }
+    // The rows in the table's key order.
+    size_t rowCount() const;
+    At601Row row(size_t i) const;
+    // Every row (a copy; the outputs walk row by row).
+    std::vector<At601Row> rows() const;
     const std::optional<MovementTotals> &totals() const { return totals_; }
     bool cancelled() const { return cancelled_; }
+    // At601, its rows written first when they are not yet.
     QString tableName() const;
     QString tableFolder() const;
     const QString &openingDate() const { return opening_; }
@@ -142,14 +161,13 @@ public:
 
 private:
     void finish(core::WorkProgress &progress);
-    void readBack();
 
     MovementParams p_;
     QString opening_;
     MovementPhase phase_ = MovementPhase::Opening;
     std::unique_ptr<ReportWorkTable> table_;
     std::unique_ptr<MovementRows> build_;
-    std::vector<At601Row> rows_;
+    std::unique_ptr<MovementRowStore> rows_;
     std::optional<MovementTotals> totals_;
     bool cancelled_ = false;
 };

@@ -70,11 +70,11 @@ QStringList movementColumnTitles() {
 // ---------------------------------------------------------------- model
 
 StockMovementModel::StockMovementModel(const StockMovementReport &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
+    : QAbstractTableModel(parent), report_(report), rows_(int(report.rowCount())) {}
 
 void StockMovementModel::reload() {
     beginResetModel();
-    rows_ = int(report_.rows().size());
+    rows_ = int(report_.rowCount());
     endResetModel();
 }
 
@@ -87,7 +87,7 @@ int StockMovementModel::columnCount(const QModelIndex &parent) const {
 QVariant StockMovementModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= kMovementGridColumns)
         return {};
-    const At601Row &r = report_.rows()[size_t(index.row())];
+    const At601Row r = report_.row(size_t(index.row()));
     switch (role) {
     case Qt::DisplayRole:
         return movementCell(r, index.column(), report_.params().grouping, report_.params().decimals).text;
@@ -129,7 +129,8 @@ void writeStockMovementSheet(excel::Sheet &sheet, const StockMovementReport &rep
     sheet.setBold(excel::Range(5, 1, 5, 8));
 
     int row = 7;
-    for (const At601Row &r : report.rows()) {
+    for (size_t i = 0; i < report.rowCount(); ++i) {
+        const At601Row r = report.row(i);
         sheet.setText(row, 1, r.Pavadinimas);
         sheet.setHorizontalAlignment(excel::Range(row, 1), excel::HorizontalAlignment::Left);
         for (int c = 1; c < kMovementGridColumns; ++c) {
@@ -179,7 +180,9 @@ QString WriteStockMovementCsv(const QString &folder, const QString &today, const
     w.cells(report.documentsLabel()).field(QString()).field(QStringLiteral("Likutis"));
     w.field(report.totalText(McPradLikutis)).endLine();
     w.record(movementColumnTitles());
-    for (const At601Row &r : report.rows()) {
+    // Each row made when read: the report keeps its lines, not its rows.
+    for (size_t i = 0; i < report.rowCount(); ++i) {
+        const At601Row r = report.row(i);
         w.field(r.Pavadinimas);
         for (const std::optional<double> &v : r.v) w.field(generalNumberText(v, decimalPoint));
         w.endRecord();

@@ -3,10 +3,19 @@
 #include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
+#include "platform/db/collation.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
+#include "stock/reports/place_index.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <numeric>
+#include <unordered_map>
 
 namespace stock {
 
@@ -16,7 +25,7 @@ QString qtT(const char *name) { return QString::fromLatin1(name); }
 
 constexpr double kEpsilon = 0.00001;
 
-bool confirmed(const QVariant &mark) { return mark.toString().trimmed() == QLatin1String("T"); }
+bool confirmed(const db::Query &q, int c) { return scanIs(q, c, 'T'); }
 
 db::TableDef padJudDef() {
     using T = db::FieldType;
@@ -43,19 +52,16 @@ db::TableDef padJudDef() {
     return def;
 }
 
-std::optional<double> optionalNumber(const QVariant &v) {
-    return v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-}
-
 }  // namespace
 
 QString turnoverGroupSortName() { return QStringLiteral("ŽŽZZ"); }
 
 struct QuantityTurnover::Goods {
     bool found = false;
-    QString name, unit;
+    QString name, unit;  // the unit as M.Vnt. holds it (five letters)
     int group = 0;
     qint64 supplier = 0;
+    std::vector<int> pairOfPrice;  // by price text, the row pair's place + 1 (0: none yet)
 };
 
 struct QuantityTurnover::MovementHead {
@@ -78,7 +84,7 @@ QuantityTurnover::QuantityTurnover(QuantityTurnoverParams params) : p_(std::move
 
 QuantityTurnover::~QuantityTurnover() = default;
 
-QString QuantityTurnover::tableName() const { return table_->name(); }
+QString QuantityTurnover::tableName() const { return table_->filledName(); }
 
 QString QuantityTurnover::totalText() const {
     if (!totals_)
@@ -97,51 +103,98 @@ bool QuantityTurnover::departmentCounts(int &department) const {
     return departments_.contains(department);
 }
 
-const QuantityTurnover::Goods &QuantityTurnover::goodsOf(int code) {
-    static const Goods missing;
+QuantityTurnover::Goods &QuantityTurnover::goodsOf(int code) {
     const auto it = goods_.constFind(code);
-    return it == goods_.constEnd() ? missing : **it;
+    if (it != goods_.constEnd())
+        return **it;
+    // Missing from prekes.db: no name, group 0, supplier 0, and rows of its own.
+    auto item = std::make_unique<Goods>();
+    Goods &missing = *item;
+    goods_.insert(code, item.get());
+    goodsStore_.push_back(std::move(item));
+    return missing;
 }
 
+// The row pairs by goods code and price, each price's text made once.
+struct QuantityTurnover::Sums {
+    struct Pair {
+        int goods = 0, price = 0;
+        const Goods *item = nullptr;
+        // Plikut, Pajam, Islai of the quantity row and of the value row.
+        std::array<double, 3> quantity{}, value{};
+        bool quantityGone = false, valueGone = false;
+    };
+    std::vector<Pair> pairs;
+    // The price texts (0: none, "Tik kiekis ir suma"), found by the price
+    // as read (its bits) and by the text, so prices equal at the display
+    // precision share one.
+    std::vector<QString> priceTexts{QString()};
+    std::unordered_map<quint64, int> priceOfBits;
+    QHash<QString, int> priceOfText;
+    std::vector<std::optional<double>> prices;  // each text's value (Kain), once in order
+
+    int priceOf(double price, int decimals) {
+        quint64 bits;
+        std::memcpy(&bits, &price, sizeof bits);
+        const auto it = priceOfBits.find(bits);
+        if (it != priceOfBits.end())
+            return it->second;
+        const QString text = fixedText(price, decimals);
+        int id = priceOfText.value(text, -1);
+        if (id < 0) {
+            id = int(priceTexts.size());
+            priceTexts.push_back(text);
+            priceOfText.insert(text, id);
+        }
+        priceOfBits.emplace(bits, id);
+        return id;
+    }
+};
+
 void QuantityTurnover::AddRow(int kind, double opening, double receipts, double issues) {
-    if (kind == PjQuantity)
+    if (kind == PjQuantity) {
         current_ = &goodsOf(line_.goods);
+        currentPair_ = -1;
+    }
     if (!current_)
         return;
-    const Goods &g = *current_;
+    Goods &g = *current_;
     if (!groups_.contains(g.group) || !suppliers_.contains(g.supplier))
         return;
-    if (p_.order == TurnoverOrder::Group && !groupTotals_.count(g.group)) {
-        PadJudRow t;
-        t.Kod = kTurnoverGroupTotalCode;
-        t.Grupe = g.group;
-        t.Pavad = turnoverGroupSortName();
-        t.EilPoz = PjGroupTotal;
-        groupTotals_.emplace(g.group, t);
-    }
-    auto [it, made] = byKey_.try_emplace(Key{line_.goods, line_.priceText, kind});
-    PadJudRow &r = it->second;
-    if (made) {
-        r.Kod = line_.goods;
-        r.Grupe = g.group;
-        r.Kain = line_.priceText.isEmpty() ? std::nullopt : std::optional<double>(line_.priceText.toDouble());
-        r.Pavad = g.name;
-        r.EilPoz = kind;
-        if (kind == PjQuantity) {
-            r.Pavadinimas = g.name;
-            r.MVnt = g.unit.left(5);
-            r.Kodas = line_.goods;
-            r.Kaina = r.Kain;
+    Sums &s = *sums_;
+    if (currentPair_ < 0 || s.pairs[size_t(currentPair_)].goods != line_.goods ||
+        s.pairs[size_t(currentPair_)].price != line_.price) {
+        if (size_t(line_.price) >= g.pairOfPrice.size())
+            g.pairOfPrice.resize(size_t(line_.price) + 1, 0);
+        int &place = g.pairOfPrice[size_t(line_.price)];
+        if (place == 0) {
+            Sums::Pair pair;
+            pair.goods = line_.goods;
+            pair.price = line_.price;
+            pair.item = &g;
+            s.pairs.push_back(pair);
+            place = int(s.pairs.size());
+            if (p_.order == TurnoverOrder::Group && !groupTotals_.count(g.group)) {
+                PadJudRow t;
+                t.Kod = kTurnoverGroupTotalCode;
+                t.Grupe = g.group;
+                t.Pavad = turnoverGroupSortName();
+                t.EilPoz = PjGroupTotal;
+                groupTotals_.emplace(g.group, t);
+            }
         }
+        currentPair_ = place - 1;
     }
-    r.Plikut += opening;
-    r.Pajam += receipts;
-    r.Islai += issues;
+    std::array<double, 3> &sums =
+        kind == PjQuantity ? s.pairs[size_t(currentPair_)].quantity : s.pairs[size_t(currentPair_)].value;
+    sums[0] += opening;
+    sums[1] += receipts;
+    sums[2] += issues;
 }
 
 void QuantityTurnover::addLine(int goods, double price, int date, double quantity, double value, bool issue) {
     line_.goods = goods;
-    line_.priceText = p_.quantityAndValueOnly ? QString() : fixedText(price, p_.decimals.purchasePrice);
+    line_.price = p_.quantityAndValueOnly ? 0 : sums_->priceOf(price, p_.decimals.purchasePrice);
     const bool opening = date < start_;
     const double sign = issue ? -1 : 1;
     if (opening) {
@@ -165,12 +218,14 @@ void QuantityTurnover::AddSenderLines(const MovementHead &head) {
 }
 
 void QuantityTurnover::Calculate(core::WorkProgress *progress) {
-    byKey_.clear();
+    sums_ = std::make_unique<Sums>();
     groupTotals_.clear();
-    rows_.clear();
+    order_.clear();
+    totalRows_.clear();
     totals_.reset();
     cancelled_ = false;
     current_ = nullptr;
+    currentPair_ = -1;
     const QString f = p_.dataFolder;
     core::WorkProgressScope scope(progress);
     db::Query q(f);
@@ -197,7 +252,7 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             auto item = std::make_unique<Goods>();
             item->found = true;
             item->name = q.value(1).toString();
-            item->unit = q.value(2).toString();
+            item->unit = q.value(2).toString().left(5);
             item->group = int(q.integer(3));
             item->supplier = q.integer(4);
             goods_.insert(int(q.integer(0)), item.get());
@@ -213,16 +268,12 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     }
     const auto groupOf = [this](int code) { return goodsOf(code).group; };
     const auto inRanges = [&](int code) { return goodsRange_.contains(code) && groups_.contains(groupOf(code)); };
-    // Header dates compared as their texts: a blank date comes first.
-    const auto dateColumn = [](const QString &field) {
-        return QStringLiteral("CAST(substr(ifnull(%1, ''), 1, 4) || substr(ifnull(%1, ''), 6, 2) || "
-                              "substr(ifnull(%1, ''), 9, 2) AS INTEGER)")
-            .arg(field);
-    };
+    // Header dates read as numbers yyyymmdd (scanDate: a blank date comes
+    // first); headers dated after the period end are passed over unread.
     // Steps per header met; true when a cancel is asked.
     qint64 headers = 0;
-    QVariant lastHead;
-    const auto stepHeader = [&](const QVariant &number) {
+    qint64 lastHead = 0;
+    const auto stepHeader = [&](qint64 number) {
         if (number == lastHead && headers > 0)
             return false;
         lastHead = number;
@@ -237,11 +288,11 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
     const auto beginPass = [&](const QString &caption, const db::SqlTable &h) {
         scope.progress().start(caption, count(h));
         headers = 0;
-        lastHead = QVariant();
+        lastHead = 0;
     };
     const auto stop = [&] {
         cancelled_ = true;
-        writeAndRead();
+        putInOrder();
     };
 
     // Pass 1: purchases; a return (its own kind or its payment term's) is an
@@ -252,8 +303,8 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable m(f, qtT(ddf::Mter::table_), QStringLiteral("m"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju pirkimus..."), h);
         q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12 FROM %13 JOIN %14 ON %15 "
-                                 "LEFT JOIN %16 ON %17 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::pirkim1::FaktNr)), dateColumn(h.field(qtT(ddf::pirkim1::FaktD))),
+                                 "LEFT JOIN %16 ON %17")
+                      .arg(h.field(qtT(ddf::pirkim1::FaktNr)), h.field(qtT(ddf::pirkim1::FaktD)),
                            h.field(qtT(ddf::pirkim1::TPoz)), h.field(qtT(ddf::pirkim1::Tipas)),
                            m.field(qtT(ddf::Mter::Tipas)), h.field(qtT(ddf::pirkim1::PKodas)),
                            l.field(qtT(ddf::pirkim2::Pkodas)), l.field(qtT(ddf::pirkim2::PrKodas)),
@@ -263,22 +314,23 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
                            l.where(qtT(ddf::pirkim2::FaktNr), QStringLiteral("="), h.field(qtT(ddf::pirkim1::FaktNr))),
                            m.from(),
                            m.where(qtT(ddf::Mter::Kodas), QStringLiteral("="), h.field(qtT(ddf::pirkim1::MTerm)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
-                return stop();
-            if (!confirmed(q.value(2)))
+            const int date = scanDate(q, 1);
+            if (date > end_)
                 continue;
-            const bool isReturn = q.value(3).toString().trimmed() == QLatin1String("G") ||
-                                  q.value(4).toString().trimmed() == QLatin1String("G");
+            if (stepHeader(q.integer(0)))
+                return stop();
+            if (!confirmed(q, 2))
+                continue;
+            const bool isReturn = scanIs(q, 3, 'G') || scanIs(q, 4, 'G');
             int department = q.kind(6) == db::Query::Kind::Null ? int(q.integer(5)) : int(q.integer(6));
             if (!departmentCounts(department))
                 continue;
             const int code = int(q.integer(7));
             if (!stocked.contains(groupOf(code)) || !inRanges(code))
                 continue;
-            addLine(code, q.real(8), int(q.integer(1)), q.real(9), q.real(10) + (isReturn ? 0 : q.real(11)), isReturn);
+            addLine(code, q.real(8), date, q.real(9), q.real(10) + (isReturn ? 0 : q.real(11)), isReturn);
         }
     }
 
@@ -289,24 +341,26 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::Pvid1::table_), QStringLiteral("h"));
         const db::SqlTable l(f, qtT(ddf::pvid2::table_), QStringLiteral("l"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju vidinius judėjimus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 JOIN %12 ON %13 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::Pvid1::Nr)), dateColumn(h.field(qtT(ddf::Pvid1::Data))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10 FROM %11 JOIN %12 ON %13")
+                      .arg(h.field(qtT(ddf::Pvid1::Nr)), h.field(qtT(ddf::Pvid1::Data)),
                            h.field(qtT(ddf::Pvid1::Tpoz)), h.field(qtT(ddf::Pvid1::Rpoz)),
                            h.field(qtT(ddf::Pvid1::Gavejas)), h.field(qtT(ddf::Pvid1::Siuntejas)),
                            l.field(qtT(ddf::pvid2::Prkodas)), l.field(qtT(ddf::pvid2::Kaina)),
                            l.field(qtT(ddf::pvid2::Prkiekis)))
                       .arg(l.field(qtT(ddf::pvid2::Prsuma)), h.from(), l.from(),
                            l.where(qtT(ddf::pvid2::Nr), QStringLiteral("="), h.field(qtT(ddf::Pvid1::Nr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            const bool newHead = q.value(0) != lastHead || headers == 0;
-            if (stepHeader(q.value(0)))
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
+            const bool newHead = q.integer(0) != lastHead || headers == 0;
+            if (stepHeader(q.integer(0)))
                 return stop();
             if (newHead) {
                 MovementHead head;
-                head.date = int(q.integer(1));
-                head.confirmed = confirmed(q.value(2));
+                head.date = date;
+                head.confirmed = confirmed(q, 2);
                 head.carriedForward = q.kind(3) != db::Query::Kind::Null && q.integer(3) == -99;
                 head.sender = int(q.integer(5));
                 movements.push_back(std::move(head));
@@ -333,7 +387,17 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             double price = 0;
             int count = 0;
         };
-        std::map<std::tuple<qint64, qint64, qint64, qint64>, LotAt> lots;
+        // By kind, number, line and goods code.
+        using LotKey = std::array<qint64, 4>;
+        struct LotHash {
+            quint64 operator()(const LotKey &k) const {
+                return mixHash(mixHash(mixHash(mixHash(0, quint64(k[0])), quint64(k[1])), quint64(k[2])),
+                               quint64(k[3]));
+            }
+        };
+        std::vector<LotKey> lotKeys;
+        std::vector<LotAt> lots;
+        PlaceIndex<LotKey, LotHash> lotIndex(size_t(rowsToReserve(f, db::SqlTable(f, qtT(ddf::PrekJud::table_), QStringLiteral("j")))));
         {
             const db::SqlTable j(f, qtT(ddf::PrekJud::table_), QStringLiteral("j"));
             q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %4 >= ? AND %4 <= ?")
@@ -344,7 +408,10 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
             q.bind(2, goodsRange_.to);
             q.exec();
             for (; !q.eof(); q.next()) {
-                LotAt &lot = lots[{q.integer(0), q.integer(1), q.integer(2), q.integer(3)}];
+                const quint32 at = lotIndex.place(LotKey{q.integer(0), q.integer(1), q.integer(2), q.integer(3)}, lotKeys);
+                if (at == lots.size())
+                    lots.emplace_back();
+                LotAt &lot = lots[at];
                 lot.department = int(q.integer(4));
                 lot.price = q.real(5);
                 ++lot.count;
@@ -353,34 +420,36 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::pard1::table_), QStringLiteral("h"));
         const db::SqlTable k(f, qtT(ddf::pard4::table_), QStringLiteral("k"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju pardavimus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::pard1::FaktNr)), dateColumn(h.field(qtT(ddf::pard1::FaktD))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 JOIN %11 ON %12")
+                      .arg(h.field(qtT(ddf::pard1::FaktNr)), h.field(qtT(ddf::pard1::FaktD)),
                            h.field(qtT(ddf::pard1::TPoz)), k.field(qtT(ddf::pard4::Dtipas)),
                            k.field(qtT(ddf::pard4::Pirknr)), k.field(qtT(ddf::pard4::Eilnr)),
                            k.field(qtT(ddf::pard4::Prkodas)), k.field(qtT(ddf::pard4::Prkiekis)),
                            k.field(qtT(ddf::pard4::Prsuma)))
                       .arg(h.from(), k.from(),
                            k.where(qtT(ddf::pard4::Faktnr), QStringLiteral("="), h.field(qtT(ddf::pard1::FaktNr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
+            if (stepHeader(q.integer(0)))
                 return stop();
-            if (!confirmed(q.value(2)))
+            if (!confirmed(q, 2))
                 continue;
             const int code = int(q.integer(6));
             if (!goodsRange_.contains(code))
                 continue;
             const double quantity = q.real(7), value = q.real(8);
-            const auto it = lots.find({q.integer(3), q.integer(4), q.integer(5), code});
+            const qint64 at = lotIndex.find(LotKey{q.integer(3), q.integer(4), q.integer(5), code}, lotKeys);
             double price = quantity == 0 ? 0 : value / quantity;
-            if (it != lots.end() && it->second.count == 1) {
-                int department = it->second.department;
+            if (at >= 0 && lots[size_t(at)].count == 1) {
+                int department = lots[size_t(at)].department;
                 if (!departmentCounts(department))
                     continue;
-                price = it->second.price;
+                price = lots[size_t(at)].price;
             }
-            addLine(code, price, int(q.integer(1)), quantity, value, true);
+            addLine(code, price, date, quantity, value, true);
         }
     }
 
@@ -396,65 +465,87 @@ void QuantityTurnover::Calculate(core::WorkProgress *progress) {
         const db::SqlTable h(f, qtT(ddf::Atsnur1::table_), QStringLiteral("h"));
         const db::SqlTable l(f, qtT(ddf::atsnur2::table_), QStringLiteral("l"));
         beginPass(QStringLiteral("Prašom palaukti - skaičiuoju nurašymus..."), h);
-        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11 WHERE %2 <= ?")
-                      .arg(h.field(qtT(ddf::Atsnur1::Nr)), dateColumn(h.field(qtT(ddf::Atsnur1::Data))),
+        q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 JOIN %10 ON %11")
+                      .arg(h.field(qtT(ddf::Atsnur1::Nr)), h.field(qtT(ddf::Atsnur1::Data)),
                            h.field(qtT(ddf::Atsnur1::Tpoz)), h.field(qtT(ddf::Atsnur1::Pkodas)),
                            l.field(qtT(ddf::atsnur2::Prkodas)), l.field(qtT(ddf::atsnur2::PrKaina)),
                            l.field(qtT(ddf::atsnur2::Prkiekis)), l.field(qtT(ddf::atsnur2::PrSuma)))
                       .arg(h.from(), l.from(),
                            l.where(qtT(ddf::atsnur2::Nr), QStringLiteral("="), h.field(qtT(ddf::Atsnur1::Nr)))));
-        q.bind(1, end_);
         q.exec();
         for (; !q.eof(); q.next()) {
-            if (stepHeader(q.value(0)))
+            const int date = scanDate(q, 1);
+            if (date > end_)
+                continue;
+            if (stepHeader(q.integer(0)))
                 return stop();
             int department = int(q.integer(3));
-            if (!departmentCounts(department) || !confirmed(q.value(2)))
+            if (!departmentCounts(department) || !confirmed(q, 2))
                 continue;
             const int code = int(q.integer(4));
             if (!goodsRange_.contains(code))
                 continue;
-            addLine(code, q.real(5), int(q.integer(1)), q.real(6), q.real(7), true);
+            addLine(code, q.real(5), date, q.real(6), q.real(7), true);
         }
     }
 
     removeAndTotal();
-    writeAndRead();
+    putInOrder();
 }
 
 // Rows with nothing (or, as chosen, without or with movement) go, a quantity
 // row taking its value row along; group totals get their groups' value sums
 // or go when these are all within 0.009; then the closing balances.
 void QuantityTurnover::removeAndTotal() {
-    const auto empty = [](const PadJudRow &r) {
-        return std::fabs(r.Plikut) < kEpsilon && std::fabs(r.Pajam) < kEpsilon && std::fabs(r.Islai) < kEpsilon;
+    using Figures = std::array<double, 3>;
+    const auto empty = [](const Figures &r) {
+        return std::fabs(r[0]) < kEpsilon && std::fabs(r[1]) < kEpsilon && std::fabs(r[2]) < kEpsilon;
     };
-    const auto unmoved = [](const PadJudRow &r) { return std::fabs(r.Pajam) < kEpsilon && std::fabs(r.Islai) < kEpsilon; };
-    const auto moved = [](const PadJudRow &r) { return std::fabs(r.Pajam) > kEpsilon || std::fabs(r.Islai) > kEpsilon; };
-    const auto goes = [&](const PadJudRow &r) {
+    const auto unmoved = [](const Figures &r) { return std::fabs(r[1]) < kEpsilon && std::fabs(r[2]) < kEpsilon; };
+    const auto moved = [](const Figures &r) { return std::fabs(r[1]) > kEpsilon || std::fabs(r[2]) > kEpsilon; };
+    const auto goes = [&](const Figures &r) {
         return empty(r) || (p_.which == TurnoverGoods::Used && unmoved(r)) ||
                (p_.which == TurnoverGoods::Unused && moved(r));
     };
+    // The walk in the order of the rows' key (goods code, price text), so
+    // that every sum adds its figures in the order the table's walk did.
+    std::vector<Sums::Pair *> byCode;
+    byCode.reserve(sums_->pairs.size());
+    for (Sums::Pair &pair : sums_->pairs)
+        byCode.push_back(&pair);
+    {
+        const std::vector<QString> &texts = sums_->priceTexts;
+        std::vector<int> textRank(texts.size());
+        std::vector<int> byText(texts.size());
+        std::iota(byText.begin(), byText.end(), 0);
+        std::sort(byText.begin(), byText.end(), [&texts](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+        for (size_t i = 0; i < byText.size(); ++i)
+            textRank[size_t(byText[i])] = int(i);
+        std::sort(byCode.begin(), byCode.end(), [&textRank](const Sums::Pair *a, const Sums::Pair *b) {
+            return a->goods != b->goods ? a->goods < b->goods
+                                        : textRank[size_t(a->price)] < textRank[size_t(b->price)];
+        });
+    }
     std::map<int, Totals> groupSums;
-    for (auto it = byKey_.begin(); it != byKey_.end();) {
-        if (goes(it->second)) {
-            const bool quantityRow = it->second.EilPoz == PjQuantity;
-            it = byKey_.erase(it);
-            if (quantityRow && it != byKey_.end() && it->second.EilPoz == PjValue)
-                it = byKey_.erase(it);
+    Totals grand;
+    for (Sums::Pair *p : byCode) {
+        Sums::Pair &pair = *p;
+        if (goes(pair.quantity)) {
+            pair.quantityGone = pair.valueGone = true;
             continue;
         }
-        if (it->second.EilPoz == PjValue) {
-            Totals &t = groupSums[it->second.Grupe];
-            t.opening += it->second.Plikut;
-            t.receipts += it->second.Pajam;
-            t.issues += it->second.Islai;
+        if (goes(pair.value)) {
+            pair.valueGone = true;
+            continue;
         }
-        ++it;
+        Totals &t = groupSums[pair.item->group];
+        t.opening += pair.value[0];
+        t.receipts += pair.value[1];
+        t.issues += pair.value[2];
     }
     for (auto it = groupTotals_.begin(); it != groupTotals_.end();) {
         const Totals t = groupSums[it->first];
-        if (p_.which == TurnoverGoods::Unused && moved(it->second)) {
+        if (p_.which == TurnoverGoods::Unused && moved({it->second.Plikut, it->second.Pajam, it->second.Islai})) {
             it = groupTotals_.erase(it);
             continue;
         }
@@ -463,78 +554,166 @@ void QuantityTurnover::removeAndTotal() {
             it->second.Plikut = t.opening;
             it->second.Pajam = t.receipts;
             it->second.Islai = t.issues;
+            it->second.Glikut = t.opening + t.receipts - t.issues;
             ++it;
         } else {
             it = groupTotals_.erase(it);
         }
     }
-    Totals grand;
-    const auto close = [](PadJudRow &r) { r.Glikut = r.Plikut + r.Pajam - r.Islai; };
-    for (auto &[key, r] : byKey_) {
-        close(r);
-        if (r.EilPoz == PjValue) {
-            grand.opening += r.Plikut;
-            grand.receipts += r.Pajam;
-            grand.issues += r.Islai;
-        }
+    for (const Sums::Pair *pair : byCode) {
+        if (pair->valueGone)
+            continue;
+        grand.opening += pair->value[0];
+        grand.receipts += pair->value[1];
+        grand.issues += pair->value[2];
     }
-    for (auto &[group, r] : groupTotals_)
-        close(r);
     totals_ = grand;
 }
 
-// PadJud written in one transaction, then read back in the order chosen
-// (the name orders are the table's Lithuanian ones).
-void QuantityTurnover::writeAndRead() {
-    std::vector<const PadJudRow *> all;
-    all.reserve(byKey_.size() + groupTotals_.size());
-    for (const auto &[key, r] : byKey_)
-        all.push_back(&r);
-    for (const auto &[group, r] : groupTotals_)
-        all.push_back(&r);
-    const auto opt = [](const auto &v) { return v ? QVariant(*v) : QVariant(); };
-    const auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
-    table_->replaceRows(qint64(all.size()), [&](qint64 i, QVariantList &v) {
-        const PadJudRow &r = *all[size_t(i)];
-        v << i + 1 << r.Kod << opt(r.Kodas) << opt(r.Kain) << r.EilPoz << text(r.Pavadinimas) << text(r.MVnt)
-          << opt(r.Kaina) << r.Plikut << r.Pajam << r.Islai << (cancelled_ ? QVariant() : QVariant(r.Glikut))
-          << text(r.Pavad) << r.Grupe;
-    });
-    byKey_.clear();
+// The rows in the order chosen: by goods code, price and kind, by sort name
+// first (the names ranked once in the table's Lithuanian order), or by group
+// and sort name, the group totals last in their group. A row is made when it
+// is read; PadJud gets them when it is first asked for.
+void QuantityTurnover::putInOrder() {
+    Sums &s = *sums_;
+    const TurnoverOrder order = cancelled_ ? TurnoverOrder::Code : p_.order;
+    totalRows_.clear();
+    for (auto &[group, r] : groupTotals_)
+        totalRows_.push_back(std::move(r));
     groupTotals_.clear();
-
-    db::Query q(p_.workFolder);
-    const db::SqlTable t(p_.workFolder, table_->name(), QStringLiteral("t"));
-    const auto fld = [&t](const char *name) { return t.field(QString::fromUtf8(name)); };
-    const QString code = fld("Kod") + u',' + fld("Kain") + u',' + fld("EilPoz");
-    QString order = code;
-    if (!cancelled_ && p_.order == TurnoverOrder::Name)
-        order = t.key(QStringLiteral("Pavad")) + u',' + code;
-    else if (!cancelled_ && p_.order == TurnoverOrder::Group)
-        order = fld("Grupe") + u',' + t.key(QStringLiteral("Pavad")) + u',' + code;
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13 FROM %14 ORDER BY %15")
-                  .arg(fld("Kod"), fld("Kodas"), fld("Kain"), fld("EilPoz"), fld("Pavadinimas"), fld("M.Vnt."),
-                       fld("Kaina"), fld("Plikut"), fld("Pajam"))
-                  .arg(fld("Islai"), fld("Glikut"), fld("Pavad"), fld("Grupe"), t.from(), order));
-    q.exec();
-    for (; !q.eof(); q.next()) {
-        PadJudRow r;
-        r.Kod = q.integer(0);
-        if (q.kind(1) != db::Query::Kind::Null)
-            r.Kodas = q.integer(1);
-        r.Kain = optionalNumber(q.value(2));
-        r.EilPoz = int(q.integer(3));
-        r.Pavadinimas = q.value(4).toString();
-        r.MVnt = q.value(5).toString();
-        r.Kaina = optionalNumber(q.value(6));
-        r.Plikut = q.real(7);
-        r.Pajam = q.real(8);
-        r.Islai = q.real(9);
-        r.Glikut = q.real(10);
-        r.Pavad = q.value(11).toString();
-        r.Grupe = int(q.integer(12));
-        rows_.push_back(std::move(r));
+    // The sort names ranked: equal names (in the index's order) share a rank.
+    QHash<QString, int> rank;
+    if (order != TurnoverOrder::Code) {
+        std::vector<QString> names;
+        QSet<QString> seen;
+        const auto note = [&](const QString &name) {
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                names.push_back(name);
+            }
+        };
+        for (const Sums::Pair &pair : s.pairs)
+            note(pair.item->name);
+        for (const PadJudRow &r : totalRows_)
+            note(r.Pavad);
+        std::sort(names.begin(), names.end(),
+                  [](const QString &a, const QString &b) { return db::compareNoCase(a, b) < 0; });
+        for (size_t i = 0, r = 0; i < names.size(); ++i) {
+            if (i > 0 && db::compareNoCase(names[i - 1], names[i]) != 0)
+                ++r;
+            rank.insert(names[i], int(r));
+        }
     }
+    // The prices ranked by value, an absent one (group totals, "Tik kiekis ir
+    // suma") first, as a blank comes in the table's order.
+    s.prices.assign(s.priceTexts.size(), std::nullopt);
+    std::vector<int> priceRank(s.priceTexts.size());
+    {
+        std::vector<int> byValue(s.priceTexts.size());
+        std::iota(byValue.begin(), byValue.end(), 0);
+        for (size_t i = 1; i < s.prices.size(); ++i)
+            s.prices[i] = s.priceTexts[i].toDouble();
+        std::sort(byValue.begin(), byValue.end(), [&s](int a, int b) { return s.prices[size_t(a)] < s.prices[size_t(b)]; });
+        for (size_t i = 0; i < byValue.size(); ++i)
+            priceRank[size_t(byValue[i])] = int(i);
+    }
+    struct Entry {
+        int group, name;  // the sort name's rank
+        qint64 code;
+        int price;  // its rank
+        quint32 place;  // the pair's or group total's place << 2 | the kind
+    };
+    std::vector<Entry> entries;
+    entries.reserve(2 * s.pairs.size() + totalRows_.size());
+    for (size_t i = 0; i < s.pairs.size(); ++i) {
+        const Sums::Pair &pair = s.pairs[i];
+        const int group = order == TurnoverOrder::Group ? pair.item->group : 0;
+        const int name = order == TurnoverOrder::Code ? 0 : rank.value(pair.item->name);
+        if (!pair.quantityGone)
+            entries.push_back({group, name, pair.goods, priceRank[size_t(pair.price)], quint32(i) << 2 | PjQuantity});
+        if (!pair.valueGone)
+            entries.push_back({group, name, pair.goods, priceRank[size_t(pair.price)], quint32(i) << 2 | PjValue});
+    }
+    for (size_t i = 0; i < totalRows_.size(); ++i) {
+        const PadJudRow &r = totalRows_[i];
+        entries.push_back({order == TurnoverOrder::Group ? r.Grupe : 0,
+                           order == TurnoverOrder::Code ? 0 : rank.value(r.Pavad), r.Kod, priceRank[0],
+                           quint32(i) << 2 | PjGroupTotal});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return std::tie(a.group, a.name, a.code, a.price, a.place) < std::tie(b.group, b.name, b.code, b.price, b.place);
+    });
+    order_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order_[i] = entries[i].place;
+    // What only the summing needed.
+    s.priceOfBits = {};
+    s.priceOfText = {};
+    const auto opt = [](const auto &v, WorkTableRow &row) {
+        if (v)
+            row.real(double(*v));
+        else
+            row.null();
+    };
+    table_->writeRowsOnDemand(qint64(order_.size()), [this, opt](qint64 i, WorkTableRow &v) {
+        const PadJudRow r = row(size_t(i));
+        v.integer(i + 1);
+        v.integer(r.Kod);
+        if (r.Kodas)
+            v.integer(*r.Kodas);
+        else
+            v.null();
+        opt(r.Kain, v);
+        v.integer(r.EilPoz);
+        v.textOrNull(r.Pavadinimas);
+        v.textOrNull(r.MVnt);
+        opt(r.Kaina, v);
+        v.real(r.Plikut);
+        v.real(r.Pajam);
+        v.real(r.Islai);
+        if (cancelled_)
+            v.null();
+        else
+            v.real(r.Glikut);
+        v.textOrNull(r.Pavad);
+        v.integer(r.Grupe);
+    });
+}
+
+PadJudRow QuantityTurnover::row(size_t i) const {
+    const quint32 place = order_[i];
+    const int kind = int(place & 3);
+    if (kind == PjGroupTotal)
+        return totalRows_[place >> 2];
+    const Sums::Pair &pair = sums_->pairs[place >> 2];
+    const Goods &g = *pair.item;
+    PadJudRow r;
+    r.Kod = pair.goods;
+    r.Grupe = g.group;
+    r.Kain = sums_->prices[size_t(pair.price)];
+    r.Pavad = g.name;
+    r.EilPoz = kind;
+    const std::array<double, 3> &f = kind == PjQuantity ? pair.quantity : pair.value;
+    r.Plikut = f[0];
+    r.Pajam = f[1];
+    r.Islai = f[2];
+    if (!cancelled_)
+        r.Glikut = f[0] + f[1] - f[2];
+    if (kind == PjQuantity) {
+        r.Pavadinimas = g.name;
+        r.MVnt = g.unit;
+        r.Kodas = pair.goods;
+        r.Kaina = r.Kain;
+    }
+    return r;
+}
+
+std::vector<PadJudRow> QuantityTurnover::rows() const {
+    std::vector<PadJudRow> out;
+    out.reserve(order_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        out.push_back(row(i));
+    return out;
 }
 
 }  // namespace stock

@@ -1,8 +1,11 @@
 // The stock quantity turnover ("Atsargų kiekinė apyvarta"): for every goods
 // item and purchase price the opening balance, receipts, issues and closing
 // balance of a period, as a quantity row and a cost value row. Each document
-// family is read once; the rows are built in memory and the work table
-// PadJud of the window is written once, then read back in the order chosen.
+// family is read once; the rows are summed in memory by goods code and price
+// (integers: a price's text made once per distinct price) and put in the
+// order chosen there (the collation applied once per distinct name). The
+// work table PadJud of the window is written once, when it is first asked
+// for (tableName()): the window and its outputs read the rows in memory.
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
@@ -13,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace core {
@@ -72,13 +74,17 @@ public:
     void Calculate(core::WorkProgress *progress = nullptr);
 
     // One line's amounts on the row of the current line's goods code, price
-    // text and kind (1 quantity, 2 value), made when missing. Kind 1 looks
-    // the goods item up; kind 2 reuses what it found.
+    // text and kind (1 quantity, 2 value), made when missing (both rows of
+    // the pair at once). Kind 1 looks the goods item up; kind 2 reuses what
+    // it found.
     void AddRow(int kind, double opening, double receipts, double issues);
 
     const QuantityTurnoverParams &params() const { return p_; }
-    // In the order chosen.
-    const std::vector<PadJudRow> &rows() const { return rows_; }
+    // The rows in the order chosen, each made when read.
+    size_t rowCount() const { return order_.size(); }
+    PadJudRow row(size_t i) const;
+    // Every row (a copy; the outputs walk row by row).
+    std::vector<PadJudRow> rows() const;
     bool cancelled() const { return cancelled_; }
     // The value rows' sums (none after a cancel).
     std::optional<double> openingTotal() const { return totals_ ? std::optional(totals_->opening) : std::nullopt; }
@@ -86,28 +92,30 @@ public:
     std::optional<double> issuesTotal() const { return totals_ ? std::optional(totals_->issues) : std::nullopt; }
     // Edit1: opening, receipts, issues and closing, each "0.00" padded to 15.
     QString totalText() const;
+    // PadJud, its rows written first when they are not yet.
     QString tableName() const;
 
 private:
     struct Goods;
     struct MovementHead;
+    struct Sums;  // the row pairs and prices while they are summed
     struct Line {
         int goods = 0;
-        QString priceText;
+        int price = 0;  // the price text's number
     };
     struct Totals {
         double opening = 0, receipts = 0, issues = 0;
     };
-    using Key = std::tuple<qint64, QString, int>;  // Kod, price text, EilPoz
 
     bool departmentCounts(int &department) const;
-    const Goods &goodsOf(int code);
+    Goods &goodsOf(int code);
     // A receipt or issue line: its quantity row and its value row.
     void addLine(int goods, double price, int date, double quantity, double value, bool issue);
     // The sending side of one movement header's lines.
     void AddSenderLines(const MovementHead &head);
     void removeAndTotal();
-    void writeAndRead();
+    // The rows in the order chosen, the work table left for when it is asked for.
+    void putInOrder();
 
     QuantityTurnoverParams p_;
     CodeRange departments_, groups_, goodsRange_, suppliers_;
@@ -116,10 +124,13 @@ private:
     QHash<int, Goods *> goods_;
     std::vector<std::unique_ptr<Goods>> goodsStore_;
     Line line_;
-    const Goods *current_ = nullptr;
-    std::map<Key, PadJudRow> byKey_;
+    Goods *current_ = nullptr;
+    int currentPair_ = -1;  // the pair kind 1 found, for kind 2
+    std::unique_ptr<Sums> sums_;
     std::map<int, PadJudRow> groupTotals_;
-    std::vector<PadJudRow> rows_;
+    // The rows in order: a pair's or group total's place << 2 | the kind.
+    std::vector<quint32> order_;
+    std::vector<PadJudRow> totalRows_;
     std::optional<Totals> totals_;
     bool cancelled_ = false;
     std::unique_ptr<ReportWorkTable> table_;

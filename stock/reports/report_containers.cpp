@@ -102,7 +102,8 @@ void TAtsrgJudContainer::Kopijuoti(const printforms::PrintSource *source) {
     setSlot(113, report->totalText(McPardavimai));
     setSlot(114, report->totalText(McPelnas));
     const MovementParams &p = report->params();
-    for (const At601Row &r : report->rows()) {
+    for (size_t i = 0; i < report->rowCount(); ++i) {
+        const At601Row r = report->row(i);
         printforms::TEilute &row = rows().AddRow();
         for (int c = 0; c < kMovementGridColumns; ++c)
             row.AddValue(121 + c, movementCell(r, c, p.grouping, p.decimals).text);

@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "stock/lot.h"
+#include "stock/reports/place_index.h"
 
 #include <algorithm>
 #include <array>
@@ -505,71 +506,18 @@ struct SlSumKey {
     bool operator==(const SlSumKey &) const = default;
 };
 
-quint64 slMix(quint64 h, quint64 v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h ^= h >> 31;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 29);
-}
-
 quint64 slHash(const SlSumKey &k) {
-    quint64 h = slMix(0, quint64(k.lotNumber));
-    h = slMix(h, quint64(k.lotLine));
-    h = slMix(h, (quint64(quint32(k.goods)) << 32) | quint32(k.lotKind));
-    h = slMix(h, (quint64(quint32(k.saleDepartment)) << 32) | quint32(k.price));
-    return slMix(h, quint64(k.given) | quint64(k.mark) << 8 | quint64(k.returnTerm) << 16 |
-                        quint64(k.notStocked) << 24);
+    quint64 h = mixHash(0, quint64(k.lotNumber));
+    h = mixHash(h, quint64(k.lotLine));
+    h = mixHash(h, (quint64(quint32(k.goods)) << 32) | quint32(k.lotKind));
+    h = mixHash(h, (quint64(quint32(k.saleDepartment)) << 32) | quint32(k.price));
+    return mixHash(h, quint64(k.given) | quint64(k.mark) << 8 | quint64(k.returnTerm) << 16 |
+                          quint64(k.notStocked) << 24);
 }
-
-// Where each key's sum stands among the keys: open addressing over a power
-// of two of slots, each the key's place + 1 (0: free), kept under half full.
-class SlSumIndex {
-public:
-    explicit SlSumIndex(size_t expected) {
-        size_t n = 1024;
-        while (n < expected * 2)
-            n <<= 1;
-        slots_.assign(n, 0);
-    }
-    // Asks the memory for the key's first slot, then for the key that
-    // stands there: a few keys' look-ups overlap instead of each waiting.
-    void prefetchSlot(quint64 hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
-    void prefetchKey(quint64 hash, const std::vector<SlSumKey> &keys) const {
-        const quint32 s = slots_[hash & (slots_.size() - 1)];
-        if (s != 0)
-            __builtin_prefetch(&keys[s - 1]);
-    }
-    // The key's place (hash: slHash(k)); a key not met yet is appended to keys.
-    quint32 place(const SlSumKey &k, quint64 hash, std::vector<SlSumKey> &keys) {
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const quint32 s = slots_[i];
-            if (s != 0) {
-                if (keys[s - 1] == k)
-                    return s - 1;
-                continue;
-            }
-            keys.push_back(k);
-            slots_[i] = quint32(keys.size());
-            if (keys.size() * 2 > slots_.size())
-                grow(keys);
-            return quint32(keys.size() - 1);
-        }
-    }
-
-private:
-    void grow(const std::vector<SlSumKey> &keys) {
-        slots_.assign(slots_.size() * 2, 0);
-        const size_t mask = slots_.size() - 1;
-        for (size_t p = 0; p < keys.size(); ++p) {
-            size_t i = slHash(keys[p]) & mask;
-            while (slots_[i] != 0)
-                i = (i + 1) & mask;
-            slots_[i] = quint32(p + 1);
-        }
-    }
-    std::vector<quint32> slots_;
+struct SlHash {
+    quint64 operator()(const SlSumKey &k) const { return slHash(k); }
 };
+using SlSumIndex = PlaceIndex<SlSumKey, SlHash>;
 
 enum : quint8 { SlgLot = 1, SlgLine = 2, SlgGoods = 4 };
 

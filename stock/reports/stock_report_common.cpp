@@ -681,45 +681,6 @@ DocMark scanMark(const db::Query &q, int c) {
     return v == QByteArrayView("T") ? MarkT : v.isEmpty() ? MarkBlank : MarkOther;
 }
 
-// Whether a kind column holds the one-letter value (spaces cut).
-bool scanIs(const db::Query &q, int c, char value) {
-    const db::Query::Kind kind = q.kind(c);
-    if (kind == db::Query::Kind::Null)
-        return false;
-    if (kind != db::Query::Kind::Text)
-        return q.value(c).toString().trimmed() == QString(QLatin1Char(value));
-    const QByteArrayView v = scanTrimmed(q, c);
-    return v.size() == 1 && v.front() == value;
-}
-
-// A date text yyyy.mm.dd as yyyymmdd: the characters 1-4, 6-7 and 9-10 taken
-// as one whole number, its leading digits (0 for none).
-int scanDate(const db::Query &q, int c) {
-    const db::Query::Kind kind = q.kind(c);
-    if (kind == db::Query::Kind::Null)
-        return 0;
-    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
-    const QByteArrayView view = kind == db::Query::Kind::Text ? q.utf8(c) : QByteArrayView();
-    const char *t = view.data();
-    if (view.size() == 10 && digit(t[0]) && digit(t[1]) && digit(t[2]) && digit(t[3]) && digit(t[5]) && digit(t[6]) &&
-        digit(t[8]) && digit(t[9]))
-        return (t[0] - '0') * 10000000 + (t[1] - '0') * 1000000 + (t[2] - '0') * 100000 + (t[3] - '0') * 10000 +
-               (t[5] - '0') * 1000 + (t[6] - '0') * 100 + (t[8] - '0') * 10 + (t[9] - '0');
-    // Any other text as the statement's substr and CAST took it.
-    const QString s = kind == db::Query::Kind::Text ? QString::fromUtf8(view) : q.value(c).toString();
-    const QString joined = s.mid(0, 4) + s.mid(5, 2) + s.mid(8, 2);
-    qsizetype i = 0;
-    while (i < joined.size() && joined[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < joined.size() && (joined[i] == u'-' || joined[i] == u'+'))
-        negative = joined[i++] == u'-';
-    qint64 v = 0;
-    for (; i < joined.size() && joined[i] >= u'0' && joined[i] <= u'9' && v < 100000000000LL; ++i)
-        v = v * 10 + (joined[i].unicode() - u'0');
-    return int(negative ? -v : v);
-}
-
 void scanHeadValues(const db::Query &q, DocLine &l) {
     l.headDepartment = int(scanInteger(q, LcHeadDept));
     l.headMark = scanMark(q, LcHeadMark);
@@ -750,6 +711,45 @@ void scanLineValues(const db::Query &q, DocLine &l, const bool *read) {
 }
 
 }  // namespace
+
+// A date text yyyy.mm.dd as yyyymmdd: the characters 1-4, 6-7 and 9-10 taken
+// as one whole number, its leading digits (0 for none).
+int scanDate(const db::Query &q, int c) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return 0;
+    const auto digit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    const QByteArrayView view = kind == db::Query::Kind::Text ? q.utf8(c) : QByteArrayView();
+    const char *t = view.data();
+    if (view.size() == 10 && digit(t[0]) && digit(t[1]) && digit(t[2]) && digit(t[3]) && digit(t[5]) && digit(t[6]) &&
+        digit(t[8]) && digit(t[9]))
+        return (t[0] - '0') * 10000000 + (t[1] - '0') * 1000000 + (t[2] - '0') * 100000 + (t[3] - '0') * 10000 +
+               (t[5] - '0') * 1000 + (t[6] - '0') * 100 + (t[8] - '0') * 10 + (t[9] - '0');
+    // Any other text as the statement's substr and CAST took it.
+    const QString s = kind == db::Query::Kind::Text ? QString::fromUtf8(view) : q.value(c).toString();
+    const QString joined = s.mid(0, 4) + s.mid(5, 2) + s.mid(8, 2);
+    qsizetype i = 0;
+    while (i < joined.size() && joined[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < joined.size() && (joined[i] == u'-' || joined[i] == u'+'))
+        negative = joined[i++] == u'-';
+    qint64 v = 0;
+    for (; i < joined.size() && joined[i] >= u'0' && joined[i] <= u'9' && v < 100000000000LL; ++i)
+        v = v * 10 + (joined[i].unicode() - u'0');
+    return int(negative ? -v : v);
+}
+
+// Whether a kind column holds the one-letter value (spaces cut).
+bool scanIs(const db::Query &q, int c, char value) {
+    const db::Query::Kind kind = q.kind(c);
+    if (kind == db::Query::Kind::Null)
+        return false;
+    if (kind != db::Query::Kind::Text)
+        return q.value(c).toString().trimmed() == QString(QLatin1Char(value));
+    const QByteArrayView v = scanTrimmed(q, c);
+    return v.size() == 1 && v.front() == value;
+}
 
 struct DocLineScan::Impl {
     QString folder;

@@ -215,6 +215,13 @@ private:
 // without a QVariant for the usual kinds.
 qint64 scanInteger(const db::Query &q, int c);
 double scanReal(const db::Query &q, int c);
+// Whether a mark or kind column holds the one letter (spaces cut), read as
+// SQLite holds it.
+bool scanIs(const db::Query &q, int c, char value);
+// A date text yyyy.mm.dd as the number yyyymmdd (0 when blank), any other
+// text as CAST(substr(t, 1, 4) || substr(t, 6, 2) || substr(t, 9, 2) AS
+// INTEGER) takes it, without making those texts.
+int scanDate(const db::Query &q, int c);
 
 // Every line of a family dated up to lastDate whose header exists, in the
 // line table's own order: the header table read once, then the line table

@@ -99,11 +99,11 @@ TurnoverLabels valueTurnoverLabels(const QString &dataFolder, const TurnoverText
 // ---------------------------------------------------------------- PadJud grid
 
 QuantityTurnoverModel::QuantityTurnoverModel(const QuantityTurnover &report, QObject *parent)
-    : QAbstractTableModel(parent), report_(report), rows_(int(report.rows().size())) {}
+    : QAbstractTableModel(parent), report_(report), rows_(int(report.rowCount())) {}
 
 void QuantityTurnoverModel::reload() {
     beginResetModel();
-    rows_ = int(report_.rows().size());
+    rows_ = int(report_.rowCount());
     endResetModel();
 }
 
@@ -119,7 +119,7 @@ QStringList QuantityTurnoverModel::titles() {
 QVariant QuantityTurnoverModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rows_ || index.column() >= kColumns)
         return {};
-    const PadJudRow &r = report_.rows()[size_t(index.row())];
+    const PadJudRow r = report_.row(size_t(index.row()));
     if (role == KindRole)
         return r.EilPoz;
     const int c = index.column();
@@ -255,7 +255,8 @@ void writeQuantityTurnoverSheet(excel::Sheet &s, const QuantityTurnover &report,
         s.setText(4, c + 1, titles[c]);
     headerCells(s, l, QStringLiteral("H"));
     int row = 5;
-    for (const PadJudRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rowCount(); ++i) {
+        const PadJudRow r = report.row(i);
         s.setText(row, 1, r.Kodas ? QString::number(*r.Kodas) : QString());
         s.setText(row, 2, r.Pavadinimas);
         s.setText(row, 3, r.MVnt);
@@ -289,10 +290,10 @@ void writeQuantityTurnoverWideSheet(excel::Sheet &s, const QuantityTurnover &rep
     s.setText(4, 9, QStringLiteral("Išlaidos   (kiekis, suma)"));
     s.setText(4, 11, QStringLiteral("     Galutinis likutis"));
     headerCells(s, l, QStringLiteral("L"));
-    const std::vector<PadJudRow> &rows = report.rows();
+    const size_t rows = report.rowCount();
     int row = 5;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const PadJudRow &r = rows[i];
+    for (size_t i = 0; i < rows; ++i) {
+        const PadJudRow r = report.row(i);
         const double v[] = {r.Plikut, r.Pajam, r.Islai, r.Glikut};
         if (r.EilPoz == PjGroupTotal) {
             s.setText(row, 1, r.Kodas ? QString::number(*r.Kodas) : QString());
@@ -310,8 +311,8 @@ void writeQuantityTurnoverWideSheet(excel::Sheet &s, const QuantityTurnover &rep
         numberCell(s, row, 4, r.Kaina.value_or(0), pf);
         for (int k = 0; k < 4; ++k)
             numberCell(s, row, 5 + 2 * k, v[k], qf);
-        if (i + 1 < rows.size() && rows[i + 1].EilPoz == PjValue) {
-            const PadJudRow &w = rows[++i];
+        if (i + 1 < rows && report.row(i + 1).EilPoz == PjValue) {
+            const PadJudRow w = report.row(++i);
             const double a[] = {w.Plikut, w.Pajam, w.Islai, w.Glikut};
             for (int k = 0; k < 4; ++k)
                 numberCell(s, row, 6 + 2 * k, a[k], vf);
@@ -415,7 +416,8 @@ void TPadJudContainer::FillRows(const QuantityTurnoverSource &source) {
     fill.OpenGoodsVariablesTables();
     double qOpen = 0, qIn = 0, qOut = 0, vOpen = 0, vIn = 0, vOut = 0;
     printforms::TEilute *last = nullptr;
-    for (const PadJudRow &r : report.rows()) {
+    for (size_t i = 0; i < report.rowCount(); ++i) {
+        const PadJudRow r = report.row(i);
         if (r.EilPoz == PjQuantity) {
             printforms::TEilute &row = rows().AddRow();
             last = &row;

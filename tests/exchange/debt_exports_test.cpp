@@ -85,8 +85,9 @@ protected:
 };
 
 TEST_F(DebtExportsTest, DaiselaLinePerUnpaidInvoice) {
-    // The unpaid mark has no index: the invoices are read in one pass.
-    testsupport::QueryPlanCheck plan(dataFolder(), {"pard1"});
+    // The unpaid invoices are found through their marks' index, not by
+    // reading every invoice.
+    testsupport::QueryPlanCheck plan(dataFolder());
     const auto r = exchange::ExportDaiselaDebts(dataFolder(), out_.path(), QStringLiteral("300111222"), QDate(2024, 4, 2));
     ASSERT_EQ(r.status, exchange::DaiselaExportResult::Status::Written) << r.message.toStdString();
     EXPECT_EQ(plan.statements(), 1);
@@ -119,7 +120,7 @@ TEST_F(DebtExportsTest, CrmCallPerDebtor) {
     exchange::CrmDebtSimulator sim(work_.path());
     exchange::CrmDebtRunResult r;
     {
-        testsupport::QueryPlanCheck plan(dataFolder(), {"pard1"});
+        testsupport::QueryPlanCheck plan(dataFolder());
         r = exchange::ExportCrmDebts(dataFolder(), sim, login_, exchange::CrmSettings());
         EXPECT_EQ(plan.statements(), 1);
         EXPECT_TRUE(plan.violations().isEmpty()) << plan.violations().join(u'\n').toStdString();

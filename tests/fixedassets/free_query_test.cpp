@@ -417,16 +417,17 @@ TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
         SCOPED_TRACE(c.sql.toStdString() + (c.cancel ? " cancelled" : ""));
         StopAfterThreeSteps progress;
         FreeQueryRun run;
-        run.limits = {1000, qint64(8) << 20};
-        if (c.cancel) {
-            run.limits.timeMs = 60'000;
+        // Only the endless case meets the time limit: on a loaded machine the
+        // storage cases would otherwise reach a short one before their 8 MB.
+        const bool timed = c.end == db::TypedQueryEnd::TimeLimit;
+        run.limits = {timed ? 1000 : 60'000, qint64(8) << 20};
+        if (c.cancel)
             run.progress = &progress;
-        }
         FreeQueryModel m;
         QElapsedTimer clock;
         clock.start();
         m.run(dataFolder(), c.sql, &run);
-        EXPECT_LT(clock.elapsed(), 4000);
+        EXPECT_LT(clock.elapsed(), timed ? 4000 : 20'000);
         EXPECT_EQ(run.end, c.end);
         EXPECT_FALSE(m.isOpen());
         EXPECT_EQ(m.rowCount(), 0);

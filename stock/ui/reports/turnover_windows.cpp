@@ -190,7 +190,8 @@ core::PageDescription TPadJudF::PrintReport(const QString &pdfPath) {
         };
         const QString zeroPrice = fixedText(0, pd);
         QString lastName;
-        for (const PadJudRow &row : r.rows()) {
+        for (size_t i = 0; i < r.rowCount(); ++i) {
+            const PadJudRow row = r.row(i);
             p.ensureRoom(3);
             if (row.EilPoz == PjQuantity) {
                 const QString price = fixedText(row.Kaina.value_or(0), pd);

@@ -9,6 +9,7 @@
 #include "platform/excel/workbook.h"
 #include "stock/reports/movement_report_model.h"
 #include "support/xlsx_reader.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -438,6 +439,83 @@ TEST_F(MovementEdgesTest, AnItemIsEmptyBelowOneCentInEveryColumn) {
     for (const At601Row &row : r.rows())
         codes << QString::number(row.PrKodas);
     EXPECT_EQ(codes, QStringList({"11", "11", "11", "11"}));
+}
+
+// Every row of the report's choices over documents with blanks, each figure
+// to the last bit, against the rows the work table gave when every report
+// was written to it and read back; all goods and a range of them alike.
+TEST_F(MovementEdgesTest, EveryChoiceGivesTheRowsOfTheWorkTableOverBlanks) {
+    blanksCompany();
+    const auto figure = [](const std::optional<double> &v) {
+        return v ? QString::number(*v == 0 ? 0.0 : *v, 'g', 17) : QStringLiteral("-");
+    };
+    QString listing;
+    struct Choice {
+        int grouping, detail;
+        bool salePrices, showEmpty, supplierNumbers;
+        const char *from, *departments, *documentsFrom;
+    };
+    const Choice choices[] = {
+        {0, 0, false, false, false, "2024.02.01", "", ""},
+        {0, 1, true, false, false, "2024.02.01", "", ""},
+        {0, 2, false, true, true, "2024.02.01", "", "2024.02.15"},
+        {1, 0, false, false, false, "2024.02.01", "", ""},
+        {1, 1, true, true, false, "2024.01.15", "", ""},
+        {1, 2, false, false, false, "2024.02.01", "1-2", ""},
+        {2, 0, false, true, false, "2024.02.01", "", ""},
+        {2, 1, false, false, true, "2024.03.01", "2-3", ""},
+        {2, 2, false, false, false, "2024.02.01", "", ""},
+        {2, 2, true, true, true, "2024.01.01", "1", "2024.02.20"},
+        {2, 2, false, false, false, "2024.03.31", "", ""},  // an inverted period
+    };
+    for (const Choice &c : choices)
+        for (bool ranged : {false, true}) {
+            stock::MovementParams p = movementParams(c.from, "2024.03.15");
+            p.grouping = c.grouping;
+            p.detail = c.detail;
+            p.salePrices = c.salePrices;
+            p.showEmptyRows = c.showEmpty;
+            p.supplierNumbers = c.supplierNumbers;
+            p.documentsFrom = QString::fromLatin1(c.documentsFrom);
+            if (*c.departments) {
+                const QStringList ends = QString::fromLatin1(c.departments).split(u'-');
+                p.departments = {ends.first().toInt(), ends.last().toInt(), true};
+            }
+            if (ranged)
+                p.goods = {-1, stock::kLargestInteger, true};
+            stock::StockMovementReport r(p);
+            r.Calculate();
+            if (!ranged)
+                listing += QStringLiteral("grouping %1, detail %2%3%4%5, from %6, departments '%7', documents from '%8'\n")
+                               .arg(c.grouping)
+                               .arg(c.detail)
+                               .arg(c.salePrices ? QStringLiteral(", sale prices") : QString(),
+                                    c.showEmpty ? QStringLiteral(", empty rows") : QString(),
+                                    c.supplierNumbers ? QStringLiteral(", supplier numbers") : QString(),
+                                    QString::fromLatin1(c.from), QString::fromLatin1(c.departments),
+                                    QString::fromLatin1(c.documentsFrom));
+            QString rows;
+            for (int col = 0; col < stock::McCount; ++col)
+                rows += QStringLiteral(" %1").arg(r.totalText(stock::MovementColumn(col)).trimmed());
+            rows += u'\n';
+            for (const At601Row &row : r.rows()) {
+                rows += QStringLiteral("  %1/%2/%3/%4/%5|%6|")
+                            .arg(row.Padal)
+                            .arg(row.PrGrupe)
+                            .arg(row.PrKodas)
+                            .arg(row.OpKodas)
+                            .arg(row.EilNr)
+                            .arg(row.Pavadinimas);
+                for (const auto &x : row.v)
+                    rows += figure(x) + u' ';
+                rows += u'\n';
+            }
+            if (ranged)
+                EXPECT_EQ(rows, listing.mid(listing.size() - rows.size())) << c.grouping << "/" << c.detail;
+            else
+                listing += rows;
+        }
+    testsupport::expectMatchesGolden(listing, QStringLiteral("stock/movement_report_blanks.txt"));
 }
 
 TEST_F(MovementEdgesTest, AnEmptyStockHasOnlyItsTotals) {

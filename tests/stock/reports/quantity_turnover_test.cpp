@@ -9,6 +9,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "stock/reports/quantity_turnover.h"
+#include "support/golden.h"
 #include "support/query_plan_check.h"
 
 #include <gmock/gmock.h>
@@ -187,6 +188,65 @@ TEST_F(QuantityTurnoverTest, ACancelKeepsTheRowsSoFarAndRangesAreChecked) {
     p = params();
     p.groups = QStringLiteral("6-9");
     EXPECT_TRUE(run(p).empty());
+}
+
+// Every row of every choice over documents with blanks (no price, no
+// department on a line, no name, no date, a goods item missing, names equal
+// but for case and accents, prices whose texts order otherwise than their
+// values, sums whose last bits depend on the order they are added in), each
+// figure to the last bit, against the rows the work table gave when it was
+// written and read back for every report; and the work table holds the
+// rows shown.
+TEST_F(QuantityTurnoverTest, EveryChoiceGivesTheRowsOfTheWorkTableOverBlanks) {
+    blanksCompany();
+    const auto figure = [](double v) { return QString::number(v, 'g', 17); };
+    const auto optional = [&](const std::optional<double> &v) { return v ? figure(*v) : QStringLiteral("-"); };
+    QString listing;
+    struct Choice {
+        const char *departments;
+        bool rollUp;
+    };
+    for (const Choice &c : {Choice{"", false}, Choice{"1", true}})
+        for (bool quantityOnly : {false, true})
+            for (TurnoverGoods which : {TurnoverGoods::All, TurnoverGoods::Used, TurnoverGoods::Unused})
+                for (TurnoverOrder order : {TurnoverOrder::Code, TurnoverOrder::Name, TurnoverOrder::Group}) {
+                    QuantityTurnoverParams p = params();
+                    p.departments = QString::fromLatin1(c.departments);
+                    p.rollUp = c.rollUp;
+                    p.quantityAndValueOnly = quantityOnly;
+                    p.which = which;
+                    p.order = order;
+                    QuantityTurnover r(p);
+                    r.Calculate();
+                    listing += QStringLiteral("departments '%1'%2%3, goods %4, order %5: %6\n")
+                                   .arg(QString::fromLatin1(c.departments), c.rollUp ? QStringLiteral(" rolled up") : QString(),
+                                        quantityOnly ? QStringLiteral(", quantity and value only") : QString())
+                                   .arg(int(which))
+                                   .arg(int(order))
+                                   .arg(r.totalText().simplified());
+                    for (const PadJudRow &row : r.rows())
+                        listing += QStringLiteral("  %1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13\n")
+                                       .arg(row.EilPoz)
+                                       .arg(row.Kod)
+                                       .arg(row.Kodas ? QString::number(*row.Kodas) : QStringLiteral("-"),
+                                            optional(row.Kain), optional(row.Kaina), row.Pavadinimas, row.MVnt,
+                                            figure(row.Plikut), figure(row.Pajam))
+                                       .arg(figure(row.Islai), figure(row.Glikut), row.Pavad)
+                                       .arg(row.Grupe);
+                    // The work table holds the rows shown, in the key's order.
+                    db::Query q(work_.path());
+                    q.exec(QStringLiteral("SELECT count(*), sum(Plikut), sum(Glikut) FROM %1")
+                               .arg(db::Folder::sqlName(work_.path(), r.tableName())));
+                    double opening = 0, closing = 0;
+                    for (const PadJudRow &row : r.rows()) {
+                        opening += row.Plikut;
+                        closing += row.Glikut;
+                    }
+                    EXPECT_EQ(q.integer(0), qint64(r.rows().size()));
+                    EXPECT_NEAR(q.real(1), opening, 1e-9);
+                    EXPECT_NEAR(q.real(2), closing, 1e-9);
+                }
+    testsupport::expectMatchesGolden(listing, QStringLiteral("stock/quantity_turnover_blanks.txt"));
 }
 
 }  // namespace

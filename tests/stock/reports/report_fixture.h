@@ -7,6 +7,8 @@
 
 #include "core/error_messages.h"
 #include "core/work_progress.h"
+#include "platform/db/folder.h"
+#include "platform/db/query.h"
 #include "stock/documents_fixture.h"
 #include "stock/reports/balance_report.h"
 #include "stock/reports/movement_report.h"
@@ -96,6 +98,78 @@ protected:
         saleLink(2, 2, 10, 1, 2.00, stock::kMovementLots);
         writeOff(1, "2024.03.01", 10, 2, 3.00, 6.00);
         writeOff(2, "2024.03.10", 11, 4, 1.50, 6.00);
+    }
+    // Documents with blanks for the comparison of the reports' rows: no
+    // price, no department on a line or a header, no name, no date, a goods
+    // item missing, names equal but for case and accents, prices whose texts
+    // order otherwise than their values, sums whose last bits depend on the
+    // order they are added in, an unconfirmed header, a department rolled up.
+    void blanksCompany() {
+        put(ddf::Lentyna::table_, {{"Lnr", 7}, {"LPav", "Kitos"}, {"Poz", "S"}});
+        put(ddf::prekes::table_, {{"PrKodas", 30}, {"PrPav", "adatos"}, {"Vienet", "vienetai"}, {"LNr", 7}, {"Tiekejas", 4}});
+        put(ddf::prekes::table_, {{"PrKodas", 31}, {"PrPav", "Adatos"}, {"Vienet", "vnt"}, {"LNr", 7}});
+        put(ddf::prekes::table_, {{"PrKodas", 32}, {"Vienet", "vnt"}, {"LNr", 7}});  // no name
+        put(ddf::prekes::table_, {{"PrKodas", 33}, {"PrPav", "Čiaupas"}, {"LNr", 5}});
+        put(ddf::prekes::table_, {{"PrKodas", 34}, {"PrPav", "Cukrus"}, {"Vienet", "kg"}, {"LNr", 5}});
+        put(ddf::prekes::table_, {{"PrKodas", 35}, {"PrPav", "Ąžuolas"}, {"Vienet", "m3"}, {"LNr", 7}});
+        put(ddf::Padal::table_, {{"Kodas", 3}, {"Pava", "Filialas"}, {"PagrPadalinys", 1}});
+        const QVariant blank;
+        const char *dates[] = {"2024.01.10", "2024.02.10", "2024.03.10"};
+        int number = 0;
+        // Purchases: prices 9.5 and 10.25 (the texts order "10.25" first), 0.1
+        // steps whose sums depend on their order, a line without a price, one
+        // without a department, a header without a date, one unconfirmed.
+        for (int goods : {10, 11, 30, 31, 32, 33, 34, 35}) {
+            for (int k = 0; k < 6; ++k) {
+                ++number;
+                const double price = k % 2 ? 9.5 : 10.25;
+                purchase(number, dates[k % 3], goods, 0.1 * (k + 1), price, 0.1 * (k + 1) * price + 0.1, 0.2,
+                         k == 4 ? blank : QVariant(k == 5 ? 3 : 1));
+            }
+        }
+        purchase(++number, "2024.02.11", 10, 3, 0, 0.3, 0);
+        put(ddf::pirkim2::table_, {{"FaktNr", number}, {"EilNr", 2}, {"PrKodas", 11}, {"FaktD", "2024.02.11"},
+                                   {"PrKiekis", 0.7}, {"PrSuma", 0.7}, {"Pkodas", 2}, {"TPoz", "T"}});
+        purchase(++number, "2024.02.12", 34, 2, 1.234, 2.47, 0, 1, "GR");
+        purchase(++number, "2024.02.13", 34, 2, 1.2341, 2.47, 0, 1, "30", "");
+        purchase(++number, "2024.02.14", 35, 5, 1.5, 7.5, 0);
+        db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET FaktD = NULL WHERE FaktNr = %2")
+                                         .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("pirkim1.db")))
+                                         .arg(number));
+        // Movements: between departments, within one, to a department rolled
+        // up, unconfirmed, a carried-forward balance, a goods item missing.
+        movement(1, "2024.02.15", 10, 0.3, 10.25, 3.075, 1, 2);
+        movement(2, "2024.02.16", 30, 0.2, 9.5, 1.9, 2, 3);
+        movement(3, "2024.01.16", 99, 4, 2, 8, 1, 2);
+        movement(4, "2024.03.16", 31, 1, 7, 7, 3, 1);
+        put(ddf::Pvid1::table_, {{"Nr", 5}, {"Data", "2024.02.17"}, {"Siuntejas", 1}, {"Gavejas", 2}});
+        put(ddf::pvid2::table_, {{"Nr", 5}, {"Eilnr", 1}, {"Prkodas", 10}, {"Data", "2024.02.17"}, {"Kaina", 1},
+                                 {"Prkiekis", 1}, {"Prsuma", 1}});
+        movement(6, "2024.02.18", 33, 2, 0.5, 1, -99, 1);
+        db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Rpoz = -99 WHERE Nr = 6")
+                                         .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("Pvid1.db"))));
+        // Sales through lots, one lot missing, one of a quantity 0, a goods item missing.
+        putLot({"B1", 1, "2024.01.10", 1, 10.25, 10.25, 0.3, 3.075});
+        putLot({"B2", 3, "2024.01.10", 1, 9.5, 9.5, 0.1, 0.95, 30});
+        sale(1, "2024.02.20", 10, 0.3, 10.25, 12, 3.6, 0.5);
+        saleLink(1, 1, 10, 0.3, 3.075, stock::kPurchaseLots);
+        sale(2, "2024.02.21", 30, 0.1, 9.5, 12, 1.2, 0.2);
+        saleLink(2, 2, 30, 0.1, 0.95, stock::kPurchaseLots);
+        sale(3, "2024.02.22", 31, 0.3, 9.5, 12, 3.6, 0.5);
+        saleLink(3, 7, 31, 0.3, 2.85, stock::kPurchaseLots);
+        sale(4, "2024.01.22", 99, 0, 9.5, 12, 0, 0);
+        saleLink(4, 8, 99, 0, 0.7, stock::kPurchaseLots);
+        // Sales without links: a return, one on a return term, one not stocked.
+        sale(5, "2024.02.23", 10, 0.1, 10.25, 12, 1.2, 0.1, "G");
+        sale(6, "2024.01.24", 11, 0.2, 9.5, 12, 2.4, 0.3, "", "GR");
+        sale(7, "2024.02.25", 30, 0.3, 9.5, 12, 3.6, 0.7, "", "30", "3");
+        // Write-offs: of a department rolled up, one without a department, one
+        // whose value row alone is nothing.
+        writeOff(1, "2024.03.01", 11, 0.2, 10.25, 2.05, 3);
+        writeOff(2, "2024.03.02", 32, 0.1, 9.5, 0.95);
+        db::Query(dataFolder()).exec(QStringLiteral("UPDATE %1 SET Pkodas = NULL WHERE Nr = 2")
+                                         .arg(db::Folder::sqlName(dataFolder(), QStringLiteral("atsnur1.db"))));
+        writeOff(3, "2024.03.03", 35, 5, 0, 0);
     }
     // A sales line's link to the lot it consumed.
     void saleLink(int invoice, int lot, int goods, double quantity, double amount, int kind) {
