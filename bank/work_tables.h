@@ -3,12 +3,9 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "platform/forward.h"
 
 #include <QString>
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -16,13 +18,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace contracts {
 

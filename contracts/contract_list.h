@@ -4,12 +4,9 @@
 #pragma once
 
 #include "core/asks.h"
+#include "platform/forward.h"
 
 #include <QString>
-
-namespace db {
-struct Condition;
-}
 
 namespace contracts {
 

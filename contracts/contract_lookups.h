@@ -5,16 +5,13 @@
 #pragma once
 
 #include "core/lookups/lookup_records.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace core {
-class ReferenceLookups;
-}
 
 namespace contracts {
 

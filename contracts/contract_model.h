@@ -11,19 +11,14 @@
 #include "contracts/contract_records.h"
 #include "core/asks.h"
 #include "core/lookups/lookup_records.h"
+#include "documents/forward.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace db {
-class Table;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace contracts {
 

@@ -4,12 +4,10 @@
 // orders shares. A version is 0 for the first one (shown empty).
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
-
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

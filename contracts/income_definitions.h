@@ -5,16 +5,14 @@
 // deleted column renumbers the later ones, so the letters never leave a gap.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-struct Answers;
-}
 
 namespace contracts {
 

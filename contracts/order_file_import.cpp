@@ -77,6 +77,7 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
     struct Line {
         QString article;
         double quantity;
+        int lineNo;
     };
     QList<Line> read;
     QString lastNumber;
@@ -97,14 +98,24 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
             return result;
         }
         if (*quantity <= 0.0000009) continue;
-        read << Line{f.value(1), *quantity};
+        read << Line{f.value(1), *quantity, int(i) + 1};
     }
+    const int before = int(order.lines().size());
     for (const Line &l : std::as_const(read)) {
         const int code = goods(l.article);
         if (code == 0) continue;
         const int row = order.appendLine();
         order.setLineGoods(row, code);
         order.setLineQuantity(row, core::RoundToDecimals(decimals, l.quantity));
+        // The quantity at the goods' price: a sum no amount keeps refuses the file.
+        const double sum = order.lines().at(row).Suma;
+        if (!core::FileAmountFits(sum)) {
+            while (order.lines().size() > before) order.removeLine(int(order.lines().size()) - 1);
+            result.refusal = core::FileAmountRefusal(l.lineNo, QStringLiteral("4"), sum);
+            result.linesRead = 0;
+            result.linesAdded = 0;
+            return result;
+        }
         ++result.linesAdded;
     }
     if (result.linesRead > 0 && !lastNumber.trimmed().isEmpty()) order.editHeader().SutNumeris = lastNumber;

@@ -8,15 +8,13 @@
 // once its invoice is committed. The list is this object's own.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace contracts {
 

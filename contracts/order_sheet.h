@@ -3,9 +3,7 @@
 // in row 9, one row per goods line from row 10 and the totals under them.
 #pragma once
 
-namespace excel {
-class Sheet;
-}
+#include "platform/forward.h"
 
 namespace contracts {
 

@@ -279,6 +279,10 @@ OrderTextImportResult ImportPastedOrders(const QString &text, const QString &dat
             l.Proc = client->pnuol;
             l.ProcBlank = false;
             l.Suma = (l.Kaina + l.Kaina * client->pnuol / 100) * l.Kiekis;
+            if (!core::FileAmountFits(l.Suma)) {
+                missing = QStringLiteral(": ") + core::FileAmountRefusal(pl.lineNo, QStringLiteral("4"), l.Suma);
+                break;
+            }
             const VatSplit s = splitByVat(look.vat(l.PVMKodas), l.Suma);
             net += s.net;
             vat += s.vat;

@@ -9,13 +9,11 @@
 // refused and named; the others are written.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace contracts {
 

@@ -5,15 +5,13 @@
 // touches no core header.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

@@ -4,12 +4,10 @@
 // one database is open at a time.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 #include <array>
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

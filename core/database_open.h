@@ -3,13 +3,11 @@
 // Works on the program-wide session and company settings without any window.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

@@ -3,13 +3,11 @@
 // current user, and the closing of the database side.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

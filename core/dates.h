@@ -4,16 +4,14 @@
 // of dateTexts(); callers copy it out at once.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <stdexcept>
-
-namespace db {
-class Table;
-}
 
 namespace core {
 
@@ -105,7 +103,6 @@ void NormalizePeriodText(QString *period, int periodCap, QString *from, int from
                          int toCap);
 // The same with the capacities of the document windows' period edits.
 void NormalizePeriodEdit(QString *period, QString *from, QString *to);
-
 
 // ---- code ranges, tables, settings
 

@@ -3,11 +3,9 @@
 // asks the user whether to keep waiting. The wait keeps the window painted.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace db {
-class Table;
-}
+#include <QString>
 
 namespace core {
 

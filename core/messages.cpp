@@ -67,6 +67,7 @@ const CodedText kErrors[] = {
     {kMsgNoLinesForCost, "Nėra pažymėtų prekių išlaidai paskirstyti: ", true, "", 0},
     {kMsgNotANumber, "Eilutė ", true, " – ne skaičius", 0},
     {kMsgLineTooShort, "Eilutė ", true, " – eilutė nepilna", 0},
+    {kMsgAmountTooLarge, "Eilutė ", true, " – suma per didelė", 0},
 };
 
 const CodedText kQuestions[] = {

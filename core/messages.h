@@ -41,6 +41,10 @@ inline constexpr int kMsgNotANumber = 108;
 // A line of an outside file with fewer fields than its layout reads (+ "5:
 // laukų 8, reikia 16").
 inline constexpr int kMsgLineTooShort = 109;
+// An amount computed from an outside file's numbers (a quantity times a
+// price, a converted sum) beyond what an amount field keeps (+ "3, laukas 5:
+// „12000000000000.00“").
+inline constexpr int kMsgAmountTooLarge = 110;
 
 // Hooks to parts built elsewhere; an empty hook is skipped.
 struct MessageHooks {

@@ -3,6 +3,8 @@
 // the cached look-up tables of other windows and file deletion by mask.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,10 +12,6 @@
 
 #include <functional>
 #include <stdexcept>
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

@@ -1,5 +1,6 @@
 #include "core/text_helpers.h"
 
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -185,6 +186,16 @@ QString FileNumberRefusal(int line, const QString &field, const QString &text) {
     return errorTextByCode(kMsgNotANumber, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
 }
 
+bool FileAmountFits(double amount) {
+    return std::isfinite(amount) && std::fabs(amount) <= kLargestFileNumber;
+}
+
+QString FileAmountRefusal(int line, const QString &field, double amount) {
+    QString shown = QString::number(amount, 'f', 2);
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    return errorTextByCode(kMsgAmountTooLarge, QStringLiteral("%1, laukas %2: „%3“").arg(line).arg(field, shown));
+}
+
 QString FileFieldRefusal(int line, const QString &field, const QString &text, const QString &why) {
     return QStringLiteral("Eilutė %1, laukas %2: „%3“ – %4").arg(line).arg(field, text, why);
 }
@@ -199,6 +210,16 @@ void FileLineNumbers::needFields(int have, int needed) {
 
 void FileLineNumbers::refuse(const QString &field, const QString &text) {
     if (refusal_.isEmpty()) refusal_ = FileNumberRefusal(line_, field, text);
+}
+
+double FileLineNumbers::amount(int field, double value) {
+    return amount(QString::number(field), value);
+}
+
+double FileLineNumbers::amount(const QString &field, double value) {
+    if (FileAmountFits(value)) return value;
+    if (refusal_.isEmpty()) refusal_ = FileAmountRefusal(line_, field, value);
+    return 0;
 }
 
 double FileLineNumbers::read(int field, const QString &text, const FileNumberRule &rule) {
@@ -373,8 +394,15 @@ DocumentCommentTemplates &documentCommentTemplates() { return g_templates; }
 QString FillDocumentComment(const QString &date, const QString &number, const QString &comment,
                             bool fromOrder) {
     QString t = fromOrder ? g_templates.order : g_templates.contract;
+    // A document without a number: its "Nr." label goes with the number,
+    // so that the comment does not end in a bare "Nr.".
+    if (number.trimmed().isEmpty()) {
+        static const QRegularExpression label(QStringLiteral("\\s*Nr\\.\\s*(?=\\[numeris\\])"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        t.replace(label, QString());
+    }
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[data]"), date);
-    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number);
+    t = ReplaceFirstIgnoreCase(t, QStringLiteral("[numeris]"), number.trimmed().isEmpty() ? QString() : number);
     t = ReplaceFirstIgnoreCase(t, QStringLiteral("[komentaras]"), comment);
     return t;
 }

@@ -3,15 +3,13 @@
 // a user's list of values and ranges.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-namespace db {
-class Query;
-}
 
 namespace core {
 
@@ -76,6 +74,13 @@ QString FileLineShortRefusal(int line, int have, int needed);
 // The refusal of a field (catalogue): "Eilutė 3, laukas 6: „nan“ – ne
 // skaičius"; a long text is cut so that the message keeps its end.
 QString FileNumberRefusal(int line, const QString &field, const QString &text);
+// An amount computed from a file's numbers (a quantity times a price, a sum
+// converted by a rate, a document's total) is held to the bound of a number
+// read: finite and at most kLargestFileNumber in absolute value.
+bool FileAmountFits(double amount);
+// The refusal of such an amount (catalogue): "Eilutė 3, laukas 5:
+// „12000000000000.00“ – suma per didelė", the field the amount is computed at.
+QString FileAmountRefusal(int line, const QString &field, double amount);
 
 // The numbers of one line (or sheet row) of a file, each read by its rule.
 // The first field refused is kept with the line and the field named; the
@@ -89,6 +94,10 @@ public:
     double read(const QString &field, const QString &text, const FileNumberRule &rule = {});
     // Refuses the line for the field's text (a reading of its own failed).
     void refuse(const QString &field, const QString &text);
+    // An amount computed from the line's numbers at the field: itself, or 0
+    // and the line refused when it does not fit (FileAmountFits).
+    double amount(int field, double value);
+    double amount(const QString &field, double value);
     // A line cut short (fewer fields than the layout reads) is refused:
     // "Eilutė 5: laukų 8, reikia 16 – eilutė nepilna".
     void needFields(int have, int needed);

@@ -2,13 +2,10 @@
 // the net amount and the VAT by code.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QVariant>
-
-namespace db {
-class Table;
-class Query;
-}
 
 namespace core {
 

@@ -6,15 +6,13 @@
 // per item and client. Qt Core only.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QDate>
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

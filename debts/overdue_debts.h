@@ -5,6 +5,8 @@
 // (purchases).
 #pragma once
 
+#include "core/forward.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,10 +14,6 @@
 #include <array>
 #include <map>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

@@ -1,11 +1,9 @@
 // Words for the line types of settlement acts (section TARPUSAVIOAKTAS).
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace ini {
-class IniFile;
-}
+#include <QString>
 
 namespace debts {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "debts/summary/debt_summary.h"
+#include "platform/forward.h"
 
 #include <QMap>
 #include <QString>
@@ -11,10 +12,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-namespace db {
-struct TableDef;
-}
 
 namespace debts {
 

@@ -12,6 +12,8 @@
 // refused with its reason, none half-written.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
@@ -20,10 +22,6 @@
 #include <exception>
 #include <functional>
 #include <memory>
-
-namespace db {
-class Transaction;
-}
 
 namespace documents {
 

@@ -6,13 +6,10 @@
 #pragma once
 
 #include "documents/numbering.h"
+#include "platform/forward.h"
 
 #include <functional>
 #include <memory>
-
-namespace db {
-class Transaction;
-}
 
 namespace documents {
 

@@ -7,12 +7,10 @@
 // the title row bold. The caller writes the lines and the totals below.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 namespace documents {
 

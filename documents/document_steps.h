@@ -3,14 +3,12 @@
 // question before unsaved changes are left.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace core {
-struct Answers;
-}
 
 namespace documents {
 

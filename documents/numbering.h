@@ -8,14 +8,12 @@
 // number.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
-
-namespace db {
-class Table;
-}
 
 namespace documents {
 

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "core/asks.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-namespace db {
-struct TableDef;
-}
 
 namespace documents {
 

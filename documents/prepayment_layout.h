@@ -8,6 +8,8 @@
 
 #include "core/page_description.h"
 #include "documents/currency_words.h"
+#include "platform/forward.h"
+#include "printforms/forward.h"
 
 #include <QList>
 #include <QString>
@@ -17,14 +19,6 @@
 #include <functional>
 
 class QPainter;
-
-namespace excel {
-class Sheet;
-}
-
-namespace printforms {
-class Canvas;
-}
 
 namespace documents {
 

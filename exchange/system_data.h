@@ -4,14 +4,12 @@
 // data folder, replacing the content of every table the file names.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

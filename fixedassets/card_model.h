@@ -10,16 +10,13 @@
 #include "fixedassets/routines.h"
 #include "fixedassets/settings.h"
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace fixedassets {
 

@@ -1,6 +1,7 @@
 #include "fixedassets/depreciation_run.h"
 
 #include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
 #include "core/work_progress.h"
@@ -190,8 +191,9 @@ RunMessage DepreciationRun::closedPeriodMessage(const QString &period) const {
     q.bind(QStringLiteral("hi"), period + QStringLiteral(".31"));
     q.exec();
     const bool operationClosed = !q.eof();
-    const QString closing = core::companySettings().company.Uzdata.trimmed();
-    const bool journalClosed = !closing.isEmpty() && closing > period;
+    // The month is closed when it begins before the closing date.
+    const QString closing = core::journalClosedBefore(period);
+    const bool journalClosed = !closing.isEmpty();
     if (!operationClosed && !journalClosed) return {};
     QStringList lines;
     if (journalClosed)

@@ -12,13 +12,10 @@
 
 #include "fixedassets/depreciation.h"
 #include "fixedassets/settings.h"
+#include "core/forward.h"
 
 #include <QDate>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

@@ -5,14 +5,12 @@
 // in the window's model; printouts and outputs read them from here.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

@@ -6,6 +6,7 @@
 
 #include "printforms/banded_report.h"
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -13,10 +14,6 @@
 
 #include <array>
 #include <functional>
-
-namespace excel {
-class Sheet;
-}
 
 namespace fixedassets {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/dictionary/change_cache.h"
+#include "platform/forward.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,10 +13,6 @@
 #include <QString>
 
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace fixedassets {
 

@@ -3,13 +3,11 @@
 // that models receive explicitly.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <array>
-
-namespace ini {
-class IniFile;
-}
 
 namespace fixedassets {
 

@@ -6,16 +6,13 @@
 
 #include "core/dictionary/list_print_layout.h"
 #include "ledger/work_copy.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace ledger {
 

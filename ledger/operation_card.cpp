@@ -4,6 +4,7 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
@@ -128,8 +129,7 @@ void OperationCardModel::showOperation(int dtip, int dnum) {
         b.Sapav = names.value(b.Bsask, kUnknownAccount);
     recomputeTotals();
 
-    const QString closing = core::companySettings().company.Uzdata;
-    closed = !closing.isEmpty() && dateText < closing;
+    closed = !core::journalClosedBefore(dateText).isEmpty();
     if (!closed && dtip == 1) {
         editable = false;
         makeEditable();
@@ -495,8 +495,7 @@ OperationCardModel::SaveResult OperationCardModel::save() {
     if (lines.isEmpty())
         return SaveResult::Nothing;
     const core::CompanySettings &cs = core::companySettings();
-    const QString closing = cs.company.Uzdata;
-    if (!closing.isEmpty() && dateText < closing) {
+    if (const QString closing = core::journalClosedBefore(dateText); !closing.isEmpty()) {
         core::ShowErrorByCode(1, closing);
         return SaveResult::Refused;
     }

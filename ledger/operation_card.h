@@ -8,14 +8,11 @@
 #include "core/open_request.h"
 #include "ledger/operation_card_lines.h"
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class ReferenceLookups;
-}
 
 namespace ledger {
 

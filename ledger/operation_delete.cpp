@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/ledger/undo_steps.h"
@@ -30,8 +31,7 @@ bool mayDelete(const QString &folder, int dtip, int dnum) {
             author = int(h.field(ddf::Buh1::Dvieta).asInteger());
         }
     }
-    const QString closing = core::companySettings().company.Uzdata;
-    if (!closing.isEmpty() && odata < closing) {
+    if (const QString closing = core::journalClosedBefore(odata); !closing.isEmpty()) {
         core::ShowErrorByCode(1, closing);
         return false;
     }

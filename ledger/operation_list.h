@@ -4,15 +4,12 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace ledger {
 

@@ -1,11 +1,9 @@
 // Numbers of manual ledger operations (type 1 in Buh1.db).
 #pragma once
 
-#include <QString>
+#include "documents/forward.h"
 
-namespace documents {
-struct NumberSeries;
-}
+#include <QString>
 
 namespace ledger {
 

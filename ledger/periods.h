@@ -5,15 +5,12 @@
 #pragma once
 
 #include "ledger/work_copy.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace ledger {
 

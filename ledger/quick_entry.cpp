@@ -5,6 +5,7 @@
 #include "core/dictionary/grid_edit_model.h"
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
+#include "core/ledger/closing_date.h"
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/text_helpers.h"
@@ -279,8 +280,7 @@ bool QuickEntryModel::post() {
         if (isBlank(i)) removeRow(i);
     if (rows_.empty()) return true;
 
-    const QString closing = core::companySettings().company.Uzdata.trimmed();
-    if (!closing.isEmpty() && date_ < closing) {
+    if (const QString closing = core::journalClosedBefore(date_); !closing.isEmpty()) {
         core::ShowErrorByCode(1, closing);
         return false;
     }

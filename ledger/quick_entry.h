@@ -9,6 +9,7 @@
 
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -19,13 +20,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-namespace db {
-class Table;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -6,6 +6,9 @@
 // "TfKLientSkolVal" shows the rows and calls these.
 #pragma once
 
+#include "core/forward.h"
+#include "documents/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,22 +16,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace db {
-class Table;
-}
-
-namespace excel {
-class Sheet;
-}
-
-namespace core {
-class WorkProgress;
-}  // namespace core
-
-namespace documents {
-struct NumberSeries;
-}
 
 namespace ledger {
 

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/messages.h"
 #include "ddf/names.h"
@@ -61,8 +62,8 @@ public:
         if (!checked || !m_.isNew_)
             return Result::NotAsked;
         posting_ = postingDecision();
-        const QString closing = core::companySettings().company.Uzdata;
-        if (posting_ && !closing.isEmpty() && m_.date_ < closing) {
+        const QString closing = posting_ ? core::journalClosedBefore(m_.date_) : QString();
+        if (!closing.isEmpty()) {
             core::ShowErrorByCode(1, closing);
             return Result::ClosedPeriod;
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
@@ -12,11 +13,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class GridEditModel;
-struct GridEditColumn;
-}  // namespace core
 
 namespace ledger {
 

@@ -15,6 +15,7 @@
 #include "lowvalue/code_names.h"
 #include "lowvalue/posting.h"
 #include "printforms/container.h"
+#include "documents/forward.h"
 
 #include <QList>
 #include <QString>
@@ -24,10 +25,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace lowvalue {
 
@@ -52,8 +49,6 @@ struct SaveFocus {
 };
 
 enum class DocumentMove { First, Prior, Next, Last };
-
-
 
 class AssetDocument : public printforms::PrintSource {
 public:

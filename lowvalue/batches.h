@@ -8,6 +8,8 @@
 // (SQL on the key columns); writes run inside the caller's transaction.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -16,10 +18,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-namespace db {
-class Table;
-}
 
 namespace lowvalue {
 

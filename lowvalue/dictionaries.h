@@ -7,14 +7,11 @@
 
 #include "core/asks.h"
 #include "core/dictionary/dictionary_card_model.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace lowvalue {
 

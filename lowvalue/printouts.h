@@ -5,13 +5,11 @@
 // header on every sheet, one row per buffer line, the total after the last.
 #pragma once
 
+#include "printforms/forward.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace lowvalue {
 

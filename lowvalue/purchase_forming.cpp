@@ -218,18 +218,29 @@ bool PurchaseLineForm::save() {
     std::optional<AssetClass> cls;
     std::optional<int> digits;
     if (confirmBox) {
-        if (!reason || priezastisText.trimmed().isEmpty()) return refuse(QStringLiteral("Priezastis"), pfConvert());
+        // A field left empty is named; a text that is no code is refused as before.
+        const auto missing = [&](const char *field, const QString &text, const char *caption) {
+            if (!text.trimmed().isEmpty()) return false;
+            refuse(QString::fromLatin1(field), QStringLiteral("Neužpildytas laukas „%1“.").arg(QString::fromUtf8(caption)));
+            return true;
+        };
+        if (missing("Priezastis", priezastisText, "Įsig.būdas")) return false;
+        if (!reason) return refuse(QStringLiteral("Priezastis"), pfConvert());
         if (!names_->purchaseReason(*reason)) return refuse(QStringLiteral("Priezastis"), noSuchCodeText());
-        if (!dept || pkodasText.trimmed().isEmpty()) return refuse(QStringLiteral("Pkodas"), pfConvert());
+        if (missing("Pkodas", pkodasText, "Padalinys")) return false;
+        if (!dept) return refuse(QStringLiteral("Pkodas"), pfConvert());
         if (!names_->department(*dept)) return refuse(QStringLiteral("Pkodas"), noSuchCodeText());
-        if (!person || matAtsText.trimmed().isEmpty()) return refuse(QStringLiteral("MatAts"), pfConvert());
+        if (missing("MatAts", matAtsText, "Mat.atsak.")) return false;
+        if (!person) return refuse(QStringLiteral("MatAts"), pfConvert());
         if (!names_->person(*person)) return refuse(QStringLiteral("MatAts"), noSuchCodeText());
-        if (!kind || rusysText.trimmed().isEmpty()) return refuse(QStringLiteral("Rusys"), pfConvert());
+        if (missing("Rusys", rusysText, "Rūšys")) return false;
+        if (!kind) return refuse(QStringLiteral("Rusys"), pfConvert());
         if (!names_->kind(*kind)) return refuse(QStringLiteral("Rusys"), noSuchCodeText());
         cls = names_->assetClass(line.Klase);
         if (!cls) return refuse(QStringLiteral("Klase"), noSuchCodeText());
         digits = CardDigits(line.KortNr);
-        if (line.KortNr.isEmpty() || !digits) return refuse(QStringLiteral("KortNr"), pfConvert());
+        if (missing("KortNr", line.KortNr, "Kort.Nr")) return false;
+        if (!digits) return refuse(QStringLiteral("KortNr"), pfConvert());
     } else if (!reason || !dept || !person || !kind) {
         return refuse(!reason ? QStringLiteral("Priezastis") : !dept ? QStringLiteral("Pkodas")
                       : !person ? QStringLiteral("MatAts") : QStringLiteral("Rusys"), pfConvert());

@@ -8,10 +8,7 @@
 #include <functional>
 
 #include "platform/db/db_types.h"
-
-namespace ini {
-class IniFile;
-}
+#include "platform/forward.h"
 
 namespace maintenance {
 

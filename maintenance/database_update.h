@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
@@ -15,10 +16,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace ini {
-class IniFile;
-}
 
 namespace maintenance {
 

@@ -2,11 +2,9 @@
 // default users and records of a new database.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace ini {
-class IniFile;
-}
+#include <QString>
 
 namespace maintenance {
 

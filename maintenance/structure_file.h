@@ -3,16 +3,14 @@
 // rebuild read.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <stdexcept>
-
-namespace ini {
-class IniFile;
-}
 
 namespace maintenance {
 

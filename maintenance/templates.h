@@ -3,15 +3,13 @@
 // own into the backup folder as one single-table catalog per table.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-
-namespace ini {
-class IniFile;
-}
 
 namespace maintenance {
 

@@ -10,6 +10,7 @@
 
 #include "core/asks.h"
 #include "payments/payment_buffers.h"
+#include "platform/forward.h"
 
 #include <QString>
 
@@ -22,9 +23,6 @@ namespace core {
 using CurrentEmployeeRecord = std::array<QString, 8>;
 struct CurrentPaymentMethodRecord;
 class ReferenceLookups;
-}
-namespace db {
-class Table;
 }
 namespace ddf::rows {
 struct ipl2;

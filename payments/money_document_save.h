@@ -7,16 +7,12 @@
 
 #include "ddf/rows/mok1.h"
 #include "payments/money_document.h"
+#include "core/forward.h"
 
 #include <QList>
 
 #include <optional>
 #include <utility>
-
-namespace core {
-class Checks;
-struct OperationLine;
-}
 
 namespace payments {
 

@@ -3,15 +3,12 @@
 #pragma once
 
 #include "payments/paid_amounts.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace core {
-struct Answers;
-}
 
 namespace payments::detail {
 

@@ -7,21 +7,12 @@
 
 #include "payments/document_chooser.h"
 #include "payments/paid_amounts.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class Checks;
-struct Answers;
-struct OperationLine;
-}
-
-namespace db {
-class Table;
-}
 
 namespace payments {
 struct AccountRow;

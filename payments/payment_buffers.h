@@ -5,16 +5,14 @@
 // compute, and write the rows back; the grids show them.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace payments {
 

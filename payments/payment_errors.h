@@ -3,15 +3,13 @@
 // station holds. text() is what the user reads after message 40.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <functional>
 
 #include <stdexcept>
-
-namespace core {
-struct Answers;
-}
 
 namespace payments {
 

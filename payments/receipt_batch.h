@@ -6,15 +6,13 @@
 // source, the current one previewed, the list printed as text.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
-
-namespace db {
-class Table;
-}
 
 namespace payments {
 

@@ -2,9 +2,7 @@
 // database settings file (section DOKUMENTAI, keys NR1..NR96).
 #pragma once
 
-namespace ini {
-class IniFile;
-}
+#include "platform/forward.h"
 
 namespace printforms {
 

@@ -7,16 +7,14 @@
 // only and includes no window header of printforms.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QPainter;
-
-namespace core {
-class PageDescription;
-}
 
 namespace printforms {
 

@@ -7,14 +7,11 @@
 #include "printforms/banded_report.h"
 #include "production/production_document.h"
 #include "production/production_receipt.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace production {
 

@@ -4,14 +4,11 @@
 #pragma once
 
 #include "printforms/banded_report.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace production {
 

@@ -5,17 +5,12 @@
 // rows are the report's own.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace production {
 

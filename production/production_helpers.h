@@ -5,12 +5,13 @@
 // frame's (core/ui/toolbar_take_over.h).
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QPointer>
 #include <QString>
 
 namespace db {
 class Field;
-class Table;
 }  // namespace db
 
 class QObject;

@@ -4,17 +4,13 @@
 // and value, with a total row. Window free; the rows are the statement's own.
 #pragma once
 
+#include "platform/forward.h"
+#include "printforms/forward.h"
+
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
-namespace printforms {
-class PrintSource;
-}
 
 namespace production {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "platform/forward.h"
 
 #include <QString>
 
@@ -13,10 +14,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace production {
 

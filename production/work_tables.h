@@ -3,17 +3,13 @@
 // filling of the recipe buffers from the base recipes.
 #pragma once
 
+#include "documents/forward.h"
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-namespace db {
-struct TableDef;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace production {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "refdata/model_helpers.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -11,10 +12,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace refdata {
 

@@ -7,15 +7,12 @@
 #include "core/dictionary/list_export.h"
 #include "core/dictionary/list_print_layout.h"
 #include "refdata/model_helpers.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace refdata {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ini/ini_file.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -15,10 +16,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace refdata {
 

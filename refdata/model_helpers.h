@@ -6,6 +6,7 @@
 
 #include "core/dictionary/change_cache.h"
 #include "core/dictionary/dictionary_card_model.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,10 +15,6 @@
 #include <initializer_list>
 #include <memory>
 #include <vector>
-
-namespace core {
-class GridEditModel;
-}  // namespace core
 
 namespace refdata {
 

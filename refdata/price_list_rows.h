@@ -8,6 +8,7 @@
 #include "core/dictionary/list_export.h"
 #include "core/dictionary/list_print_layout.h"
 #include "platform/db/db_types.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -16,10 +17,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace refdata {
 

@@ -4,13 +4,11 @@
 // the department as a whole is above the coefficient.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace rent {
 

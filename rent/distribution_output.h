@@ -3,11 +3,9 @@
 // tariffs' sheet.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace rent {
 

@@ -5,18 +5,12 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace rent {
 

@@ -3,18 +3,12 @@
 // delete of a stored document.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <initializer_list>
 #include <optional>
-
-namespace core {
-struct Answers;
-}
-
-namespace db {
-class Table;
-}
 
 namespace stock {
 

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "stock/lot.h"
+#include "platform/forward.h"
 
 #include <QList>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace stock {
 

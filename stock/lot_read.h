@@ -5,6 +5,7 @@
 #pragma once
 
 #include "stock/lot.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -12,10 +13,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace stock {
 

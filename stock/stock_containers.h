@@ -7,10 +7,7 @@
 #pragma once
 
 #include "printforms/container.h"
-
-namespace printforms {
-class VariableFillers;
-}
+#include "printforms/forward.h"
 
 namespace stock {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "stock/lot.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -14,15 +15,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-
-namespace core {
-struct Answers;
-class ReferenceLookups;
-}
-namespace db {
-class Table;
-struct TableDef;
-}
 
 namespace stock {
 

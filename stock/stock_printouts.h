@@ -4,16 +4,12 @@
 // layer gives the canvas of a printer or a PDF, tests a recording one.
 #pragma once
 
+#include "platform/forward.h"
+#include "printforms/forward.h"
+
 #include <QString>
 
 #include <functional>
-
-namespace excel {
-class Sheet;
-}
-namespace printforms {
-class Canvas;
-}
 
 namespace stock {
 

@@ -9,6 +9,7 @@
 
 #include "core/asks.h"
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
@@ -19,10 +20,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

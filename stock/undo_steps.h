@@ -6,10 +6,7 @@
 #pragma once
 
 #include "core/ledger/undo_steps.h"
-
-namespace db {
-class Table;
-}
+#include "platform/forward.h"
 
 namespace stock {
 

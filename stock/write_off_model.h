@@ -10,6 +10,7 @@
 #include "printforms/container.h"
 #include "stock/document_parts.h"
 #include "stock/stock_documents.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -23,9 +24,6 @@
 
 namespace core {
 struct CurrentGoodsRecord;
-}
-namespace db {
-class Table;
 }
 
 namespace stock {

@@ -4,6 +4,7 @@
 // every edit as the user left it.
 #include "stock/write_off_model.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -92,9 +93,8 @@ struct WriteOffSave {
         }
         if (!post)
             return;
-        const QString closing = cs.company.Uzdata.trimmed();
-        if (!closing.isEmpty() && m.date < closing) {
-            c.refuse(core::Ask::refusal(1, closing));
+        if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m.date)) {
+            c.refuse(*closed);
             return;
         }
         double amount = 0, quantity = 0;

@@ -7,15 +7,13 @@
 // window.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QIODevice;
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -7,13 +7,11 @@
 // (document and date) is refused.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

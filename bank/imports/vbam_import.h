@@ -7,13 +7,11 @@
 // VBAM's codes into the standing codes.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -4,15 +4,13 @@
 // of the ticked invoices formed from it in one write transaction.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -6,10 +6,7 @@
 
 #include "bank/orders/order_rows.h"
 #include "printforms/container.h"
-
-namespace excel {
-class Sheet;
-}
+#include "platform/forward.h"
 
 namespace bank {
 

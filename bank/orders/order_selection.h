@@ -6,13 +6,10 @@
 
 #include "bank/orders/order_rows.h"
 #include "bank/orders/purpose.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

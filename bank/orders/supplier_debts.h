@@ -3,15 +3,10 @@
 // payment forming; its workbook list and the user's template filled with it.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Workbook;
-}
 
 namespace bank {
 

@@ -5,13 +5,11 @@
 // one write transaction; a formed row's amount to pay becomes 0 in it.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -6,15 +6,12 @@
 #pragma once
 
 #include "bank/receipts/receipt_forming.h"
+#include "core/forward.h"
 
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

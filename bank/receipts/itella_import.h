@@ -5,14 +5,12 @@
 // invoices carrying the payment's document number).
 #pragma once
 
+#include "core/forward.h"
+
 #include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -3,14 +3,12 @@
 // progress and "Nutraukti".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace bank {
 

@@ -3,6 +3,7 @@
 #include "bank/receipts/receipt_forming.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/messages.h"
@@ -139,8 +140,7 @@ ContractInvoice ContractInvoices::CreateContractInvoice(const StagedPayment &row
         debt = tiSalesAccount(101);
         if (!accountExists_(debt)) return missing();
     }
-    const QString closing = core::companySettings().company.Uzdata.trimmed();
-    if (!closing.isEmpty() && row.MData < closing) {
+    if (const QString closing = core::journalClosedBefore(row.MData); !closing.isEmpty()) {
         out.reason = core::errorTextByCode(1, closing);
         return out;
     }

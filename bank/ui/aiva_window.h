@@ -7,21 +7,13 @@
 #include "bank/receipts/statement_staging.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

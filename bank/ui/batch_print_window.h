@@ -5,17 +5,12 @@
 
 #include "bank/orders/batch_print.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QSpinBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

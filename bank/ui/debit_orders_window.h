@@ -6,21 +6,14 @@
 #include "core/ui/record_toolbar.h"
 #include "core/ui/text_list_printer.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

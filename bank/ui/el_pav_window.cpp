@@ -90,14 +90,19 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     period_->setObjectName(QStringLiteral("EditLaikotarpis"));
     period_->installEventFilter(this);
     top->addWidget(period_);
-    const auto button = [this, top](const QString &caption, const char *name) {
+    // Two rows of buttons, so that each caption is shown whole.
+    auto *second = new QHBoxLayout;
+    QHBoxLayout *row = top;
+    const auto button = [this, &row](const QString &caption, const char *name) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
-        top->addWidget(b);
+        row->addWidget(b);
         return b;
     };
     select_ = button(QStringLiteral("Atrinkti"), "Button1");
     negative_ = button(QStringLiteral("Įkelti mokėjimus, įvestus per įplaukas su minusu"), "SpeedButton12");
+    top->addStretch();
+    row = second;
     markAll_ = button(QStringLiteral("Pažymėti visus"), "ButtonPazymeti");
     unmarkAll_ = button(QStringLiteral("Atžymėti visus"), "ButtonAtzymeti");
     open_ = button(QStringLiteral("Atidaryti mokėjimą"), "ButtonAtidaryti");
@@ -107,8 +112,10 @@ TPoFElPav::TPoFElPav(const QString &dataFolder, const QString &workFolder, const
     print_->setObjectName(QStringLiteral("SpeedButtonPrint"));
     print_->setText(QStringLiteral("Spausdinti"));
     print_->setToolTip(QStringLiteral("Likučių ataskaitos dokumentai"));
-    top->addWidget(print_);
+    second->addWidget(print_);
+    second->addStretch();
     layout->addLayout(top);
+    layout->addLayout(second);
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl1"));

@@ -8,30 +8,13 @@
 #include "bank/orders/order_lists.h"
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-class TFindButton;
-}
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

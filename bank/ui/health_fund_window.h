@@ -7,26 +7,14 @@
 #include "bank/imports/health_fund_import.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QGroupBox;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

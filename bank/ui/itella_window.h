@@ -7,15 +7,12 @@
 #include "bank/ui/receipt_window_parts.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

@@ -3,12 +3,9 @@
 #pragma once
 
 #include "bank/orders/order_rows.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
-
-namespace db {
-class Table;
-}
 
 namespace bank {
 

@@ -3,24 +3,14 @@
 // warning and the two pages ("Importuoti mokėjimai", "Klaidingi įrašai").
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QAbstractItemModel;
-class QCheckBox;
-class QComboBox;
-class QFormLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-class QVBoxLayout;
-class QWidget;
 
 namespace bank {
 

@@ -8,23 +8,14 @@
 #include "bank/orders/supplier_payments.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}
 
 namespace bank {
 

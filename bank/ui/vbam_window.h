@@ -6,25 +6,14 @@
 #include "bank/imports/vbam_import.h"
 #include "core/ui/record_toolbar.h"
 #include "core/work_progress.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace bank {
 

@@ -6,14 +6,12 @@
 // SASK.DB. Qt Core only.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace excel {
-class Sheet;
-}
 
 namespace budget {
 

@@ -6,15 +6,12 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
-
-namespace core {
-class GridEditModel;
-}
 
 namespace budget {
 

@@ -7,18 +7,13 @@
 
 #include "budget/advance/advance_balance.h"
 #include "printforms/container.h"
+#include "platform/forward.h"
+#include "printforms/forward.h"
 
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
-namespace printforms {
-class Canvas;
-}
 
 namespace budget {
 

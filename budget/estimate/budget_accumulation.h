@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,6 @@
 #include <vector>
 
 class QDate;
-
-namespace core {
-class WorkProgress;
-}
 
 namespace budget {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/excel/template_filler.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,13 +15,6 @@
 #include <vector>
 
 class QDate;
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace budget {
 

@@ -5,14 +5,11 @@
 // the stored definition anew, whole, in one transaction.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class GridEditModel;
-struct Answers;
-}  // namespace core
 
 namespace budget {
 

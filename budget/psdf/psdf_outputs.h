@@ -6,16 +6,13 @@
 #include "budget/psdf/psdf_report.h"
 
 #include "platform/excel/template_filler.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <vector>
 
 class QDate;
-
-namespace excel {
-class Sheet;
-}
 
 namespace budget {
 

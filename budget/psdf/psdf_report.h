@@ -7,15 +7,13 @@
 // for them (each window its own).
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 
 #include <array>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace budget {
 

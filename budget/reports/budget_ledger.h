@@ -7,15 +7,12 @@
 #pragma once
 
 #include "ledger/reports/account_balances.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace budget {
 

@@ -8,13 +8,10 @@
 #include "budget/reports/budget_ledger.h"
 #include "ledger/open_requests.h"
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QDate>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 namespace budget {
 

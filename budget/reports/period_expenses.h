@@ -7,19 +7,14 @@
 // value lists; the rows are held by the window that asked for them. Qt Core.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace budget {
 

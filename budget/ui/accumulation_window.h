@@ -5,16 +5,10 @@
 
 #include "budget/estimate/budget_accumulation.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLineEdit;
-class QRadioButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace budget {
 

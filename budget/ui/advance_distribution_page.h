@@ -7,10 +7,7 @@
 #include <QWidget>
 
 #include "budget/advance/distribution.h"
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "core/ui/widgets_forward.h"
 
 namespace budget {
 

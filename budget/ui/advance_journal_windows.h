@@ -8,14 +8,7 @@
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "payments/container/payment_containers.h"
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
+#include "core/ui/widgets_forward.h"
 
 namespace budget {
 

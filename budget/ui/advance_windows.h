@@ -7,19 +7,11 @@
 
 #include "core/open_request.h"
 #include "core/ui/document_form.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace budget {
 

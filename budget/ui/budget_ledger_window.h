@@ -7,17 +7,10 @@
 
 #include "budget/reports/budget_ledger_outputs.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QDate>
-
-class QLabel;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-}  // namespace core
 
 namespace ledger {
 class ReportTableModel;

@@ -2,16 +2,9 @@
 // grid row, the first one checked; the buttons' ids are their positions.
 #pragma once
 
-#include <QStringList>
+#include "core/ui/widgets_forward.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QHBoxLayout;
-class QLineEdit;
-class QPushButton;
-class QGridLayout;
-class QLabel;
-class QWidget;
+#include <QStringList>
 
 namespace budget {
 

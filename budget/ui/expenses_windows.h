@@ -7,15 +7,9 @@
 
 #include "budget/estimate/budget_expenses.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
-
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace budget {
 

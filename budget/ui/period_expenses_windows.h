@@ -6,14 +6,9 @@
 
 #include "budget/reports/period_expenses.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace budget {
 

@@ -6,19 +6,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QSpinBox;
-class QTabWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditView;
-}  // namespace core
 
 namespace budget {
 

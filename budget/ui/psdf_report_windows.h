@@ -8,15 +8,9 @@
 #include "budget/psdf/psdf_outputs.h"
 #include "budget/psdf/psdf_report.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
-
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace budget {
 

@@ -4,16 +4,11 @@
 // the workbook "SutSar".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

@@ -4,16 +4,11 @@
 // role; the sheet "KuratorAtask".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

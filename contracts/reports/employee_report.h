@@ -4,15 +4,10 @@
 // (today or at the period's end); the sheet "DarbAtask".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

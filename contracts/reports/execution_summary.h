@@ -4,18 +4,13 @@
 // sheet "SUV" and the CSV file "SutartVykdSuvest.CSV".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

@@ -4,18 +4,13 @@
 // its months, a formula column combines other columns; the sheet "SUTPAJ".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

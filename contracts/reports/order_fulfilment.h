@@ -4,18 +4,13 @@
 // "UzsakVykd".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

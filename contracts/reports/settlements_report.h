@@ -5,17 +5,12 @@
 // client's debt to the company; the sheet "Atsiskaitymai" ("AtsSut").
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

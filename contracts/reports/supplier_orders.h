@@ -5,17 +5,12 @@
 // file "TiekejuUzsakymai.CSV".
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace contracts {
 

@@ -5,25 +5,14 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace core {
-class FormRegistry;
-class RowsGridModel;
-class RowsGridView;
-}
 
 namespace contracts {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/forward.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -12,16 +13,6 @@
 #include <memory>
 
 class QLineEdit;
-
-namespace core {
-class FormRegistry;
-class TDBSortGrid;
-class TDataSource;
-struct OpenRequest;
-}
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,16 +14,6 @@
 #include <memory>
 
 class QCheckBox;
-
-namespace core {
-class FormRegistry;
-class TDBSortGrid;
-class TDataSource;
-struct OpenRequest;
-}
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

@@ -4,30 +4,13 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTableView;
-class QPlainTextEdit;
-
-namespace core {
-class FormRegistry;
-class RowsGridModel;
-class RowsGridView;
-class TDBSortGrid;
-class TDataSource;
-}
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

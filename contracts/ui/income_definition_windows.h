@@ -6,25 +6,13 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QTableView>
 #include <QWidget>
 
 #include <memory>
-
-class QLineEdit;
-class QMdiArea;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-}  // namespace core
-
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

@@ -6,26 +6,13 @@
 // shows the rows that table's filter keeps.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
+
 #include <QWidget>
 
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-class TFindButton;
-}  // namespace core
-namespace db {
-class Table;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace contracts {
 

@@ -2,14 +2,10 @@
 // order lines and "Importuoti" over contracts::ImportPastedOrders.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QDialog>
-
-class QPlainTextEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace contracts {
 

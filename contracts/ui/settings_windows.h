@@ -5,20 +5,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QWidget>
-
-class QCheckBox;
-class QGridLayout;
-class QLineEdit;
-
-namespace core {
-class FormRegistry;
-}
-namespace ini {
-class IniFile;
-}
 
 namespace contracts {
 

@@ -3,15 +3,13 @@
 // "0101"), amounts as numbers formatted "0.00".
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-
-namespace excel {
-class Sheet;
-}
 
 namespace core {
 

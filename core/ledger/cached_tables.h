@@ -2,13 +2,11 @@
 // on the index its service finds by, over one data folder.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <memory>
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

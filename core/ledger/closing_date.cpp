@@ -4,9 +4,19 @@
 
 namespace core {
 
+QString journalClosingDate() {
+    return companySettings().company.Uzdata.trimmed();
+}
+
+QString journalClosedBefore(const QString &date) {
+    const QString closing = journalClosingDate();
+    if (closing.isEmpty() || date.trimmed() >= closing) return QString();
+    return closing;
+}
+
 std::optional<Ask> closedJournalRefusal(const QString &date, int mark) {
-    const QString closing = companySettings().company.Uzdata.trimmed();
-    if (closing.isEmpty() || date.trimmed() >= closing) return std::nullopt;
+    const QString closing = journalClosedBefore(date);
+    if (closing.isEmpty()) return std::nullopt;
     return Ask::refusal(1, closing, mark);
 }
 

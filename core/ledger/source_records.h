@@ -3,6 +3,8 @@
 // (each subsystem's own) and the ledger's revaluation confirmation.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,6 @@
 
 namespace db {
 class DbError;
-class Table;
 }  // namespace db
 
 namespace core {

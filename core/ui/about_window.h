@@ -4,15 +4,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace core {
 

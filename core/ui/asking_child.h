@@ -3,12 +3,11 @@
 // active one): its question is captioned with it and it comes to the front.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QString>
 
 #include <optional>
-
-class QMdiArea;
-class QMdiSubWindow;
 
 namespace core {
 

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "core/prompts.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
-
-class QFrame;
-class QLabel;
-class QPushButton;
 
 namespace core {
 

@@ -1,14 +1,12 @@
 // The window that asks for a missing currency rate and keeps it.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace core {
 

@@ -6,19 +6,13 @@
 
 #include "core/lookups/lookup_records.h"
 #include "core/prompts.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

@@ -10,6 +10,8 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/sort_grid.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,17 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

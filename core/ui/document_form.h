@@ -11,6 +11,7 @@
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -20,13 +21,6 @@
 #include <functional>
 
 class QComboBox;
-
-class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 
 namespace core {
 

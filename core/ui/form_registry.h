@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QMdiArea;
-class QMdiSubWindow;
-class QWidget;
 
 namespace core {
 

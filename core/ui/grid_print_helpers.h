@@ -2,14 +2,14 @@
 // cell texts and plain-text printing.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QRect>
 #include <QString>
 #include <Qt>
 
-class QAbstractItemView;
 class QPainter;
 class QPrinter;
-class QWidget;
 
 namespace core {
 

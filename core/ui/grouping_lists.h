@@ -3,10 +3,9 @@
 // a field over and back, up and down, or clear the choice.
 #pragma once
 
-#include <QGroupBox>
+#include "core/ui/widgets_forward.h"
 
-class QListWidget;
-class QPushButton;
+#include <QGroupBox>
 
 namespace core {
 

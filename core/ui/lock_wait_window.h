@@ -1,16 +1,14 @@
 // The lock-wait window.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 
 class QLabel;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/open_request.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -12,8 +13,6 @@
 #include <memory>
 
 class QAction;
-class QMdiArea;
-class QMenu;
 
 namespace core {
 

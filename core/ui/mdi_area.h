@@ -1,8 +1,7 @@
 // The work area a window sits in (the windows it opens go there too).
 #pragma once
 
-class QMdiArea;
-class QWidget;
+#include "core/ui/widgets_forward.h"
 
 namespace core {
 

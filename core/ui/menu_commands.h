@@ -7,13 +7,11 @@
 
 #include "core/menu_entries.h"
 #include "core/open_request.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QString>
 
 #include <functional>
-
-class QMdiArea;
-class QWidget;
 
 namespace core {
 

@@ -11,6 +11,7 @@
 #include "core/menu_entries.h"
 #include "core/ui/menu_commands.h"
 #include "core/session_state.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QHash>
 #include <QList>
@@ -22,8 +23,6 @@
 
 class QAction;
 class QActionGroup;
-class QMenu;
-class QMenuBar;
 
 namespace core {
 

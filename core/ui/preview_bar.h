@@ -3,11 +3,9 @@
 // the sheet in a scroll area.
 #pragma once
 
-#include <functional>
+#include "core/ui/widgets_forward.h"
 
-class QLabel;
-class QScrollArea;
-class QWidget;
+#include <functional>
 
 namespace core {
 

@@ -2,15 +2,11 @@
 // repair buttons of document data.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
+
 #include <QWidget>
 #include <memory>
-
-class QCheckBox;
-class QToolButton;
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

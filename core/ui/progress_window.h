@@ -3,13 +3,12 @@
 // step; only the next StartProgress clears it.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QProgressBar>
 #include <QWidget>
 
 class QCloseEvent;
-class QFrame;
-class QLabel;
-class QToolButton;
 
 namespace core {
 

@@ -5,6 +5,8 @@
 // Arguments always come in the order of RecordAction.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QObject>
 #include <QString>
 
@@ -12,11 +14,6 @@
 #include <functional>
 
 class QAction;
-class QMainWindow;
-class QMdiArea;
-class QMdiSubWindow;
-class QPushButton;
-class QWidget;
 
 namespace core {
 

@@ -11,6 +11,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
 
+#include <QFontMetrics>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -250,8 +251,13 @@ void ReportResultWindow::setColumnWidths(QTableView *grid, std::initializer_list
     // reset drops the header's section sizes: the widths go on again then.
     const std::vector<int> sizes(widths);
     auto apply = [grid, sizes] {
-        for (int c = 0; c < int(sizes.size()); ++c)
-            grid->setColumnWidth(c, sizes[c]);
+        // A column is at least as wide as its heading, which is never cut.
+        const QHeaderView *header = grid->horizontalHeader();
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < int(sizes.size()); ++c) {
+            const QString heading = grid->model() ? grid->model()->headerData(c, Qt::Horizontal).toString() : QString();
+            grid->setColumnWidth(c, qMax(sizes[c], metrics.horizontalAdvance(heading) + 12));
+        }
     };
     apply();
     if (QAbstractItemModel *model = grid->model()) {
@@ -307,6 +313,10 @@ public:
 
 BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &build) {
     WatchedProgress progress;
+    // A build that leaves its progress window up (it never said it was done)
+    // does not leave the program behind a modal window; one shown before the
+    // build is not this build's to close.
+    const bool shownBefore = progressWindow() != nullptr;
     try {
         build(progress);
     } catch (const std::exception &e) {
@@ -314,6 +324,7 @@ BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &buil
         HandleApplicationError(e);
         return BuildEnd::Failed;
     }
+    if (!shownBefore) CloseProgress();
     return progress.seen ? BuildEnd::Cancelled : BuildEnd::Done;
 }
 

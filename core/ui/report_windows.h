@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
@@ -14,15 +15,6 @@
 #include <vector>
 
 class QAbstractItemModel;
-class QCheckBox;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-class QVBoxLayout;
 
 namespace core {
 

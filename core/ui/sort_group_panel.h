@@ -6,12 +6,9 @@
 #pragma once
 
 #include "core/report_sort_panel.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QListWidget;
-class QToolButton;
 
 namespace core {
 

@@ -2,6 +2,8 @@
 // single-instance guard and the splash window.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,11 +11,9 @@
 
 #include <memory>
 
-class QLabel;
 class QLocalServer;
 class QLockFile;
 class QCoreApplication;
-class QProgressBar;
 
 namespace core {
 

@@ -4,6 +4,8 @@
 // none, the ticked keys and their count for the window's buttons.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QSet>
@@ -12,10 +14,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

@@ -4,21 +4,11 @@
 #pragma once
 
 #include "core/users.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 
 #include <array>
-
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QStackedWidget;
-class QTableWidget;
-class QWidget;
 
 namespace core {
 

@@ -6,6 +6,7 @@
 
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QString>
 
@@ -15,18 +16,9 @@
 #include <map>
 
 class QAbstractItemModel;
-class QAbstractItemView;
-class QBoxLayout;
 class QEvent;
-class QGridLayout;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
 class QObject;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QWidget;
 
 namespace core {
 

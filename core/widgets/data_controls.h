@@ -2,6 +2,8 @@
 // controls (a drop-down of stored values, millimetre edits with spin buttons).
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -10,10 +12,6 @@
 #include <QWidget>
 
 #include <functional>
-
-namespace db {
-class Table;
-}
 
 class QToolButton;
 

@@ -8,6 +8,8 @@
 #include "core/open_request.h"
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -18,14 +20,7 @@
 #include <memory>
 #include <vector>
 
-class QHBoxLayout;
-class QLabel;
-class QMdiSubWindow;
 class QVariant;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

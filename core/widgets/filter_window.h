@@ -12,17 +12,10 @@
 #include <functional>
 
 #include "platform/db/db_types.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
-class QCheckBox;
-class QComboBox;
 class QEvent;
-class QLineEdit;
-class QPlainTextEdit;
-class QTableWidget;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

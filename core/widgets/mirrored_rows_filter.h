@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/widgets/filter_window.h"
+#include "platform/forward.h"
 
 #include <QObject>
 #include <QString>
@@ -14,10 +15,6 @@
 #include <vector>
 
 class QTableView;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

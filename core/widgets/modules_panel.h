@@ -5,6 +5,8 @@
 // .pdb file (section System, MENIU, MENIULEFT, MENIUTOP).
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -12,10 +14,6 @@
 #include <array>
 
 class QAction;
-class QButtonGroup;
-class QFrame;
-class QMenu;
-class QToolButton;
 
 namespace core {
 

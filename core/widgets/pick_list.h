@@ -5,6 +5,9 @@
 // the caret of an edit, 2 takes the name.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
+
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -16,18 +19,6 @@
 #include <vector>
 
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace db {
-class Table;
-class Query;
-}  // namespace db
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "core/widgets/pick_list.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,13 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-
-namespace db {
-class Table;
-}
 
 namespace core {
 

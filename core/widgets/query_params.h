@@ -3,16 +3,12 @@
 // window's help-context number) when it closes and put back when it opens.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
-class QCheckBox;
-class QWidget;
-
-namespace ini {
-class IniFile;
-}
 
 namespace core {
 

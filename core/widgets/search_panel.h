@@ -2,12 +2,10 @@
 // column on Enter and a button finding the next match.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QFrame>
 #include <QPointer>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace core {
 

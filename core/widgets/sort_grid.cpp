@@ -1,5 +1,7 @@
 #include "core/widgets/sort_grid.h"
 
+#include "core/widgets/field_captions.h"
+
 #include "core/clock.h"
 #include "core/dates.h"
 #include "core/error_messages.h"
@@ -365,7 +367,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const {
     case db::FieldType::Short: case db::FieldType::Integer: case db::FieldType::AutoInc:
         return QString::number(v.toLongLong());
     case db::FieldType::Logical:
-        return v.toLongLong() ? QStringLiteral("True") : QStringLiteral("False");
+        return v.toLongLong() ? QStringLiteral("Taip") : QStringLiteral("Ne");
     default:
         return v.toString();  // texts; dates and times as stored, "yyyy.mm.dd"
     }
@@ -375,7 +377,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())
         return QAbstractTableModel::headerData(section, o, role);
     const GridColumn &c = columns_[section];
-    return c.title.isEmpty() ? c.field : c.title;
+    // A column titled with nothing but its field name is headed with words.
+    return c.title.isEmpty() || c.title == c.field ? FieldCaption(c.field) : c.title;
 }
 
 QVariant GridModel::value(int row, const QString &field) const {

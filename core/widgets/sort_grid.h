@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "core/widgets/data_controls.h"
-
-namespace db {
-struct Condition;
-}
+#include "platform/forward.h"
 
 namespace core {
 

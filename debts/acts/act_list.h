@@ -6,14 +6,11 @@
 
 #include "printforms/container.h"
 #include "printforms/registry.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <vector>
-
-namespace core {
-struct SqlLines;
-}
 
 namespace debts {
 

@@ -2,11 +2,9 @@
 // į EXCEL"): from the act as shown, saved or not.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace debts {
 

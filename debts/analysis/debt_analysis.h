@@ -6,17 +6,13 @@
 #pragma once
 
 #include "debts/analysis/analysis_definitions.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-struct SqlLines;
-}
 
 namespace debts {
 

@@ -10,16 +10,14 @@
 // common sums. Qt Core only.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <limits>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

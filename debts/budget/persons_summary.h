@@ -9,15 +9,13 @@
 // calls it with the hand-off set. Qt Core only.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

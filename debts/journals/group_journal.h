@@ -5,15 +5,12 @@
 #pragma once
 
 #include "debts/journals/payment_journal.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

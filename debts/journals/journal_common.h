@@ -2,16 +2,14 @@
 // of the account lines' filters, dictionary names, value lists bound by name.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
 #include <utility>
-
-namespace db {
-class Query;
-}
 
 namespace debts::journals {
 

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "printforms/container.h"
-
-namespace core {
-class WorkProgress;
-}
+#include "core/forward.h"
 
 namespace debts {
 

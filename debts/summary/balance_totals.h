@@ -6,15 +6,12 @@
 #pragma once
 
 #include "debts/summary/debt_summary.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

@@ -9,16 +9,14 @@
 // and the containers that read it. Qt Core only.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

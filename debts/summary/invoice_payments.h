@@ -6,16 +6,13 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace debts {
 

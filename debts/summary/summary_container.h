@@ -6,10 +6,7 @@
 
 #include "printforms/container.h"
 #include "printforms/registry.h"
-
-namespace printforms {
-class VariableFillers;
-}
+#include "printforms/forward.h"
 
 namespace debts {
 

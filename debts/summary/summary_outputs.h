@@ -2,11 +2,9 @@
 // CSV files, read from the summary table in its shown order.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace debts {
 

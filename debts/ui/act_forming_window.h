@@ -5,26 +5,14 @@
 
 #include "core/ui/record_toolbar.h"
 #include "debts/acts/act_forming.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QSpinBox;
-class QTableWidget;
-class QTableWidgetItem;
-class QPushButton;
-
-namespace core {
-class MirroredRowsFilter;
-class TFilterButton;
-class TFindButton;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace debts {
 

@@ -4,15 +4,10 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 class QComboBox;
-
-namespace core {
-class FormRegistry;
-}
-namespace printforms {
-class PrintSource;
-}
 
 namespace debts {
 

@@ -7,24 +7,14 @@
 #include "core/ui/report_windows.h"
 #include "debts/analysis/debt_analysis.h"
 #include "debts/ui/report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QStandardItemModel;
-class QTableView;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-struct OpenRequest;
-}
 
 namespace debts {
 

@@ -4,18 +4,12 @@
 
 #include "debts/creditor_debts.h"
 #include "debts/ui/report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QStandardItemModel;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace debts {
 

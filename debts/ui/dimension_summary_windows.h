@@ -6,21 +6,11 @@
 
 #include "debts/budget/dimension_summary.h"
 #include "debts/ui/report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-
-namespace core {
-class FormRegistry;
-}
-
-namespace printforms {
-class BandedReport;
-}
 
 namespace debts {
 

@@ -5,16 +5,13 @@
 // while a filter is applied; a right click shows every row again.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <QDialog>
 #include <QList>
 #include <QToolButton>
 
 #include <functional>
-
-class QComboBox;
-class QLineEdit;
-class QTableView;
-class QVBoxLayout;
 
 namespace debts {
 

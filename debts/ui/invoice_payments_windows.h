@@ -6,14 +6,8 @@
 #include "core/ui/report_windows.h"
 #include "debts/summary/invoice_payments.h"
 #include "debts/ui/report_frame.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace debts {
 

@@ -9,18 +9,8 @@
 #include "debts/journals/group_journal.h"
 #include "debts/journals/payment_journal.h"
 #include "debts/ui/report_frame.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace debts {
 

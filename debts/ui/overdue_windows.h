@@ -6,19 +6,12 @@
 #include "core/ui/report_windows.h"
 #include "debts/overdue_debts.h"
 #include "debts/ui/report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
 class QStandardItemModel;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace debts {
 

@@ -7,17 +7,8 @@
 #include "core/ui/report_windows.h"
 #include "debts/budget/persons_summary.h"
 #include "debts/ui/report_frame.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace debts {
 

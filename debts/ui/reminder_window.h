@@ -3,11 +3,9 @@
 // and of those handed to the mail sender.
 #pragma once
 
-#include <QDialog>
+#include "core/ui/widgets_forward.h"
 
-class QLineEdit;
-class QListWidget;
-class QPushButton;
+#include <QDialog>
 
 namespace debts {
 

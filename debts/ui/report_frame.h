@@ -6,23 +6,15 @@
 
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <initializer_list>
 
-class QCheckBox;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
-class QVBoxLayout;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-}  // namespace core
 
 namespace excel {
-class Sheet;
 struct Range;
 }  // namespace excel
 

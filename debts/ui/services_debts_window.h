@@ -5,14 +5,11 @@
 
 #include "debts/summary/services_debts.h"
 #include "debts/ui/report_frame.h"
+#include "core/forward.h"
 
 #include <memory>
 
 class QLabel;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace debts {
 

@@ -5,29 +5,12 @@
 
 #include "core/ui/record_toolbar.h"
 #include "debts/acts/settlement_act.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
-class QTabWidget;
-
-namespace db {
-class Table;
-}
-namespace core {
-class FormRegistry;
-class TFilterButton;
-struct OpenRequest;
-}  // namespace core
 
 namespace debts {
 

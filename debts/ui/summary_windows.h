@@ -5,20 +5,11 @@
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "debts/summary/debt_summary.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QGroupBox;
-class QPushButton;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace debts {
 

@@ -10,11 +10,7 @@
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
 #include "documents/prepayment_document.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "core/ui/widgets_forward.h"
 
 namespace documents {
 

@@ -10,12 +10,9 @@
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
 #include "documents/open_return.h"
+#include "core/ui/widgets_forward.h"
 
 #include <optional>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
 
 namespace documents {
 

@@ -5,15 +5,13 @@
 // (TfEksportSkoluCRM), one call per buyer with its whole debt.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -5,14 +5,12 @@
 // waybill. Windows-1257, CR LF.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

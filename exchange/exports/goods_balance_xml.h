@@ -4,12 +4,10 @@
 // the partner's reader, written as "Prekes.xml" by tax::WriteGoodsListXml.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -6,13 +6,10 @@
 #pragma once
 
 #include "exchange/exports/partner_invoices.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -6,6 +6,9 @@
 // read a few hundred invoices per statement.
 #pragma once
 
+#include "core/forward.h"
+#include "documents/forward.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QHash>
@@ -13,17 +16,6 @@
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-struct Condition;
-struct TableDef;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -6,6 +6,9 @@
 // from the invoices to bytes; values escaped, the layout as the partner reads it.
 #pragma once
 
+#include "core/forward.h"
+#include "documents/forward.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QList>
@@ -16,13 +19,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -5,13 +5,11 @@
 // numbers with "." decimals, Windows-1257, CR LF.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

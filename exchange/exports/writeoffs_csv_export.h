@@ -4,12 +4,10 @@
 // up), Windows-1257, CR LF.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "exchange/imports/minktaka_import.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>
@@ -16,13 +18,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>
@@ -17,13 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -587,6 +587,7 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
     int current = -1;         // index into out.documents
     int lastHeaderKind = 0;   // 1 or 3; 0 none
     bool lastAccepted = false;
+    double documentNet = 0, documentWithVat = 0;  // the current document's line sums so far
     for (int i = 0; i < file.lines.size(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = splitFields(file.lines.at(i), QLatin1Char(';'));
@@ -596,6 +597,7 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             lastHeaderKind = purchase ? 1 : 3;
             lastAccepted = false;
             current = -1;
+            documentNet = documentWithVat = 0;
             CsvDocument d;
             d.purchase = purchase;
             d.sourceLine = lineNo;
@@ -673,6 +675,14 @@ CsvImportResult ReadDocumentsCsv(const QString &dataFolder, const QString &path,
             l.vatPercent = numbers.read(13, fieldAt(f, 13), amount);
             l.vatSum = numbers.read(15, fieldAt(f, 15), amount);
             l.withVat = numbers.read(16, fieldAt(f, 16), amount);
+            // The price the line's sum makes, and the document's sums with it.
+            if (std::fabs(l.quantity) > 0.0000009) numbers.amount(12, l.netSum / l.quantity);
+            numbers.amount(12, documentNet + l.netSum + l.vatSum);
+            numbers.amount(16, documentWithVat + l.withVat);
+            if (!numbers.refused()) {
+                documentNet += l.netSum + l.vatSum;
+                documentWithVat += l.withVat;
+            }
             if (numbers.refused()) {
                 // A line that cannot be read refuses its document: nothing of it is formed.
                 out.report.refused(lineNo, numbers.refusal());

@@ -8,14 +8,12 @@
 // new class.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -8,17 +8,13 @@
 #pragma once
 
 #include "exchange/imports/dvt_records.h"
+#include "core/forward.h"
 
 #include <QChar>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-struct FileNumberRule;
-}
 
 namespace exchange {
 

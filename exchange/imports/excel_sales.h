@@ -12,6 +12,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QList>
 #include <QString>
@@ -22,16 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-struct TableDef;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

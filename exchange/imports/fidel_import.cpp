@@ -225,22 +225,25 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
     QList<QVariantList> headers, lines;
     bool accepted = false, euroInvoice = false;
     Fixed chosen = cash;  // before any paid record: the cash client
+    double linesSoFar = 0;  // the current invoice's line sums so far
     for (int i = 0; i < file.lines.size(); ++i) {
         const int lineNo = i + 1;
         const QStringList f = salesfile::closedFields(file.lines.at(i), QLatin1Char('\t'));
         const QString kind = fieldAt(f, 1).trimmed();
         if (kind == QLatin1String("1")) {
             accepted = false;
+            linesSoFar = 0;
             const QString doc = fieldAt(f, 3);
             core::FileLineNumbers numbers(lineNo);
             numbers.needFields(int(f.size()), 9);
             const double inCash = numbers.read(5, fieldAt(f, 5), number), credit = numbers.read(6, fieldAt(f, 6), number),
                          byCard = numbers.read(7, fieldAt(f, 7), number), inEuro = numbers.read(8, fieldAt(f, 8), number);
+            const double total = numbers.amount(8, inCash + credit + byCard + inEuro);
+            if (std::fabs(inEuro) > 0.009) numbers.amount(8, total * rate);
             if (numbers.refused()) {
                 out.report.refused(lineNo, numbers.refusal());
                 continue;
             }
-            const double total = inCash + credit + byCard + inEuro;
             euroInvoice = false;
             const bool c = std::fabs(inCash) > 0.009, k = std::fabs(byCard) > 0.009;
             if (c) chosen = cash;
@@ -316,6 +319,10 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
             numbers.needFields(int(f.size()), 13);
             const QString percent = QString::number(numbers.read(8, fieldAt(f, 8), number), 'f', 2);
             const double quantity = numbers.read(4, fieldAt(f, 4), number), price = numbers.read(5, fieldAt(f, 5), number);
+            const double sum = numbers.amount(5, quantity * price);
+            numbers.amount(5, sum * (euroInvoice ? rate : 1.0));
+            // The invoice's lines with it, as its total is written.
+            numbers.amount(5, (linesSoFar + sum) * (euroInvoice ? rate : 1.0));
             if (numbers.refused()) {
                 // Its invoice is refused whole.
                 out.report.refused(lineNo, numbers.refusal());
@@ -333,7 +340,7 @@ FidelRun FidelImport::ImportuotiButtonClick(const QString &pdbPath, const FidelI
                     vatCode = code;
                     break;
                 }
-            const double sum = quantity * price;
+            linesSoFar += sum;
             const double r = euroInvoice ? rate : 1.0;
             QVariantList l(lCount);
             l[lFaktNr] = counter;

@@ -2,6 +2,9 @@
 // the document (or file) that needs it.
 #pragma once
 
+#include "core/forward.h"
+#include "documents/forward.h"
+
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -11,17 +14,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-
-namespace core {
-struct OperationLine;
-}
-namespace db {
-class Query;
-class Table;
-}
-namespace documents {
-struct NumberSeries;
-}
 
 namespace exchange {
 

@@ -1,6 +1,7 @@
 #include "exchange/imports/inventory_copy.h"
 
 #include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/table_changes.h"
 #include "core/work_progress.h"
@@ -173,10 +174,9 @@ InventoryCopyResult ImportInventoryAccounting(const QString &dataFolder, const Q
         out.stopText = QStringLiteral("Negalima importuoti iš tos pačios duomenų bazės.");
         return out;
     }
-    const QString closing = core::companySettings().company.Uzdata;
-    if (!closing.isEmpty() && (o.from < closing || o.to < closing)) {
+    if (!core::journalClosedBefore(o.from).isEmpty() || !core::journalClosedBefore(o.to).isEmpty()) {
         out.stopCode = 1;
-        out.stopText = closing;
+        out.stopText = core::journalClosingDate();
         return out;
     }
     if (o.goodsCode == kInventoryCodeNotSet || o.vatCode == kInventoryCodeNotSet) {

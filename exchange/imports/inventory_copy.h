@@ -10,14 +10,12 @@
 // ones of its batch are committed before the run stops.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QList>
@@ -15,16 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-struct TableDef;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -14,6 +14,8 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QHash>
@@ -26,17 +28,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-struct FileNumberRule;
-}
-namespace db {
-class Table;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

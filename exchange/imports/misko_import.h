@@ -10,19 +10,14 @@
 
 #include "exchange/imports/import_report.h"
 #include "exchange/imports/minktaka_import.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -10,16 +10,13 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "documents/forward.h"
 
 #include <QChar>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

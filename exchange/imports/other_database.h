@@ -5,13 +5,11 @@
 // definition is written in one transaction of the own data folder.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-struct Answers;
-}
 
 namespace exchange {
 

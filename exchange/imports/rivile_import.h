@@ -8,6 +8,8 @@
 // writing kept in the work folder's subfolder "1".
 #pragma once
 
+#include "documents/forward.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,10 +17,6 @@
 
 #include <functional>
 #include <memory>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -11,18 +11,13 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -78,6 +78,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
     // The first line is the heading (blank lines before it passed over).
     int heading = 0;
     while (heading < file.lines.size() && file.lines.at(heading).trimmed().isEmpty()) ++heading;
+    double invoiceTotal = 0;  // the current invoice's lines in euro so far
     for (int i = heading + 1; i < file.lines.size(); ++i) {
         const int lineNo = i + 1;
         if (file.lines.at(i).trimmed().isEmpty()) continue;
@@ -123,6 +124,7 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
                 inv.units = std::max(1, r->second);
             }
             out.invoices << inv;
+            invoiceTotal = 0;
         }
         if (out.invoices.isEmpty() || out.invoices.last().sourceLine < 0) continue;
         SalesCsvLine l;
@@ -130,10 +132,15 @@ SalesCsvResult ImportSalesCsv(const QString &dataFolder, const QString &pdbPath,
         l.goodsText = fieldAt(f, 7).section(QLatin1Char(' '), 0, 0).trimmed();
         l.quantity = numbers.read(8, fieldAt(f, 8), number);
         l.price = numbers.read(9, fieldAt(f, 9), number);
+        // The line's sum in the currency and in euro, and the invoice's total with it.
+        const SalesCsvInvoice &inv = out.invoices.last();
+        const double base = numbers.amount(9, numbers.amount(9, l.quantity * l.price) * inv.rate / inv.units);
+        numbers.amount(9, invoiceTotal + base);
         if (numbers.refused()) {
             out.report.refused(lineNo, numbers.refusal());
             continue;
         }
+        invoiceTotal += base;
         if (goods.findKey({l.goodsText})) l.goods = int(goods.field(salesCsvName(ddf::prekes::PrKodas)).asInteger());
         else out.report.refused(lineNo, QStringLiteral("Klaidinga prekė:") + l.goodsText);
         out.invoices.last().lines << l;

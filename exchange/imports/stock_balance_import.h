@@ -9,15 +9,12 @@
 #pragma once
 
 #include "exchange/imports/import_report.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace exchange {
 

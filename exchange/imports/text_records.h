@@ -5,14 +5,12 @@
 // the end.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

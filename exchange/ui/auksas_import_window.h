@@ -4,14 +4,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
 namespace exchange {
 

@@ -6,12 +6,9 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
-
-class QLineEdit;
-class QRadioButton;
-class QToolButton;
 
 namespace exchange {
 

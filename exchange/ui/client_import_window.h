@@ -3,18 +3,12 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

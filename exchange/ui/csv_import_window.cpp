@@ -32,8 +32,8 @@ const QString kCsvSection = QStringLiteral("ImportasCSV");
 QTableWidget *documentGrid(QWidget *parent, const QString &name) {
     auto *g = new QTableWidget(0, 7, parent);
     g->setObjectName(name);
-    g->setHorizontalHeaderLabels({QStringLiteral("FaktNr"), QStringLiteral("Data"), QStringLiteral("TpKodas"),
-                                  QStringLiteral("Pavadinimas"), QStringLiteral("DokumentoNr"), QStringLiteral("Vkodas"),
+    g->setHorizontalHeaderLabels({QStringLiteral("Fakt. Nr."), QStringLiteral("Data"), QStringLiteral("Kliento kodas"),
+                                  QStringLiteral("Pavadinimas"), QStringLiteral("Dokumento Nr."), QStringLiteral("Valiuta"),
                                   QStringLiteral("Suma")});
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->horizontalHeader()->setStretchLastSection(true);

@@ -4,24 +4,13 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class WorkProgress;
-}
 
 namespace exchange {
 
@@ -46,7 +35,6 @@ public:
 
     std::function<QString(const QString &start)> chooseFile;
     std::function<std::unique_ptr<core::WorkProgress>()> progress;
-
 
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;

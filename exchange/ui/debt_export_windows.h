@@ -6,13 +6,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QToolButton;
 
 namespace exchange {
 

@@ -4,23 +4,12 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 
@@ -44,7 +33,6 @@ public:
 
     // The file dialog (tests answer it); empty: cancelled.
     std::function<QString(const QString &start)> chooseFile;
-
 
 private:
     void settingsChanges(ini::IniFile::Changes &c) override;

@@ -6,28 +6,12 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class GridModel;
-class GridEditView;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

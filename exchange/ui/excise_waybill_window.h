@@ -6,15 +6,10 @@
 
 #include "exchange/exports/excise_waybills.h"
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "documents/forward.h"
 
 #include <memory>
-
-class QLineEdit;
-class QTableWidget;
-
-namespace documents {
-class WorkTable;
-}
 
 namespace exchange {
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,17 +16,6 @@
 #include <QWidget>
 
 #include <functional>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMdiArea;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -4,16 +4,13 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 
 class QListWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

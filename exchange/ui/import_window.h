@@ -5,6 +5,8 @@
 
 #include "core/ui/record_toolbar.h"
 #include "platform/ini/ini_file.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
@@ -12,18 +14,6 @@
 #include <memory>
 
 class QEvent;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-struct GridEditColumn;
-}
 
 namespace exchange {
 

@@ -5,15 +5,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLineEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -7,19 +7,12 @@
 
 #include "exchange/exports/invoice_packet.h"
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

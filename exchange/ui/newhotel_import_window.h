@@ -5,23 +5,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class GridModel;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

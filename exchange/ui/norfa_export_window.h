@@ -7,13 +7,9 @@
 
 #include "exchange/exports/norfa_export.h"
 #include "exchange/ui/partner_export_window.h"
+#include "core/forward.h"
 
 class QCheckBox;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-}
 
 namespace exchange {
 

@@ -4,17 +4,12 @@
 // "Importuoti" copies the chosen items.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QDialog>
 
 #include <memory>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -8,22 +8,11 @@
 
 #include "exchange/exports/partner_invoices.h"
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QGridLayout;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class TickedListModel;
-}
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

@@ -5,19 +5,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QList>
-
-class QCheckBox;
-class QLineEdit;
-class QTabWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 

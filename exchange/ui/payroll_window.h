@@ -5,19 +5,10 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

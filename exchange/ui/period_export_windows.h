@@ -6,13 +6,9 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
-
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QToolButton;
 
 namespace exchange {
 

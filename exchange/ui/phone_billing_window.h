@@ -6,23 +6,11 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-class QVBoxLayout;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 

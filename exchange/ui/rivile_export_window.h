@@ -7,25 +7,11 @@
 
 #include "exchange/exports/rivile_export.h"
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TFilterButton;
-class TFindButton;
-class TickedListModel;
-}  // namespace core
-namespace db {
-class Table;
-}
 
 namespace exchange {
 

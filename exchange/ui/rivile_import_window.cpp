@@ -1,5 +1,7 @@
 #include "exchange/ui/rivile_import_window.h"
 
+#include "core/widgets/field_captions.h"
+
 #include "core/dictionary/grid_edit_model.h"
 #include "core/messages.h"
 #include "core/prompter.h"
@@ -64,7 +66,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (role != Qt::DisplayRole || o != Qt::Horizontal) return QAbstractTableModel::headerData(section, o, role);
         const int f = columns_.value(section);
-        return f == RvIrasoNr ? QStringLiteral("Irašo Nr.") : rivileFieldNames().value(f);
+        return f == RvIrasoNr ? QStringLiteral("Irašo Nr.") : core::FieldCaption(rivileFieldNames().value(f));
     }
 
 private:

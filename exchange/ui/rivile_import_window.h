@@ -5,24 +5,14 @@
 // (one row per department, edited in place) opens below with sbZemyn.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class GridEditModel;
-class GridEditView;
-}
 
 namespace exchange {
 

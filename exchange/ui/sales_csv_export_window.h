@@ -5,9 +5,7 @@
 
 #include "exchange/exports/sales_csv_export.h"
 #include "exchange/ui/import_window.h"
-
-class QLineEdit;
-class QTableWidget;
+#include "core/ui/widgets_forward.h"
 
 namespace exchange {
 

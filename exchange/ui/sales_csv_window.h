@@ -4,23 +4,12 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TValiutDlg;
-}
 
 namespace exchange {
 

@@ -5,32 +5,17 @@
 #pragma once
 
 #include "exchange/ui/import_window.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QList>
 
 #include <functional>
 #include <memory>
 
-class QButtonGroup;
-class QGridLayout;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
 namespace core {
-class GridModel;
-class GridEditModel;
-class GridEditView;
 struct GridColumn;
-struct GridEditColumn;
-}
-namespace db {
-class Table;
-}
+}  // namespace core
 
 namespace exchange {
 

@@ -7,13 +7,8 @@
 
 #include "exchange/exports/sanitex_export.h"
 #include "exchange/ui/partner_export_window.h"
-
-class QRadioButton;
-class QGroupBox;
-
-namespace core {
-class FormRegistry;
-}
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace exchange {
 

@@ -5,19 +5,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace exchange {
 

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/error_messages.h"
+#include "core/ledger/closing_date.h"
 #include "core/messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
@@ -371,9 +372,8 @@ void ActModel::postingChecks(core::Checks &checks) const {
         checks.refuse(core::Ask::refusal(0, QStringLiteral("Negalite sukurti įrašo į DK-\rnenurodyta \"Tvirtinimo data\".")));
         return;
     }
-    const QString closing = core::companySettings().company.Uzdata.trimmed();
-    if (!closing.isEmpty() && headerText(ddf::NURASAKT::Data) < closing) {
-        checks.refuse(core::Ask::refusal(1, closing));
+    if (const std::optional<core::Ask> closed = core::closedJournalRefusal(headerText(ddf::NURASAKT::Data))) {
+        checks.refuse(*closed);
         return;
     }
     QStringList numbers;
@@ -500,9 +500,8 @@ bool ActModel::RemoveOperation(const core::Answers &answers, QString *error) {
     const int dnum = header(ddf::NURASAKT::DNum).toInt();
     const OperationView op = operation();
     const QString date = op.found ? op.date : headerText(ddf::NURASAKT::Data);
-    const QString closing = core::companySettings().company.Uzdata.trimmed();
-    if (!closing.isEmpty() && date < closing) {
-        answers.show(core::Ask::refusal(1, closing));
+    if (const std::optional<core::Ask> closed = core::closedJournalRefusal(date)) {
+        answers.show(*closed);
         return false;
     }
     try {

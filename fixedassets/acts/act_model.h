@@ -9,15 +9,12 @@
 #include "core/asks.h"
 #include "core/dictionary/change_cache.h"
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
-
-namespace core {
-struct OperationLine;
-}
 
 namespace fixedassets {
 

@@ -5,12 +5,9 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QString>
-
-namespace excel {
-class Workbook;
-}
 
 namespace fixedassets {
 

@@ -5,15 +5,13 @@
 // department or class and the act with its lines in one write transaction.
 #pragma once
 
+#include "documents/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace fixedassets {
 

@@ -7,17 +7,11 @@
 #pragma once
 
 #include "core/report_sort_panel.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-class Query;
-}
 
 namespace fixedassets {
 

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

@@ -6,17 +6,11 @@
 #pragma once
 
 #include "core/text_helpers.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace fixedassets {
 

@@ -6,19 +6,13 @@
 #pragma once
 
 #include "printforms/banded_report.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace fixedassets {
 

@@ -10,21 +10,12 @@
 #pragma once
 
 #include "platform/db/typed_query.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-class Table;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace fixedassets {
 

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

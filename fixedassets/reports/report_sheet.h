@@ -4,12 +4,10 @@
 // as texts; widths from the contents.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 class QString;
 

@@ -4,14 +4,11 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 namespace fixedassets {
 

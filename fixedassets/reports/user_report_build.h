@@ -6,15 +6,13 @@
 // form; the lines as the output window shows them.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

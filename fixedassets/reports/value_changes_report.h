@@ -5,13 +5,11 @@
 // grid, workbook and printout; eight grid columns.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace fixedassets {
 

@@ -9,33 +9,15 @@
 #include "core/ui/window_parts.h"
 #include "fixedassets/acts/act_model.h"
 #include "fixedassets/acts/inventory_picker.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-
-namespace db {
-class Table;
-}
-
-namespace documents {
-class WorkTable;
-}
-
-namespace core {
-class TDataSource;
-class TDBSortGrid;
-class TSearchPanel;
-}  // namespace core
 
 namespace fixedassets {
 

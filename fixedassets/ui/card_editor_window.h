@@ -6,24 +6,12 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/card_model.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QListWidget;
-class QComboBox;
-class QLineEdit;
-class QMenu;
-class QPushButton;
-class QStackedWidget;
-class QTabWidget;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

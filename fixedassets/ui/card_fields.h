@@ -5,13 +5,11 @@
 #pragma once
 
 #include "core/ui/window_parts.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <map>
-
-class QCheckBox;
-class QLabel;
 
 namespace fixedassets {
 

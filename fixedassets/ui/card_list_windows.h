@@ -6,25 +6,13 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/card_lists.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QLabel;
-
-namespace db {
-class Table;
-}
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-class TFilterButton;
-class TFindButton;
-class TSearchPanel;
-}  // namespace core
 
 namespace fixedassets {
 

@@ -5,18 +5,10 @@
 #include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/data_checks.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QListWidget;
-class QTabWidget;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

@@ -8,13 +8,11 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "fixedassets/code_lists.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 
 #include <memory>
-
-class QTabWidget;
-class QTableView;
 
 namespace fixedassets {
 

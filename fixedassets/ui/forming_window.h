@@ -6,14 +6,11 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/card_forming.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 namespace fixedassets {
 

@@ -3,17 +3,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/list_print.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QSpinBox;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class GridModel;
-}  // namespace core
 
 namespace fixedassets {
 

@@ -164,8 +164,9 @@ void OwnCardsWindow::NewCard() {
         fields_->edit(OC::Klase)->setFocus();
         return;
     }
-    if (kind_ == Kind::Hand) core::ShowMessageBox(3, QStringLiteral("Įrašykite Inv. Nr."));
-    fields_->focusFirst();
+    // The proposed number is shown in its edit, which takes the focus: no
+    // message before the user has done anything.
+    fields_->edit(OC::InvNr)->setFocus();
 }
 
 void OwnCardsWindow::CopyCard() {

@@ -8,14 +8,11 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/card_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QFrame;
-class QLineEdit;
-class QPushButton;
 
 namespace fixedassets {
 

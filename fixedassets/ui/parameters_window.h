@@ -5,20 +5,13 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/parameters.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <array>
 #include <map>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

@@ -5,18 +5,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/element_register.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

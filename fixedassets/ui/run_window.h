@@ -6,23 +6,12 @@
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/card_model.h"
 #include "fixedassets/depreciation_run.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

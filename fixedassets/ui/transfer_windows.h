@@ -9,28 +9,13 @@
 #include "fixedassets/acts/handover_act.h"
 #include "fixedassets/acts/mass_transfer.h"
 #include "fixedassets/acts/move_act.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <map>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableWidget;
-
-namespace db {
-class Table;
-}
-
-namespace core {
-class TFilterButton;
-class TFindButton;
-}  // namespace core
 
 namespace fixedassets {
 

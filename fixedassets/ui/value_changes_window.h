@@ -3,23 +3,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QTabWidget;
-
-namespace db {
-class Table;
-}
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-}  // namespace core
 
 namespace fixedassets {
 

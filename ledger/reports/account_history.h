@@ -11,16 +11,13 @@
 #include "ledger/reports/account_balances.h"
 #include "ledger/reports/operation_pairing.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

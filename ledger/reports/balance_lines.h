@@ -10,16 +10,13 @@
 #include "ledger/open_requests.h"
 #include "ledger/reports/account_balances.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <utility>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

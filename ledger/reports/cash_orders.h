@@ -5,15 +5,12 @@
 
 #include "ledger/open_requests.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

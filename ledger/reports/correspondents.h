@@ -11,16 +11,13 @@
 #include "ledger/work_progress.h"
 #include "printforms/container.h"
 #include "printforms/registry.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -8,16 +8,13 @@
 
 #include "ledger/open_requests.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "ledger/reports/report_common.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -6,16 +6,13 @@
 #pragma once
 
 #include "ledger/reports/report_common.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -10,15 +10,12 @@
 #include "ledger/work_progress.h"
 #include "printforms/container.h"
 #include "printforms/registry.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -8,6 +8,7 @@
 #include "ledger/open_requests.h"
 #include "ledger/reports/account_balances.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,10 +16,6 @@
 #include <QStringList>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -6,15 +6,12 @@
 #pragma once
 
 #include "ledger/reports/report_common.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QList>
 #include <QString>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "ledger/reports/month_turnover.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -11,6 +11,7 @@
 #include "ledger/reports/report_common.h"
 #include "printforms/container.h"
 #include "printforms/registry.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +19,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

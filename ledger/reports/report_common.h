@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -11,11 +12,6 @@
 #include <functional>
 
 #include <optional>
-
-namespace db {
-class Query;
-struct TableDef;
-}  // namespace db
 
 namespace ledger {
 

@@ -10,15 +10,12 @@
 #include "ledger/open_requests.h"
 #include "ledger/reports/account_balances.h"
 #include "ledger/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace ledger {
 

@@ -6,15 +6,13 @@
 
 #include "core/open_request.h"
 #include "ledger/definitions.h"
+#include "core/forward.h"
 
 #include <QString>
 
 namespace core {
 class DictionaryCardWindow;
-class FormRegistry;
-class TextListPrinter;
-class PageDescription;
-}
+}  // namespace core
 
 namespace ledger {
 

@@ -5,14 +5,11 @@
 #pragma once
 
 #include "core/page_description.h"
+#include "core/forward.h"
 
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

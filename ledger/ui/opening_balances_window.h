@@ -3,20 +3,13 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-
-namespace core {
-class FormRegistry;
-class GridEditView;
-class PageDescription;
-}
 
 namespace ledger {
 

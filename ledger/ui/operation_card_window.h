@@ -6,15 +6,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "ledger/operation_card.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QTableView;
-class QToolButton;
-class QPushButton;
 
 namespace ledger {
 

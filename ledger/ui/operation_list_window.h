@@ -7,25 +7,14 @@
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "ledger/operation_list.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-class TFilterButton;
-class TFindButton;
-}  // namespace core
 
 namespace ledger {
 

@@ -2,15 +2,11 @@
 // "TPasPerForma" that the '+' key of period edits opens.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QPointer>
 #include <QWidget>
-
-class QLineEdit;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace ledger {
 

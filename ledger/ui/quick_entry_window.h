@@ -5,16 +5,11 @@
 
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QTableView>
 #include <QWidget>
-
-class QLineEdit;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace ledger {
 

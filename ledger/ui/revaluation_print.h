@@ -4,12 +4,9 @@
 #pragma once
 
 #include "core/page_description.h"
+#include "core/forward.h"
 
 #include <QString>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

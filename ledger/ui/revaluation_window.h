@@ -8,16 +8,11 @@
 #include "core/open_request.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 namespace ledger {
 

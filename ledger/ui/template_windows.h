@@ -6,14 +6,11 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "ledger/templates.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QWidget>
-
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 namespace core {
 struct DictionaryListDef;

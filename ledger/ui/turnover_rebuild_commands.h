@@ -4,10 +4,7 @@
 #pragma once
 
 #include "core/ui/work_progress_window.h"
-
-namespace core {
-class CommandRegistry;
-}
+#include "core/forward.h"
 
 namespace ledger {
 

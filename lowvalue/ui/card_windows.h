@@ -7,6 +7,8 @@
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
 #include "lowvalue/card_list.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,18 +16,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
-
-namespace core {
-class GridModel;
-}
 
 namespace lowvalue {
 

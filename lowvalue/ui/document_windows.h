@@ -9,16 +9,11 @@
 
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QHash>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace lowvalue {
 

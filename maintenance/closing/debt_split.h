@@ -4,15 +4,13 @@
 // with more than 0.009 written back as one line.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QMultiHash>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-namespace db {
-class Table;
-}
 
 namespace closing {
 

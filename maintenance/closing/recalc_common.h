@@ -4,14 +4,11 @@
 #pragma once
 
 #include "core/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-namespace db {
-class Table;
-}
 
 namespace closing {
 

@@ -5,21 +5,15 @@
 #pragma once
 
 #include "maintenance/closing/auto_recalc.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QTimer;
-
-namespace core {
-class FormRegistry;
-class WorkProgress;
-}
 
 namespace maintenance {
 

@@ -5,21 +5,10 @@
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "maintenance/backup.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QMdiArea;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace maintenance {
 

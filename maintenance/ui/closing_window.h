@@ -4,21 +4,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QWidget;
-
-namespace core {
-class FormRegistry;
-class WorkProgress;
-}
 
 namespace maintenance {
 

@@ -4,15 +4,11 @@
 #pragma once
 
 #include "maintenance/database_choice.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
-
-class QLabel;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
 
 namespace maintenance {
 

@@ -3,10 +3,7 @@
 #pragma once
 
 #include "maintenance/database_copy.h"
-
-namespace core {
-class CommandRegistry;
-}
+#include "core/forward.h"
 
 namespace maintenance {
 

@@ -3,9 +3,7 @@
 // the progress window with its "Nutraukti".
 #pragma once
 
-namespace core {
-class CommandRegistry;
-}
+#include "core/forward.h"
 
 namespace maintenance {
 

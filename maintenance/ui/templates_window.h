@@ -3,18 +3,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "maintenance/templates.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QProgressBar;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace maintenance {
 

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "maintenance/database_update.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTextEdit;
 class QTimer;
 
 namespace maintenance {

@@ -1,5 +1,6 @@
 #include "payments/cash/cash_order.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -59,9 +60,8 @@ public:
                 return;
             }
         }
-        const QString closing = core::companySettings().company.Uzdata.trimmed();
-        if (m_.box && !closing.isEmpty() && m_.date < closing) {
-            c.refuse(core::Ask::refusal(1, closing));
+        if (const std::optional<core::Ask> closed = m_.box ? core::closedJournalRefusal(m_.date) : std::nullopt) {
+            c.refuse(*closed);
             return;
         }
         if (m_.box && cashAccount().isEmpty()) c.refuse(core::Ask::refusal(0, QString::fromUtf8(kNoCashAccountText)));

@@ -6,13 +6,10 @@
 #pragma once
 
 #include "payments/payment_order.h"
+#include "printforms/forward.h"
 
 #include <QString>
 #include <QStringList>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

@@ -6,12 +6,10 @@
 // Window-free: the windows pass the page texts in and show what comes back.
 #pragma once
 
+#include "printforms/forward.h"
+
 #include <QList>
 #include <QString>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

@@ -5,12 +5,9 @@
 #pragma once
 
 #include "payments/payment_order.h"
+#include "platform/forward.h"
 
 #include <QString>
-
-namespace excel {
-class Sheet;
-}
 
 namespace payments {
 

@@ -10,16 +10,13 @@
 
 #include "core/page_description.h"
 #include "payments/payment_order.h"
+#include "printforms/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

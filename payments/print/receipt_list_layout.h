@@ -4,15 +4,13 @@
 // receipt, and the count of ticked receipts at the end.
 #pragma once
 
+#include "printforms/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

@@ -8,12 +8,9 @@
 #pragma once
 
 #include "printforms/elements.h"
+#include "printforms/forward.h"
 
 #include <QString>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

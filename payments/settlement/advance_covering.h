@@ -8,16 +8,13 @@
 #pragma once
 
 #include "payments/settlement/overpaid_covering.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace payments {
 

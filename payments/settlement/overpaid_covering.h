@@ -6,14 +6,12 @@
 // of the amount on the unpaid one. The write is one transaction.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace payments {
 

@@ -4,14 +4,12 @@
 // line that names an invoice, raising that invoice's paid amount.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace payments {
 

@@ -7,14 +7,11 @@
 #pragma once
 
 #include "core/page_description.h"
+#include "printforms/forward.h"
 
 #include <QString>
 
 #include <functional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace payments {
 

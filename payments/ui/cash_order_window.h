@@ -9,14 +9,10 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "payments/cash/cash_order.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QSet>
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace payments {
 

@@ -12,12 +12,9 @@
 #include "core/ui/record_toolbar.h"
 #include "payments/print/cash_expense_layout.h"
 #include "payments/print/cash_receipt_order.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace payments {
 

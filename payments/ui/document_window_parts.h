@@ -6,22 +6,16 @@
 
 #include "core/ui/record_toolbar.h"
 #include "payments/ui/paid_rows_grid.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 
 #include <QList>
 #include <QString>
 
-class QAbstractItemView;
 class QCloseEvent;
-class QHBoxLayout;
-class QPushButton;
-class QGridLayout;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
 class QObject;
-class QWidget;
 
 namespace payments {
 

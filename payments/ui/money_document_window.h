@@ -10,19 +10,12 @@
 #include "core/ui/record_toolbar.h"
 #include "payments/document_chooser.h"
 #include "payments/money_document.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QSet>
 #include <QWidget>
 
-class QCheckBox;
-class QGridLayout;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 
 namespace payments {
 

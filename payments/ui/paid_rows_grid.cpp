@@ -135,14 +135,14 @@ QVariant AccountRowsGrid::data(const QModelIndex &index, int role) const {
 QVariant AccountRowsGrid::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case 0: return QStringLiteral("Saskaita");
+    case 0: return QStringLiteral("Sąskaita");
     case 1: return QStringLiteral("Pavadinimas");
-    case 2: return QStringLiteral("Ksask");
+    case 2: return QStringLiteral("Kor. sąskaita");
     case 3: return QStringLiteral("Dsuma ") + sign_;
     case 4: return QStringLiteral("Ksuma ") + sign_;
-    case 5: return QStringLiteral("Pkodas");
-    case 6: return QStringLiteral("Projekt");
-    case 7: return QStringLiteral("Objekt");
+    case 5: return QStringLiteral("Padalinys");
+    case 6: return QStringLiteral("Projektas");
+    case 7: return QStringLiteral("Objektas");
     }
     return QVariant();
 }

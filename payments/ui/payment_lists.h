@@ -2,9 +2,7 @@
 // TKioSar (cash expense orders), TMokSar (payments) and TIplSar (receipts).
 #pragma once
 
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace payments {
 

@@ -11,16 +11,9 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "payments/print/payment_order_print.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace payments {
 

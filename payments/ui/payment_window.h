@@ -6,15 +6,9 @@
 
 #include "payments/payment_model.h"
 #include "payments/ui/money_document_window.h"
+#include "core/forward.h"
 
 #include <memory>
-
-namespace core {
-class TFilterButton;
-}
-namespace db {
-class Table;
-}
 
 namespace payments {
 

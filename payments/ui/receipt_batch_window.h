@@ -11,24 +11,11 @@
 #include "core/ui/record_toolbar.h"
 #include "payments/receipt_batch.h"
 #include "printforms/form_lists.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
-class QTableWidget;
-
-namespace core {
-class GridModel;
-}
-
-namespace printforms {
-class PrintSource;
-}
 
 namespace payments {
 

@@ -7,11 +7,9 @@
 #include "payments/print/cash_receipt_order.h"
 #include "payments/receipt_model.h"
 #include "payments/ui/money_document_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <memory>
-
-class QMdiArea;
-class QPlainTextEdit;
 
 namespace payments {
 

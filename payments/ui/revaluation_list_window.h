@@ -6,6 +6,7 @@
 
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
@@ -13,16 +14,6 @@
 #include <memory>
 
 class QMdiArea;
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-}  // namespace core
-
-namespace db {
-class Table;
-}
 
 namespace payments {
 

@@ -12,18 +12,12 @@
 
 #include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 class QShowEvent;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace payments {
 

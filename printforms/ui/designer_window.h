@@ -4,6 +4,7 @@
 #pragma once
 
 #include "printforms/designer_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
@@ -11,10 +12,6 @@
 #include <memory>
 
 class QAction;
-class QLineEdit;
-class QMenu;
-class QScrollArea;
-class QToolBar;
 
 namespace printforms {
 

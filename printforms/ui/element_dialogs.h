@@ -3,16 +3,9 @@
 #pragma once
 
 #include "printforms/designer_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QSpinBox;
 
 namespace core {
 class TCoords;

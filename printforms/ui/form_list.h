@@ -4,19 +4,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QComboBox;
-class QPushButton;
-class QSpinBox;
-class QTreeWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace printforms {
 

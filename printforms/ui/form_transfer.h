@@ -3,13 +3,9 @@
 #pragma once
 
 #include "printforms/form_lists.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
-
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTreeWidget;
 
 namespace printforms {
 

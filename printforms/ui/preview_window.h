@@ -2,18 +2,12 @@
 // at a chosen zoom, paged through and printed whole or one page at a time.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QScrollArea;
-class QToolButton;
-
-namespace core {
-class PageDescription;
-}
 
 namespace printforms {
 

@@ -4,15 +4,12 @@
 #pragma once
 
 #include "printforms/printing.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QPushButton;
-class QTreeWidget;
 
 namespace printforms {
 

@@ -3,15 +3,12 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QPrinter;
-
-namespace core {
-class PageDescription;
-}
 
 namespace printforms {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "printforms/canvas.h"
+#include "core/forward.h"
 
 #include <QFont>
 
@@ -12,10 +13,6 @@
 
 class QFontMetrics;
 class QPainter;
-
-namespace core {
-class PageDescription;
-}
 
 namespace printforms {
 

@@ -4,17 +4,12 @@
 #pragma once
 
 #include "printforms/banded_report.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
-class QLabel;
 class QPrinter;
-class QScrollArea;
-class QToolButton;
-
-namespace core {
-class PageDescription;
-}
 
 namespace printforms {
 

@@ -5,19 +5,12 @@
 
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <memory>
 
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -4,18 +4,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "production/needs.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QRadioButton;
-class QTabWidget;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -4,15 +4,10 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/production_parameters.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLineEdit;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -7,15 +7,10 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pickers.h"
 #include "production/pick_result.h"
+#include "core/ui/widgets_forward.h"
+#include "platform/forward.h"
 
 #include <memory>
-
-class QLineEdit;
-class QPushButton;
-
-namespace db {
-class Table;
-}
 
 namespace production {
 

@@ -4,13 +4,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "production/document_printouts.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QGroupBox;
-class QRadioButton;
-class QToolButton;
 
 namespace production {
 

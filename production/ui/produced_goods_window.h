@@ -4,22 +4,11 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-
-namespace core {
-class FormRegistry;
-}
-
-namespace printforms {
-class BandedReport;
-}
 
 namespace production {
 

@@ -6,36 +6,17 @@
 #include "core/ui/record_toolbar.h"
 #include "production/production_document.h"
 #include "production/ui/window_parts.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
-class QCheckBox;
 class QKeyEvent;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
 class QResizeEvent;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-class TFilterButton;
-class TFindButton;
-class TSearchPanel;
-}
-namespace db {
-class Table;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace production {
 

@@ -7,22 +7,12 @@
 #include "production/document_printouts.h"
 #include "production/production_receipt.h"
 #include "production/ui/production_document_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class QCheckBox;
-class QRadioButton;
-class QLabel;
-class QLineEdit;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -3,14 +3,11 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 class QLineEdit;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

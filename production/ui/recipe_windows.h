@@ -5,19 +5,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/recipes.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <vector>
-
-class QLineEdit;
-class QTabWidget;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -6,6 +6,7 @@
 #include "core/open_request.h"
 #include "core/ui/record_toolbar.h"
 #include "production/register_sales.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,10 +14,6 @@
 #include <functional>
 
 class QListWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace production {
 

@@ -4,22 +4,18 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <memory>
 #include <vector>
 
-class QLabel;
-class QPushButton;
 class QStandardItemModel;
-class QTableView;
 
 namespace core {
-class FormRegistry;
 class TDateEdit;
 }  // namespace core
-namespace printforms {
-class PrintSource;
-}
 
 namespace production {
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,23 +13,8 @@
 #include <functional>
 #include <vector>
 
-class QBoxLayout;
-class QCheckBox;
-class QGridLayout;
 class QObject;
-class QTableWidget;
-class QLabel;
-class QLineEdit;
 class QKeyEvent;
-class QMdiArea;
-class QTableWidgetItem;
-class QTabWidget;
-class QToolButton;
-class QWidget;
-
-namespace core {
-struct Answers;
-}
 
 namespace production {
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -16,10 +17,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace purchases {
 

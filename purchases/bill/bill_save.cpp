@@ -1,5 +1,6 @@
 #include "purchases/bill/bill_save.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -84,9 +85,8 @@ void bsCheck(PurchaseBillModel &m, core::Checks &c, BsChecked &out) {
     if (out.confirm) {
         const PurchaseSettingsRow s = ReadPurchaseSettings(folder);
         if (s.Fdata.trimmed() <= m.operationDate) {
-            const QString closing = cs.company.Uzdata.trimmed();
-            if (!closing.isEmpty() && m.operationDate < closing) {
-                c.refuse(core::Ask::refusal(1, closing, kBsUnconfirm));
+            if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m.operationDate, kBsUnconfirm)) {
+                c.refuse(*closed);
                 return;
             }
             out.post = true;

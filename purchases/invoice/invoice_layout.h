@@ -6,15 +6,13 @@
 // size and the font's line height.
 #pragma once
 
+#include "printforms/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <functional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace purchases {
 

@@ -5,11 +5,9 @@
 // holds it (saved or not).
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace purchases {
 

@@ -5,6 +5,8 @@
 // Memo1 and its line skipped. Each source ends with one full recalculation.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,12 +15,6 @@
 #include <memory>
 #include <vector>
 
-namespace db {
-class Table;
-}
-namespace excel {
-class SheetCells;
-}
 namespace stock {
 struct GoodsListRow;
 template <class Row>

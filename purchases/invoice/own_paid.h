@@ -9,12 +9,10 @@
 // part off; a delete is refused while others paid on its rows.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QHash>
 #include <QString>
-
-namespace db {
-class Table;
-}
 
 namespace purchases {
 

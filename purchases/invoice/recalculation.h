@@ -9,15 +9,12 @@
 #pragma once
 
 #include "purchases/invoice/invoice_rows.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-namespace core {
-struct CompanySettings;
-}
 
 namespace purchases {
 

@@ -1,5 +1,6 @@
 #include "purchases/returns/return_save.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -178,9 +179,8 @@ void prCheck(PurchaseReturnModel &m, core::Checks &c, PrChecked &out) {
     if (out.confirm) {
         const PurchaseSettingsRow s = ReadPurchaseSettings(folder);
         if (s.Fdata.trimmed() <= m.date) {
-            const QString closing = cs.company.Uzdata.trimmed();
-            if (!closing.isEmpty() && m.date < closing) {
-                c.refuse(core::Ask::refusal(1, closing));
+            if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m.date)) {
+                c.refuse(*closed);
                 return;
             }
             out.post = true;

@@ -203,7 +203,7 @@ QWidget *TPirkimas::buildCostsPage() {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
     costs_ = new PurchaseRowsTable(
-        {"Kodas", "Turinys", "Suma", "Valiut", "V.Ženkl.", "Vkursas", "SumaLt", "Tiekejas", "Tfaktnr", "PVM",
+        {"Kodas", "Turinys", "Suma", "Valiut", "V.Ženkl.", "Kursas", "SumaLt", "Tiekejas", "Tfaktnr", "PVM",
          "PVMsuma", "P"},
         [this] {
             QList<QVariantList> out;
@@ -289,7 +289,7 @@ QWidget *TPirkimas::buildAdvancesPage() {
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
     advances_ = new PurchaseRowsTable(
-        {"Mokėjimo Nr", "Data", "Vkodas", "Valiuta", "Vkursas", "VSuma", "   Suma ", "Deng.avansas", "Deng.pirkimas",
+        {"Mokėjimo Nr", "Data", "Valiutos kodas", "Valiuta", "Kursas", "VSuma", "   Suma ", "Deng.avansas", "Deng.pirkimas",
          "Deng.sumaVal", "Padalinys", "Projektas", "Objektas", "Išl.str."},
         [this] {
             QList<QVariantList> out;

@@ -9,15 +9,9 @@
 #include "core/ui/record_toolbar.h"
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/ui/invoice_print.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QTableView;
 
 namespace purchases {
 

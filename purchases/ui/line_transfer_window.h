@@ -4,20 +4,12 @@
 // goods codes and the codes that named no goods.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QWidget>
 
 #include <functional>
-
-class QListWidget;
-class QMdiArea;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
-
-namespace core {
-class GridEditModel;
-class GridEditView;
-}
 
 namespace purchases {
 

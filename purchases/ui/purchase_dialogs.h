@@ -3,16 +3,10 @@
 // choice TSpirkDlg and the cost distribution method TPapildIslSkirstymasDlg.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QDialog>
-
-class QButtonGroup;
-class QLineEdit;
-class QListWidget;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace purchases {
 

@@ -2,9 +2,7 @@
 // (purchase bills) and TPirkSar (purchase invoices).
 #pragma once
 
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace purchases {
 

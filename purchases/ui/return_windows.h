@@ -11,12 +11,7 @@
 #include "purchases/bill/bill_model.h"
 #include "purchases/prepayment/prepayment_model.h"
 #include "purchases/returns/return_model.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include "core/ui/widgets_forward.h"
 
 namespace purchases {
 

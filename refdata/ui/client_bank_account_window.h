@@ -3,12 +3,10 @@
 #pragma once
 
 #include "core/ui/form_registry.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QPointer>
 #include <QWidget>
-
-class QLineEdit;
-class QTableWidget;
 
 namespace refdata {
 

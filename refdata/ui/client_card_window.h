@@ -6,20 +6,13 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "refdata/ui/window_parts.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-
-namespace core {
-class GridEditView;
-}
 
 namespace refdata {
 

@@ -2,12 +2,9 @@
 #pragma once
 
 #include "core/ui/dictionary_windows.h"
+#include "core/forward.h"
 
 #include <functional>
-
-namespace core {
-class FormRegistry;
-}
 
 namespace refdata {
 

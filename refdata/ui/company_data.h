@@ -3,12 +3,9 @@
 
 #include "refdata/company_data.h"
 #include "refdata/ui/settings_window.h"
+#include "core/ui/widgets_forward.h"
 
 #include <array>
-
-class QLineEdit;
-class QRadioButton;
-class QTabWidget;
 
 namespace refdata {
 

@@ -7,20 +7,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "refdata/ui/window_parts.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
-class QGridLayout;
-
-namespace core {
-class GridEditView;
-}
 
 namespace refdata {
 

@@ -8,20 +8,13 @@
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
 #include "refdata/goods_card.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QPointer>
 #include <QTableView>
 #include <QWidget>
 
 #include <map>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace refdata {
 

@@ -3,11 +3,9 @@
 
 #include "core/dictionary/list_print_layout.h"
 #include "core/ui/dictionary_windows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
-
-class QCheckBox;
-class QLineEdit;
 
 namespace refdata {
 

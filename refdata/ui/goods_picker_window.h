@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ui/form_registry.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QString>
@@ -11,16 +12,6 @@
 #include <memory>
 
 class QCheckBox;
-
-namespace db {
-class Table;
-}
-
-namespace core {
-class TDataSource;
-class TDBSortGrid;
-class TSearchPanel;
-}  // namespace core
 
 namespace refdata {
 

@@ -3,16 +3,13 @@
 
 #include "core/ui/grid_dictionary_window.h"
 #include "refdata/currencies.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace refdata {
 

@@ -5,24 +5,13 @@
 
 #include "core/ui/record_toolbar.h"
 #include "refdata/invoice_params.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <initializer_list>
-
-class QCheckBox;
-class QLineEdit;
-class QTabWidget;
-class QTableWidget;
-class QVBoxLayout;
-class QGridLayout;
-class QGroupBox;
-
-namespace core {
-class FormRegistry;
-class GridEditView;
-}
 
 namespace refdata {
 

@@ -3,13 +3,11 @@
 
 #include "core/ui/record_toolbar.h"
 #include "refdata/ledger_parameters.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <array>
-
-class QCheckBox;
-class QLineEdit;
 
 namespace refdata {
 

@@ -4,10 +4,7 @@
 
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_dictionary_window.h"
-
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace refdata {
 

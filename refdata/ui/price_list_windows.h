@@ -8,29 +8,14 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/pick_list.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QTableView>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-
-namespace core {
-class TFilterButton;
-class TFindButton;
-}  // namespace core
-
-namespace db {
-class Table;
-}
 
 namespace refdata {
 

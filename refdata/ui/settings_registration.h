@@ -2,12 +2,10 @@
 // key handling they share.
 #pragma once
 
+#include "core/forward.h"
+
 class QKeyEvent;
 class QWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace refdata {
 

@@ -5,12 +5,9 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "refdata/small_code_lists.h"
+#include "core/forward.h"
 
 class QMdiSubWindow;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace refdata {
 

@@ -4,10 +4,7 @@
 #pragma once
 
 #include "core/ui/dictionary_windows.h"
-
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace refdata {
 

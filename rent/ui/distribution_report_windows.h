@@ -6,9 +6,8 @@
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
 #include "rent/distribution_report.h"
+#include "core/ui/widgets_forward.h"
 
-class QButtonGroup;
-class QComboBox;
 class QStandardItemModel;
 
 namespace rent {

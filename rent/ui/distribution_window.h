@@ -4,20 +4,12 @@
 
 #include "core/page_description.h"
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace rent {
 

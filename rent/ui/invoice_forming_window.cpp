@@ -9,6 +9,7 @@
 #include "core/widgets/pick_list.h"
 #include "rent/distribution_output.h"
 #include "rent/invoice_forming.h"
+#include "rent/rent_tariffs.h"
 
 #include <QAbstractTableModel>
 #include <QGridLayout>
@@ -213,6 +214,10 @@ TfNuomFaktForm::TfNuomFaktForm(const QString &dataFolder, QWidget *parent)
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(params);
+    auto *source = new QLabel(TenantsSourceText(), this);
+    source->setObjectName(QStringLiteral("LabelNuomininkai"));
+    source->setWordWrap(true);
+    v->addWidget(source);
     v->addWidget(SMDBGrid1, 1);
     v->addWidget(PageControl1);
     resize(760, 560);

@@ -3,20 +3,12 @@
 #pragma once
 
 #include "core/ui/record_toolbar.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QTabWidget;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace rent {
 

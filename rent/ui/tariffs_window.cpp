@@ -147,6 +147,10 @@ TfNuomIslTarifai::TfNuomIslTarifai(const QString &dataFolder, QWidget *parent)
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
+    auto *source = new QLabel(TenantsSourceText(), this);
+    source->setObjectName(QStringLiteral("LabelNuomininkai"));
+    source->setWordWrap(true);
+    lay->addWidget(source);
     lay->addWidget(grid_, 1);
     lay->addLayout(bottom);
     resize(720, 460);

@@ -7,6 +7,7 @@
 
 #include "printforms/container.h"
 #include "reports/trade/acquired_goods.h"
+#include "documents/forward.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +16,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace documents {
-class WorkTable;
-}
 
 namespace trade {
 

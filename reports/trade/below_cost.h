@@ -8,15 +8,12 @@
 
 #include "core/work_progress.h"
 #include "core/big_buffer.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace trade {
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/work_progress.h"
+#include "platform/forward.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +15,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace db {
-struct TableDef;
-}
 
 namespace trade {
 

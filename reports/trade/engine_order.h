@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/big_buffer.h"
+#include "platform/forward.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -15,10 +16,6 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
-
-namespace db {
-class Query;
-}
 
 namespace trade::engineorder {
 

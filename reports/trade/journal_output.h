@@ -3,11 +3,9 @@
 // boxed, the amounts as numbers "0.00".
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace trade {
 

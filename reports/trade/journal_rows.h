@@ -6,6 +6,7 @@
 #pragma once
 
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -19,10 +20,6 @@
 
 namespace delimited {
 class Writer;
-}
-
-namespace db {
-class Table;
 }
 
 namespace trade {

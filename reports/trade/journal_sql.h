@@ -4,16 +4,12 @@
 #pragma once
 
 #include "core/text_helpers.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
-
-namespace db {
-class Query;
-class SqlTable;
-}  // namespace db
 
 namespace trade {
 struct InvoiceJournalParams;

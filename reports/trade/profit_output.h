@@ -3,16 +3,13 @@
 // numbers in the company's formats.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 
 #include <vector>
 
 class QDate;
-
-namespace excel {
-class Sheet;
-struct TemplateValue;
-}
 
 namespace trade {
 

@@ -8,15 +8,12 @@
 #include "core/open_request.h"
 #include "reports/trade/acquired_goods_register.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace trade {
 

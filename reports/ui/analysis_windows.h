@@ -7,14 +7,11 @@
 #include "core/open_request.h"
 #include "reports/ui/trade_report_frame.h"
 #include "reports/trade/sales_analysis.h"
+#include "core/forward.h"
 
 #include <functional>
 
 class QComboBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace trade {
 

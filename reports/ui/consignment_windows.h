@@ -8,21 +8,13 @@
 #include "core/open_request.h"
 #include "reports/trade/consignment.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
-namespace documents {
-class WorkTable;
-}
 
 namespace trade {
 

@@ -7,17 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/additional_expenses.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 
@@ -43,7 +36,6 @@ public:
     AdditionalExpensesParams parameters();
     std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
-
 
 class TfPapildIslAtask : public TradeResultWindow {
     Q_OBJECT

@@ -10,19 +10,11 @@
 #include "reports/trade/group_journal.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/prepayment_journal.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QGroupBox;
-class QListWidget;
-class QRadioButton;
-
-namespace core {
-class PageDescription;
-class WorkProgress;
-}  // namespace core
 
 namespace trade {
 

@@ -8,15 +8,11 @@
 #include "reports/ui/trade_report_frame.h"
 #include "reports/trade/below_cost.h"
 #include "reports/trade/sales_profit.h"
+#include "core/forward.h"
 
 #include <functional>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 
@@ -113,7 +109,6 @@ public:
     BelowCostParams parameters();
     std::function<void(const BelowCostParams &)> reportOpener;
 };
-
 
 class TfPardPigiauSavikA : public core::ReportResultWindow {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "reports/ui/register_receipts_window.h"
 
 #include "core/clock.h"
+#include "core/company_settings.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/data_controls.h"
@@ -60,6 +61,9 @@ TfrmKasosCekiai::TfrmKasosCekiai(const QString &dataFolder, QWidget *parent) : Q
     DBSortGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBSortGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBSortGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The amounts are in the company's base currency (the litas was replaced
+    // by the euro): the headings name it.
+    const QString currency = core::companySettings().currencySign;
     {
         using namespace ddf::cekis1;
         DBSortGrid1->setDataSource(receiptSource_, {{rwL(KasosNr), rwL(KasosNr)},
@@ -67,8 +71,8 @@ TfrmKasosCekiai::TfrmKasosCekiai(const QString &dataFolder, QWidget *parent) : Q
                                                     {rwL(CekisNr), rwL(CekisNr)},
                                                     {rwL(CekisData), rwL(CekisData)},
                                                     {rwL(Kasininkas), rwL(Kasininkas)},
-                                                    {rwL(BendraSuma), QStringLiteral("Suma (iš viso), Lt"), QStringLiteral("0.00")},
-                                                    {rwL(PVMSuma), rwL(PVMSuma), QStringLiteral("0.00")},
+                                                    {rwL(BendraSuma), QStringLiteral("Suma (iš viso), ") + currency, QStringLiteral("0.00")},
+                                                    {rwL(PVMSuma), QStringLiteral("PVM suma, ") + currency, QStringLiteral("0.00")},
                                                     {rwL(NuolAntkSuma), rwL(NuolAntkSuma), QStringLiteral("0.00")},
                                                     {rwL(FaktNr), QStringLiteral("Fakt. Nr.")}});
         DBSortGrid1->setIndexColumns({rwL(KasosNr), rwL(KasosNr), QString(), QString(), QString(), QString(), QString(),

@@ -5,25 +5,12 @@
 
 #include "core/ui/record_toolbar.h"
 #include "reports/trade/register_receipts.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLabel;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TDBSortGrid;
-class TDataSource;
-class TFilterButton;
-class TFindButton;
-class TSearchPanel;
-}
-namespace db {
-class Table;
-}
 
 namespace trade {
 

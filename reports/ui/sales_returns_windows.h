@@ -7,17 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/sales_returns.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 
@@ -46,7 +39,6 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
-
 
 class TfPardGrazAtask : public TradeResultWindow {
     Q_OBJECT

@@ -7,17 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/shortages.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 
@@ -43,7 +36,6 @@ public:
     ShortagesParams parameters();
     std::function<void(const ShortagesParams &)> reportOpener;
 };
-
 
 class TfPrekTrukAtask : public TradeResultWindow {
     Q_OBJECT

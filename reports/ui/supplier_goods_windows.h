@@ -6,17 +6,10 @@
 #include "core/open_request.h"
 #include "reports/ui/trade_report_frame.h"
 #include "reports/trade/supplier_goods.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QComboBox;
-class QTableView;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -12,11 +13,6 @@
 #include <initializer_list>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 

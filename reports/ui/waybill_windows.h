@@ -8,17 +8,10 @@
 #include "core/open_request.h"
 #include "reports/trade/waybill_journal.h"
 #include "reports/ui/trade_report_frame.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
 
 namespace trade {
 

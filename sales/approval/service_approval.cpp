@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/ledger/closing_date.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
@@ -358,7 +359,7 @@ QString ServiceApproval::skippedText(const ApprovalOutcome &o) {
 ApprovalOutcome ServiceApproval::ApproveInvoices(const core::Answers &answers, core::WorkProgress *progress) {
     ApprovalOutcome out;
     const core::CompanySettings &cs = core::companySettings();
-    out.closingDate = cs.company.Uzdata.trimmed();
+    out.closingDate = core::journalClosingDate();
     const int listed = rowCount();
     core::WorkProgressScope scope(progress, QString::fromUtf8(kSaApproveCaption), listed);
     try {
@@ -402,7 +403,7 @@ ApprovalOutcome ServiceApproval::ApproveInvoices(const core::Answers &answers, c
             if (lines.debit.isEmpty()) throw SaMissingAccount{inv.Faktnr};
             // The date comes before anything is touched: a closed invoice
             // keeps its account rows.
-            if (!out.closingDate.isEmpty() && inv.FaktD < out.closingDate) {
+            if (!core::journalClosedBefore(inv.FaktD).isEmpty()) {
                 out.skipped.append(inv.Faktnr);
                 continue;
             }

@@ -7,18 +7,13 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
-
-namespace core {
-class WorkProgress;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace sales {
 

@@ -7,16 +7,13 @@
 #pragma once
 
 #include "core/dictionary/list_print_layout.h"
+#include "printforms/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <functional>
-
-namespace printforms {
-class PrintSource;
-}
 
 namespace sales {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sales/invoice/invoice_print_values.h"
+#include "printforms/forward.h"
 
 #include <QList>
 #include <QPair>
@@ -14,10 +15,6 @@
 
 #include <array>
 #include <functional>
-
-namespace printforms {
-class Canvas;
-}
 
 namespace sales {
 

@@ -10,6 +10,7 @@
 #include "sales/invoice/invoice_rows.h"
 #include "sales/open_requests.h"
 #include "sales/registers/receipt_rows.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
@@ -17,15 +18,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-namespace core {
-struct Answers;
-class Checks;
-struct OpenRequest;
-}
-namespace db {
-class Table;
-}
 
 namespace sales {
 

@@ -5,12 +5,9 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/forward.h"
 
 #include <QString>
-
-namespace documents {
-struct NumberSeries;
-}
 
 namespace sales {
 

@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
 #include "core/lock_wait.h"
@@ -564,12 +565,12 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
             s.open(db::OpenMode::ReadOnly);
             if (!s.isEmpty()) closedUntil = s.field(ddf::PARDSASK::Fdata).asString().trimmed();
         }
-        const QString closing = cs.company.Uzdata.trimmed();
+        const std::optional<core::Ask> closed = core::closedJournalRefusal(h.OData);
         if (!closedUntil.isEmpty() && closedUntil > h.OData) {
             // "Taip" saves it confirmed without the ledger operation.
             c.confirm(core::Ask::question(8, QString()));
-        } else if (!closing.isEmpty() && h.OData < closing) {
-            c.refuse(core::Ask::refusal(1, closing));
+        } else if (closed) {
+            c.refuse(*closed);
             return;
         } else {
             post = true;

@@ -4,12 +4,10 @@
 // same values the window does.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace core {
-struct CompanySettings;
-}
 
 namespace sales {
 

@@ -9,6 +9,7 @@
 #include "core/lookups/lookup_records.h"
 #include "sales/invoice/invoice_rows.h"
 #include "sales/invoice/stock_source.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QList>
@@ -17,10 +18,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace core {
-struct CompanySettings;
-}
 
 namespace sales {
 

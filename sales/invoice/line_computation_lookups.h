@@ -4,12 +4,9 @@
 #pragma once
 
 #include "sales/invoice/line_computation.h"
+#include "core/forward.h"
 
 #include <memory>
-
-namespace core {
-class ReferenceLookups;
-}
 
 namespace sales {
 

@@ -9,11 +9,9 @@
 // off.
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace db {
-class Table;
-}
+#include <QString>
 
 namespace sales {
 

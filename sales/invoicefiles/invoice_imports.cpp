@@ -120,7 +120,13 @@ InvoiceImportResult ImportCollector(InvoiceModel &m, const CollectorImport &c) {
     ctx.byArticle = c.byArticle;
     ctx.pricesWithVat = m.pricesWithVat;
     ctx.priceList = c.priceList;
-    for (const LineRow &l : CollectorLines(read.rows, ctx)) {
+    QString refusal;
+    const QList<LineRow> lines = CollectorLines(read.rows, ctx, &refusal);
+    if (!refusal.isEmpty()) {
+        out.message = iiText(refusal);
+        return out;
+    }
+    for (const LineRow &l : lines) {
         m.appendLine(l);
         ++out.appended;
     }

@@ -4,11 +4,9 @@
 // window's edits hold it (saved or not).
 #pragma once
 
-#include <QString>
+#include "platform/forward.h"
 
-namespace excel {
-class Sheet;
-}
+#include <QString>
 
 namespace sales {
 

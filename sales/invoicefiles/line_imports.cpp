@@ -156,7 +156,7 @@ QList<LineRow> RKeeperLines(const QList<RKeeperSale> &rows, const ImportLineCont
     return out;
 }
 
-QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineContext &c) {
+QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineContext &c, QString *refusal) {
     QList<LineRow> out;
     out.reserve(rows.size());
     for (const CollectorRow &r : rows) {
@@ -176,7 +176,12 @@ QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineC
             if (c.listPrice && c.priceList != 0)
                 if (const auto p = c.listPrice(code, c.priceList)) price = c.pricesWithVat ? p->second : p->first;
         }
-        out.append(ImportedLine(code, item, r.quantity, price, core::RoundToDecimals(2, r.quantity * price), c));
+        const double sum = r.quantity * price;
+        if (!core::FileAmountFits(sum)) {
+            if (refusal) *refusal = core::FileAmountRefusal(r.line, QStringLiteral("30–43"), sum);
+            return {};
+        }
+        out.append(ImportedLine(code, item, r.quantity, price, core::RoundToDecimals(2, sum), c));
     }
     return out;
 }

@@ -82,7 +82,8 @@ LineRow ImportedLine(int code, const std::optional<core::CurrentGoodsRecord> &it
 QList<LineRow> RKeeperLines(const QList<RKeeperSale> &rows, const ImportLineContext &c);
 // The collector lines: the item's price (with VAT when asked), the price
 // list's when it has one; sum = quantity × price to cents. An unknown code
-// gives a line with code 0.
-QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineContext &c);
+// gives a line with code 0. A sum no amount keeps refuses the file: no
+// lines, *refusal "Eilutė 5, laukas 30–43: „…“ – suma per didelė".
+QList<LineRow> CollectorLines(const QList<CollectorRow> &rows, const ImportLineContext &c, QString *refusal = nullptr);
 
 }  // namespace sales

@@ -1,5 +1,6 @@
 #include "sales/pricechange/price_change.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/dates.h"
@@ -361,9 +362,9 @@ PriceChangeSaveResult PriceChangeModel::Uzrasyti(const core::Answers &answers) {
     const core::CompanySettings &cs = core::companySettings();
     const bool posting = cs.PirkimaiPardKaina;
     const bool confirming = ticked_ && header_.Tpoz != QLatin1String("T");
-    const QString closing = cs.company.Uzdata.trimmed();
-    if (ticked_ && !lines_.isEmpty() && posting && !closing.isEmpty() && header_.Data < closing) {
-        const core::Ask m = core::Ask::refusal(1, closing);
+    const std::optional<core::Ask> closed = core::closedJournalRefusal(header_.Data);
+    if (ticked_ && !lines_.isEmpty() && posting && closed) {
+        const core::Ask m = *closed;
         answers.show(m);
         out.message = m.shownText();
         return out;

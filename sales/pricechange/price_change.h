@@ -8,16 +8,13 @@
 #pragma once
 
 #include "core/asks.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace sales {
 

@@ -6,14 +6,12 @@
 // programs' own files, changed through platform/dbf.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace sales::registers {
 

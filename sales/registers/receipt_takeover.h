@@ -7,12 +7,10 @@
 // register folder. Messages go through the prompter.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QString>
 #include <QStringList>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace sales {
 class InvoiceModel;

@@ -5,14 +5,12 @@
 // term of the return type.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 class QObject;
-
-namespace core {
-struct OpenRequest;
-}
 
 namespace sales {
 

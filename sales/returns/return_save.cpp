@@ -1,5 +1,6 @@
 #include "sales/returns/return_save.h"
 
+#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
@@ -105,9 +106,8 @@ void rsCheck(SalesReturnModel &m, core::Checks &c, RsChecked &out) {
             if (!s.isEmpty()) from = s.field(rsL(ddf::PARDSASK::Fdata)).asString().trimmed();
         }
         if (from <= m.date) {
-            const QString closing = cs.company.Uzdata.trimmed();
-            if (!closing.isEmpty() && m.date < closing) {
-                c.refuse(core::Ask::refusal(1, closing));
+            if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m.date)) {
+                c.refuse(*closed);
                 return;
             }
             out.post = true;

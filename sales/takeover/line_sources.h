@@ -5,13 +5,11 @@
 // with a message naming the file line or sheet row.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace excel {
-class SheetCells;
-}
 
 namespace sales::takeover {
 

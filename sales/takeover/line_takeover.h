@@ -11,16 +11,13 @@
 #include "sales/invoice/invoice_rows.h"
 #include "sales/invoice/line_computation.h"
 #include "sales/takeover/line_sources.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace sales {
 

@@ -6,22 +6,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "sales/approval/service_approval.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QLineEdit;
-class QTableView;
-
-namespace core {
-class TFilterButton;
-class TFindButton;
-class TickedListModel;
-}
-namespace db {
-class Table;
-}
 
 namespace sales {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sales/invoice/invoice_rows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 #include <QList>
@@ -12,17 +13,7 @@
 #include <initializer_list>
 #include <memory>
 
-class QCheckBox;
 class QEvent;
-class QFormLayout;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
 
 namespace sales::registers {
 class PrintedReceipt;

@@ -6,22 +6,11 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "sales/batch/invoice_batch.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <array>
-
-class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-class QTreeWidget;
 
 namespace sales {
 

@@ -1,9 +1,7 @@
 // The sales invoice list TPardSar (core/widgets/document_lists.h).
 #pragma once
 
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace sales {
 

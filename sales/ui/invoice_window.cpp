@@ -772,6 +772,7 @@ void TPardavimas::bbSukurtiCekiClick() {
 
 void TPardavimas::Uzrasyti() {
     if (model_.isNew) model_.numberText = Edit1->text();
+    pullForSave();
     if (Box1->isEnabled()) model_.confirmed = Box1->isChecked();
     const int number = model_.header.FaktNr;
     const bool noLines = model_.lines().isEmpty();

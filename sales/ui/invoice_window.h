@@ -9,21 +9,11 @@
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QCheckBox;
-class QFormLayout;
-class QHBoxLayout;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
-class QTableView;
 
 namespace sales {
 namespace registers {
@@ -215,6 +205,10 @@ private:
     void buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom);
     void connectHeaderControls();
     void pullHeader();
+    // The texts the header takes as typed, with no leaving of their own.
+    void pullTypedTexts();
+    // Before a save: those and page "Kita"'s receipt number and date.
+    void pullForSave();
     void pushHeader();
     bool headerKey(QObject *o, QKeyEvent *k);
     void openLater(const QString &className, int documentToOpen = 0, int kind = -1);

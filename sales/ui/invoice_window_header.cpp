@@ -20,6 +20,7 @@
 #include "sales/waybills/waybill_model.h"
 #include "stock/open_requests.h"
 #include "core/company_settings.h"
+#include "core/dates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -254,11 +255,31 @@ void TPardavimas::pullHeader() {
     if (EditSkolPadal) f.debtDepartmentText = EditSkolPadal->text();
     f.cargo1 = EditKrovinys1->text();
     f.cargo2 = EditKrovinys2->text();
+    pullTypedTexts();
+    h.OData = EditOData->text();
+    f.focusBack = false;
+}
+
+void TPardavimas::pullTypedTexts() {
+    InvoiceHeader &h = model_.header;
     h.APard = EditKontaktas->text();
     h.APirk = EditMusuAsmuo->text();
     h.Tekstas = EditKomentaras->text();
-    h.OData = EditOData->text();
-    f.focusBack = false;
+}
+
+// The save stores what the edits hold even when the last one typed in was
+// not left (a save from the keyboard): the receipt date completed as its
+// leaving completes it, "z", "Z" and 0 (a Z report) stored as 0.
+void TPardavimas::pullForSave() {
+    pullTypedTexts();
+    if (model_.readOnly()) return;
+    InvoiceHeader &h = model_.header;
+    if (!EditCekisData->text().trimmed().isEmpty())
+        EditCekisData->setText(core::NormalizeDateText(EditCekisData->text()));
+    h.CekisData = EditCekisData->text().trimmed();
+    bool whole = false;
+    const int receipt = EditCekisNr->text().trimmed().toInt(&whole);
+    h.CekisNr = whole && receipt > 0 ? receipt : 0;
 }
 
 void TPardavimas::pushHeader() {

@@ -8,13 +8,9 @@
 #include "core/page_description.h"
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/widgets_forward.h"
 
 #include <memory>
-
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
 
 namespace sales {
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "printforms/form_lists.h"
+#include "core/ui/widgets_forward.h"
+#include "printforms/forward.h"
 
 #include <QDialog>
 #include <QList>
@@ -12,17 +14,6 @@
 #include <QStringList>
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
-namespace printforms {
-class PrintSource;
-}
 
 namespace sales {
 

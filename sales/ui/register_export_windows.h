@@ -4,6 +4,9 @@
 // (sales/registers/goods_export.h); opened by class name.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -11,24 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-class TDBSortGrid;
-class TDataSource;
-}
-namespace db {
-class Table;
-}
 
 namespace sales {
 

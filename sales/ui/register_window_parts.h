@@ -2,17 +2,12 @@
 // payment groups, the tendered edit's keys.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+
 #include <functional>
 
-class QDialog;
 class QEvent;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QString;
-class QVBoxLayout;
-class QWidget;
 
 namespace sales {
 

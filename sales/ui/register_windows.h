@@ -4,22 +4,14 @@
 #pragma once
 
 #include "sales/invoice/invoice_rows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QDialog>
 #include <QList>
 
 #include <memory>
 
-class QComboBox;
 class QEvent;
-class QGroupBox;
-class QRadioButton;
-class QToolButton;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QVBoxLayout;
 
 namespace sales::registers {
 class Euro2000tReceipt;

@@ -11,11 +11,7 @@
 #include "sales/prepayment/prepayment_model.h"
 #include "sales/returns/return_model.h"
 #include "sales/ui/prepayment_print.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
+#include "core/ui/widgets_forward.h"
 
 namespace sales {
 

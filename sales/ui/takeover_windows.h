@@ -6,22 +6,14 @@
 #pragma once
 
 #include "sales/takeover/line_sources.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
-class QListWidget;
-class QPushButton;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-struct OpenRequest;
-}
 
 namespace sales {
 

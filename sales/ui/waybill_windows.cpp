@@ -141,7 +141,7 @@ TfVaztarastis::TfVaztarastis(const core::OpenRequest &request, QWidget *parent)
                              {"AkcizoTarifas", wbwU("Akcizo tarifas"), -1, true},
                              {"AkcizoSuma", wbwU("Akcizo suma"), -1, true},
                              {"Pastaba", wbwU("Pastaba"), -1, true},
-                             {"GaliojaIki", wbwU("GaliojaIki"), -1, true}});
+                             {"GaliojaIki", wbwU("Galioja iki"), -1, true}});
     DBGridPrekes = addGrid("DBGridPrekes", linesModel_);
     DBGridPrekes->onEscape = [this] { EditIskrauta->setFocus(); };
 

@@ -6,14 +6,9 @@
 
 #include "core/ui/document_form.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/widgets_forward.h"
 
 #include <memory>
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace sales {
 

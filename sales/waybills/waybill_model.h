@@ -9,15 +9,13 @@
 
 #include "core/asks.h"
 #include "sales/container/invoice_sources.h"
+#include "platform/forward.h"
 
 #include <QList>
 #include <QString>
 
 #include <memory>
 
-namespace excel {
-class Sheet;
-}
 namespace stock {
 struct WaybillRequest;
 }

@@ -6,12 +6,9 @@
 #pragma once
 
 #include "stock/reports/balance_report.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

@@ -6,11 +6,8 @@
 #include "stock/reports/cost_balance_report.h"
 
 #include "stock/reports/report_rows_model.h"
+#include "platform/forward.h"
 #include <QByteArray>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

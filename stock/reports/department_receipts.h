@@ -9,16 +9,13 @@
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

@@ -6,6 +6,7 @@
 
 #include "stock/reports/goods_list_query.h"
 #include "stock/reports/report_rows.h"
+#include "core/forward.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
@@ -16,10 +17,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace stock {
 

@@ -4,16 +4,12 @@
 #pragma once
 
 #include "stock/reports/goods_list.h"
+#include "platform/forward.h"
 
 #include <QByteArray>
 #include <QDate>
 
 #include <vector>
-
-namespace excel {
-class Sheet;
-struct TemplateValue;
-}
 
 namespace stock {
 

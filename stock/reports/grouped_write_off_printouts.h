@@ -7,16 +7,13 @@
 
 #include "printforms/banded_report.h"
 #include "printforms/container.h"
+#include "platform/forward.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

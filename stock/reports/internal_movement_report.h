@@ -7,15 +7,12 @@
 
 #include "printforms/container.h"
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QStringList>
 
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

@@ -52,7 +52,7 @@ int LotBalanceModel::columnCount(const QModelIndex &parent) const { return paren
 
 QStringList LotBalanceModel::columnTitles() const {
     static const char *const titles[] = {"Kodas", "Pavadinimas", "M.vnt.", "Kiekis", "Kaina",
-                                         "Suma",  "Data",        "Paieska", "GaliojaIki"};
+                                         "Suma",  "Data",        "Paieška", "Galioja iki"};
     QStringList out;
     for (int c : columns_)
         out << QString::fromLatin1(titles[c]);

@@ -7,13 +7,10 @@
 
 #include "printforms/container.h"
 #include "stock/reports/lot_balance_report.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

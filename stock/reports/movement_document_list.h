@@ -5,16 +5,11 @@
 // query on the headers' date index; nothing is written.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QStringList>
 
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

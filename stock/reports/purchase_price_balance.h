@@ -7,6 +7,7 @@
 
 #include "printforms/container.h"
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QString>
 
@@ -94,10 +95,6 @@ db::TableDef at6001Def();
 db::TableDef at600aDef();
 
 }  // namespace stock
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -17,10 +18,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace stock {
 

@@ -8,16 +8,13 @@
 
 #include "stock/reports/report_rows.h"
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

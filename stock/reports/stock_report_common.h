@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -18,15 +19,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
-namespace db {
-class Query;
-class SqlTable;
-class Table;
-}
 
 namespace stock {
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
+#include "platform/forward.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -16,10 +17,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

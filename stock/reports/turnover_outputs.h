@@ -8,14 +8,11 @@
 #include "printforms/container.h"
 #include "stock/reports/quantity_turnover.h"
 #include "stock/reports/value_turnover.h"
+#include "platform/forward.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QStringList>
-
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

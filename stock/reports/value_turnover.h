@@ -7,6 +7,7 @@
 #pragma once
 
 #include "stock/reports/stock_report_common.h"
+#include "core/forward.h"
 
 #include <QHash>
 #include <QString>
@@ -15,10 +16,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace stock {
 

@@ -7,17 +7,11 @@
 
 #include "printforms/container.h"
 #include "stock/reports/stock_report_common.h"
+#include "core/forward.h"
 
 #include <QStringList>
 
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace stock {
 

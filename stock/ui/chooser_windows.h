@@ -8,11 +8,9 @@
 #include "core/ui/form_registry.h"
 #include "core/widgets/pickers.h"
 #include "stock/lot_choosers.h"
+#include "core/ui/widgets_forward.h"
 
 #include <memory>
-
-class QLabel;
-class QLineEdit;
 
 namespace stock {
 

@@ -8,17 +8,11 @@
 #include "core/ui/record_toolbar.h"
 #include "stock/ui/buffer_grid.h"
 #include "stock/movement_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <array>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace stock {
 

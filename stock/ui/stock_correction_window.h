@@ -3,17 +3,12 @@
 #pragma once
 
 #include "stock/stock_correction.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace stock {
 

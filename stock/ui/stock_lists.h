@@ -4,9 +4,7 @@
 // copy flags and the list order to the document window.
 #pragma once
 
-namespace core {
-class FormRegistry;
-}
+#include "core/forward.h"
 
 namespace stock {
 

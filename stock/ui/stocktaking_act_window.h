@@ -6,17 +6,12 @@
 #include "core/ui/report_windows.h"
 #include "stock/stocktaking_act.h"
 #include "stock/stocktaking_printouts.h"
+#include "core/forward.h"
 
 #include <array>
 #include <memory>
 
 class QTabWidget;
-
-namespace core {
-class MirroredRowsFilter;
-class TFilterButton;
-class TFindButton;
-}
 
 namespace stock {
 

@@ -8,20 +8,12 @@
 #include "core/ui/record_toolbar.h"
 #include "stock/ui/buffer_grid.h"
 #include "stock/write_off_model.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
 
 #include <array>
 #include <memory>
-
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
 
 namespace stock {
 

@@ -6,6 +6,8 @@
 // window's own, its grid, workbook, template and printout read them.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QHash>
 #include <QString>
 
@@ -14,13 +16,6 @@
 #include <vector>
 
 class QDate;
-
-namespace core {
-class WorkProgress;
-}
-namespace excel {
-class Sheet;
-}
 
 namespace tax {
 struct PeriodParameters;

@@ -2,14 +2,9 @@
 // labels over the report, the export buttons' row and the read-only grid.
 #pragma once
 
-#include <QString>
+#include "core/ui/widgets_forward.h"
 
-class QBoxLayout;
-class QCheckBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class QWidget;
+#include <QString>
 
 namespace tax {
 

@@ -6,17 +6,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "tax/vat/declaration.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-struct OpenRequest;
-}
 
 namespace tax {
 

@@ -8,20 +8,12 @@
 #include "core/ui/record_toolbar.h"
 #include "tax/definitions/definition_lines.h"
 #include "tax/definitions/definition_store.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <memory>
-
-class QButtonGroup;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-}
 
 namespace tax {
 

@@ -6,16 +6,13 @@
 
 #include "core/page_description.h"
 #include "tax/indicators/indicator_computation.h"
+#include "core/forward.h"
 
 namespace tax::assets {
 struct AssetIndicatorResult;
 }
 
 #include <QString>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace tax {
 

@@ -12,21 +12,10 @@
 #include "tax/definitions/period_parameters.h"
 #include "tax/indicators/asset_indicators.h"
 #include "tax/indicators/indicator_outputs.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}
 
 namespace tax {
 

@@ -5,26 +5,14 @@
 
 #include "core/ui/record_toolbar.h"
 #include "platform/db/db_types.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 
-class QButtonGroup;
-class QCheckBox;
 class QDate;
-class QFormLayout;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
-
-namespace core {
-class WorkProgress;
-}
-namespace ini {
-class IniFile;
-}
 
 namespace tax {
 

@@ -6,25 +6,14 @@
 #pragma once
 
 #include "platform/db/db_types.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-class QBoxLayout;
-class QTableWidget;
-class QWidget;
-
-namespace core {
-class TFilterButton;
-class TFindButton;
-}  // namespace core
-
-namespace db {
-class Table;
-}
 
 namespace tax {
 

@@ -4,19 +4,12 @@
 #pragma once
 
 #include "tax/forms/invoice_form_xml.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QByteArray>
 #include <QString>
 
-class QBoxLayout;
-class QButtonGroup;
-class QCheckBox;
 class QEvent;
-class QFormLayout;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QWidget;
 
 namespace tax {
 

@@ -8,20 +8,10 @@
 #include "core/ui/record_toolbar.h"
 #include "tax/definitions/period_parameters.h"
 #include "tax/userreports/user_report_outputs.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-class WorkProgress;
-}
 
 namespace tax {
 

@@ -7,15 +7,9 @@
 
 #include "core/ui/record_toolbar.h"
 #include "tax/forms/vat_register.h"
+#include "core/ui/widgets_forward.h"
 
 #include <QWidget>
-
-class QButtonGroup;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 namespace tax {
 

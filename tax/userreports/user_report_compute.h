@@ -8,15 +8,13 @@
 // a few grouped statements once per report and walked in memory.
 #pragma once
 
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 
 #include <array>
 #include <vector>
-
-namespace core {
-class WorkProgress;
-}
 
 namespace tax {
 struct DefinitionLine;

@@ -8,6 +8,7 @@
 #include "printforms/container.h"
 #include "tax/definitions/period_parameters.h"
 #include "tax/userreports/user_report_compute.h"
+#include "platform/forward.h"
 
 #include <QDate>
 #include <QString>
@@ -15,11 +16,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-namespace excel {
-class Sheet;
-struct TemplateValue;
-}
 
 namespace tax::userreports {
 

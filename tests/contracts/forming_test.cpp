@@ -143,7 +143,8 @@ TEST_F(FormingTest, CreatedInvoicesKeepTheSeriesAndTheContract) {
     EXPECT_DOUBLE_EQ(h->number("PVMSu"), 115.50);
     EXPECT_EQ(h->integer("Sutartis"), 12);
     EXPECT_TRUE(h->isBlank("TPoz"));
-    EXPECT_EQ(h->text("Tekstas"), "Pagal 2024.06.30 sutartį Nr. ");
+    // The contract has no number: the comment does not end in a bare "Nr.".
+    EXPECT_EQ(h->text("Tekstas"), "Pagal 2024.06.30 sutartį");
     EXPECT_EQ(h->text("DokumentoNr"), "SF0102");
     EXPECT_EQ(h->text("TPav"), "UAB Septyni");
     const auto lines = testsupport::ReadKeyRows(dataFolder(), "pard2.db", {}, {1003});

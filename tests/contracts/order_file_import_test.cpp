@@ -175,4 +175,34 @@ TEST_F(OrderFileImportTest, BadQuantitiesRefuseTheFileWithTheLineNamed) {
     }
 }
 
+// A quantity that reads but makes at the goods' price a line sum beyond what
+// an amount keeps refuses the file, its line named: no line of it is added.
+TEST_F(OrderFileImportTest, ALineSumBeyondTheBoundRefusesTheFile) {
+    add("prekes.db", {{"PrKodas", 30}, {"PrPav", "Prekė 30"}, {"Artikulas", "BIG-1"}, {"RKaina", 2.0}});
+    const struct {
+        const char *quantity;
+        bool refused;
+    } cases[] = {{"999999999999", true}, {"499999999999", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
+        order->answers = said.answering();
+        order->openFirst();
+        order->NaujasUzsakymas();
+        order->setClient(7);
+        const QByteArray file = "B1;ART-100;;3\nA17;BIG-1;;" + QByteArray(c.quantity) + "\n";
+        const contracts::OrderFileResult r = contracts::ImportOrderLines(*order, file);
+        if (c.refused) {
+            EXPECT_TRUE(r.refusal.startsWith(QStringLiteral("Eilutė 2, laukas 4: „"))) << r.refusal.toStdString();
+            EXPECT_TRUE(r.refusal.endsWith(QStringLiteral("– suma per didelė"))) << r.refusal.toStdString();
+            EXPECT_TRUE(lines().isEmpty());
+            EXPECT_EQ(r.linesAdded, 0);
+        } else {
+            EXPECT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+            EXPECT_EQ(lines().size(), 2);
+        }
+        for (const contracts::GoodsLine &l : order->lines()) EXPECT_LE(std::fabs(l.Suma), 1e12);
+    }
+}
+
 }  // namespace

@@ -151,6 +151,18 @@ TEST_F(OrderTextImportTest, UnknownClientOrGoodsRefuseTheirOrderOnlyAndTwicePast
     EXPECT_EQ(rows("sutart3.db"), 2);
 }
 
+// A quantity at the goods' price beyond what an amount keeps (2,000,000 ×
+// 1,000,000 less 5 % = 1.9e12) refuses its order only, its line named.
+TEST_F(OrderTextImportTest, ALineSumBeyondTheBoundRefusesItsOrder) {
+    add("prekes.db", {{"PrKodas", 347}, {"PrPav", "Laivas"}, {"RKaina", 1000000.0}, {"PVMKodas", 21}});
+    const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(
+        "2024-03-05#12#0#345#1\n2024-03-05#12#0#347#2000000\n2024-03-05#13#0#347#1000000\n", dataFolder());
+    EXPECT_EQ(r.imported, QList<int>{41});
+    EXPECT_EQ(r.refused, (QStringList{QStringLiteral("Užsakymas iš eilutės 1 (klientas 12, padalinys 0): "
+                                                     "Eilutė 2, laukas 4: „1900000000000.00“ – suma per didelė")}));
+    EXPECT_EQ(rows("sutart3.db"), 1);
+}
+
 // The batch's commit fails (another station holds the catalog): the orders
 // are formed again one at a time, each once, numbered on without a gap.
 TEST_F(OrderTextImportTest, AFailedCommitFormsEachOrderAgainAlone) {

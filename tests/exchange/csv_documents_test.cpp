@@ -422,6 +422,21 @@ QStringList recordFields(const QMap<int, QString> &fields) {
     return out;
 }
 
+// A sum and a quantity that each read but make a price beyond what an
+// amount keeps refuse their document the same way, naming the sum field.
+TEST_F(CsvDocumentsTest, APriceBeyondTheBoundRefusesItsDocument) {
+    testsupport::ExpectBadInputs({dataFolder(), kWritten, 2, QStringLiteral("12")},
+                                 testsupport::ComputedAmountCases(8, 12, true), [&](const testsupport::BadInputCase &c, int i) {
+        QStringList line = recordFields({{1, "11"}, {3, "A-1"}, {4, "Paslauga"}, {8, "2"}, {9, "vnt"}, {10, "50.00"},
+                                         {11, "100.00"}, {12, "100.00"}, {13, "21"}, {15, "0"}, {16, "100.00"}});
+        c.change(line);
+        return run(file({record({{1, "1"}, {3, "PF"}, {4, QString::number(200 + i)}, {5, "2024.03.05"}, {12, "111111111"},
+                                 {14, QStringLiteral("UAB Tiekėjas")}, {21, "EUR"}, {28, "121.00"}}),
+                         line.join(u';') + u';'}))
+            .report.errorLines();
+    });
+}
+
 }  // namespace
 
 // Every bad value of a line's net sum refuses the whole purchase with the

@@ -227,4 +227,22 @@ TEST_F(FidelImportTest, BadNumbersRefuseTheirInvoiceWithTheLineNamed) {
     });
 }
 
+// A quantity and a price that each read but make a line sum beyond what an
+// amount keeps refuse their invoice the same way, naming the price field.
+TEST_F(FidelImportTest, ALineSumBeyondTheBoundRefusesItsInvoice) {
+    exchange::FidelImport fidel(dataFolder(), work_.path());
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "Pirktiek.db", "prekes.db", "PARDSASK.DB"}, 2,
+                                  QStringLiteral("5")},
+                                 testsupport::ComputedAmountCases(4, 5), [&](const testsupport::BadInputCase &c, int i) {
+        QStringList fields = line("KAMB", "2", "25,00", "21", "Kambarys").split(u'\t');
+        fields.removeLast();
+        c.change(fields);
+        write(QStringLiteral("fidel.txt"),
+              {invoice("2024.03.01", QStringLiteral("F-%1").arg(200 + i), "", "50,00", "0", "0", "0", "0"),
+               fields.join(u'\t') + u'\t'});
+        write(QStringLiteral("klientai.txt"), {});
+        return fidel.ImportuotiButtonClick(pdbPath(), input()).report.errorLines();
+    });
+}
+
 }  // namespace

@@ -165,4 +165,18 @@ TEST_F(SalesCsvTest, BadNumbersRefuseTheFileWithTheLineNamed) {
     });
 }
 
+// A quantity and a price that each read but make a line sum beyond what an
+// amount keeps refuse the file the same way, naming the price field.
+TEST_F(SalesCsvTest, ALineSumBeyondTheBoundRefusesTheFile) {
+    testsupport::ExpectBadInputs({dataFolder(), {"pard1.db", "pard2.db", "PARDSASK.DB", "param.db", "Pirktiek.db"}, 3,
+                                  QStringLiteral("9")},
+                                 testsupport::ComputedAmountCases(8, 9), [&](const testsupport::BadInputCase &c, int) {
+        QStringList line = QStringLiteral(";;;;;;G1;1;1.00").split(u';');
+        c.change(line);
+        exchange::SalesCsvOptions o;
+        o.vatCodeText = QStringLiteral("1");
+        return run(file({lines_.at(0), lines_.at(1), line.join(u';')}), o).report.errorLines();
+    });
+}
+
 }  // namespace

@@ -43,6 +43,26 @@ QList<BadInputCase> BadNumberCases(int field, const NumberFieldKind &kind) {
     return out;
 }
 
+QList<BadInputCase> ComputedAmountCases(int quantityField, int priceField, bool sumPerQuantity) {
+    const auto both = [=](const QString &quantity, const QString &price) {
+        return [=](QStringList &f) {
+            put(quantityField, quantity)(f);
+            put(priceField, price)(f);
+        };
+    };
+    QList<BadInputCase> out;
+    if (sumPerQuantity) {
+        out << BadInputCase{QStringLiteral("sum 1e8 per 0.00001"), both("0.00001", "100000000"), true, true, 0};
+        out << BadInputCase{QStringLiteral("sum -1e8 per 0.00001"), both("0.00001", "-100000000"), true, true, 0};
+        out << BadInputCase{QStringLiteral("sum 999999999 per 0.001"), both("0.001", "999999999"), false, false, 0};
+    } else {
+        out << BadInputCase{QStringLiteral("1e7 times 1e6"), both("10000000", "1000000"), true, true, 0};
+        out << BadInputCase{QStringLiteral("1e7 times -1e6"), both("10000000", "-1000000"), true, true, 0};
+        out << BadInputCase{QStringLiteral("999999 times 1e6"), both("999999", "1000000"), false, false, 0};
+    }
+    return out;
+}
+
 QList<BadInputCase> DamagedLineCases(int keep, int shiftAt) {
     QList<BadInputCase> out;
     out << BadInputCase{QStringLiteral("truncated"), [keep](QStringList &f) { f = f.mid(0, keep); }, true, false, 0};

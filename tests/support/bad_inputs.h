@@ -36,6 +36,12 @@ struct BadInputCase {
 // each refused but "-0" (0), and what `kind` reads; those longer than a
 // fixed-width field's width left out.
 QList<BadInputCase> BadNumberCases(int field, const NumberFieldKind &kind);
+// Numbers that each read but whose amount the importer computes from them
+// lies beyond 1e12: the quantity in `quantityField` times the price in
+// `priceField` (or, with `sumPerQuantity`, the sum in `priceField` divided
+// by the quantity, a price); refused with the line and `priceField` named,
+// and an amount just within the bound taken.
+QList<BadInputCase> ComputedAmountCases(int quantityField, int priceField, bool sumPerQuantity = false);
 // The line cut to its first `keep` fields, and shifted right by one empty
 // field inserted at `shiftAt` (from 1): both refused with the line named;
 // and a good line after two blank lines: taken.

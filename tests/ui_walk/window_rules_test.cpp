@@ -2,7 +2,8 @@
 // a person meets them: a window being closed asks in front under its own
 // caption; a new record closed untouched asks nothing and stores nothing; one
 // click ticks a box or chooses a radio button; a character typed into an
-// empty grid that takes rows begins its first row.
+// empty grid that takes rows begins its first row; the headings of lists,
+// grids and reports are words, not the structure files' field names.
 #include "walk_support.h"
 
 #include "contracts/contract_model.h"
@@ -11,14 +12,21 @@
 #include "core/messages.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
+#include "core/ui/report_windows.h"
+#include "core/widgets/field_captions.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -298,6 +308,106 @@ TEST_F(WindowRules, ATypedCharacterBeginsTheFirstRowOfAnEmptyGrid) {
     }
     EXPECT_GT(seen.size(), 5) << seen.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(dropped, QStringList()) << dropped.join(QStringLiteral(", ")).toStdString();
+}
+
+// The headings of every list, grid and report a registered window shows (a
+// query window's report too, opened by "Gerai"): no field name of the
+// structure files that has words of its own, no English, no logical value
+// shown as "True" or "False".
+TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
+    QSet<QString> fields;
+    const QRegularExpression fieldLine(QStringLiteral("^FIELD\\d+=([^,]+),"));
+    for (const QString &file : QDir(programFolder()).entryList({QStringLiteral("*.ddf")}, QDir::Files)) {
+        QFile f(QDir(programFolder()).filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QRegularExpressionMatch m = fieldLine.match(QString::fromUtf8(line).trimmed());
+            if (m.hasMatch()) fields << m.captured(1).toLower();
+        }
+    }
+    ASSERT_GT(fields.size(), 500);
+    QSet<QString> captioned;
+    for (const QString &f : core::CaptionedFieldNames()) {
+        EXPECT_TRUE(fields.contains(f.toLower())) << f.toStdString();  // a field of the structure files
+        captioned << f.toLower();
+    }
+    static const QStringList english = {"true", "false", "name", "code", "date", "amount", "total", "sum",
+                                        "price", "quantity", "description", "number", "type", "value"};
+    const auto bare = [&](const QString &heading) {
+        const QString h = heading.trimmed().toLower();
+        return captioned.contains(h) || english.contains(h);
+    };
+    QStringList found;
+    const auto headingsOf = [&](const QString &cls, QWidget *w) {
+        // A button's caption shown whole.
+        for (QPushButton *b : w->findChildren<QPushButton *>()) {
+            const QString text = b->text().remove(QLatin1Char('&'));
+            if (b->isVisibleTo(w) && !text.isEmpty() && b->width() < b->fontMetrics().horizontalAdvance(text) + 4)
+                found << cls + QStringLiteral(": button \"") + text + QStringLiteral("\" clipped");
+        }
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            const QString text = l->text().remove(QLatin1Char('&'));
+            if (l->isVisibleTo(w) && !l->wordWrap() && l->textFormat() != Qt::RichText && !text.contains(QLatin1Char('<')) &&
+                !text.contains(QLatin1Char('\n')) && !text.trimmed().isEmpty() &&
+                l->width() < l->fontMetrics().horizontalAdvance(text))
+                found << cls + QStringLiteral(": label \"") + text + QStringLiteral("\" clipped");
+        }
+        for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *m = v->model();
+            auto *table = qobject_cast<QTableView *>(v);
+            if (!m || !table || table->horizontalHeader()->isHidden()) continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (table->isColumnHidden(c)) continue;
+                const QString h = m->headerData(c, Qt::Horizontal).toString();
+                if (bare(h)) found << cls + QStringLiteral(": ") + h;
+                // A logical value shown as English.
+                for (int r = 0; r < qMin(m->rowCount(), 20); ++r) {
+                    const QString cell = m->index(r, c).data().toString();
+                    if (cell == QLatin1String("true") || cell == QLatin1String("false") ||
+                        cell == QLatin1String("True") || cell == QLatin1String("False"))
+                        found << cls + QStringLiteral(": ") + h + QStringLiteral(" = ") + cell;
+                }
+            }
+        }
+    };
+    // A report previewed in a window of its own (some wait for it) is read
+    // and closed, as a person does.
+    QTimer previews;
+    QObject::connect(&previews, &QTimer::timeout, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (t != host.get() && t->isVisible() && !t->isModal() && !qobject_cast<QDialog *>(t) &&
+                (QString::fromLatin1(t->metaObject()->className()).contains(QLatin1String("Preview")) ||
+                 t->windowTitle() == QLatin1String("Ataskaita"))) {
+                t->close();
+                t->deleteLater();
+            }
+    });
+    previews.start(50);
+    for (const QString &cls : registered()) {
+        SCOPED_TRACE(cls.toStdString());
+        const QList<QMdiSubWindow *> before = area->subWindowList();
+        QPointer<QWidget> w = open(cls);
+        if (!w) continue;
+        headingsOf(cls, w);
+        // A query window's report, as "Gerai" opens it.
+        if (dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionGerai)->isEnabled()) {
+            prompter_.answers.assign(5, core::Answer::Yes);
+            key(Qt::Key_W, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            prompter_.answers.clear();
+            for (QMdiSubWindow *s : area->subWindowList())
+                if (!before.contains(s) && s->widget() && s->widget() != w) headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle(), s->widget());
+            // A report shown modally is read and closed, as a person does.
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle(), modal);
+                if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
+                QCoreApplication::processEvents();
+            }
+        }
+        closeAll(w);
+    }
+    found.removeDuplicates();
+    EXPECT_EQ(found, QStringList()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

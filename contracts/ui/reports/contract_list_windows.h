@@ -7,24 +7,11 @@
 #include "contracts/reports/contract_list_report.h"
 #include "contracts/reports/list_containers.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "documents/forward.h"
 
 #include <memory>
-
-class QButtonGroup;
-class QComboBox;
-
-namespace core {
-class TDataSource;
-class TDBSortGrid;
-class TFilterButton;
-class TFindButton;
-}  // namespace core
-namespace db {
-class Table;
-}
-namespace documents {
-class WorkTable;
-}
 
 namespace contracts {
 

@@ -6,19 +6,12 @@
 
 #include "contracts/reports/list_containers.h"
 #include "core/ui/report_windows.h"
+#include "core/forward.h"
 
 #include <memory>
 
 class QButtonGroup;
 class QStandardItemModel;
-
-namespace core {
-class TDataSource;
-class TDBSortGrid;
-}  // namespace core
-namespace db {
-class Table;
-}
 
 namespace contracts {
 

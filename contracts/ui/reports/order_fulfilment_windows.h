@@ -6,9 +6,8 @@
 #include "contracts/reports/order_fulfilment.h"
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
-class QButtonGroup;
-class QComboBox;
 class QStandardItemModel;
 
 namespace contracts {

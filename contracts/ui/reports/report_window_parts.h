@@ -4,6 +4,9 @@
 // registration of a query window.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,21 +15,7 @@
 #include <initializer_list>
 #include <utility>
 
-class QBoxLayout;
 class QByteArray;
-class QButtonGroup;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QMdiArea;
-class QPushButton;
-class QVBoxLayout;
-class QWidget;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-}
 
 namespace contracts {
 

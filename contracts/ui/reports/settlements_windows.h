@@ -4,9 +4,8 @@
 
 #include "contracts/reports/list_containers.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
-class QButtonGroup;
-class QComboBox;
 class QStandardItemModel;
 
 namespace contracts {

@@ -6,11 +6,10 @@
 #include "contracts/reports/supplier_orders.h"
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 
-class QButtonGroup;
-class QComboBox;
 class QStandardItemModel;
 
 namespace contracts {

@@ -7,16 +7,10 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QRadioButton;
-
-namespace core {
-class FormRegistry;
-class SortGroupPanelBox;
-}  // namespace core
 
 namespace fixedassets {
 

@@ -4,14 +4,11 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/card_printout.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 class QLineEdit;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

@@ -5,19 +5,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/listing_print.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

@@ -4,15 +4,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/form_no3.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QCheckBox;
-class QSpinBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

@@ -7,26 +7,13 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/free_query.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-class TDataSource;
-class TDBSortGrid;
-class WorkProgress;
-}
 
 namespace fixedassets {
 

@@ -5,23 +5,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/investment_calculation.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QButtonGroup;
-class QComboBox;
-class QLabel;
-class QRadioButton;
-class QSpinBox;
-class QTableWidget;
-class QToolButton;
-
-namespace excel {
-class Sheet;
-}
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

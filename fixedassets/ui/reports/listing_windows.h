@@ -8,17 +8,10 @@
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/reports/report_parameters.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QRadioButton;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

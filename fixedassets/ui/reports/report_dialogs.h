@@ -6,24 +6,11 @@
 // them once, at creation.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QDialog>
 #include <QVariant>
-
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableWidget;
-
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}  // namespace core
 
 namespace fixedassets {
 

@@ -8,27 +8,11 @@
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/listing_print.h"
 #include "fixedassets/reports/report_parameters.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QDialog>
 #include <QWidget>
-
-class QButtonGroup;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class QToolButton;
-
-namespace excel {
-class Sheet;
-}
-namespace core {
-class FormRegistry;
-class TUzklParametrai;
-}  // namespace core
 
 namespace fixedassets {
 

@@ -4,16 +4,8 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
-
-class QCheckBox;
-class QGroupBox;
-class QListWidget;
-class QRadioButton;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 namespace fixedassets {
 

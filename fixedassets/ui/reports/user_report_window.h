@@ -4,16 +4,10 @@
 
 #include "core/ui/record_toolbar.h"
 #include "fixedassets/reports/user_report.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QWidget>
-
-class QLabel;
-class QTableWidget;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace fixedassets {
 

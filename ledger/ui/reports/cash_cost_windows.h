@@ -5,12 +5,9 @@
 #include "ledger/reports/cash_orders.h"
 #include "ledger/reports/cost_items.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/forward.h"
 
 #include <QDate>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

@@ -45,6 +45,8 @@ TA3Forma::TA3Forma(const LedgerReportParams &params, QWidget *parent) : ReportRe
     sbXLS = excelButton("sbXLS");
     SpeedButton2 = csvButton("SpeedButton2");
     SpeedButton1 = csvButton("SpeedButton1");
+    // Two buttons of one caption: their hints tell them apart.
+    SpeedButton1->setToolTip(QStringLiteral("Ataskaitą į CSV formatą su stulpeliu „Suma EUR“"));
     for (QPushButton *b : {sbXLS, SpeedButton1, SpeedButton2}) b->setFocusPolicy(Qt::NoFocus);
     auto *top = new QHBoxLayout;
     top->addWidget(sbXLS);

@@ -9,14 +9,11 @@
 #include "ledger/reports/balance_lines.h"
 #include "ledger/reports/general_ledger.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/forward.h"
 
 #include <QDate>
 
 #include <functional>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

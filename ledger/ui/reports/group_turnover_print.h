@@ -3,13 +3,10 @@
 
 #include "core/page_description.h"
 #include "ledger/reports/group_turnover.h"
+#include "core/forward.h"
 
 #include <QDate>
 #include <QString>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

@@ -6,14 +6,11 @@
 #include "ledger/reports/account_history.h"
 #include "ledger/reports/general_journal.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/forward.h"
 
 #include <QDate>
 
 #include <functional>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

@@ -3,12 +3,9 @@
 
 #include "core/page_description.h"
 #include "ledger/reports/month_turnover.h"
+#include "core/forward.h"
 
 #include <vector>
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

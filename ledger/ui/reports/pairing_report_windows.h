@@ -8,18 +8,12 @@
 #include "ledger/reports/correspondents.h"
 #include "ledger/reports/quarter_turnover.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QDate>
 
 #include <functional>
-
-class QComboBox;
-class QRadioButton;
-class QSpinBox;
-
-namespace core {
-class TextListPrinter;
-}
 
 namespace ledger {
 

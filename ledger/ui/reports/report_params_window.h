@@ -6,15 +6,10 @@
 
 #include "ledger/open_requests.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QGroupBox;
-class QRadioButton;
-
-namespace core {
-struct OpenRequest;
-}
 
 namespace ledger {
 

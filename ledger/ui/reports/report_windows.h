@@ -6,14 +6,11 @@
 
 #include "core/page_description.h"
 #include "core/ui/report_windows.h"
+#include "core/forward.h"
 
 #include <tuple>
 
 class QFormLayout;
-
-namespace core {
-class TextListPrinter;
-}  // namespace core
 
 namespace ledger {
 

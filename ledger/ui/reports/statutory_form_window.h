@@ -5,13 +5,9 @@
 
 #include "ledger/reports/statutory_forms.h"
 #include "ledger/ui/reports/report_windows.h"
+#include "core/forward.h"
 
 #include <functional>
-
-namespace core {
-class TextListPrinter;
-struct OpenRequest;
-}  // namespace core
 
 namespace ledger {
 

@@ -228,8 +228,12 @@ ReportParams BalanceQueryWindow::parameters() {
 bool BalanceQueryWindow::RunReport() {
     using K = BalanceReportKind;
     const ReportParams p = parameters();
-    // The short form without sort fields builds and prints nothing.
-    if (p.form == ReportForm::Short && p.fields.isEmpty()) return false;
+    // The short form without sort fields builds and prints nothing: said so.
+    if (p.form == ReportForm::Short && p.fields.isEmpty()) {
+        core::ShowErrorByCode(0, QStringLiteral("Trumpa ataskaitos forma spausdinama pagal rūšiavimo laukus: "
+                                                "pasirinkite bent vieną lauką skiltyje „Rūšiavimas“."));
+        return false;
+    }
     const QString folder = core::session().dataFolder;
     const DepartmentTree tree(folder);
     for (const QString &problem : tree.problems()) core::ShowErrorByCode(0, problem);

@@ -10,20 +10,12 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/report_windows.h"
 #include "lowvalue/reports/balance_printouts.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <QPointer>
 
 #include <functional>
-
-class QCheckBox;
-class QGroupBox;
-class QRadioButton;
-class QTableView;
-
-namespace core {
-class GridModel;
-class SortGroupPanelBox;
-}  // namespace core
 
 namespace lowvalue {
 

@@ -7,23 +7,12 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
-class QLabel;
-class QRadioButton;
-class QTabWidget;
-class QTableView;
-class QToolButton;
-
-namespace core {
-class FormRegistry;
-}
-namespace printforms {
-class BandedReport;
-}
 
 namespace lowvalue {
 

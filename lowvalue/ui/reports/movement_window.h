@@ -4,15 +4,10 @@
 #pragma once
 
 #include "core/ui/report_windows.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
-
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-}
 
 namespace lowvalue {
 

@@ -6,12 +6,10 @@
 #include "core/ui/report_windows.h"
 #include "stock/open_requests.h"
 #include "stock/reports/balance_report.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QGroupBox;
 
 namespace stock {
 

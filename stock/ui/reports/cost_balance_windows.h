@@ -6,15 +6,12 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/cost_balance_report.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

@@ -6,12 +6,9 @@
 #include "core/ui/report_windows.h"
 #include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/department_receipts.h"
+#include "core/forward.h"
 
 #include <memory>
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

@@ -7,19 +7,12 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/grouped_write_off.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+#include "printforms/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QGroupBox;
-class QRadioButton;
-
-namespace core {
-class SortGroupPanelBox;
-}
-namespace printforms {
-class BandedReport;
-}
 
 namespace stock {
 

@@ -7,15 +7,12 @@
 #include "stock/reports/internal_movement_report.h"
 
 #include "stock/reports/report_rows_model.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

@@ -6,19 +6,11 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/lot_balance_report.h"
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QHBoxLayout;
-
-namespace core {
-class MirroredRowsFilter;
-class PageDescription;
-class TFilterButton;
-class TFindButton;
-}
 
 namespace stock {
 

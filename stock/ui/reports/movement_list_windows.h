@@ -5,6 +5,7 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/movement_document_list.h"
+#include "core/forward.h"
 
 #include <QAbstractTableModel>
 
@@ -12,10 +13,6 @@
 #include <memory>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

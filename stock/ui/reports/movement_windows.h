@@ -5,12 +5,10 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/movement_report.h"
+#include "core/ui/widgets_forward.h"
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
-class QGroupBox;
 
 namespace stock {
 

@@ -5,6 +5,9 @@
 // opening, and the windows' registration.
 #pragma once
 
+#include "core/ui/widgets_forward.h"
+#include "core/forward.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QList>
@@ -12,24 +15,6 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
-
-class QComboBox;
-class QGridLayout;
-class QHBoxLayout;
-class QTableView;
-class QVBoxLayout;
-class QGroupBox;
-class QRadioButton;
-class QLabel;
-class QLayout;
-class QLineEdit;
-class QPushButton;
-class QWidget;
-
-namespace core {
-class FormRegistry;
-class TextListPrinter;
-}
 
 namespace stock {
 

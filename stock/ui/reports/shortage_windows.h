@@ -7,15 +7,12 @@
 #include "core/ui/report_windows.h"
 #include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/stock_shortages.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

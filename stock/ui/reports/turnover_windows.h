@@ -6,13 +6,11 @@
 
 #include "core/ui/report_windows.h"
 #include "stock/reports/turnover_outputs.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
-namespace core {
-class PageDescription;
-}
 namespace ledger {
 struct LedgerReportParams;
 }

@@ -7,15 +7,12 @@
 #include "core/ui/report_windows.h"
 #include "stock/reports/report_rows_model.h"
 #include "stock/reports/write_off_report.h"
+#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
 class QComboBox;
-
-namespace core {
-class PageDescription;
-}
 
 namespace stock {
 

@@ -85,6 +85,9 @@ TEST(TextHelpers, ReplacingAndSplitting) {
               QStringLiteral("Pagal 2024.01.05 sutartį Nr. S-7"));
     EXPECT_EQ(core::FillDocumentComment("2024.01.05", "U-1", "", true),
               QStringLiteral("Pagal 2024.01.05 užsakymą Nr. U-1"));
+    // Without a number the comment does not end in "Nr.".
+    EXPECT_EQ(core::FillDocumentComment("2025.04.01", "", "", false), QStringLiteral("Pagal 2025.04.01 sutartį"));
+    EXPECT_EQ(core::FillDocumentComment("2025.04.01", " ", "", true), QStringLiteral("Pagal 2025.04.01 užsakymą"));
     EXPECT_EQ(core::PirkPardCondition(1), "PirkPard = null");
     EXPECT_EQ(core::PirkPardCondition(2), "PirkPard <> null");
     EXPECT_EQ(core::AddTrailingBackslash(" /tmp/x "), "/tmp/x/");

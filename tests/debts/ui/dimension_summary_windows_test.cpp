@@ -10,6 +10,7 @@
 #include "platform/excel/workbook_reader.h"
 #include "printforms/banded_report.h"
 
+#include <QHeaderView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -120,7 +121,10 @@ TEST_F(DimensionSummaryWindowsTest, TheSummaryByKeysAndMouse) {
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Padalinys,projektas,objektas,straipsnis");
     // At least as designed, wider where the padded dimensions need it.
     EXPECT_GE(grid->columnWidth(1), 236);
-    EXPECT_EQ(grid->columnWidth(2), 71);
+    // At least as designed, wider where its heading would be cut.
+    EXPECT_GE(grid->columnWidth(2), 71);
+    EXPECT_GE(grid->columnWidth(2), grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                        grid->model()->headerData(2, Qt::Horizontal).toString()));
     // The client, its row, the common sums, a blank row and the grand total.
     ASSERT_EQ(grid->model()->rowCount(), 5);
     EXPECT_EQ(gridRow(grid, 0), QStringList({"7", "UAB Septyni", "", "", "", "", "", ""}));

@@ -281,6 +281,21 @@ TEST_F(ActWindows, HandCardsNumberedByClassAndADuplicateRefused) {
     EXPECT_EQ(prompter_.texts().size(), 2);  // the notice and the refusal
 }
 
+// Numbered by the whole register: "Naujas" shows the proposed number in its
+// edit, the focus on it, and says nothing before the user has done anything.
+TEST_F(ActWindows, AHandCardNumberedByTheRegisterOpensWithoutAMessage) {
+    ini::IniFile pdb(pdbPath());
+    ASSERT_TRUE(pdb.writeString("ITURTAS", "DEFAULT_Nr", "0"));
+    auto *w = open<OwnCardsWindow>("TfrmTurtas1");
+    ASSERT_TRUE(w);
+    prompter_.asked.clear();
+    press(core::ActionNaujas);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join('|').toStdString();
+    QLineEdit *number = w->fields()->edit(AM::InvNr);
+    EXPECT_FALSE(number->text().isEmpty());
+    EXPECT_TRUE(number->hasFocus());
+}
+
 TEST_F(ActWindows, NewCardsListKeepsItsConditionThroughAFilter) {
     card("1", {{AM::ITurtID, kHandFormedCard}, {AM::PradVerte, 10.0}});
     card("2", {{AM::ITurtID, kHandFormedCard}, {AM::PradVerte, 20.0}, {AM::Stovis, 9}});

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,6 +127,38 @@ TEST_F(BalanceWindows, TheBalancesAtADateTypedAndGroupedByTheKeyboardAndThePanel
     EXPECT_EQ(entries(panel->lbSF).size(), 9);
 }
 
+// Only the date typed: "Gerai" shows the detailed balances at that date in
+// the preview at once; with no balance on the date the preview says so.
+TEST_F(BalanceWindows, TheBalancesAtADateWithOnlyTheDateTypedAreShown) {
+    BalanceQueryWindow *w = report("TFrmTTLikdat");
+    ASSERT_NE(w, nullptr);
+    w->printout = &lowvalue::ShowBalancePrintout;
+    const auto previewed = [] {
+        printforms::ReportPreviewWindow *preview = nullptr;
+        for (QWidget *x : QApplication::topLevelWidgets())
+            if (auto *v = dynamic_cast<printforms::ReportPreviewWindow *>(x); v && v->isVisible()) preview = v;
+        return preview;
+    };
+    for (const char *date : {"240515", "200101"}) {
+        SCOPED_TRACE(date);
+        host->activateWindow();  // the user clicks the program again
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        QTest::mouseClick(w->ebLaikotarpis, Qt::LeftButton);
+        w->ebLaikotarpis->selectAll();
+        typeAndEnter(date);
+        prompter_.asked.clear();
+        QElapsedTimer t;
+        t.start();
+        press(core::ActionGerai);
+        EXPECT_LT(t.elapsed(), 5000);
+        printforms::ReportPreviewWindow *preview = previewed();
+        ASSERT_NE(preview, nullptr) << prompter_.texts().join(", ").toStdString();
+        EXPECT_GE(preview->pageCount(), 1);
+        preview->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(BalanceWindows, TheShortFormWithoutSortFieldsPrintsNothingAndTheListsAreRemembered) {
     BalanceQueryWindow *w = report("TfrmTTAtLik");
     ASSERT_NE(w, nullptr);
@@ -133,6 +166,9 @@ TEST_F(BalanceWindows, TheShortFormWithoutSortFieldsPrintsNothingAndTheListsAreR
     press(core::ActionGerai);
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_TRUE(w->isEnabled());
+    // Nothing printed is said so, with what to choose.
+    ASSERT_FALSE(prompter_.texts().isEmpty());
+    EXPECT_TRUE(prompter_.texts().last().contains(QStringLiteral("Rūšiavimas"))) << prompter_.texts().last().toStdString();
 
     move(w->panel->lbSF, "Padalinys", w->panel->sbSOI);
     w->CheckBox3->setChecked(false);

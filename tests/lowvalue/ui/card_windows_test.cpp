@@ -211,4 +211,40 @@ TEST_F(CardWindows, APurchaseLineFormedThroughTheKeyboardBecomesItsCardAndTheLis
     EXPECT_EQ(again->lines()->model()->index(0, 2).data().toString(), "15");
 }
 
+// A purchase line confirmed with an empty acquisition way is refused naming
+// the field, the focus on it; nothing is written.
+TEST_F(CardWindows, APurchaseLineWithAnEmptyFieldIsRefusedNamingIt) {
+    insert("ttpirk1.db", {{"DokNr", 1}, {"FaktNr", 77}, {"FaktD", "2024.03.05"}, {"TPkodas", 501}, {"Suma", 100.0}});
+    insert("ttpirk2.db", {{"DokNr", 1}, {"FaktNr", 77}, {"FaktD", "2024.03.05"}, {"TFaktNr", "T-77"},
+                          {"Prkodas", 11}, {"Pavad", QStringLiteral("Kėdė biuro")}, {"Matvnt", "vnt"},
+                          {"Kaina", 16.67}, {"Kiekis", 6.0}, {"Suma", 100.0}, {"Tpkodas", 501}, {"Pkodas", 2},
+                          {"TPoz", false}});
+    auto *list = open<lowvalue::TfrmTTPirkS>("TfrmTTPirkS");
+    ASSERT_NE(list, nullptr);
+    list->links()->setFocus();
+    QTest::keyClick(list->links(), Qt::Key_Return);
+    QApplication::processEvents();
+    auto *w = newest<lowvalue::TfrmTTpirDok>();
+    ASSERT_NE(w, nullptr);
+    const auto typeOver = [&](const char *field, const QString &text) {
+        QLineEdit *e = w->edit(QString::fromLatin1(field));
+        ASSERT_NE(e, nullptr) << field;
+        e->setFocus();
+        e->selectAll();
+        QApplication::processEvents();
+        typeAndEnter(text);
+    };
+    typeOver("KortNr", "15");
+    typeOver("Rusys", "3");
+    typeOver("Klase", "K1");
+    typeOver("MatAts", "7");
+    QTest::mouseClick(w->confirmBox(), Qt::LeftButton, {}, QPoint(6, w->confirmBox()->height() / 2));
+    QApplication::processEvents();
+    press(core::ActionGerai);
+    ASSERT_EQ(prompter_.texts().size(), 1) << prompter_.texts().join('|').toStdString();
+    EXPECT_EQ(prompter_.texts().first(), QStringLiteral("Neužpildytas laukas „Įsig.būdas“."));
+    EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("Priezastis")));
+    EXPECT_TRUE(rows("ttkort.db", "KortNr").isEmpty());
+}
+
 }  // namespace

@@ -76,6 +76,7 @@ TEST_F(InvoiceLinksTest, AContractGivesItsSupplierTermCommentAndLines) {
     EXPECT_EQ(answers_.texts().first(), QStringLiteral("Ar prieš įrašant sutarties prekes, ištrinti esančias prekes?"));
 }
 
+// Without a number the comment leaves out its "Nr." label.
 TEST_F(InvoiceLinksTest, CommentsFromTheTemplatesAndNumbersThatAreNone) {
     struct Case {
         const char *name;
@@ -86,8 +87,8 @@ TEST_F(InvoiceLinksTest, CommentsFromTheTemplatesAndNumbersThatAreNone) {
     };
     for (const Case &c : {Case{"a contract without its comment", false, "6", 100, QStringLiteral("Pagal 2024.02.01 sutartį Nr. S-6")},
                           Case{"an order", true, "7", 100, QStringLiteral("Pagal 2024.02.01 užsakymą Nr. U-7")},
-                          Case{"a text with quotes finds nothing", false, "5' OR '1'='1", 0, QStringLiteral("Pagal  sutartį Nr. ")},
-                          Case{"an order number of a contract", true, "5", 0, QStringLiteral("Pagal  užsakymą Nr. ")}}) {
+                          Case{"a text with quotes finds nothing", false, "5' OR '1'='1", 0, QStringLiteral("Pagal  sutartį")},
+                          Case{"an order number of a contract", true, "5", 0, QStringLiteral("Pagal  užsakymą")}}) {
         SCOPED_TRACE(c.name);
         auto m = invoice();
         if (c.order) purchases::ApplyOrder(*m, QString::fromLatin1(c.text), answers_.answering());

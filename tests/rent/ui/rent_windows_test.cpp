@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFont>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -555,3 +556,27 @@ TEST_F(RentWindows, TariffsPrintedPageByPageWithTheAreasAtTheEnd) {
 }
 
 }  // namespace
+
+// The windows that work with tenants say where tenants and their areas come
+// from: the sales contracts.
+TEST_F(RentWindows, TheTenantWindowsSayTenantsComeFromTheSalesContracts) {
+    const auto says = [](QWidget *w) {
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->isVisible() && l->text().contains(QStringLiteral("pardavimo sutarčių")) &&
+                l->text().contains(QStringLiteral("Nuomojamas plotas")))
+                return true;
+        return false;
+    };
+    QWidget *tariffs = open<rent::TfNuomIslTarifai>(core::OpenRequest(QStringLiteral("TfNuomIslTarifai")));
+    ASSERT_TRUE(tariffs);
+    EXPECT_TRUE(says(tariffs));
+    QWidget *forming = open<rent::TfNuomFaktForm>(core::OpenRequest(QStringLiteral("TfNuomFaktForm")));
+    ASSERT_TRUE(forming);
+    EXPECT_TRUE(says(forming));
+    auto *list = open<core::DictionaryListWindow>(core::OpenRequest(QStringLiteral("TfNuomIslPaskirst")));
+    ASSERT_TRUE(list);
+    press(core::ActionNaujas);
+    auto *distribution = qobject_cast<rent::TfNuomIslPaskirstymas *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(distribution);
+    EXPECT_TRUE(says(distribution));
+}

@@ -3,6 +3,8 @@
 // that move between controls, and what its printout copies.
 #include "reports/trade/journal_fixture.h"
 
+#include "core/company_settings.h"
+
 #include "core/prompter.h"
 #include "core/ui/form_registry.h"
 #include "core/widgets/sort_grid.h"
@@ -61,7 +63,14 @@ TEST_F(ReceiptListWindow, ShowsReceiptsLinesAndTotals) {
     EXPECT_EQ(w->Label3->text(), QStringLiteral("8.88"));
     EXPECT_EQ(w->Label4->text(), QStringLiteral("0.00"));
     ASSERT_EQ(w->DBSortGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w->DBSortGrid1->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Suma (iš viso), Lt"));
+    // The amounts are the company's base currency, not the litas; the
+    // columns without a title of their own are headed with words.
+    const QString currency = core::companySettings().currencySign;
+    ASSERT_FALSE(currency.isEmpty());
+    EXPECT_EQ(w->DBSortGrid1->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Suma (iš viso), ") + currency);
+    EXPECT_EQ(w->DBSortGrid1->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("PVM suma, ") + currency);
+    EXPECT_EQ(w->DBSortGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kasos ID"));
+    EXPECT_EQ(w->DBSortGrid2->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Kiekis"));
     ASSERT_EQ(w->DBSortGrid2->model()->rowCount(), 3);
     EXPECT_EQ(cell(w->DBSortGrid2, 0, 1), QStringLiteral("Šokoladas"));
     EXPECT_EQ(cell(w->DBSortGrid2, 2, 1), QStringLiteral(" Klaida !!! Tokios prekės nėra Prekių žodyne."));

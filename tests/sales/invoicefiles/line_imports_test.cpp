@@ -184,6 +184,33 @@ TEST_F(LineImportsTest, CollectorPricesAsATable) {
     }
 }
 
+// A quantity that reads but makes with the goods' price (2.00) a line sum
+// beyond what an amount keeps refuses the file, its line named: the invoice
+// takes none of its lines.
+TEST_F(LineImportsTest, ALineSumBeyondTheBoundRefusesTheFile) {
+    const struct {
+        const char *quantity;
+        bool refused;
+    } cases[] = {{"999999999999", true}, {"-999999999999", true}, {"499999999999", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity);
+        const QString path = write("kaup.dat", collectorLine("D1", "10", "1") + collectorLine("D1", "11", c.quantity));
+        const sales::CollectorRead read = sales::ReadCollectorFile(path, QStringLiteral("D1"));
+        ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+        QString refusal;
+        const QList<LineRow> lines = CollectorLines(read.rows, context(), &refusal);
+        if (c.refused) {
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("Eilutė 2, laukas 30–43: „"))) << refusal.toStdString();
+            EXPECT_TRUE(refusal.endsWith(QStringLiteral("– suma per didelė"))) << refusal.toStdString();
+            EXPECT_TRUE(lines.isEmpty());
+        } else {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_DOUBLE_EQ(lines[1].Suma, 999999999998.0);
+        }
+    }
+}
+
 TEST_F(LineImportsTest, TheCostFromTheCardAndAMissingFile) {
     ImportLineContext ctx = context();
     ctx.costFromCard = true;

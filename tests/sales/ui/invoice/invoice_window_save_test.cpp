@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest/QTest>
 
 namespace {
@@ -34,6 +36,18 @@ protected:
         r.ListIndexFields = "FaktNr";
         auto w = std::make_unique<sales::TPardavimas>(r);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    }
+    // The invoice's window active in the host's area, as the program opens it.
+    sales::TPardavimas *openInArea(QMdiArea *area, int number) {
+        core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
+        r.DocumentToOpen = number;
+        r.ListIndexFields = "FaktNr";
+        auto *w = new sales::TPardavimas(r);
+        QMdiSubWindow *sub = area->addSubWindow(w);
+        sub->show();
+        area->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
         return w;
     }
 };
@@ -58,6 +72,62 @@ TEST_F(InvoiceWindowSave, SaveButtonSavesAndDeleteShowsTheNextInvoice) {
     EXPECT_EQ(count("pard1.db", db::Condition::eq("FaktNr", 1)), 0);
     EXPECT_EQ(count("pard2.db"), 0);
     EXPECT_EQ(w->Edit1->text(), "2");
+}
+
+// The register receipt number and date typed by hand on page "Kita" are
+// saved with the invoice and shown again with it, as is a comment typed in
+// the header: saved by the panel's "Gerai", which takes no focus (the date
+// edit is never left), or by the window's "Išsaugoti" button.
+TEST_F(InvoiceWindowSave, TheReceiptTypedOnPageKitaIsSaved) {
+    QMainWindow host;
+    auto *area = new QMdiArea(&host);
+    host.setCentralWidget(area);
+    auto *toolbar = new core::RecordToolbar(&host, area);
+    host.show();
+    addRow("pard2.db", {{"FaktNr", 2}, {"EilNr", 1}, {"PrKodas", 10}, {"Kaina", 2}, {"PrKiekis", 1}, {"PrSuma", 2}});
+    for (const bool byPanel : {true, false}) {
+        SCOPED_TRACE(byPanel ? "Gerai" : "Išsaugoti");
+        const int number = byPanel ? 1 : 2;
+        sales::TPardavimas *w = openInArea(area, number);
+        ASSERT_EQ(w->Edit1->text(), QString::number(number));
+
+        QTest::mouseClick(w->EditKomentaras, Qt::LeftButton);
+        QTest::keyClicks(w->EditKomentaras, "Kasos cekis");
+        QTabBar *tabs = w->TabbedNote->tabBar();
+        int kita = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("Kita")) kita = i;
+        ASSERT_GE(kita, 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kita).center());
+        ASSERT_EQ(w->TabbedNote->currentIndex(), kita);
+        QTest::mouseClick(w->EditCekisNr, Qt::LeftButton);
+        QTest::keyClicks(w->EditCekisNr, "123");
+        QTest::mouseClick(w->EditCekisData, Qt::LeftButton);
+        QTest::keyClicks(w->EditCekisData, "240506");
+        ASSERT_FALSE(w->SBtn5->isHidden());
+        if (byPanel) {
+            QPushButton *ok = toolbar->button(core::ActionGerai);
+            ASSERT_TRUE(ok->isEnabled());
+            QTest::mouseClick(ok, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), w->EditCekisData);
+        } else {
+            QTest::mouseClick(w->SBtn5, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->model().changed) << prompter_.texts().join('\n').toStdString();
+        const auto stored = testsupport::FindRow(dataFolder(), "pard1.db", {number});
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->integer("CekisNr"), 123);
+        EXPECT_EQ(stored->text("CekisData"), "2024.05.06");
+        EXPECT_EQ(stored->text("Tekstas"), "Kasos cekis");
+
+        auto again = openInvoice(number);
+        EXPECT_EQ(again->EditCekisNr->text(), "123");
+        EXPECT_EQ(again->EditCekisData->text(), "2024.05.06");
+        EXPECT_EQ(again->EditKomentaras->text(), "Kasos cekis");
+        w->parentWidget()->close();  // its sub-window
+        QCoreApplication::processEvents();
+    }
 }
 
 // The save's questions and messages reach the user through the prompter
@@ -116,14 +186,7 @@ TEST_F(InvoiceWindowSave, DeletingAnInvoiceAReceiptPaidOnIsRefusedOnScreen) {
     host.setCentralWidget(area);
     auto *toolbar = new core::RecordToolbar(&host, area);
     host.show();
-    core::OpenRequest r(QString::fromLatin1(sales::kInvoiceWindowClass));
-    r.DocumentToOpen = 1;
-    r.ListIndexFields = "FaktNr";
-    auto *w = new sales::TPardavimas(r);
-    QMdiSubWindow *sub = area->addSubWindow(w);
-    sub->show();
-    area->setActiveSubWindow(sub);
-    QCoreApplication::processEvents();
+    sales::TPardavimas *w = openInArea(area, 1);
     ASSERT_EQ(w->Edit1->text(), "1");
     QPushButton *del = toolbar->button(core::ActionPasalinti);
     ASSERT_TRUE(del->isEnabled());

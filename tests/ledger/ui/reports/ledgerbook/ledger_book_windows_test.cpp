@@ -23,6 +23,7 @@
 #include "support/text_list_dump.h"
 #include "support/xlsx_reader.h"
 
+#include <QHeaderView>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
@@ -133,6 +134,16 @@ TEST_F(LedgerBookWindows, TheGeneralLedgerIsTypedIntoTheParameterWindowAndShown)
     EXPECT_EQ(cells(m, 0), "*24|Gautinos|0.00|110.00|40.00|70.00");
     EXPECT_EQ(m->index(1, 0).data().toString(), "  24");
     EXPECT_EQ(cells(m, 6), "|Kredito likutis|0.00|||-40.00");
+    // No heading is cut.
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString heading = m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(report->Grid->columnWidth(c), report->Grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading))
+            << heading.toStdString();
+    }
+    // The two "CSV" buttons are told apart by their hints.
+    EXPECT_EQ(report->SpeedButton1->text(), report->SpeedButton2->text());
+    EXPECT_FALSE(report->SpeedButton1->toolTip().isEmpty());
+    EXPECT_NE(report->SpeedButton1->toolTip(), report->SpeedButton2->toolTip());
     // A second run opens a further window; the first keeps its rows.
     form.Edit2->setText(QStringLiteral("5000"));
     form.Edit3->clear();

@@ -1,0 +1,16 @@
+// Words for the structure files' field names that grids show as column
+// headings where the window names no title of its own: a column of a field
+// listed here is headed with its words, any other with its field name.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+// The heading of a column over `field` (the field name itself when unknown).
+QString FieldCaption(const QString &field);
+// The field names that have words (tests).
+QStringList CaptionedFieldNames();
+
+}  // namespace core
