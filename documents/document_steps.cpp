@@ -13,15 +13,20 @@ QString NewDocumentDate() {
     return !upper.isEmpty() && upper <= today ? upper : today;
 }
 
-bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
-                            const QString &numberField, QString &numberText, int &number) {
+std::optional<int> TypedDocumentNumber(const core::Answers &answers, QString &numberText, int number) {
     bool ok = false;
     const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
+    if (ok) return typed;
+    answers.show(core::Ask::refusal(3, numberText));
+    numberText = QString::number(number);
+    return std::nullopt;
+}
+
+bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
+                            const QString &numberField, QString &numberText, int &number) {
+    const std::optional<int> parsed = TypedDocumentNumber(answers, numberText, number);
+    if (!parsed) return false;
+    const int typed = *parsed;
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     if (t.findKey({typed})) {
@@ -48,6 +53,39 @@ bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &s
         default:
             return false;
     }
+}
+
+std::optional<int> StepToDocument(const QString &folder, const QString &table, const QString &numberField,
+                                  const QString &order, int number, Step step) {
+    db::Table t(folder, table);
+    t.open(db::OpenMode::ReadOnly);
+    if (t.isEmpty()) return std::nullopt;
+    const bool byNumber = order.compare(numberField, Qt::CaseInsensitive) == 0;
+    auto toListOrder = [&] {
+        if (byNumber) return;
+        try {
+            t.setIndexFields(order);
+        } catch (const db::DbError &e) {
+            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
+        }
+    };
+    if (step == Step::First || step == Step::Last) {
+        toListOrder();
+        step == Step::First ? t.first() : t.last();
+    } else {
+        if (!t.findKey({number})) {
+            t.findNearest({number});
+            if (step == Step::Prior) {
+                if (t.eof()) t.last();
+                else t.prior();
+            }
+        } else {
+            toListOrder();
+            step == Step::Prior ? t.prior() : t.next();
+        }
+        if (t.bof() || t.eof()) return std::nullopt;
+    }
+    return int(t.field(numberField).asInteger());
 }
 
 }  // namespace documents

@@ -8,11 +8,16 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace documents {
 
 // Today, or the last day of the company's date window when that comes first.
 QString NewDocumentDate();
+
+// The whole number typed in numberText; none: message 3, and numberText shows
+// number again.
+std::optional<int> TypedDocumentNumber(const core::Answers &answers, QString &numberText, int number);
 
 // The number typed into a new document (numberText) against the headers in
 // table: no whole number gives message 3 and shows number again; one the
@@ -28,5 +33,14 @@ QString NoLinesToConfirmText();
 // Question 2 on unsaved changes: "Taip" runs save, "Ne" leaves them. False:
 // the caller stays (cancelled, or the save failed).
 bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save);
+
+enum class Step { First, Prior, Next, Last };
+
+// The number of the header a step from number lands on in table: first and
+// last, and prior/next from a stored one, go in order (a list order without
+// an index steps by number); from one not stored (deleted), its neighbours by
+// number. Nothing when the table is empty or the step leaves it.
+std::optional<int> StepToDocument(const QString &folder, const QString &table, const QString &numberField,
+                                  const QString &order, int number, Step step);
 
 }  // namespace documents

@@ -255,50 +255,14 @@ bool PrepaymentDocument::LoadPrepayment(int prepaymentNumber) {
 
 bool PrepaymentDocument::move(Move m) {
     if (!AskSaveChanges()) return false;
-    db::Table t(dataFolder_, pdL(kind_.headerTable));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty()) return false;
-    const bool byNumber = listOrder.compare(QLatin1String("Faktnr"), Qt::CaseInsensitive) == 0;
-    auto toListOrder = [&] {
-        if (byNumber) return;
-        try {
-            t.setIndexFields(listOrder);
-        } catch (const db::DbError &e) {
-            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
-        }
-    };
-    if (m == Move::First || m == Move::Last) {
-        toListOrder();
-        m == Move::First ? t.first() : t.last();
-    } else {
-        if (!t.findKey({number})) {
-            // Gone (deleted): the one after it, or before it.
-            t.findNearest({number});
-            if (m == Move::Prior) {
-                if (t.eof()) t.last();
-                else t.prior();
-            }
-        } else {
-            toListOrder();
-            m == Move::Prior ? t.prior() : t.next();
-        }
-        if (t.bof() || t.eof()) return false;
-    }
-    const int found = int(t.field(QStringLiteral("Faktnr")).asInteger());
-    t.close();
-    return LoadPrepayment(found);
+    const auto found = StepToDocument(dataFolder_, pdL(kind_.headerTable), QStringLiteral("Faktnr"), listOrder,
+                                      number, Step(int(m)));
+    return found && LoadPrepayment(*found);
 }
 
 bool PrepaymentDocument::AskSaveChanges() {
     if (!changed || std::fabs(totals.net) < 0.001) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-        case core::Answer::Yes:
-            return Uzrasyti(answers);
-        case core::Answer::No:
-            return true;
-        default:
-            return false;
-    }
+    return documents::AskSaveChanges(answers, [this] { return Uzrasyti(answers); });
 }
 
 void PrepaymentDocument::computeBase(PrepaymentRow &l) const {
@@ -489,13 +453,9 @@ bool PrepaymentDocument::CheckClient() {
 
 bool PrepaymentDocument::CheckNumber() {
     if (!isNew) return true;
-    bool ok = false;
-    const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
+    const std::optional<int> parsed = TypedDocumentNumber(answers, numberText, number);
+    if (!parsed) return false;
+    const int typed = *parsed;
     number = typed;
     db::Table t(dataFolder_, pdL(kind_.headerTable));
     t.open(db::OpenMode::ReadOnly);

@@ -13,6 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/line_drawer.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "printforms/printing.h"
@@ -35,38 +36,18 @@ QString ppMask(double v, const QString &mask) { return SheetNumber(v, mask); }
 QString ppPadded(const QString &text, int width) { return core::PadNumberLeft(text, width); }
 QString ppMoney(double v) { return amountText(v); }
 
-class PrepaymentDrawer {
+class PrepaymentDrawer : printforms::LineDrawer {
 public:
     PrepaymentDrawer(printforms::Canvas &c, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d,
                      const QString &font, int pixel, int pen, const std::function<void()> &newPage)
-        : c_(c), g_(g), d_(d), p_(d.positions), pixel_(pixel), pen_(pen), newPage_(newPage) {
-        font_.name = font;
-        font_.size = 10;
-        font_.charset = printforms::kBalticCharset;
+        : LineDrawer(c, Frame{g.leftMargin, g.unit, g.lineHeight, g.leftMargin + g.width}, font, pixel, pen, newPage),
+          g_(g), d_(d), p_(d.positions) {
         setBold(false);
     }
 
     void draw();
 
 private:
-    int x(int unit) const { return g_.leftMargin + unit * g_.unit; }
-    int y(int line) const { return line * g_.lineHeight; }
-    int rightEnd() const { return g_.leftMargin + g_.width; }
-    void setBold(bool bold) {
-        font_.style = bold ? printforms::StyleBold : 0;
-        c_.setFont(font_, pixel_);
-    }
-    void text(int unit, const QString &t) {
-        if (!t.isEmpty()) c_.drawText(x(unit), y(line_), t);
-    }
-    void boldText(int unit, const QString &t) {
-        setBold(true);
-        text(unit, t);
-        setBold(false);
-    }
-    void rule() { c_.drawLine(QPoint(g_.leftMargin, y(line_) + 2), QPoint(rightEnd(), y(line_) + 2), pen_); }
-    void vrule(int xDots, int lines) { c_.drawLine(QPoint(xDots, y(line_)), QPoint(xDots, y(line_ + lines) + 2), pen_); }
-    void next(int n = 1) { line_ += n; }
     void amount(int unit, double v) {
         if (v != 0) text(unit, ppPadded(ppMoney(v), 10));
     }
@@ -77,16 +58,9 @@ private:
     void drawSalesTotals();
     void drawPurchaseTotals();
 
-    printforms::Canvas &c_;
     const PrepaymentPageGeometry &g_;
     const PrepaymentPrintData &d_;
     const PrepaymentPositions &p_;
-    int pixel_;
-    int pen_;
-    std::function<void()> newPage_;
-    printforms::ElementFont font_;
-    int line_ = 1;
-    int page_ = 1;
 };
 
 void PrepaymentDrawer::draw() {

@@ -1,6 +1,7 @@
 #include "documents/work_table.h"
 
 #include "core/text_helpers.h"
+#include "documents/work_rows.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -14,13 +15,37 @@ db::FieldDef WorkField(const char *name, db::FieldType type, int size) {
     return db::FieldDef{QString::fromLatin1(name), type, size, false};
 }
 
-db::IndexDef WorkKey() {
+db::IndexDef WorkKey() { return WorkPrimaryKey({QStringLiteral("Nr")}); }
+
+db::IndexDef WorkPrimaryKey(const QStringList &fields) {
     db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
+    i.name = fields.join(u';');
+    i.fields = fields;
     i.primary = true;
     i.unique = true;
     return i;
+}
+
+db::IndexDef WorkIndex(const char *name, const QStringList &fields) {
+    db::IndexDef i;
+    i.name = QString::fromLatin1(name);
+    i.fields = fields;
+    i.caseInsensitive = true;
+    return i;
+}
+
+void UpdateWorkRows(const QString &folder, const QString &table, const QList<std::pair<int, QVariantList>> &rows) {
+    db::Transaction tr{db::Transaction::Deferred{}};
+    db::Table t(folder, table);
+    t.open();
+    for (const auto &[nr, v] : rows) {
+        if (!t.findKey({nr})) continue;
+        db::EditGuard g(t);
+        for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
+        g.post();
+    }
+    t.close();
+    tr.commit();
 }
 
 WorkTable::WorkTable(const QString &workFolder, const QString &prefix, const db::TableDef &def) : folder_(workFolder) {

@@ -1,4 +1,5 @@
 #include "printforms/registry.h"
+#include "printforms/variable_entries.h"
 
 #include "printforms/container.h"
 
@@ -184,6 +185,14 @@ QString NotReadyText(int type) {
     const DocumentTypeInfo *t = DocumentType(type);
     return QStringLiteral("Ši programos dalis dar neparengta: ") + (t ? t->caption : QString()) +
            QLatin1Char('.');
+}
+
+void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries) {
+    for (const VariableEntry &e : entries) {
+        const QString caption = QString::fromUtf8(e.caption);
+        menu << VariableItem{caption, e.submenu ? QString::fromUtf8(e.submenu) + QStringLiteral(": ") + caption : caption,
+                             e.slot};
+    }
 }
 
 }  // namespace printforms

@@ -12,31 +12,34 @@
 
 namespace core {
 
-OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath) {
+PageDescription DrawOwnLayoutOn(QPrinter &printer, const QString &jobTitle, const OwnLayoutDraw &draw) {
+    printer.setDocName(jobTitle);
+    QPainter painter;
+    if (!painter.begin(&printer)) return {};
+    struct End {
+        QPainter &p;
+        ~End() {
+            if (p.isActive()) p.end();
+        }
+    } end{painter};
+    return draw(&painter, painter.device()->width(), printer.resolution(), [&] { printer.newPage(); });
+}
+
+OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath,
+                              const QString &pdfName) {
     OwnLayoutPrint r;
     QPrinter printer(QPrinter::HighResolution);
     QString pdf = pdfPath;
     if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
         QString work = session().workFolder;
         if (work.isEmpty()) work = QDir::tempPath();
-        pdf = QDir(work).filePath(jobTitle + TimeTag() + QStringLiteral(".pdf"));
+        pdf = pdfName.isEmpty() ? QDir(work).filePath(jobTitle + TimeTag() + QStringLiteral(".pdf"))
+                                : DocumentPdfPath(work, pdfName);
     }
     PdfTarget file;
     if (!pdf.isEmpty() && !file.start(printer, pdf)) return r;
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(jobTitle);
-    {
-        QPainter painter;
-        if (painter.begin(&printer)) {
-            struct End {
-                QPainter &p;
-                ~End() {
-                    if (p.isActive()) p.end();
-                }
-            } end{painter};
-            r.pages = draw(&painter, painter.device()->width(), printer.resolution(), [&] { printer.newPage(); });
-        }
-    }
+    r.pages = DrawOwnLayoutOn(printer, jobTitle, draw);
     r.drawn = r.pages.pageCount() > 0;
     if (!pdf.isEmpty() && !file.finish()) r.drawn = false;
     r.pdfPath = pdf;

@@ -14,6 +14,7 @@
 
 class QObject;
 class QPainter;
+class QPrinter;
 
 namespace core {
 
@@ -28,7 +29,13 @@ struct OwnLayoutPrint {
 using OwnLayoutDraw =
     std::function<PageDescription(QPainter *painter, int pageWidth, int dpi, const std::function<void()> &newPage)>;
 
-OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath = {});
+// pdfName: the PDF's name in the work folder when there is no printer (by
+// core::DocumentPdfPath); empty, the job title and the time of day.
+OwnLayoutPrint PrintOwnLayout(const QString &jobTitle, const OwnLayoutDraw &draw, const QString &pdfPath = {},
+                              const QString &pdfName = {});
+
+// Draws on printer as the job jobTitle; nothing when it cannot start.
+PageDescription DrawOwnLayoutOn(QPrinter &printer, const QString &jobTitle, const OwnLayoutDraw &draw);
 
 // The layout in its preview ("Peržiūra"): every sheet drawn on an A4 image
 // at the screen's 96 dots an inch and shown one at a time, paged with

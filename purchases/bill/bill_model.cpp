@@ -9,6 +9,7 @@
 #include "documents/amounts.h"
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
+#include "documents/save_abort.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 #include "purchases/bill/bill_save.h"
@@ -244,49 +245,15 @@ bool PurchaseBillModel::LoadBill(int billNumber) {
 
 bool PurchaseBillModel::move(Move m) {
     if (!AskSaveChanges()) return false;
-    db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty()) return false;
-    const bool byNumber = listOrder.compare(QLatin1String("Faktnr"), Qt::CaseInsensitive) == 0;
-    auto toListOrder = [&] {
-        if (byNumber) return;
-        try {
-            t.setIndexFields(listOrder);
-        } catch (const db::DbError &e) {
-            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
-        }
-    };
-    if (m == Move::First || m == Move::Last) {
-        toListOrder();
-        m == Move::First ? t.first() : t.last();
-    } else {
-        if (!t.findKey({number})) {
-            t.findNearest({number});
-            if (m == Move::Prior) {
-                if (t.eof()) t.last();
-                else t.prior();
-            }
-        } else {
-            toListOrder();
-            m == Move::Prior ? t.prior() : t.next();
-        }
-        if (t.bof() || t.eof()) return false;
-    }
-    const int found = int(t.field(bmL(ddf::pirknyg1::FaktNr)).asInteger());
-    t.close();
-    return LoadBill(found);
+    const auto found = documents::StepToDocument(dataFolder_, bmL(ddf::pirknyg1::table_),
+                                                 bmL(ddf::pirknyg1::FaktNr), listOrder, number,
+                                                 documents::Step(int(m)));
+    return found && LoadBill(*found);
 }
 
 bool PurchaseBillModel::AskSaveChanges() {
     if (!changed || std::fabs(totals.net) < 0.001) return true;
-    switch (answers.answer(core::Ask::question(2))) {
-        case core::Answer::Yes:
-            return Uzrasyti(answers);
-        case core::Answer::No:
-            return true;
-        default:
-            return false;
-    }
+    return documents::AskSaveChanges(answers, [this] { return Uzrasyti(answers); });
 }
 
 void PurchaseBillModel::ApplyPaymentTerm() {
@@ -328,13 +295,9 @@ void PurchaseBillModel::RecalcTotals() {
 
 bool PurchaseBillModel::LeaveNumber() {
     if (!isNew) return true;
-    bool ok = false;
-    const int typed = numberText.trimmed().toInt(&ok);
-    if (!ok) {
-        answers.show(core::Ask::refusal(3, numberText));
-        numberText = QString::number(number);
-        return false;
-    }
+    const std::optional<int> parsed = documents::TypedDocumentNumber(answers, numberText, number);
+    if (!parsed) return false;
+    const int typed = *parsed;
     db::Table t(dataFolder_, bmL(ddf::pirknyg1::table_));
     t.open(db::OpenMode::ReadOnly);
     if (t.findKey({typed})) {
@@ -455,16 +418,8 @@ void PurchaseBillModel::LeaveLineColumn(int nr, const QString &column) {
 bool PurchaseBillModel::Uzrasyti() { return Uzrasyti(answers); }
 
 bool PurchaseBillModel::Uzrasyti(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveBillBody(*this, by, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const SaveAbort &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(documents::SaveFailureAsk(e));
-    }
-    return false;
+    return documents::SaveOrShowWhy(
+        by, [&] { return SaveBillBody(*this, by, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool PurchaseBillModel::Pasalinti() { return Pasalinti(answers); }

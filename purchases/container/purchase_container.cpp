@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "printforms/variable_entries.h"
 #include "printforms/fillers.h"
 #include "purchases/invoice/invoice_layout.h"
 #include "purchases/invoice/invoice_links.h"
@@ -335,11 +336,7 @@ private:
     const core::CompanySettings &cs_;
 };
 
-struct MenuEntry {
-    int slot;
-    const char *caption;
-    const char *submenu;
-};
+using MenuEntry = printforms::VariableEntry;
 
 // PMenuTitle of TfDok_Pirk; the submenu goes into the hint.
 constexpr MenuEntry kHeaderEntries[] = {
@@ -464,14 +461,6 @@ constexpr MenuEntry kRowEntries[] = {
     {188, "Padalinio pavadinimas", nullptr},
 };
 
-template <size_t N>
-void pcAppend(QList<printforms::VariableItem> &menu, const MenuEntry (&entries)[N]) {
-    for (const MenuEntry &e : entries) {
-        const QString caption = QString::fromUtf8(e.caption);
-        menu << printforms::VariableItem{
-            caption, e.submenu ? QString::fromUtf8(e.submenu) + QStringLiteral(": ") + caption : caption, e.slot};
-    }
-}
 
 }  // namespace
 
@@ -547,12 +536,12 @@ void TPirkContainer::Kopijuoti(const printforms::PrintSource *source) {
 
 printforms::VariablesMenus purchaseInvoiceVariablesMenus() {
     printforms::VariablesMenus m;
-    pcAppend(m.header, kHeaderEntries);
+    printforms::AppendVariables(m.header, kHeaderEntries);
     printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
     printforms::InsertSharedGroup(
         m.header, int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size()),
         printforms::SharedGroup::Buyer);
-    pcAppend(m.rows, kRowEntries);
+    printforms::AppendVariables(m.rows, kRowEntries);
     printforms::InsertSharedGroup(m.rows, 0, printforms::SharedGroup::Goods);
     return m;
 }

@@ -3,6 +3,9 @@
 #include "purchases/invoice/invoice_model.h"
 
 #include "core/text_helpers.h"
+#include "documents/advance_buffer.h"
+#include "documents/work_rows.h"
+#include "documents/work_table.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -21,22 +24,9 @@ db::FieldDef bfField(const char *name, db::FieldType type, int size = 0) {
     return db::FieldDef{bfL(name), type, size, false};
 }
 
-db::IndexDef bfPrimary(const QStringList &fields) {
-    db::IndexDef i;
-    i.name = fields.join(u';');
-    i.fields = fields;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
+db::IndexDef bfPrimary(const QStringList &fields) { return documents::WorkPrimaryKey(fields); }
 
-db::IndexDef bfSecondary(const char *name, const QStringList &fields) {
-    db::IndexDef i;
-    i.name = bfL(name);
-    i.fields = fields;
-    i.caseInsensitive = true;
-    return i;
-}
+db::IndexDef bfSecondary(const char *name, const QStringList &fields) { return documents::WorkIndex(name, fields); }
 
 using T = db::FieldType;
 
@@ -153,41 +143,6 @@ CostRow costFrom(db::Table &t) {
     return r;
 }
 
-db::TableDef advancesDef() {
-    db::TableDef d;
-    d.fields = {bfField("Nr", T::AutoInc),         bfField("MokNr", T::Integer),       bfField("Data", T::Alpha, 10),
-                bfField("Vkodas", T::Short),       bfField("Valiuta", T::Alpha, 5),    bfField("Vkursas", T::Number),
-                bfField("Vkiekis", T::Integer),    bfField("Suma", T::Number),         bfField("VSuma", T::Number),
-                bfField("MokSuma", T::Number),     bfField("MokSuma2", T::Number),     bfField("SumMokVal", T::Number),
-                bfField("SumDokVal", T::Number),   bfField("KursoSask", T::Alpha, 10), bfField("KursoPasikeit", T::Number),
-                bfField("Bsask", T::Alpha, 10),    bfField("AvansasDokVal", T::Number), bfField("VkursasDokData", T::Number),
-                bfField("Istraipsnis", T::Alpha, 10), bfField("Pkodas", T::Short),     bfField("Projekt", T::Short),
-                bfField("Objekt", T::Short)};
-    d.indexes = {bfPrimary({bfL("Nr")}),
-                 bfSecondary("MokNr", {bfL("MokNr"), bfL("Projekt"), bfL("Objekt"), bfL("Pkodas"), bfL("Istraipsnis")})};
-    return d;
-}
-
-QVariantList advanceValues(const AdvanceRow &r) {
-    return {bfNr(r.Nr),    r.MokNr,     r.Data,          r.Vkodas,    r.Valiuta,       r.Vkursas,
-            r.Vkiekis,     r.Suma,      r.VSuma,         r.MokSuma,   r.MokSuma2,      r.SumMokVal,
-            r.SumDokVal,   r.KursoSask, r.KursoPasikeit, r.Bsask,     r.AvansasDokVal, r.VkursasDokData,
-            r.Istraipsnis, r.Pkodas,    r.Projekt,       r.Objekt};
-}
-
-AdvanceRow advanceFrom(db::Table &t) {
-    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
-    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
-    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
-    AdvanceRow r;
-    r.Nr = i(0); r.MokNr = i(1); r.Data = s(2); r.Vkodas = i(3); r.Valiuta = s(4); r.Vkursas = f(5);
-    r.Vkiekis = i(6); r.Suma = f(7); r.VSuma = f(8); r.MokSuma = f(9); r.MokSuma2 = f(10);
-    r.SumMokVal = f(11); r.SumDokVal = f(12); r.KursoSask = s(13); r.KursoPasikeit = f(14); r.Bsask = s(15);
-    r.AvansasDokVal = f(16); r.VkursasDokData = f(17); r.Istraipsnis = s(18); r.Pkodas = i(19);
-    r.Projekt = i(20); r.Objekt = i(21);
-    return r;
-}
-
 db::TableDef costAccountsDef() {
     db::TableDef d;
     d.fields = {bfField("Nr", T::AutoInc),      bfField("Tiekejas", T::Integer), bfField("IslKod", T::Alpha, 10),
@@ -292,7 +247,7 @@ void PurchaseInvoiceModel::createBuffers() {
         const char *prefix;
         db::TableDef def;
     } defs[] = {{"pirp", linesDef()},         {"Fakts", accountsDef()},      {"Fakti", costsDef()},
-                {"PagAvans", advancesDef()},  {"IslaiduSask", costAccountsDef()}, {"SumosPagIsl", itemSumsDef()},
+                {"PagAvans", documents::AdvancesBufferDef()},  {"IslaiduSask", costAccountsDef()}, {"SumosPagIsl", itemSumsDef()},
                 {"PirkPrekes2", summedGoodsDef()}};
     for (size_t i = 0; i < tables_.size(); ++i) {
         tables_[i] = bfUniqueName(workFolder_, defs[i].prefix);
@@ -338,19 +293,9 @@ void PurchaseInvoiceModel::writeChangedLines(const QList<LineRow> &before, const
         setLines(after);
         return;
     }
-    if (changedAt.isEmpty()) return;
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Table t(workFolder_, linesTable());
-    t.open();
-    for (int i : changedAt) {
-        const QVariantList v = lineValues(after.at(i));
-        if (!t.findKey({after.at(i).Nr})) continue;
-        db::EditGuard g(t);
-        for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
-        g.post();
-    }
-    t.close();
-    tr.commit();
+    QList<std::pair<int, QVariantList>> changed;
+    for (int i : changedAt) changed.append({after.at(i).Nr, lineValues(after.at(i))});
+    if (!changed.isEmpty()) documents::UpdateWorkRows(workFolder_, linesTable(), changed);
 }
 
 QList<AccountRow> PurchaseInvoiceModel::accountRows() const {
@@ -380,15 +325,15 @@ void PurchaseInvoiceModel::updateCost(const CostRow &row) {
 }
 
 QList<AdvanceRow> PurchaseInvoiceModel::advances() const {
-    return bfRead<AdvanceRow>(workFolder_, advancesTable(), advanceFrom);
+    return bfRead<AdvanceRow>(workFolder_, advancesTable(), documents::AdvanceFrom);
 }
 
 void PurchaseInvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
-    bfReplace<AdvanceRow>(workFolder_, advancesTable(), rows, advanceValues);
+    bfReplace<AdvanceRow>(workFolder_, advancesTable(), rows, documents::AdvanceValues);
 }
 
 void PurchaseInvoiceModel::updateAdvance(const AdvanceRow &row) {
-    bfUpdate(workFolder_, advancesTable(), row.Nr, advanceValues(row));
+    bfUpdate(workFolder_, advancesTable(), row.Nr, documents::AdvanceValues(row));
 }
 
 QList<CostAccountRow> PurchaseInvoiceModel::costAccountRows() const {

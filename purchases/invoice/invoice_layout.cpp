@@ -9,6 +9,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/line_drawer.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "purchases/invoice/invoice_model.h"
@@ -32,14 +33,12 @@ QString plMask(double v, const QString &mask) {
 
 QString plPadded(const QString &text, int width) { return core::PadNumberLeft(text, width); }
 
-class PurchaseDrawer {
+class PurchaseDrawer : printforms::LineDrawer {
 public:
     PurchaseDrawer(printforms::Canvas &c, const PurchasePageGeometry &g, const PurchasePrintData &d,
                    const QString &font, int pixel, int pen, const std::function<void()> &newPage)
-        : c_(c), g_(g), d_(d), p_(d.positions), pixel_(pixel), pen_(pen), newPage_(newPage) {
-        font_.name = font;
-        font_.size = 10;
-        font_.charset = printforms::kBalticCharset;
+        : LineDrawer(c, Frame{g.leftMargin, g.mm, g.lineHeight, g.leftMargin + g.width}, font, pixel, pen, newPage),
+          g_(g), d_(d), p_(d.positions) {
         setBold(false);
     }
 
@@ -63,32 +62,9 @@ public:
     }
 
 private:
-    int x(int mm) const { return g_.leftMargin + mm * g_.mm; }
-    int y(int line) const { return line * g_.lineHeight; }
-    int rightEnd() const { return g_.leftMargin + g_.width; }
-    void setBold(bool bold) {
-        font_.style = bold ? printforms::StyleBold : 0;
-        c_.setFont(font_, pixel_);
-    }
-    void text(int mm, const QString &t) {
-        if (!t.isEmpty())
-            c_.drawText(x(mm), y(line_), t);
-    }
-    void boldText(int mm, const QString &t) {
-        setBold(true);
-        text(mm, t);
-        setBold(false);
-    }
-    // DrawRule over the usable width at the current line.
-    void rule() { c_.drawLine(QPoint(g_.leftMargin, y(line_) + 2), QPoint(rightEnd(), y(line_) + 2), pen_); }
     void ruleMm(int fromMm, int toMm) {
         c_.drawLine(QPoint(x(fromMm), y(line_) + 2), QPoint(x(toMm), y(line_) + 2), pen_);
     }
-    // A vertical rule `lines` high from the current line.
-    void vrule(int xDots, int lines) {
-        c_.drawLine(QPoint(xDots, y(line_)), QPoint(xDots, y(line_ + lines) + 2), pen_);
-    }
-    void next(int n = 1) { line_ += n; }
 
     QString title() const { return PurchaseTitle(d_.number); }
     void continuationTitle() {
@@ -102,16 +78,9 @@ private:
     void drawTotals();
     void drawCashExpenseOrder();
 
-    printforms::Canvas &c_;
     const PurchasePageGeometry &g_;
     const PurchasePrintData &d_;
     const PurchasePositions &p_;
-    int pixel_;
-    int pen_;
-    std::function<void()> newPage_;
-    printforms::ElementFont font_;
-    int line_ = 1;
-    int page_ = 1;
 };
 
 void PurchaseDrawer::drawInvoice() {

@@ -17,6 +17,7 @@
 #include "ddf/rows/pirkuz2.h"
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
+#include "documents/document_steps.h"
 #include "documents/numbering.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/advances.h"
@@ -809,39 +810,11 @@ QString PurchaseInvoiceModel::pirkim1IndexFields() const {
 
 bool PurchaseInvoiceModel::move(Move m) {
     if (!AskSaveChanges()) return false;
-    db::Table t(dataFolder_, imL(ddf::pirkim1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty()) return false;
-    const QString order = pirkim1IndexFields();
-    const bool byNumber = order.compare(QLatin1String("FaktNr"), Qt::CaseInsensitive) == 0;
-    auto toListOrder = [&] {
-        if (byNumber) return;
-        try {
-            t.setIndexFields(order);
-        } catch (const db::DbError &e) {
-            // A list order without an index of pirkim1.db steps by number.
-            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
-        }
-    };
-    if (m == Move::First || m == Move::Last) {
-        toListOrder();
-        m == Move::First ? t.first() : t.last();
-    } else {
-        if (!t.findKey({header.FaktNr})) {
-            t.findNearest({header.FaktNr});
-            if (m == Move::Prior) {
-                if (t.eof()) t.last();
-                else t.prior();
-            }
-        } else {
-            toListOrder();
-            m == Move::Prior ? t.prior() : t.next();
-        }
-        if (t.bof() || t.eof()) return false;
-    }
-    const int number = int(t.field(imL(ddf::pirkim1::FaktNr)).asInteger());
-    t.close();
-    header.FaktNr = number;
+    const auto number =
+        documents::StepToDocument(dataFolder_, imL(ddf::pirkim1::table_), imL(ddf::pirkim1::FaktNr),
+                                  pirkim1IndexFields(), header.FaktNr, documents::Step(int(m)));
+    if (!number) return false;
+    header.FaktNr = *number;
     copy = false;
     ShowInvoice();
     modified = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ddf/rows/pirkim1.h"
+#include "documents/advance_buffer.h"
 
 #include <QString>
 
@@ -116,28 +117,7 @@ struct CostRow {
 // else Suma x rate / units (x rate when units is 0), in cents.
 double CostBaseAmount(const CostRow &cost);
 
-// One advance offered to the invoice (PagAvans).
-struct AdvanceRow {
-    int Nr = 0;
-    int MokNr = 0;
-    QString Data;
-    int Vkodas = 0;
-    QString Valiuta;
-    double Vkursas = 1;
-    int Vkiekis = 1;
-    double Suma = 0, VSuma = 0;  // remaining, base and payment currency
-    double MokSuma = 0;    // covered advance, base currency at the payment's rate
-    double MokSuma2 = 0;   // covered purchase, base currency at the invoice's rate
-    double SumMokVal = 0;  // covered, payment currency
-    double SumDokVal = 0;  // covered, invoice currency
-    QString KursoSask;
-    double KursoPasikeit = 0;
-    QString Bsask;
-    double AvansasDokVal = 0;
-    double VkursasDokData = 0;
-    QString Istraipsnis;
-    int Pkodas = 0, Projekt = 0, Objekt = 0;
-};
+using AdvanceRow = documents::AdvanceRow;
 
 // One expense posting row (IslaiduSask): what the book and the ledger post
 // for a supplier when the costs were distributed. Rows of one key (supplier,

@@ -35,8 +35,6 @@
 
 namespace purchases {
 
-SaveAbort::SaveAbort(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-
 QString NotDeletableText() { return QStringLiteral("Šio dokumento pašalinti negalima."); }
 
 namespace {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/save_abort.h"
 
 #include <QString>
 
@@ -26,16 +27,8 @@ enum class SaveOutcome {
     Stopped,        // a check said no, or a table stayed locked; nothing written
 };
 
-// A failure inside the save's transaction; what() and text() hold the
-// message the user reads. The names are the ones the purchase unit declares.
-class SaveAbort : public std::runtime_error {
-public:
-    explicit SaveAbort(const QString &text);
-    QString text() const { return text_; }
-
-private:
-    QString text_;
-};
+// The exceptions that end a save; text() is what the user reads.
+using SaveAbort = documents::SaveAbort;
 // A record stayed locked, a wrong project or object, a negative stocked quantity.
 class EMinusSand : public SaveAbort {
 public:

@@ -1,10 +1,9 @@
 #include "purchases/ui/invoice_print.h"
 
 #include "core/company_settings.h"
-#include "core/pdf_output.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/own_layout_print.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "printforms/printing.h"
@@ -12,10 +11,8 @@
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/ui/purchase_dialogs.h"
 
-#include <QDir>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <cmath>
 
@@ -53,22 +50,16 @@ core::PageDescription ppDrawOn(const PurchasePrintData &data, QPainter *painter,
     return record;
 }
 
+core::OwnLayoutDraw ppDraw(const PurchasePrintData &data) {
+    return [&data](QPainter *painter, int width, int dpi, const std::function<void()> &newPage) {
+        return ppDrawOn(data, painter, width, painter->device()->height(), dpi, newPage);
+    };
+}
+
 }  // namespace
 
 core::PageDescription PrintPurchaseLayout(const PurchasePrintData &data, QPrinter &printer) {
-    printer.setDocName(QStringLiteral("Rozarera"));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return {};
-    struct End {
-        QPainter &p;
-        ~End() {
-            if (p.isActive())
-                p.end();
-        }
-    } end{painter};
-    return ppDrawOn(data, &painter, painter.device()->width(), painter.device()->height(), printer.resolution(),
-                    [&] { printer.newPage(); });
+    return core::DrawOwnLayoutOn(printer, QStringLiteral("Rozarera"), ppDraw(data));
 }
 
 core::PageDescription RecordPurchaseLayout(const PurchasePrintData &data, int dpi) {
@@ -109,25 +100,12 @@ PurchasePrintResult PrintPurchaseInvoice(PurchaseInvoiceModel &model, QWidget *p
     if (!printforms::ShowDocumentPrintDialog(1, 1, &source, &layout))
         return r;
 
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString work = core::session().workFolder;
-        if (work.isEmpty())
-            work = QDir::tempPath();
-        pdf = core::DocumentPdfPath(work, QStringLiteral("Pirkimo faktūra ") + model.numberText.trimmed());
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf))
-        return r;
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    r.pages = PrintPurchaseLayout(data, printer);
-    r.drawn = r.pages.pageCount() > 0;
-    if (!pdf.isEmpty() && !file.finish())
-        r.drawn = false;
-    r.pdfPath = pdf;
-    if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
-        core::AnnounceWrittenPdf(pdf);
+    const core::OwnLayoutPrint job =
+        core::PrintOwnLayout(QStringLiteral("Rozarera"), ppDraw(data), pdfPath,
+                             QStringLiteral("Pirkimo faktūra ") + model.numberText.trimmed());
+    r.drawn = job.drawn;
+    r.pages = job.pages;
+    r.pdfPath = job.pdfPath;
     return r;
 }
 

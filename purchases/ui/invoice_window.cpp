@@ -1,8 +1,11 @@
 #include "purchases/ui/invoice_window.h"
 
 #include "contracts/open_requests.h"
+#include "core/ui/fetched_rows_table.h"
 #include "core/ui/grid_print_helpers.h"
 #include "core/ui/mdi_area.h"
+#include "core/ui/window_keys.h"
+#include "core/ui/window_parts.h"
 #include "debts/open_requests.h"
 #include "payments/open_requests.h"
 #include "purchases/invoice/invoice_links.h"
@@ -51,53 +54,18 @@
 
 namespace purchases {
 
-// A table over rows the model gives as values; some columns take typed
-// text while the invoice is editable.
-class PurchaseRowsTable : public QAbstractTableModel {
+// A table over rows the model gives as values; the typed text goes to
+// edited as it is, and the rows are read again.
+class PurchaseRowsTable : public core::FetchedRowsTable {
 public:
-    using Fetch = std::function<QList<QVariantList>()>;
-    PurchaseRowsTable(QStringList titles, Fetch fetch, QObject *parent)
-        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)) {}
-    void reload() {
-        beginResetModel();
-        rows_ = fetch_();
-        endResetModel();
-    }
-    void setTitles(const QStringList &titles) {
-        titles_ = titles;
-        reload();
-    }
-    QList<int> editableColumns;
-    std::function<bool()> canEdit;
+    using FetchedRowsTable::FetchedRowsTable;
     std::function<bool(int row, int column, const QString &text)> edited;
-    Qt::ItemFlags flags(const QModelIndex &i) const override {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (i.isValid() && editableColumns.contains(i.column()) && canEdit && canEdit()) f |= Qt::ItemIsEditable;
-        return f;
-    }
     bool setData(const QModelIndex &i, const QVariant &v, int role) override {
-        if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable) || !edited) return false;
+        if (!takesEdit(i, role) || !edited) return false;
         const bool ok = edited(i.row(), i.column(), v.toString());
         reload();
         return ok;
     }
-    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(titles_.size()); }
-    QVariant data(const QModelIndex &i, int role) const override {
-        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !i.isValid()) return {};
-        const QVariant v = rows_.at(i.row()).value(i.column());
-        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', 2);
-        return v;
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (role == Qt::DisplayRole && o == Qt::Horizontal) return titles_.value(s);
-        return QAbstractTableModel::headerData(s, o, role);
-    }
-
-private:
-    QStringList titles_;
-    Fetch fetch_;
-    QList<QVariantList> rows_;
 };
 
 namespace {
@@ -870,21 +838,7 @@ bool TPirkimas::FormKeyDown(QKeyEvent *k) {
         if (model_.UnlockForEditing()) showModel();
         return true;
     }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-    }
-    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-        // Back to the previous control whatever its tab stop.
-        QWidget *w = focusWidget();
-        QWidget *prev = w ? w->previousInFocusChain() : nullptr;
-        while (prev && prev != w && (!prev->isVisible() || !prev->isEnabled() || prev->focusPolicy() == Qt::NoFocus ||
-                                     !isAncestorOf(prev)))
-            prev = prev->previousInFocusChain();
-        if (prev && prev != w) prev->setFocus(Qt::BacktabFocusReason);
-        return true;
-    }
-    return false;
+    return core::moveFocusByKey(this, k);
 }
 
 bool TPirkimas::eventFilter(QObject *o, QEvent *e) {
@@ -1082,22 +1036,12 @@ void TPirkimas::Kitas() {
 void TPirkimas::Spausdinti() { lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice); }
 
 void TPirkimas::closeEvent(QCloseEvent *e) {
-    if (!discardOnClose_ && !model_.closeQuestion()) {
-        // A refused save or "Atsisakyti": the window stays with its edits.
-        e->ignore();
-        showModel();
-        return;
-    }
-    e->accept();
+    core::closeUnlessKept(e, !discardOnClose_ && !model_.closeQuestion(), [this] { showModel(); });
 }
 
 void registerInvoiceWindow(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new TPirkimas(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    core::registerShownForm(registry, QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
+                            [](const core::OpenRequest &r) -> QWidget * { return new TPirkimas(r); });
 }
 
 }  // namespace purchases

@@ -36,7 +36,7 @@ public:
 }  // namespace
 
 LineGridView::LineGridView(LineGridModel *model, LineGrid grid, QWidget *parent)
-    : QTableView(parent), model_(model), grid_(grid) {
+    : LineGridKeys(parent), model_(model), grid_(grid) {
     setModel(model);
     setItemDelegate(new LineCellDelegate(this));
     setTabKeyNavigation(false);
@@ -51,15 +51,17 @@ LineGridView::LineGridView(LineGridModel *model, LineGrid grid, QWidget *parent)
 void LineGridView::applyColumns(const LineGridOptions &options) {
     const QList<LineColumn> cols = GridColumns(grid_, options);
     fields_.clear();
-    QHeaderView *h = horizontalHeader();
-    for (int c = 0; c < int(LineField::Count); ++c) setColumnHidden(c, true);
+    QList<int> shown;
+    for (const LineColumn &c : cols) {
+        fields_ << c.field;
+        shown << int(c.field);
+    }
+    showColumnsInOrder(int(LineField::Count), shown);
+    const QHeaderView *h = horizontalHeader();
     const int charWidth = fontMetrics().averageCharWidth();
-    for (int i = 0; i < cols.size(); ++i) {
-        const int logical = int(cols[i].field);
-        fields_ << cols[i].field;
-        setColumnHidden(logical, false);
-        h->moveSection(h->visualIndex(logical), i);
-        const bool name = cols[i].field == LineField::Pavadinimas;
+    for (const LineColumn &c : cols) {
+        const int logical = int(c.field);
+        const bool name = c.field == LineField::Pavadinimas;
         // The model's title: it may carry the currency sign.
         const QString title = model_->headerData(logical, Qt::Horizontal).toString();
         setColumnWidth(logical, std::max(charWidth * (name ? 28 : 9), h->fontMetrics().horizontalAdvance(title) + 14));
@@ -131,14 +133,6 @@ void LineGridView::keyPressEvent(QKeyEvent *e) {
     QTableView::keyPressEvent(e);
 }
 
-bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-    const bool opened = QTableView::edit(index, trigger, event);
-    // The cell editor passes Enter and the picker keys to the grid.
-    if (opened)
-        if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
-    return opened;
-}
-
 bool LineGridView::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -157,23 +151,6 @@ bool LineGridView::eventFilter(QObject *o, QEvent *e) {
         }
     }
     return QTableView::eventFilter(o, e);
-}
-
-void LineGridView::keyReleaseEvent(QKeyEvent *e) {
-    const bool first = firstKey_;
-    firstKey_ = false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (onEscape) onEscape();
-        return;
-    case Qt::Key_Tab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!first) moveByStop();
-        return;
-    default:
-        QTableView::keyReleaseEvent(e);
-    }
 }
 
 void LineGridView::moveByStop() {

@@ -5,7 +5,7 @@
 // in the current cell (a data grid to the pickers).
 #pragma once
 
-#include "core/widgets/pick_list.h"
+#include "core/ui/line_grid_keys.h"
 #include "purchases/invoice/line_grid_model.h"
 
 #include <QTableView>
@@ -14,7 +14,7 @@
 
 namespace purchases {
 
-class LineGridView : public QTableView, public core::PickReceiver {
+class LineGridView : public core::LineGridKeys {
 public:
     LineGridView(LineGridModel *model, LineGrid grid, QWidget *parent = nullptr);
 
@@ -27,15 +27,11 @@ public:
     bool projectsByDepartment = false;
     // A picker key on the current line; the window opens it.
     std::function<void(int row, LinePicker picker)> onPicker;
-    // Escape: the focus goes back to the department edit.
-    std::function<void()> onEscape;
     // Ctrl+Insert in an editable grid: the line transfer window.
     std::function<void()> onTransfer;
 
     // core::PickReceiver
-    Kind pickReceiverKind() const override { return Kind::DataGrid; }
     bool canReceivePick() const override;
-    void editRecord() override {}
     void setPickedText(const QString &value) override;
     QString selectedFieldName() const override;
     bool hasField(const QString &name) const override;
@@ -44,20 +40,17 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void keyReleaseEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     bool pickerKey(QKeyEvent *e);
-    void moveByStop();
+    void moveByStop() override;
     int beginNewLine();
 
     LineGridModel *model_;
     LineGrid grid_;
     QList<LineField> fields_;
-    bool firstKey_ = false;
 };
 
 }  // namespace purchases

@@ -1,6 +1,7 @@
 #include "purchases/ui/prepayment_print.h"
 
 #include "documents/prepayment_layout.h"
+#include "documents/ui/prepayment_print.h"
 #include "printforms/printing.h"
 #include "purchases/prepayment/prepayment_model.h"
 
@@ -18,13 +19,7 @@ core::OwnLayoutPrint PrintPurchasePrepayment(PurchasePrepaymentModel &model, con
     // container copies the company data only.
     int layout = 0;
     if (!printforms::ShowDocumentPrintDialog(kPrepaymentDialogKind, 1, nullptr, &layout)) return {};
-    const documents::PrepaymentPrintData data = documents::CollectPrepaymentPrintData(model, model.pdbPath());
-    return core::PrintOwnLayout(
-        QStringLiteral("Rozarera"),
-        [&](QPainter *painter, int width, int dpi, const std::function<void()> &newPage) {
-            return documents::DrawPrepaymentPages(data, painter, width, dpi, newPage);
-        },
-        pdfPath);
+    return documents::PrintPrepaymentPages(model, model.pdbPath(), pdfPath);
 }
 
 QString WritePurchasePrepaymentWorkbook(PurchasePrepaymentModel &model) {

@@ -11,9 +11,7 @@ namespace purchases {
 
 namespace {
 
-QString U(const char *s) {
-    return QString::fromUtf8(s);
-}
+QString U(const char *s) { return QString::fromUtf8(s); }
 using core::fieldNames;
 using core::listColumn;
 using core::markColumn;

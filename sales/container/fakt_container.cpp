@@ -2,6 +2,7 @@
 
 #include "core/rounding.h"
 #include "core/session_state.h"
+#include "printforms/variable_entries.h"
 #include "printforms/fillers.h"
 #include "sales/container/fill_common.h"
 #include "sales/container/invoice_sources.h"
@@ -101,11 +102,7 @@ void TFaktContainer::Kopijuoti(const printforms::PrintSource *source) {
 
 namespace {
 
-struct MenuEntry {
-    int slot;
-    const char *caption;
-    const char *submenu;
-};
+using MenuEntry = printforms::VariableEntry;
 
 // PMenuTitle of TfDok_Pard; the submenu goes into the hint.
 constexpr MenuEntry kHeaderEntries[] = {
@@ -264,17 +261,12 @@ printforms::VariableItem menuItem(int slot, const QString &caption, const QStrin
                                     slot};
 }
 
-template <size_t N>
-void appendEntries(QList<printforms::VariableItem> &menu, const MenuEntry (&entries)[N]) {
-    for (const MenuEntry &e : entries)
-        menu << menuItem(e.slot, QString::fromUtf8(e.caption), e.submenu ? QString::fromUtf8(e.submenu) : QString());
-}
 
 }  // namespace
 
 printforms::VariablesMenus invoiceVariablesMenus() {
     printforms::VariablesMenus m;
-    appendEntries(m.header, kHeaderEntries);
+    printforms::AppendVariables(m.header, kHeaderEntries);
     // The six client departments of a contract: name, street, city, code.
     const char *parts[] = {"Pavadinimas", "Gatvė", "Miestas", "Kodas"};
     for (int n = 1; n <= 6; ++n) {
@@ -295,7 +287,7 @@ printforms::VariablesMenus invoiceVariablesMenus() {
             m.header << menuItem(slot, QString::fromUtf8(k.caption) + QString::number(g + 1), vatSub);
         }
     }
-    appendEntries(m.header, kTailEntries);
+    printforms::AppendVariables(m.header, kTailEntries);
     // The shared groups go first: company, buyer, carrier.
     printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
     printforms::InsertSharedGroup(m.header, int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size()),
@@ -304,7 +296,7 @@ printforms::VariablesMenus invoiceVariablesMenus() {
                                   int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size() +
                                       printforms::SharedVariablesMenu(printforms::SharedGroup::Buyer).items.size()),
                                   printforms::SharedGroup::Carrier);
-    appendEntries(m.rows, kRowEntries);
+    printforms::AppendVariables(m.rows, kRowEntries);
     printforms::InsertSharedGroup(m.rows, 0, printforms::SharedGroup::Goods);
     return m;
 }

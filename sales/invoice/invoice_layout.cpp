@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
+#include "printforms/line_drawer.h"
 #include "printforms/canvas.h"
 #include "printforms/elements.h"
 #include "sales/invoice/invoice_model.h"
@@ -168,13 +169,13 @@ QString layMask(double v, const QString &mask) {
     return t.isEmpty() ? FormatAmount2(v) : t;
 }
 
-class InvoiceDrawer {
+class InvoiceDrawer : printforms::LineDrawer {
 public:
     InvoiceDrawer(printforms::Canvas &c, const PageGeometry &g, const InvoicePrintData &d, const QString &font,
                   int pixel, int pen, const std::function<void()> &newPage)
-        : c_(c), g_(g), d_(d), p_(d.positions), pixel_(pixel), pen_(pen), newPage_(newPage) {
-        font_.name = font;
-        font_.size = 10;
+        : LineDrawer(c, Frame{g.leftMargin, g.unit, g.lineHeight, g.rightEdge()}, font, pixel, pen, newPage),
+          g_(g), d_(d), p_(d.positions) {
+        line_ = 0;
         budget_ = ComputeLineBudget(int(d.lines.size()), d.vatSlots);
         foreignTwin_ = d.layout == LayoutVatCurrency || d.layout == LayoutCurrency;
         rate_ = d.rate == 0 ? 1 : d.rate;
@@ -192,25 +193,8 @@ public:
     }
 
 private:
-    int x(int units) const { return g_.leftMargin + units * g_.unit; }
-    int y(int line) const { return line * g_.lineHeight; }
-    void setBold(bool bold) {
-        font_.style = bold ? printforms::StyleBold : 0;
-        c_.setFont(font_, pixel_);
-    }
-    void text(int units, const QString &t) {
-        if (!t.isEmpty())
-            c_.drawText(x(units), y(line_), t);
-    }
-    void boldText(int units, const QString &t) {
-        setBold(true);
-        text(units, t);
-        setBold(false);
-    }
     void vline(int xDots, int y1, int y2) { c_.drawLine(QPoint(xDots, y1), QPoint(xDots, y2), pen_); }
     void hline(int yDots) { c_.drawLine(QPoint(g_.leftMargin, yDots), QPoint(g_.rightEdge(), yDots), pen_); }
-    void rule() { hline(y(line_) + 2); }
-    void next(int n = 1) { line_ += n; }
 
     void drawCopy();
     void drawParties();
@@ -232,20 +216,13 @@ private:
         }
     }
 
-    printforms::Canvas &c_;
     const PageGeometry &g_;
     const InvoicePrintData &d_;
     const LayoutPositions &p_;
-    int pixel_;
-    int pen_;
-    std::function<void()> newPage_;
-    printforms::ElementFont font_;
     LineBudget budget_;
     bool foreignTwin_ = false;
     double rate_ = 1;
     int units_ = 1;
-    int line_ = 0;
-    int page_ = 1;
     bool totalsOnNewPage_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "sales/invoice/invoice_model.h"
 
+#include "documents/advance_buffer.h"
+#include "documents/document_steps.h"
+#include "documents/work_rows.h"
+#include "documents/work_table.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -48,22 +52,9 @@ db::FieldDef imField(const char *name, db::FieldType type, int size = 0) {
     return db::FieldDef{imL(name), type, size, false};
 }
 
-db::IndexDef imSecondary(const char *name, const QStringList &fields) {
-    db::IndexDef i;
-    i.name = imL(name);
-    i.fields = fields;
-    i.caseInsensitive = true;
-    return i;
-}
+db::IndexDef imSecondary(const char *name, const QStringList &fields) { return documents::WorkIndex(name, fields); }
 
-db::IndexDef imPrimary(const QStringList &fields) {
-    db::IndexDef i;
-    i.name = fields.join(u';');
-    i.fields = fields;
-    i.primary = true;
-    i.unique = true;
-    return i;
-}
+db::IndexDef imPrimary(const QStringList &fields) { return documents::WorkPrimaryKey(fields); }
 
 db::TableDef imLinesDef() {
     using T = db::FieldType;
@@ -98,22 +89,6 @@ db::TableDef imAccountsDef() {
                 imField("Pavadinimas", T::Alpha, 50), imField("Dsuma", T::Number), imField("Ksuma", T::Number),
                 imField("Otipas", T::Alpha, 1)};
     d.indexes = {imPrimary(imAccountKey())};
-    return d;
-}
-
-db::TableDef imAdvancesDef() {
-    using T = db::FieldType;
-    db::TableDef d;
-    d.fields = {imField("Nr", T::AutoInc),         imField("MokNr", T::Integer),       imField("Data", T::Alpha, 10),
-                imField("Vkodas", T::Short),       imField("Valiuta", T::Alpha, 5),    imField("Vkursas", T::Number),
-                imField("Vkiekis", T::Integer),    imField("Suma", T::Number),         imField("VSuma", T::Number),
-                imField("MokSuma", T::Number),     imField("MokSuma2", T::Number),     imField("SumMokVal", T::Number),
-                imField("SumDokVal", T::Number),   imField("KursoSask", T::Alpha, 10), imField("KursoPasikeit", T::Number),
-                imField("Bsask", T::Alpha, 10),    imField("AvansasDokVal", T::Number), imField("VkursasDokData", T::Number),
-                imField("Istraipsnis", T::Alpha, 10), imField("Pkodas", T::Short),     imField("Projekt", T::Short),
-                imField("Objekt", T::Short)};
-    d.indexes = {imPrimary({imL("Nr")}),
-                 imSecondary("MokNr", {imL("MokNr"), imL("Projekt"), imL("Objekt"), imL("Pkodas"), imL("Istraipsnis")})};
     return d;
 }
 
@@ -164,26 +139,6 @@ AccountRow imAccountFrom(db::Table &t) {
     return r;
 }
 
-QVariantList imAdvanceValues(const AdvanceRow &r) {
-    return {imNr(r.Nr), r.MokNr,       r.Data,          r.Vkodas,         r.Valiuta,     r.Vkursas,
-            r.Vkiekis,     r.Suma,        r.VSuma,         r.MokSuma,        r.MokSuma2,    r.SumMokVal,
-            r.SumDokVal,   r.KursoSask,   r.KursoPasikeit, r.Bsask,          r.AvansasDokVal,
-            r.VkursasDokData, r.Istraipsnis, r.Pkodas,      r.Projekt,        r.Objekt};
-}
-
-AdvanceRow imAdvanceFrom(db::Table &t) {
-    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
-    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
-    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
-    AdvanceRow r;
-    r.Nr = i(0); r.MokNr = i(1); r.Data = s(2); r.Vkodas = i(3); r.Valiuta = s(4); r.Vkursas = f(5);
-    r.Vkiekis = i(6); r.Suma = f(7); r.VSuma = f(8); r.MokSuma = f(9); r.MokSuma2 = f(10);
-    r.SumMokVal = f(11); r.SumDokVal = f(12); r.KursoSask = s(13); r.KursoPasikeit = f(14); r.Bsask = s(15);
-    r.AvansasDokVal = f(16); r.VkursasDokData = f(17); r.Istraipsnis = s(18); r.Pkodas = i(19);
-    r.Projekt = i(20); r.Objekt = i(21);
-    return r;
-}
-
 QString imUniqueName(const QString &folder, const char *prefix) {
     QString name;
     do {
@@ -221,7 +176,7 @@ void InvoiceModel::createBuffers() {
     accountsTable_ = imUniqueName(workFolder_, "pars");
     db::Folder::createTable(workFolder_, accountsTable_, imAccountsDef());
     advancesTable_ = imUniqueName(workFolder_, "PagAvans");
-    db::Folder::createTable(workFolder_, advancesTable_, imAdvancesDef());
+    db::Folder::createTable(workFolder_, advancesTable_, documents::AdvancesBufferDef());
 }
 
 // ---------------------------------------------------------------- buffers
@@ -329,7 +284,7 @@ QList<AdvanceRow> InvoiceModel::advances() const {
     QList<AdvanceRow> out;
     db::Table t(workFolder_, advancesTable_);
     t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << imAdvanceFrom(t);
+    for (t.first(); !t.eof(); t.next()) out << documents::AdvanceFrom(t);
     return out;
 }
 
@@ -339,7 +294,7 @@ void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
     db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, advancesTable_));
     db::Table t(workFolder_, advancesTable_);
     t.open();
-    for (const AdvanceRow &r : rows) t.appendRecord(imAdvanceValues(r));
+    for (const AdvanceRow &r : rows) t.appendRecord(documents::AdvanceValues(r));
     t.close();
     tr.commit();
 }
@@ -466,19 +421,9 @@ void InvoiceModel::writeChangedLines(const QList<LineRow> &before, const QList<L
         setLines(after);
         return;
     }
-    if (changedAt.isEmpty()) return;
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Table t(workFolder_, linesTable_);
-    t.open();
-    for (int i : changedAt) {
-        const QVariantList v = imLineValues(after.at(i));
-        if (!t.findKey({after.at(i).Nr})) continue;
-        db::EditGuard g(t);
-        for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
-        g.post();
-    }
-    t.close();
-    tr.commit();
+    QList<std::pair<int, QVariantList>> changed;
+    for (int i : changedAt) changed.append({after.at(i).Nr, imLineValues(after.at(i))});
+    if (!changed.isEmpty()) documents::UpdateWorkRows(workFolder_, linesTable_, changed);
 }
 
 bool InvoiceModel::EnterLine(int nr, bool codeChanged) {
@@ -962,41 +907,10 @@ QString InvoiceModel::pard1IndexFields() const {
 
 bool InvoiceModel::move(Move m) {
     if (!OfferSave()) return false;
-    db::Table t(dataFolder_, imL(ddf::pard1::table_));
-    t.open(db::OpenMode::ReadOnly);
-    if (t.isEmpty()) return false;
-    const QString order = pard1IndexFields();
-    const bool byNumber = order.compare(QLatin1String("FaktNr"), Qt::CaseInsensitive) == 0;
-    auto toListOrder = [&] {
-        if (byNumber) return;
-        try {
-            t.setIndexFields(order);
-        } catch (const db::DbError &e) {
-            // A list order without an index of pard1.db steps by number.
-            if (e.code() != db::ErrorCode::NoSuchIndex) throw;
-        }
-    };
-    if (m == Move::First || m == Move::Last) {
-        toListOrder();
-        m == Move::First ? t.first() : t.last();
-    } else {
-        const bool found = t.findKey({header.FaktNr});
-        if (!found) {
-            // An invoice not stored: its neighbours by number.
-            t.findNearest({header.FaktNr});
-            if (m == Move::Prior) {
-                if (t.eof()) t.last();
-                else t.prior();
-            }
-        } else {
-            toListOrder();
-            m == Move::Prior ? t.prior() : t.next();
-        }
-        if (t.bof() || t.eof()) return false;
-    }
-    const int number = int(t.field(imL(ddf::pard1::FaktNr)).asInteger());
-    t.close();
-    header.FaktNr = number;
+    const auto number = documents::StepToDocument(dataFolder_, imL(ddf::pard1::table_), imL(ddf::pard1::FaktNr),
+                                                  pard1IndexFields(), header.FaktNr, documents::Step(int(m)));
+    if (!number) return false;
+    header.FaktNr = *number;
     copy = false;
     ShowInvoice();
     changed = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ddf/rows/pard1.h"
+#include "documents/advance_buffer.h"
 
 #include <QString>
 
@@ -73,27 +74,6 @@ struct AccountRow {
     QString Otipas;  // "1", "v", "i", "s", "a", "k" or empty
 };
 
-// One advance of the buffer PagAvans.
-struct AdvanceRow {
-    int Nr = 0;
-    int MokNr = 0;
-    QString Data;
-    int Vkodas = 0;
-    QString Valiuta;
-    double Vkursas = 1;
-    int Vkiekis = 1;
-    double Suma = 0, VSuma = 0;
-    double MokSuma = 0;   // applied now, base currency at the advance's rate
-    double MokSuma2 = 0;  // sale covered, base currency at the invoice's rate
-    double SumMokVal = 0;
-    double SumDokVal = 0;
-    QString KursoSask;
-    double KursoPasikeit = 0;
-    QString Bsask;
-    double AvansasDokVal = 0;
-    double VkursasDokData = 0;
-    QString Istraipsnis;
-    int Pkodas = 0, Projekt = 0, Objekt = 0;
-};
+using AdvanceRow = documents::AdvanceRow;
 
 }  // namespace sales

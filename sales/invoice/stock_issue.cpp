@@ -35,8 +35,6 @@ stock::Formats issueFormats(const StockIssueOptions &o) {
 
 }  // namespace
 
-SaveAbort::SaveAbort(const QString &text) : std::runtime_error(text.toStdString()), text_(text) {}
-
 ENeraLikucio::ENeraLikucio(int goods, int department)
     : SaveAbort(QStringLiteral("Nėra likučio prekės %1 - Padalinyje %2").arg(goods).arg(department)) {}
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/save_abort.h"
 #include "sales/invoice/invoice_rows.h"
 #include "stock/lot_read.h"
 
@@ -20,14 +21,7 @@
 namespace sales {
 
 // The exceptions that end a save; text() is what the user reads.
-class SaveAbort : public std::runtime_error {
-public:
-    explicit SaveAbort(const QString &text);
-    QString text() const { return text_; }
-
-private:
-    QString text_;
-};
+using SaveAbort = documents::SaveAbort;
 
 // The lots cannot cover a line.
 class ENeraLikucio : public SaveAbort {

@@ -9,9 +9,7 @@ namespace sales {
 
 namespace {
 
-QString U(const char *s) {
-    return QString::fromUtf8(s);
-}
+QString U(const char *s) { return QString::fromUtf8(s); }
 using core::fieldNames;
 using core::listColumn;
 using core::markColumn;

@@ -1,11 +1,10 @@
 #include "sales/ui/invoice_print.h"
 
-#include "core/pdf_output.h"
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
-#include "core/ui/pdf_target.h"
+#include "core/ui/own_layout_print.h"
 #include "printforms/elements.h"
 #include "printforms/canvas.h"
 #include "printforms/printing.h"
@@ -14,11 +13,9 @@
 #include "sales/invoice/invoice_numbers.h"
 #include "sales/ui/print_dialog.h"
 
-#include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <cmath>
 
@@ -56,21 +53,16 @@ core::PageDescription ipDrawOn(const InvoicePrintData &data, QPainter *painter, 
     return record;
 }
 
+core::OwnLayoutDraw ipDraw(const InvoicePrintData &data) {
+    return [&data](QPainter *painter, int width, int dpi, const std::function<void()> &newPage) {
+        return ipDrawOn(data, painter, width, dpi, newPage);
+    };
+}
+
 }  // namespace
 
 core::PageDescription PrintInvoiceLayout(const InvoicePrintData &data, QPrinter &printer) {
-    printer.setDocName(QStringLiteral("Rozarera"));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return {};
-    struct End {
-        QPainter &p;
-        ~End() {
-            if (p.isActive())
-                p.end();
-        }
-    } end{painter};
-    return ipDrawOn(data, &painter, painter.device()->width(), printer.resolution(), [&] { printer.newPage(); });
+    return core::DrawOwnLayoutOn(printer, QStringLiteral("Rozarera"), ipDraw(data));
 }
 
 core::PageDescription RecordInvoiceLayout(const InvoicePrintData &data, int dpi) {
@@ -123,27 +115,13 @@ InvoicePrintResult Spausdinti(InvoiceModel &model, const InvoicePrintWindowValue
     model.totals.net = model.totals.gross - model.totals.vat;
     const InvoicePrintData data = CollectInvoicePrintData(model, w, r.layout, core::session().pdbPath);
 
-    QPrinter printer(QPrinter::HighResolution);
-    QString pdf = pdfPath;
-    if (pdf.isEmpty() && QPrinterInfo::defaultPrinter().isNull()) {
-        QString work = core::session().workFolder;
-        if (work.isEmpty())
-            work = QDir::tempPath();
-        const QString shown = w.documentNumber.trimmed().isEmpty() ? QString::number(model.header.FaktNr)
-                                                                   : w.documentNumber.trimmed();
-        pdf = core::DocumentPdfPath(work, QStringLiteral("Faktūra ") + shown);
-    }
-    core::PdfTarget file;
-    if (!pdf.isEmpty() && !file.start(printer, pdf))
-        return r;
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    r.pages = PrintInvoiceLayout(data, printer);
-    r.drawn = r.pages.pageCount() > 0;
-    if (!pdf.isEmpty() && !file.finish())
-        r.drawn = false;
-    r.pdfPath = pdf;
-    if (r.drawn && !pdf.isEmpty() && pdfPath.isEmpty())
-        core::AnnounceWrittenPdf(pdf);
+    const QString shown = w.documentNumber.trimmed().isEmpty() ? QString::number(model.header.FaktNr)
+                                                               : w.documentNumber.trimmed();
+    const core::OwnLayoutPrint job =
+        core::PrintOwnLayout(QStringLiteral("Rozarera"), ipDraw(data), pdfPath, QStringLiteral("Faktūra ") + shown);
+    r.drawn = job.drawn;
+    r.pages = job.pages;
+    r.pdfPath = job.pdfPath;
     return r;
 }
 

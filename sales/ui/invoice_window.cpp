@@ -5,6 +5,9 @@
 #include "sales/registers/euro2000t_receipt.h"
 #include "sales/ui/datecs_windows.h"
 #include "sales/registers/kvitas_receipt.h"
+#include "core/ui/fetched_rows_table.h"
+#include "core/ui/window_keys.h"
+#include "core/ui/window_parts.h"
 #include "core/ui/work_progress_window.h"
 #include "core/dates.h"
 
@@ -51,45 +54,13 @@
 
 namespace sales {
 
-// A read-only table over rows the model gives as values, one list per row.
-class InvoiceRowsView : public QAbstractTableModel {
+// A table over rows the model gives as values; edited takes typed numbers.
+class InvoiceRowsView : public core::FetchedRowsTable {
 public:
-    using Fetch = std::function<QList<QVariantList>()>;
-    // decimals: per column, for numbers (missing: 2).
-    InvoiceRowsView(QStringList titles, Fetch fetch, QObject *parent, QList<int> decimals = {})
-        : QAbstractTableModel(parent), titles_(std::move(titles)), fetch_(std::move(fetch)),
-          decimals_(std::move(decimals)) {}
-    void setTitle(int column, const QString &title) {
-        if (column < 0 || column >= titles_.size() || titles_.at(column) == title) return;
-        titles_[column] = title;
-        emit headerDataChanged(Qt::Horizontal, column, column);
-    }
-    void reload() {
-        beginResetModel();
-        rows_ = fetch_();
-        endResetModel();
-    }
-    // Reads the rows again in place: an open edit may be committing.
-    void refresh() {
-        QList<QVariantList> fresh = fetch_();
-        if (fresh.size() != rows_.size()) {
-            reload();
-            return;
-        }
-        rows_ = std::move(fresh);
-        if (!rows_.isEmpty()) emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, int(titles_.size()) - 1));
-    }
-    // These columns take typed numbers while canEdit says so.
-    QList<int> editableColumns;
-    std::function<bool()> canEdit;
+    using FetchedRowsTable::FetchedRowsTable;
     std::function<void(int row, int column, double value)> edited;
-    Qt::ItemFlags flags(const QModelIndex &i) const override {
-        Qt::ItemFlags f = QAbstractTableModel::flags(i);
-        if (i.isValid() && editableColumns.contains(i.column()) && canEdit && canEdit()) f |= Qt::ItemIsEditable;
-        return f;
-    }
     bool setData(const QModelIndex &i, const QVariant &v, int role) override {
-        if (role != Qt::EditRole || !(flags(i) & Qt::ItemIsEditable) || !edited) return false;
+        if (!takesEdit(i, role) || !edited) return false;
         bool ok = false;
         const QString text = v.toString().trimmed().replace(u',', u'.');
         const double x = text.isEmpty() ? 0 : text.toDouble(&ok);
@@ -97,25 +68,6 @@ public:
         edited(i.row(), i.column(), x);
         return true;
     }
-    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : int(titles_.size()); }
-    QVariant data(const QModelIndex &i, int role) const override {
-        if ((role != Qt::DisplayRole && role != Qt::EditRole) || !i.isValid()) return {};
-        const QVariant v = rows_.at(i.row()).value(i.column());
-        // Text for the editor too: typed as a line edit, never a spin box.
-        if (v.typeId() == QMetaType::Double) return QString::number(v.toDouble(), 'f', decimals_.value(i.column(), 2));
-        return v;
-    }
-    QVariant headerData(int s, Qt::Orientation o, int role) const override {
-        if (role == Qt::DisplayRole && o == Qt::Horizontal) return titles_.value(s);
-        return QAbstractTableModel::headerData(s, o, role);
-    }
-
-private:
-    QStringList titles_;
-    Fetch fetch_;
-    QList<int> decimals_;
-    QList<QVariantList> rows_;
 };
 
 namespace {
@@ -918,21 +870,7 @@ bool TPardavimas::FormKeyDown(QKeyEvent *k) {
         bbKasosCekisClick();
         return true;
     }
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-    }
-    if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_Up) {
-        // Back to the previous control whatever its tab stop.
-        QWidget *w = focusWidget();
-        QWidget *prev = w ? w->previousInFocusChain() : nullptr;
-        while (prev && prev != w && (!prev->isVisible() || !prev->isEnabled() || prev->focusPolicy() == Qt::NoFocus ||
-                                     !isAncestorOf(prev)))
-            prev = prev->previousInFocusChain();
-        if (prev && prev != w) prev->setFocus(Qt::BacktabFocusReason);
-        return true;
-    }
-    return false;
+    return core::moveFocusByKey(this, k);
 }
 
 bool TPardavimas::eventFilter(QObject *o, QEvent *e) {
@@ -951,21 +889,12 @@ bool TPardavimas::eventFilter(QObject *o, QEvent *e) {
 }
 
 void TPardavimas::closeEvent(QCloseEvent *e) {
-    if (!discardOnClose_ && !model_.closeQuestion()) {
-        e->ignore();
-        showModel();
-        return;
-    }
-    e->accept();
+    core::closeUnlessKept(e, !discardOnClose_ && !model_.closeQuestion(), [this] { showModel(); });
 }
 
 void registerInvoiceWindow(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
-                          [](const core::OpenRequest &r, QMdiArea *area) -> QWidget * {
-                              auto *w = new TPardavimas(r);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    core::registerShownForm(registry, QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,
+                            [](const core::OpenRequest &r) -> QWidget * { return new TPardavimas(r); });
 }
 
 }  // namespace sales

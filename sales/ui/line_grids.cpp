@@ -75,7 +75,7 @@ int lgvDecimals(LineField f) {
 }  // namespace
 
 LineGridView::LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent)
-    : QTableView(parent), model_(model), layout_(layout) {
+    : LineGridKeys(parent), model_(model), layout_(layout) {
     setModel(model);
     setTabKeyNavigation(true);
     setEditTriggers(LayoutReadOnly(layout) ? QAbstractItemView::NoEditTriggers
@@ -94,19 +94,21 @@ LineGridView::LineGridView(LineGridModel *model, GridLayout layout, QWidget *par
 void LineGridView::applyLayout(const GridOptions &options) {
     const QList<GridColumn> cols = LayoutColumns(layout_, options);
     fields_.clear();
-    QHeaderView *h = horizontalHeader();
-    for (int c = 0; c < int(LineField::Count); ++c) setColumnHidden(c, true);
+    QList<int> shown;
+    for (const GridColumn &c : cols) {
+        fields_ << c.field;
+        shown << int(c.field);
+    }
+    showColumnsInOrder(int(LineField::Count), shown);
+    const QHeaderView *h = horizontalHeader();
     const int charWidth = fontMetrics().averageCharWidth();
-    for (int i = 0; i < cols.size(); ++i) {
-        const int logical = int(cols[i].field);
-        fields_ << cols[i].field;
-        setColumnHidden(logical, false);
-        h->moveSection(h->visualIndex(logical), i);
-        int width = charWidth * cols[i].widthChars;
+    for (const GridColumn &c : cols) {
+        const int logical = int(c.field);
+        int width = charWidth * c.widthChars;
         if (width == 0) {
             // The model's title: it may carry the currency sign.
             const QString title = model_->headerData(logical, Qt::Horizontal).toString();
-            const bool name = cols[i].field == LineField::Pavadinimas || cols[i].field == LineField::PavKitaKalba;
+            const bool name = c.field == LineField::Pavadinimas || c.field == LineField::PavKitaKalba;
             width = std::max(charWidth * (name ? 30 : 10), h->fontMetrics().horizontalAdvance(title) + 14);
         }
         setColumnWidth(logical, width);
@@ -218,14 +220,6 @@ bool LineGridView::lineKey(QKeyEvent *e) {
     return true;
 }
 
-bool LineGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-    const bool opened = QTableView::edit(index, trigger, event);
-    // The cell editor has the keys while it is open: the picker keys are the grid's.
-    if (opened)
-        if (QWidget *editor = indexWidget(index)) editor->installEventFilter(this);
-    return opened;
-}
-
 bool LineGridView::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::KeyPress && o->parent() == viewport()) {
         auto *k = static_cast<QKeyEvent *>(e);
@@ -237,29 +231,12 @@ bool LineGridView::eventFilter(QObject *o, QEvent *e) {
             closingEditor_ = true;
             core::commitOpenCellEditor(this);
             closingEditor_ = false;
-            moveByTab();
+            moveByStop();
             firstKey_ = true;
             return true;
         }
     }
     return QTableView::eventFilter(o, e);
-}
-
-void LineGridView::keyReleaseEvent(QKeyEvent *e) {
-    const bool first = firstKey_;
-    firstKey_ = false;
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (onEscape) onEscape();
-        return;
-    case Qt::Key_Tab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!first) moveByTab();
-        return;
-    default:
-        QTableView::keyReleaseEvent(e);
-    }
 }
 
 QString LineGridView::displayText(int row, LineField field) const {
@@ -335,7 +312,7 @@ void LineGridView::columnExit() {
     model_->columnExit(at.row(), LineField(at.column()), typed);
 }
 
-void LineGridView::moveByTab() {
+void LineGridView::moveByStop() {
     const QModelIndex at = currentIndex();
     if (!at.isValid()) return;
     const int shown = int(fields_.indexOf(LineField(at.column())));

@@ -5,7 +5,7 @@
 // AdvanceOffsets.
 #pragma once
 
-#include "core/widgets/pick_list.h"
+#include "core/ui/line_grid_keys.h"
 #include "sales/invoice/line_grid_model.h"
 
 #include <QTableView>
@@ -18,7 +18,7 @@ class AdvanceOffsets;
 
 // Pickers write into the grid as into a data grid: the value goes to the
 // current line's field and the column's exit runs.
-class LineGridView : public QTableView, public core::PickReceiver {
+class LineGridView : public core::LineGridKeys {
 public:
     LineGridView(LineGridModel *model, GridLayout layout, QWidget *parent = nullptr);
 
@@ -34,8 +34,6 @@ public:
     std::function<void(int row, LineField field, LinePicker picker)> onPicker;
     // The keys the window acts on (LineKeyFor) for the current line.
     std::function<void(int row, LineKey key)> onLineKey;
-    // Called when the focus is to go to the payment-term edit (Esc).
-    std::function<void()> onEscape;
 
     // The text a cell shows (numbers with their kind's decimals).
     QString displayText(int row, LineField field) const;
@@ -44,9 +42,7 @@ public:
     bool openPicker(int row, LinePicker picker, const QString &headerDepartment);
 
     // core::PickReceiver
-    Kind pickReceiverKind() const override { return Kind::DataGrid; }
     bool canReceivePick() const override;
-    void editRecord() override {}
     void setPickedText(const QString &value) override;
     QString selectedFieldName() const override;
     bool hasField(const QString &name) const override;
@@ -55,15 +51,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void keyReleaseEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
-    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void moveByTab();
+    void moveByStop() override;
     // Appends a new line (or takes the blank one at the end) and selects its
     // first column; its row.
     int beginNewLine();
@@ -76,7 +70,6 @@ private:
     LineGridModel *model_;
     GridLayout layout_;
     QList<LineField> fields_;
-    bool firstKey_ = false;
     bool closingEditor_ = false;  // the focus coming back from a cell editor
 };
 

@@ -1,6 +1,7 @@
 #include "sales/ui/prepayment_print.h"
 
 #include "documents/prepayment_layout.h"
+#include "documents/ui/prepayment_print.h"
 #include "printforms/printing.h"
 #include "sales/container/invoice_sources.h"
 #include "sales/prepayment/prepayment_model.h"
@@ -14,13 +15,7 @@ core::OwnLayoutPrint PrintPrepayment(SalesPrepaymentModel &model, const QString 
     const InvoicePrintRequest request(int(InvoiceSourceKind::Prepayment), &source);
     int layout = 0;
     if (!printforms::ShowDocumentPrintDialog(PrintKindSalesPrepayment, 1, &request, &layout)) return {};
-    const documents::PrepaymentPrintData data = documents::CollectPrepaymentPrintData(model, model.pdbPath());
-    return core::PrintOwnLayout(
-        QStringLiteral("Rozarera"),
-        [&](QPainter *painter, int width, int dpi, const std::function<void()> &newPage) {
-            return documents::DrawPrepaymentPages(data, painter, width, dpi, newPage);
-        },
-        pdfPath);
+    return documents::PrintPrepaymentPages(model, model.pdbPath(), pdfPath);
 }
 
 QString WritePrepaymentWorkbook(SalesPrepaymentModel &model) {
