@@ -12,15 +12,11 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-
 namespace core {
 class FormRegistry;
 }
 
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AcquiredGoodsRequest : core::OpenPayload {
     AcquiredGoodsParams params;
@@ -34,8 +30,6 @@ public:
 
     QLineEdit *EditLaikotarpis, *KlientasEdit, *KategorEdit, *ValiutaEdit;
     JournalRadioGroup *RadioGroup1, *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     AcquiredGoodsParams parameters();
@@ -57,8 +51,6 @@ public:
     void SpeedButton1Click();
     QString sbXLSClick();
     QString SpeedButton3Click();
-    // The folder of the CSV file (a dialog; tests replace it).
-    std::function<QString(const QString &start)> chooseFolder;
 
 private:
     std::unique_ptr<AcquiredGoodsRegister> register_;

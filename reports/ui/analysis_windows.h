@@ -10,15 +10,11 @@
 
 #include <functional>
 
-class QComboBox;
-
 namespace core {
 class FormRegistry;
 }
 
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AnalysisRequest : core::OpenPayload {
     AnalysisParams params;
@@ -38,8 +34,6 @@ public:
         *EditMiestas, *EditKategorija, *EditMarsrutas, *EditVadybininkas, *EditArtikulas, *EditAsmuo;
     QComboBox *ComboBoxGrupavimas, *ComboBoxStulp;
     JournalRadioGroup *RadioGroupLaukas;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     AnalysisParams parameters();

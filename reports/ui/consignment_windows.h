@@ -12,14 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace documents {
 class WorkTable;
 }
@@ -37,8 +29,6 @@ public:
     ~TfPrekesKonsignUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditPreke, *EditGrupe, *EditPadalinys, *EditKlientas;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     ConsignmentParams parameters();

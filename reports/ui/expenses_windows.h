@@ -10,18 +10,7 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AdditionalExpensesRequest : core::OpenPayload {
     AdditionalExpensesParams params;
@@ -36,14 +25,12 @@ public:
     QLineEdit *EditLaikotarpis, *KlientasEdit, *PagrTiekEdit, *IslaidaEdit;
     JournalRadioGroup *RadioGroupForma;
     QComboBox *ComboBoxGrupavimas;
-    QCheckBox *CheckBoxIsiminti, *CheckBox1;
-    QPushButton *SpeedButton1;
+    QCheckBox *CheckBox1;
 
     void recordOk() override;
     AdditionalExpensesParams parameters();
     std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
-
 
 class TfPapildIslAtask : public TradeResultWindow {
     Q_OBJECT

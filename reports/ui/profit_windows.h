@@ -11,16 +11,7 @@
 
 #include <functional>
 
-class QComboBox;
-
-namespace core {
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct SalesProfitRequest : core::OpenPayload {
     SalesProfitParams params;
@@ -39,8 +30,7 @@ public:
         *EditKategorija, *EditVadybininkas, *EditArtikulas;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma, *RadioGroupPardavimai, *RadioGroupPrekes;
-    QCheckBox *CheckBoxIsiminti, *CheckBox4;
-    QPushButton *SpeedButton1;
+    QCheckBox *CheckBox4;
 
     // "Gerai": the period normalised, the parameters, a new report window.
     void recordOk() override;
@@ -74,8 +64,6 @@ public:
     void SpeedButton3Click();
     // The CSV file in the folder the user chooses; its path, empty when none.
     QString SpeedButton4Click();
-    // Asks for the CSV file's folder (the start proposed); tests replace it.
-    std::function<QString(const QString &start)> chooseFolder;
     // The copy of the template in Edit1 from the cell in Edit2, opened for
     // the user; the file written, empty when none.
     QString SpeedButton1Click();
@@ -102,7 +90,7 @@ inline constexpr char kBelowCostQueryClass[] = "TfPardPigiauSavik";
 inline constexpr char kBelowCostReportClass[] = "TfPardPigiauSavikA";
 
 // The period only; Enter in it runs the report.
-class TfPardPigiauSavik : public core::ReportQueryWindow {
+class TfPardPigiauSavik : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavik(QMdiArea *area, QWidget *parent = nullptr);
@@ -114,8 +102,7 @@ public:
     std::function<void(const BelowCostParams &)> reportOpener;
 };
 
-
-class TfPardPigiauSavikA : public core::ReportResultWindow {
+class TfPardPigiauSavikA : public TradeResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent = nullptr);

@@ -10,18 +10,7 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct SalesReturnsRequest : core::OpenPayload {
     SalesReturnsParams params;
@@ -36,8 +25,6 @@ public:
     QLineEdit *EditLaikotarpis, *EditPardLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     SalesReturnsParams parameters();
@@ -46,7 +33,6 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
-
 
 class TfPardGrazAtask : public TradeResultWindow {
     Q_OBJECT

@@ -10,18 +10,7 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct ShortagesRequest : core::OpenPayload {
     ShortagesParams params;
@@ -36,14 +25,11 @@ public:
     QLineEdit *EditLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     ShortagesParams parameters();
     std::function<void(const ShortagesParams &)> reportOpener;
 };
-
 
 class TfPrekTrukAtask : public TradeResultWindow {
     Q_OBJECT
@@ -61,8 +47,6 @@ public:
     core::PageDescription PrintReport(const QString &pdfPath = QString());
     QString sbXLSClick();
     QString SpeedButton3Click();
-    // The folder of the CSV file (a dialog; tests replace it).
-    std::function<QString(const QString &start)> chooseFolder;
 
 private:
     ShortagesResult result_;

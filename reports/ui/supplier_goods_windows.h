@@ -9,18 +9,9 @@
 
 #include <functional>
 
-class QComboBox;
 class QTableView;
 
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct SupplierGoodsRequest : core::OpenPayload {
     SupplierGoodsParams params;
@@ -40,8 +31,6 @@ public:
         *KategorijaEdit, *AgentasEdit;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma, *RadioGroup1;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     SupplierGoodsParams parameters();

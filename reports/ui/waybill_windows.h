@@ -11,18 +11,7 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-
-namespace core {
-class FormRegistry;
-class PageDescription;
-class TextListPrinter;
-}  // namespace core
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct WaybillJournalRequest : core::OpenPayload {
     WaybillJournalParams params;
@@ -37,8 +26,6 @@ public:
     QLineEdit *EditLaikotarpis, *KlientasEdit, *VairuotEdit, *PadalinysEdit;
     QComboBox *ComboBoxGrupavimas, *ComboBoxRusiavimas;
     JournalRadioGroup *RadioGroup1;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     WaybillJournalParams parameters();
