@@ -140,8 +140,7 @@ TfPirkimES::TfPirkimES(const AcquiredGoodsParams &params, QWidget *parent)
     : TradeResultWindow(false, parent),
       register_(std::make_unique<AcquiredGoodsRegister>(params, core::session().workFolder)) {
     setObjectName(QStringLiteral("fPirkimES"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
     LabelKategorija = headLabel(left, "LabelKategorija");
     LabelKlientas = headLabel(left, "LabelKlientas");

@@ -120,8 +120,7 @@ void TfPardAnalizeUzkl::recordOk() {
 TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     : TradeResultWindow(false, parent), model_(new AnalysisModel(result_, this)) {
     setObjectName(QStringLiteral("fPardAnalize"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
                       {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
@@ -138,9 +137,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {});
     resize(820, 520);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildAnalysis(params, &progress); });
     model_->reload();

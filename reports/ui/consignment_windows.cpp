@@ -70,7 +70,7 @@ void TfPrekesKonsignUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent),
+    : PrintedResultWindow(true, parent),
       model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 14; },
                                   [this](int row, int column) {
                                       return consignmentCell(result_, result_.rows[size_t(row)], column);
@@ -79,8 +79,7 @@ TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *paren
                                   [](int column) { return consignmentTitles().value(column); }},
                                  this)) {
     setObjectName(QStringLiteral("fPrekesKonsign"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
     headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
@@ -107,8 +106,6 @@ TfPrekesKonsign::~TfPrekesKonsign() = default;
 
 QString TfPrekesKonsign::tableName() const { return table_->name(); }
 
-void TfPrekesKonsign::recordPrint() { PrintReport(); }
-
 core::PageDescription TfPrekesKonsign::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("Konsignacija"), pdfPath,
                            [&](core::TextListPrinter &p) { printConsignment(p, result_); });
@@ -121,8 +118,7 @@ QString TfPrekesKonsign::sbXLSClick() {
 void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 60);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.text(175, today);

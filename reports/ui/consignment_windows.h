@@ -35,7 +35,7 @@ public:
     std::function<void(const ConsignmentParams &)> reportOpener;
 };
 
-class TfPrekesKonsign : public TradeResultWindow {
+class TfPrekesKonsign : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent = nullptr);
@@ -47,8 +47,7 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

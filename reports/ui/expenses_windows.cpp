@@ -84,15 +84,14 @@ void TfPapildIslUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPapildIslAtask::TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
                               [this](int row, int column) {
                                   return additionalExpensesCell(result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column == 1 || column >= 4; },
                               [](int column) { return additionalExpensesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPapildIslAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
     sbXLS = excelButton("sbXLS");
@@ -108,8 +107,6 @@ TfPapildIslAtask::TfPapildIslAtask(const AdditionalExpensesParams &params, QWidg
 
 TfPapildIslAtask::~TfPapildIslAtask() = default;
 
-void TfPapildIslAtask::recordPrint() { PrintReport(); }
-
 core::PageDescription TfPapildIslAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PapildIsl"), pdfPath,
                            [&](core::TextListPrinter &p) { printAdditionalExpenses(p, result_); });
@@ -122,8 +119,7 @@ QString TfPapildIslAtask::sbXLSClick() {
 void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 60);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.skipLines(1);

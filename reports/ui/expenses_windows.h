@@ -32,7 +32,7 @@ public:
     std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
 
-class TfPapildIslAtask : public TradeResultWindow {
+class TfPapildIslAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent = nullptr);
@@ -43,8 +43,7 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

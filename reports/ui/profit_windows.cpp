@@ -121,10 +121,9 @@ void TfPardPelnasUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
+    : PrintedResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
     setObjectName(QStringLiteral("fPardPelnas"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
                       {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
@@ -183,8 +182,6 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
 
 TfPardPelnas::~TfPardPelnas() = default;
 
-void TfPardPelnas::recordPrint() { PrintReport(); }
-
 core::PageDescription TfPardPelnas::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardPelnas"), pdfPath,
                            [&](core::TextListPrinter &p) { printSalesProfit(p, result_); });
@@ -225,8 +222,7 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
     const QString today = core::systemDateText(core::today());
     const QStringList titles = salesProfitTitles();
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 60);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         if (p.pageNumber() == 1) {
             // The filters on the first page only.
             p.text(150, r.labelPreke);
@@ -325,25 +321,19 @@ void TfPardPigiauSavik::recordOk() {
 }
 
 TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
                               [this](int row, int column) {
                                   return belowCostCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column == 0 || column >= 2; },
                               [](int column) { return belowCostTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardPigiauSavikA"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    const auto [v, labels, none, top] = resultHead(false);
     Label1 = headLabel(labels, "Label1");
     Label2 = headLabel(labels, "Label2");
     sbXLS = excelButton("sbXLS");
-    sbXLS->setFocusPolicy(Qt::NoFocus);
-    top->addWidget(sbXLS, 0, Qt::AlignTop);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    addOutputButtons(top, {sbXLS});
     v->addLayout(top);
     Grid = resultGrid(v, model_, "Grid", {64, 64, 64, 63, 74, 75, 74, 75, 65});
     resize(700, 460);
@@ -355,8 +345,6 @@ TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *p
 }
 
 TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
-
-void TfPardPigiauSavikA::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardPigiauSavik"), pdfPath,

@@ -39,7 +39,7 @@ public:
     std::function<void(const SalesProfitParams &)> reportOpener;
 };
 
-class TfPardPelnas : public TradeResultWindow {
+class TfPardPelnas : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPelnas(const SalesProfitParams &params, QWidget *parent = nullptr);
@@ -55,9 +55,7 @@ public:
     QLineEdit *Edit1, *Edit2;
     QPushButton *SpeedButton1, *SpeedButton2;
 
-    // "Spausdinti": the text printout (a PDF there when the path is given).
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     // The workbook; the file written, empty when none.
     QString sbXLSClick();
     // The printed forms of type 77 over this window's result.
@@ -102,7 +100,7 @@ public:
     std::function<void(const BelowCostParams &)> reportOpener;
 };
 
-class TfPardPigiauSavikA : public TradeResultWindow {
+class TfPardPigiauSavikA : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent = nullptr);
@@ -113,8 +111,7 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

@@ -124,15 +124,14 @@ void TfPardGrazUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardGrazAtask::TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
                               [this](int row, int column) {
                                   return salesReturnsCell(result_, result_.rows[size_t(row)], column);
                               },
                               [](int column) { return column >= 3; },
                               [](int column) { return salesReturnsTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardGrazAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys},
                       {&LabelPreke, "LabelPreke", &result_.labelPreke}});
@@ -152,8 +151,6 @@ TfPardGrazAtask::TfPardGrazAtask(const SalesReturnsParams &params, QWidget *pare
 
 TfPardGrazAtask::~TfPardGrazAtask() = default;
 
-void TfPardGrazAtask::recordPrint() { PrintReport(); }
-
 core::PageDescription TfPardGrazAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardGraz"), pdfPath,
                            [&](core::TextListPrinter &p) { printSalesReturns(p, result_); });
@@ -170,8 +167,7 @@ void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult 
         return label.size() > QString::fromUtf8(prefix).size();
     };
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 60);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         if (valued(r.labelPardLaikotarpis, "Pardavimų data:")) p.text(110, r.labelPardLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);

@@ -34,7 +34,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfPardGrazAtask : public TradeResultWindow {
+class TfPardGrazAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent = nullptr);
@@ -45,8 +45,7 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

@@ -79,15 +79,14 @@ void TfPrekTrukUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
                               [this](int row, int column) {
                                   return shortagesCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column >= 3; },
                               [](int column) { return shortagesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPrekTrukAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
                       {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
@@ -110,8 +109,6 @@ TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
 
 TfPrekTrukAtask::~TfPrekTrukAtask() = default;
 
-void TfPrekTrukAtask::recordPrint() { PrintReport(); }
-
 core::PageDescription TfPrekTrukAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PrekTrukumai"), pdfPath,
                            [&](core::TextListPrinter &p) { printShortages(p, result_); });
@@ -130,8 +127,7 @@ QString TfPrekTrukAtask::SpeedButton3Click() {
 void printShortages(core::TextListPrinter &printer, const ShortagesResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 50);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 50, &r.labelLaikotarpis);
         p.text(140, r.labelPreke);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);

@@ -31,7 +31,7 @@ public:
     std::function<void(const ShortagesParams &)> reportOpener;
 };
 
-class TfPrekTrukAtask : public TradeResultWindow {
+class TfPrekTrukAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent = nullptr);
@@ -43,8 +43,7 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
     QString SpeedButton3Click();
 

@@ -98,7 +98,7 @@ void TfTiekPardPrekesUzkl::recordOk() {
 }
 
 SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [this] { return result_.salesPrice ? 8 : 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [this] { return result_.salesPrice ? 8 : 6; },
                               [this](int row, int column) {
                                   return supplierGoodsCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
@@ -106,8 +106,7 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
                               [this](int column) {
                                   return supplierGoodsTitles(result_.salesPrice).value(column).trimmed();
                               }}, this)) {
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelTiekejas, "LabelTiekejas", &result_.labelTiekejas},
                       {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
@@ -120,9 +119,7 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {});
     auto *totals = new QHBoxLayout;
     totals->addStretch();
     totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
@@ -177,8 +174,6 @@ TfTiekPardPrekPardKaina::TfTiekPardPrekPardKaina(const SupplierGoodsParams &para
     setObjectName(QStringLiteral("fTiekPardPrekPardKaina"));
 }
 
-void SupplierGoodsWindow::recordPrint() { PrintReport(); }
-
 core::PageDescription SupplierGoodsWindow::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("TiekPardPrekes"), pdfPath,
                            [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
@@ -199,8 +194,7 @@ void printSupplierGoods(core::TextListPrinter &printer, const SupplierGoodsResul
     const QString today = core::systemDateText(core::today());
     const double right = price ? 120 : 140;
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 50);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 50, &r.labelLaikotarpis);
         p.text(right, r.labelPreke);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);

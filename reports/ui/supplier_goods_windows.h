@@ -38,7 +38,7 @@ public:
 };
 
 // What the two report windows share.
-class SupplierGoodsWindow : public TradeResultWindow {
+class SupplierGoodsWindow : public PrintedResultWindow {
     Q_OBJECT
 public:
     ~SupplierGoodsWindow() override;
@@ -49,8 +49,7 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
     QString SpeedButton3Click();
     std::function<QString(const QString &start)> chooseFolder;

@@ -73,19 +73,16 @@ void TradeQueryWindow::openResult(QMdiArea *area, const core::OpenRequest &reque
     core::FormRegistry::instance().create(request, area);
 }
 
-QHBoxLayout *TradeResultWindow::resultHead(QVBoxLayout **column, QVBoxLayout **left, QVBoxLayout **right) {
+TradeResultWindow::ResultHead TradeResultWindow::resultHead(bool twoColumns) {
     setAttribute(Qt::WA_DeleteOnClose);
     resetToolbarOnClose = true;
-    *column = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    *left = new QVBoxLayout;
-    *right = new QVBoxLayout;
-    top->addLayout(*left, 1);
-    top->addLayout(*right, 1);
+    ResultHead h{new QVBoxLayout(this), new QVBoxLayout, twoColumns ? new QVBoxLayout : nullptr, new QHBoxLayout};
+    h.top->addLayout(h.left, 1);
+    if (h.right) h.top->addLayout(h.right, 1);
     chooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
-    return top;
+    return h;
 }
 
 void TradeResultWindow::headLabels(QVBoxLayout *column, std::initializer_list<HeadLabel> labels) {
@@ -99,7 +96,7 @@ QTableView *TradeResultWindow::resultGrid(QVBoxLayout *column, QAbstractItemMode
                                           std::initializer_list<int> widths) {
     QTableView *grid = reportGrid(model, 2, false);
     grid->setObjectName(QLatin1String(name));
-    setColumnWidths(grid, widths);
+    if (widths.size() > 0) setColumnWidths(grid, widths);
     column->addWidget(grid, 1);
     return grid;
 }
@@ -132,13 +129,17 @@ void TradeResultWindow::showResult(QTableView *grid, const QString &caption) {
     if (model->rowCount() > 0) grid->setCurrentIndex(model->index(0, 0));
 }
 
-void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, double pageX) {
+void PrintedResultWindow::recordPrint() { PrintReport(); }
+
+void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, const QString *period,
+                  double pageX) {
     p.skipLines(1);
     p.text(0, core::companyHeadingLine());
     p.text(pageX, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
     p.skipLines(2);
     p.text(captionX, caption, true);
     p.skipLines(2);
+    if (period) p.text(0, *period);
 }
 
 void defaultDataFolder(QString *folder) {

@@ -92,10 +92,14 @@ public:
 protected:
     using core::ReportResultWindow::ReportResultWindow;
 
-    // Deleted on close, the toolbar set again; the window's column in
-    // *column, its head row returned: two columns of labels (*left, *right)
-    // and room for the output buttons after them.
-    QHBoxLayout *resultHead(QVBoxLayout **column, QVBoxLayout **left, QVBoxLayout **right);
+    // The window's column and its head row (top): the columns of labels
+    // (right only with two) and room for the output buttons after them.
+    struct ResultHead {
+        QVBoxLayout *column, *left, *right;
+        QHBoxLayout *top;
+    };
+    // Deleted on close, the toolbar set again; the head laid out.
+    ResultHead resultHead(bool twoColumns = true);
     // A head label: where it goes, its name and the result's text it shows.
     struct HeadLabel {
         QLabel **label;
@@ -106,8 +110,8 @@ protected:
     // showResult()) gives them their texts.
     void headLabels(QVBoxLayout *column, std::initializer_list<HeadLabel> labels);
     void showHeads();
-    // The result grid under the head, named, its columns this wide; it
-    // takes the column's spare height.
+    // The result grid under the head, named, its columns this wide (none:
+    // the window sets them once filled); it takes the column's spare height.
     QTableView *resultGrid(QVBoxLayout *column, QAbstractItemModel *model, const char *name,
                            std::initializer_list<int> widths);
     // "Iš viso:" and the read-only totals after it, right aligned, under the grid.
@@ -121,8 +125,10 @@ private:
 };
 
 // The top of a trade printout's page: the company and "Lapas N", the
-// caption in bold at captionX, two lines skipped after each.
-void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, double pageX = 170);
+// caption in bold at captionX, two lines skipped after each; then the
+// period, when given, at the left of the line that follows.
+void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX,
+                  const QString *period = nullptr, double pageX = 170);
 
 // Registers a query window and its result window ("N": a new one each
 // open, shown whole).
@@ -141,6 +147,17 @@ void registerTradeReport(core::FormRegistry &registry, const char *queryClass, c
             return new Result(params);
         });
 }
+
+// A result window whose "Spausdinti" is its text printout.
+class PrintedResultWindow : public TradeResultWindow {
+public:
+    void recordPrint() override;
+    // The text printout (a PDF there when the path is given).
+    virtual core::PageDescription PrintReport(const QString &pdfPath = QString()) = 0;
+
+protected:
+    using TradeResultWindow::TradeResultWindow;
+};
 
 // A read-only grid over a report's rows held by its window: the window says
 // how many rows and columns there are, each cell's text, which columns are

@@ -108,8 +108,7 @@ TfVaztarZurnal::TfVaztarZurnal(const WaybillJournalParams &params, QWidget *pare
                                   [](int column) { return waybillTitles().value(column); }},
                                  this)) {
     setObjectName(QStringLiteral("fVaztarZurnal"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
     headLabels(right, {{&LabelVairuot, "LabelVairuot", &result_.labelVairuot},
@@ -149,8 +148,7 @@ void TfVaztarZurnal::SpeedButton1Click() { printforms::ShowPrintFormList(kWaybil
 void printWaybillJournal(core::TextListPrinter &printer, const WaybillJournalResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        printPageTop(p, r.caption, 60);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.text(140, r.labelVairuot);
