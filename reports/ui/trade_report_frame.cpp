@@ -25,11 +25,8 @@ QGridLayout *TradeQueryWindow::queryFrame(const char *name, const QString &title
     setObjectName(QLatin1String(name));
     setWindowTitle(title);
     setProperty("helpContext", helpContext);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     int row = 0;
     for (const QueryEdit &e : edits) {
         *e.edit = labelledEdit(grid, e.name, e.caption, row);
@@ -74,11 +71,12 @@ void TradeQueryWindow::openResult(QMdiArea *area, const core::OpenRequest &reque
 }
 
 TradeResultWindow::ResultHead TradeResultWindow::resultHead(bool twoColumns) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    ResultHead h{new QVBoxLayout(this), new QVBoxLayout, twoColumns ? new QVBoxLayout : nullptr, new QHBoxLayout};
-    h.top->addLayout(h.left, 1);
-    if (h.right) h.top->addLayout(h.right, 1);
+    ResultHead h{};
+    h.left = labelsHead(&h.column, &h.top);
+    if (twoColumns) {
+        h.right = new QVBoxLayout;
+        h.top->addLayout(h.right, 1);
+    }
     chooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
@@ -133,12 +131,7 @@ void PrintedResultWindow::recordPrint() { PrintReport(); }
 
 void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, const QString *period,
                   double pageX) {
-    p.skipLines(1);
-    p.text(0, core::companyHeadingLine());
-    p.text(pageX, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-    p.skipLines(2);
-    p.text(captionX, caption, true);
-    p.skipLines(2);
+    core::printPageTop(p, core::companyHeadingLine(), caption, captionX, pageX);
     if (period) p.text(0, *period);
 }
 
