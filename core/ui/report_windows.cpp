@@ -51,6 +51,15 @@ QLineEdit *ReportQueryWindow::queryEdit(const char *name) {
     return e;
 }
 
+QGridLayout *ReportQueryWindow::queryGrid(QVBoxLayout **column) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    *column = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    (*column)->addLayout(grid);
+    return grid;
+}
+
 QLineEdit *ReportQueryWindow::labelledEdit(QGridLayout *grid, const char *name, const char *caption, int row) {
     QLineEdit *e = queryEdit(name);
     auto *l = new QLabel(QString::fromUtf8(caption), this);
@@ -225,6 +234,16 @@ void ReportQueryWindow::closeEvent(QCloseEvent *e) {
 ReportResultWindow::ReportResultWindow(bool printable, QWidget *parent) : QWidget(parent), printable_(printable) {}
 
 ReportResultWindow::~ReportResultWindow() = default;
+
+QVBoxLayout *ReportResultWindow::labelsHead(QVBoxLayout **column, QHBoxLayout **top) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    *column = new QVBoxLayout(this);
+    *top = new QHBoxLayout;
+    auto *labels = new QVBoxLayout;
+    (*top)->addLayout(labels, 1);
+    return labels;
+}
 
 QLabel *ReportResultWindow::headLabel(QVBoxLayout *layout, const char *name) {
     auto *l = new QLabel(this);

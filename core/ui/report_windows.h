@@ -60,6 +60,9 @@ public:
 protected:
     ReportQueryWindow(QMdiArea *area, QWidget *parent);
 
+    // Deleted on close, the toolbar set again; the window's column in
+    // *column, the grid of its edits at the top of it returned.
+    QGridLayout *queryGrid(QVBoxLayout **column);
     // A plain edit whose keys this window watches.
     QLineEdit *queryEdit(const char *name);
     // The same with its label in a row of a two-column grid.
@@ -118,6 +121,10 @@ public:
 protected:
     ReportResultWindow(bool printable, QWidget *parent);
 
+    // Deleted on close, the toolbar set again; the window's column in
+    // *column and its head row in *top, the head's column of labels (taking
+    // the row's spare width) returned.
+    QVBoxLayout *labelsHead(QVBoxLayout **column, QHBoxLayout **top);
     // A named empty label added to the layout.
     QLabel *headLabel(QVBoxLayout *layout, const char *name);
     // The "Ataskaitą į EXCEL" and "CSV" buttons.

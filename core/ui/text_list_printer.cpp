@@ -202,4 +202,14 @@ PageDescription PrintTextList(const TextListLayout &layout, const TextListRowSou
                            [&](TextListPrinter &p) { printTextList(p, layout, rows); });
 }
 
+void printPageTop(TextListPrinter &t, const QString &heading, const QString &caption, double captionX, double pageX,
+                  int skip) {
+    t.skipLines(1);
+    t.text(0, heading);
+    t.text(pageX, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+    t.skipLines(skip);
+    t.text(captionX, caption, true);
+    t.skipLines(skip);
+}
+
 }  // namespace core

@@ -100,4 +100,9 @@ PageDescription PrintTextOutput(const QString &pdfStem, const QString &pdfPath,
 // "company name - company code", the heading line of every printout.
 QString companyHeadingLine();
 
+// The top of a report's page: the heading and "Lapas N" (at pageX), then the
+// caption in bold at captionX, each followed by the lines skipped.
+void printPageTop(TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
+                  double pageX = 170, int skip = 2);
+
 }  // namespace core

@@ -63,11 +63,8 @@ TPoFSuderSarUzkl::TPoFSuderSarUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     setObjectName(QString::fromLatin1(kActListQueryClass));
     setWindowTitle(QStringLiteral("Tarpusavio atsiskaitymo aktų sąrašas"));
     setProperty("helpContext", 73025);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Laikotarpis", 0);
     EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", 1);
     EditTiekejas = labelledEdit(grid, "EditTiekejas", "Tiekėjas", 2);

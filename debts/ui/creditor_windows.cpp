@@ -41,11 +41,8 @@ TfSkolosPagalStrUzkl::TfSkolosPagalStrUzkl(QMdiArea *area, QWidget *parent) : Re
     setObjectName(QString::fromLatin1(kCreditorQueryClass));
     setWindowTitle(QString::fromUtf8(kCreditorCaption));
     setProperty("helpContext", 23064);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 1);
     EditProjektas = labelledEdit(grid, "EditProjektas", "Projektas", 2);

@@ -55,11 +55,8 @@ QButtonGroup *rptRadioBox(QWidget *owner, QVBoxLayout *into, const char *name, c
 TfNuomIslaidUzkl::TfNuomIslaidUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
     setObjectName(QStringLiteral("TfNuomIslaidUzkl"));
     setWindowTitle(kRptCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     KlientasEdit = labelledEdit(grid, "KlientasEdit", "Klientas", 1);
     PadalinysEdit = labelledEdit(grid, "PadalinysEdit", "Padalinys", 2);
@@ -115,12 +112,9 @@ void TfNuomIslaidUzkl::recordOk() {
 TfNuomIslaidAtask::TfNuomIslaidAtask(const DistributionReportParams &params, const QString &periodText, QWidget *parent)
     : ReportResultWindow(true, parent) {
     setObjectName(QStringLiteral("TfNuomIslaidAtask"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *labels = labelsHead(&v, &top);
     LabelLaikotarpis = headLabel(labels, "LabelLaikotarpis");
     LabelPadalinys = headLabel(labels, "LabelPadalinys");
     LabelKlientas = headLabel(labels, "LabelKlientas");
@@ -166,12 +160,7 @@ core::PageDescription TfNuomIslaidAtask::PrintReport(const QString &pdfPath) {
     const QString caption = windowTitle();
     return core::PrintTextOutput(QStringLiteral("NuomIslaid"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.skipLines(1);
-            t.text(0, heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(2);
-            t.text(60, caption, true);
-            t.skipLines(2);
+            core::printPageTop(t, heading, caption, 60);
             t.text(0, LabelLaikotarpis->text());
             t.skipLines(1);
             t.text(0, LabelPadalinys->text());

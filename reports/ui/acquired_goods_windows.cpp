@@ -99,14 +99,8 @@ TfPirkimESUzkl::TfPirkimESUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWind
         this, "RadioGroupForma", QStringLiteral("Faktūros"),
         {QStringLiteral("Pirkimai"), QStringLiteral("Grąžinimai"), QStringLiteral("Visos")});
     v->addWidget(RadioGroupForma);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const AcquiredGoodsParams &p) {
-        AcquiredGoodsRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(
-            core::OpenRequest(QString::fromLatin1(kAcquiredGoodsReportClass)).carry(r), area);
-    };
+    rememberFoot(v);
+    reportOpener = resultOpener<AcquiredGoodsRequest, AcquiredGoodsParams>(area, kAcquiredGoodsReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -146,8 +140,7 @@ TfPirkimES::TfPirkimES(const AcquiredGoodsParams &params, QWidget *parent)
     : TradeResultWindow(false, parent),
       register_(std::make_unique<AcquiredGoodsRegister>(params, core::session().workFolder)) {
     setObjectName(QStringLiteral("fPirkimES"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
+    const auto [v, left, right, top] = resultHead();
     LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
     LabelKategorija = headLabel(left, "LabelKategorija");
     LabelKlientas = headLabel(left, "LabelKlientas");
@@ -170,22 +163,8 @@ TfPirkimES::TfPirkimES(const AcquiredGoodsParams &params, QWidget *parent)
     SMDBGrid1->verticalHeader()->setDefaultSectionSize(18);
     setColumnWidths(SMDBGrid1, {70, 90, 90, 180, 70, 70, 50, 70, 70, 180});
     v->addWidget(SMDBGrid1, 1);
-    auto *totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
-    for (auto [box, name] : {std::pair{&EditVsuma, "EditVsuma"}, std::pair{&EditPVMvsuma, "EditPVMvsuma"},
-                             std::pair{&EditSuma, "EditSuma"}, std::pair{&EditPVMsuma, "EditPVMsuma"}}) {
-        *box = new QLineEdit(this);
-        (*box)->setObjectName(QLatin1String(name));
-        (*box)->setReadOnly(true);
-        (*box)->setFocusPolicy(Qt::NoFocus);
-        (*box)->setAlignment(Qt::AlignRight);
-        totals->addWidget(*box);
-    }
-    v->addLayout(totals);
-    chooseFolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
-    };
+    totalsRow(v, {{&EditVsuma, "EditVsuma"}, {&EditPVMvsuma, "EditPVMvsuma"}, {&EditSuma, "EditSuma"},
+                  {&EditPVMsuma, "EditPVMsuma"}});
     resize(900, 480);
     buildWithProgress([&](core::WorkProgress &progress) { register_->build(&progress); });
     model->reload();
@@ -222,20 +201,8 @@ QString TfPirkimES::SpeedButton3Click() {
 
 void registerAcquiredGoodsWindows(core::FormRegistry &registry) {
     registerAcquiredGoodsContainer();
-    registry.registerForm(QString::fromLatin1(kAcquiredGoodsQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPirkimESUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kAcquiredGoodsReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<AcquiredGoodsRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPirkimES(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPirkimESUzkl, TfPirkimES, AcquiredGoodsRequest>(registry, kAcquiredGoodsQueryClass,
+                                                                          kAcquiredGoodsReportClass);
 }
 
 }  // namespace trade

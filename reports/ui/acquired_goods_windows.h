@@ -13,11 +13,7 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AcquiredGoodsRequest : core::OpenPayload {
     AcquiredGoodsParams params;
@@ -31,8 +27,6 @@ public:
 
     QLineEdit *EditLaikotarpis, *KlientasEdit, *KategorEdit, *ValiutaEdit;
     JournalRadioGroup *RadioGroup1, *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     AcquiredGoodsParams parameters();
@@ -54,8 +48,6 @@ public:
     void SpeedButton1Click();
     QString sbXLSClick();
     QString SpeedButton3Click();
-    // The folder of the CSV file (a dialog; tests replace it).
-    std::function<QString(const QString &start)> chooseFolder;
 
 private:
     std::unique_ptr<AcquiredGoodsRegister> register_;

@@ -63,7 +63,7 @@ TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
             }
     ComboBoxGrupavimas = groupingCombo(grid, analysisGroupings());
     ComboBoxGrupavimas->setMaxVisibleItems(14);
-    ComboBoxGrupavimas->installEventFilter(this);
+    lastField(ComboBoxGrupavimas);
     const int row = grid->rowCount();
     ComboBoxStulp = new QComboBox(this);
     ComboBoxStulp->setObjectName(QStringLiteral("ComboBoxStulp"));
@@ -76,16 +76,8 @@ TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
                                              {QStringLiteral("Kiekis"), QStringLiteral("Suma"),
                                               QStringLiteral("Svoris netto"), QStringLiteral("Suma su PVM")});
     v->addWidget(RadioGroupLaukas);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.last = ComboBoxGrupavimas;
-    keys.ownArrows = ComboBoxGrupavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const AnalysisParams &p) {
-        AnalysisRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kAnalysisReportClass)).carry(r),
-                                              area);
-    };
+    rememberFoot(v);
+    reportOpener = resultOpener<AnalysisRequest, AnalysisParams>(area, kAnalysisReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -128,14 +120,13 @@ void TfPardAnalizeUzkl::recordOk() {
 TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     : TradeResultWindow(false, parent), model_(new AnalysisModel(result_, this)) {
     setObjectName(QStringLiteral("fPardAnalize"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
-    LabelPadalinys = headLabel(left, "LabelPadalinys");
-    LabelAgentas = headLabel(right, "LabelAgentas");
-    LabelVairuot = headLabel(right, "LabelVairuot");
-    LabelMiestas = headLabel(right, "LabelMiestas");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
+    headLabels(right, {{&LabelAgentas, "LabelAgentas", &result_.labelAgentas},
+                       {&LabelVairuot, "LabelVairuot", &result_.labelVairuot},
+                       {&LabelMiestas, "LabelMiestas", &result_.labelMiestas}});
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = new QPushButton(QStringLiteral("Formos"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -146,12 +137,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    v->addWidget(AtaskGrid, 1);
-    chooseFolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
-    };
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {});
     resize(820, 520);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildAnalysis(params, &progress); });
     model_->reload();
@@ -159,12 +145,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     AtaskGrid->setColumnWidth(1, 249);
     for (int c = 2; c < model_->columnCount(); ++c) AtaskGrid->setColumnWidth(c, 64);
     setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    LabelPadalinys->setText(result_.labelPadalinys);
-    LabelAgentas->setText(result_.labelAgentas);
-    LabelVairuot->setText(result_.labelVairuot);
-    LabelMiestas->setText(result_.labelMiestas);
+    showHeads();
     if (params.kind == 2) LabelVairuot->hide();
     AtaskGrid->setFocus();
 }

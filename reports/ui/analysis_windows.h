@@ -11,11 +11,7 @@
 
 #include <functional>
 
-class QComboBox;
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AnalysisRequest : core::OpenPayload {
     AnalysisParams params;
@@ -35,8 +31,6 @@ public:
         *EditMiestas, *EditKategorija, *EditMarsrutas, *EditVadybininkas, *EditArtikulas, *EditAsmuo;
     QComboBox *ComboBoxGrupavimas, *ComboBoxStulp;
     JournalRadioGroup *RadioGroupLaukas;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     AnalysisParams parameters();

@@ -42,16 +42,10 @@ TfPrekesKonsignUzkl::TfPrekesKonsignUzkl(QMdiArea *area, QWidget *parent) : Trad
                 {&EditPadalinys, "EditPadalinys", "Padalinys", kCnPickDepartments},
                 {&EditKlientas, "EditKlientas", "Klientas", kCnPickClients}},
                &v);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    rememberFoot(v);
     // Enter in "Klientas" runs the report.
     keys.last = EditKlientas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const ConsignmentParams &p) {
-        ConsignmentRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(
-            core::OpenRequest(QString::fromLatin1(kConsignmentReportClass)).carry(r), area);
-    };
+    reportOpener = resultOpener<ConsignmentRequest, ConsignmentParams>(area, kConsignmentReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -76,7 +70,7 @@ void TfPrekesKonsignUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent),
+    : PrintedResultWindow(true, parent),
       model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 14; },
                                   [this](int row, int column) {
                                       return consignmentCell(result_, result_.rows[size_t(row)], column);
@@ -85,20 +79,16 @@ TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *paren
                                   [](int column) { return consignmentTitles().value(column); }},
                                  this)) {
     setObjectName(QStringLiteral("fPrekesKonsign"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
-    LabelPreke = headLabel(right, "LabelPreke");
-    LabelGrupe = headLabel(right, "LabelGrupe");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
+    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
     sbXLS = excelButton("sbXLS");
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     addOutputButtons(top, {sbXLS});
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {50, 180, 40, 60, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70});
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {50, 180, 40, 60, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70});
     resize(900, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildConsignment(params, &progress); });
     // The window's own table, as the rows were first added (the total row last).
@@ -109,20 +99,12 @@ TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *paren
     for (const ConsignmentRow &row : result_.rows) rows << consignmentTableValues(row);
     table_->replace(rows);
     model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    LabelPreke->setText(result_.labelPreke);
-    LabelGrupe->setText(result_.labelGrupe);
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    showResult(AtaskGrid, result_.caption);
 }
 
 TfPrekesKonsign::~TfPrekesKonsign() = default;
 
 QString TfPrekesKonsign::tableName() const { return table_->name(); }
-
-void TfPrekesKonsign::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPrekesKonsign::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("Konsignacija"), pdfPath,
@@ -136,13 +118,7 @@ QString TfPrekesKonsign::sbXLSClick() {
 void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.text(175, today);
@@ -176,20 +152,8 @@ void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r
 // ---------------------------------------------------------------- registration
 
 void registerConsignmentWindows(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kConsignmentQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPrekesKonsignUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kConsignmentReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<ConsignmentRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPrekesKonsign(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPrekesKonsignUzkl, TfPrekesKonsign, ConsignmentRequest>(registry, kConsignmentQueryClass,
+                                                                                  kConsignmentReportClass);
 }
 
 }  // namespace trade

@@ -8,13 +8,10 @@
 #include "core/open_request.h"
 #include "reports/trade/consignment.h"
 #include "reports/ui/trade_report_frame.h"
-#include "core/forward.h"
 #include "documents/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QCheckBox;
 
 namespace trade {
 
@@ -29,15 +26,13 @@ public:
     ~TfPrekesKonsignUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditPreke, *EditGrupe, *EditPadalinys, *EditKlientas;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     ConsignmentParams parameters();
     std::function<void(const ConsignmentParams &)> reportOpener;
 };
 
-class TfPrekesKonsign : public TradeResultWindow {
+class TfPrekesKonsign : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent = nullptr);
@@ -49,8 +44,7 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

@@ -46,7 +46,7 @@ TfPapildIslUzkl::TfPapildIslUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWi
     // it and runs the report there; the form is chosen by the mouse.
     ComboBoxGrupavimas = groupingCombo(grid, additionalExpensesGroupings());
     ComboBoxGrupavimas->setCurrentIndex(0);
-    ComboBoxGrupavimas->installEventFilter(this);
+    lastField(ComboBoxGrupavimas);
     RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
                                             {QStringLiteral("Trumpa"), QStringLiteral("Galutinės sumos")});
     v->addWidget(RadioGroupForma);
@@ -56,15 +56,8 @@ TfPapildIslUzkl::TfPapildIslUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWi
     CheckBox1->setChecked(true);
     v->addWidget(CheckBox1);
     // Enter in "Grupavimas" runs the report.
-    keys.last = ComboBoxGrupavimas;
-    keys.ownArrows = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const AdditionalExpensesParams &p) {
-        AdditionalExpensesRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kExpensesReportClass)).carry(r),
-                                              area);
-    };
+    reportOpener = resultOpener<AdditionalExpensesRequest, AdditionalExpensesParams>(area, kExpensesReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -91,38 +84,28 @@ void TfPapildIslUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPapildIslAtask::TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
                               [this](int row, int column) {
                                   return additionalExpensesCell(result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column == 1 || column >= 4; },
                               [](int column) { return additionalExpensesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPapildIslAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
     sbXLS = excelButton("sbXLS");
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     addOutputButtons(top, {sbXLS});
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {84, 70, 70, 220, 90, 90});
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {84, 70, 70, 220, 90, 90});
     resize(700, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildAdditionalExpenses(params, &progress); });
     model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    showResult(AtaskGrid, result_.caption);
 }
 
 TfPapildIslAtask::~TfPapildIslAtask() = default;
-
-void TfPapildIslAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPapildIslAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PapildIsl"), pdfPath,
@@ -136,13 +119,7 @@ QString TfPapildIslAtask::sbXLSClick() {
 void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.skipLines(1);
@@ -173,20 +150,8 @@ void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExp
 // ---------------------------------------------------------------- registration
 
 void registerExpenseWindows(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kExpensesQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPapildIslUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kExpensesReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<AdditionalExpensesRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPapildIslAtask(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPapildIslUzkl, TfPapildIslAtask, AdditionalExpensesRequest>(registry, kExpensesQueryClass,
+                                                                                      kExpensesReportClass);
 }
 
 }  // namespace trade

@@ -7,14 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/additional_expenses.h"
 #include "reports/ui/trade_report_frame.h"
-#include "core/ui/widgets_forward.h"
-#include "core/forward.h"
 
 #include <functional>
 
 namespace trade {
-
-class JournalRadioGroup;
 
 struct AdditionalExpensesRequest : core::OpenPayload {
     AdditionalExpensesParams params;
@@ -29,15 +25,14 @@ public:
     QLineEdit *EditLaikotarpis, *KlientasEdit, *PagrTiekEdit, *IslaidaEdit;
     JournalRadioGroup *RadioGroupForma;
     QComboBox *ComboBoxGrupavimas;
-    QCheckBox *CheckBoxIsiminti, *CheckBox1;
-    QPushButton *SpeedButton1;
+    QCheckBox *CheckBox1;
 
     void recordOk() override;
     AdditionalExpensesParams parameters();
     std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
 
-class TfPapildIslAtask : public TradeResultWindow {
+class TfPapildIslAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPapildIslAtask(const AdditionalExpensesParams &params, QWidget *parent = nullptr);
@@ -48,8 +43,7 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

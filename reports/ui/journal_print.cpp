@@ -39,12 +39,7 @@ void printJournal(core::TextListPrinter &printer, const JournalResult &r) {
     const QStringList titles = r.titles.isEmpty() ? journalTitles() : r.titles;
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
+        printPageTop(p, r.caption, 60);
         if (r.kind == JournalKind::Prepayments) {
             p.text(0, r.labelLaikotarpis);
             p.text(140, r.labelKlientas);

@@ -530,14 +530,9 @@ void TfFakturZurnalGrup::closeEvent(QCloseEvent *e) {
 // ---------------------------------------------------------------- report windows
 
 JournalReportWindow::JournalReportWindow(const char *objectName, JournalKind kind, QWidget *parent)
-    : ReportResultWindow(true, parent), model_(new JournalModel(result_, this)) {
+    : TradeResultWindow(true, parent), model_(new JournalModel(result_, this)) {
     setObjectName(QLatin1String(objectName));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    const auto [v, labels, none, top] = resultHead(false);
     LabelLaikotarpis = headLabel(labels, "LabelLaikotarpis");
     LabelKlientas = headLabel(labels, "LabelKlientas");
     LabelPadalinys = headLabel(labels, "LabelPadalinys");

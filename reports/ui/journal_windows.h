@@ -6,10 +6,10 @@
 #pragma once
 
 #include "core/open_request.h"
-#include "core/ui/report_windows.h"
 #include "reports/trade/group_journal.h"
 #include "reports/trade/invoice_journal.h"
 #include "reports/trade/prepayment_journal.h"
+#include "reports/ui/trade_report_frame.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
 
@@ -125,7 +125,7 @@ private:
 
 // What the three report windows share: the labels, the grid over the
 // journal, the count, the workbook and the printout.
-class JournalReportWindow : public core::ReportResultWindow {
+class JournalReportWindow : public TradeResultWindow {
     Q_OBJECT
 public:
     ~JournalReportWindow() override;

@@ -68,11 +68,9 @@ TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : TradeQuery
                                    &v);
     ComboBoxGrupavimas = groupingCombo(grid, salesProfitGroupings());
     ComboBoxGrupavimas->setCurrentIndex(0);
-    ComboBoxGrupavimas->installEventFilter(this);
+    lastField(ComboBoxGrupavimas);
     auto *radios = new QHBoxLayout;
-    RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
-                                            {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
-                                             QStringLiteral("Galutinės sumos")});
+    RadioGroupForma = formRadioGroup();
     RadioGroupPardavimai = new JournalRadioGroup(this, "RadioGroupPardavimai", QStringLiteral("Pardavimai"),
                                                  {QStringLiteral("Visi"), QStringLiteral("Tik pardavimai"),
                                                   QStringLiteral("Tik grąžinimai")});
@@ -86,16 +84,8 @@ TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : TradeQuery
     CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
     CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
     v->addWidget(CheckBox4);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.last = ComboBoxGrupavimas;
-    keys.ownArrows = ComboBoxGrupavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const SalesProfitParams &p) {
-        SalesProfitRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(
-            core::OpenRequest(QString::fromLatin1(kSalesProfitReportClass)).carry(r), area);
-    };
+    rememberFoot(v);
+    reportOpener = resultOpener<SalesProfitRequest, SalesProfitParams>(area, kSalesProfitReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -131,16 +121,15 @@ void TfPardPelnasUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
+    : PrintedResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
     setObjectName(QStringLiteral("fPardPelnas"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
-    LabelPadalinys = headLabel(left, "LabelPadalinys");
-    LabelPreke = headLabel(right, "LabelPreke");
-    LabelGrupe = headLabel(right, "LabelGrupe");
-    LabelAgentas = headLabel(right, "LabelAgentas");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
+    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe},
+                       {&LabelAgentas, "LabelAgentas", &result_.labelAgentas}});
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = new QPushButton(QStringLiteral("Formos"), this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
@@ -184,30 +173,14 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
                                             QStringLiteral("Visi failai (*)"));
     };
     v->addLayout(tpl);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {61, 212, 74, 76, 75, 74, 75, 77, 383});
-    v->addWidget(AtaskGrid, 1);
-    chooseFolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
-    };
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {61, 212, 74, 76, 75, 74, 75, 77, 383});
     resize(780, 520);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSalesProfit(params, &progress); });
     model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    LabelPadalinys->setText(result_.labelPadalinys);
-    LabelPreke->setText(result_.labelPreke);
-    LabelGrupe->setText(result_.labelGrupe);
-    LabelAgentas->setText(result_.labelAgentas);
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    showResult(AtaskGrid, result_.caption);
 }
 
 TfPardPelnas::~TfPardPelnas() = default;
-
-void TfPardPelnas::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardPelnas::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardPelnas"), pdfPath,
@@ -249,13 +222,7 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
     const QString today = core::systemDateText(core::today());
     const QStringList titles = salesProfitTitles();
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         if (p.pageNumber() == 1) {
             // The filters on the first page only.
             p.text(150, r.labelPreke);
@@ -320,7 +287,7 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
 
 // ---------------------------------------------------------------- sales below cost
 
-TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
+TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
     setObjectName(QStringLiteral("fPardPigiauSavik"));
     setWindowTitle(QString::fromUtf8(kBelowCostQueryCaption));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -330,12 +297,7 @@ TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : ReportQu
     grid->setRowStretch(1, 1);
     keys.period = Edit1;
     keys.last = Edit1;
-    reportOpener = [area](const BelowCostParams &p) {
-        BelowCostRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kBelowCostReportClass)).carry(r),
-                                              area);
-    };
+    reportOpener = resultOpener<BelowCostRequest, BelowCostParams>(area, kBelowCostReportClass);
     resize(380, 90);
     Edit1->setFocus();
 }
@@ -359,43 +321,30 @@ void TfPardPigiauSavik::recordOk() {
 }
 
 TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
                               [this](int row, int column) {
                                   return belowCostCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column == 0 || column >= 2; },
                               [](int column) { return belowCostTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardPigiauSavikA"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    const auto [v, labels, none, top] = resultHead(false);
     Label1 = headLabel(labels, "Label1");
     Label2 = headLabel(labels, "Label2");
     sbXLS = excelButton("sbXLS");
-    sbXLS->setFocusPolicy(Qt::NoFocus);
-    top->addWidget(sbXLS, 0, Qt::AlignTop);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+    addOutputButtons(top, {sbXLS});
     v->addLayout(top);
-    Grid = reportGrid(model_, 2, false);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    setColumnWidths(Grid, {64, 64, 64, 63, 74, 75, 74, 75, 65});
-    v->addWidget(Grid, 1);
+    Grid = resultGrid(v, model_, "Grid", {64, 64, 64, 63, 74, 75, 74, 75, 65});
     resize(700, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildBelowCost(params, &progress); });
-    model_->reload();
-    setWindowTitle(result_.caption);
     Label1->setText(core::companyHeadingLine());
     Label2->setText(result_.label2);
-    Grid->setFocus();
-    if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
+    model_->reload();
+    showResult(Grid, result_.caption);
 }
 
 TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
-
-void TfPardPigiauSavikA::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardPigiauSavik"), pdfPath,
@@ -465,20 +414,8 @@ void registerProfitWindows(core::FormRegistry &registry) {
                               core::showWindow(w, area, {}, true);
                               return w;
                           });
-    registry.registerForm(QString::fromLatin1(kBelowCostQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPardPigiauSavik(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kBelowCostReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<BelowCostRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPardPigiauSavikA(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPardPigiauSavik, TfPardPigiauSavikA, BelowCostRequest>(registry, kBelowCostQueryClass,
+                                                                                 kBelowCostReportClass);
 }
 
 }  // namespace trade

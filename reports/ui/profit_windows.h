@@ -8,15 +8,10 @@
 #include "reports/ui/trade_report_frame.h"
 #include "reports/trade/below_cost.h"
 #include "reports/trade/sales_profit.h"
-#include "core/forward.h"
 
 #include <functional>
 
-class QComboBox;
-
 namespace trade {
-
-class JournalRadioGroup;
 
 struct SalesProfitRequest : core::OpenPayload {
     SalesProfitParams params;
@@ -35,8 +30,7 @@ public:
         *EditKategorija, *EditVadybininkas, *EditArtikulas;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma, *RadioGroupPardavimai, *RadioGroupPrekes;
-    QCheckBox *CheckBoxIsiminti, *CheckBox4;
-    QPushButton *SpeedButton1;
+    QCheckBox *CheckBox4;
 
     // "Gerai": the period normalised, the parameters, a new report window.
     void recordOk() override;
@@ -45,7 +39,7 @@ public:
     std::function<void(const SalesProfitParams &)> reportOpener;
 };
 
-class TfPardPelnas : public TradeResultWindow {
+class TfPardPelnas : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPelnas(const SalesProfitParams &params, QWidget *parent = nullptr);
@@ -61,17 +55,13 @@ public:
     QLineEdit *Edit1, *Edit2;
     QPushButton *SpeedButton1, *SpeedButton2;
 
-    // "Spausdinti": the text printout (a PDF there when the path is given).
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     // The workbook; the file written, empty when none.
     QString sbXLSClick();
     // The printed forms of type 77 over this window's result.
     void SpeedButton3Click();
     // The CSV file in the folder the user chooses; its path, empty when none.
     QString SpeedButton4Click();
-    // Asks for the CSV file's folder (the start proposed); tests replace it.
-    std::function<QString(const QString &start)> chooseFolder;
     // The copy of the template in Edit1 from the cell in Edit2, opened for
     // the user; the file written, empty when none.
     QString SpeedButton1Click();
@@ -98,7 +88,7 @@ inline constexpr char kBelowCostQueryClass[] = "TfPardPigiauSavik";
 inline constexpr char kBelowCostReportClass[] = "TfPardPigiauSavikA";
 
 // The period only; Enter in it runs the report.
-class TfPardPigiauSavik : public core::ReportQueryWindow {
+class TfPardPigiauSavik : public TradeQueryWindow {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavik(QMdiArea *area, QWidget *parent = nullptr);
@@ -110,7 +100,7 @@ public:
     std::function<void(const BelowCostParams &)> reportOpener;
 };
 
-class TfPardPigiauSavikA : public core::ReportResultWindow {
+class TfPardPigiauSavikA : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent = nullptr);
@@ -121,8 +111,7 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

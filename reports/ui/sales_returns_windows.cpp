@@ -63,21 +63,11 @@ TfPardGrazUzkl::TfPardGrazUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWind
     std::erase_if(keys.picks, [this](const auto &pick) { return pick.first == EditPardLaikotarpis; });
     ComboBoxGrupavimas = groupingCombo(grid, salesReturnsGroupings());
     ComboBoxGrupavimas->setCurrentIndex(0);
-    ComboBoxGrupavimas->installEventFilter(this);
-    RadioGroupForma = new JournalRadioGroup(
-        this, "RadioGroupForma", QStringLiteral(" Forma "),
-        {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+    lastField(ComboBoxGrupavimas);
+    RadioGroupForma = formRadioGroup();
     v->addWidget(RadioGroupForma);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.last = ComboBoxGrupavimas;
-    keys.ownArrows = ComboBoxGrupavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const SalesReturnsParams &p) {
-        SalesReturnsRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(
-            core::OpenRequest(QString::fromLatin1(kSalesReturnsReportClass)).carry(r), area);
-    };
+    rememberFoot(v);
+    reportOpener = resultOpener<SalesReturnsRequest, SalesReturnsParams>(area, kSalesReturnsReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -134,46 +124,32 @@ void TfPardGrazUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardGrazAtask::TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
                               [this](int row, int column) {
                                   return salesReturnsCell(result_, result_.rows[size_t(row)], column);
                               },
                               [](int column) { return column >= 3; },
                               [](int column) { return salesReturnsTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPardGrazAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelPadalinys = headLabel(left, "LabelPadalinys");
-    LabelPreke = headLabel(left, "LabelPreke");
-    LabelPardLaikotarpis = headLabel(right, "LabelPardLaikotarpis");
-    LabelKlientas = headLabel(right, "LabelKlientas");
-    LabelGrupe = headLabel(right, "LabelGrupe");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys},
+                      {&LabelPreke, "LabelPreke", &result_.labelPreke}});
+    headLabels(right, {{&LabelPardLaikotarpis, "LabelPardLaikotarpis", &result_.labelPardLaikotarpis},
+                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
     sbXLS = excelButton("sbXLS");
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     addOutputButtons(top, {sbXLS});
     v->addLayout(top);
-    Grid = reportGrid(model_, 2, false);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    setColumnWidths(Grid, {60, 260, 40, 75, 75, 75, 75});
-    v->addWidget(Grid, 1);
+    Grid = resultGrid(v, model_, "Grid", {60, 260, 40, 75, 75, 75, 75});
     resize(720, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSalesReturns(params, &progress); });
     model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelPardLaikotarpis->setText(result_.labelPardLaikotarpis);
-    LabelPadalinys->setText(result_.labelPadalinys);
-    LabelPreke->setText(result_.labelPreke);
-    LabelGrupe->setText(result_.labelGrupe);
-    LabelKlientas->setText(result_.labelKlientas);
-    Grid->setFocus();
-    if (model_->rowCount() > 0) Grid->setCurrentIndex(model_->index(0, 0));
+    showResult(Grid, result_.caption);
 }
 
 TfPardGrazAtask::~TfPardGrazAtask() = default;
-
-void TfPardGrazAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPardGrazAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PardGraz"), pdfPath,
@@ -191,13 +167,7 @@ void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult 
         return label.size() > QString::fromUtf8(prefix).size();
     };
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         if (valued(r.labelPardLaikotarpis, "Pardavimų data:")) p.text(110, r.labelPardLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);
@@ -236,20 +206,8 @@ void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult 
 // ---------------------------------------------------------------- registration
 
 void registerSalesReturnsWindows(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kSalesReturnsQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPardGrazUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kSalesReturnsReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<SalesReturnsRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPardGrazAtask(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPardGrazUzkl, TfPardGrazAtask, SalesReturnsRequest>(registry, kSalesReturnsQueryClass,
+                                                                              kSalesReturnsReportClass);
 }
 
 }  // namespace trade

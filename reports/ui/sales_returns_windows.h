@@ -7,14 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/sales_returns.h"
 #include "reports/ui/trade_report_frame.h"
-#include "core/ui/widgets_forward.h"
-#include "core/forward.h"
 
 #include <functional>
 
 namespace trade {
-
-class JournalRadioGroup;
 
 struct SalesReturnsRequest : core::OpenPayload {
     SalesReturnsParams params;
@@ -29,8 +25,6 @@ public:
     QLineEdit *EditLaikotarpis, *EditPardLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     SalesReturnsParams parameters();
@@ -40,7 +34,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfPardGrazAtask : public TradeResultWindow {
+class TfPardGrazAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent = nullptr);
@@ -51,8 +45,7 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
 
 private:

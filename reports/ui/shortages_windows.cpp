@@ -47,22 +47,12 @@ TfPrekTrukUzkl::TfPrekTrukUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWind
                                    &v);
     ComboBoxGrupavimas = groupingCombo(grid, shortagesGroupings());
     ComboBoxGrupavimas->setCurrentIndex(0);
-    ComboBoxGrupavimas->installEventFilter(this);
-    RadioGroupForma = new JournalRadioGroup(
-        this, "RadioGroupForma", QStringLiteral(" Forma "),
-        {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+    lastField(ComboBoxGrupavimas);
+    RadioGroupForma = formRadioGroup();
     v->addWidget(RadioGroupForma);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    rememberFoot(v);
     // Enter in "Grupavimas" runs the report.
-    keys.last = ComboBoxGrupavimas;
-    keys.ownArrows = ComboBoxGrupavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const ShortagesParams &p) {
-        ShortagesRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kShortagesReportClass)).carry(r),
-                                              area);
-    };
+    reportOpener = resultOpener<ShortagesRequest, ShortagesParams>(area, kShortagesReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -89,60 +79,35 @@ void TfPrekTrukUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPrekTrukAtask::TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 6; },
                               [this](int row, int column) {
                                   return shortagesCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
                               [](int column) { return column >= 3; },
                               [](int column) { return shortagesTitles().value(column); }}, this)) {
     setObjectName(QStringLiteral("fPrekTrukAtask"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
-    LabelPadalinys = headLabel(left, "LabelPadalinys");
-    LabelPreke = headLabel(right, "LabelPreke");
-    LabelGrupe = headLabel(right, "LabelGrupe");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
+    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     addOutputButtons(top, {sbXLS, SpeedButton3});
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {65, 270, 30, 78, 78, 78});
-    v->addWidget(AtaskGrid, 1);
-    auto *totals = new QHBoxLayout;
-    totals->addStretch();
-    totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit1->setFocusPolicy(Qt::NoFocus);
-    Edit1->setAlignment(Qt::AlignRight);
-    totals->addWidget(Edit1);
-    v->addLayout(totals);
-    chooseFolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
-    };
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {65, 270, 30, 78, 78, 78});
+    totalsRow(v, {{&Edit1, "Edit1"}});
     resize(700, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildShortages(params, &progress); });
-    model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    LabelPadalinys->setText(result_.labelPadalinys);
-    LabelPreke->setText(result_.labelPreke);
-    LabelGrupe->setText(result_.labelGrupe);
     Edit1->setText(shortagesTotal(result_).trimmed());
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    model_->reload();
+    showResult(AtaskGrid, result_.caption);
 }
 
 TfPrekTrukAtask::~TfPrekTrukAtask() = default;
-
-void TfPrekTrukAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfPrekTrukAtask::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("PrekTrukumai"), pdfPath,
@@ -162,13 +127,7 @@ QString TfPrekTrukAtask::SpeedButton3Click() {
 void printShortages(core::TextListPrinter &printer, const ShortagesResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(50, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 50, &r.labelLaikotarpis);
         p.text(140, r.labelPreke);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);
@@ -204,20 +163,8 @@ void printShortages(core::TextListPrinter &printer, const ShortagesResult &r) {
 // ---------------------------------------------------------------- registration
 
 void registerShortageWindows(core::FormRegistry &registry) {
-    registry.registerForm(QString::fromLatin1(kShortagesQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfPrekTrukUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kShortagesReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<ShortagesRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfPrekTrukAtask(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfPrekTrukUzkl, TfPrekTrukAtask, ShortagesRequest>(registry, kShortagesQueryClass,
+                                                                           kShortagesReportClass);
 }
 
 }  // namespace trade

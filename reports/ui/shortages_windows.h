@@ -7,14 +7,10 @@
 #include "core/open_request.h"
 #include "reports/trade/shortages.h"
 #include "reports/ui/trade_report_frame.h"
-#include "core/ui/widgets_forward.h"
-#include "core/forward.h"
 
 #include <functional>
 
 namespace trade {
-
-class JournalRadioGroup;
 
 struct ShortagesRequest : core::OpenPayload {
     ShortagesParams params;
@@ -29,15 +25,13 @@ public:
     QLineEdit *EditLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     ShortagesParams parameters();
     std::function<void(const ShortagesParams &)> reportOpener;
 };
 
-class TfPrekTrukAtask : public TradeResultWindow {
+class TfPrekTrukAtask : public PrintedResultWindow {
     Q_OBJECT
 public:
     explicit TfPrekTrukAtask(const ShortagesParams &params, QWidget *parent = nullptr);
@@ -49,12 +43,9 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
     QString SpeedButton3Click();
-    // The folder of the CSV file (a dialog; tests replace it).
-    std::function<QString(const QString &start)> chooseFolder;
 
 private:
     ShortagesResult result_;

@@ -50,18 +50,15 @@ TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : Tr
                                    &v);
     ComboBoxGrupavimas = groupingCombo(grid, supplierGoodsGroupings());
     auto *radios = new QHBoxLayout;
-    RadioGroupForma = new JournalRadioGroup(this, "RadioGroupForma", QStringLiteral(" Forma "),
-                                            {QStringLiteral("Trumpa"), QStringLiteral("Detali"),
-                                             QStringLiteral("Galutinės sumos")});
+    RadioGroupForma = formRadioGroup();
     RadioGroup1 = new JournalRadioGroup(this, "RadioGroup1", QStringLiteral(" Kaina "),
                                         {QStringLiteral("Savikaina"), QStringLiteral("Pardavimo kaina")});
     radios->addWidget(RadioGroupForma);
     radios->addWidget(RadioGroup1);
     v->addLayout(radios);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    rememberFoot(v);
     // Enter in the department runs the report.
     keys.last = PadalinysEdit;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
     reportOpener = [area](const SupplierGoodsParams &p) {
         SupplierGoodsRequest r;
         r.params = p;
@@ -101,7 +98,7 @@ void TfTiekPardPrekesUzkl::recordOk() {
 }
 
 SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWidget *parent)
-    : TradeResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [this] { return result_.salesPrice ? 8 : 6; },
+    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [this] { return result_.salesPrice ? 8 : 6; },
                               [this](int row, int column) {
                                   return supplierGoodsCell(result_, result_.rows[size_t(row)], column).trimmed();
                               },
@@ -109,13 +106,12 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
                               [this](int column) {
                                   return supplierGoodsTitles(result_.salesPrice).value(column).trimmed();
                               }}, this)) {
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelTiekejas = headLabel(left, "LabelTiekejas");
-    LabelPadalinys = headLabel(left, "LabelPadalinys");
-    LabelPreke = headLabel(right, "LabelPreke");
-    LabelGrupe = headLabel(right, "LabelGrupe");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelTiekejas, "LabelTiekejas", &result_.labelTiekejas},
+                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
+    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
     if (!params.salesPrice) LabelPirkejas = headLabel(right, "LabelPirkejas");
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
@@ -123,9 +119,7 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {});
     auto *totals = new QHBoxLayout;
     totals->addStretch();
     totals->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
@@ -140,9 +134,6 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     Edit1 = totalEdit("Edit1");
     if (params.salesPrice) Edit2 = totalEdit("Edit2");
     v->addLayout(totals);
-    chooseFolder = [this](const QString &start) {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
-    };
     resize(760, 500);
     const bool whole =
         buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSupplierGoods(params, &progress); });
@@ -153,11 +144,7 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     AtaskGrid->setColumnWidth(2, 40);
     for (int c = 3; c < columns; ++c) AtaskGrid->setColumnWidth(c, 84);
     setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelTiekejas->setText(result_.labelTiekejas);
-    LabelPadalinys->setText(result_.labelPadalinys);
-    LabelPreke->setText(result_.labelPreke);
-    LabelGrupe->setText(result_.labelGrupe);
+    showHeads();
     if (LabelPirkejas) LabelPirkejas->setText(result_.labelPirkejas);
     // A cancelled build shows no totals.
     if (whole && !result_.cancelled) {
@@ -187,8 +174,6 @@ TfTiekPardPrekPardKaina::TfTiekPardPrekPardKaina(const SupplierGoodsParams &para
     setObjectName(QStringLiteral("fTiekPardPrekPardKaina"));
 }
 
-void SupplierGoodsWindow::recordPrint() { PrintReport(); }
-
 core::PageDescription SupplierGoodsWindow::PrintReport(const QString &pdfPath) {
     return printReportText(QStringLiteral("TiekPardPrekes"), pdfPath,
                            [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
@@ -209,13 +194,7 @@ void printSupplierGoods(core::TextListPrinter &printer, const SupplierGoodsResul
     const QString today = core::systemDateText(core::today());
     const double right = price ? 120 : 140;
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(50, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 50, &r.labelLaikotarpis);
         p.text(right, r.labelPreke);
         p.skipLines(1);
         p.text(0, r.labelPadalinys);

@@ -6,14 +6,12 @@
 #include "core/open_request.h"
 #include "reports/ui/trade_report_frame.h"
 #include "reports/trade/supplier_goods.h"
-#include "core/ui/widgets_forward.h"
-#include "core/forward.h"
 
 #include <functional>
 
-namespace trade {
+class QTableView;
 
-class JournalRadioGroup;
+namespace trade {
 
 struct SupplierGoodsRequest : core::OpenPayload {
     SupplierGoodsParams params;
@@ -33,8 +31,6 @@ public:
         *KategorijaEdit, *AgentasEdit;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma, *RadioGroup1;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     SupplierGoodsParams parameters();
@@ -42,7 +38,7 @@ public:
 };
 
 // What the two report windows share.
-class SupplierGoodsWindow : public TradeResultWindow {
+class SupplierGoodsWindow : public PrintedResultWindow {
     Q_OBJECT
 public:
     ~SupplierGoodsWindow() override;
@@ -53,8 +49,7 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    void recordPrint() override;
-    core::PageDescription PrintReport(const QString &pdfPath = QString());
+    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
     QString sbXLSClick();
     QString SpeedButton3Click();
     std::function<QString(const QString &start)> chooseFolder;

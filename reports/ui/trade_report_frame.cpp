@@ -1,15 +1,21 @@
 #include "reports/ui/trade_report_frame.h"
 
 #include "core/error_messages.h"
+#include "core/session_state.h"
+#include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
+#include "reports/ui/radio_group.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace trade {
@@ -19,11 +25,8 @@ QGridLayout *TradeQueryWindow::queryFrame(const char *name, const QString &title
     setObjectName(QLatin1String(name));
     setWindowTitle(title);
     setProperty("helpContext", helpContext);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     int row = 0;
     for (const QueryEdit &e : edits) {
         *e.edit = labelledEdit(grid, e.name, e.caption, row);
@@ -46,16 +49,110 @@ QComboBox *TradeQueryWindow::groupingCombo(QGridLayout *grid, const QStringList 
     return combo;
 }
 
-QHBoxLayout *TradeResultWindow::resultHead(QVBoxLayout **column, QVBoxLayout **left, QVBoxLayout **right) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    *column = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    *left = new QVBoxLayout;
-    *right = new QVBoxLayout;
-    top->addLayout(*left, 1);
-    top->addLayout(*right, 1);
-    return top;
+void TradeQueryWindow::lastField(QComboBox *combo) {
+    combo->installEventFilter(this);
+    keys.last = combo;
+    keys.ownArrows = combo;
+}
+
+JournalRadioGroup *TradeQueryWindow::formRadioGroup() {
+    return new JournalRadioGroup(
+        this, "RadioGroupForma", QStringLiteral(" Forma "),
+        {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+}
+
+void TradeQueryWindow::rememberFoot(QVBoxLayout *column) {
+    column->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
+    rememberParameters(CheckBoxIsiminti, SpeedButton1);
+}
+
+void TradeQueryWindow::openResult(QMdiArea *area, const core::OpenRequest &request) {
+    core::FormRegistry::instance().create(request, area);
+}
+
+TradeResultWindow::ResultHead TradeResultWindow::resultHead(bool twoColumns) {
+    ResultHead h{};
+    h.left = labelsHead(&h.column, &h.top);
+    if (twoColumns) {
+        h.right = new QVBoxLayout;
+        h.top->addLayout(h.right, 1);
+    }
+    chooseFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
+    };
+    return h;
+}
+
+void TradeResultWindow::headLabels(QVBoxLayout *column, std::initializer_list<HeadLabel> labels) {
+    for (const HeadLabel &h : labels) {
+        *h.label = headLabel(column, h.name);
+        heads_.emplace_back(*h.label, h.text);
+    }
+}
+
+QTableView *TradeResultWindow::resultGrid(QVBoxLayout *column, QAbstractItemModel *model, const char *name,
+                                          std::initializer_list<int> widths) {
+    QTableView *grid = reportGrid(model, 2, false);
+    grid->setObjectName(QLatin1String(name));
+    if (widths.size() > 0) setColumnWidths(grid, widths);
+    column->addWidget(grid, 1);
+    return grid;
+}
+
+void TradeResultWindow::totalsRow(QVBoxLayout *column,
+                                  std::initializer_list<std::pair<QLineEdit **, const char *>> totals) {
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(new QLabel(QStringLiteral("Iš viso:"), this));
+    for (auto [box, name] : totals) {
+        *box = new QLineEdit(this);
+        (*box)->setObjectName(QLatin1String(name));
+        (*box)->setReadOnly(true);
+        (*box)->setFocusPolicy(Qt::NoFocus);
+        (*box)->setAlignment(Qt::AlignRight);
+        row->addWidget(*box);
+    }
+    column->addLayout(row);
+}
+
+void TradeResultWindow::showHeads() {
+    for (auto [label, text] : heads_) label->setText(*text);
+}
+
+void TradeResultWindow::showResult(QTableView *grid, const QString &caption) {
+    setWindowTitle(caption);
+    showHeads();
+    grid->setFocus();
+    const QAbstractItemModel *model = grid->model();
+    if (model->rowCount() > 0) grid->setCurrentIndex(model->index(0, 0));
+}
+
+void PrintedResultWindow::recordPrint() { PrintReport(); }
+
+void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, const QString *period,
+                  double pageX) {
+    core::printPageTop(p, core::companyHeadingLine(), caption, captionX, pageX);
+    if (period) p.text(0, *period);
+}
+
+void defaultDataFolder(QString *folder) {
+    if (folder->isEmpty()) *folder = core::session().dataFolder;
+}
+
+void registerReportPair(core::FormRegistry &registry, const char *queryClass, QWidget *(*query)(QMdiArea *area),
+                        const char *resultClass, QWidget *(*result)(const core::OpenRequest &request)) {
+    registry.registerForm(QString::fromLatin1(queryClass), core::FormKind::N,
+                          [query](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = query(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+    registry.registerForm(QString::fromLatin1(resultClass), core::FormKind::N,
+                          [result](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
+                              QWidget *w = result(request);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
 }
 
 void addOutputButtons(QHBoxLayout *top, std::initializer_list<QPushButton *> buttons) {

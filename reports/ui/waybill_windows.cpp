@@ -53,21 +53,14 @@ TfVaztarZurnalUzkl::TfVaztarZurnalUzkl(QMdiArea *area, QWidget *parent) : TradeQ
     grid->addWidget(new QLabel(QStringLiteral("Rūšiavimas"), this), row, 0);
     grid->addWidget(ComboBoxRusiavimas, row, 1);
     // Both combos keep their arrows; Enter in either runs the journal.
-    for (QComboBox *combo : {ComboBoxGrupavimas, ComboBoxRusiavimas}) combo->installEventFilter(this);
+    ComboBoxGrupavimas->installEventFilter(this);
+    lastField(ComboBoxRusiavimas);
     RadioGroup1 = new JournalRadioGroup(
         this, "RadioGroup1", QString(),
         {QStringLiteral("Tik patvirtinti"), QStringLiteral("Nepatvirtinti"), QStringLiteral("Visi")});
     v->addWidget(RadioGroup1);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    keys.last = ComboBoxRusiavimas;
-    keys.ownArrows = ComboBoxRusiavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [area](const WaybillJournalParams &p) {
-        WaybillJournalRequest r;
-        r.params = p;
-        core::FormRegistry::instance().create(core::OpenRequest(QString::fromLatin1(kWaybillReportClass)).carry(r),
-                                              area);
-    };
+    rememberFoot(v);
+    reportOpener = resultOpener<WaybillJournalRequest, WaybillJournalParams>(area, kWaybillReportClass);
     EditLaikotarpis->setFocus();
 }
 
@@ -115,12 +108,11 @@ TfVaztarZurnal::TfVaztarZurnal(const WaybillJournalParams &params, QWidget *pare
                                   [](int column) { return waybillTitles().value(column); }},
                                  this)) {
     setObjectName(QStringLiteral("fVaztarZurnal"));
-    QVBoxLayout *v = nullptr, *left = nullptr, *right = nullptr;
-    QHBoxLayout *top = resultHead(&v, &left, &right);
-    LabelLaikotarpis = headLabel(left, "LabelLaikotarpis");
-    LabelKlientas = headLabel(left, "LabelKlientas");
-    LabelVairuot = headLabel(right, "LabelVairuot");
-    PadalinysLabel = headLabel(right, "PadalinysLabel");
+    const auto [v, left, right, top] = resultHead();
+    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
+    headLabels(right, {{&LabelVairuot, "LabelVairuot", &result_.labelVairuot},
+                       {&PadalinysLabel, "PadalinysLabel", &result_.labelPadalinys}});
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = new QPushButton(QStringLiteral("Forma"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -129,22 +121,13 @@ TfVaztarZurnal::TfVaztarZurnal(const WaybillJournalParams &params, QWidget *pare
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     addOutputButtons(top, {sbXLS, SpeedButton1});
     v->addLayout(top);
-    AtaskGrid = reportGrid(model_, 2, false);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {59, 67, 66, 219, 77, 75});
-    v->addWidget(AtaskGrid, 1);
+    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {59, 67, 66, 219, 77, 75});
     LabelVisoSk = headLabel(v, "LabelVisoSk");
     resize(640, 460);
     buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildWaybillJournal(params, &progress); });
-    model_->reload();
-    setWindowTitle(result_.caption);
-    LabelLaikotarpis->setText(result_.labelLaikotarpis);
-    LabelKlientas->setText(result_.labelKlientas);
-    LabelVairuot->setText(result_.labelVairuot);
-    PadalinysLabel->setText(result_.labelPadalinys);
     LabelVisoSk->setText(result_.labelVisoSk);
-    AtaskGrid->setFocus();
-    if (model_->rowCount() > 0) AtaskGrid->setCurrentIndex(model_->index(0, 0));
+    model_->reload();
+    showResult(AtaskGrid, result_.caption);
 }
 
 TfVaztarZurnal::~TfVaztarZurnal() = default;
@@ -165,13 +148,7 @@ void TfVaztarZurnal::SpeedButton1Click() { printforms::ShowPrintFormList(kWaybil
 void printWaybillJournal(core::TextListPrinter &printer, const WaybillJournalResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
-        p.skipLines(1);
-        p.text(0, core::companyHeadingLine());
-        p.text(170, QStringLiteral("Lapas ") + QString::number(p.pageNumber()));
-        p.skipLines(2);
-        p.text(60, r.caption, true);
-        p.skipLines(2);
-        p.text(0, r.labelLaikotarpis);
+        printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         p.skipLines(1);
         p.text(0, r.labelKlientas);
         p.text(140, r.labelVairuot);
@@ -209,20 +186,8 @@ void printWaybillJournal(core::TextListPrinter &printer, const WaybillJournalRes
 
 void registerWaybillWindows(core::FormRegistry &registry) {
     registerWaybillContainer();
-    registry.registerForm(QString::fromLatin1(kWaybillQueryClass), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfVaztarZurnalUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
-    registry.registerForm(QString::fromLatin1(kWaybillReportClass), core::FormKind::N,
-                          [](const core::OpenRequest &request, QMdiArea *area) -> QWidget * {
-                              auto params = request.payloadOr<WaybillJournalRequest>().params;
-                              if (params.dataFolder.isEmpty()) params.dataFolder = core::session().dataFolder;
-                              QWidget *w = new TfVaztarZurnal(params);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerTradeReport<TfVaztarZurnalUzkl, TfVaztarZurnal, WaybillJournalRequest>(registry, kWaybillQueryClass,
+                                                                                   kWaybillReportClass);
 }
 
 }  // namespace trade

@@ -15,8 +15,6 @@
 
 namespace trade {
 
-class JournalRadioGroup;
-
 struct WaybillJournalRequest : core::OpenPayload {
     WaybillJournalParams params;
 };
@@ -30,8 +28,6 @@ public:
     QLineEdit *EditLaikotarpis, *KlientasEdit, *VairuotEdit, *PadalinysEdit;
     QComboBox *ComboBoxGrupavimas, *ComboBoxRusiavimas;
     JournalRadioGroup *RadioGroup1;
-    QCheckBox *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
     void recordOk() override;
     WaybillJournalParams parameters();

@@ -99,11 +99,8 @@ TPoFSutartSarUzkl::TPoFSutartSarUzkl(QMdiArea *area, QWidget *parent) : ReportQu
     setObjectName(QStringLiteral("TPoFSutartSarUzkl"));
     setProperty("helpContext", 73005);
     setWindowTitle(QStringLiteral("Sutarčių sąrašas"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     const auto pair = [&](int row, const char *caption, const char *a, const char *b, QLineEdit **ea,
                           QLineEdit **eb) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
@@ -220,11 +217,8 @@ TPoFUzsakSarUzkl::TPoFUzsakSarUzkl(QMdiArea *area, QWidget *parent) : ReportQuer
     setObjectName(QStringLiteral("TPoFUzsakSarUzkl"));
     setProperty("helpContext", 73006);
     setWindowTitle(QStringLiteral("Užsakymų sąrašas"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Laikotarpis", 0);
     EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", 1);
     EditKlientuGrupe = labelledEdit(grid, "EditKlientuGrupe", "Klientų kategorija", 2);

@@ -40,11 +40,8 @@ TfSutartKuratorUzkl::TfSutartKuratorUzkl(QMdiArea *area, QWidget *parent) : Repo
     setObjectName(QStringLiteral("TfSutartKuratorUzkl"));
     setProperty("helpContext", 73009);
     setWindowTitle(kCsCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 1);
     EditPreke = labelledEdit(grid, "EditPreke", "Prekė (paslauga)", 2);
@@ -144,7 +141,7 @@ core::PageDescription TfSutartKuratorAtask::Spausdinti(const QString &pdfPath) {
     const auto amount = [](double v) { return core::PadLeftWith(QString::number(v, 'f', 2), QStringLiteral(" "), 14); };
     return core::PrintTextOutput(QStringLiteral("KuratorAtask"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            printPageTop(t, heading, caption, 60, 150, 1);
+            core::printPageTop(t, heading, caption, 60, 150, 1);
             t.text(66, print_.period);
             t.skipLines(2);
             if (!print_.department.isEmpty()) {

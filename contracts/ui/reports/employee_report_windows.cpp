@@ -48,11 +48,8 @@ TfSutartDarbuotAtaskUzkl::TfSutartDarbuotAtaskUzkl(QMdiArea *area, QWidget *pare
     setObjectName(QStringLiteral("TfSutartDarbuotAtaskUzkl"));
     setProperty("helpContext", 73008);
     setWindowTitle(kErCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditPadalinys = labelledEdit(grid, "EditPadalinys", "Padalinys", 1);
     EditDarbuotojas = labelledEdit(grid, "EditDarbuotojas", "Darbuotojas", 2);

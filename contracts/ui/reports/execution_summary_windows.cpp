@@ -59,11 +59,8 @@ TPoFSutartVykdUzkl::TPoFSutartVykdUzkl(QMdiArea *area, QWidget *parent) : Report
     setObjectName(QStringLiteral("TPoFSutartVykdUzkl"));
     setProperty("helpContext", 73015);
     setWindowTitle(kEsCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", 0);
     EditKlientuGrupe = labelledEdit(grid, "EditKlientuGrupe", "Klientų kategorija", 1);
     EditAsmuo = labelledEdit(grid, "EditAsmuo", "Atsakingas asmuo", 2);

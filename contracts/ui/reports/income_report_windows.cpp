@@ -170,12 +170,9 @@ TPoFSutartPajamosAts::TPoFSutartPajamosAts(const IncomeReportParams &params, QWi
     setObjectName(QStringLiteral("TPoFSutartPajamosAts"));
     setProperty("helpContext", 73030);
     setWindowTitle(kIrCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    top->addLayout(left, 1);
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *left = labelsHead(&v, &top);
     // Each label keeps its caption; the value (and a single code's name) follows.
     const auto labelled = [this, left](const char *name, const QString &caption, int kind, const QString &text,
                                        QString *value) {

@@ -41,11 +41,8 @@ TfUzsakVykdymoUzkl::TfUzsakVykdymoUzkl(QMdiArea *area, QWidget *parent) : Report
     setObjectName(QStringLiteral("TfUzsakVykdymoUzkl"));
     setProperty("helpContext", 73010);
     setWindowTitle(QStringLiteral("Užsakymų vykdymas"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Laikotarpis", 0);
     EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", 1);
     EditKlientuGrupe = labelledEdit(grid, "EditKlientuGrupe", "Kliento kategorija", 2);
@@ -184,7 +181,7 @@ core::PageDescription TfUzsakVykdymoAtask::Spausdinti(const QString &pdfPath) {
     const QString caption = windowTitle();
     return core::PrintTextOutput(QStringLiteral("UzsakVykd"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            printPageTop(t, heading, caption, 60);
+            core::printPageTop(t, heading, caption, 60);
             const auto pair = [&](double x, const QString &label, const QString &value, bool always) {
                 if (always || !value.isEmpty()) t.text(x, label + QLatin1Char(' ') + value);
             };

@@ -110,16 +110,6 @@ QString writeReportCsv(const std::function<QString(const QString &start)> &choos
     return path;
 }
 
-void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
-                  double pageX, int skip) {
-    t.skipLines(1);
-    t.text(0, heading);
-    t.text(pageX, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-    t.skipLines(skip);
-    t.text(captionX, caption, true);
-    t.skipLines(skip);
-}
-
 void registerReportQuery(core::FormRegistry &registry, const QString &className, QWidget *(*make)(QMdiArea *area)) {
     registry.registerForm(className, core::FormKind::N, [make](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
         QWidget *w = make(area);

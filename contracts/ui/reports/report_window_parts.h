@@ -1,6 +1,6 @@
 // The pieces the contract report windows build alike: the boxes of radio
 // buttons of the query windows, the head labels, the totals, the
-// printed-forms button and the button column of the result windows, the top of each printed page, and the
+// printed-forms button and the button column of the result windows, and the
 // registration of a query window.
 #pragma once
 
@@ -45,10 +45,6 @@ QList<QLabel *> reportHead(QWidget *owner, QVBoxLayout *into,
 // else empty.
 QString writeReportCsv(const std::function<QString(const QString &start)> &chooseFolder, const QString &fileName,
                        const QByteArray &bytes);
-// The company and the page number, then the caption in bold, each followed
-// by the lines skipped.
-void printPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
-                  double pageX = 170, int skip = 2);
 // Registers the query window by its class name, opened whole in the area
 // ("N": each open makes a new one).
 void registerReportQuery(core::FormRegistry &registry, const QString &className,

@@ -35,11 +35,8 @@ TfGrSkoluUzkl::TfGrSkoluUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindo
     setObjectName(QStringLiteral("TfGrSkoluUzkl"));
     setProperty("helpContext", 73007);
     setWindowTitle(kSrCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     EditLaikotarpis = labelledEdit(grid, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0);
     EditKlientas = labelledEdit(grid, "EditKlientas", "Klientas", 1);
     EditKategor = labelledEdit(grid, "EditKategor", "Kliento kategorija", 2);
@@ -93,12 +90,9 @@ void TfGrSkoluUzkl::recordOk() { openReport(new TfGrSkoluAtask(parameters())); }
 TfGrSkoluAtask::TfGrSkoluAtask(const SettlementsParams &params, QWidget *parent) : ReportResultWindow(true, parent) {
     setObjectName(QStringLiteral("TfGrSkoluAtask"));
     setWindowTitle(kSrCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *labels = labelsHead(&v, &top);
     LabelImone = headLabel(labels, "LabelImone");
     LabelKlientas = headLabel(labels, "LabelKlientas");
     LabelRusis = headLabel(labels, "LabelRusis");

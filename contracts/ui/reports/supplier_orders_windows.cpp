@@ -44,11 +44,8 @@ TfUzsakymTiekUzkl::TfUzsakymTiekUzkl(QMdiArea *area, QWidget *parent) : ReportQu
     setObjectName(QStringLiteral("TfUzsakymTiekUzkl"));
     setProperty("helpContext", 73012);
     setWindowTitle(kSoCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
+    QVBoxLayout *v = nullptr;
+    QGridLayout *grid = queryGrid(&v);
     LaikotarpisEdit = labelledEdit(grid, "LaikotarpisEdit", "Ataskaitinis laikotarpis", 0);
     TiekejasEdit = labelledEdit(grid, "TiekejasEdit", "Tiekėjas", 1);
     PrekeEdit = labelledEdit(grid, "PrekeEdit", "Prekė", 2);
@@ -101,12 +98,9 @@ void TfUzsakymTiekUzkl::recordOk() { openReport(new TfUzsakymTiek(parameters()))
 TfUzsakymTiek::TfUzsakymTiek(const SupplierOrdersParams &params, QWidget *parent) : ReportResultWindow(true, parent) {
     setObjectName(QStringLiteral("TfUzsakymTiek"));
     setWindowTitle(kSoCaption);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *top = new QHBoxLayout;
-    auto *labels = new QVBoxLayout;
-    top->addLayout(labels, 1);
+    QVBoxLayout *v = nullptr;
+    QHBoxLayout *top = nullptr;
+    QVBoxLayout *labels = labelsHead(&v, &top);
     LabelLaikotarpis = headLabel(labels, "LabelLaikotarpis");
     LabelTiekejas = headLabel(labels, "LabelTiekejas");
     LabelPreke = headLabel(labels, "LabelPreke");
@@ -178,7 +172,7 @@ core::PageDescription TfUzsakymTiek::Spausdinti(const QString &pdfPath) {
     const QString caption = windowTitle();
     return core::PrintTextOutput(QStringLiteral("UzsakTiek"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            printPageTop(t, heading, caption, 50);
+            core::printPageTop(t, heading, caption, 50);
             t.text(0, report_.periodLabel);
             t.text(140, report_.goodsLabel);
             t.skipLines(1);
