@@ -4,23 +4,17 @@
 // "TfAtsargLikEksportas" of the estimating program.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/cost_balance_report.h"
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
-namespace core {
-class PageDescription;
-}
-
 namespace stock {
 
 class CostBalanceModel;
 
-class TfAtsargKaina : public core::ReportQueryWindow {
+class TfAtsargKaina : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargKaina(QMdiArea *area, QWidget *parent = nullptr);
@@ -40,7 +34,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfAtsargKainaAtask : public core::ReportResultWindow {
+class TfAtsargKainaAtask : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfAtsargKainaAtask(const CostBalanceParams &params, QWidget *parent = nullptr);

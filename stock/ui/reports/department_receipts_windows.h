@@ -9,13 +9,7 @@
 
 #include <memory>
 
-namespace core {
-class PageDescription;
-}
-
 namespace stock {
-
-class RadioChoice;
 
 class DepartmentReceiptsModel : public ReportCellsModel {
 public:

@@ -3,7 +3,7 @@
 // print, workbook and print forms of type 91.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/internal_movement_report.h"
 
 #include "stock/reports/report_rows_model.h"
@@ -11,22 +11,14 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
-namespace core {
-class PageDescription;
-}
-
 namespace stock {
-
-class RadioChoice;
 
 class InternalMovementModel : public ReportRowsModel<InternalMovementReport> {
 public:
     using ReportRowsModel::ReportRowsModel;
 };
 
-class TfVidJudUzkl : public core::ReportQueryWindow {
+class TfVidJudUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfVidJudUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -47,7 +39,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfVidJudAtask : public core::ReportResultWindow {
+class TfVidJudAtask : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfVidJudAtask(const InternalMovementParams &params, QWidget *parent = nullptr);

@@ -4,7 +4,7 @@
 // print forms of type 8.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/lot_balance_report.h"
 
 #include <functional>
@@ -23,9 +23,7 @@ class TFindButton;
 namespace stock {
 
 class LotBalanceModel;
-class RadioChoice;
-
-class TfAtsargLikutisUzkl : public core::ReportQueryWindow {
+class TfAtsargLikutisUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -48,7 +46,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfAtsarguLikutis : public core::ReportResultWindow {
+class TfAtsarguLikutis : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfAtsarguLikutis(const LotBalanceParams &params, QWidget *parent = nullptr);
