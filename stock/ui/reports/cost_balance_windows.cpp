@@ -45,7 +45,6 @@ constexpr int kCbGoodsPick = 7, kCbGroupPick = 11, kCbDepartmentPick = 16, kCbAr
 const char kCbCsvSection[] = "AtsarguLikSavikaina";
 const char kCbCsvFolderKey[] = "CSVKatalogas";
 
-bool cbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QMdiArea *cbArea(QWidget *w) {
     for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
@@ -94,7 +93,7 @@ TfAtsargKaina::~TfAtsargKaina() = default;
 bool TfAtsargKaina::eventFilter(QObject *o, QEvent *e) {
     if (o == DataEdit && e->type() == QEvent::FocusOut)
         DataEdit->setText(core::NormalizeDateText(DataEdit->text()));
-    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && cbIsEnter(static_cast<QKeyEvent *>(e))) {
+    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         recordOk();
         return true;
     }
@@ -125,13 +124,7 @@ void TfAtsargKaina::RunReport() {
     const CostBalanceParams p = parameters();
     if (p.departmentMode && !QDate::fromString(p.date, QStringLiteral("yyyy.MM.dd")).isValid())
         throw core::ConvertError(("'" + p.date + "' is not a valid date").toStdString());
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfAtsargKaina::recordOk() {
-    runTellingErrors([this] { RunReport(); });
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window

@@ -25,8 +25,7 @@ public:
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     CostBalanceParams parameters() const;
     std::function<void(const CostBalanceParams &)> reportOpener;
 

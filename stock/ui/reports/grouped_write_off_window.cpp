@@ -31,8 +31,7 @@ namespace stock {
 namespace {
 
 constexpr int kGwHelp = 43090;
-constexpr int kGwDepartmentPick = 16, kGwAccountPick = 4, kGwGoodsPick = 7, kGwGroupPick = 11,
-              kGwProjectPick = 22, kGwObjectPick = 23, kGwReasonPick = 46;
+constexpr int kGwReasonPick = 46;
 
 QRadioButton *gwRadio(QWidget *owner, QLayout *layout, const char *name, const char *caption) {
     auto *b = new QRadioButton(QString::fromUtf8(caption), owner);
@@ -55,15 +54,9 @@ TfrmAtsNurasVart::TfrmAtsNurasVart(QMdiArea *area, QWidget *parent)
     auto *top = new QHBoxLayout;
     v->addLayout(top);
     editGrid(top, 1);
-    addEditRows({{&Edit1, "Edit1", "Ataskaitinis laikotarpis"},
-                 {&Edit2, "Edit2", "Padalinys", kGwDepartmentPick},
-                 {&Edit3, "Edit3", "Sąnaudų sąskaita", kGwAccountPick},
-                 {&Edit4, "Edit4", "Prekė", kGwGoodsPick},
-                 {&Edit5, "Edit5", "Prekės grupė", kGwGroupPick},
-                 {&Edit6, "Edit6", "Projektas", kGwProjectPick},
-                 {&Edit7, "Edit7", "Objektas", kGwObjectPick},
-                 {&Edit8, "Edit8", "Nurašymo priežastis", kGwReasonPick},
-                 {&Edit9, "Edit9", "Dokumento Nr", kGwReasonPick}});
+    addWriteOffRows("Ataskaitinis laikotarpis", {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8});
+    // '+' on the document numbers opens the reasons' pick list.
+    addEditRows({{&Edit9, "Edit9", "Dokumento Nr", kGwReasonPick}});
 
     auto *side = new QVBoxLayout;
     top->addLayout(side);

@@ -60,8 +60,6 @@ TfVidJudUzkl::TfVidJudUzkl(QMdiArea *area, QWidget *parent)
 
 TfVidJudUzkl::~TfVidJudUzkl() = default;
 
-bool TfVidJudUzkl::eventFilter(QObject *o, QEvent *e) { return StockQueryWindow::eventFilter(o, e); }
-
 InternalMovementParams TfVidJudUzkl::parameters() const {
     InternalMovementParams p;
     p.dataFolder = core::session().dataFolder;
@@ -85,13 +83,7 @@ InternalMovementParams TfVidJudUzkl::parameters() const {
 
 void TfVidJudUzkl::RunReport() {
     const InternalMovementParams p = parameters();
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfVidJudUzkl::recordOk() {
-    runTellingErrors([this] { RunReport(); });
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window

@@ -30,13 +30,9 @@ public:
     QCheckBox *CheckBox1, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     InternalMovementParams parameters() const;
     std::function<void(const InternalMovementParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
 class TfVidJudAtask : public StockReportWindow {

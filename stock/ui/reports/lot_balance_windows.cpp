@@ -47,7 +47,6 @@ constexpr int kLbGoodsPick = 7, kLbClientPick = 10, kLbGroupPick = 11, kLbDepart
 const char kLbCsvSection[] = "AtsarguLik";
 const char kLbCsvFolderKey[] = "CSVKatalogas";
 
-bool lbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ bool TfAtsargLikutisUzkl::eventFilter(QObject *o, QEvent *e) {
         if (!edit->text().trimmed().isEmpty())
             edit->setText(core::NormalizeDateText(edit->text()));
     }
-    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && lbIsEnter(static_cast<QKeyEvent *>(e))) {
+    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         recordOk();
         return true;
     }
@@ -142,13 +141,7 @@ void TfAtsargLikutisUzkl::RunReport() {
     const LotBalanceParams p = parameters();
     // The supplier range is read before any window opens.
     parseCodeRange(p.supplier, 0, 2147483640);
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfAtsargLikutisUzkl::recordOk() {
-    runTellingErrors([this] { RunReport(); });
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window

@@ -37,8 +37,7 @@ public:
 
     // "Gerai": a new report window; a supplier range that is no number shows
     // the conversion error and opens nothing.
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     LotBalanceParams parameters() const;
     std::function<void(const LotBalanceParams &)> reportOpener;
 

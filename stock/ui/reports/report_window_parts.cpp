@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -182,6 +183,19 @@ void runReportQuery(const std::function<void()> &readParameters, const std::func
 
 QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
                        const char *key, const QString &fileName, const std::function<QByteArray()> &csv) {
+    return writeIntoReportFolder(folderChooser, section, key, [&](const QString &folder) {
+        const QString path = QDir(folder).filePath(fileName);
+        QString error;
+        if (!output::writeFile(path, csv(), &error)) {
+            core::ShowErrorByCode(0, error);
+            return QString();
+        }
+        return path;
+    });
+}
+
+QString writeIntoReportFolder(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                              const char *key, const std::function<QString(const QString &folder)> &write) {
     ini::IniFile ini(core::programIniPath());
     QString start = ini.readString(QString::fromLatin1(section), QString::fromLatin1(key));
     if (start.isEmpty() || !QDir(start).exists())
@@ -189,12 +203,9 @@ QString writeReportCsv(const std::function<QString(const QString &start)> &folde
     const QString folder = folderChooser ? folderChooser(start) : start;
     if (folder.isEmpty())
         return QString();
-    const QString path = QDir(folder).filePath(fileName);
-    QString error;
-    if (!output::writeFile(path, csv(), &error)) {
-        core::ShowErrorByCode(0, error);
+    const QString path = write(folder);
+    if (path.isEmpty())
         return QString();
-    }
     ini.writeString(QString::fromLatin1(section), QString::fromLatin1(key), folder);
     return path;
 }
@@ -240,6 +251,8 @@ std::unique_ptr<RadioChoice> reportFormChoice(QWidget *window, const QString &ti
         QStringList{QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
 }
 
+bool isEnterKey(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -284,6 +297,19 @@ void StockQueryWindow::addEditRows(std::initializer_list<EditRow> rows) {
     }
 }
 
+void StockQueryWindow::addWriteOffRows(const char *periodCaption, QLineEdit **const (&edits)[8]) {
+    static const char *const names[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
+    static const char *const captions[] = {"Padalinys", "Sąnaudų sąskaita", "Prekė",
+                                           "Prekės grupė", "Projektas", "Objektas",
+                                           "Nurašymo priežastis"};
+    // The pick lists of departments, accounts, goods, groups, projects,
+    // objects and reasons.
+    static const int picks[] = {16, 4, 7, 11, 22, 23, 46};
+    addEditRows({{edits[0], "Edit1", periodCaption}});
+    for (int i = 0; i < 7; ++i)
+        addEditRows({{edits[i + 1], names[i], captions[i], picks[i]}});
+}
+
 QComboBox *StockQueryWindow::groupingRow(const QStringList &items) {
     QComboBox *c = queryCombo(this, "ComboBoxGrupavimas", items);
     grid_->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), nextRow_, 0);
@@ -313,6 +339,15 @@ QStringList StockQueryWindow::editTexts(QLineEdit *const *edits, int count) {
     for (int i = 0; i < count; ++i)
         texts << edits[i]->text();
     return texts;
+}
+
+void StockQueryWindow::underWaitCursor(const std::function<void()> &run) {
+    core::WaitCursor wait;
+    run();
+}
+
+void StockQueryWindow::recordOk() {
+    runTellingErrors([this] { RunReport(); });
 }
 
 void StockQueryWindow::runTellingErrors(const std::function<void()> &run) {

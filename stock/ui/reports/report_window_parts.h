@@ -29,6 +29,7 @@ class QGroupBox;
 class QRadioButton;
 class QLabel;
 class QLayout;
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -115,6 +116,10 @@ void runReportQuery(const std::function<void()> &readParameters, const std::func
 // Gives the file's path, empty when nothing was written (a failure told).
 QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
                        const char *key, const QString &fileName, const std::function<QByteArray()> &csv);
+// The same for a writer that names its file: write gives its path, empty
+// when it failed (the failure told).
+QString writeIntoReportFolder(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                              const char *key, const std::function<QString(const QString &folder)> &write);
 
 // A combo box of the items whose keys the window watches.
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
@@ -137,6 +142,9 @@ private:
 // The "RadioGroupForma" of a report: "Trumpa", "Detali", "Galutinės sumos".
 std::unique_ptr<RadioChoice> reportFormChoice(QWidget *window, const QString &title);
 
+// Return or Enter.
+bool isEnterKey(const QKeyEvent *k);
+
 // A read-only total box.
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised = false);
 // The report's emphasised total "Edit1" after its caption, at the right of
@@ -149,6 +157,13 @@ void addTotalBox(QWidget *window, QHBoxLayout *row, const char *labelName, const
 // combo box and the "Įsiminti parametrus" row its windows build alike.
 class StockQueryWindow : public core::ReportQueryWindow {
     Q_OBJECT
+public:
+    // "Gerai": RunReport(), a wrong parameter told to the user.
+    void recordOk() override;
+    // Reads the parameters and opens the report (core::ConvertError for a
+    // wrong one).
+    virtual void RunReport() {}
+
 protected:
     StockQueryWindow(QMdiArea *area, QWidget *parent, const char *name, const QString &title, int helpContext);
 
@@ -172,6 +187,9 @@ protected:
     // The "Įsiminti parametrus" box and the clear button in their row, the
     // remembered parameters restored: call once every control exists.
     void rememberParametersRow(QCheckBox **remember, QPushButton **clear, const char *clearName = "SpeedButton1");
+    // Edit1 .. Edit8 of the write-off queries: the period under its caption,
+    // then the filters below with their picks.
+    void addWriteOffRows(const char *periodCaption, QLineEdit **const (&edits)[8]);
     // The period of Edit1 (normalised) and the write-off filters typed in
     // Edit2 .. Edit8: departments, accounts, goods, groups, projects,
     // objects, reasons.
@@ -189,6 +207,13 @@ protected:
         p.reasons = t[7];
     }
     static QStringList editTexts(QLineEdit *const *edits, int count);
+    // The report opened through opener (when set) under the wait cursor.
+    template <class Params>
+    static void openUnderWaitCursor(const std::function<void(const Params &)> &opener, const Params &p) {
+        if (opener)
+            underWaitCursor([&] { opener(p); });
+    }
+    static void underWaitCursor(const std::function<void()> &run);
     // "Gerai": run, a wrong parameter told to the user.
     static void runTellingErrors(const std::function<void()> &run);
 

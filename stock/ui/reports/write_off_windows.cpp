@@ -29,8 +29,7 @@ namespace {
 
 constexpr int kWoHelp = 43075;
 constexpr int kWoWriteOffType = 14;
-constexpr int kWoDepartmentPick = 16, kWoAccountPick = 4, kWoGoodsPick = 7, kWoGroupPick = 11, kWoProjectPick = 22,
-              kWoObjectPick = 23, kWoReasonPick = 46, kWoArticlePick = 55;
+constexpr int kWoArticlePick = 55;
 
 }  // namespace
 
@@ -38,15 +37,8 @@ constexpr int kWoDepartmentPick = 16, kWoAccountPick = 4, kWoGoodsPick = 7, kWoG
 
 TfAtsargNurasymUzkl::TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent)
     : StockQueryWindow(area, parent, "fAtsargNurasymUzkl", QStringLiteral("Atsargų nurašymai"), kWoHelp) {
-    addEditRows({{&Edit1, "Edit1", "Ataskaitinis &laikotarpis"},
-                 {&Edit2, "Edit2", "Padalinys", kWoDepartmentPick},
-                 {&Edit3, "Edit3", "Sąnaudų sąskaita", kWoAccountPick},
-                 {&Edit4, "Edit4", "Prekė", kWoGoodsPick},
-                 {&Edit5, "Edit5", "Prekės grupė", kWoGroupPick},
-                 {&Edit6, "Edit6", "Projektas", kWoProjectPick},
-                 {&Edit7, "Edit7", "Objektas", kWoObjectPick},
-                 {&Edit8, "Edit8", "Nurašymo priežastis", kWoReasonPick},
-                 {&Edit9, "Edit9", "Artikulas", kWoArticlePick}});
+    addWriteOffRows("Ataskaitinis &laikotarpis", {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8});
+    addEditRows({{&Edit9, "Edit9", "Artikulas", kWoArticlePick}});
     ComboBoxGrupavimas = groupingRow(QStringList{QString()} + writeOffGroupings());
     RadioGroupForma = reportFormChoice(this, QStringLiteral(" Forma "));
     layout_->addWidget(RadioGroupForma->box());
@@ -59,8 +51,6 @@ TfAtsargNurasymUzkl::TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent)
 }
 
 TfAtsargNurasymUzkl::~TfAtsargNurasymUzkl() = default;
-
-bool TfAtsargNurasymUzkl::eventFilter(QObject *o, QEvent *e) { return StockQueryWindow::eventFilter(o, e); }
 
 WriteOffReportParams TfAtsargNurasymUzkl::parameters() const {
     WriteOffReportParams p;
@@ -77,13 +67,7 @@ WriteOffReportParams TfAtsargNurasymUzkl::parameters() const {
 
 void TfAtsargNurasymUzkl::RunReport() {
     const WriteOffReportParams p = parameters();
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfAtsargNurasymUzkl::recordOk() {
-    runTellingErrors([this] { RunReport(); });
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window

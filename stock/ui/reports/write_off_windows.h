@@ -30,13 +30,9 @@ public:
     QCheckBox *CheckBox1, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     WriteOffReportParams parameters() const;
     std::function<void(const WriteOffReportParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
 class TfAtsargNurasymAtask : public StockReportWindow {
