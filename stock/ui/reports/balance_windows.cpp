@@ -35,7 +35,6 @@ namespace {
 // Pick-list kinds of the edits.
 constexpr int kGoodsPick = 7, kGroupPick = 11, kDepartmentPick = 16, kArticlePick = 55;
 
-bool balIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -144,7 +143,7 @@ bool TfrmAtsrgDat::eventFilter(QObject *o, QEvent *e) {
             core::closeWithFrame(this);
             return true;
         }
-        if ((o == ebDokNuo || o == Edit1) && balIsEnter(k)) {
+        if ((o == ebDokNuo || o == Edit1) && isEnterKey(k)) {
             recordOk();
             return true;
         }

@@ -45,7 +45,6 @@ constexpr int kCbGoodsPick = 7, kCbGroupPick = 11, kCbDepartmentPick = 16, kCbAr
 const char kCbCsvSection[] = "AtsarguLikSavikaina";
 const char kCbCsvFolderKey[] = "CSVKatalogas";
 
-bool cbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QMdiArea *cbArea(QWidget *w) {
     for (QWidget *p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
@@ -64,46 +63,24 @@ QPointer<TfAtsargLikEksportas> &cbExportDialog() {
 
 // ---------------------------------------------------------------- query window
 
-TfAtsargKaina::TfAtsargKaina(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fAtsargKaina"));
-    setWindowTitle(QStringLiteral("Atsargų likučiai pagal savikainą"));
-    setProperty("helpContext", kCbHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    DataEdit = labelledEdit(grid, "DataEdit", "Data", 0);
-    PrekeEdit = labelledEdit(grid, "PrekeEdit", "Atsargos", 1);
-    GrupeEdit = labelledEdit(grid, "GrupeEdit", "Grupė", 2);
-    PadalEdit = labelledEdit(grid, "PadalEdit", "Padalinys", 3);
-    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas", {QString(), QStringLiteral("Padalinys")});
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 4, 0);
-    grid->addWidget(ComboBoxGrupavimas, 4, 1);
-    ArtikulasEdit = labelledEdit(grid, "ArtikulasEdit", "Artikulas", 5);
+TfAtsargKaina::TfAtsargKaina(QMdiArea *area, QWidget *parent)
+    : StockQueryWindow(area, parent, "fAtsargKaina", QStringLiteral("Atsargų likučiai pagal savikainą"), kCbHelp) {
+    addEditRows({{&DataEdit, "DataEdit", "Data"},
+                 {&PrekeEdit, "PrekeEdit", "Atsargos", kCbGoodsPick},
+                 {&GrupeEdit, "GrupeEdit", "Grupė", kCbGroupPick},
+                 {&PadalEdit, "PadalEdit", "Padalinys", kCbDepartmentPick}});
+    ComboBoxGrupavimas = groupingRow({QString(), QStringLiteral("Padalinys")});
+    addEditRows({{&ArtikulasEdit, "ArtikulasEdit", "Artikulas", kCbArticlePick}});
     auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
     auto *sl = new QVBoxLayout(sums);
-    const auto box = [this](QLayout *layout, const char *name, const char *text) {
-        auto *c = new QCheckBox(QString::fromUtf8(text), this);
-        c->setObjectName(QLatin1String(name));
-        c->setFocusPolicy(Qt::NoFocus);
-        layout->addWidget(c);
-        return c;
-    };
-    CheckBox2 = box(sl, "CheckBox2", "  du pirmus ženklus");
-    CheckBox3 = box(sl, "CheckBox3", "  tris pirmus ženklus");
-    CheckBox4 = box(sl, "CheckBox4", "  keturius pirmus ženklus");
-    v->addWidget(sums);
-    CheckBox5 = box(v, "CheckBox5", " Pagal grupę");
-    CheckBox1 = box(v, "CheckBox1", "  Pridėti  pagr.padalinio poskyrius");
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"));
+    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"));
+    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"));
+    layout_->addWidget(sums);
+    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral(" Pagal grupę"));
+    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("  Pridėti  pagr.padalinio poskyrius"));
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
 
-    keys.picks = {{PrekeEdit, kCbGoodsPick},
-                  {GrupeEdit, kCbGroupPick},
-                  {PadalEdit, kCbDepartmentPick},
-                  {ArtikulasEdit, kCbArticlePick}};
     keys.last = ArtikulasEdit;
     keys.escapeGoesBack = true;
     DataEdit->setText(core::systemDateText(core::today()));
@@ -116,11 +93,11 @@ TfAtsargKaina::~TfAtsargKaina() = default;
 bool TfAtsargKaina::eventFilter(QObject *o, QEvent *e) {
     if (o == DataEdit && e->type() == QEvent::FocusOut)
         DataEdit->setText(core::NormalizeDateText(DataEdit->text()));
-    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && cbIsEnter(static_cast<QKeyEvent *>(e))) {
+    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         recordOk();
         return true;
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return StockQueryWindow::eventFilter(o, e);
 }
 
 CostBalanceParams TfAtsargKaina::parameters() const {
@@ -147,23 +124,13 @@ void TfAtsargKaina::RunReport() {
     const CostBalanceParams p = parameters();
     if (p.departmentMode && !QDate::fromString(p.date, QStringLiteral("yyyy.MM.dd")).isValid())
         throw core::ConvertError(("'" + p.date + "' is not a valid date").toStdString());
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfAtsargKaina::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window
 
 TfAtsargKainaAtask::TfAtsargKainaAtask(const CostBalanceParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(new CostBalanceReport(params)) {
+    : StockReportWindow(true, parent), report_(new CostBalanceReport(params)) {
     model_ = new CostBalanceModel(*report_, this);
     setObjectName(QStringLiteral("fAtsargKainaAtask"));
     setWindowTitle(report_->caption());
@@ -178,16 +145,10 @@ TfAtsargKainaAtask::TfAtsargKainaAtask(const CostBalanceParams &params, QWidget 
     sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
     SpeedButton3 = reportButton(this, top, "SpeedButton3", "CSV", "Ataskaitą į CSV formatą");
     v->addLayout(top);
-    Label2 = headLabel(v, "Label2");
-    Label3 = headLabel(v, "Label3");
-    Label4 = headLabel(v, "Label4");
-    Label2->setText(report_->departmentLabel());
-    Label3->setText(report_->goodsLabel());
-    Label4->setText(report_->groupLabel());
-    AtaskGrid = reportGrid(model_, 2, true);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {64, 257, 40, 75, 75, 76});
-    v->addWidget(AtaskGrid, 1);
+    headLabels(v, {{&Label2, "Label2", report_->departmentLabel()},
+                   {&Label3, "Label3", report_->goodsLabel()},
+                   {&Label4, "Label4", report_->groupLabel()}});
+    AtaskGrid = resultGrid(v, model_, {64, 257, 40, 75, 75, 76});
     auto *bottom = new QHBoxLayout;
     auto *act = new QPushButton(QStringLiteral("Suformuoti inventorizacijos aprašą"), this);
     act->setObjectName(QStringLiteral("SpeedButton6"));
@@ -196,11 +157,7 @@ TfAtsargKainaAtask::TfAtsargKainaAtask(const CostBalanceParams &params, QWidget 
     SpeedButton2 = new QPushButton(QStringLiteral("Eksportuoti"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     bottom->addWidget(SpeedButton2);
-    bottom->addStretch(1);
-    Label5 = reportLabel(this, "Label5", QStringLiteral("Iš viso:"));
-    bottom->addWidget(Label5);
-    Edit1 = totalBox(this, "Edit1", true);
-    bottom->addWidget(Edit1);
+    addTotalBox(this, bottom, "Label5", QStringLiteral("Iš viso:"), &Label5, &Edit1);
     v->addLayout(bottom);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -228,36 +185,19 @@ core::PageDescription TfAtsargKainaAtask::PrintReport(const QString &pdfPath) {
     const CostBalanceReport &r = *report_;
     return core::PrintTextOutput(QStringLiteral("AtsKain"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.text(0, r.params().heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(1);
-            t.text(50, r.caption(), true);
-            t.skipLines(2);
+            reportPageTop(t, r.params().heading, r.caption(), 170, 1);
             t.text(0, r.headingLabel());
             t.text(140, r.goodsLabel());
             t.skipLines(1);
             t.text(0, r.departmentLabel());
             t.text(140, r.groupLabel());
             t.skipLines(1);
-            t.frame(190, 3, {20, 100, 115, 140, 165});
-            t.skipLines(1);
-            t.text(3, QStringLiteral("Kodas"));
-            t.text(40, QStringLiteral("Pavadinimas"));
-            t.text(102, QStringLiteral("M.vnt."));
-            t.text(120, QStringLiteral("Kaina"));
-            t.text(145, QStringLiteral("Kiekis"));
-            t.text(170, QStringLiteral("Suma"));
-            t.skipLines(2);
+            documentColumnsPrintHead(t);
         };
         if (!p.begin(20))
             return;
-        const double x[] = {0, 20, 100, 115, 140, 165};
-        for (const CostBalanceRow &row : r.rows()) {
-            p.ensureRoom(3);
-            for (int c = 0; c < 6; ++c)
-                p.text(x[c], row.cells.value(c));
-            p.skipLines(1);
-        }
+        for (const CostBalanceRow &row : r.rows())
+            printDocumentColumns(p, row.cells);
         p.ensureRoom(3);
         p.skipLines(1);
         p.text(140, QStringLiteral("Iš viso:"));
@@ -267,12 +207,7 @@ core::PageDescription TfAtsargKainaAtask::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargKainaAtask::sbXLSClick() {
-    try {
-        return ExportCostBalanceToExcel(*report_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return writeTellingErrors([this] { return ExportCostBalanceToExcel(*report_); });
 }
 
 QString TfAtsargKainaAtask::SpeedButton3Click() {

@@ -4,20 +4,17 @@
 // "TfAtsargLikEksportas" of the estimating program.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/cost_balance_report.h"
-#include "core/forward.h"
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
 
 namespace stock {
 
 class CostBalanceModel;
 
-class TfAtsargKaina : public core::ReportQueryWindow {
+class TfAtsargKaina : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargKaina(QMdiArea *area, QWidget *parent = nullptr);
@@ -28,8 +25,7 @@ public:
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     CostBalanceParams parameters() const;
     std::function<void(const CostBalanceParams &)> reportOpener;
 
@@ -37,7 +33,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfAtsargKainaAtask : public core::ReportResultWindow {
+class TfAtsargKainaAtask : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfAtsargKainaAtask(const CostBalanceParams &params, QWidget *parent = nullptr);

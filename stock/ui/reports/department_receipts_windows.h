@@ -12,8 +12,6 @@
 
 namespace stock {
 
-class RadioChoice;
-
 class DepartmentReceiptsModel : public ReportCellsModel {
 public:
     DepartmentReceiptsModel(const DepartmentReceipts &report, QObject *parent = nullptr);

@@ -13,11 +13,7 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
 namespace stock {
-
-class RadioChoice;
 
 class GoodsListModel : public ReportCellsModel {
 public:

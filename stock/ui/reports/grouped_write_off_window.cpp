@@ -31,8 +31,7 @@ namespace stock {
 namespace {
 
 constexpr int kGwHelp = 43090;
-constexpr int kGwDepartmentPick = 16, kGwAccountPick = 4, kGwGoodsPick = 7, kGwGroupPick = 11,
-              kGwProjectPick = 22, kGwObjectPick = 23, kGwReasonPick = 46;
+constexpr int kGwReasonPick = 46;
 
 QRadioButton *gwRadio(QWidget *owner, QLayout *layout, const char *name, const char *caption) {
     auto *b = new QRadioButton(QString::fromUtf8(caption), owner);
@@ -49,26 +48,15 @@ QStringList TfrmAtsNurasVart::listFiles() {
 }
 
 TfrmAtsNurasVart::TfrmAtsNurasVart(QMdiArea *area, QWidget *parent)
-    : ReportQueryWindow(area, parent), act_(std::make_unique<WriteOffActTable>(core::session().workFolder)) {
-    setObjectName(QStringLiteral("frmAtsNurasVart"));
-    setWindowTitle(QStringLiteral("Atsargų nurašymai"));
-    setProperty("helpContext", kGwHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
+    : StockQueryWindow(area, parent, "frmAtsNurasVart", QStringLiteral("Atsargų nurašymai"), kGwHelp),
+      act_(std::make_unique<WriteOffActTable>(core::session().workFolder)) {
+    QVBoxLayout *v = layout_;
     auto *top = new QHBoxLayout;
     v->addLayout(top);
-    auto *grid = new QGridLayout;
-    top->addLayout(grid, 1);
-    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis laikotarpis", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Padalinys", 1);
-    Edit3 = labelledEdit(grid, "Edit3", "Sąnaudų sąskaita", 2);
-    Edit4 = labelledEdit(grid, "Edit4", "Prekė", 3);
-    Edit5 = labelledEdit(grid, "Edit5", "Prekės grupė", 4);
-    Edit6 = labelledEdit(grid, "Edit6", "Projektas", 5);
-    Edit7 = labelledEdit(grid, "Edit7", "Objektas", 6);
-    Edit8 = labelledEdit(grid, "Edit8", "Nurašymo priežastis", 7);
-    Edit9 = labelledEdit(grid, "Edit9", "Dokumento Nr", 8);
+    editGrid(top, 1);
+    addWriteOffRows("Ataskaitinis laikotarpis", {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8});
+    // '+' on the document numbers opens the reasons' pick list.
+    addEditRows({{&Edit9, "Edit9", "Dokumento Nr", kGwReasonPick}});
 
     auto *side = new QVBoxLayout;
     top->addLayout(side);
@@ -104,14 +92,9 @@ TfrmAtsNurasVart::TfrmAtsNurasVart(QMdiArea *area, QWidget *parent)
 
     panel = new core::SortGroupPanelBox(groupedWriteOffCaptions(), core::CaptionMapping::StockWriteOffs, this);
     v->addWidget(panel);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton2, "SpeedButton2"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton2, "SpeedButton2");
 
     keys.period = Edit1;
-    keys.picks = {{Edit2, kGwDepartmentPick}, {Edit3, kGwAccountPick}, {Edit4, kGwGoodsPick},
-                  {Edit5, kGwGroupPick},      {Edit6, kGwProjectPick},  {Edit7, kGwObjectPick},
-                  {Edit8, kGwReasonPick},     {Edit9, kGwReasonPick}};
 
     // The lists remembered in the data folder; without the available-fields
     // file the standard captions not in the sort order are available.
@@ -176,7 +159,7 @@ bool TfrmAtsNurasVart::eventFilter(QObject *o, QEvent *e) {
 void TfrmAtsNurasVart::closeEvent(QCloseEvent *e) {
     if (CheckBoxIsiminti->isChecked() && !core::session().dataFolder.isEmpty())
         panel->panel().save(core::session().dataFolder, listFiles());
-    ReportQueryWindow::closeEvent(e);
+    StockQueryWindow::closeEvent(e);
 }
 
 GroupedWriteOffParams TfrmAtsNurasVart::parameters() {
@@ -186,15 +169,7 @@ GroupedWriteOffParams TfrmAtsNurasVart::parameters() {
     p.dataFolder = core::session().dataFolder;
     p.workFolder = core::session().workFolder;
     p.heading = core::companyHeadingLine();
-    normalizePeriod(Edit1, &p.periodStart, &p.periodEnd);
-    p.periodText = Edit1->text();
-    p.departments = Edit2->text();
-    p.accounts = Edit3->text();
-    p.goods = Edit4->text();
-    p.groups = Edit5->text();
-    p.projects = Edit6->text();
-    p.objects = Edit7->text();
-    p.reasons = Edit8->text();
+    readWriteOffFilters(p, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
     p.numbers = Edit9->text();
     p.form = rbt->isChecked() ? GroupedWriteOffForm::Short
              : rbA->isChecked() ? GroupedWriteOffForm::Act
@@ -262,12 +237,8 @@ QString TfrmAtsNurasVart::ExportActToExcel() {
 }
 
 void registerGroupedWriteOffWindow(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfrmAtsNurasVart"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfrmAtsNurasVart(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery(registry, QStringLiteral("TfrmAtsNurasVart"),
+                        [](QMdiArea *area) { return new TfrmAtsNurasVart(area); });
 }
 
 }  // namespace stock

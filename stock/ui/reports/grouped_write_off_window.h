@@ -5,7 +5,7 @@
 // the printed forms of type 82 or to workbook "AA".
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/grouped_write_off.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -19,7 +19,7 @@ namespace stock {
 class RadioChoice;
 class WriteOffActTable;
 
-class TfrmAtsNurasVart : public core::ReportQueryWindow {
+class TfrmAtsNurasVart : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfrmAtsNurasVart(QMdiArea *area, QWidget *parent = nullptr);

@@ -37,49 +37,28 @@ constexpr int kVjDepartmentPick = 16, kVjGoodsPick = 7, kVjGroupPick = 11, kVjCl
 
 // ---------------------------------------------------------------- query window
 
-TfVidJudUzkl::TfVidJudUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fVidJudUzkl"));
-    setWindowTitle(QStringLiteral("Atsargų vidinis judėjimas"));
-    setProperty("helpContext", kVjHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Siuntėjas", 1);
-    Edit3 = labelledEdit(grid, "Edit3", "Gavėjas", 2);
-    Edit4 = labelledEdit(grid, "Edit4", "Prekė", 3);
-    Edit5 = labelledEdit(grid, "Edit5", "Prekės grupė", 4);
-    Edit6 = labelledEdit(grid, "Edit6", "Klientas", 5);
-    Edit7 = labelledEdit(grid, "Edit7", "Priežastis", 6);
-    Edit8 = labelledEdit(grid, "Edit8", "Artikulas", 7);
-    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas", movementGroupingCaptions());
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 8, 0);
-    grid->addWidget(ComboBoxGrupavimas, 8, 1);
-    RadioGroupForma = std::make_unique<RadioChoice>(
-        this, "RadioGroupForma", QStringLiteral(" Forma "),
-        QStringList{QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
-    v->addWidget(RadioGroupForma->box());
-    CheckBox1 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(CheckBox1);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+TfVidJudUzkl::TfVidJudUzkl(QMdiArea *area, QWidget *parent)
+    : StockQueryWindow(area, parent, "fVidJudUzkl", QStringLiteral("Atsargų vidinis judėjimas"), kVjHelp) {
+    addEditRows({{&Edit1, "Edit1", "Ataskaitinis &laikotarpis"},
+                 {&Edit2, "Edit2", "Siuntėjas", kVjDepartmentPick},
+                 {&Edit3, "Edit3", "Gavėjas", kVjDepartmentPick},
+                 {&Edit4, "Edit4", "Prekė", kVjGoodsPick},
+                 {&Edit5, "Edit5", "Prekės grupė", kVjGroupPick},
+                 {&Edit6, "Edit6", "Klientas", kVjClientPick},
+                 {&Edit7, "Edit7", "Priežastis", kVjReasonPick},
+                 {&Edit8, "Edit8", "Artikulas", kVjArticlePick}});
+    ComboBoxGrupavimas = groupingRow(movementGroupingCaptions());
+    RadioGroupForma = reportFormChoice(this, QStringLiteral(" Forma "));
+    layout_->addWidget(RadioGroupForma->box());
+    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"));
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
     keys.period = Edit1;
-    keys.picks = {{Edit2, kVjDepartmentPick}, {Edit3, kVjDepartmentPick}, {Edit4, kVjGoodsPick},
-                  {Edit5, kVjGroupPick},      {Edit6, kVjClientPick},     {Edit7, kVjReasonPick},
-                  {Edit8, kVjArticlePick}};
     keys.last = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
     reportOpener = [this](const InternalMovementParams &p) { openReport(new TfVidJudAtask(p)); };
 }
 
 TfVidJudUzkl::~TfVidJudUzkl() = default;
-
-bool TfVidJudUzkl::eventFilter(QObject *o, QEvent *e) { return ReportQueryWindow::eventFilter(o, e); }
 
 InternalMovementParams TfVidJudUzkl::parameters() const {
     InternalMovementParams p;
@@ -104,45 +83,25 @@ InternalMovementParams TfVidJudUzkl::parameters() const {
 
 void TfVidJudUzkl::RunReport() {
     const InternalMovementParams p = parameters();
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfVidJudUzkl::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window
 
 TfVidJudAtask::TfVidJudAtask(const InternalMovementParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(new InternalMovementReport(params)) {
+    : StockReportWindow(true, parent), report_(new InternalMovementReport(params)) {
     model_ = new InternalMovementModel(*report_, this);
     QHBoxLayout *top = nullptr;
-    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fVidJudAtask"), report_->caption(), params.heading,
-                                     &Label1, &sbXLS, &top);
-    resetToolbarOnClose = true;
+    QVBoxLayout *v =
+        resultTop(QStringLiteral("fVidJudAtask"), report_->caption(), params.heading, &Label1, &sbXLS, &top);
     SpeedButton1 = reportButton(this, top, "SpeedButton1", "Dokumentai", "Ataskaitos dokumentai");
-    LabelSiuntejas = headLabel(v, "LabelSiuntejas");
-    LabelGavejas = headLabel(v, "LabelGavejas");
-    LabelPreke = headLabel(v, "LabelPreke");
-    LabelGrupe = headLabel(v, "LabelGrupe");
-    LabelPriezastis = headLabel(v, "LabelPriezastis");
-    LabelKlientas = headLabel(v, "LabelKlientas");
-    LabelSiuntejas->setText(report_->senderLabel());
-    LabelGavejas->setText(report_->receiverLabel());
-    LabelPreke->setText(report_->goodsLabel());
-    LabelGrupe->setText(report_->groupLabel());
-    LabelPriezastis->setText(report_->reasonLabel());
-    LabelKlientas->setText(report_->clientLabel());
-    AtaskGrid = reportGrid(model_, 2, true);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
-    setColumnWidths(AtaskGrid, {64, 256, 41, 70, 74, 73});
-    v->addWidget(AtaskGrid, 1);
+    headLabels(v, {{&LabelSiuntejas, "LabelSiuntejas", report_->senderLabel()},
+                   {&LabelGavejas, "LabelGavejas", report_->receiverLabel()},
+                   {&LabelPreke, "LabelPreke", report_->goodsLabel()},
+                   {&LabelGrupe, "LabelGrupe", report_->groupLabel()},
+                   {&LabelPriezastis, "LabelPriezastis", report_->reasonLabel()},
+                   {&LabelKlientas, "LabelKlientas", report_->clientLabel()}});
+    AtaskGrid = resultGrid(v, model_, {64, 256, 41, 70, 74, 73});
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     resize(760, 560);
@@ -160,11 +119,7 @@ core::PageDescription TfVidJudAtask::PrintReport(const QString &pdfPath) {
     const QString today = core::systemDateText(core::today());
     return core::PrintTextOutput(QStringLiteral("VidJud"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.text(0, r.params().heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(2);
-            t.text(50, r.caption(), true);
-            t.skipLines(2);
+            reportPageTop(t, r.params().heading, r.caption());
             t.text(0, r.senderLabel());
             t.text(140, r.goodsLabel());
             t.skipLines(1);
@@ -174,36 +129,18 @@ core::PageDescription TfVidJudAtask::PrintReport(const QString &pdfPath) {
             t.text(0, today);
             t.text(140, r.reasonLabel());
             t.skipLines(1);
-            t.frame(190, 3, {20, 100, 115, 140, 165});
-            t.skipLines(1);
-            t.text(3, QStringLiteral("Kodas"));
-            t.text(40, QStringLiteral("Pavadinimas"));
-            t.text(102, QStringLiteral("M.vnt."));
-            t.text(120, QStringLiteral("Kaina"));
-            t.text(145, QStringLiteral("Kiekis"));
-            t.text(170, QStringLiteral("Suma"));
-            t.skipLines(2);
+            documentColumnsPrintHead(t);
         };
         if (!p.begin(20))
             return;
-        const double x[] = {0, 20, 100, 115, 140, 165};
-        for (const VidJudRow &row : r.rows()) {
-            p.ensureRoom(3);
-            for (int c = 0; c < 6; ++c)
-                p.text(x[c], row.cells.value(c));
-            p.skipLines(1);
-        }
+        for (const VidJudRow &row : r.rows())
+            printDocumentColumns(p, row.cells);
         p.end();
     });
 }
 
 QString TfVidJudAtask::sbXLSClick() {
-    try {
-        return ExportInternalMovementToExcel(*report_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return writeTellingErrors([this] { return ExportInternalMovementToExcel(*report_); });
 }
 
 void TfVidJudAtask::SpeedButton1Click() {
@@ -211,12 +148,8 @@ void TfVidJudAtask::SpeedButton1Click() {
 }
 
 void registerInternalMovementWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfVidJudUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfVidJudUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery(registry, QStringLiteral("TfVidJudUzkl"),
+                        [](QMdiArea *area) { return new TfVidJudUzkl(area); });
 }
 
 }  // namespace stock

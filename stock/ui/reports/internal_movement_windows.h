@@ -3,27 +3,22 @@
 // print, workbook and print forms of type 91.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/internal_movement_report.h"
 
 #include "stock/reports/report_rows_model.h"
-#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
 namespace stock {
-
-class RadioChoice;
 
 class InternalMovementModel : public ReportRowsModel<InternalMovementReport> {
 public:
     using ReportRowsModel::ReportRowsModel;
 };
 
-class TfVidJudUzkl : public core::ReportQueryWindow {
+class TfVidJudUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfVidJudUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -35,16 +30,12 @@ public:
     QCheckBox *CheckBox1, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     InternalMovementParams parameters() const;
     std::function<void(const InternalMovementParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfVidJudAtask : public core::ReportResultWindow {
+class TfVidJudAtask : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfVidJudAtask(const InternalMovementParams &params, QWidget *parent = nullptr);

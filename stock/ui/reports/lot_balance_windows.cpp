@@ -47,66 +47,43 @@ constexpr int kLbGoodsPick = 7, kLbClientPick = 10, kLbGroupPick = 11, kLbDepart
 const char kLbCsvSection[] = "AtsarguLik";
 const char kLbCsvFolderKey[] = "CSVKatalogas";
 
-bool lbIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
 // ---------------------------------------------------------------- query window
 
-TfAtsargLikutisUzkl::TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fAtsargLikutisUzkl"));
-    setWindowTitle(QStringLiteral("Atsargų likučiai"));
-    setProperty("helpContext", kLbHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    Edit1 = labelledEdit(grid, "Edit1", "Atsarga", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Tiekėjas", 1);
-    Edit3 = labelledEdit(grid, "Edit3", "Grupė", 2);
-    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", 3);
-    Edit5 = labelledEdit(grid, "Edit5", "Kainoraštis", 4);
-    Edit6 = labelledEdit(grid, "Edit6", "Artikulas", 5);
-    Edit10 = labelledEdit(grid, "Edit10", "Galiojimo data nuo", 6);
-    Edit11 = labelledEdit(grid, "Edit11", "iki", 7);
-    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas", lotGroupingCaptions());
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 8, 0);
-    grid->addWidget(ComboBoxGrupavimas, 8, 1);
+TfAtsargLikutisUzkl::TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent)
+    : StockQueryWindow(area, parent, "fAtsargLikutisUzkl", QStringLiteral("Atsargų likučiai"), kLbHelp) {
+    addEditRows({{&Edit1, "Edit1", "Atsarga", kLbGoodsPick},
+                 {&Edit2, "Edit2", "Tiekėjas", kLbClientPick},
+                 {&Edit3, "Edit3", "Grupė", kLbGroupPick},
+                 {&Edit4, "Edit4", "Padalinys", kLbDepartmentPick},
+                 {&Edit5, "Edit5", "Kainoraštis", kLbListPick},
+                 {&Edit6, "Edit6", "Artikulas", kLbArticlePick},
+                 {&Edit10, "Edit10", "Galiojimo data nuo"},
+                 {&Edit11, "Edit11", "iki"}});
+    ComboBoxGrupavimas = groupingRow(lotGroupingCaptions());
 
     auto *choices = new QHBoxLayout;
-    RadioGroupForma = std::make_unique<RadioChoice>(
-        this, "RadioGroupForma", QStringLiteral("Forma"),
-        QStringList{QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+    RadioGroupForma = reportFormChoice(this, QStringLiteral("Forma"));
     RadioGroupKaina = std::make_unique<RadioChoice>(
         this, "RadioGroupKaina", QString(),
         QStringList{QStringLiteral("Vidutinė savikaina"), QStringLiteral("Savikaina"), QStringLiteral("Pardavimo kaina"),
                     QStringLiteral("Pardavimo kaina su PVM")});
     choices->addWidget(RadioGroupForma->box());
     choices->addWidget(RadioGroupKaina->box());
-    v->addLayout(choices);
+    layout_->addLayout(choices);
 
     auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
     auto *sl = new QVBoxLayout(sums);
-    const auto box = [this](QLayout *layout, const char *name, const char *text) {
-        auto *c = new QCheckBox(QString::fromUtf8(text), this);
-        c->setObjectName(QLatin1String(name));
-        c->installEventFilter(this);
-        layout->addWidget(c);
-        return c;
-    };
-    CheckBox2 = box(sl, "CheckBox2", "  du pirmus ženklus");
-    CheckBox3 = box(sl, "CheckBox3", "  tris pirmus ženklus");
-    CheckBox4 = box(sl, "CheckBox4", "  keturius pirmus ženklus");
-    v->addWidget(sums);
-    CheckBox1 = box(v, "CheckBox1", "Pridėti  pagr.padalinio poskyrius");
-    CheckBox5 = box(v, "CheckBox5", "Rodyti nulinius kiekius");
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"), true);
+    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"), true);
+    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"), true);
+    layout_->addWidget(sums);
+    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"), true);
+    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral("Rodyti nulinius kiekius"), true);
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
 
-    keys.picks = {{Edit1, kLbGoodsPick},      {Edit2, kLbClientPick}, {Edit3, kLbGroupPick},
-                  {Edit4, kLbDepartmentPick}, {Edit5, kLbListPick},   {Edit6, kLbArticlePick}};
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     const int department = core::companySettings().Pirkim;
@@ -124,11 +101,11 @@ bool TfAtsargLikutisUzkl::eventFilter(QObject *o, QEvent *e) {
         if (!edit->text().trimmed().isEmpty())
             edit->setText(core::NormalizeDateText(edit->text()));
     }
-    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && lbIsEnter(static_cast<QKeyEvent *>(e))) {
+    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
         recordOk();
         return true;
     }
-    return ReportQueryWindow::eventFilter(o, e);
+    return StockQueryWindow::eventFilter(o, e);
 }
 
 LotBalanceParams TfAtsargLikutisUzkl::parameters() const {
@@ -164,29 +141,15 @@ void TfAtsargLikutisUzkl::RunReport() {
     const LotBalanceParams p = parameters();
     // The supplier range is read before any window opens.
     parseCodeRange(p.supplier, 0, 2147483640);
-    core::WaitCursor wait;
-    if (reportOpener)
-        reportOpener(p);
-}
-
-void TfAtsargLikutisUzkl::recordOk() {
-    try {
-        RunReport();
-    } catch (const core::ConvertError &e) {
-        core::HandleApplicationError(e);
-    }
+    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window
 
 TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(new StockLotBalanceReport(params)) {
+    : StockReportWindow(true, parent), report_(new StockLotBalanceReport(params)) {
     model_ = new LotBalanceModel(*report_, this);
-    setObjectName(QStringLiteral("fAtsarguLikutis"));
-    setWindowTitle(report_->caption());
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = resultFrame(QStringLiteral("fAtsarguLikutis"), report_->caption());
     auto *top = new QHBoxLayout;
     Label1 = reportLabel(this, "Label1", report_->headingLabel(), true);
     top->addWidget(Label1, 1);
@@ -197,15 +160,11 @@ TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *pare
     SpeedButton2 = reportButton(this, top, "SpeedButton2", "Excel (artikulas)", "Ataskaitą į EXCEL pagal artikulą");
     SpeedButton4 = reportButton(this, top, "SpeedButton4", "CSV", "Ataskaitą į CSV formatą");
     v->addLayout(top);
-    LabelPadalinys = headLabel(v, "LabelPadalinys");
-    LabelPreke = headLabel(v, "LabelPreke");
-    LabelGrupe = headLabel(v, "LabelGrupe");
-    LabelPadalinys->setText(report_->departmentLabel());
-    LabelPadalinys->setVisible(!report_->departmentLabel().isEmpty());
-    LabelPreke->setText(report_->goodsLabel());
-    LabelPreke->setVisible(!report_->goodsLabel().isEmpty());
-    LabelGrupe->setText(report_->groupLabel());
-    LabelGrupe->setVisible(!report_->groupLabel().isEmpty());
+    headLabels(v,
+               {{&LabelPadalinys, "LabelPadalinys", report_->departmentLabel()},
+                {&LabelPreke, "LabelPreke", report_->goodsLabel()},
+                {&LabelGrupe, "LabelGrupe", report_->groupLabel()}},
+               true);
 
     Grid = reportGrid(model_, 4, true);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -215,11 +174,7 @@ TfAtsarguLikutis::TfAtsarguLikutis(const LotBalanceParams &params, QWidget *pare
     auto *bottom = new QHBoxLayout;
     SpeedButton3 = reportButton(this, bottom, "SpeedButton3", "Eksportas į kaupiklio TXT", "Ataskaitą į CSV formatą");
     SpeedButton3->setVisible(report_->offersCollectorFile());
-    bottom->addStretch(1);
-    Label4 = reportLabel(this, "Label4", QStringLiteral("Iš viso :"));
-    bottom->addWidget(Label4);
-    Edit1 = totalBox(this, "Edit1", true);
-    bottom->addWidget(Edit1);
+    addTotalBox(this, bottom, "Label4", QStringLiteral("Iš viso :"), &Label4, &Edit1);
     SBLygu = reportButton(this, bottom, "SBLygu", "=", "Perskaičiuoti bendrą sumą");
     SBLygu->setVisible(params.form != 1);
     v->addLayout(bottom);
@@ -291,11 +246,7 @@ core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
     const ReportDecimals &d = r.params().decimals;
     return core::PrintTextOutput(QStringLiteral("AtsLik"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.text(0, r.params().heading);
-            t.text(175, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(1);
-            t.text(75, r.caption(), true);
-            t.skipLines(2);
+            reportPageTop(t, r.params().heading, r.caption(), 175, 1, 75);
             bool labels = false;
             if (!r.departmentLabel().isEmpty()) {
                 t.text(0, r.departmentLabel());
@@ -347,12 +298,7 @@ core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsarguLikutis::sbXLSClick(bool byArticle) {
-    try {
-        return ExportLotBalanceToExcel(*report_, byArticle);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return writeTellingErrors([this, byArticle] { return ExportLotBalanceToExcel(*report_, byArticle); });
 }
 
 QString TfAtsarguLikutis::SpeedButton4Click() {

@@ -4,7 +4,7 @@
 // print forms of type 8.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/lot_balance_report.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
@@ -15,9 +15,7 @@
 namespace stock {
 
 class LotBalanceModel;
-class RadioChoice;
-
-class TfAtsargLikutisUzkl : public core::ReportQueryWindow {
+class TfAtsargLikutisUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -31,8 +29,7 @@ public:
 
     // "Gerai": a new report window; a supplier range that is no number shows
     // the conversion error and opens nothing.
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     LotBalanceParams parameters() const;
     std::function<void(const LotBalanceParams &)> reportOpener;
 
@@ -40,7 +37,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfAtsarguLikutis : public core::ReportResultWindow {
+class TfAtsarguLikutis : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfAtsarguLikutis(const LotBalanceParams &params, QWidget *parent = nullptr);

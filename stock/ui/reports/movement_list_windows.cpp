@@ -68,31 +68,15 @@ QVariant MovementListModel::headerData(int section, Qt::Orientation orientation,
 
 // ---------------------------------------------------------------- query window
 
-TfAtsargVidDokumUzkl::TfAtsargVidDokumUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fAtsargVidDokumUzkl"));
-    setWindowTitle(MovementDocumentList::caption());
-    setProperty("helpContext", kMlHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    Edit1 = labelledEdit(grid, "Edit1", "Ataskaitinis &laikotarpis", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Siuntėjas", 1);
-    Edit3 = labelledEdit(grid, "Edit3", "Gavėjas", 2);
-    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas",
-                                    {QString(), QStringLiteral("Siuntėjas"), QStringLiteral("Gavėjas")});
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 3, 0);
-    grid->addWidget(ComboBoxGrupavimas, 3, 1);
-    CheckBoxPardKaina = new QCheckBox(QStringLiteral("Suma pagal pard.kainą"), this);
-    CheckBoxPardKaina->setObjectName(QStringLiteral("CheckBoxPardKaina"));
-    CheckBoxPardKaina->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(CheckBoxPardKaina);
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
+TfAtsargVidDokumUzkl::TfAtsargVidDokumUzkl(QMdiArea *area, QWidget *parent)
+    : StockQueryWindow(area, parent, "fAtsargVidDokumUzkl", MovementDocumentList::caption(), kMlHelp) {
+    addEditRows({{&Edit1, "Edit1", "Ataskaitinis &laikotarpis"},
+                 {&Edit2, "Edit2", "Siuntėjas", kMlDepartmentPick},
+                 {&Edit3, "Edit3", "Gavėjas", kMlDepartmentPick}});
+    ComboBoxGrupavimas = groupingRow({QString(), QStringLiteral("Siuntėjas"), QStringLiteral("Gavėjas")});
+    CheckBoxPardKaina = optionBox(layout_, "CheckBoxPardKaina", QStringLiteral("Suma pagal pard.kainą"));
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
     keys.period = Edit1;
-    keys.picks = {{Edit2, kMlDepartmentPick}, {Edit3, kMlDepartmentPick}};
     keys.last = Edit3;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
 }
@@ -120,21 +104,15 @@ void TfAtsargVidDokumUzkl::recordOk() {
 // ---------------------------------------------------------------- list window
 
 TfAtsargVidDokum::TfAtsargVidDokum(const MovementListParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), list_(new MovementDocumentList(params)) {
+    : StockReportWindow(true, parent), list_(new MovementDocumentList(params)) {
     model_ = new MovementListModel(*list_, this);
-    QVBoxLayout *v = reportWindowTop(this, QStringLiteral("fAtsargVidDokum"), MovementDocumentList::caption(),
-                                     params.heading, &Label1, &sbXLS);
-    resetToolbarOnClose = true;
-    LabelLaikotarpis = headLabel(v, "LabelLaikotarpis");
-    LabelSiuntejas = headLabel(v, "LabelSiuntejas");
-    LabelGavejas = headLabel(v, "LabelGavejas");
-    LabelLaikotarpis->setText(list_->LabelLaikotarpis);
-    LabelSiuntejas->setText(list_->LabelSiuntejas);
-    LabelGavejas->setText(list_->LabelGavejas);
-    AtaskGrid = reportGrid(model_, 2, true);
-    AtaskGrid->setObjectName(QStringLiteral("AtaskGrid"));
+    QVBoxLayout *v = resultTop(QStringLiteral("fAtsargVidDokum"), MovementDocumentList::caption(), params.heading,
+                               &Label1, &sbXLS);
+    headLabels(v, {{&LabelLaikotarpis, "LabelLaikotarpis", list_->LabelLaikotarpis},
+                   {&LabelSiuntejas, "LabelSiuntejas", list_->LabelSiuntejas},
+                   {&LabelGavejas, "LabelGavejas", list_->LabelGavejas}});
+    AtaskGrid = resultGrid(v, model_, {});
     const QList<int> widths = list_->columnWidths();
-    v->addWidget(AtaskGrid, 1);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     resize(params.saleValue ? 700 : 640, 520);
     buildWithProgress([this](core::WorkProgress &progress) { list_->Calculate(&progress); });
@@ -153,11 +131,7 @@ core::PageDescription TfAtsargVidDokum::PrintReport(const QString &pdfPath) {
     return core::PrintTextOutput(QStringLiteral("VidDokum"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
             t.skipLines(1);
-            t.text(0, r.params().heading);
-            t.text(170, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(2);
-            t.text(60, MovementDocumentList::caption(), true);
-            t.skipLines(2);
+            reportPageTop(t, r.params().heading, MovementDocumentList::caption(), 170, 2, 60);
             t.text(0, r.LabelLaikotarpis);
             t.skipLines(1);
             t.text(0, r.LabelSiuntejas);
@@ -183,13 +157,8 @@ core::PageDescription TfAtsargVidDokum::PrintReport(const QString &pdfPath) {
         if (!p.begin(sale ? 5 : 10))
             return;
         const double x[] = {0, 20, 38, 55, 73, 150, 175};
-        for (const MovementListRow &row : r.rows()) {
-            p.ensureRoom(3);
-            for (int c = 0; c < r.columnCount(); ++c)
-                if (!row.cells.value(c).isEmpty())
-                    p.text(x[c], row.cells.value(c));
-            p.skipLines(1);
-        }
+        for (const MovementListRow &row : r.rows())
+            printRowCells(p, row.cells, x, r.columnCount(), true);
         p.skipLines(2);
         p.text(0, QStringLiteral("Atsakingas asmuo ____________________________"));
         p.end();
@@ -197,21 +166,12 @@ core::PageDescription TfAtsargVidDokum::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargVidDokum::sbXLSClick() {
-    try {
-        return ExportMovementListToExcel(*list_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return writeTellingErrors([this] { return ExportMovementListToExcel(*list_); });
 }
 
 void registerMovementListWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfAtsargVidDokumUzkl"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfAtsargVidDokumUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery(registry, QStringLiteral("TfAtsargVidDokumUzkl"),
+                        [](QMdiArea *area) { return new TfAtsargVidDokumUzkl(area); });
 }
 
 }  // namespace stock

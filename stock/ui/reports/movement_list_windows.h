@@ -3,16 +3,13 @@
 // list window "TfAtsargVidDokum" with its text print and workbook "VIDZUR".
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/movement_document_list.h"
-#include "core/forward.h"
 
 #include <QAbstractTableModel>
 
 #include <functional>
 #include <memory>
-
-class QComboBox;
 
 namespace stock {
 
@@ -31,7 +28,7 @@ private:
     int rows_ = 0;
 };
 
-class TfAtsargVidDokumUzkl : public core::ReportQueryWindow {
+class TfAtsargVidDokumUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargVidDokumUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -46,7 +43,7 @@ public:
     MovementListParams parameters() const;
 };
 
-class TfAtsargVidDokum : public core::ReportResultWindow {
+class TfAtsargVidDokum : public StockReportWindow {
     Q_OBJECT
 public:
     // core::ConvertError for a period that is no date.

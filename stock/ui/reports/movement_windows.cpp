@@ -4,12 +4,10 @@
 #include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
-#include "core/program_settings.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/wait_cursor.h"
-#include "platform/ini/ini_file.h"
 #include "printforms/printing.h"
 #include "printforms/registry.h"
 #include "stock/reports/movement_report_model.h"
@@ -41,7 +39,6 @@ constexpr int kMovementQueryHelp = 43025;
 const char kMovCsvSection[] = "AtsarguJudejimas";
 const char kMovCsvFolderKey[] = "CSVKatalogas";
 
-bool movIsEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 }  // namespace
 
@@ -138,7 +135,7 @@ bool TfrmJudDatos::eventFilter(QObject *o, QEvent *e) {
             core::closeWithFrame(this);
             return true;
         }
-        if (o == Edit1 && movIsEnter(k)) {
+        if (o == Edit1 && isEnterKey(k)) {
             recordOk();
             return true;
         }
@@ -300,23 +297,18 @@ QString TfrmAtsrgJud::ExportToExcel() {
 }
 
 QString TfrmAtsrgJud::SpeedButton3Click() {
-    ini::IniFile ini(core::programIniPath());
-    QString start = ini.readString(QString::fromLatin1(kMovCsvSection), QString::fromLatin1(kMovCsvFolderKey));
-    if (start.isEmpty() || !QDir(start).exists())
-        start = core::session().workFolder;
-    const QString folder = folderChooser ? folderChooser(start) : start;
-    if (folder.isEmpty())
-        return QString();
-    QString path;
-    try {
-        path = WriteStockMovementCsv(folder, core::systemDateText(core::today()), *report_,
-                                     QLocale().decimalPoint().at(0));
-    } catch (const std::runtime_error &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
-    ini.writeString(QString::fromLatin1(kMovCsvSection), QString::fromLatin1(kMovCsvFolderKey), folder);
-    core::ShowErrorByCode(41, QStringLiteral("AtsarguJudejimas.CSV"));
+    const QString path =
+        writeIntoReportFolder(folderChooser, kMovCsvSection, kMovCsvFolderKey, [this](const QString &folder) {
+            try {
+                return WriteStockMovementCsv(folder, core::systemDateText(core::today()), *report_,
+                                             QLocale().decimalPoint().at(0));
+            } catch (const std::runtime_error &e) {
+                core::HandleApplicationError(e);
+                return QString();
+            }
+        });
+    if (!path.isEmpty())
+        core::ShowErrorByCode(41, QStringLiteral("AtsarguJudejimas.CSV"));
     return path;
 }
 

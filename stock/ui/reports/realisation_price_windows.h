@@ -10,11 +10,7 @@
 
 #include <memory>
 
-class QComboBox;
-
 namespace stock {
-
-class RadioChoice;
 
 class RealisationPricesModel : public ReportCellsModel {
 public:

@@ -24,6 +24,7 @@
 #include "stock/ui/reports/turnover_windows.h"
 #include "stock/ui/reports/write_off_windows.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
@@ -31,6 +32,7 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -181,6 +183,19 @@ void runReportQuery(const std::function<void()> &readParameters, const std::func
 
 QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
                        const char *key, const QString &fileName, const std::function<QByteArray()> &csv) {
+    return writeIntoReportFolder(folderChooser, section, key, [&](const QString &folder) {
+        const QString path = QDir(folder).filePath(fileName);
+        QString error;
+        if (!output::writeFile(path, csv(), &error)) {
+            core::ShowErrorByCode(0, error);
+            return QString();
+        }
+        return path;
+    });
+}
+
+QString writeIntoReportFolder(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                              const char *key, const std::function<QString(const QString &folder)> &write) {
     ini::IniFile ini(core::programIniPath());
     QString start = ini.readString(QString::fromLatin1(section), QString::fromLatin1(key));
     if (start.isEmpty() || !QDir(start).exists())
@@ -188,12 +203,9 @@ QString writeReportCsv(const std::function<QString(const QString &start)> &folde
     const QString folder = folderChooser ? folderChooser(start) : start;
     if (folder.isEmpty())
         return QString();
-    const QString path = QDir(folder).filePath(fileName);
-    QString error;
-    if (!output::writeFile(path, csv(), &error)) {
-        core::ShowErrorByCode(0, error);
+    const QString path = write(folder);
+    if (path.isEmpty())
         return QString();
-    }
     ini.writeString(QString::fromLatin1(section), QString::fromLatin1(key), folder);
     return path;
 }
@@ -233,6 +245,14 @@ void RadioChoice::setIndex(int index) {
         b->setChecked(true);
 }
 
+std::unique_ptr<RadioChoice> reportFormChoice(QWidget *window, const QString &title) {
+    return std::make_unique<RadioChoice>(
+        window, "RadioGroupForma", title,
+        QStringList{QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+}
+
+bool isEnterKey(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -250,6 +270,188 @@ QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised) {
     return e;
 }
 
+StockQueryWindow::StockQueryWindow(QMdiArea *area, QWidget *parent, const char *name, const QString &title,
+                                   int helpContext)
+    : core::ReportQueryWindow(area, parent) {
+    setObjectName(QLatin1String(name));
+    setWindowTitle(title);
+    setProperty("helpContext", helpContext);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    layout_ = new QVBoxLayout(this);
+}
+
+QGridLayout *StockQueryWindow::editGrid(QBoxLayout *holder, int stretch) {
+    grid_ = new QGridLayout;
+    (holder ? holder : layout_)->addLayout(grid_, stretch);
+    return grid_;
+}
+
+void StockQueryWindow::addEditRows(std::initializer_list<EditRow> rows) {
+    if (!grid_)
+        editGrid();
+    for (const EditRow &row : rows) {
+        *row.edit = labelledEdit(grid_, row.name, row.caption, nextRow_++);
+        if (row.pick != 0)
+            keys.picks.emplace_back(*row.edit, row.pick);
+    }
+}
+
+void StockQueryWindow::addWriteOffRows(const char *periodCaption, QLineEdit **const (&edits)[8]) {
+    static const char *const names[] = {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8"};
+    static const char *const captions[] = {"Padalinys", "Sąnaudų sąskaita", "Prekė",
+                                           "Prekės grupė", "Projektas", "Objektas",
+                                           "Nurašymo priežastis"};
+    // The pick lists of departments, accounts, goods, groups, projects,
+    // objects and reasons.
+    static const int picks[] = {16, 4, 7, 11, 22, 23, 46};
+    addEditRows({{edits[0], "Edit1", periodCaption}});
+    for (int i = 0; i < 7; ++i)
+        addEditRows({{edits[i + 1], names[i], captions[i], picks[i]}});
+}
+
+QComboBox *StockQueryWindow::groupingRow(const QStringList &items) {
+    QComboBox *c = queryCombo(this, "ComboBoxGrupavimas", items);
+    grid_->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), nextRow_, 0);
+    grid_->addWidget(c, nextRow_++, 1);
+    return c;
+}
+
+QCheckBox *StockQueryWindow::optionBox(QLayout *layout, const char *name, const QString &text, bool watched) {
+    auto *c = new QCheckBox(text, this);
+    c->setObjectName(QLatin1String(name));
+    if (watched)
+        c->installEventFilter(this);
+    else
+        c->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(c);
+    return c;
+}
+
+void StockQueryWindow::rememberParametersRow(QCheckBox **remember, QPushButton **clear, const char *clearName) {
+    layout_->addLayout(rememberRow(remember, clear, clearName));
+    (*remember)->setObjectName(QStringLiteral("CheckBoxIsiminti"));
+    (*remember)->setText(QStringLiteral("Įsiminti parametrus"));
+}
+
+QStringList StockQueryWindow::editTexts(QLineEdit *const *edits, int count) {
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << edits[i]->text();
+    return texts;
+}
+
+void StockQueryWindow::underWaitCursor(const std::function<void()> &run) {
+    core::WaitCursor wait;
+    run();
+}
+
+void StockQueryWindow::recordOk() {
+    runTellingErrors([this] { RunReport(); });
+}
+
+void StockQueryWindow::runTellingErrors(const std::function<void()> &run) {
+    try {
+        run();
+    } catch (const core::ConvertError &e) {
+        core::HandleApplicationError(e);
+    }
+}
+
+QVBoxLayout *StockReportWindow::resultTop(const QString &name, const QString &title, const QString &heading,
+                                          QLabel **headingLabel, QPushButton **excel, QHBoxLayout **buttons) {
+    QVBoxLayout *v = reportWindowTop(this, name, title, heading, headingLabel, excel, buttons);
+    resetToolbarOnClose = true;
+    return v;
+}
+
+QVBoxLayout *StockReportWindow::resultFrame(const QString &name, const QString &title) {
+    setObjectName(name);
+    setWindowTitle(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resetToolbarOnClose = true;
+    return new QVBoxLayout(this);
+}
+
+void StockReportWindow::headLabels(QVBoxLayout *v, std::initializer_list<HeadText> labels, bool hideEmpty) {
+    for (const HeadText &l : labels) {
+        *l.label = headLabel(v, l.name);
+        (*l.label)->setText(l.text);
+        if (hideEmpty)
+            (*l.label)->setVisible(!l.text.isEmpty());
+    }
+}
+
+QTableView *StockReportWindow::resultGrid(QVBoxLayout *v, QAbstractItemModel *model, std::initializer_list<int> widths) {
+    QTableView *grid = reportGrid(model, 2, true);
+    grid->setObjectName(QStringLiteral("AtaskGrid"));
+    setColumnWidths(grid, widths);
+    v->addWidget(grid, 1);
+    return grid;
+}
+
+QString writeTellingErrors(const std::function<QString()> &write) {
+    try {
+        return write();
+    } catch (const std::exception &e) {
+        core::HandleApplicationError(e);
+        return QString();
+    }
+}
+
+void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX, int gap,
+                   double captionX) {
+    t.text(0, heading);
+    t.text(pageX, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
+    t.skipLines(gap);
+    t.text(captionX, caption, true);
+    t.skipLines(2);
+}
+
+void documentColumnsPrintHead(core::TextListPrinter &t) {
+    t.frame(190, 3, {20, 100, 115, 140, 165});
+    t.skipLines(1);
+    t.text(3, QStringLiteral("Kodas"));
+    t.text(40, QStringLiteral("Pavadinimas"));
+    t.text(102, QStringLiteral("M.vnt."));
+    t.text(120, QStringLiteral("Kaina"));
+    t.text(145, QStringLiteral("Kiekis"));
+    t.text(170, QStringLiteral("Suma"));
+    t.skipLines(2);
+}
+
+void printRowCells(core::TextListPrinter &p, const QStringList &cells, const double *x, int count, bool skipEmpty) {
+    p.ensureRoom(3);
+    for (int c = 0; c < count; ++c)
+        if (!skipEmpty || !cells.value(c).isEmpty())
+            p.text(x[c], cells.value(c));
+    p.skipLines(1);
+}
+
+void printDocumentColumns(core::TextListPrinter &p, const QStringList &cells, bool skipEmpty) {
+    static const double x[] = {0, 20, 100, 115, 140, 165};
+    printRowCells(p, cells, x, 6, skipEmpty);
+}
+
+void registerReportQuery(core::FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make) {
+    registry.registerForm(className, core::FormKind::N,
+                          [make](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              QWidget *w = make(area);
+                              core::showWindow(w, area, {}, true);
+                              return w;
+                          });
+}
+
+void addTotalBox(QWidget *window, QHBoxLayout *row, const char *labelName, const QString &caption, QLabel **label,
+                 QLineEdit **total) {
+    row->addStretch(1);
+    *label = reportLabel(window, labelName, caption);
+    row->addWidget(*label);
+    *total = totalBox(window, "Edit1", true);
+    row->addWidget(*total);
+}
+
 void readReportSettings() {
     const QString pdb = core::session().pdbPath;
     if (pdb.isEmpty())
@@ -262,12 +464,7 @@ void readReportSettings() {
 }
 
 void registerStockReportWindows(core::FormRegistry &registry) {
-    registry.registerForm(QStringLiteral("TfrmAtsrgDat"), core::FormKind::N,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfrmAtsrgDat(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    registerReportQuery(registry, QStringLiteral("TfrmAtsrgDat"), [](QMdiArea *area) { return new TfrmAtsrgDat(area); });
     core::registerQueryWindow(registry, QStringLiteral("TfrmJudDatos"),
                               [](QMdiArea *area) { return new TfrmJudDatos(area); });
     registerLotBalanceWindows(registry);

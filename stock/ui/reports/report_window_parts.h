@@ -5,6 +5,7 @@
 // opening, and the windows' registration.
 #pragma once
 
+#include "core/ui/report_windows.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
 
@@ -15,8 +16,14 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QKeyEvent;
 
 namespace stock {
+
+class RadioChoice;
 
 // Colours a report row: its font red where redRole says so, the background
 // silver on the rows totalRole marks unless the report is short (detail 0),
@@ -90,6 +97,10 @@ void runReportQuery(const std::function<void()> &readParameters, const std::func
 // Gives the file's path, empty when nothing was written (a failure told).
 QString writeReportCsv(const std::function<QString(const QString &start)> &folderChooser, const char *section,
                        const char *key, const QString &fileName, const std::function<QByteArray()> &csv);
+// The same for a writer that names its file: write gives its path, empty
+// when it failed (the failure told).
+QString writeIntoReportFolder(const std::function<QString(const QString &start)> &folderChooser, const char *section,
+                              const char *key, const std::function<QString(const QString &folder)> &write);
 
 // A combo box of the items whose keys the window watches.
 QComboBox *queryCombo(QWidget *window, const char *name, const QStringList &items);
@@ -109,8 +120,139 @@ private:
     QList<QRadioButton *> buttons_;
 };
 
+// The "RadioGroupForma" of a report: "Trumpa", "Detali", "Galutinės sumos".
+std::unique_ptr<RadioChoice> reportFormChoice(QWidget *window, const QString &title);
+
+// Return or Enter.
+bool isEnterKey(const QKeyEvent *k);
+
 // A read-only total box.
 QLineEdit *totalBox(QWidget *parent, const char *name, bool emphasised = false);
+// The report's emphasised total "Edit1" after its caption, at the right of
+// the row.
+void addTotalBox(QWidget *window, QHBoxLayout *row, const char *labelName, const QString &caption, QLabel **label,
+                 QLineEdit **total);
+
+// A stock report's query window: named, titled, with its help page, deleted
+// and the toolbar reset on close; the rows of labelled edits, the grouping
+// combo box and the "Įsiminti parametrus" row its windows build alike.
+class StockQueryWindow : public core::ReportQueryWindow {
+    Q_OBJECT
+public:
+    // "Gerai": RunReport(), a wrong parameter told to the user.
+    void recordOk() override;
+    // Reads the parameters and opens the report (core::ConvertError for a
+    // wrong one).
+    virtual void RunReport() {}
+
+protected:
+    StockQueryWindow(QMdiArea *area, QWidget *parent, const char *name, const QString &title, int helpContext);
+
+    // One labelled edit; pick is its pick-list kind (0: none).
+    struct EditRow {
+        QLineEdit **edit;
+        const char *name;
+        const char *caption;
+        int pick = 0;
+    };
+    // The grid the edits go in, put into holder (the window's layout when
+    // none).
+    QGridLayout *editGrid(QBoxLayout *holder = nullptr, int stretch = 0);
+    // The edits on the grid's next rows, their picks watched in row order.
+    void addEditRows(std::initializer_list<EditRow> rows);
+    // "Grupavimas" and its combo box "ComboBoxGrupavimas" on the next row.
+    QComboBox *groupingRow(const QStringList &items);
+    // A check box added to the layout: out of the focus chain, or with its
+    // keys watched.
+    QCheckBox *optionBox(QLayout *layout, const char *name, const QString &text, bool watched = false);
+    // The "Įsiminti parametrus" box and the clear button in their row, the
+    // remembered parameters restored: call once every control exists.
+    void rememberParametersRow(QCheckBox **remember, QPushButton **clear, const char *clearName = "SpeedButton1");
+    // Edit1 .. Edit8 of the write-off queries: the period under its caption,
+    // then the filters below with their picks.
+    void addWriteOffRows(const char *periodCaption, QLineEdit **const (&edits)[8]);
+    // The period of Edit1 (normalised) and the write-off filters typed in
+    // Edit2 .. Edit8: departments, accounts, goods, groups, projects,
+    // objects, reasons.
+    template <class Params>
+    static void readWriteOffFilters(Params &p, QLineEdit *const (&edits)[8]) {
+        normalizePeriod(edits[0], &p.periodStart, &p.periodEnd);
+        const QStringList t = editTexts(edits, 8);
+        p.periodText = t[0];
+        p.departments = t[1];
+        p.accounts = t[2];
+        p.goods = t[3];
+        p.groups = t[4];
+        p.projects = t[5];
+        p.objects = t[6];
+        p.reasons = t[7];
+    }
+    static QStringList editTexts(QLineEdit *const *edits, int count);
+    // The report opened through opener (when set) under the wait cursor.
+    template <class Params>
+    static void openUnderWaitCursor(const std::function<void(const Params &)> &opener, const Params &p) {
+        if (opener)
+            underWaitCursor([&] { opener(p); });
+    }
+    static void underWaitCursor(const std::function<void()> &run);
+    // "Gerai": run, a wrong parameter told to the user.
+    static void runTellingErrors(const std::function<void()> &run);
+
+    QVBoxLayout *layout_;
+    QGridLayout *grid_ = nullptr;
+
+private:
+    int nextRow_ = 0;
+};
+
+// A stock report's result window: the head labels, the grid and the
+// outputs its windows build alike.
+class StockReportWindow : public core::ReportResultWindow {
+    Q_OBJECT
+protected:
+    using core::ReportResultWindow::ReportResultWindow;
+
+    // reportWindowTop() with the toolbar reset on close.
+    QVBoxLayout *resultTop(const QString &name, const QString &title, const QString &heading, QLabel **headingLabel,
+                           QPushButton **excel, QHBoxLayout **buttons = nullptr);
+
+    struct HeadText {
+        QLabel **label;
+        const char *name;
+        QString text;
+    };
+    // The window named, titled, deleted and the toolbar reset on close: its
+    // layout.
+    QVBoxLayout *resultFrame(const QString &name, const QString &title);
+    // Named labels under the top, each with its text (hidden without one
+    // when asked).
+    void headLabels(QVBoxLayout *v, std::initializer_list<HeadText> labels, bool hideEmpty = false);
+    // The report's grid "AtaskGrid" over the model with its designed column
+    // widths, stretched in the layout.
+    QTableView *resultGrid(QVBoxLayout *v, QAbstractItemModel *model, std::initializer_list<int> widths);
+};
+
+// An output written by write, its failure told to the user: the file's
+// path, empty on failure.
+QString writeTellingErrors(const std::function<QString()> &write);
+
+// The top of a printed report page: the company heading and "Lapas N" at
+// pageX, gap lines, the caption in bold at captionX, two lines.
+void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX = 170,
+                   int gap = 2, double captionX = 50);
+// The framed titles "Kodas" to "Suma" of a document-line printout (the
+// columns at 0, 20, 100, 115, 140 and 165).
+void documentColumnsPrintHead(core::TextListPrinter &t);
+// A report row's first count cells printed at x, after room for it is
+// made; empty cells left out when asked.
+void printRowCells(core::TextListPrinter &p, const QStringList &cells, const double *x, int count, bool skipEmpty);
+// The same in the columns of documentColumnsPrintHead().
+void printDocumentColumns(core::TextListPrinter &p, const QStringList &cells, bool skipEmpty = false);
+
+// A query window opened by the menu under its class name, a new one each
+// time (core::registerQueryWindow brings an open one to the front).
+void registerReportQuery(core::FormRegistry &registry, const QString &className,
+                         const std::function<QWidget *(QMdiArea *)> &make);
 
 // ITURTAS of the .pdb: LPPa (default 50) written back so that the key
 // exists, REPORTFONT (default "Times New Roman") the report font.

@@ -46,32 +46,19 @@ ShortageModel::ShortageModel(const StockShortages &report, QObject *parent)
 
 // ---------------------------------------------------------------- query window
 
-TfAtsargTrukUzkl::TfAtsargTrukUzkl(QMdiArea *area, QWidget *parent) : ReportQueryWindow(area, parent) {
-    setObjectName(QStringLiteral("fAtsargTrukUzkl"));
-    setWindowTitle(QStringLiteral("Atsargų trūkumai"));
-    setProperty("helpContext", kSsHelp);
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
-    auto *grid = new QGridLayout;
-    v->addLayout(grid);
-    Edit1 = labelledEdit(grid, "Edit1", "Atsarga", 0);
-    Edit2 = labelledEdit(grid, "Edit2", "Tiekėjas", 1);
-    Edit3 = labelledEdit(grid, "Edit3", "Grupė", 2);
-    Edit4 = labelledEdit(grid, "Edit4", "Padalinys", 3);
-    ComboBoxGrupavimas = queryCombo(this, "ComboBoxGrupavimas",
-                                    {QString(), QStringLiteral("Pavadinimas"), QStringLiteral("Grupė")});
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), 4, 0);
-    grid->addWidget(ComboBoxGrupavimas, 4, 1);
+TfAtsargTrukUzkl::TfAtsargTrukUzkl(QMdiArea *area, QWidget *parent)
+    : StockQueryWindow(area, parent, "fAtsargTrukUzkl", QStringLiteral("Atsargų trūkumai"), kSsHelp) {
+    addEditRows({{&Edit1, "Edit1", "Atsarga", kSsGoodsPick},
+                 {&Edit2, "Edit2", "Tiekėjas", kSsClientPick},
+                 {&Edit3, "Edit3", "Grupė", kSsGroupPick},
+                 {&Edit4, "Edit4", "Padalinys", kSsDepartmentPick}});
+    ComboBoxGrupavimas = groupingRow({QString(), QStringLiteral("Pavadinimas"), QStringLiteral("Grupė")});
     RadioGroupKaina = std::make_unique<RadioChoice>(
         this, "RadioGroupKaina", QString(),
         QStringList{QStringLiteral("Pirkimo kaina"), QStringLiteral("Pardavimo kaina"),
                     QStringLiteral("Pardavimo kaina su PVM")});
-    v->addWidget(RadioGroupKaina->box());
-    v->addLayout(rememberRow(&CheckBoxIsiminti, &SpeedButton1, "SpeedButton1"));
-    CheckBoxIsiminti->setObjectName(QStringLiteral("CheckBoxIsiminti"));
-    CheckBoxIsiminti->setText(QStringLiteral("Įsiminti parametrus"));
-    keys.picks = {{Edit1, kSsGoodsPick}, {Edit2, kSsClientPick}, {Edit3, kSsGroupPick}, {Edit4, kSsDepartmentPick}};
+    layout_->addWidget(RadioGroupKaina->box());
+    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
@@ -105,36 +92,25 @@ void TfAtsargTrukUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfAtsargTruk::TfAtsargTruk(const ShortageParams &params, QWidget *parent)
-    : ReportResultWindow(true, parent), report_(new StockShortages(params)) {
+    : StockReportWindow(true, parent), report_(new StockShortages(params)) {
     model_ = new ShortageModel(*report_, this);
-    setObjectName(QStringLiteral("fAtsargTruk"));
-    setWindowTitle(report_->caption());
-    setAttribute(Qt::WA_DeleteOnClose);
-    resetToolbarOnClose = true;
-    auto *v = new QVBoxLayout(this);
+    QVBoxLayout *v = resultFrame(QStringLiteral("fAtsargTruk"), report_->caption());
     auto *top = new QHBoxLayout;
     Label1 = reportLabel(this, "Label1", report_->HeadLabel, true);
     top->addWidget(Label1, 1);
     sbXLS = reportButton(this, top, "sbXLS", "Excel", "Ataskaitą į EXCEL");
     SpeedButton3 = reportButton(this, top, "SpeedButton3", "CSV", "Ataskaitą į CSV formatą");
     v->addLayout(top);
-    Label2 = headLabel(v, "Label2");
-    Label3 = headLabel(v, "Label3");
-    Label4 = headLabel(v, "Label4");
-    Label2->setText(report_->GoodsLabel);
-    Label3->setText(report_->GroupLabel);
-    Label4->setText(report_->DepartmentLabel);
-    for (QLabel *l : {Label2, Label3, Label4})
-        l->setVisible(!l->text().isEmpty());
+    headLabels(v,
+               {{&Label2, "Label2", report_->GoodsLabel},
+                {&Label3, "Label3", report_->GroupLabel},
+                {&Label4, "Label4", report_->DepartmentLabel}},
+               true);
     Grid = reportGrid(model_, 2, true);
     Grid->setObjectName(QStringLiteral("Grid"));
     v->addWidget(Grid, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    Label5 = reportLabel(this, "Label5", QStringLiteral("Iš viso :"));
-    bottom->addWidget(Label5);
-    Edit1 = totalBox(this, "Edit1", true);
-    bottom->addWidget(Edit1);
+    addTotalBox(this, bottom, "Label5", QStringLiteral("Iš viso :"), &Label5, &Edit1);
     v->addLayout(bottom);
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -145,14 +121,7 @@ TfAtsargTruk::TfAtsargTruk(const ShortageParams &params, QWidget *parent)
     buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
     Edit1->setText(report_->totalText());
-    const int widths[] = {60, 300, 45, 80, 80, 80, 80};
-    for (int c = 0; c < 7; ++c) {
-        Grid->resizeColumnToContents(c);
-        Grid->setColumnWidth(c, std::max(widths[c], Grid->columnWidth(c)));
-    }
-    Grid->setFocus();
-    if (model_->rowCount() > 0)
-        Grid->setCurrentIndex(model_->index(0, 0));
+    focusReportGrid(Grid, {60, 300, 45, 80, 80, 80, 80});
 }
 
 TfAtsargTruk::~TfAtsargTruk() = default;
@@ -164,11 +133,7 @@ core::PageDescription TfAtsargTruk::PrintReport(const QString &pdfPath) {
     const auto pad = [](const QString &t) { return core::PadNumberLeft(t, 12); };
     return core::PrintTextOutput(QStringLiteral("AtsTruk"), pdfPath, [&](core::TextListPrinter &p) {
         p.pageHead = [&](core::TextListPrinter &t) {
-            t.text(0, r.params().heading);
-            t.text(175, QStringLiteral("Lapas ") + QString::number(t.pageNumber()));
-            t.skipLines(1);
-            t.text(50, r.caption(), true);
-            t.skipLines(2);
+            reportPageTop(t, r.params().heading, r.caption(), 175, 1);
             if (!r.DepartmentLabel.isEmpty()) {
                 t.text(0, r.DepartmentLabel);
                 t.skipLines(1);
@@ -207,12 +172,7 @@ core::PageDescription TfAtsargTruk::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargTruk::sbXLSClick() {
-    try {
-        return ExportShortagesToExcel(*report_);
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
+    return writeTellingErrors([this] { return ExportShortagesToExcel(*report_); });
 }
 
 QString TfAtsargTruk::SpeedButton3Click() {
@@ -225,12 +185,8 @@ QString TfAtsargTruk::SpeedButton3Click() {
 
 void registerShortageWindows(core::FormRegistry &registry) {
     // One query window: the menu brings an open one to the front.
-    registry.registerForm(QStringLiteral("TfAtsargTrukUzkl"), core::FormKind::F,
-                          [](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
-                              QWidget *w = new TfAtsargTrukUzkl(area);
-                              core::showWindow(w, area, {}, true);
-                              return w;
-                          });
+    core::registerQueryWindow(registry, QStringLiteral("TfAtsargTrukUzkl"),
+                              [](QMdiArea *area) { return new TfAtsargTrukUzkl(area); });
 }
 
 }  // namespace stock

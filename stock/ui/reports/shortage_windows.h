@@ -4,19 +4,13 @@
 // "AtsarguTruk.CSV".
 #pragma once
 
-#include "core/ui/report_windows.h"
 #include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/stock_shortages.h"
-#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
 namespace stock {
-
-class RadioChoice;
 
 class ShortageModel : public ReportCellsModel {
 public:
@@ -31,7 +25,7 @@ private:
     const StockShortages &report_;
 };
 
-class TfAtsargTrukUzkl : public core::ReportQueryWindow {
+class TfAtsargTrukUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargTrukUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -47,7 +41,7 @@ public:
     ShortageParams parameters() const;
 };
 
-class TfAtsargTruk : public core::ReportResultWindow {
+class TfAtsargTruk : public StockReportWindow {
     Q_OBJECT
 public:
     explicit TfAtsargTruk(const ShortageParams &params, QWidget *parent = nullptr);

@@ -4,26 +4,21 @@
 // type 14.
 #pragma once
 
-#include "core/ui/report_windows.h"
+#include "stock/ui/reports/report_window_parts.h"
 #include "stock/reports/report_rows_model.h"
 #include "stock/reports/write_off_report.h"
-#include "core/forward.h"
 
 #include <functional>
 #include <memory>
 
-class QComboBox;
-
 namespace stock {
-
-class RadioChoice;
 
 class WriteOffReportModel : public ReportRowsModel<StockWriteOffReport> {
 public:
     using ReportRowsModel::ReportRowsModel;
 };
 
-class TfAtsargNurasymUzkl : public core::ReportQueryWindow {
+class TfAtsargNurasymUzkl : public StockQueryWindow {
     Q_OBJECT
 public:
     explicit TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent = nullptr);
@@ -35,16 +30,12 @@ public:
     QCheckBox *CheckBox1, *CheckBoxIsiminti;
     QPushButton *SpeedButton1;
 
-    void recordOk() override;
-    void RunReport();
+    void RunReport() override;
     WriteOffReportParams parameters() const;
     std::function<void(const WriteOffReportParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
 };
 
-class TfAtsargNurasymAtask : public core::ReportResultWindow {
+class TfAtsargNurasymAtask : public StockReportWindow {
     Q_OBJECT
 public:
     // core::ConvertError for a period that is no date.
