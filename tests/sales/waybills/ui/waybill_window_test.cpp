@@ -83,11 +83,14 @@ protected:
             if (auto *c = dynamic_cast<sales::TfVaztarastis *>(s->widget())) return c;
         return nullptr;
     }
+    // Queued calls first: a grid editor's commit after Enter is queued with
+    // the editor itself, so it must run before deleted editors go.
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        QCoreApplication::processEvents();
     }
     // A pick list shown takes the activation.
     void reactivate() {
