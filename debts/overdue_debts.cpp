@@ -147,6 +147,22 @@ QString clientFilter(const QString &clientColumn, const db::SqlTable &c, bool cl
 
 }  // namespace
 
+// The values of clientFilter's conditions.
+void OverdueDebts::bindClientFilter(db::Query &q) const {
+    if (client_.given) {
+        q.bind(QStringLiteral("clo"), client_.lo);
+        q.bind(QStringLiteral("chi"), client_.hi);
+    }
+    if (city_.given) {
+        q.bind(QStringLiteral("mlo"), city_.lo);
+        q.bind(QStringLiteral("mhi"), city_.hi);
+    }
+    if (manager_.given) {
+        q.bind(QStringLiteral("vlo"), manager_.lo);
+        q.bind(QStringLiteral("vhi"), manager_.hi);
+    }
+}
+
 void OverdueDebts::readInvoices() {
     const QString &data = p_.dataFolder;
     const bool b = p_.buyers;
@@ -210,18 +226,7 @@ void OverdueDebts::readInvoices() {
     sql += QStringLiteral(" ORDER BY %1").arg(number);
     q.prepare(sql);
     q.bind(QStringLiteral("t"), dateText(p_.date));
-    if (client_.given) {
-        q.bind(QStringLiteral("clo"), client_.lo);
-        q.bind(QStringLiteral("chi"), client_.hi);
-    }
-    if (city_.given) {
-        q.bind(QStringLiteral("mlo"), city_.lo);
-        q.bind(QStringLiteral("mhi"), city_.hi);
-    }
-    if (manager_.given) {
-        q.bind(QStringLiteral("vlo"), manager_.lo);
-        q.bind(QStringLiteral("vhi"), manager_.hi);
-    }
+    bindClientFilter(q);
     if (accounts_) {
         q.bind(QStringLiteral("alo"), accountLo_);
         q.bind(QStringLiteral("ahi"), accountHi_);
@@ -285,18 +290,7 @@ void OverdueDebts::readAdvances() {
     sql += QStringLiteral(" ORDER BY %1").arg(number);
     q.prepare(sql);
     q.bind(QStringLiteral("t"), dateText(p_.date));
-    if (client_.given) {
-        q.bind(QStringLiteral("clo"), client_.lo);
-        q.bind(QStringLiteral("chi"), client_.hi);
-    }
-    if (city_.given) {
-        q.bind(QStringLiteral("mlo"), city_.lo);
-        q.bind(QStringLiteral("mhi"), city_.hi);
-    }
-    if (manager_.given) {
-        q.bind(QStringLiteral("vlo"), manager_.lo);
-        q.bind(QStringLiteral("vhi"), manager_.hi);
-    }
+    bindClientFilter(q);
     for (q.exec(); !q.eof(); q.next()) {
         if (accounts_ && q.value(6).toLongLong() > 0) {
             const QString acc = q.value(7).toString().trimmed();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/forward.h"
+#include "platform/forward.h"
 
 #include <QDate>
 #include <QString>
@@ -69,6 +70,7 @@ private:
     void add(int client, const QDate &due, double amount);
     void readInvoices();
     void readAdvances();
+    void bindClientFilter(db::Query &q) const;
     void readReceiptsWithoutInvoice();
     void readNames();
 

@@ -57,19 +57,28 @@ bool WriteBalanceDate(const QString &pdbPath, const QString &date) {
     return pdb.update(ch) == ini::IniFile::UpdateResult::Done;
 }
 
+namespace {
+
+// A card's row: inventory number, name, purchase date, initial value.
+template <class Rows>
+printforms::TEilute &addCardRow(Rows &rows, const CardListRow &r) {
+    printforms::TEilute &row = rows.AddRow();
+    row.AddValue(121, r.invNr);
+    row.AddValue(122, r.name);
+    row.AddValue(123, r.pirkData);
+    row.AddValue(124, QString::number(r.pradVerte, 'f', 2));
+    return row;
+}
+
+}  // namespace
+
 void TITITurtas1Container::Kopijuoti(const printforms::PrintSource *source) {
     printforms::SetCompanyVariables(*this);
     const auto *list = dynamic_cast<const CardListPrintSource *>(source);
     if (!list) return;
     setSlot(101, list->countText());
     setSlot(102, list->valueTotalText());
-    for (const CardListRow &r : list->printedRows()) {
-        printforms::TEilute &row = rows().AddRow();
-        row.AddValue(121, r.invNr);
-        row.AddValue(122, r.name);
-        row.AddValue(123, r.pirkData);
-        row.AddValue(124, QString::number(r.pradVerte, 'f', 2));
-    }
+    for (const CardListRow &r : list->printedRows()) addCardRow(rows(), r);
 }
 
 void TITLikucContainer::Kopijuoti(const printforms::PrintSource *source) {
@@ -81,11 +90,7 @@ void TITLikucContainer::Kopijuoti(const printforms::PrintSource *source) {
     setSlot(103, list->valueTotalText());
     setSlot(104, list->depreciationTotalText());
     for (const CardListRow &r : list->printedRows()) {
-        printforms::TEilute &row = rows().AddRow();
-        row.AddValue(121, r.invNr);
-        row.AddValue(122, r.name);
-        row.AddValue(123, r.pirkData);
-        row.AddValue(124, QString::number(r.pradVerte, 'f', 2));
+        printforms::TEilute &row = addCardRow(rows(), r);
         row.AddValue(125, QString::number(r.pradNusdv, 'f', 2));
     }
 }

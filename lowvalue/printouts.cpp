@@ -119,6 +119,29 @@ PoCard poCard(CodeNames &names, const QString &card) {
     return {c->Pavad + u' ' + c->Artikulas, c->Matvnt};
 }
 
+// The card lines of a write-off or transfer: columns, rows and their total.
+struct PoLines {
+    QList<PoColumn> cols;
+    QList<QStringList> rows;
+    double total = 0;
+};
+
+template <class Document>
+PoLines poAssetLines(Document &d) {
+    PoLines out;
+    out.cols = {{QStringLiteral("Kort.Nr"), 15, 22, false}, {QStringLiteral("Pavadinimas"), 37, 68, false},
+                {QStringLiteral("Mat.vnt"), 105, 15, false}, {QStringLiteral("Kiekis"), 120, 22, true},
+                {QStringLiteral("Kaina"), 142, 25, true},    {QStringLiteral("Suma"), 167, 28, true}};
+    const Formats &f = d.formats();
+    for (const AssetLine &l : d.lines()) {
+        const PoCard c = poCard(d.names(), l.KortNr);
+        out.rows << QStringList{l.KortNr, c.name, c.unit, f.quantityText(l.Kiekis), f.priceText(l.Kaina),
+                                Formats::amountText(l.Suma)};
+        out.total += l.Suma;
+    }
+    return out;
+}
+
 }  // namespace
 
 void DrawWriteOffPrintout(printforms::Canvas &canvas, const PrintoutPage &page, WriteOffDocument &d,
@@ -126,21 +149,10 @@ void DrawWriteOffPrintout(printforms::Canvas &canvas, const PrintoutPage &page, 
     Head head{QStringLiteral("TT.Nurašymas"), d.faktNrText, d.date,
               {QStringLiteral("Padalinys ") + poCode(d.departmentText, d.departmentName),
                QStringLiteral("Asmuo ") + poCode(d.personText, d.personName)}};
-    const QList<PoColumn> cols{{QStringLiteral("Kort.Nr"), 15, 22, false}, {QStringLiteral("Pavadinimas"), 37, 68, false},
-                               {QStringLiteral("Mat.vnt"), 105, 15, false}, {QStringLiteral("Kiekis"), 120, 22, true},
-                               {QStringLiteral("Kaina"), 142, 25, true},    {QStringLiteral("Suma"), 167, 28, true}};
-    const Formats &f = d.formats();
-    QList<QStringList> rows;
-    double total = 0;
-    for (const AssetLine &l : d.lines()) {
-        const PoCard c = poCard(d.names(), l.KortNr);
-        rows << QStringList{l.KortNr, c.name, c.unit, f.quantityText(l.Kiekis), f.priceText(l.Kaina),
-                            Formats::amountText(l.Suma)};
-        total += l.Suma;
-    }
-    const QStringList summary{QStringLiteral("Iš viso : ") + Formats::amountText(total),
+    const PoLines lines = poAssetLines(d);
+    const QStringList summary{QStringLiteral("Iš viso : ") + Formats::amountText(lines.total),
                               QStringLiteral("Priežastis : ") + poCode(d.reasonText, d.reasonName), d.comment};
-    poDraw(canvas, page, head, cols, rows, summary, newPage);
+    poDraw(canvas, page, head, lines.cols, lines.rows, summary, newPage);
 }
 
 void DrawTransferPrintout(printforms::Canvas &canvas, const PrintoutPage &page, TransferDocument &d,
@@ -150,19 +162,9 @@ void DrawTransferPrintout(printforms::Canvas &canvas, const PrintoutPage &page, 
                    QStringLiteral("   Asmuo ") + poCode(d.personText, d.personName),
                QStringLiteral("Priemė    : Padalinys ") + poCode(d.receivingDepartmentText, d.receivingDepartmentName) +
                    QStringLiteral("   Asmuo ") + poCode(d.receivingPersonText, d.receivingPersonName)}};
-    const QList<PoColumn> cols{{QStringLiteral("Kort.Nr"), 15, 22, false}, {QStringLiteral("Pavadinimas"), 37, 68, false},
-                               {QStringLiteral("Mat.vnt"), 105, 15, false}, {QStringLiteral("Kiekis"), 120, 22, true},
-                               {QStringLiteral("Kaina"), 142, 25, true},    {QStringLiteral("Suma"), 167, 28, true}};
-    const Formats &f = d.formats();
-    QList<QStringList> rows;
-    double total = 0;
-    for (const AssetLine &l : d.lines()) {
-        const PoCard c = poCard(d.names(), l.KortNr);
-        rows << QStringList{l.KortNr, c.name, c.unit, f.quantityText(l.Kiekis), f.priceText(l.Kaina),
-                            Formats::amountText(l.Suma)};
-        total += l.Suma;
-    }
-    poDraw(canvas, page, head, cols, rows, {QStringLiteral("Iš viso : ") + Formats::amountText(total)}, newPage);
+    const PoLines lines = poAssetLines(d);
+    poDraw(canvas, page, head, lines.cols, lines.rows, {QStringLiteral("Iš viso : ") + Formats::amountText(lines.total)},
+           newPage);
 }
 
 }  // namespace lowvalue

@@ -40,94 +40,12 @@ QString pdT(const char *name) { return QString::fromLatin1(name); }
 
 double money(double v) { return core::RoundToDecimals(2, v); }
 
-// A save stopped inside its transaction: the text is shown, all is rolled back.
-struct SaveStop {
-    QString text;
-    ProductionDocument::SaveResult result = ProductionDocument::SaveResult::Refused;
-};
-
-// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
-std::optional<double> typedQuantity(const core::Answers &answers, const QString &text) {
-    if (TrimBlanks(text).isEmpty()) return 0.0;
-    const std::optional<double> v = ParseQuantity(text);
-    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
-    return v;
-}
-
 QString codeOf(const PlanRecipeLine &l) { return l.Poz == 0 ? QString::number(l.MedzKod) : l.Sask.trimmed(); }
 
 }  // namespace
 
-// Whether another production receipt carries the document number: among
-// the receipts of the production supplier (every production receipt names
-// it) and among the applied recipes, which keep the number of documents
-// saved under an earlier supplier code too. The document's own rows (its
-// purchase number, its stored number and date) do not count.
-bool numberTakenByOther(const QString &folder, int tiek, int number, int ownPurchase, int ownNumber,
-                        const QString &ownDate) {
-    {
-        db::Query q(folder);
-        const db::SqlTable p(folder, pdT(pirkim1::table_), QStringLiteral("p"));
-        q.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 AND %5")
-                      .arg(p.field(pdT(pirkim1::FaktNr)), p.field(pdT(pirkim1::Gpoz)), p.from(),
-                           p.where(pdT(pirkim1::TpKodas), QStringLiteral("="), QStringLiteral(":t")),
-                           p.where(pdT(pirkim1::TFaktNr), QStringLiteral("="), QStringLiteral(":n"))));
-        q.bind(QStringLiteral("t"), tiek);
-        q.bind(QStringLiteral("n"), QString::number(number));
-        for (q.exec(); !q.eof(); q.next())
-            if (q.value(0).toInt() != ownPurchase && q.value(1).toString().trimmed() == QLatin1String("G")) return true;
-    }
-    db::Query q(folder);
-    const db::SqlTable r(folder, pdT(Gamrecis::table_), QStringLiteral("r"));
-    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                  .arg(r.field(pdT(Gamrecis::FaktD)), r.from(),
-                       r.where(pdT(Gamrecis::FaktNr), QStringLiteral("="), QStringLiteral(":n"))));
-    q.bind(QStringLiteral("n"), number);
-    for (q.exec(); !q.eof(); q.next())
-        if (!(number == ownNumber && q.value(0).toString() == ownDate)) return true;
-    return false;
-}
-
-void removeRange(const QString &folder, const char *table, const QVariantList &key) {
-    db::Table t(folder, pdT(table));
-    t.open();
-    t.setRange(key, key);
-    core::removeSourceRange(t);
-}
-
-StoredProductionHead ReadProductionHeader(const QString &folder, int purchaseNumber, ProductionHeader &header,
-                                          const core::Answers &answers) {
-    StoredProductionHead out;
-    db::Table head(folder, pdT(pirkim1::table_));
-    head.open(db::OpenMode::ReadOnly);
-    if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
-        answers.show(core::Ask::refusal(0, QStringLiteral("Gamyb1.db nerastas dokumentas ") + QString::number(purchaseNumber)));
-        return out;
-    }
-    out.found = true;
-    header.numberText = TrimBlanks(head.field(pirkim1::TFaktNr).asString());
-    header.date = head.field(pirkim1::FaktD).asString();
-    header.issuingDepartment = int(head.field(pirkim1::IsKur).asInteger());
-    header.receivingDepartment = int(head.field(pirkim1::PKodas).asInteger());
-    header.issuingPerson = int(head.field(pirkim1::DVieta).asInteger());
-    header.receivingPerson = int(head.field(pirkim1::Matats).asInteger());
-    out.confirmed = head.field(pirkim1::TPoz).asString().trimmed().toUpper() == QLatin1String("T");
-    header.confirm = out.confirmed;
-    out.writeOffNumber = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
-    out.ASuma = head.field(pirkim1::ASuma).asFloat();
-    out.Suma = head.field(pirkim1::Suma).asFloat();
-    return out;
-}
-
-int tiekOf(const QString &folder) {
-    ProductionParameters parameters(folder);
-    parameters.load();
-    return parameters.values().Tiek;
-}
-
-
 ProductionDocument::ProductionDocument(const QString &dataFolder, const QString &pdbPath)
-    : folder_(dataFolder), pdbPath_(pdbPath) {}
+    : ProductionDocumentCore(dataFolder, pdbPath) {}
 
 ProductionDocument::Department ProductionDocument::department(int code) const {
     Department d;
@@ -139,44 +57,6 @@ ProductionDocument::Department ProductionDocument::department(int code) const {
     d.Subsask = t.field(Padal::Subsask).asString().trimmed();
     d.name = t.field(Padal::Pava).asString().trimmed();
     return d;
-}
-
-bool ProductionDocument::personExists(int code) const {
-    db::Table t(folder_, pdT(asmenys::table_));
-    t.open(db::OpenMode::ReadOnly);
-    return code != 0 && t.findKey({code});
-}
-
-bool ProductionDocument::checkHeader() {
-    const struct {
-        int code;
-        bool department, issuing;
-        Field field;
-    } order[] = {{header.issuingDepartment, true, true, IssuingDepartmentField},
-                 {header.receivingDepartment, true, false, ReceivingDepartmentField},
-                 {header.issuingPerson, false, true, IssuingPersonField},
-                 {header.receivingPerson, false, false, ReceivingPersonField}};
-    for (const auto &c : order) {
-        const bool found = c.department ? department(c.code).found : personExists(c.code);
-        if (!found) {
-            answers.show(core::Ask::refusal(0, HeaderCodeRefusal(c.department, c.issuing, c.code)));
-            failed_ = c.field;
-            return false;
-        }
-    }
-    if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(18)));
-        failed_ = DateField;
-        return false;
-    }
-    bool ok = false;
-    const int number = TrimBlanks(header.numberText).toInt(&ok);
-    if (!ok || number <= 0) {
-        answers.show(core::Ask::refusal(0, QStringLiteral("Blogas dokumento numeris!")));
-        failed_ = NumberField;
-        return false;
-    }
-    return true;
 }
 
 void ProductionDocument::ApplyProductAccounts() {
@@ -268,7 +148,7 @@ LotPlan ProductionDocument::Preview() {
 
 ProductionDocument::SaveResult ProductionDocument::Save() {
     failed_ = NoField;
-    if (!checkHeader()) return SaveResult::Refused;
+    if (!checkHeader(true)) return SaveResult::Refused;
     const int number = TrimBlanks(header.numberText).toInt();
     const bool confirm = header.confirm;
     const std::vector<PlanRecipeLine> chosen = chosenRecipe();
@@ -297,13 +177,9 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
     double quantityTotal = 0, valueTotal = 0;
     std::vector<ProductionLine> saved = lines;
     std::vector<PlanShortage> shortages;
-    try {
+    const auto body = [&] {
         documents::DocumentSave save(pdbPath_);
-        if (numberTakenByOther(folder_, tiek, number, isNew_ ? 0 : purchaseNumber_, isNew_ ? 0 : storedNumber_,
-                               storedDate_)) {
-            failed_ = NumberField;
-            throw SaveStop{ProductionMessage(19)};
-        }
+        refuseTakenNumber(tiek, number, int(SaveResult::Refused));
         stock::keepCounter(folder_, stock::kWriteOffCounter, 0, false);
         db::Table head(folder_, pdT(pirkim1::table_));
         head.open();
@@ -313,11 +189,11 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
             purchase = int(documents::takeNextNumber({folder_, pdT(pirkim1::table_), {}, {}, pdT(pirkim1::FaktNr)}));
             writeOff = int(documents::takeNextNumber({folder_, pdT(Atsnur1::table_), {}, {}, pdT(Atsnur1::Nr)}));
         } else {
-            if (!head.findKey({purchase})) throw SaveStop{QStringLiteral("klaida Pirkim2"), SaveResult::Failed};
+            if (!head.findKey({purchase})) throw SaveStop{QStringLiteral("klaida Pirkim2"), int(SaveResult::Failed)};
             // Confirmed by another station meanwhile: never issued twice.
             if (head.field(pirkim1::TPoz).asString().trimmed() == QLatin1String("T"))
-                throw SaveStop{ProductionMessage(10)};
-            if (!writeOffHead.findKey({writeOff})) throw SaveStop{QStringLiteral("klaida Atsnur1"), SaveResult::Failed};
+                throw SaveStop{ProductionMessage(10), int(SaveResult::Refused)};
+            if (!writeOffHead.findKey({writeOff})) throw SaveStop{QStringLiteral("klaida Atsnur1"), int(SaveResult::Failed)};
         }
         // The old rows: the applied recipe under the number and date it was
         // stored with, the purchase and write-off lines.
@@ -359,7 +235,7 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
             plan = PlanMaterialLots(planInput(chosen), databasePlanReaders(folder_));
             if (!plan.ok) {
                 shortages = plan.shortages;
-                throw SaveStop{QStringLiteral("Trūksta medžiagu"), SaveResult::Short};
+                throw SaveStop{QStringLiteral("Trūksta medžiagu"), int(SaveResult::Short)};
             }
             for (ProductionLine &line : saved) {
                 line.Kaina = line.Suma = 0;
@@ -388,38 +264,8 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
                 const double kaina = RoundToFormat(line->Kaina, priceFormat);
                 const double kiekis = RoundToFormat(line->Kiekis, quantityFormat);
                 const double suma = money(line->Suma);
-                db::EditGuard row(t, db::EditGuard::Start::Insert);
-                if (line->GamData.isEmpty())
-                    t.field(pirkim2::GamData).clear();
-                else
-                    t.field(pirkim2::GamData).setAsString(line->GamData);
-                t.field(pirkim2::FaktNr).setAsInteger(purchase);
-                t.field(pirkim2::EilNr).setAsInteger(lineNo);
-                t.field(pirkim2::PrKodas).setAsInteger(line->PrKodas);
-                t.field(pirkim2::FaktD).setAsString(header.date);
-                if (confirm) t.field(pirkim2::TPoz).setAsString(QStringLiteral("T"));
-                t.field(pirkim2::PrKaina).setAsFloat(kaina);
-                t.field(pirkim2::Vkaina).setAsFloat(kaina);
-                t.field(pirkim2::PirkKaina).setAsFloat(kaina);
-                t.field(pirkim2::PrKiekis).setAsFloat(kiekis);
-                t.field(pirkim2::PrSuma).setAsFloat(suma);
-                t.field(pirkim2::Vsuma).setAsFloat(suma);
-                t.field(pirkim2::Pkodas).setAsInteger(header.receivingDepartment);
-                row.post();
-                if (confirm) {
-                    stock::NewLot lot;
-                    lot.kind = stock::kProductionLots;
-                    lot.document = purchase;
-                    lot.line = lineNo;
-                    lot.department = header.receivingDepartment;
-                    lot.goods = line->PrKodas;
-                    lot.date = header.date;
-                    lot.quantity = kiekis;
-                    lot.price = kaina;
-                    lot.sum = suma;
-                    lot.user = QString::number(core::session().userId);
-                    engine->receive(lot);
-                }
+                writeProductRow(t, engine.get(), purchase, lineNo, {line->PrKodas, kaina, kiekis, suma, line->GamData},
+                                confirm);
                 quantityTotal += line->Kiekis;
                 valueTotal += line->Suma;
             }
@@ -427,52 +273,13 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
             if (confirm)
                 for (const PlanLot &lot : plan.lots)
                     if (lot.Pardkie > 0 && !engine->takePlanned(lot.lot, lot.Pardkie, lot.Pardsum))
-                        throw SaveStop{QStringLiteral("Klaida nurašant PREKJUD"), SaveResult::Failed};
+                        throw SaveStop{QStringLiteral("Klaida nurašant PREKJUD"), int(SaveResult::Failed)};
         }
         quantityTotal = RoundToFormat(quantityTotal, quantityFormat);
         valueTotal = money(valueTotal);
 
         // The purchase header.
-        {
-            QString supplierName;
-            db::Table suppliers(folder_, pdT(Pirktiek::table_));
-            suppliers.open(db::OpenMode::ReadOnly);
-            const bool supplierFound = suppliers.findKey({tiek});
-            if (supplierFound) supplierName = suppliers.field(Pirktiek::TPav).asString();
-            const bool found = head.findKey({purchase});
-            db::EditGuard row(head, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-            if (!found) {
-                head.field(pirkim1::FaktNr).setAsInteger(purchase);
-                head.field(pirkim1::Gpoz).setAsString(QStringLiteral("G"));
-            }
-            head.field(pirkim1::PFaktNr).setAsString(QString::number(writeOff));
-            head.field(pirkim1::FaktD).setAsString(header.date);
-            head.field(pirkim1::ASuma).setAsFloat(quantityTotal);
-            if (confirm) {
-                head.field(pirkim1::TPoz).setAsString(QStringLiteral("T"));
-                head.field(pirkim1::Suma).setAsFloat(valueTotal);
-                head.field(pirkim1::Vsuma).setAsFloat(valueTotal);
-                head.field(pirkim1::SandSuma).setAsFloat(valueTotal);
-            } else {
-                head.field(pirkim1::TPoz).clear();
-                head.field(pirkim1::Suma).setAsFloat(0);
-                head.field(pirkim1::Vsuma).setAsFloat(0);
-                head.field(pirkim1::SandSuma).setAsFloat(0);
-            }
-            head.field(pirkim1::TpKodas).setAsInteger(tiek);
-            if (supplierFound) head.field(pirkim1::TPav).setAsString(supplierName);
-            head.field(pirkim1::PKodas).setAsInteger(header.receivingDepartment);
-            head.field(pirkim1::TFaktNr).setAsString(QString::number(number));
-            head.field(pirkim1::IsKur).setAsInteger(header.issuingDepartment);
-            head.field(pirkim1::DVieta).setAsInteger(header.issuingPerson);
-            head.field(pirkim1::Matats).setAsInteger(header.receivingPerson);
-            head.field(pirkim1::KData).setAsDate(core::today());
-            head.field(pirkim1::Vkursas).setAsFloat(1);
-            head.field(pirkim1::Vkiekis).setAsInteger(1);
-            head.field(pirkim1::VKodas).setAsInteger(0);
-            head.field(pirkim1::BuhPoz).setAsBoolean(false);
-            row.post();
-        }
+        writePurchaseHead(head, {purchase, tiek, number, quantityTotal, valueTotal, confirm, writeOff});
 
         double writeOffTotal = 0;
         if (confirm) {
@@ -578,27 +385,14 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
         if (isNew_) stock::keepCounter(folder_, stock::kWriteOffCounter, writeOff, true);
         documents::raiseTableCounter(folder_, pdT(Gamparam::table_), pdT(Gamparam::DokNr), number);
         save.commit(beforeCommit);
-    } catch (const SaveStop &stop) {
-        shortages_ = shortages;
-        answers.show(core::Ask::refusal(0, stop.text));
-        modified_ = true;
-        return stop.result;
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        modified_ = true;
-        return SaveResult::Failed;
-    }
+    };
+    if (const std::optional<int> stopped =
+            runSave(body, int(SaveResult::Failed), [&] { shortages_ = shortages; }))
+        return SaveResult(*stopped);
     lines = saved;
     shortages_.clear();
-    purchaseNumber_ = purchase;
     writeOffNumber_ = writeOff;
-    storedNumber_ = number;
-    storedDate_ = header.date;
-    quantityTotal_ = quantityTotal;
-    valueTotal_ = valueTotal;
-    confirmed_ = confirm;
-    isNew_ = false;
-    modified_ = false;
+    markSaved(purchase, number, quantityTotal, valueTotal, confirm);
     writeOffLines_.clear();
     ledgerLines_.clear();
     if (confirm) {
@@ -611,33 +405,13 @@ ProductionDocument::SaveResult ProductionDocument::Save() {
 }
 
 void ProductionDocument::clear() {
-    header = ProductionHeader();
+    clearState();
     lines.clear();
-    started_.reset();
     recipe.clear();
     shortages_.clear();
     writeOffLines_.clear();
     ledgerLines_.clear();
-    isNew_ = true;
-    modified_ = false;
-    confirmed_ = false;
-    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
-    storedDate_.clear();
-    quantityTotal_ = valueTotal_ = 0;
-    failed_ = NoField;
-}
-
-QString ProductionDocument::departmentName(int code, bool &found) const {
-    const Department d = department(code);
-    found = d.found;
-    return d.name;
-}
-
-QString ProductionDocument::personName(int code, bool &found) const {
-    db::Table t(folder_, pdT(asmenys::table_));
-    t.open(db::OpenMode::ReadOnly);
-    found = code != 0 && t.findKey({code});
-    return found ? t.field(asmenys::Pava).asString().trimmed() : QString();
+    writeOffNumber_ = 0;
 }
 
 bool ProductionDocument::setProductCode(size_t row, int code) {
@@ -666,10 +440,7 @@ bool ProductionDocument::setProductCode(size_t row, int code) {
     goods.open(db::OpenMode::ReadOnly);
     groups.open(db::OpenMode::ReadOnly);
     const GoodsLookup g = lookupStockGoods(goods, groups, code);
-    if (!g.found) {
-        answers.show(core::Ask::refusal(0, g.name));
-        return false;
-    }
+    if (!refuseUnless(g.found, g.name)) return false;
     if (row == lines.size()) lines.emplace_back();
     ProductionLine &line = lines[row];
     line.PrKodas = code;
@@ -677,21 +448,15 @@ bool ProductionDocument::setProductCode(size_t row, int code) {
     line.Vnt = g.unit;
     line.GamData = recipeDate;
     ApplyProductAccounts();
-    modified_ = true;
-    tidyLines();
-    return true;
+    return lineEdited();
 }
 
 bool ProductionDocument::setProductQuantity(size_t row, const QString &text) {
-    if (row >= lines.size()) return false;
-    const std::optional<double> typed = typedQuantity(answers, text);
+    const std::optional<double> typed = typedLineQuantity(row, lines.size(), text);
     if (!typed) return false;
-    const double value = *typed;
-    lines[row].Kiekis = RoundToFormat(value, productionQuantityFormat());
+    lines[row].Kiekis = *typed;
     if (lines[row].Kiekis == 0) lines.erase(lines.begin() + std::ptrdiff_t(row));
-    modified_ = true;
-    tidyLines();
-    return true;
+    return lineEdited();
 }
 
 void ProductionDocument::AddTransferredProducts(const std::vector<TransferredProduct> &products) {
@@ -836,7 +601,7 @@ bool ProductionDocument::setRecipeCode(size_t index, const QString &text) {
 
 bool ProductionDocument::setRecipeQuantity(size_t index, const QString &text) {
     if (index >= recipe.size()) return false;
-    const std::optional<double> typed = typedQuantity(answers, text);
+    const std::optional<double> typed = typedQuantity(text);
     if (!typed) return false;
     const double value = *typed;
     const QString format = productionQuantityFormat();
@@ -858,19 +623,12 @@ std::vector<PlanRecipeLine> ProductionDocument::baseRecipeOf(int product) const 
 }
 
 int ProductionDocument::ReserveDocumentNumber() const {
-    ProductionParameters parameters(folder_);
-    parameters.load();
-    int number = std::max(parameters.values().DokNr, 1);
-    while (numberTakenByOther(folder_, parameters.values().Tiek, number, 0, 0, QString())) ++number;
-    return number;
+    return proposeNumber(1, 0);
 }
 
 void ProductionDocument::OpenNewProductionDocument() {
     clear();
-    header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    header.numberText = QString::number(ReserveDocumentNumber());
-    modified_ = true;
-    started_ = header;
+    startNew(ReserveDocumentNumber());
 }
 
 bool ProductionDocument::OpenProductionDocument(int purchaseNumber) {
@@ -883,11 +641,8 @@ bool ProductionDocument::OpenProductionDocument(int purchaseNumber) {
 bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
     clear();
     if (!load(purchaseNumber)) return false;
-    isNew_ = true;
-    confirmed_ = false;
-    header.confirm = false;
-    purchaseNumber_ = writeOffNumber_ = storedNumber_ = 0;
-    storedDate_.clear();
+    becomeCopy();
+    writeOffNumber_ = 0;
     writeOffLines_.clear();
     ledgerLines_.clear();
     for (ProductionLine &line : lines) line.Kaina = line.Suma = 0;
@@ -900,17 +655,11 @@ bool ProductionDocument::OpenProductionDocumentCopy(int purchaseNumber) {
 
 bool ProductionDocument::load(int purchaseNumber) {
     const QString quantityFormat = productionQuantityFormat();
-    const StoredProductionHead head = ReadProductionHeader(folder_, purchaseNumber, header, answers);
-    if (!head.found) return false;
-    confirmed_ = head.confirmed;
+    StoredProductionHead head;
+    if (!loadHead(purchaseNumber, head)) return false;
     header.recipeChoice = 0;
-    purchaseNumber_ = purchaseNumber;
     writeOffNumber_ = head.writeOffNumber;
-    storedNumber_ = header.numberText.toInt();
-    storedDate_ = header.date;
-    quantityTotal_ = head.ASuma;
     valueTotal_ = confirmed_ ? head.Suma : 0;
-    isNew_ = false;
     // The lines with their goods' names (stocked goods only).
     {
         db::Query q(folder_);
@@ -1108,18 +857,9 @@ std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder)
 }
 
 bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers) {
-    try {
-        db::Transaction tx;
-        db::Table head(dataFolder, pdT(pirkim1::table_));
-        head.open();
-        if (!head.findKey({purchaseNumber}) || head.field(pirkim1::Gpoz).asString().trimmed() != QLatin1String("G")) {
-            answers.show(core::Ask::refusal(0, QStringLiteral("Pašalinimas.Klaida")));
-            return false;
-        }
-        if (head.field(pirkim1::TPoz).asString().trimmed() == QLatin1String("T")) {
-            answers.show(core::Ask::refusal(0, ProductionMessage(21)));
-            return false;
-        }
+    ProductionDeleteSide side;
+    side.confirmedMessage = 21;
+    side.removeRows = [&](db::Table &head) {
         const int writeOff = TrimBlanks(head.field(pirkim1::PFaktNr).asString()).toInt();
         const int number = TrimBlanks(head.field(pirkim1::TFaktNr).asString()).toInt();
         const QString date = head.field(pirkim1::FaktD).asString();
@@ -1128,14 +868,9 @@ bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, con
         removeRange(dataFolder, Atsnur1::table_, {writeOff});
         removeRange(dataFolder, atsnur2::table_, {writeOff});
         removeRange(dataFolder, Gamrecis::table_, {number, date});
-        tx.commit();
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        return false;
-    }
-    for (const char *table : {pirkim1::table_, Atsnur1::table_, Gamrecis::table_})
-        core::noteTableWritten(pdT(table));
-    return true;
+    };
+    side.writtenTables = {pirkim1::table_, Atsnur1::table_, Gamrecis::table_};
+    return DeleteProductionPurchase(dataFolder, purchaseNumber, answers, side);
 }
 
 }  // namespace production

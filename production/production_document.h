@@ -6,15 +6,12 @@
 // and the deletion of an unconfirmed document. Window free.
 #pragma once
 
-#include "core/asks.h"
 #include "production/lot_plan.h"
+#include "production/production_document_core.h"
 #include "production/open_requests.h"
 
 #include <QString>
-#include <QVariant>
 
-#include <functional>
-#include <optional>
 #include <vector>
 
 namespace production {
@@ -31,51 +28,21 @@ struct ProductionLine {
     QString Vnt;  // the goods' unit, shown only
 };
 
-struct ProductionHeader {
-    QString numberText;  // "Dokum.Nr"
-    QString date;        // yyyy.mm.dd
-    int issuingDepartment = 0;
-    int receivingDepartment = 0;
-    int issuingPerson = 0;    // "Pagamino"
-    int receivingPerson = 0;  // "Priėmė"
-    bool confirm = false;     // "Patvirtinti"
-    // "Medžiagu nurašymas pagal": 0 the document's recipe, 1 the base recipe.
-    int recipeChoice = 0;
-
-    bool operator==(const ProductionHeader &) const = default;
-};
-
-class ProductionDocument {
+class ProductionDocument : public ProductionDocumentCore {
 public:
-    // The edit a refused save sends the focus to.
-    enum Field { NoField, NumberField, DateField, IssuingDepartmentField, ReceivingDepartmentField,
-                 IssuingPersonField, ReceivingPersonField };
     enum class SaveResult { Saved, Refused, Short, Failed };
 
     ProductionDocument(const QString &dataFolder, const QString &pdbPath);
 
-    core::Answers answers;
-    // Runs inside the save's transaction before it commits (tests).
-    std::function<void()> beforeCommit;
-
-    ProductionHeader header;
     std::vector<ProductionLine> lines;
     // The recipe as applied on the document (Gamvre25); with choice 1 a
     // confirmed save takes the base recipes of the products instead.
     std::vector<PlanRecipeLine> recipe;
 
-    bool isNew() const { return isNew_; }
-    bool modified() const { return modified_; }
-    void setModified() { modified_ = true; }
     // A new document nobody typed into: its header as it was proposed, no
     // line. Leaving it is no change: nothing is asked, nothing stored.
-    bool isUntouchedNew() const { return isNew_ && started_ == header && lines.empty(); }
-    int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
+    bool isUntouchedNew() const { return untouched(lines.empty()); }
     int writeOffNumber() const { return writeOffNumber_; }  // "Nuraš.Nr."
-    bool confirmed() const { return confirmed_; }
-    double quantityTotal() const { return quantityTotal_; }
-    double valueTotal() const { return valueTotal_; }  // "SUMA"
-    Field failedField() const { return failed_; }
     // The shortages of the last plan (gamvre81).
     const std::vector<PlanShortage> &shortages() const { return shortages_; }
     // A confirmed document's stored write-off lines (GamVrem9) and ledger
@@ -109,10 +76,6 @@ public:
     LotPlan Preview();
 
     // ---- the window's edits
-    // A department's name ("Padalinys"), a person's ("Mat.atsak."); found
-    // false when the code is not there.
-    QString departmentName(int code, bool &found) const;
-    QString personName(int code, bool &found) const;
     // A product typed on line row (row == lines.size() appends one). Refused
     // with a message, the lines unchanged: a product without a base recipe
     // ("Nėra receptūros!"), no stocked goods item ("Tokio kodo nėra !!!"), or
@@ -133,6 +96,7 @@ public:
     // The product lines' rule after a line is posted: recipe lines of products no longer listed go, a listed product
     // without recipe lines gets its base recipe; the quantity total again.
     void tidyLines();
+    void linesChanged() override { tidyLines(); }
 
     // ---- the recipe typed on the document (page "Receptūra", choice 0)
     // The product's batch: the Kiekis1 of its first recipe line (0 when none).
@@ -169,8 +133,6 @@ private:
         QString Bsask, Subsask, name;
     };
     Department department(int code) const;
-    bool personExists(int code) const;
-    bool checkHeader();
     bool checkDuplicates(const std::vector<PlanRecipeLine> &chosen);
     std::vector<PlanRecipeLine> chosenRecipe() const;
     bool fillRecipeCode(PlanRecipeLine &line, const QString &text);
@@ -183,20 +145,7 @@ private:
     std::vector<PlanTake> LoadWriteOffLines() const;
     std::vector<PlanAccountLine> LoadLedgerLines() const;
 
-    QString folder_;
-    QString pdbPath_;
-    bool isNew_ = true;
-    bool modified_ = false;
-    std::optional<ProductionHeader> started_;  // the header a new document proposed
-    bool confirmed_ = false;
-    int purchaseNumber_ = 0;
     int writeOffNumber_ = 0;
-    // The number and date its applied recipe is stored under.
-    int storedNumber_ = 0;
-    QString storedDate_;
-    double quantityTotal_ = 0;
-    double valueTotal_ = 0;
-    Field failed_ = NoField;
     std::vector<PlanShortage> shortages_;
     std::vector<PlanTake> writeOffLines_;
     std::vector<PlanAccountLine> ledgerLines_;
@@ -225,27 +174,5 @@ std::vector<ProductionListRow> productionDocumentList(const QString &dataFolder)
 // ("Dokumentas patvirtintas.Pašalinti negalima!"). False when nothing was
 // deleted.
 bool DeleteProductionDocument(const QString &dataFolder, int purchaseNumber, const core::Answers &answers);
-
-// ---- shared by both production documents' saves
-// Whether another production receipt carries the document number: among
-// the receipts of the production supplier tiek and among the applied
-// recipes. The document's own rows (its purchase number, its stored number
-// and date) do not count.
-bool numberTakenByOther(const QString &folder, int tiek, int number, int ownPurchase, int ownNumber,
-                        const QString &ownDate);
-// Removes the rows of the table whose key starts with key.
-void removeRange(const QString &folder, const char *table, const QVariantList &key);
-// A stored production receipt's header (pirkim1.db, GPoz "G") into header.
-struct StoredProductionHead {
-    bool found = false;
-    bool confirmed = false;
-    int writeOffNumber = 0;  // PFaktNr
-    double ASuma = 0, Suma = 0;
-};
-// Not found: "Gamyb1.db nerastas dokumentas " and the number is shown.
-StoredProductionHead ReadProductionHeader(const QString &folder, int purchaseNumber, ProductionHeader &header,
-                                          const core::Answers &answers);
-// Gamparam.db Tiek, the production supplier.
-int tiekOf(const QString &folder);
 
 }  // namespace production

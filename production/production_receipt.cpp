@@ -34,12 +34,6 @@ QString rcT(const char *name) { return QString::fromLatin1(name); }
 
 double receiptMoney(double v) { return core::RoundToDecimals(2, v); }
 
-// A save stopped inside its transaction: the text is shown, all is rolled back.
-struct ReceiptStop {
-    QString text;
-    ProductionReceipt::SaveResult result = ProductionReceipt::SaveResult::Refused;
-};
-
 // A recipe row of a product as the plan and the save read it: the base
 // recipe's (with the material's planned cost and group account) or the
 // applied recipe's (with its stored cost).
@@ -142,46 +136,19 @@ std::vector<RecipeRowRead> appliedRecipeRows(const QString &folder, int number, 
     return out;
 }
 
-// A typed quantity (empty counts as 0); "Blogas kiekis!" and none for no number.
-std::optional<double> receiptQuantity(const core::Answers &answers, const QString &text) {
-    if (TrimBlanks(text).isEmpty()) return 0.0;
-    const std::optional<double> v = ParseQuantity(text);
-    if (!v) answers.show(core::Ask::refusal(0, ProductionMessage(22)));
-    return v;
-}
-
 }  // namespace
 
 ProductionReceipt::ProductionReceipt(const QString &dataFolder, const QString &pdbPath)
-    : folder_(dataFolder), pdbPath_(pdbPath) {}
+    : ProductionDocumentCore(dataFolder, pdbPath) {}
 
 void ProductionReceipt::clear() {
-    header = ProductionHeader();
+    clearState();
     lines.clear();
-    started_.reset();
-    isNew_ = true;
-    modified_ = false;
-    confirmed_ = false;
-    purchaseNumber_ = storedNumber_ = 0;
-    storedDate_.clear();
-    quantityTotal_ = valueTotal_ = 0;
-    failed_ = Field::NoField;
-}
-
-int ProductionReceipt::proposeNumber() const {
-    ProductionParameters parameters(folder_);
-    parameters.load();
-    int number = std::max(parameters.values().DokNr, 0) + 1;
-    while (numberTakenByOther(folder_, parameters.values().Tiek, number, 0, 0, QString())) ++number;
-    return number;
 }
 
 void ProductionReceipt::StartNewProductionReceipt() {
     clear();
-    header.date = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    header.numberText = QString::number(proposeNumber());
-    modified_ = true;
-    started_ = header;
+    startNew(proposeNumber(0, 1));
 }
 
 bool ProductionReceipt::LoadProductionReceipt(int purchaseNumber) {
@@ -197,26 +164,16 @@ bool ProductionReceipt::StartProductionReceiptCopy(int purchaseNumber) {
 }
 
 void ProductionReceipt::Kopija() {
-    isNew_ = true;
-    confirmed_ = false;
-    header.confirm = false;
-    purchaseNumber_ = storedNumber_ = 0;
-    storedDate_.clear();
-    header.numberText = QString::number(proposeNumber());
+    becomeCopy();
+    header.numberText = QString::number(proposeNumber(0, 1));
     modified_ = true;
 }
 
 bool ProductionReceipt::load(int purchaseNumber) {
     namespace P2 = ddf::pirkim2;
-    const StoredProductionHead head = ReadProductionHeader(folder_, purchaseNumber, header, answers);
-    if (!head.found) return false;
-    confirmed_ = head.confirmed;
-    purchaseNumber_ = purchaseNumber;
-    storedNumber_ = header.numberText.toInt();
-    storedDate_ = header.date;
-    quantityTotal_ = head.ASuma;
+    StoredProductionHead head;
+    if (!loadHead(purchaseNumber, head)) return false;
     valueTotal_ = head.Suma;
-    isNew_ = false;
     // The lines in line order with their goods (stocked goods only); the
     // stored price wins over the current planned cost.
     db::Query q(folder_);
@@ -250,20 +207,6 @@ bool ProductionReceipt::load(int purchaseNumber) {
     return true;
 }
 
-QString ProductionReceipt::departmentName(int code, bool &found) const {
-    db::Table t(folder_, rcT(ddf::Padal::table_));
-    t.open(db::OpenMode::ReadOnly);
-    found = code != 0 && t.findKey({code});
-    return found ? t.field(ddf::Padal::Pava).asString().trimmed() : QString();
-}
-
-QString ProductionReceipt::personName(int code, bool &found) const {
-    db::Table t(folder_, rcT(ddf::asmenys::table_));
-    t.open(db::OpenMode::ReadOnly);
-    found = code != 0 && t.findKey({code});
-    return found ? t.field(ddf::asmenys::Pava).asString().trimmed() : QString();
-}
-
 bool ProductionReceipt::setProductCode(size_t row, const QString &text) {
     if (row > lines.size()) return false;
     QString typed = text;
@@ -290,10 +233,7 @@ bool ProductionReceipt::setProductCode(size_t row, const QString &text) {
     goods.open(db::OpenMode::ReadOnly);
     groups.open(db::OpenMode::ReadOnly);
     const GoodsLookup g = ok ? lookupStockGoods(goods, groups, code) : GoodsLookup{false, ProductionMessage(3)};
-    if (!g.found) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(3)));
-        return false;
-    }
+    if (!refuseUnless(g.found, ProductionMessage(3))) return false;
     if (row == lines.size()) lines.emplace_back();
     ReceiptLine &line = lines[row];
     line.PrKodas = code;
@@ -302,24 +242,19 @@ bool ProductionReceipt::setProductCode(size_t row, const QString &text) {
     line.Sask = g.purchaseAccount.trimmed();
     line.Kaina = RoundToFormat(g.plannedCost, productionPriceFormat());
     line.Suma = receiptMoney(line.Kaina * line.PrKiekis);
-    modified_ = true;
-    RecalcTotals();
-    return true;
+    return lineEdited();
 }
 
 bool ProductionReceipt::setProductQuantity(size_t row, const QString &text) {
-    if (row >= lines.size()) return false;
-    const std::optional<double> typed = receiptQuantity(answers, text);
+    const std::optional<double> typed = typedLineQuantity(row, lines.size(), text);
     if (!typed) return false;
     ReceiptLine &line = lines[row];
-    line.PrKiekis = RoundToFormat(*typed, productionQuantityFormat());
+    line.PrKiekis = *typed;
     if (line.PrKiekis == 0)
         lines.erase(lines.begin() + std::ptrdiff_t(row));
     else
         line.Suma = receiptMoney(line.Kaina * line.PrKiekis);
-    modified_ = true;
-    RecalcTotals();
-    return true;
+    return lineEdited();
 }
 
 void ProductionReceipt::AddTransferredProducts(const std::vector<TransferredProduct> &products) {
@@ -438,48 +373,12 @@ std::vector<ReceiptRecipeRow> ProductionReceipt::ShowRecipe(size_t row, double *
     return out;
 }
 
-bool ProductionReceipt::checkHeader() {
-    const struct {
-        int code;
-        bool department, issuing;
-        Field field;
-    } order[] = {{header.issuingPerson, false, true, Field::IssuingPersonField},
-                 {header.receivingPerson, false, false, Field::ReceivingPersonField},
-                 {header.issuingDepartment, true, true, Field::IssuingDepartmentField},
-                 {header.receivingDepartment, true, false, Field::ReceivingDepartmentField}};
-    for (const auto &c : order) {
-        bool found = false;
-        if (c.department)
-            departmentName(c.code, found);
-        else
-            personName(c.code, found);
-        if (!found) {
-            answers.show(core::Ask::refusal(0, HeaderCodeRefusal(c.department, c.issuing, c.code)));
-            failed_ = c.field;
-            return false;
-        }
-    }
-    if (!QDate::fromString(header.date, QStringLiteral("yyyy.MM.dd")).isValid()) {
-        answers.show(core::Ask::refusal(0, ProductionMessage(18)));
-        failed_ = Field::DateField;
-        return false;
-    }
-    bool ok = false;
-    const int number = TrimBlanks(header.numberText).toInt(&ok);
-    if (!ok || number <= 0) {
-        answers.show(core::Ask::refusal(0, QStringLiteral("Blogas dokumento numeris!")));
-        failed_ = Field::NumberField;
-        return false;
-    }
-    return true;
-}
-
 ProductionReceipt::SaveResult ProductionReceipt::Save() {
     namespace P1 = ddf::pirkim1;
     namespace P2 = ddf::pirkim2;
     namespace GR = ddf::Gamrecis;
-    failed_ = Field::NoField;
-    if (!checkHeader()) return SaveResult::Refused;
+    failed_ = NoField;
+    if (!checkHeader(false)) return SaveResult::Refused;
     const int number = TrimBlanks(header.numberText).toInt();
     const bool confirm = header.confirm;
     for (const char *table : {P1::table_, P2::table_, GR::table_, ddf::PrekJud::table_, ddf::Buh1::table_}) {
@@ -505,58 +404,22 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
     }
     quantityTotal = RoundToFormat(quantityTotal, quantityFormat);
     valueTotal = RoundToFormat(valueTotal, productionSettings().sumFormat);
-    try {
+    const auto body = [&] {
         documents::DocumentSave save(pdbPath_);
-        if (numberTakenByOther(folder_, tiek, number, isNew_ ? 0 : purchaseNumber_, isNew_ ? 0 : storedNumber_,
-                               storedDate_)) {
-            failed_ = Field::NumberField;
-            throw ReceiptStop{ProductionMessage(19)};
-        }
+        refuseTakenNumber(tiek, number, int(SaveResult::Refused));
         db::Table head(folder_, rcT(P1::table_));
         head.open();
         if (isNew_) {
             purchase = int(documents::takeNextNumber({folder_, rcT(P1::table_), {}, {}, rcT(P1::FaktNr)}));
         } else {
-            if (!head.findKey({purchase})) throw ReceiptStop{QStringLiteral("klaida Pirkim2"), SaveResult::Failed};
+            if (!head.findKey({purchase})) throw SaveStop{QStringLiteral("klaida Pirkim2"), int(SaveResult::Failed)};
             // Confirmed by another station meanwhile: never received twice.
-            if (head.field(P1::TPoz).asString().trimmed() == QLatin1String("T")) throw ReceiptStop{ProductionMessage(10)};
+            if (head.field(P1::TPoz).asString().trimmed() == QLatin1String("T"))
+                throw SaveStop{ProductionMessage(10), int(SaveResult::Refused)};
             removeRange(folder_, GR::table_, {storedNumber_, storedDate_});
             removeRange(folder_, P2::table_, {purchase});
         }
-
-        // The purchase header.
-        {
-            QString supplierName;
-            db::Table suppliers(folder_, rcT(ddf::Pirktiek::table_));
-            suppliers.open(db::OpenMode::ReadOnly);
-            const bool supplierFound = suppliers.findKey({tiek});
-            if (supplierFound) supplierName = suppliers.field(ddf::Pirktiek::TPav).asString();
-            const bool found = head.findKey({purchase});
-            db::EditGuard row(head, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-            if (!found) {
-                head.field(P1::FaktNr).setAsInteger(purchase);
-                head.field(P1::Gpoz).setAsString(QStringLiteral("G"));
-                head.field(P1::TpKodas).setAsInteger(tiek);
-                head.field(P1::TPav).setAsString(supplierName);
-                head.field(P1::KData).setAsDate(core::today());
-                head.field(P1::Vkursas).setAsFloat(1);
-                head.field(P1::Vkiekis).setAsInteger(1);
-                head.field(P1::VKodas).setAsInteger(0);
-                head.field(P1::BuhPoz).setAsBoolean(false);
-            }
-            head.field(P1::TFaktNr).setAsString(QString::number(number));
-            head.field(P1::FaktD).setAsString(header.date);
-            head.field(P1::IsKur).setAsInteger(header.issuingDepartment);
-            head.field(P1::DVieta).setAsInteger(header.issuingPerson);
-            head.field(P1::PKodas).setAsInteger(header.receivingDepartment);
-            head.field(P1::Matats).setAsInteger(header.receivingPerson);
-            head.field(P1::Suma).setAsFloat(valueTotal);
-            head.field(P1::Vsuma).setAsFloat(valueTotal);
-            head.field(P1::SandSuma).setAsFloat(valueTotal);
-            head.field(P1::ASuma).setAsFloat(quantityTotal);
-            if (confirm) head.field(P1::TPoz).setAsString(QStringLiteral("T"));
-            row.post();
-        }
+        writePurchaseHead(head, {purchase, tiek, number, quantityTotal, valueTotal, confirm, std::nullopt});
 
         // The lines, and when confirming their lots and applied recipes.
         {
@@ -576,40 +439,12 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
             int lineNo = 0;
             for (const ReceiptLine *line : written) {
                 ++lineNo;
-                const double kaina = RoundToFormat(line->Kaina, priceFormat);
-                const double kiekis = RoundToFormat(line->PrKiekis, quantityFormat);
-                const double suma = receiptMoney(line->Suma);
-                {
-                    db::EditGuard row(t, db::EditGuard::Start::Insert);
-                    t.field(P2::FaktNr).setAsInteger(purchase);
-                    t.field(P2::EilNr).setAsInteger(lineNo);
-                    t.field(P2::PrKodas).setAsInteger(line->PrKodas);
-                    t.field(P2::FaktD).setAsString(header.date);
-                    if (confirm) t.field(P2::TPoz).setAsString(QStringLiteral("T"));
-                    t.field(P2::PrKaina).setAsFloat(kaina);
-                    t.field(P2::Vkaina).setAsFloat(kaina);
-                    t.field(P2::PirkKaina).setAsFloat(kaina);
-                    t.field(P2::PrKiekis).setAsFloat(kiekis);
-                    t.field(P2::PrSuma).setAsFloat(suma);
-                    t.field(P2::Vsuma).setAsFloat(suma);
-                    t.field(P2::Pkodas).setAsInteger(header.receivingDepartment);
-                    row.post();
-                }
+                const ProductRow row{line->PrKodas, RoundToFormat(line->Kaina, priceFormat),
+                                     RoundToFormat(line->PrKiekis, quantityFormat), receiptMoney(line->Suma), std::nullopt};
+                writeProductRow(t, engine.get(), purchase, lineNo, row, confirm);
                 if (!confirm) continue;
-                stock::NewLot lot;
-                lot.kind = stock::kProductionLots;
-                lot.document = purchase;
-                lot.line = lineNo;
-                lot.department = header.receivingDepartment;
-                lot.goods = line->PrKodas;
-                lot.date = header.date;
-                lot.quantity = kiekis;
-                lot.price = kaina;
-                lot.sum = suma;
-                lot.user = QString::number(core::session().userId);
-                engine->receive(lot);
                 for (const RecipeRowRead &r : recipes[line->PrKodas]) {
-                    db::EditGuard row(applied, db::EditGuard::Start::Insert);
+                    db::EditGuard edit(applied, db::EditGuard::Start::Insert);
                     applied.field(GR::FaktNr).setAsInteger(number);
                     applied.field(GR::FaktD).setAsString(header.date);
                     applied.field(GR::GamPrKod).setAsInteger(line->PrKodas);
@@ -619,7 +454,7 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
                     applied.field(GR::MedzKiek).setAsFloat(RoundToFormat(r.MedzKiek, quantityFormat));
                     applied.field(GR::Kiekis).setAsFloat(RoundToFormat(r.Kiekis, quantityFormat));
                     applied.field(GR::Plansavik).setAsFloat(RoundToFormat(r.cost, priceFormat));
-                    row.post();
+                    edit.post();
                 }
             }
         }
@@ -638,51 +473,24 @@ ProductionReceipt::SaveResult ProductionReceipt::Save() {
         }
         documents::raiseTableCounter(folder_, rcT(ddf::Gamparam::table_), rcT(ddf::Gamparam::DokNr), number);
         save.commit(beforeCommit);
-    } catch (const ReceiptStop &stop) {
-        answers.show(core::Ask::refusal(0, stop.text));
-        modified_ = true;
-        return stop.result;
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        modified_ = true;
-        return SaveResult::Failed;
-    }
-    purchaseNumber_ = purchase;
-    storedNumber_ = number;
-    storedDate_ = header.date;
-    quantityTotal_ = quantityTotal;
-    valueTotal_ = valueTotal;
-    confirmed_ = confirm;
-    isNew_ = false;
-    modified_ = false;
+    };
+    if (const std::optional<int> stopped = runSave(body, int(SaveResult::Failed))) return SaveResult(*stopped);
+    markSaved(purchase, number, quantityTotal, valueTotal, confirm);
     for (const char *table : {P1::table_, GR::table_, ddf::PrekJud::table_, ddf::Buh1::table_})
         core::noteTableWritten(rcT(table));
     return SaveResult::Saved;
 }
 
 bool DeleteProductionReceipt(const QString &dataFolder, int purchaseNumber, const core::Answers &answers) {
-    namespace P1 = ddf::pirkim1;
-    try {
-        db::Transaction tx;
-        db::Table head(dataFolder, rcT(P1::table_));
-        head.open();
-        if (!head.findKey({purchaseNumber}) || head.field(P1::Gpoz).asString().trimmed() != QLatin1String("G")) {
-            answers.show(core::Ask::refusal(0, QStringLiteral("Pašalinimas.Klaida")));
-            return false;
-        }
-        if (head.field(P1::TPoz).asString().trimmed().toUpper() == QLatin1String("T")) {
-            answers.show(core::Ask::refusal(0, ProductionMessage(10)));
-            return false;
-        }
-        removeRange(dataFolder, P1::table_, {purchaseNumber});
+    ProductionDeleteSide side;
+    side.upperCaseMark = true;
+    side.confirmedMessage = 10;
+    side.removeRows = [&](db::Table &) {
+        removeRange(dataFolder, ddf::pirkim1::table_, {purchaseNumber});
         removeRange(dataFolder, ddf::pirkim2::table_, {purchaseNumber});
-        tx.commit();
-    } catch (const db::DbError &e) {
-        answers.show(core::Ask::failure(e));
-        return false;
-    }
-    core::noteTableWritten(rcT(P1::table_));
-    return true;
+    };
+    side.writtenTables = {ddf::pirkim1::table_};
+    return DeleteProductionPurchase(dataFolder, purchaseNumber, answers, side);
 }
 
 }  // namespace production

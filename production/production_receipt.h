@@ -7,13 +7,11 @@
 // deletion of an unconfirmed document. Window free.
 #pragma once
 
-#include "core/asks.h"
 #include "production/open_requests.h"
 #include "production/production_document.h"
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 namespace production {
@@ -53,31 +51,18 @@ struct ReceiptRecipeRow {
     double Kiekis1 = 0;
 };
 
-class ProductionReceipt {
+class ProductionReceipt : public ProductionDocumentCore {
 public:
-    using Field = ProductionDocument::Field;
     enum class SaveResult { Saved, Refused, Failed };
 
     ProductionReceipt(const QString &dataFolder, const QString &pdbPath);
 
-    core::Answers answers;
-    // Runs inside the save's transaction before it commits (tests).
-    std::function<void()> beforeCommit;
-
-    ProductionHeader header;  // recipeChoice unused
+    // header: recipeChoice unused
     std::vector<ReceiptLine> lines;
 
-    bool isNew() const { return isNew_; }
-    bool modified() const { return modified_; }
-    void setModified() { modified_ = true; }
     // A new document nobody typed into: its header as it was proposed, no
     // line. Leaving it is no change: nothing is asked, nothing stored.
-    bool isUntouchedNew() const { return isNew_ && started_ == header && lines.empty(); }
-    bool confirmed() const { return confirmed_; }
-    int purchaseNumber() const { return purchaseNumber_; }  // "Pirkimo Nr."
-    double quantityTotal() const { return quantityTotal_; }  // "KIEKIS"
-    double valueTotal() const { return valueTotal_; }        // "SUMA"
-    Field failedField() const { return failed_; }
+    bool isUntouchedNew() const { return untouched(lines.empty()); }
 
     // ---- opening
     // Today's date, the number proposed (DokNr + 1, past the numbers in use);
@@ -94,8 +79,6 @@ public:
     void Kopija();
 
     // ---- the window's edits
-    QString departmentName(int code, bool &found) const;
-    QString personName(int code, bool &found) const;
     // A code typed on line row (row == lines.size() appends one); '+' and
     // '*' dropped. Empty: the line goes. A stocked goods item fills name,
     // unit, account and planned cost (a product without recipe is taken);
@@ -110,6 +93,7 @@ public:
     void AddTransferredProducts(const std::vector<TransferredProduct> &products);
     // "SUMA" and "KIEKIS" over the lines.
     void RecalcTotals();
+    void linesChanged() override { RecalcTotals(); }
 
     // ---- pages
     // The materials the lines above 0 plan: by the current recipes and the
@@ -126,22 +110,6 @@ public:
 private:
     void clear();
     bool load(int purchaseNumber);
-    bool checkHeader();
-    int proposeNumber() const;
-
-    QString folder_;
-    QString pdbPath_;
-    bool isNew_ = true;
-    bool modified_ = false;
-    std::optional<ProductionHeader> started_;  // the header a new document proposed
-    bool confirmed_ = false;
-    int purchaseNumber_ = 0;
-    // The number and date its applied recipes are stored under.
-    int storedNumber_ = 0;
-    QString storedDate_;
-    double quantityTotal_ = 0;
-    double valueTotal_ = 0;
-    Field failed_ = Field::NoField;
 };
 
 // Deletes an unconfirmed production receipt found by its purchase number:

@@ -246,48 +246,29 @@ bool TGamSar4Form::eventFilter(QObject *o, QEvent *e) {
 // ---- the editor
 
 TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), model_(dataFolder, pdbPath), folder_(dataFolder) {
-    setObjectName(QStringLiteral("GamDok4Form"));
-    setWindowTitle(kCaption);
-    model_.answers = core::promptAnswers();
+    : ProductionEditor(dataFolder, parent), model_(dataFolder, pdbPath) {
     auto *layout = new QVBoxLayout(this);
-    head_ = makeEditorHeader(this, 9);
+    QGridLayout *head = startEditor(layout, QStringLiteral("GamDok4Form"), kCaption, 9);
     writeOffNumber_ = new QLabel(this);
     writeOffNumber_->setObjectName(QStringLiteral("Label18"));
     recalculate_ = new QLabel(QStringLiteral("Perskaičiuokite likučius"), this);
     recalculate_->setObjectName(QStringLiteral("Label14"));
     recalculate_->hide();
-
-    auto *head = addHeaderRows(this, head_.edits, head_.names, head_.confirm, head_.purchaseNumber);
     head->addWidget(new QLabel(QStringLiteral("Nuraš.Nr."), this), 0, 7);
     head->addWidget(writeOffNumber_, 0, 8);
-    layout->addLayout(head);
 
     auto *buttons = new QHBoxLayout;
-    const RecordButtons row = addRecordButtons(
-        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti prekinę eilutę"),
-        [this] { DelBtnClick(); });
-    delBtn_ = row.del;
+    addButtons(buttons);
     save_ = addRowButton(this, buttons, "SBtn5", QStringLiteral("Užrašyti"), QString(), [this] { Uzrasyti(); });
     buttons->addStretch(1);
     buttons->addWidget(recalculate_);
     layout->addLayout(buttons);
 
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
-    products_ = makeProductGrid(
-        this,
-        {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
-         QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask"), QStringLiteral("Data")},
-        showing_, closing_, [this](int row, int column, const QString &text) { productCellEdited(row, column, text); },
-        [this] { stepInProducts(); });
+    makeProducts({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
+                  QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask"), QStringLiteral("Data")});
     products_->setColumnWidth(1, 240);
-    materials_ = editorGrid(this,
-                          {QStringLiteral("Pagam.pr."), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
-                           QStringLiteral("Kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
-                           QStringLiteral("Sąskaita")},
-                          "DBGrid3");
-    materials_->setColumnWidth(2, 220);
+    makeMaterials({QStringLiteral("Pagam.pr."), QStringLiteral("Medžiagos"), QStringLiteral("Pavadinimas"),
+                   QStringLiteral("Kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"), QStringLiteral("Sąskaita")});
     accounts_ = editorGrid(this,
                          {QStringLiteral("Sąskaita"), QStringLiteral("Pavadinimas"), QStringLiteral("Debetas"),
                           QStringLiteral("Kreditas")},
@@ -390,28 +371,22 @@ TGamDok4Form::TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QW
     recipeKind_ = new QLabel(QStringLiteral("receptūrą nurodytą dokumente"), this);
     recipeKind_->setObjectName(QStringLiteral("Label23"));
     foot->addWidget(recipeKind_);
-    foot->addStretch(1);
-    foot->addWidget(new QLabel(QStringLiteral("Pagam.produkcijos kiekis"), this));
-    foot->addWidget(edit(8));
-    foot->addWidget(new QLabel(QStringLiteral("Medžiagų kiekis"), this));
-    foot->addWidget(edit(9));
-    foot->addWidget(new QLabel(QStringLiteral("SUMA"), this));
-    foot->addWidget(edit(7));
-    layout->addLayout(foot);
+    finishEditor(layout,
+                 {{QStringLiteral("Pagam.produkcijos kiekis"), 8},
+                  {QStringLiteral("Medžiagų kiekis"), 9},
+                  {QStringLiteral("SUMA"), 7}},
+                 foot);
+}
 
-    wireHeaderEdits(this, head_.edits, head_.confirm, pages_, model_.header, [this] { touched(); });
-    connect(head_.confirm, &QCheckBox::toggled, this, [this](bool on) {
-        if (showing_) return;
-        model_.header.confirm = on;
-        // Confirming takes each product's recipe date from its base recipe.
-        if (on) {
-            const int row = products_->currentRow(), column = products_->currentColumn();
-            model_.RefreshRecipeDates();
-            showLines();
-            if (row >= 0) products_->setCurrentCell(row, qMax(column, 0));
-        }
-        touched();
-    });
+ProductionDocumentCore &TGamDok4Form::document() { return model_; }
+
+void TGamDok4Form::confirmToggled(bool on) {
+    // Confirming takes each product's recipe date from its base recipe.
+    if (!on) return;
+    const int row = products_->currentRow(), column = products_->currentColumn();
+    model_.RefreshRecipeDates();
+    showLines();
+    if (row >= 0) products_->setCurrentCell(row, qMax(column, 0));
 }
 
 void TGamDok4Form::updateToolbar() {
@@ -420,35 +395,17 @@ void TGamDok4Form::updateToolbar() {
     core::showToolbarStateOf(this, *this);
 }
 
-HeaderNameLookup TGamDok4Form::headerNames() const {
-    return [this](bool department, int code, bool &found) {
-        return department ? model_.departmentName(code, found) : model_.personName(code, found);
-    };
-}
-
-void TGamDok4Form::touched() {
-    model_.setModified();
-    updateToolbar();
-}
-
 void TGamDok4Form::OpenNewProductionDocument() {
     model_.OpenNewProductionDocument();
-    showDocument();
-    edit(1)->setFocus();
+    showOpened(true);
 }
 
 bool TGamDok4Form::OpenProductionDocument(int purchaseNumber) {
-    if (!model_.OpenProductionDocument(purchaseNumber)) return false;
-    showDocument();
-    edit(1)->setFocus();
-    return true;
+    return showOpened(model_.OpenProductionDocument(purchaseNumber));
 }
 
 bool TGamDok4Form::OpenProductionDocumentCopy(int purchaseNumber) {
-    if (!model_.OpenProductionDocumentCopy(purchaseNumber)) return false;
-    showDocument();
-    edit(1)->setFocus();
-    return true;
+    return showOpened(model_.OpenProductionDocumentCopy(purchaseNumber));
 }
 
 void TGamDok4Form::showDocument() {
@@ -483,22 +440,13 @@ void TGamDok4Form::setReadOnly(bool readOnly) {
 }
 
 void TGamDok4Form::showLines() {
-    showing_ = true;
     const auto &lines = model_.lines;
-    showProductRows(products_, int(lines.size()), typingRow_, readOnly_, [&lines](int i) {
+    const auto texts = [&lines](int i) {
         const ProductionLine &l = lines[size_t(i)];
-        return QStringList{QString::number(l.PrKodas),
-                           l.Pavadinimas,
-                           l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(),
-                           l.Vnt,
-                           editorMoneyText(l.Suma),
-                           editorMoneyText(l.Kaina),
-                           l.Sask,
-                           l.GamData};
-    });
-    edit(8)->setText(quantityText(model_.quantityTotal()));
-    showing_ = false;
-    updateToolbar();
+        return QStringList{QString::number(l.PrKodas), l.Pavadinimas, l.Kiekis != 0 ? quantityText(l.Kiekis) : QString(),
+                           l.Vnt, editorMoneyText(l.Suma), editorMoneyText(l.Kaina), l.Sask, l.GamData};
+    };
+    showProducts(int(lines.size()), texts, [this] { edit(8)->setText(quantityText(model_.quantityTotal())); });
 }
 
 void TGamDok4Form::showRecipe() {
@@ -751,22 +699,15 @@ void TGamDok4Form::stepInProducts() {
     });
 }
 
-bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
-    if (readOnly_ || !e->isModified()) return true;
-    e->setModified(false);
-    if (e == edit(2)) {
-        const QString t = TrimBlanks(e->text());
-        if (!t.isEmpty()) {
-            const QString full = core::NormalizeDateText(t);
-            e->setText(full);
-            model_.header.date = full;
-        }
-        return true;
-    }
-    const int index = int(std::find(head_.edits.begin(), head_.edits.end(), e) - head_.edits.begin()) - 2;  // 0 ... 3
-    if (index < 0 || index > 3) return true;
-    const bool found = takeHeaderCode(index, e, head_.names[size_t(index)], model_.header, headerNames(), model_.answers);
-    touched();
+void TGamDok4Form::leaveDateEdit(QLineEdit *e) {
+    const QString t = TrimBlanks(e->text());
+    if (t.isEmpty()) return;
+    const QString full = core::NormalizeDateText(t);
+    e->setText(full);
+    model_.header.date = full;
+}
+
+bool TGamDok4Form::headerCodeTaken(QLineEdit *e, bool found) {
     if (!model_.isNew()) recalculate_->show();
     if (!found) return false;
     if (e == edit(5)) {
@@ -774,10 +715,6 @@ bool TGamDok4Form::leaveHeaderEdit(QLineEdit *e) {
         showLines();
     }
     return true;
-}
-
-bool TGamDok4Form::leaveFocusedControl() {
-    return leaveFocusedHeaderEdit(this, head_, [this](QLineEdit *line) { return leaveHeaderEdit(line); });
 }
 
 bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
@@ -798,13 +735,11 @@ bool TGamDok4Form::eventFilter(QObject *o, QEvent *e) {
             if (productGridKey(products_, k, edit(1), readOnly_, [this] { stepInProducts(); },
                                [this] { transferProducts(); }))
                 return true;
-        } else if (editorHeaderKey(
-                       o, k, head_, pages_, products_, [this](QLineEdit *line) { return leaveHeaderEdit(line); },
-                       [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
+        } else if (headerEvent(o, e)) {
             return true;
         }
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
-        if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
+    } else if (headerEvent(o, e)) {
+        return true;
     }
     return QWidget::eventFilter(o, e);
 }
@@ -837,10 +772,7 @@ void TGamDok4Form::Uzrasyti() {
 }
 
 bool TGamDok4Form::AskSaveChanges() {
-    return askSaveChanges(model_.answers, model_.modified() && !model_.isUntouchedNew(), [this] {
-        Uzrasyti();
-        return !model_.modified();
-    });
+    return askToSave([this] { Uzrasyti(); });
 }
 
 void TGamDok4Form::DelBtnClick() {
@@ -859,10 +791,10 @@ void TGamDok4Form::DelBtnClick() {
         if (recipe_->rowCount() > 0) recipe_->setCurrentCell(qMin(line, recipe_->rowCount() - 1), 1);
         return;
     }
-    const int row = products_->currentRow();
-    if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
-    if (!confirmLineRemoval(model_.answers, QString::number(model_.lines[size_t(row)].PrKodas))) return;
-    model_.setProductQuantity(size_t(row), QStringLiteral("0"));
+    if (!removeCurrentProduct(
+            int(model_.lines.size()), [this](int row) { return QString::number(model_.lines[size_t(row)].PrKodas); },
+            [this](int row) { model_.setProductQuantity(size_t(row), QStringLiteral("0")); }))
+        return;
     recalculate_->show();
     showLines();
 }
@@ -935,8 +867,6 @@ void TGamDok4Form::Button1Click() {
     edit(1)->setFocus();
 }
 
-void TGamDok4Form::recordCancel() { core::closeInFrame(this); }
-
 void TGamDok4Form::moveTo(int direction) {
     if (!AskSaveChanges()) return;
     const int to = productionDocumentToMoveTo(folder_, model_.purchaseNumber(), direction);
@@ -946,34 +876,11 @@ void TGamDok4Form::moveTo(int direction) {
     products_->setFocus();
 }
 
-void TGamDok4Form::closeEvent(QCloseEvent *e) {
-    if (!closing_ && !AskSaveChanges()) {
-        e->ignore();
-        edit(1)->setFocus();
-        return;
-    }
-    closing_ = true;
-    QWidget::closeEvent(e);
-}
-
-std::array<bool, core::RecordActionCount> TGamDok4Form::offeredActions() const { return editorOfferedActions(); }
-
-core::ToolbarState TGamDok4Form::toolbarState() const { return editorToolbarState(model_.modified()); }
-
 void registerProductionDocumentWindows(core::FormRegistry &registry) {
     core::registerShownForm(registry, QStringLiteral("TGamSar4Form"), core::FormKind::F,
                             [](const core::OpenRequest &) { return new TGamSar4Form(core::session().dataFolder, core::session().workFolder); });
-    core::registerShownForm(registry, QStringLiteral("TGamDok4Form"), core::FormKind::N, [](const core::OpenRequest &r) {
-        auto *w = new TGamDok4Form(core::session().dataFolder, core::session().pdbPath);
-        bool ok = true;
-        if (r.DocumentToOpen > 0)
-            ok = r.CopyRequested ? w->OpenProductionDocumentCopy(r.DocumentToOpen)
-                                 : w->OpenProductionDocument(r.DocumentToOpen);
-        else
-            w->OpenNewProductionDocument();
-        // A listed document gone meanwhile: the message was shown, the window goes.
-        if (!ok) QTimer::singleShot(0, w, [w] { core::closeInFrame(w); });
-        return w;
+    registerProductionEditor(registry, QStringLiteral("TGamDok4Form"), [] {
+        return new TGamDok4Form(core::session().dataFolder, core::session().pdbPath);
     });
 }
 

@@ -5,7 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/record_toolbar.h"
 #include "production/production_document.h"
-#include "production/ui/window_parts.h"
+#include "production/ui/production_editor.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
 #include "documents/forward.h"
@@ -77,16 +77,12 @@ private:
     int listener_ = 0;
 };
 
-class TGamDok4Form : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
+class TGamDok4Form : public ProductionEditor, public core::ReopenableWindow {
     Q_OBJECT
 public:
     TGamDok4Form(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ProductionDocument &model() { return model_; }
-    QLineEdit *edit(int n) const { return head_.edits[size_t(n - 1)]; }  // Edit1 ... Edit9
-    QTableWidget *productGrid() const { return products_; }
-    QTableWidget *materialGrid() const { return materials_; }
     QTableWidget *shortageGrid() const { return shortages_; }
-    QTabWidget *pages() const { return pages_; }
 
     // The list's three ways in; false (the window closes) for a document
     // not found.
@@ -95,29 +91,30 @@ public:
     bool OpenProductionDocumentCopy(int purchaseNumber);
 
     void Uzrasyti();
-    void DelBtnClick();
+    void DelBtnClick() override;
 
     void recordOk() override { Uzrasyti(); }
     void recordNew() override;
     void recordCopy() override;
     void recordDelete() override;
     void recordPrint() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("GamDok4Form"); }
     // The shortage printout of the "Trūkumai" page.
     void Button1Click();
-    bool leaveFocusedControl() override;
+    void openNew() override { OpenNewProductionDocument(); }
+    bool openStored(int purchaseNumber) override { return OpenProductionDocument(purchaseNumber); }
+    bool openCopy(int purchaseNumber) override { return OpenProductionDocumentCopy(purchaseNumber); }
     // A picker's choice handed back to the recipe line it was opened for.
     void reopen(const core::OpenRequest &request) override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void showDocument();
+    ProductionDocumentCore &document() override;
+    bool untouchedNew() const override { return model_.isUntouchedNew(); }
+    void confirmToggled(bool on) override;
+    void showDocument() override;
     void showLines();
     void showRecipe();
     void recipeCellEdited(int row, int column, const QString &text);
@@ -130,40 +127,33 @@ private:
     void showAccountLines(const std::vector<PlanAccountLine> &lines);
     void showShortages();
     void setReadOnly(bool readOnly);
-    void productCellEdited(int row, int column, const QString &text);
-    void stepInProducts();
-    bool leaveHeaderEdit(QLineEdit *e);
+    void productCellEdited(int row, int column, const QString &text) override;
+    void stepInProducts() override;
+    // A date typed is completed; an empty one stays.
+    void leaveDateEdit(QLineEdit *e) override;
+    // A code changed on a stored document asks for the stock again; the
+    // receiving department's accounts follow its code.
+    bool headerCodeTaken(QLineEdit *e, bool found) override;
     bool AskSaveChanges();
-    void moveTo(int direction);
-    void touched();
-    HeaderNameLookup headerNames() const;
-    void updateToolbar();
+    void moveTo(int direction) override;
+    void updateToolbar() override;
     // Ctrl+Insert: the products of the register's sales carried in.
     void transferProducts();
     ProductionPrintValues printValues() const;
 
     ProductionDocument model_;
-    QString folder_;
-    EditorHeader head_;  // Edit1 ... Edit9, the names, "Pirkimo Nr.", "Patvirtinti"
     QLabel *writeOffNumber_ = nullptr;
     QLabel *recalculate_ = nullptr;  // Label14
     QLabel *recipeKind_ = nullptr;   // Label23
-    QLabel *recipeHeading_ = nullptr;  // Label19
     QRadioButton *documentRecipe_ = nullptr;
     QRadioButton *baseRecipe_ = nullptr;
-    QTabWidget *pages_ = nullptr;
-    QTableWidget *products_ = nullptr;
-    QTableWidget *materials_ = nullptr;
     QTableWidget *accounts_ = nullptr;
-    QTableWidget *recipe_ = nullptr;
     QTableWidget *shortages_ = nullptr;
-    QToolButton *delBtn_ = nullptr;
     QToolButton *save_ = nullptr;  // SBtn5
     QRadioButton *shortageByProduct_ = nullptr;
     // What the "Medžiagos" and "Sąskaitos" pages show, for the printouts.
     std::vector<PlanTake> shownTakes_;
     std::vector<PlanAccountLine> shownAccounts_;
-    bool typingRow_ = false;  // a blank line after the last one
     // The recipe page: the shown lines' places in the model's recipe, its
     // product, whether it is typed on, its blank last line and that line's Poz.
     std::vector<size_t> recipeRows_;
@@ -172,9 +162,6 @@ private:
     bool recipeTyping_ = false;
     QString typingPoz_ = QStringLiteral("0");
     int pickRow_ = -1;  // the recipe row a picker was opened for
-    bool showing_ = false;
-    bool closing_ = false;
-    bool readOnly_ = false;
 };
 
 void registerProductionDocumentWindows(core::FormRegistry &registry);

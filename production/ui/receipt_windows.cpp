@@ -39,43 +39,24 @@ const QString kReceiptCaption = QStringLiteral("Gamyba.Dokumentas.");
 }  // namespace
 
 TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget *parent)
-    : QWidget(parent), model_(dataFolder, pdbPath), folder_(dataFolder) {
-    setObjectName(QStringLiteral("GamDok2F"));
-    setWindowTitle(kReceiptCaption);
-    model_.answers = core::promptAnswers();
+    : ProductionEditor(dataFolder, parent), model_(dataFolder, pdbPath) {
     auto *layout = new QVBoxLayout(this);
-    head_ = makeEditorHeader(this, 8);
-
-    auto *head = addHeaderRows(this, head_.edits, head_.names, head_.confirm, head_.purchaseNumber);
-    layout->addLayout(head);
+    startEditor(layout, QStringLiteral("GamDok2F"), kReceiptCaption, 8);
 
     auto *buttons = new QHBoxLayout;
-    const RecordButtons row = addRecordButtons(
-        this, buttons, [this](int to) { moveTo(to); }, QStringLiteral("Pašalinti prekinę eilutę"),
-        [this] { DelBtnClick(); });
-    delBtn_ = row.del;
+    addButtons(buttons);
     buttons->addStretch(1);
     auto *notWrittenOff = new QLabel(QStringLiteral("Medžiagos nenurašomos"), this);
     notWrittenOff->setObjectName(QStringLiteral("Label13"));
     buttons->addWidget(notWrittenOff);
     layout->addLayout(buttons);
 
-    pages_ = new QTabWidget(this);
-    pages_->setObjectName(QStringLiteral("TabbedNotebook1"));
-    products_ = makeProductGrid(
-        this,
-        {QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
-         QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")},
-        showing_, closing_, [this](int row, int column, const QString &text) { productCellEdited(row, column, text); },
-        [this] { stepInProducts(); });
+    makeProducts({QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"), QStringLiteral("Kiekis"), QStringLiteral("Vnt"),
+                  QStringLiteral("Suma"), QStringLiteral("Kaina"), QStringLiteral("Sask")});
     products_->setColumnWidth(1, 200);
     for (int c : {2, 4, 5}) products_->setColumnWidth(c, 80);
-    materials_ = editorGrid(this,
-                             {QStringLiteral("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
-                              QStringLiteral("Pl.kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"),
-                              QStringLiteral("Sąskaita")},
-                             "DBGrid3");
-    materials_->setColumnWidth(2, 220);
+    makeMaterials({QStringLiteral("GamprKod"), QStringLiteral("Kodas"), QStringLiteral("Pavadinimas"),
+                   QStringLiteral("Pl.kaina"), QStringLiteral("Kiekis"), QStringLiteral("Suma"), QStringLiteral("Sąskaita")});
     auto *recipePage = new QWidget(this);
     {
         auto *v = new QVBoxLayout(recipePage);
@@ -106,39 +87,14 @@ TGamDok2F::TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget 
     });
     layout->addWidget(pages_, 1);
 
-    auto *foot = new QHBoxLayout;
-    foot->addStretch(1);
-    foot->addWidget(new QLabel(QStringLiteral("KIEKIS"), this));
-    foot->addWidget(edit(8));
-    foot->addWidget(new QLabel(QStringLiteral("SUMA"), this));
-    foot->addWidget(edit(7));
-    layout->addLayout(foot);
-
-    wireHeaderEdits(this, head_.edits, head_.confirm, pages_, model_.header, [this] { touched(); });
-    connect(head_.confirm, &QCheckBox::toggled, this, [this](bool on) {
-        if (showing_) return;
-        model_.header.confirm = on;
-        touched();
-    });
+    finishEditor(layout, {{QStringLiteral("KIEKIS"), 8}, {QStringLiteral("SUMA"), 7}});
 }
 
-void TGamDok2F::updateToolbar() { core::showToolbarStateOf(this, *this); }
-
-HeaderNameLookup TGamDok2F::headerNames() const {
-    return [this](bool department, int code, bool &found) {
-        return department ? model_.departmentName(code, found) : model_.personName(code, found);
-    };
-}
-
-void TGamDok2F::touched() {
-    model_.setModified();
-    updateToolbar();
-}
+ProductionDocumentCore &TGamDok2F::document() { return model_; }
 
 void TGamDok2F::StartNewProductionReceipt() {
     model_.StartNewProductionReceipt();
-    showDocument();
-    edit(1)->setFocus();
+    showOpened(true);
 }
 
 bool TGamDok2F::LoadProductionReceipt(int purchaseNumber) {
@@ -150,10 +106,7 @@ bool TGamDok2F::LoadProductionReceipt(int purchaseNumber) {
 }
 
 bool TGamDok2F::StartProductionReceiptCopy(int purchaseNumber) {
-    if (!model_.StartProductionReceiptCopy(purchaseNumber)) return false;
-    showDocument();
-    edit(1)->setFocus();
-    return true;
+    return showOpened(model_.StartProductionReceiptCopy(purchaseNumber));
 }
 
 void TGamDok2F::showDocument() {
@@ -174,22 +127,17 @@ void TGamDok2F::setReadOnly(bool readOnly) {
 }
 
 void TGamDok2F::showLines() {
-    showing_ = true;
     const auto &lines = model_.lines;
-    showProductRows(products_, int(lines.size()), typingRow_, readOnly_, [&lines](int i) {
+    const auto texts = [&lines](int i) {
         const ReceiptLine &l = lines[size_t(i)];
-        return QStringList{QString::number(l.PrKodas),
-                           l.PrPavad,
-                           l.PrKiekis != 0 ? quantityText(l.PrKiekis) : QString(),
-                           l.PrVnt,
-                           editorMoneyText(l.Suma),
-                           editorMoneyText(l.Kaina),
-                           l.Sask};
+        return QStringList{QString::number(l.PrKodas), l.PrPavad,
+                           l.PrKiekis != 0 ? quantityText(l.PrKiekis) : QString(), l.PrVnt,
+                           editorMoneyText(l.Suma), editorMoneyText(l.Kaina), l.Sask};
+    };
+    showProducts(int(lines.size()), texts, [this] {
+        edit(7)->setText(editorMoneyText(model_.valueTotal()));
+        edit(8)->setText(quantityText(model_.quantityTotal()));
     });
-    edit(7)->setText(editorMoneyText(model_.valueTotal()));
-    edit(8)->setText(quantityText(model_.quantityTotal()));
-    showing_ = false;
-    updateToolbar();
 }
 
 void TGamDok2F::ShowMaterials() {
@@ -265,38 +213,25 @@ void TGamDok2F::pickProduct() {
     });
 }
 
-bool TGamDok2F::leaveHeaderEdit(QLineEdit *e) {
-    if (readOnly_ || !e->isModified()) return true;
-    e->setModified(false);
-    if (e == edit(1)) {
-        if (!model_.isNew()) return true;
-        bool ok = false;
-        const int number = TrimBlanks(e->text()).toInt(&ok);
-        if (ok && numberTakenByOther(folder_, tiekOf(folder_), number, 0, 0, QString())) {
-            model_.answers.show(core::Ask::refusal(0, ProductionMessage(19)));
-            e->setFocus();
-            e->setModified(true);
-            return false;
-        }
-        return true;
+bool TGamDok2F::leaveNumberEdit(QLineEdit *e) {
+    if (!model_.isNew()) return true;
+    bool ok = false;
+    const int number = TrimBlanks(e->text()).toInt(&ok);
+    if (ok && numberTakenByOther(folder_, tiekOf(folder_), number, 0, 0, QString())) {
+        model_.answers.show(core::Ask::refusal(0, ProductionMessage(19)));
+        e->setFocus();
+        e->setModified(true);
+        return false;
     }
-    if (e == edit(2)) {
-        const QString t = TrimBlanks(e->text());
-        const QString full = t.size() <= 5 ? core::today().toString(QStringLiteral("yyyy.MM.dd")) : core::NormalizeDateText(t);
-        e->setText(full);
-        model_.header.date = full;
-        touched();
-        return true;
-    }
-    const int index = int(std::find(head_.edits.begin(), head_.edits.end(), e) - head_.edits.begin()) - 2;  // 0 ... 3
-    if (index < 0 || index > 3) return true;
-    const bool found = takeHeaderCode(index, e, head_.names[size_t(index)], model_.header, headerNames(), model_.answers);
-    touched();
-    return found;
+    return true;
 }
 
-bool TGamDok2F::leaveFocusedControl() {
-    return leaveFocusedHeaderEdit(this, head_, [this](QLineEdit *line) { return leaveHeaderEdit(line); });
+void TGamDok2F::leaveDateEdit(QLineEdit *e) {
+    const QString t = TrimBlanks(e->text());
+    const QString full = t.size() <= 5 ? core::today().toString(QStringLiteral("yyyy.MM.dd")) : core::NormalizeDateText(t);
+    e->setText(full);
+    model_.header.date = full;
+    touched();
 }
 
 bool TGamDok2F::eventFilter(QObject *o, QEvent *e) {
@@ -314,9 +249,7 @@ bool TGamDok2F::eventFilter(QObject *o, QEvent *e) {
                 pickProduct();
                 return true;
             }
-        } else if (editorHeaderKey(
-                       o, k, head_, pages_, products_, [this](QLineEdit *line) { return leaveHeaderEdit(line); },
-                       [this](bool next) { next ? focusNextChild() : focusPreviousChild(); })) {
+        } else if (headerEvent(o, e)) {
             return true;
         } else if (auto *line = qobject_cast<QLineEdit *>(o);
                    line && (line == edit(3) || line == edit(4) || line == edit(5) || line == edit(6)) && !readOnly_) {
@@ -327,8 +260,8 @@ bool TGamDok2F::eventFilter(QObject *o, QEvent *e) {
                 return core::PickOnKey(person ? 1 : 16, line, k);
             }
         }
-    } else if (e->type() == QEvent::FocusOut && core::leavesField(e)) {
-        if (auto *line = qobject_cast<QLineEdit *>(o)) leaveHeaderEdit(line);
+    } else if (headerEvent(o, e)) {
+        return true;
     }
     return QWidget::eventFilter(o, e);
 }
@@ -348,20 +281,16 @@ void TGamDok2F::Uzrasyti() {
 }
 
 bool TGamDok2F::AskSaveChanges() {
-    const bool goOn = askSaveChanges(model_.answers, model_.modified() && !model_.isUntouchedNew(), [this] {
-        Uzrasyti();
-        return !model_.modified();
-    });
+    const bool goOn = askToSave([this] { Uzrasyti(); });
     if (!goOn) edit(1)->setFocus();
     return goOn;
 }
 
 void TGamDok2F::DelBtnClick() {
-    const int row = products_->currentRow();
-    if (readOnly_ || pages_->currentIndex() != 0 || row < 0 || row >= int(model_.lines.size())) return;
-    if (!confirmLineRemoval(model_.answers, QString::number(model_.lines[size_t(row)].PrKodas))) return;
-    model_.setProductQuantity(size_t(row), QStringLiteral("0"));
-    showLines();
+    if (removeCurrentProduct(
+            int(model_.lines.size()), [this](int row) { return QString::number(model_.lines[size_t(row)].PrKodas); },
+            [this](int row) { model_.setProductQuantity(size_t(row), QStringLiteral("0")); }))
+        showLines();
 }
 
 void TGamDok2F::recordNew() {
@@ -394,25 +323,10 @@ void TGamDok2F::recordDelete() {
     core::closeInFrame(this);
 }
 
-void TGamDok2F::recordCancel() { core::closeInFrame(this); }
-
 void TGamDok2F::moveTo(int direction) {
     if (!AskSaveChanges()) return;
     if (const int to = productionDocumentToMoveTo(folder_, model_.purchaseNumber(), direction)) LoadProductionReceipt(to);
 }
-
-void TGamDok2F::closeEvent(QCloseEvent *e) {
-    if (!closing_ && !AskSaveChanges()) {
-        e->ignore();
-        return;
-    }
-    closing_ = true;
-    QWidget::closeEvent(e);
-}
-
-std::array<bool, core::RecordActionCount> TGamDok2F::offeredActions() const { return editorOfferedActions(); }
-
-core::ToolbarState TGamDok2F::toolbarState() const { return editorToolbarState(model_.modified()); }
 
 ProductionPrintValues TGamDok2F::printValues() const {
     ProductionPrintValues v = headerPrintValues(head_, model_.header);
@@ -511,17 +425,8 @@ void registerProductionReceiptWindows(core::FormRegistry &registry) {
     core::registerShownForm(registry, QStringLiteral("TGamDF11"), core::FormKind::F, [](const core::OpenRequest &) {
         return new TGamDF11(core::session().dataFolder, core::session().workFolder);
     });
-    core::registerShownForm(registry, QStringLiteral("TGamDok2F"), core::FormKind::N, [](const core::OpenRequest &r) {
-        auto *w = new TGamDok2F(core::session().dataFolder, core::session().pdbPath);
-        bool ok = true;
-        if (r.DocumentToOpen > 0)
-            ok = r.CopyRequested ? w->StartProductionReceiptCopy(r.DocumentToOpen)
-                                 : w->LoadProductionReceipt(r.DocumentToOpen);
-        else
-            w->StartNewProductionReceipt();
-        // A listed document gone meanwhile: the message was shown, the window goes.
-        if (!ok) QTimer::singleShot(0, w, [w] { core::closeInFrame(w); });
-        return w;
+    registerProductionEditor(registry, QStringLiteral("TGamDok2F"), [] {
+        return new TGamDok2F(core::session().dataFolder, core::session().pdbPath);
     });
 }
 

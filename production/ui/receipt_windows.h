@@ -3,10 +3,10 @@
 // production::ProductionReceipt.
 #pragma once
 
-#include "core/ui/record_toolbar.h"
 #include "production/document_printouts.h"
 #include "production/production_receipt.h"
 #include "production/ui/production_document_windows.h"
+#include "production/ui/production_editor.h"
 #include "core/ui/widgets_forward.h"
 #include "core/forward.h"
 
@@ -23,72 +23,57 @@ public:
         : TGamSar4Form(dataFolder, workFolder, true, parent) {}
 };
 
-class TGamDok2F : public QWidget, public core::RecordWindow {
+class TGamDok2F : public ProductionEditor {
     Q_OBJECT
 public:
     TGamDok2F(const QString &dataFolder, const QString &pdbPath, QWidget *parent = nullptr);
     ProductionReceipt &model() { return model_; }
-    QLineEdit *edit(int n) const { return head_.edits[size_t(n - 1)]; }  // Edit1 ... Edit8
-    QTableWidget *productGrid() const { return products_; }
-    QTableWidget *materialGrid() const { return materials_; }
     QTableWidget *recipeGrid() const { return recipe_; }
-    QTabWidget *pages() const { return pages_; }
     QCheckBox *confirmBox() const { return head_.confirm; }
 
     void StartNewProductionReceipt();
     bool LoadProductionReceipt(int purchaseNumber);
     bool StartProductionReceiptCopy(int purchaseNumber);
     void Uzrasyti();
-    void DelBtnClick();
+    void DelBtnClick() override;
 
     void recordOk() override { Uzrasyti(); }
     void recordNew() override;
     void recordCopy() override;
     void recordDelete() override;
-    void recordCancel() override;
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QStringLiteral("GamDok2F"); }
-    bool leaveFocusedControl() override;
     // "Spausdinti": the recipe page prints its recipe, the others open the
     // choice; the editor waits for either.
     void recordPrint() override;
     ProductionPrintValues printValues() const;
 
+    void openNew() override { StartNewProductionReceipt(); }
+    bool openStored(int purchaseNumber) override { return LoadProductionReceipt(purchaseNumber); }
+    bool openCopy(int purchaseNumber) override { return StartProductionReceiptCopy(purchaseNumber); }
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void showDocument();
+    ProductionDocumentCore &document() override;
+    bool untouchedNew() const override { return model_.isUntouchedNew(); }
+    void showDocument() override;
     void showLines();
     void ShowMaterials();
     void ShowRecipe();
     void setReadOnly(bool readOnly);
-    void productCellEdited(int row, int column, const QString &text);
-    void stepInProducts();
+    void productCellEdited(int row, int column, const QString &text) override;
+    void stepInProducts() override;
     void pickProduct();
-    bool leaveHeaderEdit(QLineEdit *e);
+    // A new document's number taken by another: refused.
+    bool leaveNumberEdit(QLineEdit *e) override;
+    // Up to five characters: today; otherwise the date completed.
+    void leaveDateEdit(QLineEdit *e) override;
     bool AskSaveChanges();
-    void moveTo(int direction);
-    void touched();
-    HeaderNameLookup headerNames() const;
-    void updateToolbar();
+    void moveTo(int direction) override;
 
     ProductionReceipt model_;
-    QString folder_;
-    EditorHeader head_;  // Edit1 ... Edit8, the names, "Pirkimo Nr.", "Patvirtinti"
-    QLabel *recipeHeading_ = nullptr;
     QLabel *recipeBase_ = nullptr;
-    QTabWidget *pages_ = nullptr;
-    QTableWidget *products_ = nullptr;
-    QTableWidget *materials_ = nullptr;
-    QTableWidget *recipe_ = nullptr;
-    QToolButton *delBtn_ = nullptr;
-    bool typingRow_ = false;
-    bool showing_ = false;
-    bool closing_ = false;
-    bool readOnly_ = false;
 };
 
 // The print choice of the document without write-off (TGSpForm1,
