@@ -179,8 +179,9 @@ TEST_F(ReportsTest, TheOpeningBalancesSelectGroupAndReplaceDepartments) {
     EXPECT_EQ(lines(OpeningBalances(dataFolder(), p, tree)), (QStringList{"16/1 d1 p8 4 200.00", "18/1 d1 p7 2 20.00"}));
     p.filters.departments.clear();
 
-    // Short, grouped: by the top departments 220.00 and 10.00; kept apart 20.00,
-    // 200.00 and 10.00; by the person of the balance 20.00 and 210.00.
+    // The brief form summed per department: 220.00 under the upper department
+    // and 10.00; each department alone 20.00, 200.00 and 10.00; per holder
+    // 20.00 and 210.00.
     p.form = ReportForm::Short;
     p.fields = grouped({"Padalinys"});
     const auto sums = [](const ReportResult &r, const char *field) {
