@@ -3,6 +3,7 @@
 #include "core/asks.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
+#include "core/lookups/lookup_records.h"
 #include "platform/db/table.h"
 
 namespace documents {
@@ -11,6 +12,21 @@ QString NewDocumentDate() {
     const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
     const QString upper = core::companySettings().TIK_DATA_E2.trimmed();
     return !upper.isEmpty() && upper <= today ? upper : today;
+}
+
+bool LeaveDepartmentCode(const core::Answers &answers, int code, int &department, QString &departmentName,
+                         bool &changed, const std::function<std::optional<core::CurrentDepartmentRecord>(int)> &find) {
+    if (code != department) changed = true;
+    department = code;
+    departmentName.clear();
+    if (code == 0) return true;
+    const auto d = find(code);
+    if (!d) {
+        answers.show(core::Ask::refusal(7, QString::number(code)));
+        return false;
+    }
+    departmentName = d->Pava;
+    return true;
 }
 
 std::optional<int> TypedDocumentNumber(const core::Answers &answers, QString &numberText, int number) {

@@ -10,6 +10,10 @@
 #include <functional>
 #include <optional>
 
+namespace core {
+struct CurrentDepartmentRecord;
+}
+
 namespace documents {
 
 // Today, or the last day of the company's date window when that comes first.
@@ -33,6 +37,11 @@ QString NoLinesToConfirmText();
 // Question 2 on unsaved changes: "Taip" runs save, "Ne" leaves them. False:
 // the caller stays (cancelled, or the save failed).
 bool AskSaveChanges(const core::Answers &answers, const std::function<bool()> &save);
+
+// A department code left on a header: another code marks the document
+// changed, 0 is none, one find does not know gives message 7 and no name.
+bool LeaveDepartmentCode(const core::Answers &answers, int code, int &department, QString &departmentName,
+                         bool &changed, const std::function<std::optional<core::CurrentDepartmentRecord>(int)> &find);
 
 enum class Step { First, Prior, Next, Last };
 

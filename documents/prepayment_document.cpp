@@ -31,11 +31,11 @@ QString pdL(const char *s) { return QString::fromLatin1(s); }
 
 db::TableDef pdLinesDef() {
     using T = db::FieldType;
-    auto f = [](const char *name, T type, int size = 0) { return db::FieldDef{pdL(name), type, size, false}; };
     db::TableDef d;
-    d.fields = {f("Nr", T::AutoInc), f("Kodas", T::Integer), f("Kiekis", T::Number), f("Kaina", T::Number),
-                f("Proc", T::Number), f("Suma", T::Number),  f("Pvm", T::Short),     f("Pavadinimas", T::Alpha, 60),
-                f("Vnt", T::Alpha, 10), f("KainLt", T::Number), f("SumLt", T::Number)};
+    d.fields = {WorkField("Nr", T::AutoInc),  WorkField("Kodas", T::Integer), WorkField("Kiekis", T::Number),
+                WorkField("Kaina", T::Number), WorkField("Proc", T::Number),   WorkField("Suma", T::Number),
+                WorkField("Pvm", T::Short),    WorkField("Pavadinimas", T::Alpha, 60), WorkField("Vnt", T::Alpha, 10),
+                WorkField("KainLt", T::Number), WorkField("SumLt", T::Number)};
     d.indexes = {WorkKey()};
     return d;
 }
@@ -46,17 +46,8 @@ QVariantList pdValues(const PrepaymentRow &r) {
 
 PrepaymentRow pdFrom(const QVariantList &v) {
     PrepaymentRow r;
-    r.Nr = v.value(0).toInt();
-    r.Kodas = v.value(1).toInt();
-    r.Kiekis = v.value(2).toDouble();
-    r.Kaina = v.value(3).toDouble();
-    r.Proc = v.value(4).toDouble();
-    r.Suma = v.value(5).toDouble();
-    r.Pvm = v.value(6).toInt();
-    r.Pavadinimas = v.value(7).toString();
-    r.Vnt = v.value(8).toString();
-    r.KainLt = v.value(9).toDouble();
-    r.SumLt = v.value(10).toDouble();
+    WorkRowReader(v) >> r.Nr >> r.Kodas >> r.Kiekis >> r.Kaina >> r.Proc >> r.Suma >> r.Pvm >> r.Pavadinimas >> r.Vnt >>
+        r.KainLt >> r.SumLt;
     return r;
 }
 
@@ -89,30 +80,13 @@ PrepaymentDocument::PrepaymentDocument(const PrepaymentKind &kind, const QString
       workFolder_(workFolder.isEmpty() ? core::session().workFolder : workFolder),
       pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
     answers = core::promptAnswers();
-    lines_ = std::make_unique<WorkTable>(workFolder_, pdL(kind_.buffer), pdLinesDef());
+    openLines(workFolder_, pdL(kind_.buffer), pdLinesDef(), pdValues, pdFrom);
     baseSign = currencySign = core::companySettings().currencySign;
     paramCounter(dataFolder_, kind_.counterCode, pdL(kind_.counterText));
 }
 
 PrepaymentDocument::~PrepaymentDocument() = default;
 
-QString PrepaymentDocument::linesTable() const { return lines_->name(); }
-
-QList<PrepaymentRow> PrepaymentDocument::lines() const {
-    QList<PrepaymentRow> out;
-    for (const QVariantList &v : lines_->rows()) out << pdFrom(v);
-    return out;
-}
-
-void PrepaymentDocument::setLines(const QList<PrepaymentRow> &rows) {
-    QList<QVariantList> v;
-    for (const PrepaymentRow &r : rows) v << pdValues(r);
-    lines_->replace(v);
-}
-
-int PrepaymentDocument::appendLine(const PrepaymentRow &row) { return lines_->append(pdValues(row)); }
-void PrepaymentDocument::updateLine(const PrepaymentRow &row) { lines_->update(row.Nr, pdValues(row)); }
-int PrepaymentDocument::lineCount() const { return lines_->count(); }
 
 int PrepaymentDocument::priceDecimals() const {
     const core::CompanySettings &cs = core::companySettings();
@@ -126,18 +100,10 @@ std::array<int, 8> PrepaymentDocument::toolbarState() const {
 
 void PrepaymentDocument::ClearWindow() {
     lines_->clear();
-    const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-    const QString upper = core::companySettings().TIK_DATA_E2.trimmed();
-    date = !upper.isEmpty() && upper <= today ? upper : today;
+    date = NewDocumentDate();
     client = department = 0;
-    clientName.clear();
-    contact.clear();
-    ourPerson.clear();
-    supplierNumber.clear();
-    term.clear();
-    dueDate.clear();
-    comment.clear();
-    departmentName.clear();
+    for (QString *text : {&clientName, &contact, &ourPerson, &supplierNumber, &term, &dueDate, &comment, &departmentName})
+        text->clear();
     clientHasMail = false;
     totals = PrepaymentTotals();
 }
@@ -485,19 +451,12 @@ bool PrepaymentDocument::LeaveClient(int code) {
 }
 
 bool PrepaymentDocument::LeaveDepartment(int code) {
-    if (code != department) SetChanged();
-    department = code;
-    departmentName.clear();
-    if (code == 0) return true;
-    core::ReferenceLookups refs(dataFolder_);
-    const auto d = refs.findDepartment(code);
-    refs.CloseLookupTables();
-    if (!d) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
-    }
-    departmentName = d->Pava;
-    return true;
+    return LeaveDepartmentCode(answers, code, department, departmentName, changed, [this](int c) {
+        core::ReferenceLookups refs(dataFolder_);
+        const auto d = refs.findDepartment(c);
+        refs.CloseLookupTables();
+        return d;
+    });
 }
 
 void PrepaymentDocument::LeaveCurrency(const QString &text) {

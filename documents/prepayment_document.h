@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/line_buffer.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,7 @@ struct PrepaymentTotals {
     double baseNet = 0, baseVat = 0, baseTotal = 0;  // the base currency
 };
 
-class PrepaymentDocument {
+class PrepaymentDocument : public LineBuffer<PrepaymentRow> {
 public:
     PrepaymentDocument(const PrepaymentKind &kind, const QString &dataFolder, const QString &workFolder,
                        const QString &pdbPath);
@@ -68,14 +69,7 @@ public:
     const PrepaymentKind &kind() const { return kind_; }
     QString dataFolder() const { return dataFolder_; }
     QString pdbPath() const { return pdbPath_; }
-    QString linesTable() const;
     core::Answers answers;
-
-    QList<PrepaymentRow> lines() const;
-    void setLines(const QList<PrepaymentRow> &rows);
-    int appendLine(const PrepaymentRow &row = PrepaymentRow());
-    void updateLine(const PrepaymentRow &row);
-    int lineCount() const;
 
     // ---- header (the edits)
     int number = 0;
@@ -153,7 +147,6 @@ private:
 
     PrepaymentKind kind_;
     QString dataFolder_, workFolder_, pdbPath_;
-    std::unique_ptr<WorkTable> lines_;
 };
 
 }  // namespace documents

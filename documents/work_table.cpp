@@ -48,68 +48,59 @@ void UpdateWorkRows(const QString &folder, const QString &table, const QList<std
     tr.commit();
 }
 
-WorkTable::WorkTable(const QString &workFolder, const QString &prefix, const db::TableDef &def) : folder_(workFolder) {
+QString CreateWorkTable(const QString &folder, const char *prefix, const db::TableDef &def) {
+    QString name;
     do {
-        name_ = prefix + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(folder_, name_));
-    db::Folder::createTable(folder_, name_, def);
+        name = QString::fromLatin1(prefix) + core::TimeTag() + QStringLiteral(".db");
+    } while (db::Folder::tableExists(folder, name));
+    db::Folder::createTable(folder, name, def);
+    return name;
 }
 
-WorkTable::~WorkTable() {
-    try {
-        db::Folder::dropTable(folder_, name_);
-    } catch (const db::DbError &) {
-        // A table still busy stays behind for the work folder's clean-up;
-        // a destructor must not throw.
+void DropWorkTables(const QString &folder, const QStringList &tables) {
+    for (const QString &t : tables) {
+        try {
+            db::Folder::dropTable(folder, t);
+        } catch (const db::DbError &) {
+            // A table still busy stays behind for the work folder's clean-up;
+            // a destructor must not throw.
+        }
     }
 }
 
-QList<QVariantList> WorkTable::rows() const {
-    QList<QVariantList> out;
-    db::Table t(folder_, name_);
+void ForEachWorkRecord(const QString &folder, const QString &table, const std::function<void(db::Table &)> &each) {
+    db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
-    const int fields = t.fieldCount();
-    for (t.first(); !t.eof(); t.next()) {
-        QVariantList row;
-        row.reserve(fields);
-        for (int i = 0; i < fields; ++i) row << t.fieldByPos(i).value();
-        out << row;
-    }
-    return out;
+    for (t.first(); !t.eof(); t.next()) each(t);
 }
 
-int WorkTable::count() const {
-    db::Table t(folder_, name_);
+int WorkRowCount(const QString &folder, const QString &table) {
+    db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     return int(t.recordCount());
 }
 
-void WorkTable::replace(const QList<QVariantList> &rows) {
-    // One write for the emptying and the refill: the buffer is this window's own.
+void RefillWorkTable(const QString &folder, const QString &table, const QList<QVariantList> &rows) {
+    // One write for the emptying and the refill: the buffer is its model's own.
     db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(folder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder_, name_));
-    db::Table t(folder_, name_);
+    db::Query(folder).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder, table));
+    db::Table t(folder, table);
     t.open();
-    for (QVariantList r : rows) {
-        if (!r.isEmpty() && r.first().toInt() <= 0) r[0] = QVariant();
-        t.appendRecord(r);
-    }
+    for (const QVariantList &r : rows) t.appendRecord(r);
     t.close();
     tr.commit();
 }
 
-int WorkTable::append(const QVariantList &values) {
-    QVariantList v = values;
-    if (!v.isEmpty() && v.first().toInt() <= 0) v[0] = QVariant();
-    db::Table t(folder_, name_);
+int AppendWorkRow(const QString &folder, const QString &table, const QVariantList &values) {
+    db::Table t(folder, table);
     t.open();
-    t.appendRecord(v);
+    t.appendRecord(values);
     t.last();
     return int(t.fieldByPos(0).asInteger());
 }
 
-bool WorkTable::update(int nr, const QVariantList &values) {
-    db::Table t(folder_, name_);
+bool UpdateWorkRow(const QString &folder, const QString &table, int nr, const QVariantList &values) {
+    db::Table t(folder, table);
     t.open();
     if (!t.findKey({nr})) return false;
     db::EditGuard g(t);
@@ -118,11 +109,86 @@ bool WorkTable::update(int nr, const QVariantList &values) {
     return true;
 }
 
-void WorkTable::remove(int nr) {
-    db::Table t(folder_, name_);
+void RemoveWorkRow(const QString &folder, const QString &table, int nr) {
+    db::Table t(folder, table);
     t.open();
     if (t.findKey({nr})) t.remove();
 }
+
+void WriteChangedWorkRows(const QString &folder, const QString &table, const QList<QVariantList> &before,
+                          const QList<QVariantList> &after) {
+    // The totals run after every cell and usually change a line or two:
+    // rewriting a 300-line buffer each time costs far more than the sums.
+    bool sameRows = before.size() == after.size();
+    for (int i = 0; sameRows && i < before.size(); ++i)
+        sameRows = before.at(i).value(0).toInt() == after.at(i).value(0).toInt();
+    QList<std::pair<int, QVariantList>> changed;
+    for (int i = 0; sameRows && i < after.size(); ++i)
+        if (after.at(i) != before.at(i)) changed.append({after.at(i).value(0).toInt(), after.at(i)});
+    if (!sameRows || changed.size() > 16) {
+        RefillWorkTable(folder, table, after);
+        return;
+    }
+    if (!changed.isEmpty()) UpdateWorkRows(folder, table, changed);
+}
+
+WorkRecordReader &WorkRecordReader::operator>>(int &member) {
+    member = int(table_.fieldByPos(at_++).asInteger());
+    return *this;
+}
+
+WorkRecordReader &WorkRecordReader::operator>>(double &member) {
+    member = table_.fieldByPos(at_++).asFloat();
+    return *this;
+}
+
+WorkRecordReader &WorkRecordReader::operator>>(QString &member) {
+    member = table_.fieldByPos(at_++).asString();
+    return *this;
+}
+
+WorkRecordReader &WorkRecordReader::operator>>(bool &member) {
+    member = table_.fieldByPos(at_++).asBoolean();
+    return *this;
+}
+
+// A row number null or 0 gets the next one.
+static QVariantList numbered(QVariantList v) {
+    if (!v.isEmpty() && v.first().toInt() <= 0) v[0] = QVariant();
+    return v;
+}
+
+WorkTable::WorkTable(const QString &workFolder, const QString &prefix, const db::TableDef &def)
+    : folder_(workFolder), name_(CreateWorkTable(workFolder, prefix.toLatin1().constData(), def)) {}
+
+WorkTable::~WorkTable() { DropWorkTables(folder_, {name_}); }
+
+QList<QVariantList> WorkTable::rows() const {
+    QList<QVariantList> out;
+    ForEachWorkRecord(folder_, name_, [&out](db::Table &t) {
+        const int fields = t.fieldCount();
+        QVariantList row;
+        row.reserve(fields);
+        for (int i = 0; i < fields; ++i) row << t.fieldByPos(i).value();
+        out << row;
+    });
+    return out;
+}
+
+int WorkTable::count() const { return WorkRowCount(folder_, name_); }
+
+void WorkTable::replace(const QList<QVariantList> &rows) {
+    QList<QVariantList> v;
+    v.reserve(rows.size());
+    for (const QVariantList &r : rows) v << numbered(r);
+    RefillWorkTable(folder_, name_, v);
+}
+
+int WorkTable::append(const QVariantList &values) { return AppendWorkRow(folder_, name_, numbered(values)); }
+
+bool WorkTable::update(int nr, const QVariantList &values) { return UpdateWorkRow(folder_, name_, nr, values); }
+
+void WorkTable::remove(int nr) { RemoveWorkRow(folder_, name_, nr); }
 
 // Rows only, through the table's statement: a grid may hold the table open
 // meanwhile (an emptying of the engine would need it alone).

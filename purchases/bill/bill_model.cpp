@@ -10,6 +10,7 @@
 #include "documents/document_error.h"
 #include "documents/document_steps.h"
 #include "documents/save_abort.h"
+#include "documents/work_rows.h"
 #include "documents/work_table.h"
 #include "platform/db/table.h"
 #include "purchases/bill/bill_save.h"
@@ -28,16 +29,12 @@ QString bmL(const char *s) { return QString::fromLatin1(s); }
 
 db::TableDef bmLinesDef() {
     using T = db::FieldType;
-    auto f = [](const char *name, T type, int size = 0) { return db::FieldDef{bmL(name), type, size, false}; };
+    using documents::WorkField;
     db::TableDef d;
-    d.fields = {f("Nr", T::AutoInc),   f("Saskaita", T::Alpha, 10), f("Padal", T::Short),  f("Pavadinimas", T::Alpha, 50),
-                f("Suma", T::Number),  f("Pvm", T::Short),          f("Projekt", T::Short), f("Objekt", T::Short),
-                f("Istraipsnis", T::Alpha, 10)};
-    db::IndexDef i;
-    i.name = QStringLiteral("Nr");
-    i.fields = {QStringLiteral("Nr")};
-    i.primary = i.unique = true;
-    d.indexes = {i};
+    d.fields = {WorkField("Nr", T::AutoInc),       WorkField("Saskaita", T::Alpha, 10), WorkField("Padal", T::Short),
+                WorkField("Pavadinimas", T::Alpha, 50), WorkField("Suma", T::Number),   WorkField("Pvm", T::Short),
+                WorkField("Projekt", T::Short),    WorkField("Objekt", T::Short),       WorkField("Istraipsnis", T::Alpha, 10)};
+    d.indexes = {documents::WorkKey()};
     return d;
 }
 
@@ -48,15 +45,8 @@ QVariantList bmValues(const BillLine &l) {
 
 BillLine bmFrom(const QVariantList &v) {
     BillLine l;
-    l.Nr = v.value(0).toInt();
-    l.Saskaita = v.value(1).toString();
-    l.Padal = v.value(2).toInt();
-    l.Pavadinimas = v.value(3).toString();
-    l.Suma = v.value(4).toDouble();
-    l.Pvm = v.value(5).toInt();
-    l.Projekt = v.value(6).toInt();
-    l.Objekt = v.value(7).toInt();
-    l.Istraipsnis = v.value(8).toString();
+    documents::WorkRowReader(v) >> l.Nr >> l.Saskaita >> l.Padal >> l.Pavadinimas >> l.Suma >> l.Pvm >> l.Projekt >>
+        l.Objekt >> l.Istraipsnis;
     return l;
 }
 
@@ -104,7 +94,7 @@ PurchaseBillModel::PurchaseBillModel(const QString &dataFolder, const QString &w
       pdbPath_(pdbPath.isEmpty() ? core::session().pdbPath : pdbPath) {
     answers = core::promptAnswers();
     lookups_ = std::make_unique<DbPurchaseLookups>(dataFolder_);
-    lines_ = std::make_unique<documents::WorkTable>(workFolder_, QStringLiteral("pirks"), bmLinesDef());
+    openLines(workFolder_, QStringLiteral("pirks"), bmLinesDef(), bmValues, bmFrom);
     db::Table s(dataFolder_, bmL(ddf::PIRKSASK::table_));
     s.open(db::OpenMode::ReadOnly);
     if (!s.isEmpty()) defaultVatCode = int(s.field(bmL(ddf::PIRKSASK::Pvmkod)).asInteger());
@@ -113,23 +103,6 @@ PurchaseBillModel::PurchaseBillModel(const QString &dataFolder, const QString &w
 PurchaseBillModel::~PurchaseBillModel() = default;
 
 DbPurchaseLookups &PurchaseBillModel::lookups() { return *lookups_; }
-QString PurchaseBillModel::linesTable() const { return lines_->name(); }
-
-QList<BillLine> PurchaseBillModel::lines() const {
-    QList<BillLine> out;
-    for (const QVariantList &v : lines_->rows()) out << bmFrom(v);
-    return out;
-}
-
-void PurchaseBillModel::setLines(const QList<BillLine> &rows) {
-    QList<QVariantList> v;
-    for (const BillLine &l : rows) v << bmValues(l);
-    lines_->replace(v);
-}
-
-int PurchaseBillModel::appendLine(const BillLine &row) { return lines_->append(bmValues(row)); }
-void PurchaseBillModel::updateLine(const BillLine &row) { lines_->update(row.Nr, bmValues(row)); }
-int PurchaseBillModel::lineCount() const { return lines_->count(); }
 
 bool PurchaseBillModel::numberEditable() const { return isNew && !core::companySettings().NegalimaKeistiNr; }
 
@@ -143,17 +116,11 @@ void PurchaseBillModel::SetChanged() { changed = true; }
 void PurchaseBillModel::clear() {
     lines_->clear();
     supplier = department = 0;
-    supplierName.clear();
-    supplierNumber.clear();
-    term.clear();
-    dueDate.clear();
-    departmentName.clear();
-    matAts.clear();
+    for (QString *text : {&supplierName, &supplierNumber, &term, &dueDate, &departmentName, &matAts}) text->clear();
     totals = BillTotals();
 }
 
 void PurchaseBillModel::NewBill(bool asCopy) {
-    const core::CompanySettings &cs = core::companySettings();
     lookups_->reset();
     if (asCopy) {
         // A copy keeps the header and the lines on screen and starts
@@ -162,9 +129,7 @@ void PurchaseBillModel::NewBill(bool asCopy) {
         copy = true;
     } else {
         clear();
-        const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-        const QString upper = cs.TIK_DATA_E2.trimmed();
-        date = operationDate = !upper.isEmpty() && upper <= today ? upper : today;
+        date = operationDate = documents::NewDocumentDate();
         dueDate.clear();
         copy = false;
     }
@@ -355,17 +320,8 @@ bool PurchaseBillModel::LeaveTerm(const QString &text) {
 
 bool PurchaseBillModel::LeaveDepartment(int code) {
     // A department alone changes what the bill posts: it marks the bill changed.
-    if (code != department) SetChanged();
-    department = code;
-    departmentName.clear();
-    if (code == 0) return true;
-    const auto d = lookups_->department(code);
-    if (!d) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
-    }
-    departmentName = d->Pava;
-    return true;
+    return documents::LeaveDepartmentCode(answers, code, department, departmentName, changed,
+                                          [this](int c) { return lookups_->department(c); });
 }
 
 void PurchaseBillModel::EnterVat() { vatFollows = false; }

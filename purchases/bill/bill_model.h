@@ -8,7 +8,7 @@
 #pragma once
 
 #include "core/asks.h"
-#include "documents/forward.h"
+#include "documents/line_buffer.h"
 
 #include <QHash>
 #include <QList>
@@ -60,7 +60,7 @@ struct BillVatCode {
 BillTotals RecalcBillTotals(const QList<BillLine> &lines, const QHash<int, BillVatCode> &codes,
                             const QString &fallbackAccount, bool vatFollows, double typedVat);
 
-class PurchaseBillModel {
+class PurchaseBillModel : public documents::LineBuffer<BillLine> {
 public:
     PurchaseBillModel(const QString &dataFolder = QString(), const QString &workFolder = QString(),
                       const QString &pdbPath = QString());
@@ -70,14 +70,8 @@ public:
 
     QString dataFolder() const { return dataFolder_; }
     QString pdbPath() const { return pdbPath_; }
-    QString linesTable() const;
     core::Answers answers;
 
-    QList<BillLine> lines() const;
-    void setLines(const QList<BillLine> &rows);
-    int appendLine(const BillLine &row);
-    void updateLine(const BillLine &row);
-    int lineCount() const;
 
     // ---- header (the edits)
     int number = 0;
@@ -151,7 +145,6 @@ private:
 
     QString dataFolder_, workFolder_, pdbPath_;
     std::unique_ptr<DbPurchaseLookups> lookups_;
-    std::unique_ptr<documents::WorkTable> lines_;
 };
 
 }  // namespace purchases
