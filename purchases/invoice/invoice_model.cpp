@@ -18,7 +18,9 @@
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
 #include "documents/document_steps.h"
+#include "documents/invoice_core.h"
 #include "documents/numbering.h"
+#include "documents/stored_rows.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/advances.h"
 #include "purchases/invoice/invoice_save.h"
@@ -306,57 +308,26 @@ void PurchaseInvoiceModel::CheckInvoiceNumber() {
 
 bool PurchaseInvoiceModel::SetDueDate() {
     const QString code = header.MTerm.trimmed();
-    if (code.isEmpty()) {
-        termType = imL(kTermNormal);
-        termAccount.clear();
-        dueDate = header.FaktD;
-        return true;
-    }
-    const std::optional<core::CurrentPaymentTermRecord> term = core::ReferenceLookups(dataFolder_).findPaymentTerm(code);
-    if (!term) {
+    if (!documents::TakeDueTerm(dataFolder_, code, header.FaktD, termType, termAccount, dueDate)) {
         showOrError(7, QStringLiteral("Mok.term.") + code);
         return false;
     }
-    termType = term->Tipas.trimmed().isEmpty() ? imL(kTermNormal) : term->Tipas.trimmed().toUpper();
-    termAccount = term->Bsask.trimmed();
-    const QDate d = QDate::fromString(header.FaktD, QStringLiteral("yyyy.MM.dd"));
-    dueDate = d.isValid() ? d.addDays(term->Dienos).toString(QStringLiteral("yyyy.MM.dd")) : header.FaktD;
+    // The purchase reads the term's type in capitals.
+    termType = termType.toUpper();
     return true;
 }
 
 void PurchaseInvoiceModel::ShowCurrency(bool takeRate) {
     if (header.TpKodas == 0) return;
-    if (header.VKodas == 0) {
-        header.Vkursas = 1;
-        header.Vkiekis = 1;
-        currencySign = baseSign;
-        unitsPerEuro = 1;
-    } else {
-        const bool known = core::FindCurrencyRate(dataFolder_, header.VKodas, header.FaktD, true);
-        const core::CurrencyState &c = core::currencyState();
-        currencySign = c.CurrencySymbol;
-        if (takeRate && known) {
-            header.Vkursas = c.CurrencyRate;
-            header.Vkiekis = c.RateUnits;
-        }
-        // A code with no sign at rate 1 is no currency.
-        if (currencySign.trimmed().isEmpty() && header.Vkursas == 1) {
-            header.VKodas = 0;
-            currencySign = baseSign;
-        }
-        unitsPerEuro = header.Vkursas == 0 ? 0 : double(header.Vkiekis) / header.Vkursas;
-    }
+    // A code with no sign at rate 1 is no currency here.
+    documents::ShowHeaderCurrency(dataFolder_, header.FaktD, takeRate, true, baseSign,
+                                  {header.VKodas, header.Vkursas, header.Vkiekis, currencySign, unitsPerEuro});
     if (totals.net > 0) Recalculate(true);
 }
 
 void PurchaseInvoiceModel::ShowAccountLines() {
     QList<AccountRow> rows;
-    db::Table t(dataFolder_, imL(ddf::pirkim3::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({header.FaktNr}, {header.FaktNr});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::pirkim3 s;
-        s.read(t);
+    documents::ForEachStoredRow<ddf::rows::pirkim3>(dataFolder_, header.FaktNr, [&](const ddf::rows::pirkim3 &s) {
         AccountRow r;
         r.Saskaita = s.Bsask.trimmed();
         (s.Sapoz == 1 ? r.Dsuma : r.Ksuma) = s.Suma;
@@ -367,7 +338,7 @@ void PurchaseInvoiceModel::ShowAccountLines() {
         r.Pkn = s.Otipas;
         r.Pavadinimas = lookups_->accountName(r.Saskaita);
         rows << r;
-    }
+    });
     setAccountRows(rows);
     totals.baseVat = header.PVMsu;
     totals.baseNet = header.Suma;
@@ -398,12 +369,7 @@ void PurchaseInvoiceModel::loadLines() {
     const double units = header.Vkiekis == 0 ? 1 : header.Vkiekis;
     QList<LineRow> rows;
     core::ReferenceLookups refs(dataFolder_);
-    db::Table t(dataFolder_, imL(ddf::pirkim2::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({header.FaktNr}, {header.FaktNr});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::pirkim2 s;
-        s.read(t);
+    documents::ForEachStoredRow<ddf::rows::pirkim2>(dataFolder_, header.FaktNr, [&](const ddf::rows::pirkim2 &s) {
         LineRow l;
         double price = 0;
         if (std::fabs(s.PiSuma) <= 0.001) {
@@ -464,29 +430,21 @@ void PurchaseInvoiceModel::loadLines() {
             l.Brutto2 = s.BruttoSvoris;
         }
         if (const std::optional<core::CurrentGoodsRecord> g = lookups_->goodsItem(l.Kodas)) {
-            l.Pavadinimas = g->PrPav;
-            l.Vnt = g->Vienet;
+            documents::TakeGoodsNames(*g, l.Pavadinimas, l.Vnt, l.Artikulas, l.Tara);
             l.Poz = g->Poz;
             l.Sand = g->Stocked;
-            l.Tara = g->Tara;
-            l.Artikulas = g->Artikulas;
         }
         if (l.Padalinys != 0)
             if (const auto d = lookups_->department(l.Padalinys)) l.SubSask = d->Subsask.trimmed();
         rows << l;
-    }
+    });
     refs.CloseLookupTables();
     setLines(rows);
 }
 
 void PurchaseInvoiceModel::loadCosts() {
     QList<CostRow> rows;
-    db::Table t(dataFolder_, imL(ddf::pirkim6::table_));
-    t.open(db::OpenMode::ReadOnly);
-    t.setRange({header.FaktNr}, {header.FaktNr});
-    for (t.first(); !t.eof(); t.next()) {
-        ddf::rows::pirkim6 s;
-        s.read(t);
+    documents::ForEachStoredRow<ddf::rows::pirkim6>(dataFolder_, header.FaktNr, [&](const ddf::rows::pirkim6 &s) {
         CostRow c;
         c.Kodas = s.IslKod.trimmed();
         c.Suma = s.Vsuma;
@@ -506,7 +464,7 @@ void PurchaseInvoiceModel::loadCosts() {
         if (c.Paskirstyta && c.Tiekejas != 0 && c.Tiekejas != header.TpKodas)
             totals.otherSuppliersCosts += CostBaseAmount(c);
         rows << c;
-    }
+    });
     totals.otherSuppliersCosts = documents::round2(totals.otherSuppliersCosts);
     setCosts(rows);
 }
@@ -600,12 +558,7 @@ bool PurchaseInvoiceModel::ShowInvoice() {
     // books again (also a confirmed one, re-saved after F4).
     QList<CostAccountRow> stored;
     if (costsDistributed) {
-        db::Table t(dataFolder_, imL(ddf::pirkim7::table_));
-        t.open(db::OpenMode::ReadOnly);
-        t.setRange({number}, {number});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pirkim7 s;
-            s.read(t);
+        documents::ForEachStoredRow<ddf::rows::pirkim7>(dataFolder_, number, [&](const ddf::rows::pirkim7 &s) {
             CostAccountRow r;
             r.Tiekejas = s.Tiekejas;
             r.IslKod = s.IslKod.trimmed();
@@ -616,7 +569,7 @@ bool PurchaseInvoiceModel::ShowInvoice() {
             r.Otipas = s.Otipas.trimmed();
             r.fromDistribution = !r.IslKod.isEmpty();
             stored << r;
-        }
+        });
     }
     if (confirmed || production) {
         setCostAccountRows(stored);
@@ -714,9 +667,7 @@ void PurchaseInvoiceModel::NewInvoice(bool asCopy) {
         modified = true;
     } else {
         header = PurchaseHeader();
-        const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-        const QString upper = cs.TIK_DATA_E2.trimmed();
-        header.FaktD = !upper.isEmpty() && upper <= today ? upper : today;
+        header.FaktD = documents::NewDocumentDate();
         header.Odata = header.FaktD;
         if (cs.Pirkim != 0) {
             header.PKodas = cs.Pirkim;
@@ -772,12 +723,7 @@ void PurchaseInvoiceModel::NewFromPrepaymentInvoice(int prepayment) {
     rememberedDepartment = header.PKodas;
     const bool ownVat = cs.AVANS_PVM_E1;
     QList<LineRow> rows;
-    db::Table u2(dataFolder_, imL(ddf::pirkuz2::table_));
-    u2.open(db::OpenMode::ReadOnly);
-    u2.setRange({prepayment}, {prepayment});
-    for (u2.first(); !u2.eof(); u2.next()) {
-        ddf::rows::pirkuz2 p;
-        p.read(u2);
+    documents::ForEachStoredRow<ddf::rows::pirkuz2>(dataFolder_, prepayment, [&](const ddf::rows::pirkuz2 &p) {
         LineRow l;
         l.Kodas = p.Prkodas;
         FillLineFromGoods(l);
@@ -793,7 +739,7 @@ void PurchaseInvoiceModel::NewFromPrepaymentInvoice(int prepayment) {
         if (l.Kaina < 0.001) l.Suma = sum;
         else ComputeLineSums(l, vat ? &*vat : nullptr, cs.company.Pirk_Kain);
         rows << l;
-    }
+    });
     setLines(rows);
     ShowCurrency(false);
     SelectSettlementAccount();

@@ -2,6 +2,8 @@
 
 #include "documents/advance_buffer.h"
 #include "documents/document_steps.h"
+#include "documents/invoice_core.h"
+#include "documents/stored_rows.h"
 #include "documents/work_rows.h"
 #include "documents/work_table.h"
 #include "platform/db/folder.h"
@@ -92,10 +94,8 @@ db::TableDef imAccountsDef() {
     return d;
 }
 
-QVariant imNr(int nr) { return nr > 0 ? QVariant(nr) : QVariant(); }
-
 QVariantList imLineValues(const LineRow &r) {
-    return {imNr(r.Nr), r.Kodas,     r.Pavadinimas, r.Vnt,         r.Kiekis,      r.Kaina,       r.Proc,
+    return {documents::rowNumber(r.Nr), r.Kodas,     r.Pavadinimas, r.Vnt,         r.Kiekis,      r.Kaina,       r.Proc,
             r.Suma,        r.Pvm,       r.Savikaina,   r.Pnur,        r.Nur_Kie,     r.Pelnas,      r.SvkSuma,
             r.SasD,        r.SasK,      r.SasP,        r.Sutartis,    r.Pkodas,      r.NurMetodas,  r.SvorioVnt,
             r.Netto1,      r.Netto2,    r.Brutto1,     r.Brutto2,     r.SubSask,     r.GaliojaIki,  r.Pastaba,
@@ -104,18 +104,12 @@ QVariantList imLineValues(const LineRow &r) {
 }
 
 LineRow imLineFrom(db::Table &t) {
-    auto s = [&t](int p) { return t.fieldByPos(p).asString(); };
-    auto i = [&t](int p) { return int(t.fieldByPos(p).asInteger()); };
-    auto f = [&t](int p) { return t.fieldByPos(p).asFloat(); };
     LineRow r;
-    r.Nr = i(0); r.Kodas = i(1); r.Pavadinimas = s(2); r.Vnt = s(3); r.Kiekis = f(4); r.Kaina = f(5);
-    r.Proc = f(6); r.Suma = f(7); r.Pvm = i(8); r.Savikaina = f(9); r.Pnur = s(10); r.Nur_Kie = f(11);
-    r.Pelnas = f(12); r.SvkSuma = f(13); r.SasD = s(14); r.SasK = s(15); r.SasP = s(16); r.Sutartis = i(17);
-    r.Pkodas = i(18); r.NurMetodas = i(19); r.SvorioVnt = s(20); r.Netto1 = f(21); r.Netto2 = f(22);
-    r.Brutto1 = f(23); r.Brutto2 = f(24); r.SubSask = s(25); r.GaliojaIki = s(26); r.Pastaba = s(27);
-    r.TekstoNr = i(28); r.Tara = t.fieldByPos(29).asBoolean(); r.PVMSuma = f(30); r.Projekt = i(31);
-    r.Objekt = i(32); r.Istraipsnis = s(33); r.Fondas = s(34); r.Grupe = i(35); r.AkcizoKodas = s(36);
-    r.AkcizoTarifas = f(37); r.AkcizoSuma = f(38); r.Artikulas = s(39);
+    documents::WorkRecordReader(t) >> r.Nr >> r.Kodas >> r.Pavadinimas >> r.Vnt >> r.Kiekis >> r.Kaina >> r.Proc >>
+        r.Suma >> r.Pvm >> r.Savikaina >> r.Pnur >> r.Nur_Kie >> r.Pelnas >> r.SvkSuma >> r.SasD >> r.SasK >> r.SasP >>
+        r.Sutartis >> r.Pkodas >> r.NurMetodas >> r.SvorioVnt >> r.Netto1 >> r.Netto2 >> r.Brutto1 >> r.Brutto2 >>
+        r.SubSask >> r.GaliojaIki >> r.Pastaba >> r.TekstoNr >> r.Tara >> r.PVMSuma >> r.Projekt >> r.Objekt >>
+        r.Istraipsnis >> r.Fondas >> r.Grupe >> r.AkcizoKodas >> r.AkcizoTarifas >> r.AkcizoSuma >> r.Artikulas;
     return r;
 }
 
@@ -126,25 +120,9 @@ QVariantList imAccountValues(const AccountRow &r) {
 
 AccountRow imAccountFrom(db::Table &t) {
     AccountRow r;
-    r.Saskaita = t.fieldByPos(0).asString();
-    r.KSask = t.fieldByPos(1).asString();
-    r.Pkodas = int(t.fieldByPos(2).asInteger());
-    r.Projekt = int(t.fieldByPos(3).asInteger());
-    r.Objekt = int(t.fieldByPos(4).asInteger());
-    r.Istraipsnis = t.fieldByPos(5).asString();
-    r.Pavadinimas = t.fieldByPos(6).asString();
-    r.Dsuma = t.fieldByPos(7).asFloat();
-    r.Ksuma = t.fieldByPos(8).asFloat();
-    r.Otipas = t.fieldByPos(9).asString();
+    documents::WorkRecordReader(t) >> r.Saskaita >> r.KSask >> r.Pkodas >> r.Projekt >> r.Objekt >> r.Istraipsnis >>
+        r.Pavadinimas >> r.Dsuma >> r.Ksuma >> r.Otipas;
     return r;
-}
-
-QString imUniqueName(const QString &folder, const char *prefix) {
-    QString name;
-    do {
-        name = imL(prefix) + core::TimeTag() + QStringLiteral(".db");
-    } while (db::Folder::tableExists(folder, name));
-    return name;
 }
 
 }  // namespace
@@ -158,84 +136,37 @@ InvoiceModel::InvoiceModel(const QString &dataFolder, const QString &workFolder,
     createBuffers();
 }
 
-InvoiceModel::~InvoiceModel() {
-    for (const QString &t : {linesTable_, accountsTable_, advancesTable_}) {
-        try {
-            db::Folder::dropTable(workFolder_, t);
-        } catch (const db::DbError &) {
-            // A table still busy stays behind for the work folder's clean-up;
-            // a destructor must not throw.
-        }
-    }
-}
+InvoiceModel::~InvoiceModel() { documents::DropWorkTables(workFolder_, {linesTable_, accountsTable_, advancesTable_}); }
 
 void InvoiceModel::createBuffers() {
     // Every model has tables of its own: two invoice windows never share rows.
-    linesTable_ = imUniqueName(workFolder_, "parp");
-    db::Folder::createTable(workFolder_, linesTable_, imLinesDef());
-    accountsTable_ = imUniqueName(workFolder_, "pars");
-    db::Folder::createTable(workFolder_, accountsTable_, imAccountsDef());
-    advancesTable_ = imUniqueName(workFolder_, "PagAvans");
-    db::Folder::createTable(workFolder_, advancesTable_, documents::AdvancesBufferDef());
+    linesTable_ = documents::CreateWorkTable(workFolder_, "parp", imLinesDef());
+    accountsTable_ = documents::CreateWorkTable(workFolder_, "pars", imAccountsDef());
+    advancesTable_ = documents::CreateWorkTable(workFolder_, "PagAvans", documents::AdvancesBufferDef());
 }
 
 // ---------------------------------------------------------------- buffers
 
-QList<LineRow> InvoiceModel::lines() const {
-    QList<LineRow> out;
-    db::Table t(workFolder_, linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << imLineFrom(t);
-    return out;
-}
+QList<LineRow> InvoiceModel::lines() const { return documents::ReadWorkRows(workFolder_, linesTable_, imLineFrom); }
 
-int InvoiceModel::lineCount() const {
-    db::Table t(workFolder_, linesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    return int(t.recordCount());
-}
+int InvoiceModel::lineCount() const { return documents::WorkRowCount(workFolder_, linesTable_); }
 
 void InvoiceModel::setLines(const QList<LineRow> &rows) {
-    // One write for the emptying and the refill: the buffer is this model's own.
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, linesTable_));
-    db::Table t(workFolder_, linesTable_);
-    t.open();
-    for (const LineRow &r : rows) t.appendRecord(imLineValues(r));
-    t.close();
-    tr.commit();
+    documents::RefillWorkTable(workFolder_, linesTable_, documents::WorkValues(rows, imLineValues));
 }
 
 int InvoiceModel::appendLine(const LineRow &row) {
-    db::Table t(workFolder_, linesTable_);
-    t.open();
-    t.appendRecord(imLineValues(row));
-    t.last();
-    return int(t.fieldByPos(0).asInteger());
+    return documents::AppendWorkRow(workFolder_, linesTable_, imLineValues(row));
 }
 
 void InvoiceModel::updateLine(const LineRow &row) {
-    db::Table t(workFolder_, linesTable_);
-    t.open();
-    if (!t.findKey({row.Nr})) return;
-    db::EditGuard g(t);
-    const QVariantList v = imLineValues(row);
-    for (int p = 1; p < v.size(); ++p) t.fieldByPos(p).setValue(v.at(p));
-    g.post();
+    documents::UpdateWorkRow(workFolder_, linesTable_, row.Nr, imLineValues(row));
 }
 
-void InvoiceModel::removeLine(int nr) {
-    db::Table t(workFolder_, linesTable_);
-    t.open();
-    if (t.findKey({nr})) t.remove();
-}
+void InvoiceModel::removeLine(int nr) { documents::RemoveWorkRow(workFolder_, linesTable_, nr); }
 
 QList<AccountRow> InvoiceModel::accountRows() const {
-    QList<AccountRow> out;
-    db::Table t(workFolder_, accountsTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << imAccountFrom(t);
-    return out;
+    return documents::ReadWorkRows(workFolder_, accountsTable_, imAccountFrom);
 }
 
 void InvoiceModel::setAccountRows(const QList<AccountRow> &rows) {
@@ -270,33 +201,15 @@ void InvoiceModel::setAccountRows(const QList<AccountRow> &rows) {
         return out;
     };
     if (asTexts(accountRows()) == asTexts(merged)) return;
-    // One write for the emptying and the refill: the buffer is this model's own.
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, accountsTable_));
-    db::Table t(workFolder_, accountsTable_);
-    t.open();
-    for (const AccountRow &r : merged) t.appendRecord(imAccountValues(r));
-    t.close();
-    tr.commit();
+    documents::RefillWorkTable(workFolder_, accountsTable_, documents::WorkValues(merged, imAccountValues));
 }
 
 QList<AdvanceRow> InvoiceModel::advances() const {
-    QList<AdvanceRow> out;
-    db::Table t(workFolder_, advancesTable_);
-    t.open(db::OpenMode::ReadOnly);
-    for (t.first(); !t.eof(); t.next()) out << documents::AdvanceFrom(t);
-    return out;
+    return documents::ReadWorkRows(workFolder_, advancesTable_, documents::AdvanceFrom);
 }
 
 void InvoiceModel::setAdvances(const QList<AdvanceRow> &rows) {
-    // One write for the emptying and the refill: the buffer is this model's own.
-    db::Transaction tr{db::Transaction::Deferred{}};
-    db::Query(workFolder_).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(workFolder_, advancesTable_));
-    db::Table t(workFolder_, advancesTable_);
-    t.open();
-    for (const AdvanceRow &r : rows) t.appendRecord(documents::AdvanceValues(r));
-    t.close();
-    tr.commit();
+    documents::RefillWorkTable(workFolder_, advancesTable_, documents::WorkValues(rows, documents::AdvanceValues));
 }
 
 void InvoiceModel::ClearBuffers() {
@@ -316,41 +229,14 @@ std::array<int, 8> InvoiceModel::toolbarState() const {
 void InvoiceModel::MarkChanged() { changed = true; }
 
 bool InvoiceModel::SetDueDate() {
-    const QString code = header.MTerm.trimmed();
-    if (code.isEmpty()) {
-        termType = QStringLiteral("N");
-        termAccount.clear();
-        dueDate = header.FaktD;
-        return true;
-    }
-    core::ReferenceLookups look(dataFolder_);
-    const auto term = look.findPaymentTerm(code);
-    if (!term) return false;
-    termType = term->Tipas.trimmed().isEmpty() ? QStringLiteral("N") : term->Tipas.trimmed();
-    termAccount = term->Bsask.trimmed();
-    const QDate d = QDate::fromString(header.FaktD, QStringLiteral("yyyy.MM.dd"));
-    dueDate = d.isValid() ? d.addDays(term->Dienos).toString(QStringLiteral("yyyy.MM.dd")) : header.FaktD;
-    return true;
+    return documents::TakeDueTerm(dataFolder_, header.MTerm.trimmed(), header.FaktD, termType, termAccount, dueDate);
 }
 
 void InvoiceModel::ApplyCurrency(bool reset) {
     if (header.TpKodas == 0) return;
     baseCurrency = header.VKodas == 0;
-    if (baseCurrency) {
-        header.Vkursas = 1;
-        header.Vkiekis = 1;
-        unitsPerEuro = 1;
-        currencySign = core::companySettings().currencySign;
-        return;
-    }
-    const bool known = core::FindCurrencyRate(dataFolder_, header.VKodas, header.FaktD, true);
-    const core::CurrencyState &c = core::currencyState();
-    currencySign = c.CurrencySymbol;
-    if (reset && known) {
-        header.Vkursas = c.CurrencyRate;
-        header.Vkiekis = c.RateUnits;
-    }
-    unitsPerEuro = header.Vkursas == 0 ? 0 : double(header.Vkiekis) / header.Vkursas;
+    documents::ShowHeaderCurrency(dataFolder_, header.FaktD, reset, false, core::companySettings().currencySign,
+                                  {header.VKodas, header.Vkursas, header.Vkiekis, currencySign, unitsPerEuro});
 }
 
 bool InvoiceModel::HasUnusedAdvance(int buyer) const {
@@ -409,21 +295,8 @@ void InvoiceModel::RecalcTotals() {
 }
 
 void InvoiceModel::writeChangedLines(const QList<LineRow> &before, const QList<LineRow> &after) {
-    // The totals run after every cell and usually change a line or two:
-    // rewriting a 300-line buffer each time costs far more than the sums.
-    bool sameLines = before.size() == after.size();
-    for (int i = 0; sameLines && i < before.size(); ++i) sameLines = before.at(i).Nr == after.at(i).Nr;
-    QList<int> changedAt;
-    for (int i = 0; sameLines && i < after.size(); ++i)
-        if (imLineValues(after.at(i)) != imLineValues(before.at(i))) changedAt << i;
-    // Past a few rows one refill is cheaper than editing row by row.
-    if (!sameLines || changedAt.size() > 16) {
-        setLines(after);
-        return;
-    }
-    QList<std::pair<int, QVariantList>> changed;
-    for (int i : changedAt) changed.append({after.at(i).Nr, imLineValues(after.at(i))});
-    if (!changed.isEmpty()) documents::UpdateWorkRows(workFolder_, linesTable_, changed);
+    documents::WriteChangedWorkRows(workFolder_, linesTable_, documents::WorkValues(before, imLineValues),
+                                    documents::WorkValues(after, imLineValues));
 }
 
 bool InvoiceModel::EnterLine(int nr, bool codeChanged) {
@@ -490,17 +363,10 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
         totals.advancesCovered = header.AvSuma;
         if (header.AvSuma != 0 && services.loadUsedAdvances) setAdvances(services.loadUsedAdvances(header));
         QList<StoredAccountRow> stored;
-        {
-            db::Table p3(dataFolder_, imL(ddf::pard3::table_));
-            p3.open(db::OpenMode::ReadOnly);
-            p3.setRange({number}, {number});
-            for (p3.first(); !p3.eof(); p3.next()) {
-                ddf::rows::pard3 row;
-                row.read(p3);
-                stored << StoredAccountRow{row.Bsask, row.Sapoz == 1, int(row.Pkodas), int(row.Projekt),
-                                           int(row.Objekt), row.Istraipsnis, row.Otipas, row.Suma};
-            }
-        }
+        documents::ForEachStoredRow<ddf::rows::pard3>(dataFolder_, number, [&stored](const ddf::rows::pard3 &row) {
+            stored << StoredAccountRow{row.Bsask, row.Sapoz == 1, int(row.Pkodas), int(row.Projekt), int(row.Objekt),
+                                       row.Istraipsnis, row.Otipas, row.Suma};
+        });
         if (!keptLines) RestoreStoredLinesWithoutGoods(stored);
         if (confirmed) {
             // The stored amounts are in the base currency; the window shows
@@ -589,47 +455,40 @@ void InvoiceModel::LoadLines() {
     const bool isReturn = header.Tipas == QLatin1String("G");
     QList<LineRow> rows;
     QList<int> textNumbers;
-    {
-        db::Table p2(dataFolder_, imL(ddf::pard2::table_));
-        p2.open(db::OpenMode::ReadOnly);
-        p2.setRange({header.FaktNr}, {header.FaktNr});
-        for (p2.first(); !p2.eof(); p2.next()) {
-            ddf::rows::pard2 l;
-            l.read(p2);
-            LineRow r;
-            r.Kodas = l.PrKodas;
-            r.Kiekis = l.PrKiekis;
-            r.Savikaina = l.Savik;
-            // The cost sum is not stored; an open invoice's recomputation
-            // keeps it, so without it the estimated cost would become 0.
-            r.SvkSuma = core::RoundToDecimals(2, l.Savik * l.PrKiekis);
-            r.Kaina = base ? l.Kaina : l.Vkaina;
-            r.Suma = base ? l.PrSuma : l.Vsuma;
-            r.PVMSuma = l.PVMsuma;
-            r.Pvm = l.PVM;
-            r.Pelnas = l.Pelnas;
-            if (!isReturn) r.Proc = l.Proc;
-            r.Sutartis = l.Sutartis;
-            r.Pkodas = l.PKodas != 0 ? l.PKodas : header.PKodas;
-            r.Projekt = l.Projekt;
-            r.Objekt = l.Objekt;
-            r.Istraipsnis = l.Istraipsnis;
-            r.Fondas = l.Fondas;
-            r.GaliojaIki = l.TarosSk != 0 ? QString::number(l.TarosSk) : l.GaliojaIki;
-            r.TekstoNr = l.TekstoNr;
-            r.AkcizoKodas = l.AkcizoKodas;
-            r.AkcizoTarifas = core::RoundToDecimals(2, l.AkcizoTarifas);
-            r.AkcizoSuma = core::RoundToDecimals(2, l.AkcizoSuma);
-            r.Netto2 = l.NettoSvoris;
-            r.Brutto2 = l.BruttoSvoris;
-            if (r.Kiekis != 0) {
-                r.Netto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Netto2 / r.Kiekis);
-                r.Brutto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Brutto2 / r.Kiekis);
-            }
-            r.Pnur = l.PNur;
-            rows << r;
+    documents::ForEachStoredRow<ddf::rows::pard2>(dataFolder_, header.FaktNr, [&](const ddf::rows::pard2 &l) {
+        LineRow r;
+        r.Kodas = l.PrKodas;
+        r.Kiekis = l.PrKiekis;
+        r.Savikaina = l.Savik;
+        // The cost sum is not stored; an open invoice's recomputation
+        // keeps it, so without it the estimated cost would become 0.
+        r.SvkSuma = core::RoundToDecimals(2, l.Savik * l.PrKiekis);
+        r.Kaina = base ? l.Kaina : l.Vkaina;
+        r.Suma = base ? l.PrSuma : l.Vsuma;
+        r.PVMSuma = l.PVMsuma;
+        r.Pvm = l.PVM;
+        r.Pelnas = l.Pelnas;
+        if (!isReturn) r.Proc = l.Proc;
+        r.Sutartis = l.Sutartis;
+        r.Pkodas = l.PKodas != 0 ? l.PKodas : header.PKodas;
+        r.Projekt = l.Projekt;
+        r.Objekt = l.Objekt;
+        r.Istraipsnis = l.Istraipsnis;
+        r.Fondas = l.Fondas;
+        r.GaliojaIki = l.TarosSk != 0 ? QString::number(l.TarosSk) : l.GaliojaIki;
+        r.TekstoNr = l.TekstoNr;
+        r.AkcizoKodas = l.AkcizoKodas;
+        r.AkcizoTarifas = core::RoundToDecimals(2, l.AkcizoTarifas);
+        r.AkcizoSuma = core::RoundToDecimals(2, l.AkcizoSuma);
+        r.Netto2 = l.NettoSvoris;
+        r.Brutto2 = l.BruttoSvoris;
+        if (r.Kiekis != 0) {
+            r.Netto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Netto2 / r.Kiekis);
+            r.Brutto1 = core::RoundToDecimals(cs.company.Svoris_Decm, r.Brutto2 / r.Kiekis);
         }
-    }
+        r.Pnur = l.PNur;
+        rows << r;
+    });
     // The goods data: one look-up per distinct item.
     core::ReferenceLookups look(dataFolder_);
     QHash<int, core::CurrentGoodsRecord> goods;
@@ -639,12 +498,9 @@ void InvoiceModel::LoadLines() {
     for (LineRow &r : rows) {
         const auto g = goods.constFind(r.Kodas);
         if (g != goods.constEnd()) {
-            r.Pavadinimas = g->PrPav;
-            r.Vnt = g->Vienet;
+            documents::TakeGoodsNames(*g, r.Pavadinimas, r.Vnt, r.Artikulas, r.Tara);
             r.Grupe = g->LNr;
             r.NurMetodas = g->NurasMetodas;
-            r.Artikulas = g->Artikulas;
-            r.Tara = g->Tara;
             r.SasP = g->PardSa;
             r.SasD = g->PardSvk;
             r.SasK = g->PirkSa;
@@ -687,9 +543,7 @@ void InvoiceModel::NewInvoice(bool asCopy) {
         changed = true;
     } else {
         header = InvoiceHeader();
-        const QString today = core::today().toString(QStringLiteral("yyyy.MM.dd"));
-        const QString upper = cs.TIK_DATA_E2.trimmed();
-        header.FaktD = !upper.isEmpty() && upper <= today ? upper : today;
+        header.FaktD = documents::NewDocumentDate();
         header.OData = header.FaktD;
         if (cs.Pard != 0) header.PKodas = cs.Pard;
         bool ok = false;
