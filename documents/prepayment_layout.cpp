@@ -8,6 +8,7 @@
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "documents/document_sheet.h"
+#include "documents/invoice_drawer.h"
 #include "documents/prepayment_document.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
@@ -32,18 +33,14 @@ namespace {
 constexpr int kEmptyLines = 25;
 constexpr int kTotalsOnNewPageFrom = 30;
 
-QString ppMask(double v, const QString &mask) { return SheetNumber(v, mask); }
 QString ppPadded(const QString &text, int width) { return core::PadNumberLeft(text, width); }
 QString ppMoney(double v) { return amountText(v); }
 
-class PrepaymentDrawer : printforms::LineDrawer {
+class PrepaymentDrawer : InvoiceDrawer {
 public:
-    PrepaymentDrawer(printforms::Canvas &c, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d,
-                     const QString &font, int pixel, int pen, const std::function<void()> &newPage)
-        : LineDrawer(c, Frame{g.leftMargin, g.unit, g.lineHeight, g.leftMargin + g.width}, font, pixel, pen, newPage),
-          g_(g), d_(d), p_(d.positions) {
-        setBold(false);
-    }
+    PrepaymentDrawer(printforms::Canvas &c, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d, const Job &job)
+        : InvoiceDrawer(c, Frame{g.leftMargin, g.unit, g.lineHeight, g.leftMargin + g.width}, d.positions, job), g_(g),
+          d_(d) {}
 
     void draw();
 
@@ -60,7 +57,6 @@ private:
 
     const PrepaymentPageGeometry &g_;
     const PrepaymentPrintData &d_;
-    const PrepaymentPositions &p_;
 };
 
 void PrepaymentDrawer::draw() {
@@ -158,31 +154,17 @@ void PrepaymentDrawer::drawTableHeader() {
     }
     c_.drawLine(QPoint(g_.leftMargin, y(line_)), QPoint(rightEnd(), y(line_)), pen_);
     next();
-    text(5, QStringLiteral("Pavadinimas (prekės, paslaugos)"));
-    text(p_[5], QStringLiteral("M.vnt."));
-    text(p_[6], QStringLiteral("Kiekis"));
-    if (d_.foreign) {
-        text(p_[7], QStringLiteral("Kaina (") + d_.currencySign + QLatin1Char(')'));
-        text(p_[8], QStringLiteral("Suma (") + d_.currencySign + QLatin1Char(')'));
-    } else {
-        text(p_[7], QStringLiteral("Kaina, ") + d_.baseSign);
-        text(p_[8], QStringLiteral("Suma, ") + d_.baseSign);
-    }
-    next();
-    rule();
-    next();
+    if (d_.foreign)
+        goodsTitles(QStringLiteral("Kaina (") + d_.currencySign + QLatin1Char(')'),
+                    QStringLiteral("Suma (") + d_.currencySign + QLatin1Char(')'));
+    else
+        goodsTitles(QStringLiteral("Kaina, ") + d_.baseSign, QStringLiteral("Suma, ") + d_.baseSign);
 }
 
 void PrepaymentDrawer::drawLine(const PrepaymentPrintLine &l) {
-    text(5, l.name);
-    text(p_[9], l.unit);
-    if (l.quantity != 0) {
-        const double price = std::fabs(l.percent) > 0.001 && l.quantity > 0 ? l.sum / l.quantity : l.price;
-        text(p_[10], ppPadded(ppMask(l.quantity, d_.quantityFormat), 10));
-        text(p_[11], ppPadded(ppMask(price, d_.priceFormat), 11));
-    }
-    if (std::fabs(l.sum) > 0.009) text(p_[12], ppPadded(ppMoney(l.sum), 10));
-    next();
+    // A discounted line shows the price its sum gives.
+    const double price = std::fabs(l.percent) > 0.001 && l.quantity > 0 ? l.sum / l.quantity : l.price;
+    goodsLine(l.name, l.unit, l.quantity, price, l.sum, d_.quantityFormat, d_.priceFormat);
 }
 
 void PrepaymentDrawer::drawSalesTotals() {
@@ -409,7 +391,7 @@ PrepaymentPrintData CollectPrepaymentPrintData(const PrepaymentDocument &doc, co
 
 void DrawPrepayment(printforms::Canvas &canvas, const PrepaymentPageGeometry &g, const PrepaymentPrintData &d,
                     const QString &fontName, int pixelSize, int penWidth, const std::function<void()> &newPage) {
-    PrepaymentDrawer(canvas, g, d, fontName, pixelSize, penWidth, newPage).draw();
+    PrepaymentDrawer(canvas, g, d, {fontName, pixelSize, penWidth, newPage}).draw();
 }
 
 core::PageDescription DrawPrepaymentPages(const PrepaymentPrintData &d, QPainter *painter, int pageWidth, int dpi,

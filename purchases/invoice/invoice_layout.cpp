@@ -6,6 +6,7 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/invoice_drawer.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
@@ -26,21 +27,13 @@ constexpr int kLinesPerPage = 45;
 constexpr int kEmptyInvoiceLines = 25;
 constexpr int kTotalsOnNewPageFrom = 30;
 
-QString plMask(double v, const QString &mask) {
-    const QString t = core::FormatNumberText(QString::number(v, 'f', 6), mask);
-    return t.isEmpty() ? documents::amountText(v) : t;
-}
-
 QString plPadded(const QString &text, int width) { return core::PadNumberLeft(text, width); }
 
-class PurchaseDrawer : printforms::LineDrawer {
+class PurchaseDrawer : documents::InvoiceDrawer {
 public:
-    PurchaseDrawer(printforms::Canvas &c, const PurchasePageGeometry &g, const PurchasePrintData &d,
-                   const QString &font, int pixel, int pen, const std::function<void()> &newPage)
-        : LineDrawer(c, Frame{g.leftMargin, g.mm, g.lineHeight, g.leftMargin + g.width}, font, pixel, pen, newPage),
-          g_(g), d_(d), p_(d.positions) {
-        setBold(false);
-    }
+    PurchaseDrawer(printforms::Canvas &c, const PurchasePageGeometry &g, const PurchasePrintData &d, const Job &job)
+        : InvoiceDrawer(c, Frame{g.leftMargin, g.mm, g.lineHeight, g.leftMargin + g.width}, d.positions, job), g_(g),
+          d_(d) {}
 
     void draw() {
         line_ = 1;
@@ -80,7 +73,6 @@ private:
 
     const PurchasePageGeometry &g_;
     const PurchasePrintData &d_;
-    const PurchasePositions &p_;
 };
 
 void PurchaseDrawer::drawInvoice() {
@@ -142,26 +134,12 @@ void PurchaseDrawer::drawLinesHeader(int rows) {
     for (int xDots : {g_.leftMargin, x(p_[1]), x(p_[2]), x(p_[3]), x(p_[4]), rightEnd()})
         vrule(xDots, 3 + rows);
     next();
-    text(5, QStringLiteral("Pavadinimas (prekės, paslaugos)"));
-    text(p_[5], QStringLiteral("M.vnt."));
-    text(p_[6], QStringLiteral("Kiekis"));
-    text(p_[7], QStringLiteral("Kaina (") + d_.currencySign + QStringLiteral(")"));
-    text(p_[8], QStringLiteral("Suma (") + d_.currencySign + QStringLiteral(")"));
-    next();
-    rule();
-    next();
+    goodsTitles(QStringLiteral("Kaina (") + d_.currencySign + QStringLiteral(")"),
+                QStringLiteral("Suma (") + d_.currencySign + QStringLiteral(")"));
 }
 
 void PurchaseDrawer::drawGoodsLine(const PurchasePrintLine &l) {
-    text(5, l.name);
-    text(p_[9], l.unit);
-    if (l.quantity != 0) {
-        text(p_[10], plPadded(plMask(l.quantity, d_.quantityFormat), 10));
-        text(p_[11], plPadded(plMask(l.unitCost, d_.priceFormat), 11));
-    }
-    if (std::fabs(l.sum) > 0.009)
-        text(p_[12], plPadded(documents::amountText(l.sum), 10));
-    next();
+    goodsLine(l.name, l.unit, l.quantity, l.unitCost, l.sum, d_.quantityFormat, d_.priceFormat);
 }
 
 void PurchaseDrawer::drawTotals() {
@@ -379,7 +357,7 @@ PurchasePrintData CollectPurchasePrintData(PurchaseInvoiceModel &model, const QS
 
 void DrawPurchaseInvoice(printforms::Canvas &canvas, const PurchasePageGeometry &g, const PurchasePrintData &d,
                          const QString &fontName, int pixelSize, int penWidth, const std::function<void()> &newPage) {
-    PurchaseDrawer(canvas, g, d, fontName, pixelSize, penWidth, newPage).draw();
+    PurchaseDrawer(canvas, g, d, {fontName, pixelSize, penWidth, newPage}).draw();
 }
 
 }  // namespace purchases
