@@ -242,14 +242,15 @@ QString incomeOf2024(const QString &d) {
 }
 
 // The bonuses of the newest sales contracts' initiators and first curators
-// (the only ones the company has), each rounded to cents; where names the
-// people.
-QString rawBonuses(const QString &d, const QString &initiator, const QString &curator) {
+// (the only ones the company has), each rounded to cents; initiator and
+// curator name the people, income the contract's income as the report takes
+// it (the employee report rounds it to cents first).
+QString rawBonuses(const QString &d, const QString &initiator, const QString &curator, const QString &income) {
     return incomeOf2024(d) +
-           QStringLiteral("SELECT sum(CASE WHEN %2 THEN round(inc.v * s.IniciatorProc / 100, 2) ELSE 0 END + "
-                          "CASE WHEN %3 THEN round(inc.v * s.Kurator1Proc / 100, 2) ELSE 0 END) FROM %1 s JOIN inc ON inc.c = "
+           QStringLiteral("SELECT sum(CASE WHEN %2 THEN round(%4 * s.IniciatorProc / 100, 2) ELSE 0 END + "
+                          "CASE WHEN %3 THEN round(%4 * s.Kurator1Proc / 100, 2) ELSE 0 END) FROM %1 s JOIN inc ON inc.c = "
                           "s.Numeris WHERE s.PirkPard = 0 AND s.Paskutinis")
-               .arg(sqlOf(d, ddf::sutart1::table_), initiator, curator);
+               .arg(sqlOf(d, ddf::sutart1::table_), initiator, curator, income);
 }
 
 // Times the report; returns its seconds.
@@ -326,10 +327,10 @@ const std::vector<bench::ReportRun> kRuns = {
          const QString month = QStringLiteral("(CAST(substr(%1, 1, 4) AS INT) * 12 + CAST(substr(%1, 6, 2) AS INT))");
          sameFigure("the year", report.rows.isEmpty() || !report.rows.last().values.value(12) ? 0.0 : *report.rows.last().values.value(12),
                     rawFigure(d, QStringLiteral("SELECT sum(VSuma * (%2 - %3 + 1)) FROM (SELECT s.VSuma, max(replace(s.SkaicNuoData, "
-                                                "'.', '-'), '2024-01-01') b, min(replace(s.IkiData, '.', '-'), coalesce((SELECT "
-                                                "date(replace(n.SkaicNuoData, '.', '-'), '-1 day') FROM %1 n WHERE n.PirkPard = "
-                                                "s.PirkPard AND n.Numeris = s.Numeris AND n.Pakeitimas = s.Pakeitimas + 1), "
-                                                "'9999'), '2024-12-31') e FROM %1 s WHERE s.PirkPard = 0 AND s.Tipas) WHERE e >= b")
+                                                "'.', '-'), '2024-01-01') b, min(replace(s.IkiData, '.', '-'), coalesce(date(replace(lead("
+                                                "s.SkaicNuoData) OVER (PARTITION BY s.Numeris ORDER BY s.Pakeitimas), '.', '-'), "
+                                                "'-1 day'), '9999'), '2024-12-31') e FROM %1 s WHERE s.PirkPard = 0 AND s.Tipas) "
+                                                "WHERE e >= b")
                                      .arg(s1, month.arg(QStringLiteral("e")), month.arg(QStringLiteral("b")))));
      }},
     {"the employee report over 2024",
@@ -341,7 +342,8 @@ const std::vector<bench::ReportRun> kRuns = {
          std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
          printRatio(seconds, rawRead(d, rawIncome(d)));
          sameFigure("employee 7's bonuses", report.total,
-                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius = 7"), QStringLiteral("s.Kuratorius1 = 7"))), 0.05);
+                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius = 7"), QStringLiteral("s.Kuratorius1 = 7"),
+                                             QStringLiteral("round(inc.v, 2)"))));
      }},
     {"the curators' summary over 2024",
      [](const QString &d, const QString &) {
@@ -351,7 +353,8 @@ const std::vector<bench::ReportRun> kRuns = {
          std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
          printRatio(seconds, rawRead(d, rawIncome(d)));
          sameFigure("all bonuses", report.total,
-                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius > 0"), QStringLiteral("s.Kuratorius1 > 0"))), 0.05);
+                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius > 0"), QStringLiteral("s.Kuratorius1 > 0"),
+                                             QStringLiteral("inc.v"))));
      }},
     {"the order fulfilment \"Detali\" of 2024",
      [](const QString &d, const QString &) {
