@@ -46,20 +46,31 @@
 
 #include <QElapsedTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 
 namespace {
 
-constexpr int kClients = 2000, kContracts = 10000, kInvoices = 100000, kReceiptLines = 150000, kOrders = 10000;
+// The self-check's small company keeps the shapes: client 1 still has the
+// contract numbered as many as there are clients, with its own invoices.
+int clientCount() { return bench::Sized(2000, 50); }
+int contractCount() { return bench::Sized(10000, 200); }
+int invoiceCount() { return bench::Sized(100000, 2000); }
+int receiptLineCount() { return invoiceCount() + invoiceCount() / 2; }
+int orderCount() { return bench::Sized(10000, 200); }
+int clientOneInvoiceCount() { return bench::Sized(1000, 100); }
+int pastedLineCount() { return bench::Sized(10000, 500); }
+int contractLineCount() { return bench::Sized(300, 30); }
+int clientOneContract() { return clientCount(); }
 
 using bench::AppendRow;
 using bench::OpenTable;
 
 QString dayOf(int i) { return db::dateToText(QDate(2023, 1, 1).addDays(i % 540)); }
 
-int clientOf(int contract) { return 1 + contract % kClients; }
+int clientOf(int contract) { return 1 + contract % clientCount(); }
 
 int make(const QString &root) {
     QDir().mkpath(root);
@@ -72,7 +83,7 @@ int make(const QString &root) {
     {
         db::Transaction tx;
         auto clients = OpenTable(folder, ddf::Pirktiek::table_);
-        for (int c = 1; c <= kClients; ++c)
+        for (int c = 1; c <= clientCount(); ++c)
             AppendRow(*clients, {{"Tpkodas", c}, {"TPav", QStringLiteral("Klientas %1").arg(c)}, {"PTKat", 1 + c % 20}});
         auto categories = OpenTable(folder, ddf::pirktiekkat::table_);
         for (int k = 1; k <= 20; ++k)
@@ -106,7 +117,7 @@ int make(const QString &root) {
         db::Transaction tx;
         auto heads = OpenTable(folder, ddf::sutart1::table_);
         auto lines = OpenTable(folder, ddf::sutart3::table_);
-        for (int n = 1; n <= kContracts; ++n) {
+        for (int n = 1; n <= contractCount(); ++n) {
             const bool amended = n % 10 == 0;
             for (int v = 0; v <= (amended ? 1 : 0); ++v) {
                 const double price = v == 0 ? 100.0 : 110.0;
@@ -131,10 +142,10 @@ int make(const QString &root) {
         db::Transaction tx;
         auto heads = OpenTable(folder, ddf::sutart1::table_);
         auto lines = OpenTable(folder, ddf::sutart3::table_);
-        for (int n = 1; n <= kOrders; ++n) {
+        for (int n = 1; n <= orderCount(); ++n) {
             const QString date = db::dateToText(QDate(2024, 1, 1).addDays(n % 366));
             AppendRow(*heads, {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"Paskutinis", true},
-                               {"Klientas", 1 + n % kClients}, {"Data", date}, {"Susumuota", 50.0},
+                               {"Klientas", 1 + n % clientCount()}, {"Data", date}, {"Susumuota", 50.0},
                                {"SusumuotaPVM", 10.5}, {"SusumuotaViso", 60.5}, {"VSuma", 60.5}});
             for (int e = 1; e <= 5; ++e)
                 AppendRow(*lines, {{"PirkPard", 2}, {"Numeris", n}, {"Pakeitimas", 0}, {"EilNr", e},
@@ -143,16 +154,16 @@ int make(const QString &root) {
         }
         tx.commit();
     }
-    std::vector<double> sums(kInvoices + 1);
-    for (int from = 1; from <= kInvoices; from += 25000) {
+    std::vector<double> sums(invoiceCount() + 1);
+    for (int from = 1; from <= invoiceCount(); from += 25000) {
         db::Transaction tx;
         auto inv = OpenTable(folder, ddf::pard1::table_);
         auto invLines = OpenTable(folder, ddf::pard2::table_);
-        for (int i = from; i < from + 25000 && i <= kInvoices; ++i) {
+        for (int i = from; i < from + 25000 && i <= invoiceCount(); ++i) {
             const double sum = cents(random) / 100.0;
             sums[size_t(i)] = sum;
             // Client 1 has contract 2000 and 1,000 invoices under it.
-            const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
+            const int contract = i <= clientOneInvoiceCount() ? clientOneContract() : 1 + i % contractCount();
             AppendRow(*inv, {{"FaktNr", i}, {"FaktD", dayOf(i)}, {"OData", dayOf(i)}, {"TpKodas", clientOf(contract)},
                           {"MTerm", "30"}, {"Suma", sum}, {"TPoz", "T"}, {"Sutartis", contract}});
             AppendRow(*invLines, {{"FaktNr", i}, {"EilNr", 1}, {"PrKodas", 1 + i % 300}, {"FaktD", dayOf(i)},
@@ -160,24 +171,24 @@ int make(const QString &root) {
         }
         tx.commit();
     }
-    for (int from = 1; from <= kReceiptLines; from += 25000) {
+    for (int from = 1; from <= receiptLineCount(); from += 25000) {
         db::Transaction tx;
         auto lines = OpenTable(folder, ddf::ipl2::table_);
         auto heads = OpenTable(folder, ddf::ipl1::table_);
-        for (int r = from; r < from + 25000 && r <= kReceiptLines; ++r) {
+        for (int r = from; r < from + 25000 && r <= receiptLineCount(); ++r) {
             // Every invoice paid in part 40 days after its date, half of them again later.
-            const int i = r <= kInvoices ? r : 2 * (r - kInvoices);
-            const int contract = i <= 1000 ? 2000 : 1 + i % kContracts;
+            const int i = r <= invoiceCount() ? r : 2 * (r - invoiceCount());
+            const int contract = i <= clientOneInvoiceCount() ? clientOneContract() : 1 + i % contractCount();
             AppendRow(*heads, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Tpkodas", clientOf(contract)},
-                               {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"}, {"Suma", sums[size_t(i)] / 2}});
+                               {"Mdata", dayOf(i + (r <= invoiceCount() ? 40 : 80))}, {"Tpoz", "T"}, {"Suma", sums[size_t(i)] / 2}});
             AppendRow(*lines, {{"Mnum", r}, {"Mbud", 1}, {"Pnum", 1}, {"Gkodas", clientOf(contract)}, {"FaktNr", i},
-                            {"Mdata", dayOf(i + (r <= kInvoices ? 40 : 80))}, {"Tpoz", "T"},
+                            {"Mdata", dayOf(i + (r <= invoiceCount() ? 40 : 80))}, {"Tpoz", "T"},
                             {"Suma", sums[size_t(i)] / 2}});
         }
         tx.commit();
     }
-    std::printf("company made in %.1f s: %d clients, %d contracts (1,000 amended), %d sales invoices, %d receipt lines\n",
-                clock.nsecsElapsed() / 1e9, kClients, kContracts, kInvoices, kReceiptLines);
+    std::printf("company made in %.1f s: %d clients, %d contracts (every tenth amended), %d sales invoices, %d receipt lines\n",
+                clock.nsecsElapsed() / 1e9, clientCount(), contractCount(), invoiceCount(), receiptLineCount());
     return 0;
 }
 
@@ -205,13 +216,50 @@ void printRatio(double report, double raw) {
     std::printf("  report %.3f s; raw statements %.3f s; ratio %.1f\n", report, raw, raw > 0 ? report / raw : 0.0);
 }
 
+QString sqlOf(const QString &d, const char *table) { return db::Folder::sqlName(d, QString::fromLatin1(table)); }
+
+// The first value of a raw aggregate, read after the self-check's change.
+double rawFigure(const QString &d, const QString &sql) {
+    bench::BeforeRaw(d);
+    db::Query q(d);
+    q.exec(sql);
+    return q.eof() ? 0.0 : q.real(0);
+}
+
+// A report's figure against the same worked out by a raw statement.
+void sameFigure(const char *what, double report, double raw, double tolerance = 0.005) {
+    std::printf("  %s: %.2f, raw %.2f\n", what, report, raw);
+    bench::Require(raw != 0 && std::fabs(report - raw) <= tolerance, "a figure differs from the raw one");
+}
+
+// Each newest sales contract's income of 2024 (its invoices' lines without
+// VAT) as "inc(c, v)", to join to the contracts.
+QString incomeOf2024(const QString &d) {
+    return QStringLiteral("WITH inc AS (SELECT j.Sutartis c, sum(j.PrSuma) v FROM %1 i JOIN %2 j ON j.FaktNr = i.FaktNr "
+                          "WHERE i.TPoz = 'T' AND i.FaktD BETWEEN '2024.01.01' AND '2024.12.31' AND j.Sutartis IS NOT NULL "
+                          "GROUP BY j.Sutartis) ")
+        .arg(sqlOf(d, ddf::pard1::table_), sqlOf(d, ddf::pard2::table_));
+}
+
+// The bonuses of the newest sales contracts' initiators and first curators
+// (the only ones the company has), each rounded to cents; initiator and
+// curator name the people, income the contract's income as the report takes
+// it (the employee report rounds it to cents first).
+QString rawBonuses(const QString &d, const QString &initiator, const QString &curator, const QString &income) {
+    return incomeOf2024(d) +
+           QStringLiteral("SELECT sum(CASE WHEN %2 THEN round(%4 * s.IniciatorProc / 100, 2) ELSE 0 END + "
+                          "CASE WHEN %3 THEN round(%4 * s.Kurator1Proc / 100, 2) ELSE 0 END) FROM %1 s JOIN inc ON inc.c = "
+                          "s.Numeris WHERE s.PirkPard = 0 AND s.Paskutinis")
+               .arg(sqlOf(d, ddf::sutart1::table_), initiator, curator, income);
+}
+
 // Times the report; returns its seconds.
 // A figure the run made against the same counted another way: a difference
 // ends the bench with a failure.
 void expectCount(const char *what, qint64 got, qint64 wanted) {
     if (got == wanted) return;
-    std::fprintf(stderr, "CHECK FAILED: %s: %lld, expected %lld\n", what, got, wanted);
-    std::exit(1);
+    std::printf("  %s: %lld, expected %lld\n", what, got, wanted);
+    bench::Require(false, "a count differs");
 }
 
 qint64 rawCount(const QString &folder, const QString &sql) {
@@ -260,6 +308,9 @@ const std::vector<bench::ReportRun> kRuns = {
          const double seconds = timed([&] { report = contracts::BuildContractList(d, r); });
          std::printf("  %d rows\n", int(report.rows.size()));
          printRatio(seconds, rawRead(d, rawContracts(d, true)));
+         const QString newest = QStringLiteral(" FROM %1 WHERE PirkPard = 0 AND Paskutinis").arg(sqlOf(d, ddf::sutart1::table_));
+         sameFigure("contracts", report.recordCount, rawFigure(d, QStringLiteral("SELECT count(*)") + newest));
+         sameFigure("their amounts", report.totalSum, rawFigure(d, QStringLiteral("SELECT sum(VSuma)") + newest));
      }},
     {"the income report, twelve month columns and a formula",
      [](const QString &d, const QString &) {
@@ -270,6 +321,17 @@ const std::vector<bench::ReportRun> kRuns = {
          std::printf("  %d rows, the year %.2f\n", int(report.rows.size()),
                      report.rows.isEmpty() || !report.rows.last().values.value(12) ? 0.0 : *report.rows.last().values.value(12));
          printRatio(seconds, rawRead(d, rawContracts(d, false)));
+         // Monthly contracts bill their amount in every month of 2024 their
+         // version spans (up to the day before the next version bills).
+         const QString s1 = sqlOf(d, ddf::sutart1::table_);
+         const QString month = QStringLiteral("(CAST(substr(%1, 1, 4) AS INT) * 12 + CAST(substr(%1, 6, 2) AS INT))");
+         sameFigure("the year", report.rows.isEmpty() || !report.rows.last().values.value(12) ? 0.0 : *report.rows.last().values.value(12),
+                    rawFigure(d, QStringLiteral("SELECT sum(VSuma * (%2 - %3 + 1)) FROM (SELECT s.VSuma, max(replace(s.SkaicNuoData, "
+                                                "'.', '-'), '2024-01-01') b, min(replace(s.IkiData, '.', '-'), coalesce(date(replace(lead("
+                                                "s.SkaicNuoData) OVER (PARTITION BY s.Numeris ORDER BY s.Pakeitimas), '.', '-'), "
+                                                "'-1 day'), '9999'), '2024-12-31') e FROM %1 s WHERE s.PirkPard = 0 AND s.Tipas) "
+                                                "WHERE e >= b")
+                                     .arg(s1, month.arg(QStringLiteral("e")), month.arg(QStringLiteral("b")))));
      }},
     {"the employee report over 2024",
      [](const QString &d, const QString &) {
@@ -279,6 +341,9 @@ const std::vector<bench::ReportRun> kRuns = {
          const double seconds = timed([&] { report = contracts::BuildEmployeeReport(d, p); });
          std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
          printRatio(seconds, rawRead(d, rawIncome(d)));
+         sameFigure("employee 7's bonuses", report.total,
+                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius = 7"), QStringLiteral("s.Kuratorius1 = 7"),
+                                             QStringLiteral("round(inc.v, 2)"))));
      }},
     {"the curators' summary over 2024",
      [](const QString &d, const QString &) {
@@ -287,6 +352,9 @@ const std::vector<bench::ReportRun> kRuns = {
          const double seconds = timed([&] { report = contracts::BuildCuratorSummary(d, p); });
          std::printf("  %d rows, bonuses %.2f\n", int(report.rows.size()), report.total);
          printRatio(seconds, rawRead(d, rawIncome(d)));
+         sameFigure("all bonuses", report.total,
+                    rawFigure(d, rawBonuses(d, QStringLiteral("s.Iniciatorius > 0"), QStringLiteral("s.Kuratorius1 > 0"),
+                                             QStringLiteral("inc.v"))));
      }},
     {"the order fulfilment \"Detali\" of 2024",
      [](const QString &d, const QString &) {
@@ -306,6 +374,11 @@ const std::vector<bench::ReportRun> kRuns = {
                                         l.where(QStringLiteral("PirkPard"), QStringLiteral("="), s.field(QStringLiteral("PirkPard"))),
                                         l.where(QStringLiteral("Numeris"), QStringLiteral("="), s.field(QStringLiteral("Numeris"))),
                                         l.where(QStringLiteral("Pakeitimas"), QStringLiteral("="), s.field(QStringLiteral("Pakeitimas"))))));
+         sameFigure("ordered", report.rows.isEmpty() || !report.rows.last().UzsakSuma ? 0.0 : *report.rows.last().UzsakSuma,
+                    rawFigure(d, QStringLiteral("SELECT sum(l.Suma) FROM %1 l JOIN %2 s ON s.PirkPard = l.PirkPard AND s.Numeris = "
+                                                "l.Numeris AND s.Pakeitimas = l.Pakeitimas WHERE s.PirkPard = 2 AND s.Data "
+                                                "BETWEEN '2024.01.01' AND '2024.12.31'")
+                                     .arg(sqlOf(d, ddf::sutart3::table_), sqlOf(d, ddf::sutart1::table_))));
      }},
     {"the execution summary \"Detali\" over all clients",
      [](const QString &d, const QString &) {
@@ -331,6 +404,14 @@ const std::vector<bench::ReportRun> kRuns = {
                         rawRead(d, QStringLiteral("SELECT l.FaktNr, l.Suma, h.Mdata FROM %1 JOIN %2 ON %3 WHERE h.Tpoz = 'T'")
                                        .arg(h.from(), l.from(),
                                             l.where(QStringLiteral("Mnum"), QStringLiteral("="), h.field(QStringLiteral("Mnum"))))));
+         bench::Require(total && total->Tipas == 7, "no grand total");
+         sameFigure("invoiced", total->Israsyta.value_or(0),
+                    rawFigure(d, QStringLiteral("SELECT sum(j.PrSuma) FROM %1 j JOIN %2 i ON i.FaktNr = j.FaktNr WHERE i.TPoz = 'T' "
+                                                "AND j.Sutartis IS NOT NULL")
+                                     .arg(sqlOf(d, ddf::pard2::table_), sqlOf(d, ddf::pard1::table_))));
+         sameFigure("paid", total->Apmoketa.value_or(0),
+                    rawFigure(d, QStringLiteral("SELECT sum(l.Suma) FROM %1 l JOIN %2 h ON h.Mnum = l.Mnum WHERE h.Tpoz = 'T'")
+                                     .arg(sqlOf(d, ddf::ipl2::table_), sqlOf(d, ddf::ipl1::table_))));
      }},
     {"the settlements \"Trumpa\" over 2024",
      [](const QString &d, const QString &) {
@@ -353,13 +434,25 @@ const std::vector<bench::ReportRun> kRuns = {
                                        .arg(i.from(), l.from(),
                                             l.where(QStringLiteral("FaktNr"), QStringLiteral("="), i.field(QStringLiteral("FaktNr"))),
                                             period)));
+         bench::Require(total && total->Pozymis == 9, "no grand total");
+         sameFigure("sales", total->PardSuma.value_or(0),
+                    rawFigure(d, QStringLiteral("SELECT sum(Suma) FROM %1 WHERE TPoz = 'T' AND FaktD BETWEEN '2024.01.01' AND "
+                                                "'2024.12.31'")
+                                     .arg(sqlOf(d, ddf::pard1::table_))));
+         sameFigure("receipts", total->IplSuma.value_or(0),
+                    rawFigure(d, QStringLiteral("SELECT sum(l.Suma) FROM %1 l JOIN %2 i ON i.FaktNr = l.FaktNr WHERE i.TPoz = 'T' AND "
+                                                "i.FaktD BETWEEN '2024.01.01' AND '2024.12.31' AND l.Mdata BETWEEN '2024.01.01' AND "
+                                                "'2024.12.31'")
+                                     .arg(sqlOf(d, ddf::ipl2::table_), sqlOf(d, ddf::pard1::table_))));
      }},
     {"one month's proposals for all contracts",
      [](const QString &d, const QString &w) {
          contracts::ContractForming f(d, w);
          f.FormuotiPasiulyma(june());
          std::printf("  %d proposals, %.2f with VAT\n", int(f.proposals().size()), f.totals().total);
-     }},
+         bench::Require(!f.proposals().empty() && f.totals().total > 0, "no proposals");
+     },
+     false, false},
     {"proposals and the invoices created, in batches",
      [](const QString &d, const QString &w) {
          contracts::ContractForming f(d, w);
@@ -372,6 +465,7 @@ const std::vector<bench::ReportRun> kRuns = {
          const auto left = f.SukurtiFakturas();
          std::printf("  %d invoices created in %.2f s, %d not\n", int(f.created().size()), clock.nsecsElapsed() / 1e9,
                      int(left.size()));
+         bench::BeforeRaw(d);
          expectCount("invoices created", f.created().size(), proposed);
          expectCount("invoices stored", rawCount(d, invoices) - before, proposed);
      },
@@ -381,9 +475,11 @@ const std::vector<bench::ReportRun> kRuns = {
          QElapsedTimer clock;
          clock.start();
          contracts::LateInterest li(d);
-         const double v = li.ComputeLateInterest(clientOf(2000), 2000, 900, QStringLiteral("2024.12.31"), 0.05);
+         const double v = li.ComputeLateInterest(clientOf(clientOneContract()), clientOneContract(), 900, QStringLiteral("2024.12.31"), 0.05);
          std::printf("  %.2f in %.3f s\n", v, clock.nsecsElapsed() / 1e9);
-     }},
+         bench::Require(v > 0, "no late interest");
+     },
+     false, false},
     {"the picker's rows filtered by a client",
      [](const QString &d, const QString &) {
          db::Table t(d, QString::fromLatin1(ddf::sutart1::table_));
@@ -396,6 +492,11 @@ const std::vector<bench::ReportRun> kRuns = {
          const qint64 count = t.recordCount();
          const db::Table::Rows rows = t.rowsAt(0, 30, {1, 4, 7, 8});
          std::printf("  %lld rows, %d read\n", count, int(rows.rids.size()));
+         sameFigure("client 7's open contracts", double(count),
+                    rawFigure(d, QStringLiteral("SELECT count(*) FROM %1 WHERE (PirkPard = 0 OR PozymisBendra) AND Paskutinis AND "
+                                                "NOT coalesce(Atsiskaityta, 0) AND Klientas = 7")
+                                     .arg(sqlOf(d, ddf::sutart1::table_))));
+         bench::Require(rows.rids.size() == std::min<size_t>(30, size_t(count)), "the picker's first rows not read");
      }},
     {"invoices formed from the 10,000 orders of 2024, in batches",
      [](const QString &d, const QString &) {
@@ -408,24 +509,25 @@ const std::vector<bench::ReportRun> kRuns = {
              f.Formuoti(QStringLiteral("2025.01.02"), QStringLiteral("300001"), QString());
          std::printf("  %d listed in %.2f s, %d invoices formed, %d not\n", int(f.rows().size()), listed,
                      int(r.invoices.size()), int(r.refused.size()));
-         expectCount("invoices formed", r.invoices.size(), kOrders);
+         bench::BeforeRaw(d);
+         expectCount("invoices formed", r.invoices.size(), orderCount());
          // Each order linked to one invoice, with its five lines.
          const QString h = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard1::table_));
          const QString l = db::Folder::sqlName(d, QString::fromLatin1(ddf::pard2::table_));
-         expectCount("orders linked", rawCount(d, QStringLiteral("SELECT count(DISTINCT Uzsakymas) FROM %1").arg(h)), kOrders);
+         expectCount("orders linked", rawCount(d, QStringLiteral("SELECT count(DISTINCT Uzsakymas) FROM %1").arg(h)), orderCount());
          expectCount("invoices of orders", rawCount(d, QStringLiteral("SELECT count(*) FROM %1 WHERE Uzsakymas IS NOT NULL").arg(h)),
-                     kOrders);
+                     orderCount());
          expectCount("their lines", rawCount(d, QStringLiteral("SELECT count(*) FROM %1 WHERE FaktNr >= 300001").arg(l)),
-                     5 * kOrders);
+                     5 * orderCount());
      },
      true},
     {"10,000 pasted order lines imported (2,000 orders of five lines)",
      [](const QString &d, const QString &) {
          QString text;
-         for (int i = 0; i < 10000; ++i)
+         for (int i = 0; i < pastedLineCount(); ++i)
              text += QStringLiteral("2024-06-%1#%2#0#%3#%4\n")
                          .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
-                         .arg(1 + i / 5)
+                         .arg(1 + (i / 5) % clientCount())
                          .arg(1 + i % 300)
                          .arg(1 + i % 7);
          const QString h = db::Folder::sqlName(d, QString::fromLatin1(ddf::sutart1::table_));
@@ -434,11 +536,12 @@ const std::vector<bench::ReportRun> kRuns = {
          const QString lines = QStringLiteral("SELECT count(*) FROM %1 WHERE PirkPard = 2").arg(l);
          const qint64 ordersBefore = rawCount(d, orders), linesBefore = rawCount(d, lines);
          const contracts::OrderTextImportResult r = contracts::ImportPastedOrders(text, d);
+         bench::BeforeRaw(d);
          std::printf("  %d orders imported, %d refused, %d lines not read\n", int(r.imported.size()),
                      int(r.refused.size()), int(r.errors.size()));
-         expectCount("orders imported", r.imported.size(), 2000);
-         expectCount("orders stored", rawCount(d, orders) - ordersBefore, 2000);
-         expectCount("lines stored", rawCount(d, lines) - linesBefore, 10000);
+         expectCount("orders imported", r.imported.size(), pastedLineCount() / 5);
+         expectCount("orders stored", rawCount(d, orders) - ordersBefore, pastedLineCount() / 5);
+         expectCount("lines stored", rawCount(d, lines) - linesBefore, pastedLineCount());
      },
      true},
     {"save of a 300-line contract",
@@ -448,7 +551,7 @@ const std::vector<bench::ReportRun> kRuns = {
          m.openFirst();
          m.NaujaSutartis();
          m.setClient(7);
-         for (int g = 1; g <= 300; ++g) {
+         for (int g = 1; g <= contractLineCount(); ++g) {
              const int row = m.appendLine();
              m.setLineGoods(row, g);
              m.setLineQuantity(row, 2);
@@ -459,9 +562,41 @@ const std::vector<bench::ReportRun> kRuns = {
          std::printf("  saved %d: %.3f s\n", saved ? 1 : 0, clock.nsecsElapsed() / 1e9);
          bench::Require(saved, "the contract was not saved");
      },
-     true},
+     true, false},
 };
+
+// The self-check's changed rows: a newest sales contract's amount, a 2024
+// invoice line of a contract employee 7 initiates, one more confirmed
+// invoice (of an order), a receipt line of 2024, one more order line, and a
+// contract moved to client 7.
+void changeRows(const QString &d) {
+    const QString contracts = sqlOf(d, ddf::sutart1::table_);
+    db::Query q(d);
+    q.exec(QStringLiteral("UPDATE %1 SET VSuma = VSuma + 1 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE PirkPard = 0 AND "
+                          "Paskutinis)")
+               .arg(contracts));
+    q.exec(QStringLiteral("UPDATE %1 SET PrSuma = PrSuma + 100 WHERE _rid = (SELECT min(j._rid) FROM %1 j JOIN %2 i ON i.FaktNr = "
+                          "j.FaktNr WHERE i.FaktD BETWEEN '2024.01.01' AND '2024.12.31' AND j.Sutartis IN (SELECT Numeris FROM "
+                          "%3 WHERE PirkPard = 0 AND Paskutinis AND Iniciatorius = 7))")
+               .arg(sqlOf(d, ddf::pard2::table_), sqlOf(d, ddf::pard1::table_), contracts));
+    q.exec(QStringLiteral("INSERT INTO %1 (FaktNr, FaktD, OData, TpKodas, MTerm, Suma, TPoz, Sutartis, Uzsakymas) VALUES "
+                          "(999999, '2024.06.15', '2024.06.15', %2, '30', 100, 'T', 1, 999999)")
+               .arg(sqlOf(d, ddf::pard1::table_))
+               .arg(clientOf(1)));
+    q.exec(QStringLiteral("UPDATE %1 SET Suma = Suma + 1 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE Mdata BETWEEN '2024.01.01' "
+                          "AND '2024.12.31')")
+               .arg(sqlOf(d, ddf::ipl2::table_)));
+    q.exec(QStringLiteral("INSERT INTO %1 (PirkPard, Numeris, Pakeitimas, EilNr, PrKodas, Kaina, Kiekis, Suma, PVMKodas) VALUES "
+                          "(2, 1, 0, 99, 1, 5, 2, 10, 21)")
+               .arg(sqlOf(d, ddf::sutart3::table_)));
+    q.exec(QStringLiteral("UPDATE %1 SET Klientas = 7 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE PirkPard = 0 AND Paskutinis "
+                          "AND Klientas <> 7)")
+               .arg(contracts));
+}
 
 }  // namespace
 
-int main(int argc, char **argv) { return bench::ReportBenchMain(argc, argv, kRuns, make); }
+int main(int argc, char **argv) {
+    bench::FaultChange() = changeRows;
+    return bench::ReportBenchMain(argc, argv, kRuns, make);
+}

@@ -76,6 +76,9 @@ inline int SelfCheck(const QString &program, const std::function<int(const QStri
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             if (fault)
                 env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QStringLiteral("1"));
+            // A failed check ends the run at once, past its temporary
+            // folders' clean-up: they go inside this one.
+            env.insert(QStringLiteral("TMPDIR"), root);
             p.setProcessEnvironment(env);
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start(program, child(root, i));

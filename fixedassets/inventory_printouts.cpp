@@ -666,57 +666,38 @@ void TITApyrasContainer::Kopijuoti(const printforms::PrintSource *source) {
     const QHash<int, QString> header = inventory->printedHeader();
     for (auto it = header.cbegin(); it != header.cend(); ++it) setSlot(it.key(), it.value());
     const InventoryDescription &d = inventory->printedDescription();
+    // A row's values go to consecutive slots from the first.
+    const auto addRow = [this](int first, const QStringList &values) {
+        printforms::TEilute &row = rows().AddRow();
+        for (int k = 0; k < values.size(); ++k) row.AddValue(first + k, values.at(k));
+    };
     switch (d.kind()) {
     case InventoryKind::Intangible:
         for (const IntangibleRow &r : d.intangible()) {
-            printforms::TEilute &row = rows().AddRow();
-            row.AddValue(141, QString::number(r.eilNr));
-            row.AddValue(142, r.pavadinimas);
-            row.AddValue(143, r.mVnt);
-            row.AddValue(144, r.dokPavadinimas);
-            row.AddValue(145, r.dokData);
-            row.AddValue(146, r.dokNr);
-            row.AddValue(147, r.eksplData);
-            row.AddValue(148, InvSlotMoney(r.verteDok, true));
-            row.AddValue(149, InvSlotMoney(r.verteBuh, false));
-            row.AddValue(150, r.pastabos);
+            addRow(141, {QString::number(r.eilNr), r.pavadinimas, r.mVnt, r.dokPavadinimas,
+                         r.dokData, r.dokNr, r.eksplData, InvSlotMoney(r.verteDok, true),
+                         InvSlotMoney(r.verteBuh, false), r.pastabos});
         }
         break;
     case InventoryKind::Financial:
         for (const FinancialRow &r : d.financial()) {
-            printforms::TEilute &row = rows().AddRow();
-            row.AddValue(151, QString::number(r.eilNr));
-            row.AddValue(152, r.pavadinimas);
-            row.AddValue(153, r.dokPavadinimas);
-            row.AddValue(154, r.dokData);
-            row.AddValue(155, r.dokNr);
-            row.AddValue(156, r.eksplData);
-            row.AddValue(157, InvSlotCount(r.iKiekis));
-            row.AddValue(158, InvSlotMoney(r.iNominalas.value_or(0), true));
-            row.AddValue(159, InvSlotMoney(r.iIsigijimo.value_or(0), true));
-            row.AddValue(160, InvSlotMoney(r.iVisaVerte, true));
-            row.AddValue(161, InvSlotCount(r.aKiekis));
-            row.AddValue(162, InvSlotMoney(r.aNominalas, true));
-            row.AddValue(163, InvSlotMoney(r.aIsigijimo, true));
-            row.AddValue(164, InvSlotMoney(r.aVisaVerte, true));
-            row.AddValue(165, r.pastabos);
+            addRow(151, {QString::number(r.eilNr), r.pavadinimas, r.dokPavadinimas, r.dokData,
+                         r.dokNr, r.eksplData, InvSlotCount(r.iKiekis),
+                         InvSlotMoney(r.iNominalas.value_or(0), true),
+                         InvSlotMoney(r.iIsigijimo.value_or(0), true),
+                         InvSlotMoney(r.iVisaVerte, true), InvSlotCount(r.aKiekis),
+                         InvSlotMoney(r.aNominalas, true), InvSlotMoney(r.aIsigijimo, true),
+                         InvSlotMoney(r.aVisaVerte, true), r.pastabos});
         }
         break;
     default:
         for (const MaterialRow &r : d.material()) {
-            printforms::TEilute &row = rows().AddRow();
-            row.AddValue(121, QString::number(r.eilNr));
-            row.AddValue(122, r.pavChar);
-            row.AddValue(123, r.invNr);
-            row.AddValue(124, r.islMetai ? QString::number(*r.islMetai) : QString());
-            row.AddValue(125, r.eksplData);
-            row.AddValue(126, r.mVnt);
-            row.AddValue(127, InvSlotMoney(r.pradVerte, false));
-            row.AddValue(128, r.faktKiekis ? QString::number(*r.faktKiekis) : QString());
-            row.AddValue(129, InvSlotMoney(r.faktVerte, true));
-            row.AddValue(130, QString::number(r.buhKiekis));
-            row.AddValue(131, InvSlotMoney(r.buhVerte, false));
-            row.AddValue(132, r.pastabos);
+            addRow(121, {QString::number(r.eilNr), r.pavChar, r.invNr,
+                         r.islMetai ? QString::number(*r.islMetai) : QString(), r.eksplData,
+                         r.mVnt, InvSlotMoney(r.pradVerte, false),
+                         r.faktKiekis ? QString::number(*r.faktKiekis) : QString(),
+                         InvSlotMoney(r.faktVerte, true), QString::number(r.buhKiekis),
+                         InvSlotMoney(r.buhVerte, false), r.pastabos});
         }
         break;
     }
