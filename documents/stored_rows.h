@@ -2,14 +2,12 @@
 // whose primary key starts with the document's number.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QString>
 #include <QVariant>
 
 #include <functional>
-
-namespace db {
-class Table;
-}
 
 namespace documents {
 

@@ -3,6 +3,8 @@
 // tables) go through the same functions as a WorkTable.
 #pragma once
 
+#include "platform/forward.h"
+
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -11,10 +13,8 @@
 #include <utility>
 
 namespace db {
-class Table;
 struct IndexDef;
-struct TableDef;
-}
+}  // namespace db
 
 namespace documents {
 
