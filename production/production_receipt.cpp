@@ -232,7 +232,11 @@ bool ProductionReceipt::setProductCode(size_t row, const QString &text) {
     db::Table groups(folder_, rcT(ddf::Lentyna::table_));
     goods.open(db::OpenMode::ReadOnly);
     groups.open(db::OpenMode::ReadOnly);
-    const GoodsLookup g = ok ? lookupStockGoods(goods, groups, code) : GoodsLookup{false, ProductionMessage(3)};
+    GoodsLookup g;
+    if (ok)
+        g = lookupStockGoods(goods, groups, code);
+    else
+        g.name = ProductionMessage(3);
     if (!refuseUnless(g.found, ProductionMessage(3))) return false;
     if (row == lines.size()) lines.emplace_back();
     ReceiptLine &line = lines[row];
