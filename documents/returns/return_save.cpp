@@ -64,7 +64,8 @@ void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, Ret
             }
         }
     }
-    const QList<QVariantList> rows = m.lineRows();
+    out.rows = m.lineRows();
+    const QList<QVariantList> &rows = out.rows;
     const int goods = m.lineField(QStringLiteral("Kodas")), invoice = m.lineField(QStringLiteral("Faktnr"));
     if (side.vatCodesChecked) {
         const int vat = m.lineField(QStringLiteral("Pvm"));
@@ -223,6 +224,16 @@ void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QSt
     if (confirm) h.field(TPoz).setAsString(QStringLiteral("T"));
     h.field(Tipas).setAsString(QStringLiteral("G"));
     h.field(BuhPoz).setAsBoolean(post);
+}
+
+std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field) {
+    db::Table h(folder, L1(table));
+    h.open(db::OpenMode::ReadOnly);
+    // Both returns' header tables name these fields alike.
+    if (!h.findKey({number}) || !core::sourceMarkIs(h, ddf::pard1::TPoz, "T") ||
+        !core::sourceMarkIs(h, ddf::pard1::Tipas, "G"))
+        return std::nullopt;
+    return int(h.field(L1(field)).asInteger());
 }
 
 void RemoveStoredRows(const QString &folder, const char *table, int number) {

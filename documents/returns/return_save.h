@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -32,21 +33,22 @@ struct ReturnChecked {
     bool confirm = false;
     bool post = false;          // confirmed, dated where the ledger is kept
     bool linesDropped = false;  // rows returning nothing were left out
-    QList<int> kept;            // the goods rows saved, by their place in the buffer
+    QList<QVariantList> rows;   // the goods buffer's rows, read once for the save
+    QList<int> kept;            // the rows saved, by their place in it
 };
 
-// What the side writes: the rows the checks let through, typed as the
-// side's, its accounts and totals as they stand.
+// What the side writes: the buffer's rows typed as the side's (all, and
+// those the checks let through), its accounts and totals as they stand.
 template <class Line, class Account, class Totals>
 struct CheckedRows {
-    QList<Line> lines;
+    QList<Line> all, lines;
     QList<Account> accounts;
     Totals totals;
     bool confirm = false, post = false;
 
     template <class Model>
     void take(const Model &m, const ReturnChecked &checked) {
-        const QList<Line> all = m.lines();
+        for (const QVariantList &row : checked.rows) all << m.lineOf(row);
         for (const int i : checked.kept) lines << all.at(i);
         accounts = m.accounts();
         totals = m.totals;
@@ -93,6 +95,10 @@ bool DeleteReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::An
 // flag and the type "G".
 void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QString &partnerName, double packaging,
                        bool confirm, bool post);
+
+// An integer field of a stored confirmed return's header (TPoz "T", Tipas
+// "G"); none when there is no such return.
+std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field);
 
 // Inside a transaction: the rows of a document (its number's range) or its
 // record removed, each held as a source record first. Number 0 is none.

@@ -325,7 +325,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
     prRemove(folder, m.number, stored);
     if (ck.confirm) book = stored.book != 0 ? stored.book : DrawBookNumber(folder);
 
-    const PurchaseReturnContext ctx = m.recalcContext();
+    const PurchaseReturnContext ctx = m.recalcContext(ck.all);
     const bool fifo = m.mode == ReturnMode::Fifo;
     if (fifo) {
         accounts.clear();
@@ -443,15 +443,10 @@ ReturnBookPaid ReturnOwnBookPaid(const QString &folder, int returnNumber) {
 }
 
 void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
-    int book = 0;
-    {
-        db::Table h(folder, prL(ddf::pirkim1::table_));
-        h.open(db::OpenMode::ReadOnly);
-        if (!h.findKey({returnNumber}) || !core::sourceMarkIs(h, ddf::pirkim1::Tipas, "G") ||
-            !core::sourceMarkIs(h, ddf::pirkim1::TPoz, "T"))
-            return;
-        book = int(h.field(prL(ddf::pirkim1::PKnyga)).asInteger());
-    }
+    const std::optional<int> stored =
+        documents::ConfirmedReturnField(folder, ddf::pirkim1::table_, returnNumber, ddf::pirkim1::PKnyga);
+    if (!stored) return;
+    const int book = *stored;
     QList<ddf::rows::pirkim2> rows;
     {
         db::Table t(folder, prL(ddf::pirkim2::table_));

@@ -43,15 +43,8 @@ using RsChecked = documents::CheckedRows<SalesReturnLine, SalesReturnAccount, Re
 // The goods of the first lot of the return's receiving purchase that was
 // issued from; 0 when none (or no stored confirmed return).
 int rsIssuedLot(const QString &folder, int returnNumber) {
-    int purchase = 0;
-    {
-        db::Table h(folder, rsL(ddf::pard1::table_));
-        h.open(db::OpenMode::ReadOnly);
-        if (!h.findKey({returnNumber}) || !core::sourceMarkIs(h, ddf::pard1::TPoz, "T") ||
-            !core::sourceMarkIs(h, ddf::pard1::Tipas, "G"))
-            return 0;
-        purchase = int(h.field(rsL(ddf::pard1::RPoz)).asInteger());
-    }
+    const int purchase =
+        documents::ConfirmedReturnField(folder, ddf::pard1::table_, returnNumber, ddf::pard1::RPoz).value_or(0);
     if (purchase == 0) return 0;
     db::Table lots(folder, stock::LotTable());
     lots.open(db::OpenMode::ReadOnly);
@@ -119,15 +112,10 @@ void rsWriteAccounts(SalesReturnModel &m, const RsChecked &ck, int purchase, con
 // The purchase number the stored return had (0 none); null when a lot of it
 // was issued from.
 std::optional<int> rsTakeBack(const QString &folder, int returnNumber) {
-    int purchase = 0;
-    {
-        db::Table h(folder, rsL(ddf::pard1::table_));
-        h.open(db::OpenMode::ReadOnly);
-        if (!h.findKey({returnNumber}) || !core::sourceMarkIs(h, ddf::pard1::TPoz, "T") ||
-            !core::sourceMarkIs(h, ddf::pard1::Tipas, "G"))
-            return 0;
-        purchase = int(h.field(rsL(ddf::pard1::RPoz)).asInteger());
-    }
+    const std::optional<int> stored =
+        documents::ConfirmedReturnField(folder, ddf::pard1::table_, returnNumber, ddf::pard1::RPoz);
+    if (!stored) return 0;
+    const int purchase = *stored;
     ApplyReturnedAmounts(folder, StoredReturnAmounts(folder, returnNumber), -1);
     if (purchase != 0) {
         if (!stock::LotEngine(folder, stock::Formats::company()).removeReceipt(stock::kSalesReturnLots, purchase, true))
