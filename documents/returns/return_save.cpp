@@ -237,7 +237,6 @@ std::optional<int> ConfirmedReturnField(const QString &folder, const char *table
 }
 
 void RemoveStoredRows(const QString &folder, const char *table, int number) {
-    if (number == 0) return;
     db::Table t(folder, L1(table));
     t.open();
     t.setRange({number}, {number});
@@ -245,7 +244,6 @@ void RemoveStoredRows(const QString &folder, const char *table, int number) {
 }
 
 void RemoveStoredRecord(const QString &folder, const char *table, int number) {
-    if (number == 0) return;
     db::Table t(folder, L1(table));
     t.open();
     if (t.findKey({number})) {

@@ -101,7 +101,7 @@ void WriteReturnHeader(db::Table &h, const OpenReturn &m, int partner, const QSt
 std::optional<int> ConfirmedReturnField(const QString &folder, const char *table, int number, const char *field);
 
 // Inside a transaction: the rows of a document (its number's range) or its
-// record removed, each held as a source record first. Number 0 is none.
+// record removed, each held as a source record first.
 void RemoveStoredRows(const QString &folder, const char *table, int number);
 void RemoveStoredRecord(const QString &folder, const char *table, int number);
 

@@ -296,13 +296,17 @@ int prFileCounter(const QString &pdbPath) {
     return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
 }
 
-// The stored return's rows and book rows removed.
+// The stored return's rows and book rows removed; number 0 names none.
 void prRemove(const QString &folder, int number, const PrStored &stored) {
-    documents::RemoveStoredRecord(folder, ddf::pirkim1::table_, number);
-    documents::RemoveStoredRows(folder, ddf::pirkim2::table_, number);
-    documents::RemoveStoredRows(folder, ddf::pirkim3::table_, number);
-    documents::RemoveStoredRecord(folder, ddf::pirknyg1::table_, stored.book);
-    documents::RemoveStoredRows(folder, ddf::pirknyg2::table_, stored.book);
+    if (number != 0) {
+        documents::RemoveStoredRecord(folder, ddf::pirkim1::table_, number);
+        documents::RemoveStoredRows(folder, ddf::pirkim2::table_, number);
+        documents::RemoveStoredRows(folder, ddf::pirkim3::table_, number);
+    }
+    if (stored.book != 0) {
+        documents::RemoveStoredRecord(folder, ddf::pirknyg1::table_, stored.book);
+        documents::RemoveStoredRows(folder, ddf::pirknyg2::table_, stored.book);
+    }
 }
 
 // Inside the save's transaction, the number free: what the stored return
