@@ -33,6 +33,9 @@ struct CurrentDepartmentRecord;
 
 namespace documents {
 
+struct ReturnSaveSide;
+enum class ReturnSaved;
+
 // The buffers' names and structures and the stored headers' table.
 struct OpenReturnKind {
     const char *linesPrefix, *accountsPrefix;
@@ -213,6 +216,11 @@ protected:
     std::unique_ptr<WorkTable> lines_, accounts_;
 
 private:
+    // The save kernel (return_save) checks the number in the header table
+    // and names the saved return by its title.
+    friend ReturnSaved SaveReturnFrame(OpenReturn &, const ReturnSaveSide &, const core::Answers &,
+                                       const std::function<void()> &);
+
     // A row of the goods buffer edited, written back and the return recomputed.
     bool editLine(int nr, const std::function<void(QVariantList &)> &edit);
     bool guarded(const core::Answers &by, bool save, const std::function<void()> &beforeCommit);

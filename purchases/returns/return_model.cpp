@@ -85,6 +85,7 @@ PurchaseReturnModel::PurchaseReturnModel(const QString &dataFolder, const QStrin
 PurchaseReturnModel::~PurchaseReturnModel() = default;
 
 QList<PurchaseReturnLine> PurchaseReturnModel::lines() const { return pmLines.rows(*lines_); }
+PurchaseReturnLine PurchaseReturnModel::lineOf(const QVariantList &row) const { return pmLines.from(row); }
 void PurchaseReturnModel::setLines(const QList<PurchaseReturnLine> &rows) { pmLines.replace(*lines_, rows); }
 void PurchaseReturnModel::updateLine(const PurchaseReturnLine &row) { lines_->update(row.Nr, pmLines.values(row)); }
 QList<PurchaseReturnAccount> PurchaseReturnModel::accounts() const { return pmAccounts.rows(*accounts_); }
@@ -179,7 +180,9 @@ void PurchaseReturnModel::FillLineAccounts(PurchaseReturnLine &l) {
     }
 }
 
-PurchaseReturnContext PurchaseReturnModel::recalcContext() {
+PurchaseReturnContext PurchaseReturnModel::recalcContext() { return recalcContext(lines()); }
+
+PurchaseReturnContext PurchaseReturnModel::recalcContext(const QList<PurchaseReturnLine> &rows) {
     const core::CompanySettings &cs = core::companySettings();
     PurchaseReturnContext c;
     c.supplierKind = supplierKind;
@@ -188,7 +191,7 @@ PurchaseReturnContext PurchaseReturnModel::recalcContext() {
     c.markupAccount = cs.salesAccount(14).trimmed();
     c.discountAccount = cs.purchaseAccount(13).trimmed();
     QSet<int> codes;
-    for (const PurchaseReturnLine &l : lines()) codes.insert(l.Pvm);
+    for (const PurchaseReturnLine &l : rows) codes.insert(l.Pvm);
     for (const int code : codes) {
         const auto v = lookups_->vatCode(code);
         if (!v) continue;

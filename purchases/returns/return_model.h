@@ -34,6 +34,8 @@ public:
     PurchaseReturnSettings settings;
 
     QList<PurchaseReturnLine> lines() const;
+    // A row of the goods buffer as lineRows() gives it.
+    PurchaseReturnLine lineOf(const QVariantList &row) const;
     void setLines(const QList<PurchaseReturnLine> &rows);
     void updateLine(const PurchaseReturnLine &row);
     QList<PurchaseReturnAccount> accounts() const;
@@ -73,6 +75,8 @@ public:
     bool SetPrice(int nr, double price);
 
     PurchaseReturnContext recalcContext();
+    // The same for the rows given (the buffer's, read already).
+    PurchaseReturnContext recalcContext(const QList<PurchaseReturnLine> &rows);
     // The supplier's debt account: its Ksask2, purchase default 101 when the
     // chart lacks it.
     QString supplierDebtAccount();

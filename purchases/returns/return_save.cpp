@@ -1,15 +1,12 @@
 #include "purchases/returns/return_save.h"
 
-#include "core/ledger/closing_date.h"
 #include "core/clock.h"
 #include "core/company_settings.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/ledger/source_records.h"
-#include "core/lock_wait.h"
 #include "core/lookups/reference_lookups.h"
 #include "core/rounding.h"
 #include "core/session_state.h"
-#include "core/table_changes.h"
 #include "ddf/names.h"
 #include "ddf/rows/pirkim1.h"
 #include "ddf/rows/pirkim2.h"
@@ -17,6 +14,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
+#include "documents/returns/return_save.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/invoice/purchase_book.h"
@@ -26,11 +24,9 @@
 #include "stock/lot_engine.h"
 
 #include <QFileInfo>
-#include <QMap>
-#include <QSet>
 
 #include <cmath>
-#include <tuple>
+#include <optional>
 
 namespace purchases {
 
@@ -47,32 +43,8 @@ namespace {
 QString prL(const char *s) { return QString::fromLatin1(s); }
 double prMoney(double v) { return documents::round2(v); }
 
-struct PrChecked {
-    QList<PurchaseReturnLine> lines;
-    QList<PurchaseReturnAccount> accounts;
-    PurchaseReturnTotals totals;
-    bool confirm = false;
-    bool post = false;
-    bool linesDropped = false;
-};
-
-void prRemoveRange(const QString &folder, const char *table, int number) {
-    if (number == 0) return;
-    db::Table t(folder, prL(table));
-    t.open();
-    t.setRange({number}, {number});
-    core::removeRangeAtOnce(t, [](db::Table &row) { core::holdSourceRecord(row); });
-}
-
-void prRemoveKey(const QString &folder, const char *table, int number) {
-    if (number == 0) return;
-    db::Table t(folder, prL(table));
-    t.open();
-    if (t.findKey({number})) {
-        core::holdSourceRecord(t);
-        t.remove();
-    }
-}
+// What the save writes: the kernel's checks with the side's own rows.
+using PrChecked = documents::CheckedRows<PurchaseReturnLine, PurchaseReturnAccount, PurchaseReturnTotals>;
 
 // What a return's mode-0 lines paid on the returned invoices' book rows, per
 // book number: the line's sum + VAT, in the return's currency through its rate.
@@ -162,96 +134,6 @@ PrStored prReadStored(const QString &folder, int number) {
     }
     return s;
 }
-
-void prCheck(PurchaseReturnModel &m, core::Checks &c, PrChecked &out) {
-    const core::CompanySettings &cs = core::companySettings();
-    const QString folder = m.dataFolder();
-    out = PrChecked();
-    if (m.supplier == 0) {
-        c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti tiekėją")));
-        return;
-    }
-    if (cs.dateWindow && (m.date < cs.TIK_DATA_E1 || m.date > cs.TIK_DATA_E2)) {
-        c.confirm(core::Ask::question(1, m.date));
-        if (c.ended()) return;
-    }
-    out.confirm = m.confirmed;
-    if (out.confirm) {
-        const PurchaseSettingsRow s = ReadPurchaseSettings(folder);
-        if (s.Fdata.trimmed() <= m.date) {
-            if (const std::optional<core::Ask> closed = core::closedJournalRefusal(m.date)) {
-                c.refuse(*closed);
-                return;
-            }
-            out.post = true;
-        } else {
-            c.confirm(core::Ask::question(8));
-            if (c.ended()) return;
-        }
-    }
-    out.accounts = m.accounts();
-    if (out.confirm) {
-        db::Table sask(folder, prL(ddf::SASK::table_));
-        sask.open(db::OpenMode::ReadOnly);
-        QSet<QString> seen;
-        for (const PurchaseReturnAccount &a : out.accounts) {
-            const QString account = a.Saskaita.trimmed();
-            if (seen.contains(account)) continue;
-            seen.insert(account);
-            if (account.isEmpty() || !sask.findKey({account})) {
-                c.refuse(core::Ask::refusal(8, account));
-                return;
-            }
-        }
-    }
-    const QList<PurchaseReturnLine> rows = m.lines();
-    {
-        db::Table codes(folder, prL(ddf::pvm::table_));
-        codes.open(db::OpenMode::ReadOnly);
-        // Each VAT code looked up once, however many rows carry it.
-        QSet<int> known;
-        for (const PurchaseReturnLine &l : rows) {
-            if (l.Kodas == 0 || l.Pvm == 0 || known.contains(l.Pvm)) continue;
-            if (!codes.findKey({l.Pvm})) {
-                c.refuse(core::Ask::refusal(7, QString::number(l.Pvm)));
-                return;
-            }
-            known.insert(l.Pvm);
-        }
-    }
-    if (m.mode == ReturnMode::ByInvoice) {
-        db::Table invoices(folder, prL(ddf::pirkim1::table_));
-        invoices.open(db::OpenMode::ReadOnly);
-        QSet<int> seen;
-        for (const PurchaseReturnLine &l : rows) {
-            if (l.Kodas == 0 || seen.contains(l.Faktnr)) continue;
-            seen.insert(l.Faktnr);
-            if (!invoices.findKey({l.Faktnr}) || !core::sourceMarkIs(invoices, ddf::pirkim1::TPoz, "T") ||
-                core::sourceMarkIs(invoices, ddf::pirkim1::Tipas, "G") ||
-                invoices.field(prL(ddf::pirkim1::TpKodas)).asInteger() != m.supplier) {
-                c.refuse(core::Ask::refusal(0, QStringLiteral("Faktūros Nr. ") + QString::number(l.Faktnr) +
-                                                   QStringLiteral(" nėra arba ji nepatvirtinta.")));
-                return;
-            }
-        }
-    }
-    for (const PurchaseReturnLine &l : rows) {
-        if (!m.settings.keepZeroQuantities && l.GrazKiekis < 0.000001) {
-            out.linesDropped = true;
-            continue;
-        }
-        out.lines << l;
-    }
-    out.totals = m.totals;
-}
-
-struct PrKey {
-    QString account;
-    int side = 1, department = 0;
-    bool operator<(const PrKey &o) const {
-        return std::tie(account, side, department) < std::tie(o.account, o.side, o.department);
-    }
-};
 
 // The writer of one save: its numbers, cursors and the return's line counter.
 class PrWriter {
@@ -374,7 +256,7 @@ private:
 void prWriteAccounts(PurchaseReturnModel &m, const QList<PurchaseReturnAccount> &accounts, bool confirm, bool post,
                      int book, int storedBook) {
     const QString folder = m.dataFolder();
-    QMap<PrKey, double> own, inBook;
+    documents::ReturnAccountSums own, inBook;
     std::optional<documents::PostingBuilder> operation;
     if (post && book != 0) {
         operation.emplace(4, book);
@@ -393,36 +275,12 @@ void prWriteAccounts(PurchaseReturnModel &m, const QList<PurchaseReturnAccount> 
         if (operation && !account.isEmpty())
             operation->add({account, s.side, amount, a.Pkodas, 0, 0, a.KSask.trimmed(), QString()});
     }
-    {
-        db::Table t(folder, prL(ddf::pirkim3::table_));
-        t.open();
-        for (auto it = own.constBegin(); it != own.constEnd(); ++it) {
-            db::EditGuard row(t, db::EditGuard::Start::Insert);
-            using namespace ddf::pirkim3;
-            t.field(Faktnr).setAsInteger(m.number);
-            t.field(Bsask).setAsString(it.key().account);
-            t.field(Sapoz).setAsInteger(it.key().side);
-            t.field(Pkodas).setAsInteger(it.key().department);
-            t.field(Faktd).setAsString(m.date);
-            t.field(Suma).setAsFloat(prMoney(it.value()));
-            row.post();
-        }
-    }
+    documents::WriteAccountRows(folder, documents::kPurchaseAccountRows, m.number, m.date, own);
     if (confirm && book != 0) {
-        db::Table t(folder, prL(ddf::pirknyg2::table_));
-        t.open();
-        for (auto it = inBook.constBegin(); it != inBook.constEnd(); ++it) {
-            db::EditGuard row(t, db::EditGuard::Start::Insert);
-            using namespace ddf::pirknyg2;
-            t.field(Faktnr).setAsInteger(book);
-            t.field(Bsask).setAsString(it.key().account);
-            t.field(Pkodas).setAsInteger(it.key().department);
-            t.field(Sapoz).setAsInteger(1);
-            t.field(Odata).setAsString(m.date);
-            t.field(Suma).setAsFloat(prMoney(it.value()));
+        using namespace ddf::pirknyg2;
+        documents::WriteAccountRows(folder, {table_, Faktnr, Odata}, book, m.date, inBook, [](db::Table &t) {
             t.field(Otipas).setAsString(QString::fromLatin1(kBookMark));
-            row.post();
-        }
+        });
     }
     core::LedgerPosting posting(folder);
     if (operation)
@@ -436,6 +294,141 @@ int prFileCounter(const QString &pdbPath) {
     ini::IniFile f(pdbPath);
     f.reload();
     return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
+}
+
+// The stored return's rows and book rows removed; number 0 names none.
+void prRemove(const QString &folder, int number, const PrStored &stored) {
+    if (number != 0) {
+        documents::RemoveStoredRecord(folder, ddf::pirkim1::table_, number);
+        documents::RemoveStoredRows(folder, ddf::pirkim2::table_, number);
+        documents::RemoveStoredRows(folder, ddf::pirkim3::table_, number);
+    }
+    if (stored.book != 0) {
+        documents::RemoveStoredRecord(folder, ddf::pirknyg1::table_, stored.book);
+        documents::RemoveStoredRows(folder, ddf::pirknyg2::table_, stored.book);
+    }
+}
+
+// Inside the save's transaction, the number free: what the stored return
+// added taken back, its rows and book rows removed, the return written
+// again. The return's book number (0 when not confirmed).
+int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplierDocument,
+            documents::PdbCounters &counters) {
+    const QString folder = m.dataFolder();
+    const int counter = m.isNew ? prFileCounter(m.pdbPath()) : -1;
+    int book = 0;
+    QList<PurchaseReturnAccount> accounts = ck.accounts;
+    const PrStored stored = prReadStored(folder, m.number);
+    TakeBackStoredPurchaseReturn(folder, m.number);
+    if (m.isNew) {
+        if (counter == -1)
+            documents::raiseTableCounter(folder, prL(ddf::PARDSASK::table_), prL(ddf::PARDSASK::Faktnr), m.number);
+        else
+            counters.raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), m.number);
+    }
+    prRemove(folder, m.number, stored);
+    if (ck.confirm) book = stored.book != 0 ? stored.book : DrawBookNumber(folder);
+
+    const PurchaseReturnContext ctx = m.recalcContext(ck.all);
+    const bool fifo = m.mode == ReturnMode::Fifo;
+    if (fifo) {
+        accounts.clear();
+        if (std::fabs(ck.totals.vat) > 0.009 && !ck.lines.isEmpty()) {
+            const PurchaseReturnLine &first = ck.lines.first();
+            AddReturnEntry(accounts, m.vatAccount, first.SkolSask, first.Pkodas, 0, ck.totals.vat);
+            AddReturnEntry(accounts, first.SkolSask, QString(), first.Pkodas, ck.totals.vat, 0);
+        }
+    }
+    PrWriter writer(m, ck, book);
+    for (const PurchaseReturnLine &l : ck.lines) {
+        if (l.Kodas == 0) continue;
+        if (!fifo && l.Kiekis - l.GrazKiekis < -0.01) throw EGrazinamaPerDaug::moreThanBought(l.Kodas);
+        if (ck.confirm && fifo && l.Sand) {
+            BookFifoRow(accounts, l, writer.takeFromLots(l), ctx);
+        } else if (ck.confirm && fifo) {
+            writer.writeRow(l);
+            AddReturnEntry(accounts, l.SkolSask, QString(), l.Pkodas, l.Suma, 0);
+            AddReturnEntry(accounts, l.SasK, l.SkolSask, l.Pkodas, 0, l.Suma, QString::fromLatin1(kBookMark));
+        } else {
+            writer.writeRow(l);
+        }
+    }
+
+    const PurchaseReturnTotals &t = ck.totals;
+    const bool post = ck.confirm && ck.post;
+    {
+        db::Table h(folder, prL(ddf::pirkim1::table_));
+        h.open();
+        db::EditGuard row(h, db::EditGuard::Start::Insert);
+        documents::WriteReturnHeader(h, m, m.supplier, m.supplierName, t.packaging, ck.confirm, post);
+        using namespace ddf::pirkim1;
+        h.field(TFaktNr).setAsString(supplierDocument);
+        if (m.matAts != 0) h.field(Matats).setAsInteger(m.matAts);
+        if (book != 0) h.field(PKnyga).setAsInteger(book);
+        h.field(Suma).setAsFloat(prMoney(t.lineSums));
+        h.field(Vsuma).setAsFloat(prMoney(writer.inCurrency(t.lineSums)));
+        h.field(PVMsu).setAsFloat(prMoney(t.vat));
+        h.field(PardSuma).setAsFloat(prMoney(t.saleSums));
+        h.field(SandSuma).setAsFloat(prMoney(t.lineSums));
+        if (ck.confirm) h.field(PKnyg).setAsString(QStringLiteral("T"));
+        h.field(GrazFaktura).setAsString(fifo ? QString() : m.invoiceText.trimmed());
+        row.post();
+    }
+    if (ck.confirm) {
+        db::Table b(folder, prL(ddf::pirknyg1::table_));
+        b.open();
+        db::EditGuard row(b, db::EditGuard::Start::Insert);
+        using namespace ddf::pirknyg1;
+        const double grand = prMoney(t.grand);
+        const double grandCurrency = prMoney(writer.inCurrency(t.grand));
+        // A return by FIFO stays open for its payment at twice its total,
+        // one by invoice is settled; what payments added is kept.
+        const double own = fifo ? 2 * grand : grand;
+        const double ownCurrency = fifo ? 2 * grandCurrency : grandCurrency;
+        b.field(FaktNr).setAsInteger(book);
+        b.field(FaktD).setAsString(m.date);
+        b.field(OData).setAsString(m.date);
+        b.field(TpKodas).setAsInteger(m.supplier);
+        b.field(BSask).setAsString(m.debtAccount);
+        b.field(TPav).setAsString(m.supplierName);
+        b.field(MTerm).setAsString(m.returnTerm);
+        b.field(TFaktNr).setAsString(supplierDocument);
+        b.field(Suma).setAsFloat(grand);
+        b.field(Vsuma).setAsFloat(grandCurrency);
+        b.field(ASuma).setAsFloat(prMoney(own + stored.paidBeyond));
+        b.field(Vapsuma).setAsFloat(prMoney(ownCurrency + stored.paidBeyondCurrency));
+        if (!fifo) b.field(APoz).setAsString(QStringLiteral("A"));
+        if (m.matAts != 0) b.field(Matats).setAsInteger(m.matAts);
+        b.field(VKodas).setAsInteger(m.currency);
+        b.field(Vkursas).setAsFloat(m.rate == 0 ? 1 : m.rate);
+        b.field(Vkiekis).setAsInteger(m.units == 0 ? 1 : m.units);
+        b.field(PKodas).setAsInteger(m.department);
+        b.field(PVMSu).setAsFloat(prMoney(t.vat));
+        b.field(PardSuma).setAsFloat(prMoney(t.saleSums));
+        b.field(TPoz).setAsString(QStringLiteral("T"));
+        b.field(DVieta).setAsInteger(core::session().userId);
+        b.field(KData).setAsDate(core::today());
+        b.field(BuhPoz).setAsBoolean(post);
+        row.post();
+        prApplyPaid(folder, prPaidOnBooks(folder, m.number), 1);
+    }
+    prWriteAccounts(m, accounts, ck.confirm, post, book, stored.book != book ? stored.book : 0);
+    return book;
+}
+
+// The side as the save kernel runs it.
+documents::ReturnSaveSide prSide(PurchaseReturnModel &m) {
+    const QString folder = m.dataFolder();
+    return {.partner = m.supplier,
+            .noPartner = QStringLiteral("Būtina nurodyti tiekėją"),
+            .journalStart = [folder] { return ReadPurchaseSettings(folder).Fdata.trimmed(); },
+            .vatCodesChecked = true,
+            .invoiceHeaders = m.mode == ReturnMode::ByInvoice ? ddf::pirkim1::table_ : nullptr,
+            .keepZeroQuantities = m.settings.keepZeroQuantities,
+            .unconfirmWhenStopped = true,
+            .lockedTables = {ddf::pirknyg1::table_, ddf::pirknyg2::table_, ddf::pirkim1::table_,
+                             ddf::pirkim2::table_, ddf::pirkim3::table_},
+            .writtenTables = {ddf::pirkim1::table_, ddf::pirknyg1::table_}};
 }
 
 }  // namespace
@@ -454,15 +447,10 @@ ReturnBookPaid ReturnOwnBookPaid(const QString &folder, int returnNumber) {
 }
 
 void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
-    int book = 0;
-    {
-        db::Table h(folder, prL(ddf::pirkim1::table_));
-        h.open(db::OpenMode::ReadOnly);
-        if (!h.findKey({returnNumber}) || !core::sourceMarkIs(h, ddf::pirkim1::Tipas, "G") ||
-            !core::sourceMarkIs(h, ddf::pirkim1::TPoz, "T"))
-            return;
-        book = int(h.field(prL(ddf::pirkim1::PKnyga)).asInteger());
-    }
+    const std::optional<int> stored =
+        documents::ConfirmedReturnField(folder, ddf::pirkim1::table_, returnNumber, ddf::pirkim1::PKnyga);
+    if (!stored) return;
+    const int book = *stored;
     QList<ddf::rows::pirkim2> rows;
     {
         db::Table t(folder, prL(ddf::pirkim2::table_));
@@ -508,194 +496,39 @@ void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
 
 SaveOutcome SaveReturnBody(PurchaseReturnModel &m, const core::Answers &answers,
                            const std::function<void()> &beforeCommit) {
-    if (!m.modified) return SaveOutcome::NothingToSave;
-    const QString folder = m.dataFolder();
-    if (m.isNew) {
-        const core::Answers saved = m.answers;
-        m.answers = answers;
-        const bool ok = m.CheckReturnNumber();
-        m.answers = saved;
-        if (!ok) return SaveOutcome::Stopped;
-    }
     PrChecked ck;
-    if (core::answerChecks([&](core::Checks &c) { prCheck(m, c, ck); }, answers)) {
-        m.confirmed = false;
-        return SaveOutcome::Stopped;
-    }
-    for (const char *table : {ddf::pirknyg1::table_, ddf::pirknyg2::table_, ddf::pirkim1::table_, ddf::pirkim2::table_,
-                              ddf::pirkim3::table_}) {
-        db::Table t(folder, prL(table));
-        t.open(db::OpenMode::ReadOnly);
-        if (core::WaitForTableUnlock(t)) return SaveOutcome::Stopped;
-    }
-    const int counter = m.isNew ? prFileCounter(m.pdbPath()) : -1;
-    const QString supplierDocument = m.supplierDocument.trimmed().isEmpty() ? QString::number(m.number) : m.supplierDocument;
     int book = 0;
-    QList<PurchaseReturnAccount> accounts = ck.accounts;
-    {
-        documents::DocumentSave save(m.pdbPath());
-        const documents::NumberSeries returns{folder, prL(ddf::pirkim1::table_), QString(), {}, prL(ddf::pirkim1::FaktNr)};
-        if (m.isNew && documents::numberTaken(returns, m.number)) {
-            save.rollback();
-            answers.show(core::Ask::refusal(4, QString::number(m.number)));
-            m.number = int(documents::lastNumber(returns)) + 1;
-            m.numberText = QString::number(m.number);
-            return SaveOutcome::Stopped;
-        }
-        const PrStored stored = prReadStored(folder, m.number);
-        TakeBackStoredPurchaseReturn(folder, m.number);
-        if (m.isNew) {
-            if (counter == -1)
-                documents::raiseTableCounter(folder, prL(ddf::PARDSASK::table_), prL(ddf::PARDSASK::Faktnr), m.number);
-            else
-                save.pdbCounters().raiseTo(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), m.number);
-        }
-        prRemoveKey(folder, ddf::pirkim1::table_, m.number);
-        prRemoveRange(folder, ddf::pirkim2::table_, m.number);
-        prRemoveRange(folder, ddf::pirkim3::table_, m.number);
-        prRemoveKey(folder, ddf::pirknyg1::table_, stored.book);
-        prRemoveRange(folder, ddf::pirknyg2::table_, stored.book);
-        if (ck.confirm) book = stored.book != 0 ? stored.book : DrawBookNumber(folder);
-
-        const PurchaseReturnContext ctx = m.recalcContext();
-        const bool fifo = m.mode == ReturnMode::Fifo;
-        if (fifo) {
-            accounts.clear();
-            if (std::fabs(ck.totals.vat) > 0.009 && !ck.lines.isEmpty()) {
-                const PurchaseReturnLine &first = ck.lines.first();
-                AddReturnEntry(accounts, m.vatAccount, first.SkolSask, first.Pkodas, 0, ck.totals.vat);
-                AddReturnEntry(accounts, first.SkolSask, QString(), first.Pkodas, ck.totals.vat, 0);
-            }
-        }
-        PrWriter writer(m, ck, book);
-        for (const PurchaseReturnLine &l : ck.lines) {
-            if (l.Kodas == 0) continue;
-            if (!fifo && l.Kiekis - l.GrazKiekis < -0.01) throw EGrazinamaPerDaug::moreThanBought(l.Kodas);
-            if (ck.confirm && fifo && l.Sand) {
-                BookFifoRow(accounts, l, writer.takeFromLots(l), ctx);
-            } else if (ck.confirm && fifo) {
-                writer.writeRow(l);
-                AddReturnEntry(accounts, l.SkolSask, QString(), l.Pkodas, l.Suma, 0);
-                AddReturnEntry(accounts, l.SasK, l.SkolSask, l.Pkodas, 0, l.Suma, QString::fromLatin1(kBookMark));
-            } else {
-                writer.writeRow(l);
-            }
-        }
-
-        const PurchaseReturnTotals &t = ck.totals;
-        const bool post = ck.confirm && ck.post;
-        {
-            db::Table h(folder, prL(ddf::pirkim1::table_));
-            h.open();
-            db::EditGuard row(h, db::EditGuard::Start::Insert);
-            using namespace ddf::pirkim1;
-            h.field(FaktNr).setAsInteger(m.number);
-            h.field(FaktD).setAsString(m.date);
-            h.field(TpKodas).setAsInteger(m.supplier);
-            h.field(TPav).setAsString(m.supplierName);
-            h.field(PKodas).setAsInteger(m.department);
-            h.field(TFaktNr).setAsString(supplierDocument);
-            h.field(Tekstas).setAsString(m.comment);
-            h.field(MTerm).setAsString(m.returnTerm);
-            h.field(BSask).setAsString(m.debtAccount);
-            h.field(DVieta).setAsInteger(core::session().userId);
-            h.field(KData).setAsDate(core::today());
-            h.field(Sutartis).setAsInteger(m.contract);
-            if (m.matAts != 0) h.field(Matats).setAsInteger(m.matAts);
-            if (book != 0) h.field(PKnyga).setAsInteger(book);
-            h.field(VKodas).setAsInteger(m.currency);
-            h.field(Vkursas).setAsFloat(m.rate == 0 ? 1 : m.rate);
-            h.field(Vkiekis).setAsInteger(m.units == 0 ? 1 : m.units);
-            h.field(Suma).setAsFloat(prMoney(t.lineSums));
-            h.field(Vsuma).setAsFloat(prMoney(writer.inCurrency(t.lineSums)));
-            h.field(PVMsu).setAsFloat(prMoney(t.vat));
-            h.field(TarosSuma).setAsFloat(prMoney(t.packaging));
-            h.field(PardSuma).setAsFloat(prMoney(t.saleSums));
-            h.field(SandSuma).setAsFloat(prMoney(t.lineSums));
-            if (ck.confirm) {
-                h.field(TPoz).setAsString(QStringLiteral("T"));
-                h.field(PKnyg).setAsString(QStringLiteral("T"));
-            }
-            h.field(GrazFaktura).setAsString(fifo ? QString() : m.invoiceText.trimmed());
-            h.field(Tipas).setAsString(QStringLiteral("G"));
-            h.field(BuhPoz).setAsBoolean(post);
-            row.post();
-        }
-        if (ck.confirm) {
-            db::Table b(folder, prL(ddf::pirknyg1::table_));
-            b.open();
-            db::EditGuard row(b, db::EditGuard::Start::Insert);
-            using namespace ddf::pirknyg1;
-            const double grand = prMoney(t.grand);
-            const double grandCurrency = prMoney(writer.inCurrency(t.grand));
-            // A return by FIFO stays open for its payment at twice its total,
-            // one by invoice is settled; what payments added is kept.
-            const double own = fifo ? 2 * grand : grand;
-            const double ownCurrency = fifo ? 2 * grandCurrency : grandCurrency;
-            b.field(FaktNr).setAsInteger(book);
-            b.field(FaktD).setAsString(m.date);
-            b.field(OData).setAsString(m.date);
-            b.field(TpKodas).setAsInteger(m.supplier);
-            b.field(BSask).setAsString(m.debtAccount);
-            b.field(TPav).setAsString(m.supplierName);
-            b.field(MTerm).setAsString(m.returnTerm);
-            b.field(TFaktNr).setAsString(supplierDocument);
-            b.field(Suma).setAsFloat(grand);
-            b.field(Vsuma).setAsFloat(grandCurrency);
-            b.field(ASuma).setAsFloat(prMoney(own + stored.paidBeyond));
-            b.field(Vapsuma).setAsFloat(prMoney(ownCurrency + stored.paidBeyondCurrency));
-            if (!fifo) b.field(APoz).setAsString(QStringLiteral("A"));
-            if (m.matAts != 0) b.field(Matats).setAsInteger(m.matAts);
-            b.field(VKodas).setAsInteger(m.currency);
-            b.field(Vkursas).setAsFloat(m.rate == 0 ? 1 : m.rate);
-            b.field(Vkiekis).setAsInteger(m.units == 0 ? 1 : m.units);
-            b.field(PKodas).setAsInteger(m.department);
-            b.field(PVMSu).setAsFloat(prMoney(t.vat));
-            b.field(PardSuma).setAsFloat(prMoney(t.saleSums));
-            b.field(TPoz).setAsString(QStringLiteral("T"));
-            b.field(DVieta).setAsInteger(core::session().userId);
-            b.field(KData).setAsDate(core::today());
-            b.field(BuhPoz).setAsBoolean(post);
-            row.post();
-            prApplyPaid(folder, prPaidOnBooks(folder, m.number), 1);
-        }
-        prWriteAccounts(m, accounts, ck.confirm, post, book, stored.book != book ? stored.book : 0);
-        save.commit(beforeCommit);
+    QString supplierDocument;
+    documents::ReturnSaveSide side = prSide(m);
+    side.write = [&](documents::DocumentSave &save, const documents::ReturnChecked &checked) {
+        supplierDocument = m.supplierDocument.trimmed().isEmpty() ? QString::number(m.number) : m.supplierDocument;
+        ck.take(m, checked);
+        book = prWrite(m, ck, supplierDocument, save.pdbCounters());
+    };
+    side.saved = [&](const documents::ReturnChecked &checked) {
+        if (checked.linesDropped) m.setLines(ck.lines);
+        if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number);
+        m.bookNumber = book;
+        m.supplierDocument = supplierDocument;
+    };
+    switch (documents::SaveReturnFrame(m, side, answers, beforeCommit)) {
+    case documents::ReturnSaved::Saved: return SaveOutcome::Saved;
+    case documents::ReturnSaved::NothingToSave: return SaveOutcome::NothingToSave;
+    case documents::ReturnSaved::Stopped: break;
     }
-    for (const char *table : {ddf::pirkim1::table_, ddf::pirknyg1::table_}) core::noteTableWritten(prL(table));
-    if (ck.linesDropped) m.setLines(ck.lines);
-    if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number);
-    m.isNew = false;
-    m.storedConfirmed = m.confirmed = ck.confirm;
-    m.posted = ck.confirm && ck.post;
-    m.bookNumber = book;
-    m.supplierDocument = supplierDocument;
-    m.modified = m.changed = false;
-    m.caption = QStringLiteral("Pirkimo grąžinimas");
-    return SaveOutcome::Saved;
+    return SaveOutcome::Stopped;
 }
 
 bool DeleteReturnBody(PurchaseReturnModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
-    if (m.isNew) return false;
-    const QString folder = m.dataFolder();
-    const int number = m.number;
-    if (answers.answer(core::Ask::question(3)) != core::Answer::Yes) return false;
-    {
-        documents::DocumentSave save(m.pdbPath());
-        const PrStored stored = prReadStored(folder, number);
-        TakeBackStoredPurchaseReturn(folder, number);
+    documents::ReturnSaveSide side = prSide(m);
+    side.remove = [&m] {
+        const QString folder = m.dataFolder();
+        const PrStored stored = prReadStored(folder, m.number);
+        TakeBackStoredPurchaseReturn(folder, m.number);
         if (stored.book != 0) core::LedgerPosting(folder).RemoveOperation(4, stored.book);
-        prRemoveKey(folder, ddf::pirkim1::table_, number);
-        prRemoveRange(folder, ddf::pirkim2::table_, number);
-        prRemoveRange(folder, ddf::pirkim3::table_, number);
-        prRemoveKey(folder, ddf::pirknyg1::table_, stored.book);
-        prRemoveRange(folder, ddf::pirknyg2::table_, stored.book);
-        save.commit(beforeCommit);
-    }
-    for (const char *table : {ddf::pirkim1::table_, ddf::pirknyg1::table_}) core::noteTableWritten(prL(table));
-    m.NewReturn();
-    m.modified = m.changed = false;
-    return true;
+        prRemove(folder, m.number, stored);
+    };
+    return documents::DeleteReturnFrame(m, side, answers, beforeCommit);
 }
 
 }  // namespace purchases

@@ -79,6 +79,7 @@ bool SalesReturnModel::writeBody(bool save, const core::Answers &by, const std::
 }
 
 QList<SalesReturnLine> SalesReturnModel::lines() const { return rmLines.rows(*lines_); }
+SalesReturnLine SalesReturnModel::lineOf(const QVariantList &row) const { return rmLines.from(row); }
 void SalesReturnModel::setLines(const QList<SalesReturnLine> &rows) { rmLines.replace(*lines_, rows); }
 void SalesReturnModel::updateLine(const SalesReturnLine &row) { lines_->update(row.Nr, rmLines.values(row)); }
 QList<SalesReturnAccount> SalesReturnModel::accounts() const { return rmAccounts.rows(*accounts_); }

@@ -43,6 +43,8 @@ public:
 
     // ---- the buffers
     QList<SalesReturnLine> lines() const;
+    // A row of the goods buffer as lineRows() gives it.
+    SalesReturnLine lineOf(const QVariantList &row) const;
     void setLines(const QList<SalesReturnLine> &rows);
     void updateLine(const SalesReturnLine &row);
     QList<SalesReturnAccount> accounts() const;

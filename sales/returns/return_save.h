@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/asks.h"
+#include "documents/returns/return_save.h"
 #include "sales/invoice/stock_issue.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ public:
     explicit EGrazinamaPerDaug(int goods);
 };
 
-enum class ReturnSaveOutcome { Saved, NothingToSave, Stopped };
+using ReturnSaveOutcome = documents::ReturnSaved;
 
 ReturnSaveOutcome SaveReturnBody(SalesReturnModel &model, const core::Answers &answers,
                                  const std::function<void()> &beforeCommit = {});
