@@ -4,11 +4,9 @@
 #include "core/company_settings.h"
 #include "core/dates.h"
 #include "core/text_helpers.h"
-#include "ddf/names.h"
 #include "documents/amounts.h"
+#include "documents/currency_words.h"
 #include "documents/invoice_drawer.h"
-#include "platform/db/folder.h"
-#include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/line_drawer.h"
 #include "printforms/canvas.h"
@@ -300,28 +298,10 @@ QString PurchasePaymentText(const QString &termType, bool advanceFlag, const QSt
 }
 
 void ReadBaseCurrencyWords(const QString &dataFolder, PurchasePrintData &d) {
-    d.baseSign = core::companySettings().currencySign;
-    d.baseCents = QStringLiteral("ct");
-    d.baseWord.clear();
-    db::Table t(dataFolder, ddf::valiuta::table_);
-    if (db::Folder::tableExists(dataFolder, QLatin1String(ddf::valiuta::table_))) {
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndexFields(ddf::valiuta::Kodas);
-        if (t.findKey({0})) {
-            const QString sign = t.field(ddf::valiuta::Zenklas).asString().trimmed();
-            const QString cents = t.field(ddf::valiuta::Centai).asString().trimmed();
-            const QString name = t.field(ddf::valiuta::Pavadinimas).asString().trimmed();
-            if (!sign.isEmpty())
-                d.baseSign = sign;
-            if (!cents.isEmpty())
-                d.baseCents = cents;
-            if (!name.isEmpty())
-                d.baseWord = QLatin1Char(' ') + name.toLower();
-        }
-    }
-    // Without a name the sign is written as it is ("EUR").
-    if (d.baseWord.isEmpty())
-        d.baseWord = d.baseSign;
+    const documents::CurrencyWords words = documents::CurrencyWordsOf(dataFolder, 0);
+    d.baseSign = words.sign;
+    d.baseCents = words.cents;
+    d.baseWord = words.word;
 }
 
 PurchasePrintData CollectPurchasePrintData(PurchaseInvoiceModel &model, const QString &pdbPath) {
