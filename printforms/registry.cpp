@@ -189,9 +189,12 @@ QString NotReadyText(int type) {
 
 void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries) {
     for (const VariableEntry &e : entries) {
-        const QString caption = QString::fromUtf8(e.caption);
-        menu << VariableItem{caption, e.submenu ? QString::fromUtf8(e.submenu) + QStringLiteral(": ") + caption : caption,
-                             e.slot};
+        for (int i = 0; i < e.count; ++i) {
+            const QString caption = QString::fromUtf8(e.caption) + (e.count > 1 ? QString::number(i + 1) : QString());
+            menu << VariableItem{caption,
+                                 e.submenu ? QString::fromUtf8(e.submenu) + QStringLiteral(": ") + caption : caption,
+                                 e.slot + i};
+        }
     }
 }
 

@@ -8,11 +8,14 @@
 namespace printforms {
 
 // A variables menu entry as a container's table lists it; the submenu, if
-// any, goes into the hint ("submenu: caption").
+// any, goes into the hint ("submenu: caption"). An entry with a count
+// stands for a numbered series: captions caption1..captionN on the slots
+// from slot on.
 struct VariableEntry {
     int slot;
     const char *caption;
-    const char *submenu;
+    const char *submenu = nullptr;
+    int count = 1;
 };
 void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries);
 
