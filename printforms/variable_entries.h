@@ -17,6 +17,8 @@ struct VariableEntry {
     const char *submenu = nullptr;
     int count = 1;
 };
-void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries);
+// submenu: the submenu of the entries that name none.
+void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries,
+                     const char *submenu = nullptr);
 
 }  // namespace printforms

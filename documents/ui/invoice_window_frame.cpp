@@ -48,12 +48,6 @@ void InvoiceWindowFrame::stepTo(Step step) {
     stepped();
 }
 
-std::array<bool, core::RecordActionCount> InvoiceWindowFrame::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
 core::ToolbarState InvoiceWindowFrame::toolbarState() const {
     const std::array<int, 8> m = modelToolbar();
     core::ToolbarState s{};
@@ -130,6 +124,10 @@ QLineEdit *InvoiceWindowFrame::makeEdit(QWidget *parent, const char *name, int w
     e->setObjectName(QString::fromLatin1(name));
     if (width > 0) e->setMaximumWidth(width);
     return e;
+}
+
+void InvoiceWindowFrame::makeEdits(QWidget *parent, std::initializer_list<EditPlace> edits) {
+    for (const EditPlace &e : edits) *e.edit = makeEdit(parent, e.name, e.width);
 }
 
 QPushButton *InvoiceWindowFrame::makeButton(QWidget *parent, const char *name, const QString &text,

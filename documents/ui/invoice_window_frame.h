@@ -44,7 +44,6 @@ public:
     void recordPrevious() override { Ankstesnis(); }
     void recordNext() override { Kitas(); }
     void recordCancel() override { Nutr(); }
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
     core::ToolbarState toolbarState() const override;
     QString recordFormName() const override { return QString::fromLatin1(formName_); }
 
@@ -83,6 +82,13 @@ protected:
     // A panel named name on parent, laid out by the grid returned (no margins).
     static QGridLayout *makePanel(QWidget *parent, const char *name);
     static QLineEdit *makeEdit(QWidget *parent, const char *name, int width = 0);
+    // Edits made in the order given, which the focus follows.
+    struct EditPlace {
+        QLineEdit **edit;
+        const char *name;
+        int width = 0;
+    };
+    static void makeEdits(QWidget *parent, std::initializer_list<EditPlace> edits);
     static QLabel *makeLabel(QWidget *parent, const char *name);
     static QCheckBox *makeBox(QWidget *parent, const char *name, const QString &caption);
     // A button that takes no focus.

@@ -105,10 +105,7 @@ QWidget *TPirkimas::buildHeader() {
     const core::CompanySettings &cs = core::companySettings();
     QGridLayout *g = makePanel(this, "Panel1");
     QWidget *panel = g->parentWidget();
-    Edit1 = makeEdit(panel, "Edit1", 90);
-    Edit2 = makeEdit(panel, "Edit2", 90);
-    Edit16 = makeEdit(panel, "Edit16", 90);
-    Edit3 = makeEdit(panel, "Edit3", 70);
+    makeEdits(panel, {{&Edit1, "Edit1", 90}, {&Edit2, "Edit2", 90}, {&Edit16, "Edit16", 90}, {&Edit3, "Edit3", 70}});
     Label4 = makeLabel(panel, "Label4");
     Edit11 = makeEdit(panel, "Edit11", 60);
     Label13 = makeLabel(panel, "Label13");
@@ -324,15 +321,9 @@ QWidget *TPirkimas::buildOtherPage() {
 QWidget *TPirkimas::buildTotals() {
     QGridLayout *g = makePanel(this, "Panel2");
     QWidget *panel = g->parentWidget();
-    // Made in this order, which the focus follows.
-    const struct {
-        QLineEdit **edit;
-        const char *name;
-        int width;
-    } edits[] = {{&Edit6, "Edit6", 110},  {&Edit5, "Edit5", 110},   {&Edit4, "Edit4", 110},
-                 {&Edit30, "Edit30", 110}, {&Edit13, "Edit13", 50},  {&Edit10, "Edit10", 110},
-                 {&Edit12, "Edit12", 130}, {&Edit39, "Edit39", 100}};
-    for (const auto &e : edits) *e.edit = makeEdit(panel, e.name, e.width);
+    makeEdits(panel, {{&Edit6, "Edit6", 110}, {&Edit5, "Edit5", 110}, {&Edit4, "Edit4", 110}, {&Edit30, "Edit30", 110},
+                      {&Edit13, "Edit13", 50}, {&Edit10, "Edit10", 110}, {&Edit12, "Edit12", 130},
+                      {&Edit39, "Edit39", 100}});
     for (QLineEdit *e : {Edit6, Edit4, Edit30, Edit10, Edit12, Edit39}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);

@@ -101,53 +101,50 @@ namespace {
 
 using MenuEntry = printforms::VariableEntry;
 
-constexpr char kSums[] = "Bendros sumos";
-constexpr char kCargo[] = "Krovinio duomenys";
-constexpr char kBuyerDepartment[] = "Kliento padalinys";
-constexpr char kReturnedFrom[] = "Faktūros, iš kurios grąž.prekės  sumos";
-constexpr char kContract[] = "Sutarties parametrai";
-
-// PMenuTitle of TfDok_Pard; the submenu goes into the hint.
-constexpr MenuEntry kHeaderEntries[] = {
+// PMenuTitle of TfDok_Pard in its parts, appended with their submenus (the
+// hint) in invoiceHeaderItems. The dates and the number:
+constexpr MenuEntry kDateEntries[] = {
     {1, "Pilna data"}, {83, "Sutrumpinta data: yyyy.mm.dd"}, {114, "Sutrumpinta data: dd.mm.yyyy"},
-    {115, "Pilna data angliškai"}, {117, "Faktūros numeris"},
-    {84, "Suma be PVM", kSums}, {30, "PVM suma", kSums}, {69, "Bendra suma", kSums},
-    {70, "Apmokėta suma", kSums}, {183, "Avanso gavimo data", kSums}, {85, "Mokama suma", kSums},
-    {106, "Bendra suma be antkainio/nuolaidos", kSums}, {105, "Bendra antkainio/nuolaidos suma", kSums},
-    {120, "Prekių suma", kSums}, {121, "Taros suma", kSums}, {124, "Bendra savikainos suma", kSums},
-    {126, "Prekių suma su PVM", kSums}, {150, "Delspinigių suma", kSums},
-    {151, "Bendra suma su delspinigiais", kSums}, {176, "Akcizų suma", kSums}, {33, "PVM tarifas", kSums},
-    {31, "Valiutos ženklas", kSums}, {228, "Valiutos kursas", kSums}, {71, "Bendra suma žodžiais", kSums},
-    {34, "Mokama suma žodžiais", kSums}, {112, "Bendra suma žodžiais angliškai", kSums},
-    {125, "Savikainos suma žodžiais", kSums}, {152, "Bendra suma su delspinigiais žodžiais", kSums},
-    {226, "Suma be PVM žodžiais", kSums}, {132, "Suma pagr.valiuta", kSums},
-    {133, "PVM suma pagr.valiuta", kSums}, {134, "Mokama suma pagr.valiuta", kSums},
-    {135, "Suma pagr.valiuta žodžiais", kSums}, {142, "Kliento skola", kSums},
-    {143, "Suma išmokėjimui (skola + mokama suma)", kSums}, {187, "Suma išmokėjimui žodžiais", kSums},
-    {234, "Skolos data", kSums}, {233, "Kliento skola iki skolos datos", kSums},
-    {252, "Suma be PVM EUR (LTL)", kSums}, {253, "PVM suma EUR (LTL)", kSums},
-    {254, "Bendra suma EUR (LTL)", kSums}, {255, "Mokama suma EUR (LTL)", kSums},
-    {258, "Suma išmokėjimui (skola + mokama suma) EUR (LTL)", kSums},
-    {60, "Vežėjas", kCargo}, {61, "Automobilis", kCargo}, {62, "Vairuotojas", kCargo},
-    {177, "Vairuotojo asmens kodas", kCargo}, {63, "Pakrovimo vieta, data, laikas", kCargo},
-    {64, "Iškrovimo vieta, data, laikas", kCargo}, {65, "Žinios apie krovinį (I eilutė)", kCargo},
-    {66, "Žinios apie krovinį (II eilutė)", kCargo}, {38, "Bendras svoris", kCargo},
-    {72, "Bendras kiekis", kCargo},
-    {107, "Kodas", kBuyerDepartment}, {108, "Pavadinimas", kBuyerDepartment}, {109, "Gatvė", kBuyerDepartment},
-    {110, "Miestas/šalis", kBuyerDepartment}, {111, "Įmonės kodas", kBuyerDepartment},
+    {115, "Pilna data angliškai"}, {117, "Faktūros numeris"}};
+constexpr MenuEntry kSumEntries[] = {
+    {84, "Suma be PVM"}, {30, "PVM suma"}, {69, "Bendra suma"}, {70, "Apmokėta suma"}, {183, "Avanso gavimo data"},
+    {85, "Mokama suma"}, {106, "Bendra suma be antkainio/nuolaidos"}, {105, "Bendra antkainio/nuolaidos suma"},
+    {120, "Prekių suma"}, {121, "Taros suma"}, {124, "Bendra savikainos suma"}, {126, "Prekių suma su PVM"},
+    {150, "Delspinigių suma"}, {151, "Bendra suma su delspinigiais"}, {176, "Akcizų suma"},
+    {33, "PVM tarifas"}, {31, "Valiutos ženklas"}, {228, "Valiutos kursas"},
+    {71, "Bendra suma žodžiais"}, {34, "Mokama suma žodžiais"}, {112, "Bendra suma žodžiais angliškai"},
+    {125, "Savikainos suma žodžiais"}, {152, "Bendra suma su delspinigiais žodžiais"}, {226, "Suma be PVM žodžiais"},
+    {132, "Suma pagr.valiuta"}, {133, "PVM suma pagr.valiuta"}, {134, "Mokama suma pagr.valiuta"},
+    {135, "Suma pagr.valiuta žodžiais"},
+    {142, "Kliento skola"}, {143, "Suma išmokėjimui (skola + mokama suma)"}, {187, "Suma išmokėjimui žodžiais"},
+    {234, "Skolos data"}, {233, "Kliento skola iki skolos datos"},
+    {252, "Suma be PVM EUR (LTL)"}, {253, "PVM suma EUR (LTL)"}, {254, "Bendra suma EUR (LTL)"},
+    {255, "Mokama suma EUR (LTL)"}, {258, "Suma išmokėjimui (skola + mokama suma) EUR (LTL)"}};
+constexpr MenuEntry kCargoEntries[] = {
+    {60, "Vežėjas"}, {61, "Automobilis"}, {62, "Vairuotojas"}, {177, "Vairuotojo asmens kodas"},
+    {63, "Pakrovimo vieta, data, laikas"}, {64, "Iškrovimo vieta, data, laikas"},
+    {65, "Žinios apie krovinį (I eilutė)"}, {66, "Žinios apie krovinį (II eilutė)"}, {38, "Bendras svoris"},
+    {72, "Bendras kiekis"}};
+constexpr MenuEntry kBuyerDepartmentEntries[] = {
+    {107, "Kodas"}, {108, "Pavadinimas"}, {109, "Gatvė"}, {110, "Miestas/šalis"}, {111, "Įmonės kodas"}};
+// The document's own fields:
+constexpr MenuEntry kDocumentEntries[] = {
     {36, "Padalinio kodas"}, {37, "Padalinys"}, {32, "Mokėjimo sąlygos"}, {100, "Kontaktas"},
     {67, "Komentaras"}, {101, "Mūsų asmuo"}, {81, "Viso svoris netto"}, {82, "Viso svoris brutto"},
     {116, "Agentas"}, {127, "Antkainis\nuolaida (%)"}, {129, "Dėžių skaičius iš viso"},
     {136, "Dokumento Serija+Nr."}, {137, "Faktūros, iš kurios grąž.prekės, Nr."},
-    {188, "Faktūros,iš kurios grąž.prekės data"},
-    {244, "Prekių suma", kReturnedFrom}, {245, "PVM suma", kReturnedFrom}, {246, "Suma su PVM", kReturnedFrom},
-    {247, "Prekių sumos skirtumas", kReturnedFrom}, {248, "PVM skirtumas", kReturnedFrom},
-    {249, "Sumos su PVM skirtumas", kReturnedFrom},
+    {188, "Faktūros,iš kurios grąž.prekės data"}};
+// The invoice the goods are returned from:
+constexpr MenuEntry kReturnedFromEntries[] = {
+    {244, "Prekių suma"}, {245, "PVM suma"}, {246, "Suma su PVM"}, {247, "Prekių sumos skirtumas"},
+    {248, "PVM skirtumas"}, {249, "Sumos su PVM skirtumas"}};
+// The register receipt, the contract, the term and the document number:
+constexpr MenuEntry kRegisterEntries[] = {
     {138, "Kasos aparato Nr."}, {139, "Kasos aparato ID"}, {140, "Čekio Nr."}, {225, "Čekio data"},
     {141, "Kliento sutarties numeris"}, {149, "Kliento sutarties data"}, {184, "Mokėjimo terminas"},
-    {185, "Dokumento serija"}, {186, "Dokumento numeris"},
-    {190, "Sutartis galioja nuo datos", kContract}, {191, "Sutartis galioja iki datos", kContract},
-    {192, "Pirmos prekės kaina", kContract}};
+    {185, "Dokumento serija"}, {186, "Dokumento numeris"}};
+constexpr MenuEntry kContractEntries[] = {
+    {190, "Sutartis galioja nuo datos"}, {191, "Sutartis galioja iki datos"}, {192, "Pirmos prekės kaina"}};
 
 constexpr MenuEntry kTailEntries[] = {
     {227, "Atsiskaitymo data"}, {229, "Bendras kiekis (suapvalintas iki sv.skaičiaus)"},
@@ -177,10 +174,17 @@ printforms::VariableItem menuItem(int slot, const QString &caption, const QStrin
                                     slot};
 }
 
-// The own header items: the table's, the contract's client departments, the
+// The own header items: the parts, the contract's client departments, the
 // sums by VAT rate, the tail.
 void invoiceHeaderItems(QList<printforms::VariableItem> &header) {
-    printforms::AppendVariables(header, kHeaderEntries);
+    printforms::AppendVariables(header, kDateEntries);
+    printforms::AppendVariables(header, kSumEntries, "Bendros sumos");
+    printforms::AppendVariables(header, kCargoEntries, "Krovinio duomenys");
+    printforms::AppendVariables(header, kBuyerDepartmentEntries, "Kliento padalinys");
+    printforms::AppendVariables(header, kDocumentEntries);
+    printforms::AppendVariables(header, kReturnedFromEntries, "Faktūros, iš kurios grąž.prekės  sumos");
+    printforms::AppendVariables(header, kRegisterEntries);
+    printforms::AppendVariables(header, kContractEntries, "Sutarties parametrai");
     // The six client departments of a contract: name, street, city, code.
     const char *parts[] = {"Pavadinimas", "Gatvė", "Miestas", "Kodas"};
     for (int n = 1; n <= 6; ++n) {

@@ -97,22 +97,14 @@ void TPardavimas::FormCreate() {
     // ---- header panel
     QGridLayout *hg = makePanel(this, "Panel1");
     Panel1 = hg->parentWidget();
-    Edit1 = makeEdit(Panel1, "Edit1", 90);
-    EditData = makeEdit(Panel1, "EditData", 90);
-    EditOData = makeEdit(Panel1, "EditOData", 90);
-    EditPirkejas = makeEdit(Panel1, "EditPirkejas", 70);
-    EditPirkejoPav = makeEdit(Panel1, "EditPirkejoPav");
+    makeEdits(Panel1, {{&Edit1, "Edit1", 90}, {&EditData, "EditData", 90}, {&EditOData, "EditOData", 90},
+                       {&EditPirkejas, "EditPirkejas", 70}, {&EditPirkejoPav, "EditPirkejoPav"},
+                       {&EditMterm, "EditMterm", 50}, {&EditKontaktas, "EditKontaktas"},
+                       {&EditMusuAsmuo, "EditMusuAsmuo"}, {&EditKomentaras, "EditKomentaras"},
+                       {&EditPadalinys, "EditPadalinys", 60}, {&EditKainorastis, "EditKainorastis", 60},
+                       {&EditDokNr, "EditDokNr", 120}, {&EditAntkainis, "EditAntkainis", 60},
+                       {&EditSutartis, "EditSutartis", 70}, {&EditUzsakymas, "EditUzsakymas", 70}});
     EditPirkejoPav->setReadOnly(true);
-    EditMterm = makeEdit(Panel1, "EditMterm", 50);
-    EditKontaktas = makeEdit(Panel1, "EditKontaktas");
-    EditMusuAsmuo = makeEdit(Panel1, "EditMusuAsmuo");
-    EditKomentaras = makeEdit(Panel1, "EditKomentaras");
-    EditPadalinys = makeEdit(Panel1, "EditPadalinys", 60);
-    EditKainorastis = makeEdit(Panel1, "EditKainorastis", 60);
-    EditDokNr = makeEdit(Panel1, "EditDokNr", 120);
-    EditAntkainis = makeEdit(Panel1, "EditAntkainis", 60);
-    EditSutartis = makeEdit(Panel1, "EditSutartis", 70);
-    EditUzsakymas = makeEdit(Panel1, "EditUzsakymas", 70);
     Box1 = makeBox(Panel1, "Box1", QStringLiteral("Patvirtinta"));
     Box4 = makeBox(Panel1, "Box4", QStringLiteral("Apmokėta iš anksto"));
     PardKainaSuPVM = makeBox(this, "PardKainaSuPVM", QStringLiteral("Pardavimo kaina su PVM"));

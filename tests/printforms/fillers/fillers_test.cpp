@@ -300,4 +300,14 @@ TEST(SharedMenus, AnEntryWithACountIsANumberedSeries) {
                                 "12|Suma3|Sumos: Suma3", "20|Tekstas|Tekstas"}));
 }
 
+TEST(SharedMenus, EntriesAppendedUnderASubmenuTakeItUnlessTheyNameTheirOwn) {
+    constexpr VariableEntry entries[] = {{5, "Data"}, {6, "Kodas", "Klientas"}};
+    QList<VariableItem> menu;
+    AppendVariables(menu, entries, "Bendros");
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu.at(0).hint, "Bendros: Data");
+    EXPECT_EQ(menu.at(0).caption, "Data");
+    EXPECT_EQ(menu.at(1).hint, "Klientas: Kodas");
+}
+
 }  // namespace
