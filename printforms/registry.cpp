@@ -187,11 +187,14 @@ QString NotReadyText(int type) {
            QLatin1Char('.');
 }
 
-void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries) {
+void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries, const char *submenu) {
     for (const VariableEntry &e : entries) {
-        const QString caption = QString::fromUtf8(e.caption);
-        menu << VariableItem{caption, e.submenu ? QString::fromUtf8(e.submenu) + QStringLiteral(": ") + caption : caption,
-                             e.slot};
+        const char *sub = e.submenu ? e.submenu : submenu;
+        for (int i = 0; i < e.count; ++i) {
+            const QString caption = QString::fromUtf8(e.caption) + (e.count > 1 ? QString::number(i + 1) : QString());
+            menu << VariableItem{caption, sub ? QString::fromUtf8(sub) + QStringLiteral(": ") + caption : caption,
+                                 e.slot + i};
+        }
     }
 }
 

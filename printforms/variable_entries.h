@@ -8,12 +8,17 @@
 namespace printforms {
 
 // A variables menu entry as a container's table lists it; the submenu, if
-// any, goes into the hint ("submenu: caption").
+// any, goes into the hint ("submenu: caption"). An entry with a count
+// stands for a numbered series: captions caption1..captionN on the slots
+// from slot on.
 struct VariableEntry {
     int slot;
     const char *caption;
-    const char *submenu;
+    const char *submenu = nullptr;
+    int count = 1;
 };
-void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries);
+// submenu: the submenu of the entries that name none.
+void AppendVariables(QList<VariableItem> &menu, std::span<const VariableEntry> entries,
+                     const char *submenu = nullptr);
 
 }  // namespace printforms

@@ -133,8 +133,8 @@ public:
     PurchaseFill(printforms::Container &c, const PurchaseContainerValues &v)
         : c_(c), v_(v), fillers_(v.dataFolder), cs_(core::companySettings()) {}
 
+    // After the company values.
     void run() {
-        printforms::SetCompanyVariables(c_);
         if (!v_.contractNumber.trimmed().isEmpty()) {
             pcContract(c_, v_.dataFolder, v_.contractNumber);
             c_.setSlot(189, v_.contractNumber);
@@ -338,129 +338,54 @@ private:
 
 using MenuEntry = printforms::VariableEntry;
 
-// PMenuTitle of TfDok_Pirk; the submenu goes into the hint.
+constexpr char kDebit[] = "Debeto sąskaitos";
+constexpr char kCredit[] = "Kredito sąskaitos";
+
+// PMenuTitle of TfDok_Pirk; the submenu goes into the hint. A line holds
+// one kind of value: dates and numbers, sums, weights, base currency sums,
+// the receipt's texts and sums, the account sums.
 constexpr MenuEntry kHeaderEntries[] = {
-    {1, "Pilna data", nullptr},
-    {27, "Sutrumpinta data", nullptr},
-    {29, "Suma be PVM", nullptr},
-    {30, "PVM suma", nullptr},
-    {31, "Valiutos ženklas", nullptr},
-    {33, "PVM tarifas", nullptr},
-    {34, "Mokama suma žodžiais", nullptr},
-    {36, "Padalinio kodas", nullptr},
-    {37, "Padalinys", nullptr},
-    {39, "Mokama suma", nullptr},
-    {69, "Bendra suma", nullptr},
-    {70, "Apmokėta suma", nullptr},
-    {71, "Tiekėjo faktūros numeris", nullptr},
-    {72, "Išlaidų suma", nullptr},
-    {102, "Iš viso svoris netto", nullptr},
-    {103, "Iš viso svoris bruto", nullptr},
-    {105, "Prekių suma", nullptr},
-    {106, "Taros suma", nullptr},
-    {108, "Faktūros numeris", nullptr},
-    {110, "Savikainos suma litais", nullptr},
-    {111, "Savikainos suma litais žodžiais", nullptr},
-    {115, "Suma pagal pirkimo kaina litais", nullptr},
-    {116, "Išlaidų suma litais", nullptr},
-    {117, "PVM suma litais", nullptr},
-    {118, "Bendra suma litais", nullptr},
-    {122, "Suma pagal pardavimo kaina", nullptr},
-    {123, "Suma pagal pardavimo su PVM", nullptr},
-    {125, "Bendras fizinis kiekis", nullptr},
-    {126, "Tekstas1", nullptr},
-    {127, "Tekstas2", nullptr},
-    {128, "Tekstas3", nullptr},
-    {129, "Tekstas4", nullptr},
-    {130, "Tekstas5", nullptr},
-    {131, "Tekstas6", nullptr},
-    {132, "Tekstas7", nullptr},
-    {133, "Tekstas8", nullptr},
-    {134, "Tekstas9", nullptr},
-    {135, "Tekstas10", nullptr},
-    {136, "Suma1", nullptr},
-    {137, "Suma2", nullptr},
-    {138, "Suma3", nullptr},
-    {139, "Suma4", nullptr},
-    {140, "Suma5", nullptr},
-    {141, "Suma6", nullptr},
-    {142, "Suma7", nullptr},
-    {143, "Suma8", nullptr},
-    {144, "Suma9", nullptr},
-    {145, "Suma10", nullptr},
-    {146, "Suma iš viso", nullptr},
-    {147, "Komentaras", nullptr},
-    {148, "Bendra suma žodžiais", nullptr},
-    {149, "Sumokėto avanso suma", nullptr},
-    {150, "Kliento sutarties numeris", nullptr},
-    {151, "Kliento sutarties data", nullptr},
-    {154, "Suma pagal užpajamuotą pard.kainą", nullptr},
-    {155, "Nuolaidos suma", nullptr},
-    {156, "Operacijos data", nullptr},
-    {160, "Bendra fizinė suma", nullptr},
-    {162, "Sąskaita1", "Debeto sąskaitos"},
-    {163, "Sąskaita2", "Debeto sąskaitos"},
-    {164, "Sąskaita3", "Debeto sąskaitos"},
-    {165, "Sąskaita4", "Debeto sąskaitos"},
-    {166, "Sąskaita5", "Debeto sąskaitos"},
-    {167, "Suma1", "Debeto sąskaitos"},
-    {168, "Suma2", "Debeto sąskaitos"},
-    {169, "Suma3", "Debeto sąskaitos"},
-    {170, "Suma4", "Debeto sąskaitos"},
-    {171, "Suma5", "Debeto sąskaitos"},
-    {172, "Sąskaita1", "Kredito sąskaitos"},
-    {173, "Sąskaita2", "Kredito sąskaitos"},
-    {174, "Sąskaita3", "Kredito sąskaitos"},
-    {175, "Sąskaita4", "Kredito sąskaitos"},
-    {176, "Sąskaita5", "Kredito sąskaitos"},
-    {177, "Suma1", "Kredito sąskaitos"},
-    {178, "Suma2", "Kredito sąskaitos"},
-    {179, "Suma3", "Kredito sąskaitos"},
-    {180, "Suma4", "Kredito sąskaitos"},
-    {181, "Suma5", "Kredito sąskaitos"},
-    {186, "Bendras kiekis", nullptr},
-    {189, "Sutarties numeris (kompiuterinis)", nullptr},
-    {192, "Suma pagal pardavimo su PVM EUR", nullptr},
-};
+    {1, "Pilna data"}, {27, "Sutrumpinta data"},
+    {29, "Suma be PVM"}, {30, "PVM suma"}, {31, "Valiutos ženklas"}, {33, "PVM tarifas"},
+    {34, "Mokama suma žodžiais"}, {36, "Padalinio kodas"}, {37, "Padalinys"}, {39, "Mokama suma"},
+    {69, "Bendra suma"}, {70, "Apmokėta suma"}, {71, "Tiekėjo faktūros numeris"}, {72, "Išlaidų suma"},
+    {102, "Iš viso svoris netto"}, {103, "Iš viso svoris bruto"},
+    {105, "Prekių suma"}, {106, "Taros suma"}, {108, "Faktūros numeris"},
+    {110, "Savikainos suma litais"}, {111, "Savikainos suma litais žodžiais"},
+    {115, "Suma pagal pirkimo kaina litais"}, {116, "Išlaidų suma litais"}, {117, "PVM suma litais"},
+    {118, "Bendra suma litais"},
+    {122, "Suma pagal pardavimo kaina"}, {123, "Suma pagal pardavimo su PVM"}, {125, "Bendras fizinis kiekis"},
+    {126, "Tekstas", nullptr, 10}, {136, "Suma", nullptr, 10}, {146, "Suma iš viso"},
+    {147, "Komentaras"}, {148, "Bendra suma žodžiais"}, {149, "Sumokėto avanso suma"},
+    {150, "Kliento sutarties numeris"}, {151, "Kliento sutarties data"},
+    {154, "Suma pagal užpajamuotą pard.kainą"}, {155, "Nuolaidos suma"}, {156, "Operacijos data"},
+    {160, "Bendra fizinė suma"},
+    {162, "Sąskaita", kDebit, 5}, {167, "Suma", kDebit, 5}, {172, "Sąskaita", kCredit, 5}, {177, "Suma", kCredit, 5},
+    {186, "Bendras kiekis"}, {189, "Sutarties numeris (kompiuterinis)"}, {192, "Suma pagal pardavimo su PVM EUR"}};
 
 // PMenuDetal of TfDok_Pirk.
 constexpr MenuEntry kRowEntries[] = {
-    {86, "Kiekis", nullptr},
-    {94, "Savikaina", nullptr},
-    {92, "Suma be PVM", nullptr},
-    {89, "PVM kodas", nullptr},
-    {93, "Suma su PVM", nullptr},
-    {88, "Kaina su PVM", nullptr},
-    {87, "Kaina be PVM", nullptr},
-    {90, "PVM suma", nullptr},
-    {104, "Galiojimo data", nullptr},
-    {107, "Tekstas", nullptr},
-    {119, "Savikaina litais", nullptr},
-    {109, "Suma litais", nullptr},
-    {161, "Pirkimo kaina", nullptr},
-    {112, "Pirkimo kaina litais", nullptr},
-    {113, "Suma pagal pirkimo kaina litais", nullptr},
-    {114, "Išlaidų suma litais", nullptr},
-    {120, "Suma pagal pardavimo kaina", nullptr},
-    {121, "Suma pagal pardavimo kaina su PVM", nullptr},
-    {190, "Pardavimo kaina EUR", nullptr},
-    {191, "Pardavimo suma EUR", nullptr},
-    {124, "Fizinis kiekis", nullptr},
-    {152, "Užpajamuota pardavimo kaina", nullptr},
-    {153, "Pardavimo suma", nullptr},
-    {157, "Fizin.suma", nullptr},
-    {158, "Fizinis kiekis - kiekis", nullptr},
-    {159, "Fizin.suma - suma", nullptr},
-    {58, "Viso svoris netto", nullptr},
-    {59, "Viso svoris brutto", nullptr},
-    {182, "Projektas", nullptr},
-    {183, "Projekto pavadinimas", nullptr},
-    {184, "Objektas", nullptr},
-    {185, "Objekto pavadinimas", nullptr},
-    {187, "Padalinys", nullptr},
-    {188, "Padalinio pavadinimas", nullptr},
-};
+    {86, "Kiekis"}, {94, "Savikaina"}, {92, "Suma be PVM"}, {89, "PVM kodas"}, {93, "Suma su PVM"},
+    {88, "Kaina su PVM"}, {87, "Kaina be PVM"}, {90, "PVM suma"},
+    {104, "Galiojimo data"}, {107, "Tekstas"}, {119, "Savikaina litais"}, {109, "Suma litais"},
+    {161, "Pirkimo kaina"}, {112, "Pirkimo kaina litais"}, {113, "Suma pagal pirkimo kaina litais"},
+    {114, "Išlaidų suma litais"},
+    {120, "Suma pagal pardavimo kaina"}, {121, "Suma pagal pardavimo kaina su PVM"},
+    {190, "Pardavimo kaina EUR"}, {191, "Pardavimo suma EUR"},
+    {124, "Fizinis kiekis"}, {152, "Užpajamuota pardavimo kaina"}, {153, "Pardavimo suma"}, {157, "Fizin.suma"},
+    {158, "Fizinis kiekis - kiekis"}, {159, "Fizin.suma - suma"},
+    {58, "Viso svoris netto"}, {59, "Viso svoris brutto"},
+    {182, "Projektas"}, {183, "Projekto pavadinimas"}, {184, "Objektas"}, {185, "Objekto pavadinimas"},
+    {187, "Padalinys"}, {188, "Padalinio pavadinimas"}};
 
+constexpr printforms::SharedGroup kHeaderGroups[] = {printforms::SharedGroup::Company,
+                                                     printforms::SharedGroup::Buyer};
+
+documents::InvoicePrintSide purchasePrintSide() {
+    return {kPurchaseInvoiceDocumentType, kHeaderGroups,
+            [](QList<printforms::VariableItem> &header) { printforms::AppendVariables(header, kHeaderEntries); },
+            kRowEntries, [] { return std::make_unique<TPirkContainer>(); }};
+}
 
 }  // namespace
 
@@ -522,33 +447,17 @@ PurchaseContainerValues PurchaseModelSource::values() const {
     return v;
 }
 
-TPirkContainer::TPirkContainer() : Container(Kind::Detail) {}
-
-void TPirkContainer::Kopijuoti(const printforms::PrintSource *source) {
+void TPirkContainer::fill(const printforms::PrintSource *source) {
     const auto *s = dynamic_cast<const PurchaseInvoiceSource *>(source);
-    if (!s) {
-        printforms::SetCompanyVariables(*this);
-        return;
-    }
+    if (!s) return;
     const PurchaseContainerValues v = s->values();
     PurchaseFill(*this, v).run();
 }
 
 printforms::VariablesMenus purchaseInvoiceVariablesMenus() {
-    printforms::VariablesMenus m;
-    printforms::AppendVariables(m.header, kHeaderEntries);
-    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
-    printforms::InsertSharedGroup(
-        m.header, int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size()),
-        printforms::SharedGroup::Buyer);
-    printforms::AppendVariables(m.rows, kRowEntries);
-    printforms::InsertSharedGroup(m.rows, 0, printforms::SharedGroup::Goods);
-    return m;
+    return documents::InvoiceVariablesMenus(purchasePrintSide());
 }
 
-void registerPurchaseInvoicePrinting() {
-    printforms::RegisterContainer(kPurchaseInvoiceDocumentType, [] { return std::make_unique<TPirkContainer>(); });
-    printforms::RegisterVariablesMenus(kPurchaseInvoiceDocumentType, purchaseInvoiceVariablesMenus());
-}
+void registerPurchaseInvoicePrinting() { documents::RegisterInvoicePrinting(purchasePrintSide()); }
 
 }  // namespace purchases

@@ -5,8 +5,7 @@
 // variables the designer offers for the type (TfDok_Pirk).
 #pragma once
 
-#include "printforms/container.h"
-#include "printforms/registry.h"
+#include "documents/invoice_container.h"
 #include "purchases/invoice/invoice_rows.h"
 
 #include <QList>
@@ -81,13 +80,10 @@ private:
     const ReceiptPrintData *receipt_ = nullptr;
 };
 
-class TPirkContainer : public printforms::Container {
-public:
-    TPirkContainer();
-
+class TPirkContainer : public documents::InvoiceContainer {
 protected:
-    // Any other source copies the company data only.
-    void Kopijuoti(const printforms::PrintSource *source) override;
+    // A PurchaseInvoiceSource; any other source copies the company data only.
+    void fill(const printforms::PrintSource *source) override;
 };
 
 // PMenuTitle and PMenuDetal of TfDok_Pirk, the shared groups in their places.

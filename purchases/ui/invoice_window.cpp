@@ -75,32 +75,6 @@ enum CostColumn { kCostKodas, kCostTurinys, kCostSuma, kCostVkodas, kCostValiuta
 enum AdvanceColumn { kAdvMokNr, kAdvData, kAdvVkodas, kAdvValiuta, kAdvVkursas, kAdvVSuma, kAdvSuma, kAdvMokSuma,
                      kAdvMokSuma2, kAdvSumDokVal, kAdvPkodas, kAdvProjekt, kAdvObjekt, kAdvIstraipsnis };
 
-QLineEdit *pwEdit(QWidget *parent, const char *name, int width = 0) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (width > 0) e->setMaximumWidth(width);
-    return e;
-}
-
-QPushButton *pwButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString()) {
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QTableView *pwGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
-    auto *g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(m);
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    g->verticalHeader()->setVisible(false);
-    return g;
-}
-
 QString pwCode(int v) { return v != 0 ? QString::number(v) : QString(); }
 int pwInt(const QString &text) { return text.trimmed().toInt(); }
 
@@ -114,57 +88,42 @@ bool pwNumber(const QString &text, double *v) {
 
 }  // namespace
 
-TPirkimas::TPirkimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
-    setObjectName(QString::fromLatin1(kInvoiceWindowClass));
-    setAttribute(Qt::WA_DeleteOnClose);
+TPirkimas::TPirkimas(const core::OpenRequest &request, QWidget *parent)
+    : InvoiceWindowFrame(kInvoiceWindowClass, kInvoiceFormName, ddf::pirkim1::table_, parent) {
     FormCreate();
     applyRequest(request);
 }
 
-TPirkimas::~TPirkimas() {
-    // The children go after the model: a focused edit left then must not
-    // reach the handlers.
-    for (QLineEdit *e : findChildren<QLineEdit *>()) e->disconnect(this);
+// The grids of the pages take typed cells and show no row numbers.
+QTableView *TPirkimas::pageGrid(QWidget *parent, const char *name, QAbstractItemModel *rows) {
+    QTableView *g = makeGrid(parent, name, rows, true);
+    g->verticalHeader()->setVisible(false);
+    return g;
 }
 
 QWidget *TPirkimas::buildHeader() {
     const core::CompanySettings &cs = core::companySettings();
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
-    auto *g = new QGridLayout(panel);
-    g->setContentsMargins(0, 0, 0, 0);
-    Edit1 = pwEdit(panel, "Edit1", 90);
-    Edit2 = pwEdit(panel, "Edit2", 90);
-    Edit16 = pwEdit(panel, "Edit16", 90);
-    Edit3 = pwEdit(panel, "Edit3", 70);
-    Label4 = new QLabel(panel);
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Edit11 = pwEdit(panel, "Edit11", 60);
-    Label13 = new QLabel(panel);
-    Label13->setObjectName(QStringLiteral("Label13"));
-    Edit7 = pwEdit(panel, "Edit7", 60);
-    Edit8 = pwEdit(panel, "Edit8", 90);
+    QGridLayout *g = makePanel(this, "Panel1");
+    QWidget *panel = g->parentWidget();
+    makeEdits(panel, {{&Edit1, "Edit1", 90}, {&Edit2, "Edit2", 90}, {&Edit16, "Edit16", 90}, {&Edit3, "Edit3", 70}});
+    Label4 = makeLabel(panel, "Label4");
+    Edit11 = makeEdit(panel, "Edit11", 60);
+    Label13 = makeLabel(panel, "Label13");
+    Edit7 = makeEdit(panel, "Edit7", 60);
+    Edit8 = makeEdit(panel, "Edit8", 90);
     Edit8->setReadOnly(true);
     Edit8->setFocusPolicy(Qt::NoFocus);
-    Edit9 = pwEdit(panel, "Edit9", 140);
-    Label16 = new QLabel(panel);
-    Label16->setObjectName(QStringLiteral("Label16"));
-    EditKoment = pwEdit(panel, "EditKoment");
-    Edit25 = pwEdit(panel, "Edit25", 80);
-    Edit14 = pwEdit(panel, "Edit14", 80);
-    Box2 = new QCheckBox(QStringLiteral("Patvirtinti,užraš.ir į didž.&knygą"), panel);
-    Box2->setObjectName(QStringLiteral("Box2"));
-    Box1 = new QCheckBox(QStringLiteral("P&atvirtinti tik prekių kiekius"), panel);
-    Box1->setObjectName(QStringLiteral("Box1"));
-    Box4 = new QCheckBox(QStringLiteral("Ap&mokėta iš anksto "), panel);
-    Box4->setObjectName(QStringLiteral("Box4"));
-    YraAvansasButton = pwButton(panel, "YraAvansasButton", QStringLiteral("Yra avansas !"));
-    auto put = [&](int r, int c, const QString &label, QWidget *w, int span = 1) {
-        auto *l = new QLabel(label, panel);
-        l->setBuddy(w);
-        g->addWidget(l, r, c);
-        g->addWidget(w, r, c + 1, 1, span);
-        return l;
+    Edit9 = makeEdit(panel, "Edit9", 140);
+    Label16 = makeLabel(panel, "Label16");
+    EditKoment = makeEdit(panel, "EditKoment");
+    Edit25 = makeEdit(panel, "Edit25", 80);
+    Edit14 = makeEdit(panel, "Edit14", 80);
+    Box2 = makeBox(panel, "Box2", QStringLiteral("Patvirtinti,užraš.ir į didž.&knygą"));
+    Box1 = makeBox(panel, "Box1", QStringLiteral("P&atvirtinti tik prekių kiekius"));
+    Box4 = makeBox(panel, "Box4", QStringLiteral("Ap&mokėta iš anksto "));
+    YraAvansasButton = makeButton(panel, "YraAvansasButton", QStringLiteral("Yra avansas !"));
+    const auto put = [g](int r, int c, const QString &label, QWidget *w, int span = 1) {
+        return putCaptioned(g, r, c, label, w, span);
     };
     put(0, 0, QStringLiteral("&Nr."), Edit1);
     put(0, 2, QStringLiteral("Fakt.&data"), Edit2);
@@ -249,15 +208,15 @@ QWidget *TPirkimas::buildCostsPage() {
         updateToolbar();
         return true;
     };
-    Grid3 = pwGrid(page, "Grid3", costs_);
+    Grid3 = pageGrid(page, "Grid3", costs_);
     Grid3->installEventFilter(this);
     core::beginFirstRowOnTypedKey(Grid3, Qt::Key_Down);
     l->addWidget(Grid3);
     auto *buttons = new QHBoxLayout;
-    SpeedButton1 = pwButton(page, "SpeedButton1", QStringLiteral("Atstatyti savikaina"));
-    SpeedButton2 = pwButton(page, "SpeedButton2", QStringLiteral("Paskaičiuoti savikaina"));
-    DelBtn2 = pwButton(page, "DelBtn2", QStringLiteral("X"), QStringLiteral("Pašalinti išlaidų eilutę"));
-    EditPaklaida = pwEdit(page, "EditPaklaida", 100);
+    SpeedButton1 = makeButton(page, "SpeedButton1", QStringLiteral("Atstatyti savikaina"));
+    SpeedButton2 = makeButton(page, "SpeedButton2", QStringLiteral("Paskaičiuoti savikaina"));
+    DelBtn2 = makeButton(page, "DelBtn2", QStringLiteral("X"), QStringLiteral("Pašalinti išlaidų eilutę"));
+    EditPaklaida = makeEdit(page, "EditPaklaida", 100);
     EditPaklaida->setReadOnly(true);
     buttons->addWidget(SpeedButton2);
     buttons->addWidget(SpeedButton1);
@@ -310,16 +269,16 @@ QWidget *TPirkimas::buildAdvancesPage() {
         showTotals();
         return true;
     };
-    DBGrid1 = pwGrid(page, "DBGrid1", advances_);
+    DBGrid1 = pageGrid(page, "DBGrid1", advances_);
     const core::CompanySettings &cs = core::companySettings();
     DBGrid1->setColumnHidden(kAdvIstraipsnis, !(cs.budgetInstitution || cs.IslaiduStraipsniai));
     l->addWidget(DBGrid1);
     auto *buttons = new QHBoxLayout;
-    SBLygu = pwButton(page, "SBLygu", QStringLiteral("="), QStringLiteral("Sulyginti avansus su faktūros suma"));
-    SpeedButton3 = pwButton(page, "SpeedButton3", QStringLiteral("X"), QStringLiteral("Pašalinti deng.avansų eilutę"));
-    Edit17 = pwEdit(page, "Edit17", 100);
+    SBLygu = makeButton(page, "SBLygu", QStringLiteral("="), QStringLiteral("Sulyginti avansus su faktūros suma"));
+    SpeedButton3 = makeButton(page, "SpeedButton3", QStringLiteral("X"), QStringLiteral("Pašalinti deng.avansų eilutę"));
+    Edit17 = makeEdit(page, "Edit17", 100);
     Edit17->setReadOnly(true);
-    SpeedButton9 = pwButton(page, "SpeedButton9",
+    SpeedButton9 = makeButton(page, "SpeedButton9",
                             QString::fromUtf8("Avansinių mokėjimų keitimas į mokėjimus už šią faktūrą"));
     SpeedButton9->setVisible(cs.TLKPozymis);
     buttons->addWidget(SBLygu);
@@ -344,12 +303,11 @@ QWidget *TPirkimas::buildAdvancesPage() {
 QWidget *TPirkimas::buildOtherPage() {
     auto *page = new QWidget;
     auto *f = new QFormLayout(page);
-    BSanSaskEdit = pwEdit(page, "BSanSaskEdit", 80);
-    AsmuoEdit = pwEdit(page, "AsmuoEdit", 80);
-    AsmuoLabel = new QLabel(page);
-    AsmuoLabel->setObjectName(QStringLiteral("AsmuoLabel"));
-    Edit19 = pwEdit(page, "Edit19", 100);
-    Edit20 = pwEdit(page, "Edit20");
+    BSanSaskEdit = makeEdit(page, "BSanSaskEdit", 80);
+    AsmuoEdit = makeEdit(page, "AsmuoEdit", 80);
+    AsmuoLabel = makeLabel(page, "AsmuoLabel");
+    Edit19 = makeEdit(page, "Edit19", 100);
+    Edit20 = makeEdit(page, "Edit20");
     f->addRow(QStringLiteral("Skolos padalinys:"), BSanSaskEdit);
     auto *person = new QHBoxLayout;
     person->addWidget(AsmuoEdit);
@@ -361,18 +319,11 @@ QWidget *TPirkimas::buildOtherPage() {
 }
 
 QWidget *TPirkimas::buildTotals() {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    auto *g = new QGridLayout(panel);
-    g->setContentsMargins(0, 0, 0, 0);
-    Edit6 = pwEdit(panel, "Edit6", 110);
-    Edit5 = pwEdit(panel, "Edit5", 110);
-    Edit4 = pwEdit(panel, "Edit4", 110);
-    Edit30 = pwEdit(panel, "Edit30", 110);
-    Edit13 = pwEdit(panel, "Edit13", 50);
-    Edit10 = pwEdit(panel, "Edit10", 110);
-    Edit12 = pwEdit(panel, "Edit12", 130);
-    Edit39 = pwEdit(panel, "Edit39", 100);
+    QGridLayout *g = makePanel(this, "Panel2");
+    QWidget *panel = g->parentWidget();
+    makeEdits(panel, {{&Edit6, "Edit6", 110}, {&Edit5, "Edit5", 110}, {&Edit4, "Edit4", 110}, {&Edit30, "Edit30", 110},
+                      {&Edit13, "Edit13", 50}, {&Edit10, "Edit10", 110}, {&Edit12, "Edit12", 130},
+                      {&Edit39, "Edit39", 100}});
     for (QLineEdit *e : {Edit6, Edit4, Edit30, Edit10, Edit12, Edit39}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -394,28 +345,19 @@ QWidget *TPirkimas::buildTotals() {
     g->setColumnStretch(6, 1);
     auto *buttons = new QHBoxLayout;
     auto *moreButtons = new QHBoxLayout;
-    SBtn1 = pwButton(panel, "SBtn1", QStringLiteral("|<"), QStringLiteral("Pirmas įrašas"));
-    SBtn2 = pwButton(panel, "SBtn2", QStringLiteral("<"), QStringLiteral("Ankstesnis įrašas"));
-    SBtn3 = pwButton(panel, "SBtn3", QStringLiteral(">"), QStringLiteral("Kitas įrašas"));
-    SBtn4 = pwButton(panel, "SBtn4", QStringLiteral(">|"), QStringLiteral("Paskutinis įrašas"));
-    SBtn5 = pwButton(panel, "SBtn5", QStringLiteral("Išsaugoti"));
-    SBtn5->setVisible(false);
-    DelBtn = pwButton(panel, "DelBtn", QStringLiteral("X"), QStringLiteral("Pašalinti dokumento eilutę"));
-    SpeedButton8 = pwButton(panel, "SpeedButton8", QStringLiteral("Įtraukti PVM į savikainą"));
-    SBtn6 = pwButton(panel, "SBtn6", QStringLiteral("Susumuoti prekes"));
-    sbXLS = pwButton(panel, "sbXLS", QStringLiteral("XLS"), QStringLiteral("Faktūrą į EXCEL (savikaina)"));
-    SpeedButton11 = pwButton(panel, "SpeedButton11", QStringLiteral("XLS"),
-                             QStringLiteral("Faktūrą į EXCEL (pardavimo kaina)"));
-    ValLt = pwButton(panel, "ValLt", QString());
-    // The arrows need no more than their signs: the style's 80 pixels would
-    // push the captions beside them out of sight.
-    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4, DelBtn}) b->setMaximumWidth(40);
-    CheckBox1 = new QCheckBox(QStringLiteral("PVM sumoka pirkėjas"), panel);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    for (QWidget *w : {static_cast<QWidget *>(SBtn1), static_cast<QWidget *>(SBtn2), static_cast<QWidget *>(SBtn3),
-                       static_cast<QWidget *>(SBtn4), static_cast<QWidget *>(SBtn5), static_cast<QWidget *>(DelBtn),
-                       static_cast<QWidget *>(SpeedButton8), static_cast<QWidget *>(SBtn6)})
-        buttons->addWidget(w);
+    addRecordButtons(panel, buttons, QString());
+    DelBtn = makeButton(panel, "DelBtn", QStringLiteral("X"), QStringLiteral("Pašalinti dokumento eilutę"));
+    SpeedButton8 = makeButton(panel, "SpeedButton8", QStringLiteral("Įtraukti PVM į savikainą"));
+    SBtn6 = makeButton(panel, "SBtn6", QStringLiteral("Susumuoti prekes"));
+    sbXLS = makeButton(panel, "sbXLS", QStringLiteral("XLS"), QStringLiteral("Faktūrą į EXCEL (savikaina)"));
+    SpeedButton11 = makeButton(panel, "SpeedButton11", QStringLiteral("XLS"),
+                               QStringLiteral("Faktūrą į EXCEL (pardavimo kaina)"));
+    ValLt = makeButton(panel, "ValLt", QString());
+    // Its sign is enough, as the arrows': the style's 80 pixels would push
+    // the captions beside them out of sight.
+    DelBtn->setMaximumWidth(40);
+    CheckBox1 = makeBox(panel, "CheckBox1", QStringLiteral("PVM sumoka pirkėjas"));
+    for (QPushButton *b : {DelBtn, SpeedButton8, SBtn6}) buttons->addWidget(b);
     for (QWidget *w : {static_cast<QWidget *>(sbXLS), static_cast<QWidget *>(SpeedButton11),
                        static_cast<QWidget *>(ValLt), static_cast<QWidget *>(CheckBox1)})
         moreButtons->addWidget(w);
@@ -463,20 +405,13 @@ void TPirkimas::FormCreate() {
         g->onTransfer = [this] { openLineTransfer(); };
         return g;
     };
-    auto page = [this](const QString &title, QWidget *content) {
-        auto *p = new QWidget;
-        p->setObjectName(title);
-        auto *l = new QVBoxLayout(p);
-        l->setContentsMargins(2, 2, 2, 2);
-        l->addWidget(content);
-        TabbedNote->addTab(p, title);
-    };
+    const auto page = [this](const QString &title, QWidget *content) { addPage(TabbedNote, title, content); };
     Grid = lineGrid("Grid", LineGrid::Goods);
     DBGrid2 = lineGrid("DBGrid2", LineGrid::Quantities);
     DBGrid3 = lineGrid("DBGrid3", LineGrid::SalePrice);
     DBGrid5 = lineGrid("DBGrid5", LineGrid::Weight);
     DBGrid6 = lineGrid("DBGrid6", LineGrid::Article);
-    AccountsGrid = pwGrid(this, "AccountsGrid", accounts_);
+    AccountsGrid = pageGrid(this, "AccountsGrid", accounts_);
     AccountsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     page(QStringLiteral("Prekės"), Grid);
     page(QStringLiteral("Papildomos išlaidos"), buildCostsPage());
@@ -490,10 +425,10 @@ void TPirkimas::FormCreate() {
         v->setContentsMargins(0, 0, 0, 0);
         v->addWidget(DBGrid2, 1);
         auto *row = new QHBoxLayout;
-        SpeedButton4 = pwButton(quantities, "SpeedButton4", QStringLiteral("Suformuoti pardavimą"));
-        SpeedButton5 = pwButton(quantities, "SpeedButton5", QStringLiteral("Kvito spausdinimas"));
-        SpeedButton6 = pwButton(quantities, "SpeedButton6", QStringLiteral("Suformuoti suderinimo aktą"));
-        SpeedButton7 = pwButton(quantities, "SpeedButton7", QStringLiteral("Užskaityti PVM"));
+        SpeedButton4 = makeButton(quantities, "SpeedButton4", QStringLiteral("Suformuoti pardavimą"));
+        SpeedButton5 = makeButton(quantities, "SpeedButton5", QStringLiteral("Kvito spausdinimas"));
+        SpeedButton6 = makeButton(quantities, "SpeedButton6", QStringLiteral("Suformuoti suderinimo aktą"));
+        SpeedButton7 = makeButton(quantities, "SpeedButton7", QStringLiteral("Užskaityti PVM"));
         for (QPushButton *b : {SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7}) row->addWidget(b);
         row->addStretch();
         v->addLayout(row);
@@ -509,17 +444,6 @@ void TPirkimas::FormCreate() {
     root->addWidget(TabbedNote, 1);
     root->addWidget(buildTotals());
 
-    connect(SBtn1, &QPushButton::clicked, this, [this] {
-        model_.move(PurchaseInvoiceModel::Move::First);
-        showModel();
-    });
-    connect(SBtn2, &QPushButton::clicked, this, &TPirkimas::Ankstesnis);
-    connect(SBtn3, &QPushButton::clicked, this, &TPirkimas::Kitas);
-    connect(SBtn4, &QPushButton::clicked, this, [this] {
-        model_.move(PurchaseInvoiceModel::Move::Last);
-        showModel();
-    });
-    connect(SBtn5, &QPushButton::clicked, this, &TPirkimas::Uzrasyti);
     connect(DelBtn, &QPushButton::clicked, this, [this] {
         const QModelIndex at = Grid->currentIndex();
         if (!at.isValid() || !model_.DeleteLine(lineModel_->line(at.row()).Nr)) return;
@@ -559,14 +483,7 @@ void TPirkimas::FormCreate() {
         showModel();
     });
     connect(TabbedNote, &QTabWidget::currentChanged, this, &TPirkimas::TabbedNoteClick);
-    for (QLineEdit *e : findChildren<QLineEdit *>()) {
-        if (e->parent() && qobject_cast<QTableView *>(e->parent()->parent())) continue;
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] { edited(e); });
-    }
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box2), static_cast<QWidget *>(Box4),
-                       static_cast<QWidget *>(TabbedNote->tabBar())})
-        w->installEventFilter(this);
+    watchEdits([this](QLineEdit *e) { edited(e); }, {Box1, Box2, Box4, TabbedNote->tabBar()});
     resize(960, 600);
 }
 
@@ -719,23 +636,8 @@ void TPirkimas::showTotals() {
     EditPaklaida->setText(documents::paddedAmount(t.costDifference, 12));
 }
 
-void TPirkimas::updateToolbar() {
-    const core::ToolbarState s = toolbarState();
-    core::SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+void TPirkimas::toolbarSet() {
     if (!showing_) SBtn5->setVisible(model_.modified);
-}
-
-std::array<bool, core::RecordActionCount> TPirkimas::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPirkimas::toolbarState() const {
-    const std::array<int, 8> m = model_.toolbarState();
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
 }
 
 // ---------------------------------------------------------------- header edits
@@ -913,10 +815,6 @@ void TPirkimas::TabbedNoteClick() {
 
 // ---------------------------------------------------------------- formed documents
 
-namespace {
-
-}  // namespace
-
 void TPirkimas::SpeedButton4Click() {
     if (model_.header.FaktNr == 0 && model_.numberText.trimmed().isEmpty()) return;
     core::OpenRequest r(QStringLiteral("TPardavimas"));
@@ -981,11 +879,6 @@ void TPirkimas::openContractPicker(QWidget *target, int kind) {
     core::FormRegistry::instance().open(r, core::enclosingMdiArea(this));
 }
 
-void TPirkimas::notReady() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
-                             QStringLiteral("Ši funkcija dar neprieinama."));
-}
-
 // ---------------------------------------------------------------- commands
 
 void TPirkimas::Uzrasyti() {
@@ -1011,33 +904,7 @@ void TPirkimas::Nforma(bool copy) {
     Edit2->setFocus();
 }
 
-void TPirkimas::Nutr() {
-    model_.Nutr();
-    discardOnClose_ = true;
-    close();
-}
-
-void TPirkimas::Pasalinti() {
-    if (!model_.Pasalinti()) return;
-    core::noteTableWritten(QString::fromLatin1(ddf::pirkim1::table_));
-    showModel();
-}
-
-void TPirkimas::Ankstesnis() {
-    model_.Ankstesnis();
-    showModel();
-}
-
-void TPirkimas::Kitas() {
-    model_.Kitas();
-    showModel();
-}
-
 void TPirkimas::Spausdinti() { lastPrint = PrintPurchaseInvoice(model_, this, printPdfPath, orderChoice); }
-
-void TPirkimas::closeEvent(QCloseEvent *e) {
-    core::closeUnlessKept(e, !discardOnClose_ && !model_.closeQuestion(), [this] { showModel(); });
-}
 
 void registerInvoiceWindow(core::FormRegistry &registry) {
     core::registerShownForm(registry, QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,

@@ -5,13 +5,9 @@
 // view over PurchaseInvoiceModel, which does the work.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
+#include "documents/ui/invoice_window_frame.h"
 #include "purchases/invoice/invoice_model.h"
 #include "purchases/ui/invoice_print.h"
-#include "core/ui/widgets_forward.h"
-
-#include <QWidget>
 
 namespace purchases {
 
@@ -24,11 +20,10 @@ enum class LinePicker;
 inline constexpr char kInvoiceWindowClass[] = "TPirkimas";
 inline constexpr char kInvoiceFormName[] = "Pirkimas";
 
-class TPirkimas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
+class TPirkimas : public documents::InvoiceWindowFrame {
     Q_OBJECT
 public:
     explicit TPirkimas(const core::OpenRequest &request, QWidget *parent = nullptr);
-    ~TPirkimas() override;
 
     PurchaseInvoiceModel &model() { return model_; }
     LineGridModel *lineModel() const { return lineModel_; }
@@ -82,7 +77,6 @@ public:
     QLineEdit *Edit6 = nullptr, *Edit5 = nullptr, *Edit4 = nullptr, *Edit30 = nullptr, *Edit13 = nullptr;
     QLineEdit *Edit10 = nullptr, *Edit12 = nullptr, *Edit39 = nullptr;
     QPushButton *ValLt = nullptr;
-    QPushButton *SBtn1 = nullptr, *SBtn2 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
     QPushButton *DelBtn = nullptr, *SpeedButton8 = nullptr, *SBtn6 = nullptr;
     // The invoice into Excel at its cost and at the sale price.
     QPushButton *sbXLS = nullptr, *SpeedButton11 = nullptr;
@@ -90,15 +84,11 @@ public:
     QCheckBox *CheckBox1 = nullptr;  // "PVM sumoka pirkėjas"
 
     // Record commands.
-    void Uzrasyti();
-    void Nforma(bool copy);
-    void Nutr();
-    void Pasalinti();
-    void Ankstesnis();
-    void Kitas();
+    void Uzrasyti() override;
+    void Nforma(bool copy) override;
     void Spausdinti();
     // Shows the model in the controls.
-    void showModel();
+    void showModel() override;
     // Ctrl+Insert in the lines: "Duomenų perkėlimas" for this invoice (one
     // window, made at the first use).
     void openLineTransfer();
@@ -109,25 +99,21 @@ public:
     OrderChoiceRunner orderChoice;
     PurchasePrintResult lastPrint;
 
-    void recordOk() override { Uzrasyti(); }
-    void recordNew() override { Nforma(false); }
-    void recordCopy() override { Nforma(true); }
-    void recordDelete() override { Pasalinti(); }
     void recordPrint() override { Spausdinti(); }
-    void recordPrevious() override { Ankstesnis(); }
-    void recordNext() override { Kitas(); }
-    void recordCancel() override { Nutr(); }
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QString::fromLatin1(kInvoiceFormName); }
     void reopen(const core::OpenRequest &request) override;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    std::array<int, 8> modelToolbar() const override { return model_.toolbarState(); }
+    void moveTo(documents::Step step) override { model_.move(PurchaseInvoiceModel::Move(int(step))); }
+    bool deleteRecord() override { return model_.Pasalinti(); }
+    void dropChanges() override { model_.Nutr(); }
+    bool closeQuestion() override { return model_.closeQuestion(); }
+    void toolbarSet() override;
 
 private:
     TfPirkIns *transfer_ = nullptr;
+    static QTableView *pageGrid(QWidget *parent, const char *name, QAbstractItemModel *rows);
     void FormCreate();
     QWidget *buildHeader();
     QWidget *buildCostsPage();
@@ -137,7 +123,6 @@ private:
     void applyRequest(const core::OpenRequest &request);
     void applyGridOptions();
     void showTotals();
-    void updateToolbar();
     void edited(QLineEdit *edit);
     void leave(QLineEdit *edit);
     bool headerKey(QObject *o, QKeyEvent *k);
@@ -145,7 +130,6 @@ private:
     void linePicker(LineGridView *view, LinePicker picker);
     void TabbedNoteClick();
     void refreshPages();
-    void notReady();
     // TPoFPasirSutart for an edit or the lines' contract cell: kind 1
     // purchase contract, 3 purchase order; the invoice's supplier.
     void openContractPicker(QWidget *target, int kind);
@@ -155,8 +139,6 @@ private:
     PurchaseRowsTable *costs_ = nullptr;
     PurchaseRowsTable *accounts_ = nullptr;
     PurchaseRowsTable *advances_ = nullptr;
-    bool showing_ = false;
-    bool discardOnClose_ = false;
     // The text of an edit when the focus came to it: an exit acts on a change.
     QHash<QLineEdit *, QString> entered_;
 };

@@ -34,10 +34,7 @@ double AddLineVat(CurrentLine &line, printforms::TEilute &row, int clientType, c
     return core::RoundToDecimals(2, vat);
 }
 
-TFaktContainer::TFaktContainer() : Container(Kind::Detail) {}
-
-void TFaktContainer::Kopijuoti(const printforms::PrintSource *source) {
-    printforms::SetCompanyVariables(*this);
+void TFaktContainer::fill(const printforms::PrintSource *source) {
     const auto *request = dynamic_cast<const InvoicePrintRequest *>(source);
     if (!request || !request->source)
         return;
@@ -104,175 +101,96 @@ namespace {
 
 using MenuEntry = printforms::VariableEntry;
 
-// PMenuTitle of TfDok_Pard; the submenu goes into the hint.
-constexpr MenuEntry kHeaderEntries[] = {
-    {1, "Pilna data", nullptr},
-    {83, "Sutrumpinta data: yyyy.mm.dd", nullptr},
-    {114, "Sutrumpinta data: dd.mm.yyyy", nullptr},
-    {115, "Pilna data angliškai", nullptr},
-    {117, "Faktūros numeris", nullptr},
-    {84, "Suma be PVM", "Bendros sumos"},
-    {30, "PVM suma", "Bendros sumos"},
-    {69, "Bendra suma", "Bendros sumos"},
-    {70, "Apmokėta suma", "Bendros sumos"},
-    {183, "Avanso gavimo data", "Bendros sumos"},
-    {85, "Mokama suma", "Bendros sumos"},
-    {106, "Bendra suma be antkainio/nuolaidos", "Bendros sumos"},
-    {105, "Bendra antkainio/nuolaidos suma", "Bendros sumos"},
-    {120, "Prekių suma", "Bendros sumos"},
-    {121, "Taros suma", "Bendros sumos"},
-    {124, "Bendra savikainos suma", "Bendros sumos"},
-    {126, "Prekių suma su PVM", "Bendros sumos"},
-    {150, "Delspinigių suma", "Bendros sumos"},
-    {151, "Bendra suma su delspinigiais", "Bendros sumos"},
-    {176, "Akcizų suma", "Bendros sumos"},
-    {33, "PVM tarifas", "Bendros sumos"},
-    {31, "Valiutos ženklas", "Bendros sumos"},
-    {228, "Valiutos kursas", "Bendros sumos"},
-    {71, "Bendra suma žodžiais", "Bendros sumos"},
-    {34, "Mokama suma žodžiais", "Bendros sumos"},
-    {112, "Bendra suma žodžiais angliškai", "Bendros sumos"},
-    {125, "Savikainos suma žodžiais", "Bendros sumos"},
-    {152, "Bendra suma su delspinigiais žodžiais", "Bendros sumos"},
-    {226, "Suma be PVM žodžiais", "Bendros sumos"},
-    {132, "Suma pagr.valiuta", "Bendros sumos"},
-    {133, "PVM suma pagr.valiuta", "Bendros sumos"},
-    {134, "Mokama suma pagr.valiuta", "Bendros sumos"},
-    {135, "Suma pagr.valiuta žodžiais", "Bendros sumos"},
-    {142, "Kliento skola", "Bendros sumos"},
-    {143, "Suma išmokėjimui (skola + mokama suma)", "Bendros sumos"},
-    {187, "Suma išmokėjimui žodžiais", "Bendros sumos"},
-    {234, "Skolos data", "Bendros sumos"},
-    {233, "Kliento skola iki skolos datos", "Bendros sumos"},
-    {252, "Suma be PVM EUR (LTL)", "Bendros sumos"},
-    {253, "PVM suma EUR (LTL)", "Bendros sumos"},
-    {254, "Bendra suma EUR (LTL)", "Bendros sumos"},
-    {255, "Mokama suma EUR (LTL)", "Bendros sumos"},
-    {258, "Suma išmokėjimui (skola + mokama suma) EUR (LTL)", "Bendros sumos"},
-    {60, "Vežėjas", "Krovinio duomenys"},
-    {61, "Automobilis", "Krovinio duomenys"},
-    {62, "Vairuotojas", "Krovinio duomenys"},
-    {177, "Vairuotojo asmens kodas", "Krovinio duomenys"},
-    {63, "Pakrovimo vieta, data, laikas", "Krovinio duomenys"},
-    {64, "Iškrovimo vieta, data, laikas", "Krovinio duomenys"},
-    {65, "Žinios apie krovinį (I eilutė)", "Krovinio duomenys"},
-    {66, "Žinios apie krovinį (II eilutė)", "Krovinio duomenys"},
-    {38, "Bendras svoris", "Krovinio duomenys"},
-    {72, "Bendras kiekis", "Krovinio duomenys"},
-    {107, "Kodas", "Kliento padalinys"},
-    {108, "Pavadinimas", "Kliento padalinys"},
-    {109, "Gatvė", "Kliento padalinys"},
-    {110, "Miestas/šalis", "Kliento padalinys"},
-    {111, "Įmonės kodas", "Kliento padalinys"},
-    {36, "Padalinio kodas", nullptr},
-    {37, "Padalinys", nullptr},
-    {32, "Mokėjimo sąlygos", nullptr},
-    {100, "Kontaktas", nullptr},
-    {67, "Komentaras", nullptr},
-    {101, "Mūsų asmuo", nullptr},
-    {81, "Viso svoris netto", nullptr},
-    {82, "Viso svoris brutto", nullptr},
-    {116, "Agentas", nullptr},
-    {127, "Antkainis\nuolaida (%)", nullptr},
-    {129, "Dėžių skaičius iš viso", nullptr},
-    {136, "Dokumento Serija+Nr.", nullptr},
-    {137, "Faktūros, iš kurios grąž.prekės, Nr.", nullptr},
-    {188, "Faktūros,iš kurios grąž.prekės data", nullptr},
-    {244, "Prekių suma", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {245, "PVM suma", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {246, "Suma su PVM", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {247, "Prekių sumos skirtumas", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {248, "PVM skirtumas", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {249, "Sumos su PVM skirtumas", "Faktūros, iš kurios grąž.prekės  sumos"},
-    {138, "Kasos aparato Nr.", nullptr},
-    {139, "Kasos aparato ID", nullptr},
-    {140, "Čekio Nr.", nullptr},
-    {225, "Čekio data", nullptr},
-    {141, "Kliento sutarties numeris", nullptr},
-    {149, "Kliento sutarties data", nullptr},
-    {184, "Mokėjimo terminas", nullptr},
-    {185, "Dokumento serija", nullptr},
-    {186, "Dokumento numeris", nullptr},
-    {190, "Sutartis galioja nuo datos", "Sutarties parametrai"},
-    {191, "Sutartis galioja iki datos", "Sutarties parametrai"},
-    {192, "Pirmos prekės kaina", "Sutarties parametrai"},
-};
+// PMenuTitle of TfDok_Pard in its parts, appended with their submenus (the
+// hint) in invoiceHeaderItems. The dates and the number:
+constexpr MenuEntry kDateEntries[] = {
+    {1, "Pilna data"}, {83, "Sutrumpinta data: yyyy.mm.dd"}, {114, "Sutrumpinta data: dd.mm.yyyy"},
+    {115, "Pilna data angliškai"}, {117, "Faktūros numeris"}};
+constexpr MenuEntry kSumEntries[] = {
+    {84, "Suma be PVM"}, {30, "PVM suma"}, {69, "Bendra suma"}, {70, "Apmokėta suma"}, {183, "Avanso gavimo data"},
+    {85, "Mokama suma"}, {106, "Bendra suma be antkainio/nuolaidos"}, {105, "Bendra antkainio/nuolaidos suma"},
+    {120, "Prekių suma"}, {121, "Taros suma"}, {124, "Bendra savikainos suma"}, {126, "Prekių suma su PVM"},
+    {150, "Delspinigių suma"}, {151, "Bendra suma su delspinigiais"}, {176, "Akcizų suma"},
+    {33, "PVM tarifas"}, {31, "Valiutos ženklas"}, {228, "Valiutos kursas"},
+    {71, "Bendra suma žodžiais"}, {34, "Mokama suma žodžiais"}, {112, "Bendra suma žodžiais angliškai"},
+    {125, "Savikainos suma žodžiais"}, {152, "Bendra suma su delspinigiais žodžiais"}, {226, "Suma be PVM žodžiais"},
+    {132, "Suma pagr.valiuta"}, {133, "PVM suma pagr.valiuta"}, {134, "Mokama suma pagr.valiuta"},
+    {135, "Suma pagr.valiuta žodžiais"},
+    {142, "Kliento skola"}, {143, "Suma išmokėjimui (skola + mokama suma)"}, {187, "Suma išmokėjimui žodžiais"},
+    {234, "Skolos data"}, {233, "Kliento skola iki skolos datos"},
+    {252, "Suma be PVM EUR (LTL)"}, {253, "PVM suma EUR (LTL)"}, {254, "Bendra suma EUR (LTL)"},
+    {255, "Mokama suma EUR (LTL)"}, {258, "Suma išmokėjimui (skola + mokama suma) EUR (LTL)"}};
+constexpr MenuEntry kCargoEntries[] = {
+    {60, "Vežėjas"}, {61, "Automobilis"}, {62, "Vairuotojas"}, {177, "Vairuotojo asmens kodas"},
+    {63, "Pakrovimo vieta, data, laikas"}, {64, "Iškrovimo vieta, data, laikas"},
+    {65, "Žinios apie krovinį (I eilutė)"}, {66, "Žinios apie krovinį (II eilutė)"}, {38, "Bendras svoris"},
+    {72, "Bendras kiekis"}};
+constexpr MenuEntry kBuyerDepartmentEntries[] = {
+    {107, "Kodas"}, {108, "Pavadinimas"}, {109, "Gatvė"}, {110, "Miestas/šalis"}, {111, "Įmonės kodas"}};
+// The document's own fields:
+constexpr MenuEntry kDocumentEntries[] = {
+    {36, "Padalinio kodas"}, {37, "Padalinys"}, {32, "Mokėjimo sąlygos"}, {100, "Kontaktas"},
+    {67, "Komentaras"}, {101, "Mūsų asmuo"}, {81, "Viso svoris netto"}, {82, "Viso svoris brutto"},
+    {116, "Agentas"}, {127, "Antkainis\nuolaida (%)"}, {129, "Dėžių skaičius iš viso"},
+    {136, "Dokumento Serija+Nr."}, {137, "Faktūros, iš kurios grąž.prekės, Nr."},
+    {188, "Faktūros,iš kurios grąž.prekės data"}};
+// The invoice the goods are returned from:
+constexpr MenuEntry kReturnedFromEntries[] = {
+    {244, "Prekių suma"}, {245, "PVM suma"}, {246, "Suma su PVM"}, {247, "Prekių sumos skirtumas"},
+    {248, "PVM skirtumas"}, {249, "Sumos su PVM skirtumas"}};
+// The register receipt, the contract, the term and the document number:
+constexpr MenuEntry kRegisterEntries[] = {
+    {138, "Kasos aparato Nr."}, {139, "Kasos aparato ID"}, {140, "Čekio Nr."}, {225, "Čekio data"},
+    {141, "Kliento sutarties numeris"}, {149, "Kliento sutarties data"}, {184, "Mokėjimo terminas"},
+    {185, "Dokumento serija"}, {186, "Dokumento numeris"}};
+constexpr MenuEntry kContractEntries[] = {
+    {190, "Sutartis galioja nuo datos"}, {191, "Sutartis galioja iki datos"}, {192, "Pirmos prekės kaina"}};
 
 constexpr MenuEntry kTailEntries[] = {
-    {227, "Atsiskaitymo data", nullptr},
-    {229, "Bendras kiekis (suapvalintas iki sv.skaičiaus)", nullptr},
-    {230, "Bendras svoris Netto (suapvalintas iki sv.skaičiaus)", nullptr},
-    {231, "Bendras svoris Bruto (suapvalintas iki sv.skaičiaus)", nullptr},
-    {236, "Sutarties numeris", nullptr},
-    {259, "Užsakymo numeris", nullptr},
-};
+    {227, "Atsiskaitymo data"}, {229, "Bendras kiekis (suapvalintas iki sv.skaičiaus)"},
+    {230, "Bendras svoris Netto (suapvalintas iki sv.skaičiaus)"},
+    {231, "Bendras svoris Bruto (suapvalintas iki sv.skaičiaus)"}, {236, "Sutarties numeris"},
+    {259, "Užsakymo numeris"}};
 
 constexpr MenuEntry kRowEntries[] = {
-    {86, "Kiekis", nullptr},
-    {87, "Kaina be PVM", nullptr},
-    {88, "Kaina su PVM", nullptr},
-    {102, "Kaina su antkainiu/nuolaida", nullptr},
-    {89, "PVM kodas", nullptr},
-    {90, "PVM suma", nullptr},
-    {91, "PVM tarifas", nullptr},
-    {92, "Suma be PVM", nullptr},
-    {93, "Suma su PVM", nullptr},
-    {103, "Suma be antkainio/nuolaidos", nullptr},
-    {94, "Antkainis/nuolaida %", nullptr},
-    {104, "Atkainio/nuolaidos suma", nullptr},
-    {95, "Vieneto svoris netto", nullptr},
-    {96, "Svoris netto", nullptr},
-    {97, "Vieneto svoris brutto", nullptr},
-    {98, "Svoris brutto", nullptr},
-    {118, "Galiojimo data", nullptr},
-    {119, "Pastaba", nullptr},
-    {235, "Pavadinimas", nullptr},
-    {122, "Savikaina", nullptr},
-    {123, "Savikainos suma", nullptr},
-    {128, "Dėžių skaičius", nullptr},
-    {130, "Kaina pagr.valiuta", nullptr},
-    {131, "Suma pagr.valiuta", nullptr},
-    {144, "Projekto kodas", nullptr},
-    {145, "Projekto pavadinimas", nullptr},
-    {146, "Objekto kodas", nullptr},
-    {147, "Objekto pavadinimas", nullptr},
-    {168, "Kaina be PVM (du ženklai po kablelio)", nullptr},
-    {169, "Kaina su PVM (du ženklai po kablelio)", nullptr},
-    {170, "Kaina su antk/nuol (du ženklai po kabl.)", nullptr},
-    {171, "Padalinio kodas", nullptr},
-    {172, "Padalinio pavadinimas", nullptr},
-    {173, "Akcizo kodas", nullptr},
-    {174, "Akcizo tarifas", nullptr},
-    {175, "Akcizo suma", nullptr},
-    {232, "Suma be PVM - nuolaida", nullptr},
-    {237, "Sutarties numeris", nullptr},
-    {240, "Kiekis (iš kurio daromas grąžinimas)", nullptr},
-    {241, "Suma (iš kurios daromas grąžinimas)", nullptr},
-    {242, "Kiekio skirtumas (grąžinimas)", nullptr},
-    {243, "Sumos skirtumas (grąžinimas)", nullptr},
-    {250, "Prekės kaina EUR (LTL)", nullptr},
-    {251, "Prekės suma EUR (LTL)", nullptr},
-    {256, "Prekės kaina su PVM EUR (LTL)", nullptr},
-    {257, "Prekės suma su PVM EUR (LTL)", nullptr},
-};
+    {86, "Kiekis"}, {87, "Kaina be PVM"}, {88, "Kaina su PVM"}, {102, "Kaina su antkainiu/nuolaida"},
+    {89, "PVM kodas"}, {90, "PVM suma"}, {91, "PVM tarifas"}, {92, "Suma be PVM"}, {93, "Suma su PVM"},
+    {103, "Suma be antkainio/nuolaidos"}, {94, "Antkainis/nuolaida %"}, {104, "Atkainio/nuolaidos suma"},
+    {95, "Vieneto svoris netto"}, {96, "Svoris netto"}, {97, "Vieneto svoris brutto"}, {98, "Svoris brutto"},
+    {118, "Galiojimo data"}, {119, "Pastaba"}, {235, "Pavadinimas"}, {122, "Savikaina"},
+    {123, "Savikainos suma"}, {128, "Dėžių skaičius"}, {130, "Kaina pagr.valiuta"}, {131, "Suma pagr.valiuta"},
+    {144, "Projekto kodas"}, {145, "Projekto pavadinimas"}, {146, "Objekto kodas"},
+    {147, "Objekto pavadinimas"}, {168, "Kaina be PVM (du ženklai po kablelio)"},
+    {169, "Kaina su PVM (du ženklai po kablelio)"}, {170, "Kaina su antk/nuol (du ženklai po kabl.)"},
+    {171, "Padalinio kodas"}, {172, "Padalinio pavadinimas"}, {173, "Akcizo kodas"}, {174, "Akcizo tarifas"},
+    {175, "Akcizo suma"}, {232, "Suma be PVM - nuolaida"}, {237, "Sutarties numeris"},
+    {240, "Kiekis (iš kurio daromas grąžinimas)"}, {241, "Suma (iš kurios daromas grąžinimas)"},
+    {242, "Kiekio skirtumas (grąžinimas)"}, {243, "Sumos skirtumas (grąžinimas)"},
+    {250, "Prekės kaina EUR (LTL)"}, {251, "Prekės suma EUR (LTL)"}, {256, "Prekės kaina su PVM EUR (LTL)"},
+    {257, "Prekės suma su PVM EUR (LTL)"}};
 
 printforms::VariableItem menuItem(int slot, const QString &caption, const QString &submenu) {
     return printforms::VariableItem{caption, submenu.isEmpty() ? caption : submenu + QStringLiteral(": ") + caption,
                                     slot};
 }
 
-
-}  // namespace
-
-printforms::VariablesMenus invoiceVariablesMenus() {
-    printforms::VariablesMenus m;
-    printforms::AppendVariables(m.header, kHeaderEntries);
+// The own header items: the parts, the contract's client departments, the
+// sums by VAT rate, the tail.
+void invoiceHeaderItems(QList<printforms::VariableItem> &header) {
+    printforms::AppendVariables(header, kDateEntries);
+    printforms::AppendVariables(header, kSumEntries, "Bendros sumos");
+    printforms::AppendVariables(header, kCargoEntries, "Krovinio duomenys");
+    printforms::AppendVariables(header, kBuyerDepartmentEntries, "Kliento padalinys");
+    printforms::AppendVariables(header, kDocumentEntries);
+    printforms::AppendVariables(header, kReturnedFromEntries, "Faktūros, iš kurios grąž.prekės  sumos");
+    printforms::AppendVariables(header, kRegisterEntries);
+    printforms::AppendVariables(header, kContractEntries, "Sutarties parametrai");
     // The six client departments of a contract: name, street, city, code.
     const char *parts[] = {"Pavadinimas", "Gatvė", "Miestas", "Kodas"};
     for (int n = 1; n <= 6; ++n) {
         const QString sub = QStringLiteral("Sutarties parametrai / Kliento padalinys %1").arg(n);
         for (int i = 0; i < 4; ++i)
-            m.header << menuItem(201 + 4 * (n - 1) + i, QString::fromUtf8(parts[i]), sub);
+            header << menuItem(201 + 4 * (n - 1) + i, QString::fromUtf8(parts[i]), sub);
     }
     const QString vatSub = QStringLiteral("Sumos pagal PVM tarifus");
     // Groups 1 to 5, then 6 to 8 in their own range.
@@ -284,22 +202,24 @@ printforms::VariablesMenus invoiceVariablesMenus() {
     for (const auto &k : vatKinds) {
         for (int g = 0; g < 8; ++g) {
             const int slot = g < 5 ? k.first + g : k.sixth + (g - 5);
-            m.header << menuItem(slot, QString::fromUtf8(k.caption) + QString::number(g + 1), vatSub);
+            header << menuItem(slot, QString::fromUtf8(k.caption) + QString::number(g + 1), vatSub);
         }
     }
-    printforms::AppendVariables(m.header, kTailEntries);
-    // The shared groups go first: company, buyer, carrier.
-    printforms::InsertSharedGroup(m.header, 0, printforms::SharedGroup::Company);
-    printforms::InsertSharedGroup(m.header, int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size()),
-                                  printforms::SharedGroup::Buyer);
-    printforms::InsertSharedGroup(m.header,
-                                  int(printforms::SharedVariablesMenu(printforms::SharedGroup::Company).items.size() +
-                                      printforms::SharedVariablesMenu(printforms::SharedGroup::Buyer).items.size()),
-                                  printforms::SharedGroup::Carrier);
-    printforms::AppendVariables(m.rows, kRowEntries);
-    printforms::InsertSharedGroup(m.rows, 0, printforms::SharedGroup::Goods);
-    return m;
+    printforms::AppendVariables(header, kTailEntries);
 }
+
+// The shared groups go first: company, buyer, carrier.
+constexpr printforms::SharedGroup kHeaderGroups[] = {
+    printforms::SharedGroup::Company, printforms::SharedGroup::Buyer, printforms::SharedGroup::Carrier};
+
+documents::InvoicePrintSide invoicePrintSide() {
+    return {kInvoiceDocumentType, kHeaderGroups, invoiceHeaderItems, kRowEntries,
+            [] { return std::make_unique<TFaktContainer>(); }};
+}
+
+}  // namespace
+
+printforms::VariablesMenus invoiceVariablesMenus() { return documents::InvoiceVariablesMenus(invoicePrintSide()); }
 
 void registerInvoicePrinting() {
     // The open invoice prints the payment text, the advance date and the VAT
@@ -310,8 +230,7 @@ void registerInvoicePrinting() {
         v.document.advanceText = texts.advanceDate;
         v.document.vatGroups = InvoiceVatSlots(m);
     };
-    printforms::RegisterContainer(kInvoiceDocumentType, [] { return std::make_unique<TFaktContainer>(); });
-    printforms::RegisterVariablesMenus(kInvoiceDocumentType, invoiceVariablesMenus());
+    documents::RegisterInvoicePrinting(invoicePrintSide());
 }
 
 }  // namespace sales

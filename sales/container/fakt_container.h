@@ -4,8 +4,7 @@
 // type (TfDok_Pard).
 #pragma once
 
-#include "printforms/container.h"
-#include "printforms/registry.h"
+#include "documents/invoice_container.h"
 
 #include <QString>
 
@@ -36,14 +35,11 @@ struct CurrentLine {
 double AddLineVat(CurrentLine &line, printforms::TEilute &row, int clientType, const PrintVatRate *rate,
                   double amount);
 
-class TFaktContainer : public printforms::Container {
-public:
-    TFaktContainer();
-
+class TFaktContainer : public documents::InvoiceContainer {
 protected:
     // The source is an InvoicePrintRequest; its kind chooses the fill. Any
     // other source or kind copies the company data only.
-    void Kopijuoti(const printforms::PrintSource *source) override;
+    void fill(const printforms::PrintSource *source) override;
 };
 
 // The header (PMenuTitle) and row (PMenuDetal) variables of TfDok_Pard, the

@@ -72,37 +72,10 @@ public:
 
 namespace {
 
-QLineEdit *iwEdit(QWidget *parent, const char *name, int width = 0) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (width > 0) e->setMaximumWidth(width);
-    return e;
-}
-
-QTableView *iwGrid(QWidget *parent, const char *name, QAbstractItemModel *m) {
-    auto *g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(m);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
-    return g;
-}
-
-QWidget *iwPage(QTabWidget *tabs, const QString &title, QWidget *content) {
-    auto *p = new QWidget;
-    p->setObjectName(title);
-    auto *l = new QVBoxLayout(p);
-    l->setContentsMargins(2, 2, 2, 2);
-    if (content) l->addWidget(content);
-    tabs->addTab(p, title);
-    return p;
-}
-
 }  // namespace
 
-TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QWidget(parent) {
-    setObjectName(QString::fromLatin1(kInvoiceWindowClass));
-    setAttribute(Qt::WA_DeleteOnClose);
+TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent)
+    : InvoiceWindowFrame(kInvoiceWindowClass, kInvoiceFormName, ddf::pard1::table_, parent) {
     model_.services = sales::ProgramInvoiceServices(model_);
     lateInterest_ = std::make_unique<contracts::SalesLateInterest>(model_.dataFolder());
     fields_.lateInterest = lateInterest_.get();
@@ -111,9 +84,7 @@ TPardavimas::TPardavimas(const core::OpenRequest &request, QWidget *parent) : QW
 }
 
 TPardavimas::~TPardavimas() {
-    // The children are deleted after the model: a focused edit left then
-    // must not reach the handlers.
-    for (QLineEdit *e : findChildren<QLineEdit *>()) e->disconnect(this);
+    // The line model is a child too.
     if (lineModel_) lineModel_->disconnect(this);
 }
 
@@ -124,39 +95,22 @@ void TPardavimas::FormCreate() {
     root->setContentsMargins(4, 4, 4, 4);
 
     // ---- header panel
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *hg = new QGridLayout(Panel1);
-    hg->setContentsMargins(0, 0, 0, 0);
-    Edit1 = iwEdit(Panel1, "Edit1", 90);
-    EditData = iwEdit(Panel1, "EditData", 90);
-    EditOData = iwEdit(Panel1, "EditOData", 90);
-    EditPirkejas = iwEdit(Panel1, "EditPirkejas", 70);
-    EditPirkejoPav = iwEdit(Panel1, "EditPirkejoPav");
+    QGridLayout *hg = makePanel(this, "Panel1");
+    Panel1 = hg->parentWidget();
+    makeEdits(Panel1, {{&Edit1, "Edit1", 90}, {&EditData, "EditData", 90}, {&EditOData, "EditOData", 90},
+                       {&EditPirkejas, "EditPirkejas", 70}, {&EditPirkejoPav, "EditPirkejoPav"},
+                       {&EditMterm, "EditMterm", 50}, {&EditKontaktas, "EditKontaktas"},
+                       {&EditMusuAsmuo, "EditMusuAsmuo"}, {&EditKomentaras, "EditKomentaras"},
+                       {&EditPadalinys, "EditPadalinys", 60}, {&EditKainorastis, "EditKainorastis", 60},
+                       {&EditDokNr, "EditDokNr", 120}, {&EditAntkainis, "EditAntkainis", 60},
+                       {&EditSutartis, "EditSutartis", 70}, {&EditUzsakymas, "EditUzsakymas", 70}});
     EditPirkejoPav->setReadOnly(true);
-    EditMterm = iwEdit(Panel1, "EditMterm", 50);
-    EditKontaktas = iwEdit(Panel1, "EditKontaktas");
-    EditMusuAsmuo = iwEdit(Panel1, "EditMusuAsmuo");
-    EditKomentaras = iwEdit(Panel1, "EditKomentaras");
-    EditPadalinys = iwEdit(Panel1, "EditPadalinys", 60);
-    EditKainorastis = iwEdit(Panel1, "EditKainorastis", 60);
-    EditDokNr = iwEdit(Panel1, "EditDokNr", 120);
-    EditAntkainis = iwEdit(Panel1, "EditAntkainis", 60);
-    EditSutartis = iwEdit(Panel1, "EditSutartis", 70);
-    EditUzsakymas = iwEdit(Panel1, "EditUzsakymas", 70);
-    Box1 = new QCheckBox(QStringLiteral("Patvirtinta"), Panel1);
-    Box1->setObjectName(QStringLiteral("Box1"));
-    Box4 = new QCheckBox(QStringLiteral("Apmokėta iš anksto"), Panel1);
-    Box4->setObjectName(QStringLiteral("Box4"));
-    PardKainaSuPVM = new QCheckBox(QStringLiteral("Pardavimo kaina su PVM"), this);
-    PardKainaSuPVM->setObjectName(QStringLiteral("PardKainaSuPVM"));
+    Box1 = makeBox(Panel1, "Box1", QStringLiteral("Patvirtinta"));
+    Box4 = makeBox(Panel1, "Box4", QStringLiteral("Apmokėta iš anksto"));
+    PardKainaSuPVM = makeBox(this, "PardKainaSuPVM", QStringLiteral("Pardavimo kaina su PVM"));
     int row = 0;
-    auto put = [&](int r, int c, const QString &label, QWidget *w, int span = 1) {
-        auto *l = new QLabel(label, Panel1);
-        l->setBuddy(w);
-        hg->addWidget(l, r, c);
-        hg->addWidget(w, r, c + 1, 1, span);
-        return l;
+    const auto put = [hg](int r, int c, const QString &label, QWidget *w, int span = 1) {
+        return putCaptioned(hg, r, c, label, w, span);
     };
     put(row, 0, QStringLiteral("Nr."), Edit1);
     put(row, 2, QStringLiteral("Data"), EditData);
@@ -245,15 +199,15 @@ void TPardavimas::FormCreate() {
     };
     for (int i = 0; i < 4; ++i) {
         LinesGrid[i] = lineGrid(gridNames[i], goodsLayouts[i]);
-        iwPage(TabbedNote, goodsPages[i], LinesGrid[i]);
+        addPage(TabbedNote, goodsPages[i], LinesGrid[i]);
     }
     ProfitGrid = lineGrid("ProfitGrid", GridLayout::Profit);
-    iwPage(TabbedNote, QStringLiteral("PP"), ProfitGrid);
+    addPage(TabbedNote, QStringLiteral("PP"), ProfitGrid);
     WeightGrid = lineGrid("WeightGrid", GridLayout::Weight);
-    iwPage(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
-    AccountsGrid = iwGrid(this, "AccountsGrid", accounts_);
-    iwPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
-    AdvancesGrid = iwGrid(this, "AdvancesGrid", advances_);
+    addPage(TabbedNote, QStringLiteral("Svoris"), WeightGrid);
+    AccountsGrid = makeGrid(this, "AccountsGrid", accounts_, false);
+    addPage(TabbedNote, QStringLiteral("Sąskaitos"), AccountsGrid);
+    AdvancesGrid = makeGrid(this, "AdvancesGrid", advances_, false);
     offsets_ = std::make_shared<AdvanceOffsets>(model_);
     advanceKeys_ = std::make_shared<AdvanceGridHandlers>(*offsets_, AdvancesGrid, [this] { showModel(); });
     advanceKeys_->sumColumn = kAdvSuma, advanceKeys_->usedColumn = kAdvMokSuma,
@@ -276,12 +230,12 @@ void TPardavimas::FormCreate() {
         SBtn5->setVisible(model_.changed);
         updateToolbar();
     };
-    iwPage(TabbedNote, QStringLiteral("Avansai"), advanceKeys_->makePage());
+    addPage(TabbedNote, QStringLiteral("Avansai"), advanceKeys_->makePage());
 
     auto *other = new QWidget;
     auto *of = new QFormLayout(other);
-    EditKasosNr = iwEdit(other, "EditKasosNr", 120);
-    EditCekisNr = iwEdit(other, "EditCekisNr", 120);
+    EditKasosNr = makeEdit(other, "EditKasosNr", 120);
+    EditCekisNr = makeEdit(other, "EditCekisNr", 120);
     BankCombo = new QComboBox(other);
     BankCombo->setObjectName(QStringLiteral("BankCombo"));
     BankCombo->addItems(settings_.banks);
@@ -293,9 +247,8 @@ void TPardavimas::FormCreate() {
     BankCombo->setMaximumWidth(320);
     of->addRow(QStringLiteral("Kasos Nr."), EditKasosNr);
     of->addRow(QStringLiteral("Čekio Nr."), EditCekisNr);
-    LabelKasosID = new QLabel(other);
-    LabelKasosID->setObjectName(QStringLiteral("LabelKasosID"));
-    EditCekisData = iwEdit(other, "EditCekisData", 120);
+    LabelKasosID = makeLabel(other, "LabelKasosID");
+    EditCekisData = makeEdit(other, "EditCekisData", 120);
     bbSukurtiCeki = new QPushButton(QStringLiteral("Sukurti"), other);
     bbSukurtiCeki->setObjectName(QStringLiteral("bbSukurtiCeki"));
     bbSukurtiCeki->setToolTip(QStringLiteral("Sukurti faktūrą iš kasos čekių"));
@@ -306,9 +259,9 @@ void TPardavimas::FormCreate() {
     of->addRow(QString(), bbSukurtiCeki);
     of->addRow(QStringLiteral("Bankas"), BankCombo);
     of->addRow(QStringLiteral("Egzemp.sk."), CopiesSpin);
-    if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), iwEdit(other, "EditSkolPadal", 60));
+    if (settings_.budgetInstitution) of->addRow(QStringLiteral("Skolos padalinys:"), makeEdit(other, "EditSkolPadal", 60));
     AddInvoiceImportControls(*this, of);
-    iwPage(TabbedNote, QStringLiteral("Kita"), other);
+    addPage(TabbedNote, QStringLiteral("Kita"), other);
     auto *waybill = new QWidget;
     auto *wf = new QFormLayout(waybill);
     CarrierCombo = new QComboBox(waybill);
@@ -316,7 +269,7 @@ void TPardavimas::FormCreate() {
     CarrierCombo->setEditable(true);
     CarrierCombo->addItem(settings_.companyName);
     wf->addRow(QStringLiteral("Vežėjas"), CarrierCombo);
-    iwPage(TabbedNote, QStringLiteral("Važtaraštis"), waybill);
+    addPage(TabbedNote, QStringLiteral("Važtaraštis"), waybill);
     root->addWidget(TabbedNote, 1);
 
     if (settings_.PardavimoPP) {
@@ -329,23 +282,9 @@ void TPardavimas::FormCreate() {
     // edits need the bottom row's whole width on an 800-pixel screen.
     auto *totals = new QHBoxLayout;
     auto *bottom = new QHBoxLayout;
-    auto button = [&](const char *name, const QString &hint, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        totals->addWidget(b);
-        return b;
-    };
-    SBtn1 = button("SBtn1", QStringLiteral("Pirmas įrašas"), QStringLiteral("|<"));
-    SBtn2 = button("SBtn2", QStringLiteral("Ankstesnis įrašas"), QStringLiteral("<"));
-    SBtn3 = button("SBtn3", QStringLiteral("Kitas įrašas"), QStringLiteral(">"));
-    SBtn4 = button("SBtn4", QStringLiteral("Paskutinis įrašas"), QStringLiteral(">|"));
-    // The arrows need no more than their signs beside the totals.
-    for (QPushButton *b : {SBtn1, SBtn2, SBtn3, SBtn4}) b->setMaximumWidth(40);
-    SBtn5 = button("SBtn5", QStringLiteral("Išsaugoti"), QStringLiteral("Išsaugoti"));
-    SBtn5->setVisible(false);
-    ReceiptButton = button("ReceiptButton", settings_.receiptButtonHint, QStringLiteral("Kasos čekis"));
+    addRecordButtons(this, totals, QStringLiteral("Išsaugoti"));
+    ReceiptButton = makeButton(this, "ReceiptButton", QStringLiteral("Kasos čekis"), settings_.receiptButtonHint);
+    totals->addWidget(ReceiptButton);
     ReceiptButton->setVisible(false);
     // The two Excel buttons stand at the right of the page tabs: the totals
     // row has no width left on an 800-pixel screen.
@@ -353,36 +292,23 @@ void TPardavimas::FormCreate() {
         auto *corner = new QWidget(TabbedNote);
         auto *cl = new QHBoxLayout(corner);
         cl->setContentsMargins(0, 0, 0, 0);
-        auto excelButton = [&](const char *name, const QString &hint, const QString &text) {
-            auto *b = new QPushButton(text, corner);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setToolTip(hint);
-            b->setFocusPolicy(Qt::NoFocus);
-            cl->addWidget(b);
-            return b;
-        };
-        sbXLS = excelButton("sbXLS", QStringLiteral("Faktūrą į EXCEL p.prekės kodą"), QStringLiteral("XLS"));
-        sbXLSArtikulas = excelButton("sbXLSArtikulas", QStringLiteral("Faktūrą į EXCEL p.prekės artikulą"),
-                                     QStringLiteral("XLS art."));
+        sbXLS = makeButton(corner, "sbXLS", QStringLiteral("XLS"), QStringLiteral("Faktūrą į EXCEL p.prekės kodą"));
+        sbXLSArtikulas = makeButton(corner, "sbXLSArtikulas", QStringLiteral("XLS art."),
+                                    QStringLiteral("Faktūrą į EXCEL p.prekės artikulą"));
+        cl->addWidget(sbXLS);
+        cl->addWidget(sbXLSArtikulas);
         TabbedNote->setCornerWidget(corner, Qt::TopRightCorner);
     }
     totals->addWidget(PardKainaSuPVM);
     totals->addStretch(1);
-    PaidLabel = new QLabel(this);
-    PaidLabel->setObjectName(QStringLiteral("PaidLabel"));
-    TotalLabel = new QLabel(this);
-    TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
+    PaidLabel = makeLabel(this, "PaidLabel");
+    TotalLabel = makeLabel(this, "TotalLabel");
     totals->addWidget(PaidLabel);
     totals->addWidget(TotalLabel);
     buildHeaderControls(of, wf, bottom);
     bottom->addStretch(1);
     root->addLayout(totals);
     root->addLayout(bottom);
-    connect(SBtn1, &QPushButton::clicked, this, &TPardavimas::SBtn1Click);
-    connect(SBtn2, &QPushButton::clicked, this, &TPardavimas::Ankstesnis);
-    connect(SBtn3, &QPushButton::clicked, this, &TPardavimas::Kitas);
-    connect(SBtn4, &QPushButton::clicked, this, &TPardavimas::SBtn4Click);
-    connect(SBtn5, &QPushButton::clicked, this, &TPardavimas::Uzrasyti);
     connect(ReceiptButton, &QPushButton::clicked, this, &TPardavimas::bbKasosCekisClick);
     connect(EditKasosNr, &QLineEdit::editingFinished, this, &TPardavimas::EditKasosNrExit);
     connect(EditCekisData, &QLineEdit::editingFinished, this,
@@ -392,14 +318,8 @@ void TPardavimas::FormCreate() {
     connect(sbXLSArtikulas, &QPushButton::clicked, this, [this] { sbXLSClick(true); });
     connect(TabbedNote, &QTabWidget::currentChanged, this, &TPardavimas::TabbedNoteClick);
 
-    for (QLineEdit *e : findChildren<QLineEdit *>()) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textEdited, this, [this, e] { headerEdited(e); });
-    }
     // The page tabs too: Enter goes on from them into the lines grid.
-    for (QWidget *w : {static_cast<QWidget *>(Box1), static_cast<QWidget *>(Box4), static_cast<QWidget *>(PardKainaSuPVM),
-                       static_cast<QWidget *>(TabbedNote->tabBar())})
-        w->installEventFilter(this);
+    watchEdits([this](QLineEdit *e) { headerEdited(e); }, {Box1, Box4, PardKainaSuPVM, TabbedNote->tabBar()});
     connect(PardKainaSuPVM, &QCheckBox::clicked, this, [this](bool on) {
         model_.pricesWithVat = on;
         model_.MarkChanged();
@@ -639,30 +559,9 @@ void TPardavimas::headerEdited(QLineEdit *edit) {
     }
 }
 
-void TPardavimas::updateToolbar() {
-    const core::ToolbarState s = toolbarState();
-    core::SetToolbarState(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
-}
-
-std::array<bool, core::RecordActionCount> TPardavimas::offeredActions() const {
-    std::array<bool, core::RecordActionCount> a{};
-    a.fill(true);
-    return a;
-}
-
-core::ToolbarState TPardavimas::toolbarState() const {
-    const std::array<int, 8> m = model_.toolbarState();
-    core::ToolbarState s{};
-    for (int i = 0; i < core::RecordActionCount; ++i) s[size_t(i)] = m[size_t(i)];
-    return s;
-}
+std::array<int, 8> TPardavimas::modelToolbar() const { return model_.toolbarState(); }
 
 // ---------------------------------------------------------------- commands
-
-void TPardavimas::notReady() {
-    core::prompter().message(core::MessageKind::Information, core::catalogueCaption(),
-                             QStringLiteral("Ši funkcija dar neprieinama."));
-}
 
 // The register receipts read the shown totals and write the register's
 // answer back into the header (the save stores it) and the page "Kita".
@@ -797,17 +696,9 @@ void TPardavimas::Nforma(bool copy) {
     if (!Panel1->isHidden()) EditData->setFocus();
 }
 
-void TPardavimas::Nutr() {
-    model_.isNew = model_.changed = model_.copy = false;
-    discardOnClose_ = true;
-    close();
-}
+void TPardavimas::dropChanges() { model_.isNew = model_.changed = model_.copy = false; }
 
-void TPardavimas::Pasalinti() {
-    if (!model_.Pasalinti()) return;
-    core::noteTableWritten(QString::fromLatin1(ddf::pard1::table_));
-    showModel();
-}
+bool TPardavimas::deleteRecord() { return model_.Pasalinti(); }
 
 InvoicePrintWindowValues TPardavimas::printValues() {
     pullHeader();
@@ -839,29 +730,9 @@ void TPardavimas::recordPrint() {
     showModel();
 }
 
-void TPardavimas::Ankstesnis() {
-    model_.Ankstesnis();
-    showModel();
-    SBtn5->setVisible(false);
-}
+void TPardavimas::moveTo(documents::Step step) { model_.move(InvoiceModel::Move(int(step))); }
 
-void TPardavimas::Kitas() {
-    model_.Kitas();
-    showModel();
-    SBtn5->setVisible(false);
-}
-
-void TPardavimas::SBtn1Click() {
-    model_.move(InvoiceModel::Move::First);
-    showModel();
-    SBtn5->setVisible(false);
-}
-
-void TPardavimas::SBtn4Click() {
-    model_.move(InvoiceModel::Move::Last);
-    showModel();
-    SBtn5->setVisible(false);
-}
+void TPardavimas::stepped() { SBtn5->setVisible(false); }
 
 // ---------------------------------------------------------------- keys and closing
 
@@ -888,9 +759,7 @@ bool TPardavimas::eventFilter(QObject *o, QEvent *e) {
     return QWidget::eventFilter(o, e);
 }
 
-void TPardavimas::closeEvent(QCloseEvent *e) {
-    core::closeUnlessKept(e, !discardOnClose_ && !model_.closeQuestion(), [this] { showModel(); });
-}
+bool TPardavimas::closeQuestion() { return model_.closeQuestion(); }
 
 void registerInvoiceWindow(core::FormRegistry &registry) {
     core::registerShownForm(registry, QString::fromLatin1(kInvoiceWindowClass), core::FormKind::F,

@@ -4,14 +4,10 @@
 // main window's toolbar. The model does the work.
 #pragma once
 
-#include "core/ui/form_registry.h"
-#include "core/ui/record_toolbar.h"
+#include "documents/ui/invoice_window_frame.h"
 #include "sales/invoice/header_fields.h"
 #include "sales/invoice/invoice_model.h"
 #include "sales/invoice/invoice_settings.h"
-#include "core/ui/widgets_forward.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -39,7 +35,7 @@ enum AdvanceColumn : int {
     kAdvMokSuma2, kAdvSumDokVal, kAdvPkodas, kAdvProjekt, kAdvObjekt
 };
 
-class TPardavimas : public QWidget, public core::RecordWindow, public core::ReopenableWindow {
+class TPardavimas : public documents::InvoiceWindowFrame {
     Q_OBJECT
 public:
     explicit TPardavimas(const core::OpenRequest &request, QWidget *parent = nullptr);
@@ -84,7 +80,6 @@ public:
     QComboBox *CarrierCombo = nullptr;
     QLabel *TotalLabel = nullptr;
     QLabel *PaidLabel = nullptr;
-    QPushButton *SBtn1 = nullptr, *SBtn2 = nullptr, *SBtn3 = nullptr, *SBtn4 = nullptr, *SBtn5 = nullptr;
     QPushButton *ReceiptButton = nullptr;
     // "Faktūrą į EXCEL" with the goods by code and by article; the file
     // the last of them wrote.
@@ -92,18 +87,12 @@ public:
     QString lastWorkbook;
 
     // Record commands.
-    void Uzrasyti();
-    void Nforma(bool copy);
-    void Nutr();
-    void Pasalinti();
-    void Ankstesnis();
-    void Kitas();
-    void SBtn1Click();
-    void SBtn4Click();
+    void Uzrasyti() override;
+    void Nforma(bool copy) override;
     void TabbedNoteClick();
     void SetGridColumns();
     // Shows the model in the controls.
-    void showModel();
+    void showModel() override;
     // After lines were taken over into the buffer (files, production): the
     // code typed before is no longer the current line's, so its column exit
     // fills nothing from a goods card; the lines are shown. The price column
@@ -113,20 +102,10 @@ public:
     // The one item model the six line pages show.
     LineGridModel *lineModel() const { return lineModel_; }
 
-    void recordOk() override { Uzrasyti(); }
-    void recordNew() override { Nforma(false); }
-    void recordCopy() override { Nforma(true); }
-    void recordDelete() override { Pasalinti(); }
     void recordPrint() override;
     // What the print command takes from the window, read from the edits as
     // they stand (an edit need not have been left first).
     InvoicePrintWindowValues printValues();
-    void recordPrevious() override { Ankstesnis(); }
-    void recordNext() override { Kitas(); }
-    void recordCancel() override { Nutr(); }
-    std::array<bool, core::RecordActionCount> offeredActions() const override;
-    core::ToolbarState toolbarState() const override;
-    QString recordFormName() const override { return QString::fromLatin1(kInvoiceFormName); }
     void reopen(const core::OpenRequest &request) override;
 
     // ---- header fields: controls and handlers (the work is HeaderFields')
@@ -185,17 +164,21 @@ public:
     void EmailButtonClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    std::array<int, 8> modelToolbar() const override;
+    void moveTo(documents::Step step) override;
+    bool deleteRecord() override;
+    void dropChanges() override;
+    bool closeQuestion() override;
+    // A step shows a stored invoice: nothing to save.
+    void stepped() override;
 
 private:
     void FormCreate();
     void applyRequest(const core::OpenRequest &request);
     void applyTabStops();
     void headerEdited(QLineEdit *edit);
-    void updateToolbar();
     bool FormKeyDown(QKeyEvent *k);
-    void notReady();
     void bbKasosCekisClick();
     registers::InvoiceSide registerSide();
     void EditKasosNrExit();
@@ -236,8 +219,6 @@ private:
     InvoiceRowsView *advances_ = nullptr;
     std::shared_ptr<AdvanceOffsets> offsets_;
     std::shared_ptr<AdvanceGridHandlers> advanceKeys_;
-    bool showing_ = false;
-    bool discardOnClose_ = false;
 };
 
 void registerInvoiceWindow(core::FormRegistry &registry);

@@ -39,19 +39,6 @@ namespace sales {
 
 namespace {
 
-QLineEdit *ihwEdit(QWidget *parent, const char *name, int width) {
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (width > 0) e->setMaximumWidth(width);
-    return e;
-}
-
-QLabel *ihwLabel(QWidget *parent, const char *name) {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 void ihwSet(QLineEdit *e, const QString &text) {
     if (e && e->text() != text) e->setText(text);
 }
@@ -61,8 +48,8 @@ void ihwSet(QLineEdit *e, const QString &text) {
 void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, QHBoxLayout *bottom) {
     auto *grid = qobject_cast<QGridLayout *>(Panel1->layout());
     const int row = grid ? grid->rowCount() : 0;
-    DepartmentName = ihwLabel(Panel1, "DepartmentName");
-    PriceListName = ihwLabel(Panel1, "PriceListName");
+    DepartmentName = makeLabel(Panel1, "DepartmentName");
+    PriceListName = makeLabel(Panel1, "PriceListName");
     AvansasButton = new QPushButton(QStringLiteral("Yra avansas !"), Panel1);
     AvansasButton->setObjectName(QStringLiteral("AvansasButton"));
     AvansasButton->setVisible(false);
@@ -83,24 +70,24 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
         grid->addLayout(buttons, row, 5, 1, 3);
     }
 
-    AgentasEdit = ihwEdit(other->parentWidget(), "AgentasEdit", 60);
-    AgentasName = ihwLabel(other->parentWidget(), "AgentasName");
+    AgentasEdit = makeEdit(other->parentWidget(), "AgentasEdit", 60);
+    AgentasName = makeLabel(other->parentWidget(), "AgentasName");
     auto *agentRow = new QHBoxLayout;
     agentRow->addWidget(AgentasEdit);
     agentRow->addWidget(AgentasName, 1);
     other->addRow(QStringLiteral("Agentas"), agentRow);
-    EditPirkPadal = ihwEdit(other->parentWidget(), "EditPirkPadal", 90);
+    EditPirkPadal = makeEdit(other->parentWidget(), "EditPirkPadal", 90);
     other->addRow(QStringLiteral("Pirkėjo padalinys"), EditPirkPadal);
-    EditRusisU = ihwEdit(other->parentWidget(), "EditRusisU", 60);
+    EditRusisU = makeEdit(other->parentWidget(), "EditRusisU", 60);
     other->addRow(QStringLiteral("Užsakymo rūšis"), EditRusisU);
-    EditAkcizoKodas = ihwEdit(other->parentWidget(), "EditAkcizoKodas", 90);
-    AkcizoTarifas = ihwLabel(other->parentWidget(), "AkcizoTarifas");
+    EditAkcizoKodas = makeEdit(other->parentWidget(), "EditAkcizoKodas", 90);
+    AkcizoTarifas = makeLabel(other->parentWidget(), "AkcizoTarifas");
     auto *exciseRow = new QHBoxLayout;
     exciseRow->addWidget(EditAkcizoKodas);
     exciseRow->addWidget(AkcizoTarifas, 1);
     other->addRow(QStringLiteral("Akcizo kodas,tarifas"), exciseRow);
-    EditMatAts = ihwEdit(other->parentWidget(), "EditMatAts", 60);
-    MatAtsName = ihwLabel(other->parentWidget(), "MatAtsName");
+    EditMatAts = makeEdit(other->parentWidget(), "EditMatAts", 60);
+    MatAtsName = makeLabel(other->parentWidget(), "MatAtsName");
     auto *personRow = new QHBoxLayout;
     personRow->addWidget(EditMatAts);
     personRow->addWidget(MatAtsName, 1);
@@ -109,14 +96,14 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     EditSkolPadal = other->parentWidget()->findChild<QLineEdit *>(QStringLiteral("EditSkolPadal"));
 
     QWidget *wp = waybill->parentWidget();
-    EditAuto = ihwEdit(wp, "EditAuto", 260);
-    VairuotEdit = ihwEdit(wp, "VairuotEdit", 60);
-    VairuotName = ihwLabel(wp, "VairuotName");
+    EditAuto = makeEdit(wp, "EditAuto", 260);
+    VairuotEdit = makeEdit(wp, "VairuotEdit", 60);
+    VairuotName = makeLabel(wp, "VairuotName");
     auto *driverRow = new QHBoxLayout;
     driverRow->addWidget(VairuotEdit);
     driverRow->addWidget(VairuotName, 1);
-    EditPakrovimas = ihwEdit(wp, "EditPakrovimas", 420);
-    EditIskrovimas = ihwEdit(wp, "EditIskrovimas", 420);
+    EditPakrovimas = makeEdit(wp, "EditPakrovimas", 420);
+    EditIskrovimas = makeEdit(wp, "EditIskrovimas", 420);
     SpeedButton2 = new QPushButton(QStringLiteral("Suformuoti važtaraštį"), wp);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setMaximumWidth(220);
@@ -125,25 +112,25 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     waybill->addRow(QStringLiteral("Pakrovimo vieta, data, laikas :"), EditPakrovimas);
     waybill->addRow(QStringLiteral("Iškrovimo vieta, data, laikas :"), EditIskrovimas);
     // Two borderless lines, printed on the waybill only.
-    EditKrovinys1 = ihwEdit(wp, "EditKrovinys1", 420);
-    EditKrovinys2 = ihwEdit(wp, "EditKrovinys2", 420);
+    EditKrovinys1 = makeEdit(wp, "EditKrovinys1", 420);
+    EditKrovinys2 = makeEdit(wp, "EditKrovinys2", 420);
     for (QLineEdit *e : {EditKrovinys1, EditKrovinys2}) e->setFrame(false);
     waybill->addRow(QStringLiteral("Žinios apie krovinį :"), EditKrovinys1);
     waybill->addRow(QString(), EditKrovinys2);
     waybill->addRow(QString(), SpeedButton2);
 
-    EditValiuta = ihwEdit(this, "EditValiuta", 40);
-    EditKalba = ihwEdit(this, "EditKalba", 40);
-    EditPVM = ihwEdit(this, "EditPVM", 90);
+    EditValiuta = makeEdit(this, "EditValiuta", 40);
+    EditKalba = makeEdit(this, "EditKalba", 40);
+    EditPVM = makeEdit(this, "EditPVM", 90);
     EditPVM->setMinimumWidth(70);
     bottom->addWidget(new QLabel(QStringLiteral("Valiuta"), this));
     bottom->addWidget(EditValiuta);
-    EditKursas = ihwEdit(this, "EditKursas", 150);
+    EditKursas = makeEdit(this, "EditKursas", 150);
     EditKursas->setMinimumWidth(120);
     bottom->addWidget(new QLabel(QStringLiteral("Kursas"), this));
     bottom->addWidget(EditKursas);
     // The rate turned round: how much of the currency one euro buys.
-    EditValKiekis = ihwEdit(this, "EditValKiekis", 110);
+    EditValKiekis = makeEdit(this, "EditValKiekis", 110);
     EditValKiekis->setReadOnly(true);
     EditValKiekis->setMinimumWidth(90);
     EditValKiekis->setFocusPolicy(Qt::NoFocus);
@@ -153,7 +140,7 @@ void TPardavimas::buildHeaderControls(QFormLayout *other, QFormLayout *waybill, 
     bottom->addWidget(EditKalba);
     bottom->addWidget(new QLabel(QStringLiteral("PVM"), this));
     bottom->addWidget(EditPVM);
-    GrazaLabel = ihwLabel(this, "GrazaLabel");
+    GrazaLabel = makeLabel(this, "GrazaLabel");
     GrazaLabel->setText(QStringLiteral("0.00"));
     auto *change = new QLabel(QStringLiteral("Grąža:"), this);
     change->setObjectName(QStringLiteral("GrazaCaption"));

@@ -1,6 +1,7 @@
 #include "core/company_settings.h"
 #include "printforms/container.h"
 #include "printforms/fillers.h"
+#include "printforms/variable_entries.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
 
@@ -287,6 +288,26 @@ TEST(SharedMenus, ATypeComposesItsMenuFromGroups) {
                               [](const VariableItem &v) { return v.hint == "Pirkėjo pavadinimas"; });
     ASSERT_NE(named, header.end());
     EXPECT_EQ(named->slot, 15);
+}
+
+TEST(SharedMenus, AnEntryWithACountIsANumberedSeries) {
+    constexpr VariableEntry entries[] = {{5, "Data"}, {10, "Suma", "Sumos", 3}, {20, "Tekstas", nullptr, 1}};
+    QList<VariableItem> menu;
+    AppendVariables(menu, entries);
+    QStringList got;
+    for (const VariableItem &v : menu) got << QStringLiteral("%1|%2|%3").arg(v.slot).arg(v.caption, v.hint);
+    EXPECT_EQ(got, (QStringList{"5|Data|Data", "10|Suma1|Sumos: Suma1", "11|Suma2|Sumos: Suma2",
+                                "12|Suma3|Sumos: Suma3", "20|Tekstas|Tekstas"}));
+}
+
+TEST(SharedMenus, EntriesAppendedUnderASubmenuTakeItUnlessTheyNameTheirOwn) {
+    constexpr VariableEntry entries[] = {{5, "Data"}, {6, "Kodas", "Klientas"}};
+    QList<VariableItem> menu;
+    AppendVariables(menu, entries, "Bendros");
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(menu.at(0).hint, "Bendros: Data");
+    EXPECT_EQ(menu.at(0).caption, "Data");
+    EXPECT_EQ(menu.at(1).hint, "Klientas: Kodas");
 }
 
 }  // namespace
