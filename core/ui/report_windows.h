@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QByteArray;
 
 namespace core {
 
@@ -159,6 +160,17 @@ BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &buil
 // cancelled: its opener shows nothing rather than a part under the report's
 // title.
 bool openReportUnlessCutShort(QWidget *report);
+
+// A report's file written under its name into the folder the user chooses
+// (start offered; none chosen writes nothing), message 41 naming its full
+// path; a file that cannot be written is said so. written, when given, hears
+// the folder before the message. The path written, else empty.
+QString WriteReportFile(const QString &start, const std::function<QString(const QString &start)> &chooseFolder,
+                        const QString &fileName, const QByteArray &bytes,
+                        const std::function<void(const QString &folder)> &written = {});
+// An output (a workbook, a file) made by write, a failure shown to the
+// user: the file's path, empty on failure.
+QString writeTellingErrors(const std::function<QString()> &write);
 
 // Registers a query window opened in the area by the menu ("F": an open one
 // is brought to the front).

@@ -207,7 +207,7 @@ core::PageDescription TfAtsargKainaAtask::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargKainaAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportCostBalanceToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportCostBalanceToExcel(*report_); });
 }
 
 QString TfAtsargKainaAtask::SpeedButton3Click() {

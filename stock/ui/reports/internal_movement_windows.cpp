@@ -140,7 +140,7 @@ core::PageDescription TfVidJudAtask::PrintReport(const QString &pdfPath) {
 }
 
 QString TfVidJudAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportInternalMovementToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportInternalMovementToExcel(*report_); });
 }
 
 void TfVidJudAtask::SpeedButton1Click() {

@@ -298,7 +298,7 @@ core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsarguLikutis::sbXLSClick(bool byArticle) {
-    return writeTellingErrors([this, byArticle] { return ExportLotBalanceToExcel(*report_, byArticle); });
+    return core::writeTellingErrors([this, byArticle] { return ExportLotBalanceToExcel(*report_, byArticle); });
 }
 
 QString TfAtsarguLikutis::SpeedButton4Click() {

@@ -390,15 +390,6 @@ QTableView *StockReportWindow::resultGrid(QVBoxLayout *v, QAbstractItemModel *mo
     return grid;
 }
 
-QString writeTellingErrors(const std::function<QString()> &write) {
-    try {
-        return write();
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
-}
-
 void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX, int gap,
                    double captionX) {
     t.text(0, heading);

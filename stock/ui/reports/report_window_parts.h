@@ -232,10 +232,6 @@ protected:
     QTableView *resultGrid(QVBoxLayout *v, QAbstractItemModel *model, std::initializer_list<int> widths);
 };
 
-// An output written by write, its failure told to the user: the file's
-// path, empty on failure.
-QString writeTellingErrors(const std::function<QString()> &write);
-
 // The top of a printed report page: the company heading and "Lapas N" at
 // pageX, gap lines, the caption in bold at captionX, two lines.
 void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX = 170,

@@ -131,7 +131,7 @@ core::PageDescription TfAtsargNurasymAtask::PrintReport(const QString &pdfPath) 
 }
 
 QString TfAtsargNurasymAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportWriteOffToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportWriteOffToExcel(*report_); });
 }
 
 void TfAtsargNurasymAtask::SpeedButton1Click() { printforms::ShowPrintFormList(kWoWriteOffType, 1, report_.get()); }
