@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
@@ -104,6 +105,25 @@ void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {
     // Without an open database there is no settings file to read or write.
     if (!session().pdbPath.isEmpty())
         memory_->Load(session().pdbPath);
+}
+
+void ReportQueryWindow::bindValue(QLineEdit *edit, QString *value) {
+    bindRead([this, edit, value] { *value = trimBoundTexts ? edit->text().trimmed() : edit->text(); });
+}
+
+void ReportQueryWindow::bindValue(QComboBox *combo, QString *value) {
+    bindRead([combo, value] { *value = combo->currentText(); });
+}
+
+void ReportQueryWindow::bindValue(QCheckBox *box, bool *value) {
+    bindRead([box, value] { *value = box->isChecked(); });
+}
+
+void ReportQueryWindow::bindRead(std::function<void()> read) { reads_.push_back(std::move(read)); }
+
+void ReportQueryWindow::readBound() const {
+    for (const auto &read : reads_)
+        read();
 }
 
 void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QString *to) {

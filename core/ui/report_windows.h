@@ -78,6 +78,14 @@ protected:
     // Restores the remembered controls; call when all of them exist. The
     // clear button, when given, empties the edits.
     void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
+    // The control's value read into *value each time readBound() runs (an
+    // edit's text trimmed when trimBoundTexts says so).
+    void bindValue(QLineEdit *edit, QString *value);
+    void bindValue(QComboBox *combo, QString *value);
+    void bindValue(QCheckBox *box, bool *value);
+    // Any other read that readBound() runs, in the order bound.
+    void bindRead(std::function<void()> read);
+    void readBound() const;
     // Normalises the period edit in place; its first and last dates.
     static void normalizePeriod(QLineEdit *period, QString *from, QString *to);
     void showReport(QWidget *report);
@@ -102,8 +110,11 @@ protected:
     // The window previews its own printout: "Gerai", "Spausdinti" and
     // "Nutraukti" on the toolbar.
     bool printsItself = false;
+    // The bound edits' texts trimmed.
+    bool trimBoundTexts = false;
 
 private:
+    std::vector<std::function<void()>> reads_;
     QMdiArea *area_;
     TUzklParametrai *memory_ = nullptr;
     bool leavingPeriod_ = false;

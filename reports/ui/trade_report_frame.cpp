@@ -35,7 +35,7 @@ QVBoxLayout *TradeQueryWindow::queryFrame(const char *name, const QString &title
         else if (e.pick != 0)
             keys.picks.emplace_back(edit, e.pick);
         if (QString *value = e.value)
-            reads_.emplace_back([this, edit, value] { *value = trimBoundTexts ? edit->text().trimmed() : edit->text(); });
+            bindValue(edit, value);
     }
     return v;
 }
@@ -49,7 +49,7 @@ QComboBox *TradeQueryWindow::labelledCombo(const char *name, const char *caption
     const int row = grid_->rowCount();
     grid_->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
     grid_->addWidget(combo, row, 1);
-    if (value) reads_.emplace_back([combo, value] { *value = combo->currentText(); });
+    if (value) bindValue(combo, value);
     return combo;
 }
 
@@ -67,7 +67,7 @@ JournalRadioGroup *TradeQueryWindow::radioGroup(QBoxLayout *into, const char *na
                                                 const QStringList &items, int *value) {
     auto *group = new JournalRadioGroup(this, name, title, items);
     if (into) into->addWidget(group);
-    if (value) reads_.emplace_back([group, value] { *value = group->index(); });
+    if (value) bindRead([group, value] { *value = group->index(); });
     return group;
 }
 
@@ -80,15 +80,15 @@ QCheckBox *TradeQueryWindow::optionBox(QBoxLayout *into, const char *name, const
     auto *box = new QCheckBox(text, this);
     box->setObjectName(QLatin1String(name));
     into->addWidget(box);
-    reads_.emplace_back([box, value] { *value = box->isChecked(); });
+    bindValue(box, value);
     return box;
 }
 
-void TradeQueryWindow::readBound(QString *dataFolder, QString *from, QString *to, QString *periodText) {
+void TradeQueryWindow::readQuery(QString *dataFolder, QString *from, QString *to, QString *periodText) {
     *dataFolder = core::session().dataFolder;
     normalizePeriod(keys.period, from, to);
     *periodText = keys.period->text();
-    for (const auto &read : reads_) read();
+    readBound();
 }
 
 void TradeQueryWindow::rememberFoot(QVBoxLayout *column) {

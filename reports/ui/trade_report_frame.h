@@ -74,11 +74,9 @@ protected:
     template <class Params>
     Params &readParameters(Params &p) {
         p = Params();
-        readBound(&p.dataFolder, &p.dateFrom, &p.dateTo, &p.periodText);
+        readQuery(&p.dataFolder, &p.dateFrom, &p.dateTo, &p.periodText);
         return p;
     }
-    // The bound edits' texts trimmed.
-    bool trimBoundTexts = false;
     // The "Įsiminti" row at the foot of the column; the remembered
     // parameters are read back into the edits, so it comes after them.
     void rememberFoot(QVBoxLayout *column);
@@ -103,12 +101,11 @@ protected:
     }
 
 private:
-    void readBound(QString *dataFolder, QString *from, QString *to, QString *periodText);
+    void readQuery(QString *dataFolder, QString *from, QString *to, QString *periodText);
     static void underWaitCursor(const std::function<void()> &run);
     static void openResult(QMdiArea *area, const core::OpenRequest &request);
 
     QGridLayout *grid_ = nullptr;
-    std::vector<std::function<void()>> reads_;
 };
 
 // A query window reading its Params: "Gerai" reads them (the bound

@@ -296,7 +296,7 @@ void StockQueryWindow::addEditRows(std::initializer_list<EditRow> rows) {
         if (row.pick != 0)
             keys.picks.emplace_back(edit, row.pick);
         if (QString *value = row.value)
-            reads_.emplace_back([edit, value] { *value = edit->text(); });
+            bindValue(edit, value);
     }
 }
 
@@ -330,7 +330,7 @@ QCheckBox *StockQueryWindow::optionBox(QLayout *layout, const char *name, const 
         c->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(c);
     if (value)
-        reads_.emplace_back([c, value] { *value = c->isChecked(); });
+        bindValue(c, value);
     return c;
 }
 
@@ -359,11 +359,6 @@ bool StockQueryWindow::eventFilter(QObject *o, QEvent *e) {
         return true;
     }
     return core::ReportQueryWindow::eventFilter(o, e);
-}
-
-void StockQueryWindow::readBound() const {
-    for (const auto &read : reads_)
-        read();
 }
 
 QString StockQueryWindow::sessionFolder(bool work) {

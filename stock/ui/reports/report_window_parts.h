@@ -169,8 +169,6 @@ protected:
     // keys watched; value (when given) takes whether it is checked.
     QCheckBox *optionBox(QLayout *layout, const char *name, const QString &text, bool watched = false,
                          bool *value = nullptr);
-    // Every bound control's value read to where it is bound.
-    void readBound() const;
     // The controls of a document report query's foot.
     struct DocumentFoot {
         QComboBox **grouping;
@@ -237,7 +235,6 @@ protected:
 
 private:
     int nextRow_ = 0;
-    std::vector<std::function<void()>> reads_;
     std::vector<std::pair<QLineEdit *, bool>> dateEdits_;
     QObject *enterRuns_ = nullptr;
 };
