@@ -2,6 +2,8 @@
 
 #include "core/dates.h"
 #include "core/error_messages.h"
+#include "core/messages.h"
+#include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/progress_window.h"
@@ -10,11 +12,14 @@
 #include "core/widgets/period_keys.h"
 #include "core/widgets/pick_list.h"
 #include "core/widgets/query_params.h"
+#include "platform/output/output_file.h"
 
 #include <QFontMetrics>
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -100,6 +105,25 @@ void ReportQueryWindow::rememberParameters(QCheckBox *box, QPushButton *clear) {
     // Without an open database there is no settings file to read or write.
     if (!session().pdbPath.isEmpty())
         memory_->Load(session().pdbPath);
+}
+
+void ReportQueryWindow::bindValue(QLineEdit *edit, QString *value) {
+    bindRead([this, edit, value] { *value = trimBoundTexts ? edit->text().trimmed() : edit->text(); });
+}
+
+void ReportQueryWindow::bindValue(QComboBox *combo, QString *value) {
+    bindRead([combo, value] { *value = combo->currentText(); });
+}
+
+void ReportQueryWindow::bindValue(QCheckBox *box, bool *value) {
+    bindRead([box, value] { *value = box->isChecked(); });
+}
+
+void ReportQueryWindow::bindRead(std::function<void()> read) { reads_.push_back(std::move(read)); }
+
+void ReportQueryWindow::readBound() const {
+    for (const auto &read : reads_)
+        read();
 }
 
 void ReportQueryWindow::normalizePeriod(QLineEdit *period, QString *from, QString *to) {
@@ -362,6 +386,32 @@ bool openReportUnlessCutShort(QWidget *report) {
     if (!result || !result->cutShort()) return true;
     delete report;
     return false;
+}
+
+QString WriteReportFile(const QString &start, const std::function<QString(const QString &start)> &chooseFolder,
+                        const QString &fileName, const QByteArray &bytes,
+                        const std::function<void(const QString &folder)> &written) {
+    const QString folder = chooseFolder ? chooseFolder(start) : start;
+    if (folder.isEmpty()) return QString();
+    const QString path = QDir(folder).filePath(fileName);
+    output::OutputFile file(path);
+    if (!file.open() || !file.write(bytes) || !file.commit()) {
+        prompter().message(MessageKind::Error, catalogueCaption(),
+                           QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
+        return QString();
+    }
+    if (written) written(folder);
+    ShowErrorByCode(41, path);
+    return path;
+}
+
+QString writeTellingErrors(const std::function<QString()> &write) {
+    try {
+        return write();
+    } catch (const std::exception &e) {
+        HandleApplicationError(e);
+        return QString();
+    }
 }
 
 void registerQueryWindow(FormRegistry &registry, const QString &className,

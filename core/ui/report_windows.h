@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QByteArray;
 
 namespace core {
 
@@ -77,6 +78,14 @@ protected:
     // Restores the remembered controls; call when all of them exist. The
     // clear button, when given, empties the edits.
     void rememberParameters(QCheckBox *box, QPushButton *clear = nullptr);
+    // The control's value read into *value each time readBound() runs (an
+    // edit's text trimmed when trimBoundTexts says so).
+    void bindValue(QLineEdit *edit, QString *value);
+    void bindValue(QComboBox *combo, QString *value);
+    void bindValue(QCheckBox *box, bool *value);
+    // Any other read that readBound() runs, in the order bound.
+    void bindRead(std::function<void()> read);
+    void readBound() const;
     // Normalises the period edit in place; its first and last dates.
     static void normalizePeriod(QLineEdit *period, QString *from, QString *to);
     void showReport(QWidget *report);
@@ -101,8 +110,11 @@ protected:
     // The window previews its own printout: "Gerai", "Spausdinti" and
     // "Nutraukti" on the toolbar.
     bool printsItself = false;
+    // The bound edits' texts trimmed.
+    bool trimBoundTexts = false;
 
 private:
+    std::vector<std::function<void()>> reads_;
     QMdiArea *area_;
     TUzklParametrai *memory_ = nullptr;
     bool leavingPeriod_ = false;
@@ -159,6 +171,17 @@ BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &buil
 // cancelled: its opener shows nothing rather than a part under the report's
 // title.
 bool openReportUnlessCutShort(QWidget *report);
+
+// A report's file written under its name into the folder the user chooses
+// (start offered; none chosen writes nothing), message 41 naming its full
+// path; a file that cannot be written is said so. written, when given, hears
+// the folder before the message. The path written, else empty.
+QString WriteReportFile(const QString &start, const std::function<QString(const QString &start)> &chooseFolder,
+                        const QString &fileName, const QByteArray &bytes,
+                        const std::function<void(const QString &folder)> &written = {});
+// An output (a workbook, a file) made by write, a failure shown to the
+// user: the file's path, empty on failure.
+QString writeTellingErrors(const std::function<QString()> &write);
 
 // Registers a query window opened in the area by the menu ("F": an open one
 // is brought to the front).

@@ -212,4 +212,32 @@ void printPageTop(TextListPrinter &t, const QString &heading, const QString &cap
     t.skipLines(skip);
 }
 
+void printHeadLines(TextListPrinter &t, std::initializer_list<std::initializer_list<PlacedText>> lines) {
+    for (const auto &line : lines) {
+        for (const PlacedText &placed : line) t.text(placed.x, placed.text);
+        t.skipLines(1);
+    }
+}
+
+void printColumnTitles(TextListPrinter &t, double width, const QList<double> &rules,
+                       std::initializer_list<std::pair<double, const char *>> titles) {
+    t.frame(width, 3, rules);
+    t.skipLines(1);
+    for (const auto &[x, title] : titles) t.text(x, QString::fromUtf8(title));
+    t.skipLines(2);
+}
+
+void printRows(TextListPrinter &t, int rows, std::initializer_list<double> xs,
+               const std::function<QString(int row, int column)> &cell) {
+    for (int row = 0; row < rows; ++row) {
+        t.ensureRoom(3);
+        int column = 0;
+        for (double x : xs) {
+            const QString text = cell(row, column++);
+            if (!text.isEmpty()) t.text(x, text);
+        }
+        t.skipLines(1);
+    }
+}
+
 }  // namespace core

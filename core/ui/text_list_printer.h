@@ -14,6 +14,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 
 class QPainter;
@@ -104,5 +106,20 @@ QString companyHeadingLine();
 // caption in bold at captionX, each followed by the lines skipped.
 void printPageTop(TextListPrinter &t, const QString &heading, const QString &caption, double captionX,
                   double pageX = 170, int skip = 2);
+
+// Lines of a page's head: each the texts at their x, then the next line.
+struct PlacedText {
+    double x;
+    const QString &text;
+};
+void printHeadLines(TextListPrinter &t, std::initializer_list<std::initializer_list<PlacedText>> lines);
+// The framed row of column titles: the frame this wide with its rules, the
+// titles (UTF-8) at their x inside it, two lines after.
+void printColumnTitles(TextListPrinter &t, double width, const QList<double> &rules,
+                       std::initializer_list<std::pair<double, const char *>> titles);
+// Rows of cells, one a line: each row's cells at their x (the cell of
+// column i at xs[i]), the empty ones left out, room made for the row first.
+void printRows(TextListPrinter &t, int rows, std::initializer_list<double> xs,
+               const std::function<QString(int row, int column)> &cell);
 
 }  // namespace core

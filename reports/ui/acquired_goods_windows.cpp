@@ -85,13 +85,11 @@ private:
 // ---------------------------------------------------------------- query window
 
 TfPirkimESUzkl::TfPirkimESUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
-    QVBoxLayout *v = nullptr;
-    queryFrame("fPirkimESUzkl", QString::fromUtf8(kAcquiredGoodsCaption), kAcquiredGoodsHelpContext,
-               {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
-                {&KlientasEdit, "KlientasEdit", "Klientas", kAgPickClients},
-                {&KategorEdit, "KategorEdit", "Kliento kategorija", kAgPickCategories},
-                {&ValiutaEdit, "ValiutaEdit", "Valiuta", kAgPickCurrencies}},
-               &v);
+    QVBoxLayout *v = queryFrame("fPirkimESUzkl", QString::fromUtf8(kAcquiredGoodsCaption), kAcquiredGoodsHelpContext,
+                                {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                 {&KlientasEdit, "KlientasEdit", "Klientas", kAgPickClients},
+                                 {&KategorEdit, "KategorEdit", "Kliento kategorija", kAgPickCategories},
+                                 {&ValiutaEdit, "ValiutaEdit", "Valiuta", kAgPickCurrencies}});
     RadioGroup1 = new JournalRadioGroup(this, "RadioGroup1", QString(),
                                         {QStringLiteral("Trumpa pagal faktūras"), QStringLiteral("Detali pagal prekes")});
     v->addWidget(RadioGroup1);
@@ -147,6 +145,7 @@ TfPirkimES::TfPirkimES(const AcquiredGoodsParams &params, QWidget *parent)
     SpeedButton1 = new QPushButton(QStringLiteral("Forma"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("Spausdinimo formos"));
+    workbook = [this] { return register_->exportToExcel(core::companySettings().companyTitle); };
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -185,10 +184,6 @@ TfPirkimES::~TfPirkimES() = default;
 
 void TfPirkimES::SpeedButton1Click() {
     printforms::ShowPrintFormList(kAcquiredGoodsFormType, 1, register_.get());
-}
-
-QString TfPirkimES::sbXLSClick() {
-    return exportReportWorkbook([&] { return register_->exportToExcel(core::companySettings().companyTitle); });
 }
 
 QString TfPirkimES::SpeedButton3Click() {

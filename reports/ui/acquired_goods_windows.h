@@ -46,7 +46,6 @@ public:
     QLineEdit *EditVsuma, *EditPVMvsuma, *EditSuma, *EditPVMsuma;
 
     void SpeedButton1Click();
-    QString sbXLSClick();
     QString SpeedButton3Click();
 
 private:

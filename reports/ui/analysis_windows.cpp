@@ -38,22 +38,21 @@ enum AnalysisPick { kAnPickEmployees = 1, kAnPickGoods = 7, kAnPickClients = 10,
 TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
     : TradeQueryWindow(area, parent), kind_(kind == 2 ? 2 : 1) {
     const bool sales = kind_ == 1;
-    QVBoxLayout *v = nullptr;
-    QGridLayout *grid = queryFrame("fPardAnalizeUzkl", analysisCaption(kind_), sales ? 33062 : 23062,
-                                   {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
-                                    {&EditKlientas, "EditKlientas", "Klientas", kAnPickClients},
-                                    {&EditAgentas, "EditAgentas", "Agentas", kAnPickEmployees},
-                                    {&EditVairuot, "EditVairuot", "Vairuotojas", kAnPickDrivers},
-                                    {&EditPreke, "EditPreke", "Prekė", kAnPickGoods},
-                                    {&EditGrupe, "EditGrupe", "Grupė", kAnPickGroups},
-                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kAnPickDepartments},
-                                    {&EditMiestas, "EditMiestas", "Miestas", kAnPickCities},
-                                    {&EditKategorija, "EditKategorija", "Kliento kategorija", kAnPickCategories},
-                                    {&EditMarsrutas, "EditMarsrutas", "Maršrutas", kAnPickRoutes},
-                                    {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kAnPickEmployees},
-                                    {&EditArtikulas, "EditArtikulas", "Artikulas", kAnPickArticles},
-                                    {&EditAsmuo, "EditAsmuo", "Mūsų asmuo", kAnPickEmployees}},
-                                   &v);
+    QVBoxLayout *v = queryFrame("fPardAnalizeUzkl", analysisCaption(kind_), sales ? 33062 : 23062,
+                                {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                 {&EditKlientas, "EditKlientas", "Klientas", kAnPickClients},
+                                 {&EditAgentas, "EditAgentas", "Agentas", kAnPickEmployees},
+                                 {&EditVairuot, "EditVairuot", "Vairuotojas", kAnPickDrivers},
+                                 {&EditPreke, "EditPreke", "Prekė", kAnPickGoods},
+                                 {&EditGrupe, "EditGrupe", "Grupė", kAnPickGroups},
+                                 {&EditPadalinys, "EditPadalinys", "Padalinys", kAnPickDepartments},
+                                 {&EditMiestas, "EditMiestas", "Miestas", kAnPickCities},
+                                 {&EditKategorija, "EditKategorija", "Kliento kategorija", kAnPickCategories},
+                                 {&EditMarsrutas, "EditMarsrutas", "Maršrutas", kAnPickRoutes},
+                                 {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kAnPickEmployees},
+                                 {&EditArtikulas, "EditArtikulas", "Artikulas", kAnPickArticles},
+                                 {&EditAsmuo, "EditAsmuo", "Mūsų asmuo", kAnPickEmployees}});
+    QGridLayout *grid = editGrid();
     // The purchase lines carry no driver and no invoice agent.
     if (!sales)
         for (QLabel *label : findChildren<QLabel *>())
@@ -61,7 +60,7 @@ TfPardAnalizeUzkl::TfPardAnalizeUzkl(int kind, QMdiArea *area, QWidget *parent)
                 label->hide();
                 label->buddy()->hide();
             }
-    ComboBoxGrupavimas = groupingCombo(grid, analysisGroupings());
+    ComboBoxGrupavimas = groupingCombo(analysisGroupings());
     ComboBoxGrupavimas->setMaxVisibleItems(14);
     lastField(ComboBoxGrupavimas);
     const int row = grid->rowCount();
@@ -127,6 +126,7 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
     headLabels(right, {{&LabelAgentas, "LabelAgentas", &result_.labelAgentas},
                        {&LabelVairuot, "LabelVairuot", &result_.labelVairuot},
                        {&LabelMiestas, "LabelMiestas", &result_.labelMiestas}});
+    workbook = [this] { return ExportAnalysisToExcel(result_); };
     sbXLS = excelButton("sbXLS");
     SpeedButton1 = new QPushButton(QStringLiteral("Formos"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -151,10 +151,6 @@ TfPardAnalize::TfPardAnalize(const AnalysisParams &params, QWidget *parent)
 }
 
 TfPardAnalize::~TfPardAnalize() = default;
-
-QString TfPardAnalize::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportAnalysisToExcel(result_); });
-}
 
 void TfPardAnalize::SpeedButton1Click() { printforms::ShowPrintFormList(kAnalysisFormType, 1, &result_); }
 

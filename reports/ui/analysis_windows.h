@@ -51,7 +51,6 @@ public:
     QPushButton *sbXLS, *SpeedButton1, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    QString sbXLSClick();
     // The printed forms of type 64 over this window's result.
     void SpeedButton1Click();
     // The CSV file in the folder the user chooses; its path, empty when none.

@@ -24,112 +24,65 @@
 
 namespace trade {
 
-namespace {
-
-// The pick-list kinds of the edits.
-enum ConsignmentPick { kCnPickGoods = 7, kCnPickClients = 10, kCnPickGroups = 11, kCnPickDepartments = 16 };
-
-}  // namespace
-
 // ---------------------------------------------------------------- query window
 
-TfPrekesKonsignUzkl::TfPrekesKonsignUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
-    QVBoxLayout *v = nullptr;
-    queryFrame("fPrekesKonsignUzkl", QString::fromUtf8(kConsignmentCaption), kConsignmentHelpContext,
-               {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
-                {&EditPreke, "EditPreke", "Prekė", kCnPickGoods},
-                {&EditGrupe, "EditGrupe", "Grupė", kCnPickGroups},
-                {&EditPadalinys, "EditPadalinys", "Padalinys", kCnPickDepartments},
-                {&EditKlientas, "EditKlientas", "Klientas", kCnPickClients}},
-               &v);
+TfPrekesKonsignUzkl::TfPrekesKonsignUzkl(QMdiArea *area, QWidget *parent) : TradeQuery(area, parent) {
+    QVBoxLayout *v = queryFrame("fPrekesKonsignUzkl", QString::fromUtf8(kConsignmentCaption), kConsignmentHelpContext,
+                                {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                 {&EditPreke, "EditPreke", "Prekė", kPickGoods, &params_.goods},
+                                 {&EditGrupe, "EditGrupe", "Grupė", kPickGoodsGroups, &params_.group},
+                                 {&EditPadalinys, "EditPadalinys", "Padalinys", kPickDepartments, &params_.department},
+                                 {&EditKlientas, "EditKlientas", "Klientas", kPickClients, &params_.client}});
     rememberFoot(v);
     // Enter in "Klientas" runs the report.
     keys.last = EditKlientas;
-    reportOpener = resultOpener<ConsignmentRequest, ConsignmentParams>(area, kConsignmentReportClass);
-    EditLaikotarpis->setFocus();
-}
-
-TfPrekesKonsignUzkl::~TfPrekesKonsignUzkl() = default;
-
-ConsignmentParams TfPrekesKonsignUzkl::parameters() {
-    ConsignmentParams p;
-    p.dataFolder = core::session().dataFolder;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.periodText = EditLaikotarpis->text();
-    p.goods = EditPreke->text();
-    p.group = EditGrupe->text();
-    p.department = EditPadalinys->text();
-    p.client = EditKlientas->text();
-    return p;
-}
-
-void TfPrekesKonsignUzkl::recordOk() {
-    openForPeriod<ConsignmentParams>([this] { return parameters(); }, reportOpener);
+    opens<ConsignmentRequest>(kConsignmentReportClass);
 }
 
 // ---------------------------------------------------------------- report window
 
 TfPrekesKonsign::TfPrekesKonsign(const ConsignmentParams &params, QWidget *parent)
-    : PrintedResultWindow(true, parent),
-      model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 14; },
-                                  [this](int row, int column) {
-                                      return consignmentCell(result_, result_.rows[size_t(row)], column);
-                                  },
-                                  [](int column) { return column == 0 || column >= 3; },
-                                  [](int column) { return consignmentTitles().value(column); }},
-                                 this)) {
-    setObjectName(QStringLiteral("fPrekesKonsign"));
-    const auto [v, left, right, top] = resultHead();
-    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
-                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}});
-    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
-                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
-    sbXLS = excelButton("sbXLS");
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    addOutputButtons(top, {sbXLS});
-    v->addLayout(top);
-    AtaskGrid = resultGrid(v, model_, "AtaskGrid", {50, 180, 40, 60, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70});
-    resize(900, 460);
-    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildConsignment(params, &progress); });
-    // The window's own table, as the rows were first added (the total row last).
+    : PrintedResultWindow(true, parent) {
+    const ResultHead h = resultHead("fPrekesKonsign",
+                                    {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                                     {&LabelKlientas, "LabelKlientas", &result_.labelKlientas}},
+                                    {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                                     {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
+    printout("Konsignacija", [this](core::TextListPrinter &p) { printConsignment(p, result_); });
+    workbook = [this] { return ExportConsignmentToExcel(result_, core::companySettings().companyTitle); };
+    outputButtons(h, {{&sbXLS, "sbXLS"}});
+    AtaskGrid = resultGrid(h.column,
+                           rowsModel(result_.rows, "#..###########", consignmentTitles(),
+                                     [this](const ConsignmentRow &row, int column) {
+                                         return consignmentCell(result_, row, column);
+                                     }),
+                           "AtaskGrid", {50, 180, 40, 60, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70});
+    showBuilt(900, 460, [&](core::WorkProgress &progress) { result_ = BuildConsignment(params, &progress); },
+              result_.caption, [this] { fillTable(); });
+}
+
+// The window's own table, as the rows were first added (the total row last).
+void TfPrekesKonsign::fillTable() {
     table_ = std::make_unique<documents::WorkTable>(core::session().workFolder, QStringLiteral("PrekKonsign"),
                                                     consignmentTableDef());
     QList<QVariantList> rows;
     rows.reserve(qsizetype(result_.rows.size()));
     for (const ConsignmentRow &row : result_.rows) rows << consignmentTableValues(row);
     table_->replace(rows);
-    model_->reload();
-    showResult(AtaskGrid, result_.caption);
 }
 
 TfPrekesKonsign::~TfPrekesKonsign() = default;
 
 QString TfPrekesKonsign::tableName() const { return table_->name(); }
 
-core::PageDescription TfPrekesKonsign::PrintReport(const QString &pdfPath) {
-    return printReportText(QStringLiteral("Konsignacija"), pdfPath,
-                           [&](core::TextListPrinter &p) { printConsignment(p, result_); });
-}
-
-QString TfPrekesKonsign::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportConsignmentToExcel(result_, core::companySettings().companyTitle); });
-}
-
 void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r) {
     const QString today = core::systemDateText(core::today());
     printer.pageHead = [&](core::TextListPrinter &p) {
         printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
-        p.skipLines(1);
-        p.text(0, r.labelKlientas);
-        p.text(175, today);
-        p.skipLines(1);
-        p.frame(200, 3, {50, 75, 100, 125, 150, 175});
-        p.skipLines(1);
-        const std::pair<double, const char *> titles[] = {
-            {5, "Kodas, mvnt, pavadinimas"}, {58, "Kaina"},     {78, "Prad.likutis"}, {105, "Atiduota"},
-            {130, "Parduota"},               {155, "Grąžinta"}, {182, "Likutis"}};
-        for (const auto &[x, title] : titles) p.text(x, QString::fromUtf8(title));
-        p.skipLines(2);
+        core::printHeadLines(p, {{}, {{0, r.labelKlientas}, {175, today}}});
+        core::printColumnTitles(p, 200, {50, 75, 100, 125, 150, 175},
+                                {{5, "Kodas, mvnt, pavadinimas"}, {58, "Kaina"}, {78, "Prad.likutis"}, {105, "Atiduota"},
+                                 {130, "Parduota"}, {155, "Grąžinta"}, {182, "Likutis"}});
     };
     if (!printer.begin(10)) return;
     const double xs[] = {75, 100, 125, 150, 175};

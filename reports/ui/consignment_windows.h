@@ -19,17 +19,12 @@ struct ConsignmentRequest : core::OpenPayload {
     ConsignmentParams params;
 };
 
-class TfPrekesKonsignUzkl : public TradeQueryWindow {
+class TfPrekesKonsignUzkl : public TradeQuery<ConsignmentParams> {
     Q_OBJECT
 public:
     explicit TfPrekesKonsignUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPrekesKonsignUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditPreke, *EditGrupe, *EditPadalinys, *EditKlientas;
-
-    void recordOk() override;
-    ConsignmentParams parameters();
-    std::function<void(const ConsignmentParams &)> reportOpener;
 };
 
 class TfPrekesKonsign : public PrintedResultWindow {
@@ -44,13 +39,12 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
 
 private:
+    void fillTable();
+
     ConsignmentResult result_;
     std::unique_ptr<documents::WorkTable> table_;
-    ReportRowsModel *model_;
 };
 
 void printConsignment(core::TextListPrinter &printer, const ConsignmentResult &r);

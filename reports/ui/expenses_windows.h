@@ -16,20 +16,15 @@ struct AdditionalExpensesRequest : core::OpenPayload {
     AdditionalExpensesParams params;
 };
 
-class TfPapildIslUzkl : public TradeQueryWindow {
+class TfPapildIslUzkl : public TradeQuery<AdditionalExpensesParams> {
     Q_OBJECT
 public:
     explicit TfPapildIslUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPapildIslUzkl() override;
 
     QLineEdit *EditLaikotarpis, *KlientasEdit, *PagrTiekEdit, *IslaidaEdit;
     JournalRadioGroup *RadioGroupForma;
     QComboBox *ComboBoxGrupavimas;
     QCheckBox *CheckBox1;
-
-    void recordOk() override;
-    AdditionalExpensesParams parameters();
-    std::function<void(const AdditionalExpensesParams &)> reportOpener;
 };
 
 class TfPapildIslAtask : public PrintedResultWindow {
@@ -43,12 +38,9 @@ public:
     QPushButton *sbXLS;
     QTableView *AtaskGrid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
 
 private:
     AdditionalExpensesResult result_;
-    ReportRowsModel *model_;
 };
 
 void printAdditionalExpenses(core::TextListPrinter &printer, const AdditionalExpensesResult &r);

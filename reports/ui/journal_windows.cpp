@@ -597,7 +597,7 @@ core::PageDescription JournalReportWindow::PrintJournal(const QString &pdfPath) 
 }
 
 QString JournalReportWindow::ExportToExcel() {
-    return exportReportWorkbook([&] { return ExportJournalToExcel(result_); });
+    return core::writeTellingErrors([&] { return ExportJournalToExcel(result_); });
 }
 
 void JournalReportWindow::PrintForms() { printforms::ShowPrintFormList(kInvoiceJournalFormType, 1, &result_); }

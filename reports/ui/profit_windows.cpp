@@ -44,102 +44,61 @@ namespace {
 
 constexpr int kSalesProfitHelpContext = 99955;
 
-// The pick-list kinds of the edits.
-enum ProfitPick { kPickEmployees = 1, kPickGoods = 7, kPickClients = 10, kPickGoodsGroups = 11,
-                  kPickDepartments = 16, kPickClientCategories = 28, kPickArticles = 55 };
-
 }  // namespace
 
 // ---------------------------------------------------------------- query window
 
-TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
-    QVBoxLayout *v = nullptr;
-    QGridLayout *grid = queryFrame("fPardPelnasUzkl", QString::fromUtf8(kSalesProfitCaption), kSalesProfitHelpContext,
-                                   {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
-                                    {&EditKlientas, "EditKlientas", "Klientas", kPickClients},
-                                    {&EditPreke, "EditPreke", "Prekė", kPickGoods},
-                                    {&EditGrupe, "EditGrupe", "Prekės grupė", kPickGoodsGroups},
-                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kPickDepartments},
-                                    {&EditAgentas, "EditAgentas", "Agentas", kPickEmployees},
-                                    {&EditTiekejas, "EditTiekejas", "Tiekėjas", kPickClients},
-                                    {&EditKategorija, "EditKategorija", "Kliento kategorija", kPickClientCategories},
-                                    {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kPickEmployees},
-                                    {&EditArtikulas, "EditArtikulas", "Artikulas", kPickArticles}},
-                                   &v);
-    ComboBoxGrupavimas = groupingCombo(grid, salesProfitGroupings());
-    ComboBoxGrupavimas->setCurrentIndex(0);
-    lastField(ComboBoxGrupavimas);
+TfPardPelnasUzkl::TfPardPelnasUzkl(QMdiArea *area, QWidget *parent) : TradeQuery(area, parent) {
+    SalesProfitParams &p = params_;
+    QVBoxLayout *v = queryFrame("fPardPelnasUzkl", QString::fromUtf8(kSalesProfitCaption), kSalesProfitHelpContext,
+                                {{&EditLaikotarpis, "EditLaikotarpis", "Ataskaitinis laikotarpis", 0},
+                                 {&EditKlientas, "EditKlientas", "Klientas", kPickClients, &p.client},
+                                 {&EditPreke, "EditPreke", "Prekė", kPickGoods, &p.goods},
+                                 {&EditGrupe, "EditGrupe", "Prekės grupė", kPickGoodsGroups, &p.group},
+                                 {&EditPadalinys, "EditPadalinys", "Padalinys", kPickDepartments, &p.department},
+                                 {&EditAgentas, "EditAgentas", "Agentas", kPickEmployees, &p.agent},
+                                 {&EditTiekejas, "EditTiekejas", "Tiekėjas", kPickClients, &p.supplier},
+                                 {&EditKategorija, "EditKategorija", "Kliento kategorija", kPickClientCategories, &p.category},
+                                 {&EditVadybininkas, "EditVadybininkas", "Vadybininkas", kPickEmployees, &p.manager},
+                                 {&EditArtikulas, "EditArtikulas", "Artikulas", kPickArticles, &p.article}});
+    lastField(ComboBoxGrupavimas = groupingCombo(salesProfitGroupings(), &p.grouping));
     auto *radios = new QHBoxLayout;
-    RadioGroupForma = formRadioGroup();
-    RadioGroupPardavimai = new JournalRadioGroup(this, "RadioGroupPardavimai", QStringLiteral("Pardavimai"),
-                                                 {QStringLiteral("Visi"), QStringLiteral("Tik pardavimai"),
-                                                  QStringLiteral("Tik grąžinimai")});
-    RadioGroupPrekes = new JournalRadioGroup(this, "RadioGroupPrekes", QStringLiteral("Prekės"),
-                                             {QStringLiteral("Visos"), QStringLiteral("Tik sandėliuojamos"),
-                                              QStringLiteral("Kitos")});
-    for (QWidget *w : {static_cast<QWidget *>(RadioGroupForma), static_cast<QWidget *>(RadioGroupPardavimai),
-                       static_cast<QWidget *>(RadioGroupPrekes)})
-        radios->addWidget(w);
+    RadioGroupForma = formRadioGroup(radios, &p.form);
+    RadioGroupPardavimai = radioGroup(radios, "RadioGroupPardavimai", QStringLiteral("Pardavimai"),
+                                      {QStringLiteral("Visi"), QStringLiteral("Tik pardavimai"),
+                                       QStringLiteral("Tik grąžinimai")}, &p.salesKind);
+    RadioGroupPrekes = radioGroup(radios, "RadioGroupPrekes", QStringLiteral("Prekės"),
+                                  {QStringLiteral("Visos"), QStringLiteral("Tik sandėliuojamos"), QStringLiteral("Kitos")},
+                                  &p.goodsKind);
     v->addLayout(radios);
-    CheckBox4 = new QCheckBox(QStringLiteral("Pridėti  pagr.padalinio poskyrius"), this);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    v->addWidget(CheckBox4);
+    CheckBox4 = optionBox(v, "CheckBox4", QStringLiteral("Pridėti  pagr.padalinio poskyrius"), &p.subDepartments);
     rememberFoot(v);
-    reportOpener = resultOpener<SalesProfitRequest, SalesProfitParams>(area, kSalesProfitReportClass);
-    EditLaikotarpis->setFocus();
+    opens<SalesProfitRequest>(kSalesProfitReportClass);
 }
-
-TfPardPelnasUzkl::~TfPardPelnasUzkl() = default;
 
 SalesProfitParams TfPardPelnasUzkl::parameters() {
-    SalesProfitParams p;
-    p.dataFolder = core::session().dataFolder;
-    p.workFolder = core::session().workFolder;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.periodText = EditLaikotarpis->text();
-    p.form = RadioGroupForma->index();
-    p.salesKind = RadioGroupPardavimai->index();
-    p.goodsKind = RadioGroupPrekes->index();
-    p.subDepartments = CheckBox4->isChecked();
-    p.grouping = ComboBoxGrupavimas->currentText();
-    p.client = EditKlientas->text();
-    p.goods = EditPreke->text();
-    p.group = EditGrupe->text();
-    p.department = EditPadalinys->text();
-    p.agent = EditAgentas->text();
-    p.supplier = EditTiekejas->text();
-    p.category = EditKategorija->text();
-    p.manager = EditVadybininkas->text();
-    p.article = EditArtikulas->text();
-    return p;
-}
-
-void TfPardPelnasUzkl::recordOk() {
-    openForPeriod<SalesProfitParams>([this] { return parameters(); }, reportOpener);
+    readParameters(params_).workFolder = core::session().workFolder;
+    return params_;
 }
 
 // ---------------------------------------------------------------- report window
 
 TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
     : PrintedResultWindow(true, parent), model_(new SalesProfitModel(result_, this)) {
-    setObjectName(QStringLiteral("fPardPelnas"));
-    const auto [v, left, right, top] = resultHead();
-    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
-                      {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
-                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}});
-    headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
-                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe},
-                       {&LabelAgentas, "LabelAgentas", &result_.labelAgentas}});
-    sbXLS = excelButton("sbXLS");
-    SpeedButton3 = new QPushButton(QStringLiteral("Formos"), this);
-    SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setToolTip(QStringLiteral("Spausdinti formą"));
-    SpeedButton4 = csvButton("SpeedButton4");
-    connect(SpeedButton3, &QPushButton::clicked, this, [this] { SpeedButton3Click(); });
-    addOutputButtons(top, {sbXLS, SpeedButton3, SpeedButton4});
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    connect(SpeedButton4, &QPushButton::clicked, this, [this] { SpeedButton4Click(); });
-    v->addLayout(top);
+    const ResultHead h = resultHead("fPardPelnas",
+                                    {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                                     {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                                     {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys}},
+                                    {{&LabelPreke, "LabelPreke", &result_.labelPreke},
+                                     {&LabelGrupe, "LabelGrupe", &result_.labelGrupe},
+                                     {&LabelAgentas, "LabelAgentas", &result_.labelAgentas}});
+    printout("PardPelnas", [this](core::TextListPrinter &p) { printSalesProfit(p, result_); });
+    workbook = [this] { return ExportSalesProfitToExcel(result_); };
+    outputButtons(h, {{&sbXLS, "sbXLS"},
+                      {&SpeedButton3, "SpeedButton3", [this] { SpeedButton3Click(); }, Output::Forms, "Formos",
+                       "Spausdinti formą"},
+                      {&SpeedButton4, "SpeedButton4", [this] { SpeedButton4Click(); }, Output::Csv}});
+    QVBoxLayout *v = h.column;
     auto *tpl = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("Ataskaita į EXCEL-io šabloną"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -174,22 +133,11 @@ TfPardPelnas::TfPardPelnas(const SalesProfitParams &params, QWidget *parent)
     };
     v->addLayout(tpl);
     AtaskGrid = resultGrid(v, model_, "AtaskGrid", {61, 212, 74, 76, 75, 74, 75, 77, 383});
-    resize(780, 520);
-    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSalesProfit(params, &progress); });
-    model_->reload();
-    showResult(AtaskGrid, result_.caption);
+    showBuilt(780, 520, [&](core::WorkProgress &progress) { result_ = BuildSalesProfit(params, &progress); },
+              result_.caption, [this] { model_->reload(); });
 }
 
 TfPardPelnas::~TfPardPelnas() = default;
-
-core::PageDescription TfPardPelnas::PrintReport(const QString &pdfPath) {
-    return printReportText(QStringLiteral("PardPelnas"), pdfPath,
-                           [&](core::TextListPrinter &p) { printSalesProfit(p, result_); });
-}
-
-QString TfPardPelnas::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportSalesProfitToExcel(result_); });
-}
 
 void TfPardPelnas::SpeedButton3Click() { printforms::ShowPrintFormList(kSalesProfitFormType, 1, &result_); }
 
@@ -225,31 +173,18 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
         printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
         if (p.pageNumber() == 1) {
             // The filters on the first page only.
-            p.text(150, r.labelPreke);
-            p.skipLines(1);
-            p.text(0, r.labelKlientas);
-            p.text(150, r.labelGrupe);
-            p.skipLines(1);
+            core::printHeadLines(p, {{{150, r.labelPreke}}, {{0, r.labelKlientas}, {150, r.labelGrupe}}});
             p.text(0, r.labelPadalinys);
         }
-        p.text(150, today);
-        p.skipLines(1);
-        if (detailed) {
-            p.frame(190, 3, {40, 65, 90, 115, 140, 165});
-            p.skipLines(1);
-            const std::pair<double, const char *> heads[] = {{10, "Dokumentas"}, {48, "Kiekis"},
-                                                             {69, "Pard.kaina"}, {94, "Pard.suma"},
-                                                             {119, "Savikaina"},  {145, "Svk.suma"},
-                                                             {172, "Pelnas"}};
-            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
-        } else {
-            p.frame(190, 3, {20, 110, 135, 160});
-            p.skipLines(1);
-            const std::pair<double, const char *> heads[] = {
-                {5, "Kodas"}, {50, "Pavadinimas"}, {112, "Kiekis/Pelnas"}, {137, "Kaina/Savik."}, {170, "Suma"}};
-            for (const auto &[x, t] : heads) p.text(x, QString::fromUtf8(t));
-        }
-        p.skipLines(2);
+        core::printHeadLines(p, {{{150, today}}});
+        if (detailed)
+            core::printColumnTitles(p, 190, {40, 65, 90, 115, 140, 165},
+                                    {{10, "Dokumentas"}, {48, "Kiekis"}, {69, "Pard.kaina"}, {94, "Pard.suma"},
+                                     {119, "Savikaina"}, {145, "Svk.suma"}, {172, "Pelnas"}});
+        else
+            core::printColumnTitles(p, 190, {20, 110, 135, 160},
+                                    {{5, "Kodas"}, {50, "Pavadinimas"}, {112, "Kiekis/Pelnas"}, {137, "Kaina/Savik."},
+                                     {170, "Suma"}});
     };
     if (!printer.begin(10)) return;
     const auto cell = [&](const ProfitRow &row, int c) { return profitCell(r, row, c); };
@@ -287,7 +222,7 @@ void printSalesProfit(core::TextListPrinter &printer, const SalesProfitResult &r
 
 // ---------------------------------------------------------------- sales below cost
 
-TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
+TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : TradeQuery(area, parent) {
     setObjectName(QStringLiteral("fPardPigiauSavik"));
     setWindowTitle(QString::fromUtf8(kBelowCostQueryCaption));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -297,19 +232,8 @@ TfPardPigiauSavik::TfPardPigiauSavik(QMdiArea *area, QWidget *parent) : TradeQue
     grid->setRowStretch(1, 1);
     keys.period = Edit1;
     keys.last = Edit1;
-    reportOpener = resultOpener<BelowCostRequest, BelowCostParams>(area, kBelowCostReportClass);
+    opens<BelowCostRequest>(kBelowCostReportClass);
     resize(380, 90);
-    Edit1->setFocus();
-}
-
-TfPardPigiauSavik::~TfPardPigiauSavik() = default;
-
-BelowCostParams TfPardPigiauSavik::parameters() {
-    BelowCostParams p;
-    p.dataFolder = core::session().dataFolder;
-    normalizePeriod(Edit1, &p.dateFrom, &p.dateTo);
-    p.periodText = Edit1->text();
-    return p;
 }
 
 void TfPardPigiauSavik::recordOk() {
@@ -321,39 +245,23 @@ void TfPardPigiauSavik::recordOk() {
 }
 
 TfPardPigiauSavikA::TfPardPigiauSavikA(const BelowCostParams &params, QWidget *parent)
-    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 9; },
-                              [this](int row, int column) {
-                                  return belowCostCell(result_, result_.rows[size_t(row)], column).trimmed();
-                              },
-                              [](int column) { return column == 0 || column >= 2; },
-                              [](int column) { return belowCostTitles().value(column); }}, this)) {
-    setObjectName(QStringLiteral("fPardPigiauSavikA"));
-    const auto [v, labels, none, top] = resultHead(false);
-    Label1 = headLabel(labels, "Label1");
-    Label2 = headLabel(labels, "Label2");
-    sbXLS = excelButton("sbXLS");
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    addOutputButtons(top, {sbXLS});
-    v->addLayout(top);
-    Grid = resultGrid(v, model_, "Grid", {64, 64, 64, 63, 74, 75, 74, 75, 65});
-    resize(700, 460);
-    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildBelowCost(params, &progress); });
-    Label1->setText(core::companyHeadingLine());
-    Label2->setText(result_.label2);
-    model_->reload();
-    showResult(Grid, result_.caption);
+    : PrintedResultWindow(true, parent) {
+    const ResultHead h =
+        resultHead("fPardPigiauSavikA", {{&Label1, "Label1", nullptr}, {&Label2, "Label2", &result_.label2}}, {}, false);
+    printout("PardPigiauSavik", [this](core::TextListPrinter &p) { printBelowCost(p, result_); });
+    workbook = [this] { return ExportBelowCostToExcel(result_, core::systemDateText(core::today())); };
+    outputButtons(h, {{&sbXLS, "sbXLS"}});
+    Grid = resultGrid(h.column,
+                      rowsModel(result_.rows, "#.#######", belowCostTitles(),
+                                [this](const BelowCostRow &row, int column) {
+                                    return belowCostCell(result_, row, column).trimmed();
+                                }),
+                      "Grid", {64, 64, 64, 63, 74, 75, 74, 75, 65});
+    showBuilt(700, 460, [&](core::WorkProgress &progress) { result_ = BuildBelowCost(params, &progress); },
+              result_.caption, [this] { Label1->setText(core::companyHeadingLine()); });
 }
 
 TfPardPigiauSavikA::~TfPardPigiauSavikA() = default;
-
-core::PageDescription TfPardPigiauSavikA::PrintReport(const QString &pdfPath) {
-    return printReportText(QStringLiteral("PardPigiauSavik"), pdfPath,
-                           [&](core::TextListPrinter &p) { printBelowCost(p, result_); });
-}
-
-QString TfPardPigiauSavikA::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportBelowCostToExcel(result_, core::systemDateText(core::today())); });
-}
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
     const QString today = core::systemDateText(core::today());
@@ -375,15 +283,8 @@ void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r) {
         p.skipLines(2);
     };
     if (!printer.begin(10)) return;
-    const double xs[] = {0, 20, 41, 60, 80, 105, 130, 155, 180};
-    for (const BelowCostRow &row : r.rows) {
-        printer.ensureRoom(3);
-        for (int c = 0; c < 9; ++c) {
-            const QString cell = belowCostCell(r, row, c);
-            if (!cell.isEmpty()) printer.text(xs[c], cell);
-        }
-        printer.skipLines(1);
-    }
+    core::printRows(printer, int(r.rows.size()), {0, 20, 41, 60, 80, 105, 130, 155, 180},
+                    [&](int row, int c) { return belowCostCell(r, r.rows[size_t(row)], c); });
     printer.end();
 }
 

@@ -20,11 +20,10 @@ struct SalesProfitRequest : core::OpenPayload {
 inline constexpr char kSalesProfitQueryClass[] = "TfPardPelnasUzkl";
 inline constexpr char kSalesProfitReportClass[] = "TfPardPelnas";
 
-class TfPardPelnasUzkl : public TradeQueryWindow {
+class TfPardPelnasUzkl : public TradeQuery<SalesProfitParams> {
     Q_OBJECT
 public:
     explicit TfPardPelnasUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPardPelnasUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditKlientas, *EditPreke, *EditGrupe, *EditPadalinys, *EditAgentas, *EditTiekejas,
         *EditKategorija, *EditVadybininkas, *EditArtikulas;
@@ -32,11 +31,8 @@ public:
     JournalRadioGroup *RadioGroupForma, *RadioGroupPardavimai, *RadioGroupPrekes;
     QCheckBox *CheckBox4;
 
-    // "Gerai": the period normalised, the parameters, a new report window.
-    void recordOk() override;
-    SalesProfitParams parameters();
-    // Where the parameters go; a new TfPardPelnas by default.
-    std::function<void(const SalesProfitParams &)> reportOpener;
+    // The bound parameters and the session's work folder.
+    SalesProfitParams parameters() override;
 };
 
 class TfPardPelnas : public PrintedResultWindow {
@@ -55,9 +51,6 @@ public:
     QLineEdit *Edit1, *Edit2;
     QPushButton *SpeedButton1, *SpeedButton2;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    // The workbook; the file written, empty when none.
-    QString sbXLSClick();
     // The printed forms of type 77 over this window's result.
     void SpeedButton3Click();
     // The CSV file in the folder the user chooses; its path, empty when none.
@@ -88,16 +81,14 @@ inline constexpr char kBelowCostQueryClass[] = "TfPardPigiauSavik";
 inline constexpr char kBelowCostReportClass[] = "TfPardPigiauSavikA";
 
 // The period only; Enter in it runs the report.
-class TfPardPigiauSavik : public TradeQueryWindow {
+class TfPardPigiauSavik : public TradeQuery<BelowCostParams> {
     Q_OBJECT
 public:
     explicit TfPardPigiauSavik(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPardPigiauSavik() override;
 
     QLineEdit *Edit1;
+    // "Gerai" opens the report without checking the period.
     void recordOk() override;
-    BelowCostParams parameters();
-    std::function<void(const BelowCostParams &)> reportOpener;
 };
 
 class TfPardPigiauSavikA : public PrintedResultWindow {
@@ -111,12 +102,9 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
 
 private:
     BelowCostResult result_;
-    ReportRowsModel *model_;
 };
 
 void printBelowCost(core::TextListPrinter &printer, const BelowCostResult &r);

@@ -30,8 +30,6 @@ namespace trade {
 
 namespace {
 
-enum SalesReturnsPick { kSrPickGoods = 7, kSrPickClients = 10, kSrPickGoodsGroups = 11, kSrPickDepartments = 16 };
-
 // The sales period may stay blank; typed, it is normalised as the return period is.
 bool srLeaveSalesPeriod(QLineEdit *edit) {
     const QString text = edit->text();
@@ -49,29 +47,21 @@ bool srLeaveSalesPeriod(QLineEdit *edit) {
 
 // ---------------------------------------------------------------- query window
 
-TfPardGrazUzkl::TfPardGrazUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
-    QVBoxLayout *v = nullptr;
-    QGridLayout *grid = queryFrame("fPardGrazUzkl", QString::fromUtf8(kSalesReturnsCaption), kSalesReturnsHelpContext,
-                                   {{&EditLaikotarpis, "EditLaikotarpis", "Laikotarpis", 0},
-                                    {&EditPardLaikotarpis, "EditPardLaikotarpis", "Pardavimų data", 0},
-                                    {&EditPreke, "EditPreke", "Prekė", kSrPickGoods},
-                                    {&EditPrekiuGrupe, "EditPrekiuGrupe", "Prekės grupė", kSrPickGoodsGroups},
-                                    {&EditKlientas, "EditKlientas", "Klientas", kSrPickClients},
-                                    {&EditPadalinys, "EditPadalinys", "Padalinys", kSrPickDepartments}},
-                                   &v);
+TfPardGrazUzkl::TfPardGrazUzkl(QMdiArea *area, QWidget *parent) : TradeQuery(area, parent) {
     // The sales period picks a period, not a dictionary item.
-    std::erase_if(keys.picks, [this](const auto &pick) { return pick.first == EditPardLaikotarpis; });
-    ComboBoxGrupavimas = groupingCombo(grid, salesReturnsGroupings());
-    ComboBoxGrupavimas->setCurrentIndex(0);
-    lastField(ComboBoxGrupavimas);
-    RadioGroupForma = formRadioGroup();
-    v->addWidget(RadioGroupForma);
+    QVBoxLayout *v = queryFrame("fPardGrazUzkl", QString::fromUtf8(kSalesReturnsCaption), kSalesReturnsHelpContext,
+                                {{&EditLaikotarpis, "EditLaikotarpis", "Laikotarpis", 0},
+                                 {&EditPardLaikotarpis, "EditPardLaikotarpis", "Pardavimų data", 0},
+                                 {&EditPreke, "EditPreke", "Prekė", kPickGoods, &params_.goods},
+                                 {&EditPrekiuGrupe, "EditPrekiuGrupe", "Prekės grupė", kPickGoodsGroups, &params_.group},
+                                 {&EditKlientas, "EditKlientas", "Klientas", kPickClients, &params_.client},
+                                 {&EditPadalinys, "EditPadalinys", "Padalinys", kPickDepartments, &params_.department}});
+    trimBoundTexts = true;
+    lastField(ComboBoxGrupavimas = groupingCombo(salesReturnsGroupings(), &params_.grouping));
+    RadioGroupForma = formRadioGroup(v, &params_.form);
     rememberFoot(v);
-    reportOpener = resultOpener<SalesReturnsRequest, SalesReturnsParams>(area, kSalesReturnsReportClass);
-    EditLaikotarpis->setFocus();
+    opens<SalesReturnsRequest>(kSalesReturnsReportClass);
 }
-
-TfPardGrazUzkl::~TfPardGrazUzkl() = default;
 
 bool TfPardGrazUzkl::eventFilter(QObject *o, QEvent *e) {
     if (o == EditPardLaikotarpis) {
@@ -90,19 +80,10 @@ bool TfPardGrazUzkl::eventFilter(QObject *o, QEvent *e) {
 }
 
 SalesReturnsParams TfPardGrazUzkl::parameters() {
-    SalesReturnsParams p;
-    p.dataFolder = core::session().dataFolder;
-    normalizePeriod(EditLaikotarpis, &p.dateFrom, &p.dateTo);
-    p.periodText = EditLaikotarpis->text();
+    SalesReturnsParams &p = readParameters(params_);
     if (srLeaveSalesPeriod(EditPardLaikotarpis) && !EditPardLaikotarpis->text().isEmpty())
         normalizePeriod(EditPardLaikotarpis, &p.salesFrom, &p.salesTo);
     p.salesPeriodText = EditPardLaikotarpis->text();
-    p.form = RadioGroupForma->index();
-    p.grouping = ComboBoxGrupavimas->currentText();
-    p.goods = EditPreke->text().trimmed();
-    p.group = EditPrekiuGrupe->text().trimmed();
-    p.client = EditKlientas->text().trimmed();
-    p.department = EditPadalinys->text().trimmed();
     return p;
 }
 
@@ -124,67 +105,45 @@ void TfPardGrazUzkl::recordOk() {
 // ---------------------------------------------------------------- report window
 
 TfPardGrazAtask::TfPardGrazAtask(const SalesReturnsParams &params, QWidget *parent)
-    : PrintedResultWindow(true, parent), model_(new ReportRowsModel({[this] { return int(result_.rows.size()); }, [] { return 7; },
-                              [this](int row, int column) {
-                                  return salesReturnsCell(result_, result_.rows[size_t(row)], column);
-                              },
-                              [](int column) { return column >= 3; },
-                              [](int column) { return salesReturnsTitles().value(column); }}, this)) {
-    setObjectName(QStringLiteral("fPardGrazAtask"));
-    const auto [v, left, right, top] = resultHead();
-    headLabels(left, {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
-                      {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys},
-                      {&LabelPreke, "LabelPreke", &result_.labelPreke}});
-    headLabels(right, {{&LabelPardLaikotarpis, "LabelPardLaikotarpis", &result_.labelPardLaikotarpis},
-                       {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
-                       {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
-    sbXLS = excelButton("sbXLS");
-    connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
-    addOutputButtons(top, {sbXLS});
-    v->addLayout(top);
-    Grid = resultGrid(v, model_, "Grid", {60, 260, 40, 75, 75, 75, 75});
-    resize(720, 460);
-    buildWithProgress([&](core::WorkProgress &progress) { result_ = BuildSalesReturns(params, &progress); });
-    model_->reload();
-    showResult(Grid, result_.caption);
+    : PrintedResultWindow(true, parent) {
+    const ResultHead h = resultHead("fPardGrazAtask",
+                                    {{&LabelLaikotarpis, "LabelLaikotarpis", &result_.labelLaikotarpis},
+                                     {&LabelPadalinys, "LabelPadalinys", &result_.labelPadalinys},
+                                     {&LabelPreke, "LabelPreke", &result_.labelPreke}},
+                                    {{&LabelPardLaikotarpis, "LabelPardLaikotarpis", &result_.labelPardLaikotarpis},
+                                     {&LabelKlientas, "LabelKlientas", &result_.labelKlientas},
+                                     {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
+    printout("PardGraz", [this](core::TextListPrinter &p) { printSalesReturns(p, result_); });
+    workbook = [this] { return ExportSalesReturnsToExcel(result_); };
+    outputButtons(h, {{&sbXLS, "sbXLS"}});
+    Grid = resultGrid(h.column,
+                      rowsModel(result_.rows, "...####", salesReturnsTitles(),
+                                [this](const SalesReturnRow &row, int column) {
+                                    return salesReturnsCell(result_, row, column);
+                                }),
+                      "Grid", {60, 260, 40, 75, 75, 75, 75});
+    showBuilt(720, 460, [&](core::WorkProgress &progress) { result_ = BuildSalesReturns(params, &progress); },
+              result_.caption);
 }
 
 TfPardGrazAtask::~TfPardGrazAtask() = default;
 
-core::PageDescription TfPardGrazAtask::PrintReport(const QString &pdfPath) {
-    return printReportText(QStringLiteral("PardGraz"), pdfPath,
-                           [&](core::TextListPrinter &p) { printSalesReturns(p, result_); });
-}
-
-QString TfPardGrazAtask::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportSalesReturnsToExcel(result_); });
-}
-
 void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult &r) {
     const QString today = core::systemDateText(core::today());
     // A label beside another is printed only when it carries a value.
-    const auto valued = [](const QString &label, const char *prefix) {
-        return label.size() > QString::fromUtf8(prefix).size();
+    const QString none;
+    const auto valued = [&](const QString &label, const char *prefix) -> const QString & {
+        return label.size() > QString::fromUtf8(prefix).size() ? label : none;
     };
     printer.pageHead = [&](core::TextListPrinter &p) {
         printPageTop(p, r.caption, 60, &r.labelLaikotarpis);
-        if (valued(r.labelPardLaikotarpis, "Pardavimų data:")) p.text(110, r.labelPardLaikotarpis);
-        p.skipLines(1);
-        p.text(0, r.labelPadalinys);
-        if (valued(r.labelKlientas, "Klientas:")) p.text(110, r.labelKlientas);
-        p.skipLines(1);
-        p.text(0, r.labelPreke);
-        if (valued(r.labelGrupe, "Grupė:")) p.text(110, r.labelGrupe);
-        p.skipLines(1);
-        p.text(0, today);
-        p.skipLines(1);
-        p.frame(200, 3, {20, 90, 100, 125, 150, 175});
-        p.skipLines(1);
-        const std::pair<double, const char *> titles[] = {{4, "Kodas"},    {40, "Pavadinimas"}, {92, "Vnt."},
-                                                          {108, "Kiekis"}, {133, "Kaina"},      {158, "Suma"},
-                                                          {178, "PVM suma"}};
-        for (const auto &[x, title] : titles) p.text(x, QString::fromUtf8(title));
-        p.skipLines(2);
+        core::printHeadLines(p, {{{110, valued(r.labelPardLaikotarpis, "Pardavimų data:")}},
+                                 {{0, r.labelPadalinys}, {110, valued(r.labelKlientas, "Klientas:")}},
+                                 {{0, r.labelPreke}, {110, valued(r.labelGrupe, "Grupė:")}},
+                                 {{0, today}}});
+        core::printColumnTitles(p, 200, {20, 90, 100, 125, 150, 175},
+                                {{4, "Kodas"}, {40, "Pavadinimas"}, {92, "Vnt."}, {108, "Kiekis"}, {133, "Kaina"},
+                                 {158, "Suma"}, {178, "PVM suma"}});
     };
     if (!printer.begin(5)) return;
     // Kiekis, Kaina, Suma, PVMSuma: the cells 3..6 at these positions.

@@ -16,19 +16,17 @@ struct SalesReturnsRequest : core::OpenPayload {
     SalesReturnsParams params;
 };
 
-class TfPardGrazUzkl : public TradeQueryWindow {
+class TfPardGrazUzkl : public TradeQuery<SalesReturnsParams> {
     Q_OBJECT
 public:
     explicit TfPardGrazUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPardGrazUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditPardLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
 
     void recordOk() override;
-    SalesReturnsParams parameters();
-    std::function<void(const SalesReturnsParams &)> reportOpener;
+    SalesReturnsParams parameters() override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -45,12 +43,9 @@ public:
     QPushButton *sbXLS;
     QTableView *Grid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
 
 private:
     SalesReturnsResult result_;
-    ReportRowsModel *model_;
 };
 
 void printSalesReturns(core::TextListPrinter &printer, const SalesReturnsResult &r);

@@ -16,19 +16,14 @@ struct ShortagesRequest : core::OpenPayload {
     ShortagesParams params;
 };
 
-class TfPrekTrukUzkl : public TradeQueryWindow {
+class TfPrekTrukUzkl : public TradeQuery<ShortagesParams> {
     Q_OBJECT
 public:
     explicit TfPrekTrukUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfPrekTrukUzkl() override;
 
     QLineEdit *EditLaikotarpis, *EditPreke, *EditPrekiuGrupe, *EditKlientas, *EditPadalinys;
     QComboBox *ComboBoxGrupavimas;
     JournalRadioGroup *RadioGroupForma;
-
-    void recordOk() override;
-    ShortagesParams parameters();
-    std::function<void(const ShortagesParams &)> reportOpener;
 };
 
 class TfPrekTrukAtask : public PrintedResultWindow {
@@ -43,13 +38,10 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
     QString SpeedButton3Click();
 
 private:
     ShortagesResult result_;
-    ReportRowsModel *model_;
 };
 
 void printShortages(core::TextListPrinter &printer, const ShortagesResult &r);

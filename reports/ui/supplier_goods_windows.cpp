@@ -36,19 +36,17 @@ enum SupplierPick { kSgPickEmployees = 1, kSgPickSuppliers = 6, kSgPickGoods = 7
 }  // namespace
 
 TfTiekPardPrekesUzkl::TfTiekPardPrekesUzkl(QMdiArea *area, QWidget *parent) : TradeQueryWindow(area, parent) {
-    QVBoxLayout *v = nullptr;
-    QGridLayout *grid = queryFrame("fTiekPardPrekesUzkl", QString::fromUtf8(kSupplierGoodsQueryCaption), 23072,
-                                   {{&LaikotarpisEdit, "LaikotarpisEdit", "Ataskaitinis laikotarpis", 0},
-                                    {&TiekejasEdit, "TiekejasEdit", "Tiekėjas", kSgPickSuppliers},
-                                    {&KategTiekEdit, "KategTiekEdit", "Tiekėjo kategorija", kSgPickCategories},
-                                    {&PrekeEdit, "PrekeEdit", "Prekė", kSgPickGoods},
-                                    {&GrupeEdit, "GrupeEdit", "Grupė", kSgPickGroups},
-                                    {&PadalinysEdit, "PadalinysEdit", "Padalinys", kSgPickDepartments},
-                                    {&PirkejasEdit, "PirkejasEdit", "Pirkėjas", kSgPickClients},
-                                    {&KategorijaEdit, "KategorijaEdit", "Pirkėjo kategorija", kSgPickCategories},
-                                    {&AgentasEdit, "AgentasEdit", "Agentas", kSgPickEmployees}},
-                                   &v);
-    ComboBoxGrupavimas = groupingCombo(grid, supplierGoodsGroupings());
+    QVBoxLayout *v = queryFrame("fTiekPardPrekesUzkl", QString::fromUtf8(kSupplierGoodsQueryCaption), 23072,
+                                {{&LaikotarpisEdit, "LaikotarpisEdit", "Ataskaitinis laikotarpis", 0},
+                                 {&TiekejasEdit, "TiekejasEdit", "Tiekėjas", kSgPickSuppliers},
+                                 {&KategTiekEdit, "KategTiekEdit", "Tiekėjo kategorija", kSgPickCategories},
+                                 {&PrekeEdit, "PrekeEdit", "Prekė", kSgPickGoods},
+                                 {&GrupeEdit, "GrupeEdit", "Grupė", kSgPickGroups},
+                                 {&PadalinysEdit, "PadalinysEdit", "Padalinys", kSgPickDepartments},
+                                 {&PirkejasEdit, "PirkejasEdit", "Pirkėjas", kSgPickClients},
+                                 {&KategorijaEdit, "KategorijaEdit", "Pirkėjo kategorija", kSgPickCategories},
+                                 {&AgentasEdit, "AgentasEdit", "Agentas", kSgPickEmployees}});
+    ComboBoxGrupavimas = groupingCombo(supplierGoodsGroupings());
     auto *radios = new QHBoxLayout;
     RadioGroupForma = formRadioGroup();
     RadioGroup1 = new JournalRadioGroup(this, "RadioGroup1", QStringLiteral(" Kaina "),
@@ -113,6 +111,8 @@ SupplierGoodsWindow::SupplierGoodsWindow(const SupplierGoodsParams &params, QWid
     headLabels(right, {{&LabelPreke, "LabelPreke", &result_.labelPreke},
                        {&LabelGrupe, "LabelGrupe", &result_.labelGrupe}});
     if (!params.salesPrice) LabelPirkejas = headLabel(right, "LabelPirkejas");
+    printout("TiekPardPrekes", [this](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
+    workbook = [this] { return ExportSupplierGoodsToExcel(result_); };
     sbXLS = excelButton("sbXLS");
     SpeedButton3 = csvButton("SpeedButton3");
     addOutputButtons(top, {sbXLS, SpeedButton3});
@@ -172,15 +172,6 @@ TfTiekPardPrekPardKaina::TfTiekPardPrekPardKaina(const SupplierGoodsParams &para
           return p;
       }(), parent) {
     setObjectName(QStringLiteral("fTiekPardPrekPardKaina"));
-}
-
-core::PageDescription SupplierGoodsWindow::PrintReport(const QString &pdfPath) {
-    return printReportText(QStringLiteral("TiekPardPrekes"), pdfPath,
-                           [&](core::TextListPrinter &p) { printSupplierGoods(p, result_); });
-}
-
-QString SupplierGoodsWindow::sbXLSClick() {
-    return exportReportWorkbook([&] { return ExportSupplierGoodsToExcel(result_); });
 }
 
 QString SupplierGoodsWindow::SpeedButton3Click() {

@@ -49,8 +49,6 @@ public:
     QPushButton *sbXLS, *SpeedButton3;
     QTableView *AtaskGrid;
 
-    core::PageDescription PrintReport(const QString &pdfPath = QString()) override;
-    QString sbXLSClick();
     QString SpeedButton3Click();
     std::function<QString(const QString &start)> chooseFolder;
 

@@ -20,33 +20,41 @@
 
 namespace trade {
 
-QGridLayout *TradeQueryWindow::queryFrame(const char *name, const QString &title, int helpContext,
-                                          std::initializer_list<QueryEdit> edits, QVBoxLayout **column) {
+QVBoxLayout *TradeQueryWindow::queryFrame(const char *name, const QString &title, int helpContext,
+                                          std::initializer_list<QueryEdit> edits) {
     setObjectName(QLatin1String(name));
     setWindowTitle(title);
     setProperty("helpContext", helpContext);
     QVBoxLayout *v = nullptr;
-    QGridLayout *grid = queryGrid(&v);
+    grid_ = queryGrid(&v);
     int row = 0;
     for (const QueryEdit &e : edits) {
-        *e.edit = labelledEdit(grid, e.name, e.caption, row);
+        QLineEdit *edit = *e.edit = labelledEdit(grid_, e.name, e.caption, row);
         if (row++ == 0)
-            keys.period = *e.edit;
-        else
-            keys.picks.emplace_back(*e.edit, e.pick);
+            keys.period = edit;
+        else if (e.pick != 0)
+            keys.picks.emplace_back(edit, e.pick);
+        if (QString *value = e.value)
+            bindValue(edit, value);
     }
-    *column = v;
-    return grid;
+    return v;
 }
 
-QComboBox *TradeQueryWindow::groupingCombo(QGridLayout *grid, const QStringList &items) {
+QComboBox *TradeQueryWindow::labelledCombo(const char *name, const char *caption, const QStringList &items,
+                                           QString *value) {
     auto *combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("ComboBoxGrupavimas"));
+    combo->setObjectName(QLatin1String(name));
     combo->addItems(items);
-    const int row = grid->rowCount();
-    grid->addWidget(new QLabel(QStringLiteral("Grupavimas"), this), row, 0);
-    grid->addWidget(combo, row, 1);
+    combo->setCurrentIndex(0);
+    const int row = grid_->rowCount();
+    grid_->addWidget(new QLabel(QString::fromUtf8(caption), this), row, 0);
+    grid_->addWidget(combo, row, 1);
+    if (value) bindValue(combo, value);
     return combo;
+}
+
+QComboBox *TradeQueryWindow::groupingCombo(const QStringList &items, QString *value) {
+    return labelledCombo("ComboBoxGrupavimas", "Grupavimas", items, value);
 }
 
 void TradeQueryWindow::lastField(QComboBox *combo) {
@@ -55,10 +63,32 @@ void TradeQueryWindow::lastField(QComboBox *combo) {
     keys.ownArrows = combo;
 }
 
-JournalRadioGroup *TradeQueryWindow::formRadioGroup() {
-    return new JournalRadioGroup(
-        this, "RadioGroupForma", QStringLiteral(" Forma "),
-        {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")});
+JournalRadioGroup *TradeQueryWindow::radioGroup(QBoxLayout *into, const char *name, const QString &title,
+                                                const QStringList &items, int *value) {
+    auto *group = new JournalRadioGroup(this, name, title, items);
+    if (into) into->addWidget(group);
+    if (value) bindRead([group, value] { *value = group->index(); });
+    return group;
+}
+
+JournalRadioGroup *TradeQueryWindow::formRadioGroup(QBoxLayout *into, int *value) {
+    return radioGroup(into, "RadioGroupForma", QStringLiteral(" Forma "),
+                      {QStringLiteral("Trumpa"), QStringLiteral("Detali"), QStringLiteral("Galutinės sumos")}, value);
+}
+
+QCheckBox *TradeQueryWindow::optionBox(QBoxLayout *into, const char *name, const QString &text, bool *value) {
+    auto *box = new QCheckBox(text, this);
+    box->setObjectName(QLatin1String(name));
+    into->addWidget(box);
+    bindValue(box, value);
+    return box;
+}
+
+void TradeQueryWindow::readQuery(QString *dataFolder, QString *from, QString *to, QString *periodText) {
+    *dataFolder = core::session().dataFolder;
+    normalizePeriod(keys.period, from, to);
+    *periodText = keys.period->text();
+    readBound();
 }
 
 void TradeQueryWindow::rememberFoot(QVBoxLayout *column) {
@@ -83,6 +113,58 @@ TradeResultWindow::ResultHead TradeResultWindow::resultHead(bool twoColumns) {
     return h;
 }
 
+TradeResultWindow::ResultHead TradeResultWindow::resultHead(const char *name, std::initializer_list<HeadLabel> left,
+                                                          std::initializer_list<HeadLabel> right, bool twoColumns) {
+    setObjectName(QLatin1String(name));
+    const ResultHead h = resultHead(twoColumns);
+    headLabels(h.left, left);
+    if (twoColumns) headLabels(h.right, right);
+    return h;
+}
+
+void TradeResultWindow::outputButtons(const ResultHead &head, std::initializer_list<OutputButton> buttons) {
+    for (const OutputButton &b : buttons) {
+        QPushButton *button = nullptr;
+        switch (b.kind) {
+        case Output::Workbook: button = excelButton(b.name); break;
+        case Output::Csv: button = csvButton(b.name); break;
+        case Output::Forms:
+            button = new QPushButton(QString::fromUtf8(b.caption), this);
+            button->setObjectName(QLatin1String(b.name));
+            button->setToolTip(QString::fromUtf8(b.hint));
+            break;
+        }
+        *b.button = button;
+        if (b.click)
+            connect(button, &QPushButton::clicked, this, b.click);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { sbXLSClick(); });
+        addOutputButtons(head.top, {button});
+    }
+    head.column->addLayout(head.top);
+}
+
+ReportRowsModel *TradeResultWindow::rowsModel(std::function<int()> rows,
+                                              std::function<QString(int row, int column)> cell, const char *numbers,
+                                              const QStringList &titles) {
+    const QByteArray figures(numbers);
+    rows_ = new ReportRowsModel({std::move(rows), [n = int(titles.size())] { return n; }, std::move(cell),
+                                 [figures](int column) { return column < figures.size() && figures.at(column) == '#'; },
+                                 [titles](int column) { return titles.value(column); }},
+                                this);
+    return rows_;
+}
+
+void TradeResultWindow::showBuilt(int width, int height,
+                                  const std::function<void(core::WorkProgress &progress)> &build,
+                                  const QString &caption, const std::function<void()> &filled) {
+    resize(width, height);
+    buildWithProgress(build);
+    if (filled) filled();
+    if (rows_) rows_->reload();
+    showResult(grid_, caption);
+}
+
 void TradeResultWindow::headLabels(QVBoxLayout *column, std::initializer_list<HeadLabel> labels) {
     for (const HeadLabel &h : labels) {
         *h.label = headLabel(column, h.name);
@@ -96,6 +178,7 @@ QTableView *TradeResultWindow::resultGrid(QVBoxLayout *column, QAbstractItemMode
     grid->setObjectName(QLatin1String(name));
     if (widths.size() > 0) setColumnWidths(grid, widths);
     column->addWidget(grid, 1);
+    grid_ = grid;
     return grid;
 }
 
@@ -116,7 +199,8 @@ void TradeResultWindow::totalsRow(QVBoxLayout *column,
 }
 
 void TradeResultWindow::showHeads() {
-    for (auto [label, text] : heads_) label->setText(*text);
+    for (auto [label, text] : heads_)
+        if (text) label->setText(*text);
 }
 
 void TradeResultWindow::showResult(QTableView *grid, const QString &caption) {
@@ -128,6 +212,17 @@ void TradeResultWindow::showResult(QTableView *grid, const QString &caption) {
 }
 
 void PrintedResultWindow::recordPrint() { PrintReport(); }
+
+void PrintedResultWindow::printout(const char *pdfStem, std::function<void(core::TextListPrinter &)> print) {
+    pdfStem_ = QLatin1String(pdfStem);
+    print_ = std::move(print);
+}
+
+core::PageDescription PrintedResultWindow::PrintReport(const QString &pdfPath) {
+    return printReportText(pdfStem_, pdfPath, print_);
+}
+
+QString TradeResultWindow::sbXLSClick() { return core::writeTellingErrors(workbook); }
 
 void printPageTop(core::TextListPrinter &p, const QString &caption, double captionX, const QString *period,
                   double pageX) {
@@ -202,15 +297,6 @@ core::PageDescription printReportText(const QString &pdfStem, const QString &pdf
     } catch (const std::exception &e) {
         core::HandleApplicationError(e);
         return core::PageDescription();
-    }
-}
-
-QString exportReportWorkbook(const std::function<QString()> &write) {
-    try {
-        return write();
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
     }
 }
 

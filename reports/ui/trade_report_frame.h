@@ -19,6 +19,13 @@
 namespace trade {
 
 class JournalRadioGroup;
+class ReportRowsModel;
+
+// The pick-list kinds of the trade reports' query edits.
+enum TradePick : int {
+    kPickEmployees = 1, kPickGoods = 7, kPickClients = 10, kPickGoodsGroups = 11, kPickDepartments = 16,
+    kPickExpenses = 18, kPickClientCategories = 28, kPickDrivers = 29, kPickArticles = 55
+};
 
 class TradeQueryWindow : public core::ReportQueryWindow {
 public:
@@ -29,26 +36,47 @@ public:
 protected:
     using core::ReportQueryWindow::ReportQueryWindow;
 
-    // An edit of the grid: where it goes, its name, its caption and its
-    // pick-list kind (the first edit is the period and picks nothing).
+    // An edit of the grid: where it goes, its name, its caption, its
+    // pick-list kind (0: none; the first edit is the period) and where
+    // readParameters() puts its text (none: the window reads it).
     struct QueryEdit {
         QLineEdit **edit;
         const char *name;
         const char *caption;
         int pick;
+        QString *value = nullptr;
     };
     // Names and titles the window (deleted on close, the toolbar set again)
-    // and lays the edits one a row in a grid under the window's column;
-    // their keys are watched. The grid is returned, the column in *column.
-    QGridLayout *queryFrame(const char *name, const QString &title, int helpContext,
-                            std::initializer_list<QueryEdit> edits, QVBoxLayout **column);
-    // The "Grupavimas" combo with its label in the grid's next row.
-    QComboBox *groupingCombo(QGridLayout *grid, const QStringList &items);
+    // and lays the edits one a row in a grid (editGrid()) at the top of the
+    // window's column; their keys are watched. The column is returned.
+    QVBoxLayout *queryFrame(const char *name, const QString &title, int helpContext,
+                            std::initializer_list<QueryEdit> edits);
+    QGridLayout *editGrid() const { return grid_; }
+    // A combo with its label in the grid's next row, its first item
+    // current; value takes its text.
+    QComboBox *labelledCombo(const char *name, const char *caption, const QStringList &items,
+                             QString *value = nullptr);
+    // The "Grupavimas" combo ("ComboBoxGrupavimas") the same way.
+    QComboBox *groupingCombo(const QStringList &items, QString *value = nullptr);
     // The combo is the last field: Enter in it runs the report, its arrows
     // stay its own.
     void lastField(QComboBox *combo);
+    // A box of radio buttons (added to into when given); value takes the
+    // chosen one's index.
+    JournalRadioGroup *radioGroup(QBoxLayout *into, const char *name, const QString &title,
+                                  const QStringList &items, int *value);
     // The " Forma " box: "Trumpa", "Detali", "Galutinės sumos".
-    JournalRadioGroup *formRadioGroup();
+    JournalRadioGroup *formRadioGroup(QBoxLayout *into = nullptr, int *value = nullptr);
+    // A named check box added to into; value takes whether it is checked.
+    QCheckBox *optionBox(QBoxLayout *into, const char *name, const QString &text, bool *value);
+    // The parameters read: the session's data folder, the period normalised
+    // (its dates and text), then every bound control's value.
+    template <class Params>
+    Params &readParameters(Params &p) {
+        p = Params();
+        readQuery(&p.dataFolder, &p.dateFrom, &p.dateTo, &p.periodText);
+        return p;
+    }
     // The "Įsiminti" row at the foot of the column; the remembered
     // parameters are read back into the edits, so it comes after them.
     void rememberFoot(QVBoxLayout *column);
@@ -73,14 +101,48 @@ protected:
     }
 
 private:
+    void readQuery(QString *dataFolder, QString *from, QString *to, QString *periodText);
     static void underWaitCursor(const std::function<void()> &run);
     static void openResult(QMdiArea *area, const core::OpenRequest &request);
+
+    QGridLayout *grid_ = nullptr;
+};
+
+// A query window reading its Params: "Gerai" reads them (the bound
+// controls, and what the window's parameters() adds) and hands them to
+// reportOpener, a refused period opening nothing.
+template <class Params>
+class TradeQuery : public TradeQueryWindow {
+public:
+    void recordOk() override {
+        openForPeriod<Params>([this] { return parameters(); }, reportOpener);
+    }
+    virtual Params parameters() { return readParameters(params_); }
+    // Where the parameters go; a new result window by default.
+    std::function<void(const Params &)> reportOpener;
+
+protected:
+    using TradeQueryWindow::TradeQueryWindow;
+
+    // A new result window of the class carrying a Request opens; the period
+    // edit takes the focus.
+    template <class Request>
+    void opens(const char *resultClass) {
+        reportOpener = resultOpener<Request, Params>(area(), resultClass);
+        keys.period->setFocus();
+    }
+
+    // Where the bound controls' values are read to.
+    Params params_;
 };
 
 class TradeResultWindow : public core::ReportResultWindow {
 public:
     // Asks for the CSV file's folder (the start proposed); tests replace it.
     std::function<QString(const QString &start)> chooseFolder;
+    // The workbook ("sbXLS"); the file written, empty when none (a failure
+    // shown).
+    QString sbXLSClick();
 
 protected:
     using core::ReportResultWindow::ReportResultWindow;
@@ -93,16 +155,49 @@ protected:
     };
     // Deleted on close, the toolbar set again; the head laid out.
     ResultHead resultHead(bool twoColumns = true);
-    // A head label: where it goes, its name and the result's text it shows.
+    // A head label: where it goes, its name and the result's text it shows
+    // (none: the window sets it).
     struct HeadLabel {
         QLabel **label;
         const char *name;
         const QString *text;
     };
+    // The window named and its head laid out with its labels in the left
+    // and the right column (only the left one when not twoColumns).
+    ResultHead resultHead(const char *name, std::initializer_list<HeadLabel> left,
+                          std::initializer_list<HeadLabel> right = {}, bool twoColumns = true);
     // The labels one below another in the column; showHeads() (or
     // showResult()) gives them their texts.
     void headLabels(QVBoxLayout *column, std::initializer_list<HeadLabel> labels);
     void showHeads();
+    // Writes the window's workbook and gives its path.
+    std::function<QString()> workbook;
+    // An output button of the head: where it goes, its name, what a click
+    // does (none: the workbook's), its kind, and the caption and hint of a
+    // printed forms button.
+    enum class Output { Workbook, Csv, Forms };
+    struct OutputButton {
+        QPushButton **button;
+        const char *name;
+        std::function<void()> click;
+        Output kind = Output::Workbook;
+        const char *caption = nullptr;
+        const char *hint = nullptr;
+    };
+    // The buttons made and tied to their clicks at the head's top, the top
+    // then added to the column.
+    void outputButtons(const ResultHead &head, std::initializer_list<OutputButton> buttons);
+    // A grid over a result's rows: cell gives a row's text in a column, the
+    // titles (as many as the columns) head them, numbers marks the figures'
+    // columns ('#', right aligned; '.' a text).
+    template <class Rows, class Cell>
+    ReportRowsModel *rowsModel(const Rows &rows, const char *numbers, const QStringList &titles, Cell cell) {
+        return rowsModel([&rows] { return int(rows.size()); },
+                         [&rows, cell](int row, int column) { return QString(cell(rows[size_t(row)], column)); },
+                         numbers, titles);
+    }
+    ReportRowsModel *rowsModel(std::function<int()> rows, std::function<QString(int row, int column)> cell,
+                               const char *numbers, const QStringList &titles);
     // The result grid under the head, named, its columns this wide (none:
     // the window sets them once filled); it takes the column's spare height.
     QTableView *resultGrid(QVBoxLayout *column, QAbstractItemModel *model, const char *name,
@@ -112,9 +207,17 @@ protected:
     // Once built and the grid's model reloaded: the window titled, the head
     // labels given their texts, the grid focused on its first row.
     void showResult(QTableView *grid, const QString &caption);
+    // The window this large, its result built behind the progress window;
+    // then filled (the window's own texts), the rows of rowsModel() read
+    // again and the result shown in the last result grid under caption
+    // (read once built).
+    void showBuilt(int width, int height, const std::function<void(core::WorkProgress &progress)> &build,
+                   const QString &caption, const std::function<void()> &filled = {});
 
 private:
     std::vector<std::pair<QLabel *, const QString *>> heads_;
+    ReportRowsModel *rows_ = nullptr;
+    QTableView *grid_ = nullptr;
 };
 
 // The top of a trade printout's page: the company and "Lapas N", the
@@ -145,11 +248,19 @@ void registerTradeReport(core::FormRegistry &registry, const char *queryClass, c
 class PrintedResultWindow : public TradeResultWindow {
 public:
     void recordPrint() override;
-    // The text printout (a PDF there when the path is given).
-    virtual core::PageDescription PrintReport(const QString &pdfPath = QString()) = 0;
+    // The text printout (a PDF there when the path is given); a failure is
+    // shown and gives an empty description.
+    virtual core::PageDescription PrintReport(const QString &pdfPath = QString());
 
 protected:
     using TradeResultWindow::TradeResultWindow;
+
+    // The printout: its PDF's name and what it prints.
+    void printout(const char *pdfStem, std::function<void(core::TextListPrinter &)> print);
+
+private:
+    QString pdfStem_;
+    std::function<void(core::TextListPrinter &)> print_;
 };
 
 // A read-only grid over a report's rows held by its window: the window says
@@ -183,7 +294,5 @@ void addOutputButtons(QHBoxLayout *top, std::initializer_list<QPushButton *> but
 // shown and gives an empty description.
 core::PageDescription printReportText(const QString &pdfStem, const QString &pdfPath,
                                       const std::function<void(core::TextListPrinter &)> &print);
-// A result window's workbook; a failure is shown and gives no file.
-QString exportReportWorkbook(const std::function<QString()> &write);
 
 }  // namespace trade

@@ -19,19 +19,16 @@ struct WaybillJournalRequest : core::OpenPayload {
     WaybillJournalParams params;
 };
 
-class TfVaztarZurnalUzkl : public TradeQueryWindow {
+class TfVaztarZurnalUzkl : public TradeQuery<WaybillJournalParams> {
     Q_OBJECT
 public:
     explicit TfVaztarZurnalUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfVaztarZurnalUzkl() override;
 
     QLineEdit *EditLaikotarpis, *KlientasEdit, *VairuotEdit, *PadalinysEdit;
     QComboBox *ComboBoxGrupavimas, *ComboBoxRusiavimas;
     JournalRadioGroup *RadioGroup1;
 
-    void recordOk() override;
-    WaybillJournalParams parameters();
-    std::function<void(const WaybillJournalParams &)> reportOpener;
+    WaybillJournalParams parameters() override;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -50,12 +47,10 @@ public:
 
     void recordPrint() override;
     core::PageDescription PrintJournal(const QString &pdfPath = QString());
-    QString sbXLSClick();
     void SpeedButton1Click();
 
 private:
     WaybillJournalResult result_;
-    ReportRowsModel *model_;
 };
 
 void printWaybillJournal(core::TextListPrinter &printer, const WaybillJournalResult &r);

@@ -1,16 +1,13 @@
 #include "contracts/ui/reports/report_window_parts.h"
 
-#include "core/messages.h"
-#include "core/prompter.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/ui/report_windows.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
 
-#include "platform/output/output_file.h"
 
 #include <QButtonGroup>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -96,18 +93,7 @@ QList<QLabel *> reportHead(QWidget *owner, QVBoxLayout *into,
 
 QString writeReportCsv(const std::function<QString(const QString &start)> &chooseFolder, const QString &fileName,
                        const QByteArray &bytes) {
-    const QString start = core::session().workFolder;
-    const QString folder = chooseFolder ? chooseFolder(start) : start;
-    if (folder.isEmpty()) return QString();
-    const QString path = QDir(folder).filePath(fileName);
-    output::OutputFile file(path);
-    if (!file.open() || !file.write(bytes) || !file.commit()) {
-        core::prompter().message(core::MessageKind::Error, core::catalogueCaption(),
-                                 QStringLiteral("Nepavyko įrašyti failo %1: %2").arg(path, file.reason()));
-        return QString();
-    }
-    core::ShowErrorByCode(41, path);
-    return path;
+    return core::WriteReportFile(core::session().workFolder, chooseFolder, fileName, bytes);
 }
 
 void registerReportQuery(core::FormRegistry &registry, const QString &className, QWidget *(*make)(QMdiArea *area)) {

@@ -64,59 +64,38 @@ QPointer<TfAtsargLikEksportas> &cbExportDialog() {
 // ---------------------------------------------------------------- query window
 
 TfAtsargKaina::TfAtsargKaina(QMdiArea *area, QWidget *parent)
-    : StockQueryWindow(area, parent, "fAtsargKaina", QStringLiteral("Atsargų likučiai pagal savikainą"), kCbHelp) {
+    : StockQuery(area, parent, "fAtsargKaina", QStringLiteral("Atsargų likučiai pagal savikainą"), kCbHelp) {
+    CostBalanceParams &p = params_;
     addEditRows({{&DataEdit, "DataEdit", "Data"},
-                 {&PrekeEdit, "PrekeEdit", "Atsargos", kCbGoodsPick},
-                 {&GrupeEdit, "GrupeEdit", "Grupė", kCbGroupPick},
-                 {&PadalEdit, "PadalEdit", "Padalinys", kCbDepartmentPick}});
+                 {&PrekeEdit, "PrekeEdit", "Atsargos", kCbGoodsPick, &p.goods},
+                 {&GrupeEdit, "GrupeEdit", "Grupė", kCbGroupPick, &p.groups},
+                 {&PadalEdit, "PadalEdit", "Padalinys", kCbDepartmentPick, &p.departments}});
     ComboBoxGrupavimas = groupingRow({QString(), QStringLiteral("Padalinys")});
-    addEditRows({{&ArtikulasEdit, "ArtikulasEdit", "Artikulas", kCbArticlePick}});
+    addEditRows({{&ArtikulasEdit, "ArtikulasEdit", "Artikulas", kCbArticlePick, &p.article}});
     auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
     auto *sl = new QVBoxLayout(sums);
-    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"));
-    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"));
-    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"));
+    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"), false, &p.prefix2);
+    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"), false, &p.prefix3);
+    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"), false, &p.prefix4);
     layout_->addWidget(sums);
-    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral(" Pagal grupę"));
-    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("  Pridėti  pagr.padalinio poskyrius"));
+    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral(" Pagal grupę"), false, &p.byGroup);
+    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("  Pridėti  pagr.padalinio poskyrius"), false,
+                          &p.subDepartments);
     rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
 
     keys.last = ArtikulasEdit;
     keys.escapeGoesBack = true;
+    dateEdit(DataEdit, false);
+    enterRuns(ArtikulasEdit);
     DataEdit->setText(core::systemDateText(core::today()));
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const CostBalanceParams &p) { openReport(new TfAtsargKainaAtask(p)); };
-}
-
-TfAtsargKaina::~TfAtsargKaina() = default;
-
-bool TfAtsargKaina::eventFilter(QObject *o, QEvent *e) {
-    if (o == DataEdit && e->type() == QEvent::FocusOut)
-        DataEdit->setText(core::NormalizeDateText(DataEdit->text()));
-    if (o == ArtikulasEdit && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
-        recordOk();
-        return true;
-    }
-    return StockQueryWindow::eventFilter(o, e);
+    opens<TfAtsargKainaAtask>();
 }
 
 CostBalanceParams TfAtsargKaina::parameters() const {
-    CostBalanceParams p;
-    p.dataFolder = core::session().dataFolder;
-    p.workFolder = core::session().workFolder;
-    p.heading = core::companyHeadingLine();
+    CostBalanceParams &p = boundParameters();
     p.date = DataEdit->text().trimmed();
-    p.goods = PrekeEdit->text();
-    p.groups = GrupeEdit->text();
-    p.departments = PadalEdit->text();
-    p.article = ArtikulasEdit->text();
     p.departmentMode = ComboBoxGrupavimas->currentText() == QStringLiteral("Padalinys");
-    p.prefix2 = CheckBox2->isChecked();
-    p.prefix3 = CheckBox3->isChecked();
-    p.prefix4 = CheckBox4->isChecked();
-    p.byGroup = CheckBox5->isChecked();
-    p.subDepartments = CheckBox1->isChecked();
-    p.decimals = ReportDecimals::company();
     return p;
 }
 
@@ -183,31 +162,24 @@ void TfAtsargKainaAtask::recordPrint() { PrintReport(); }
 
 core::PageDescription TfAtsargKainaAtask::PrintReport(const QString &pdfPath) {
     const CostBalanceReport &r = *report_;
-    return core::PrintTextOutput(QStringLiteral("AtsKain"), pdfPath, [&](core::TextListPrinter &p) {
-        p.pageHead = [&](core::TextListPrinter &t) {
+    return printDocumentReport(
+        QStringLiteral("AtsKain"), pdfPath,
+        [&](core::TextListPrinter &t) {
             reportPageTop(t, r.params().heading, r.caption(), 170, 1);
-            t.text(0, r.headingLabel());
-            t.text(140, r.goodsLabel());
-            t.skipLines(1);
-            t.text(0, r.departmentLabel());
-            t.text(140, r.groupLabel());
-            t.skipLines(1);
-            documentColumnsPrintHead(t);
-        };
-        if (!p.begin(20))
-            return;
-        for (const CostBalanceRow &row : r.rows())
-            printDocumentColumns(p, row.cells);
-        p.ensureRoom(3);
-        p.skipLines(1);
-        p.text(140, QStringLiteral("Iš viso:"));
-        p.text(165, r.totalText());
-        p.end();
-    });
+            core::printHeadLines(t, {{{0, r.headingLabel()}, {140, r.goodsLabel()}},
+                                     {{0, r.departmentLabel()}, {140, r.groupLabel()}}});
+        },
+        int(r.rows().size()), [&](int row) { return r.rows()[size_t(row)].cells; }, false,
+        [&](core::TextListPrinter &p) {
+            p.ensureRoom(3);
+            p.skipLines(1);
+            p.text(140, QStringLiteral("Iš viso:"));
+            p.text(165, r.totalText());
+        });
 }
 
 QString TfAtsargKainaAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportCostBalanceToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportCostBalanceToExcel(*report_); });
 }
 
 QString TfAtsargKainaAtask::SpeedButton3Click() {

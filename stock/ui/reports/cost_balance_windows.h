@@ -14,11 +14,10 @@ namespace stock {
 
 class CostBalanceModel;
 
-class TfAtsargKaina : public StockQueryWindow {
+class TfAtsargKaina : public StockQuery<CostBalanceParams> {
     Q_OBJECT
 public:
     explicit TfAtsargKaina(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfAtsargKaina() override;
 
     QLineEdit *DataEdit, *PrekeEdit, *GrupeEdit, *PadalEdit, *ArtikulasEdit;
     QComboBox *ComboBoxGrupavimas;
@@ -26,11 +25,7 @@ public:
     QPushButton *SpeedButton1;
 
     void RunReport() override;
-    CostBalanceParams parameters() const;
-    std::function<void(const CostBalanceParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    CostBalanceParams parameters() const override;
 };
 
 class TfAtsargKainaAtask : public StockReportWindow {

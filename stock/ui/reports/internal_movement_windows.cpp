@@ -38,52 +38,27 @@ constexpr int kVjDepartmentPick = 16, kVjGoodsPick = 7, kVjGroupPick = 11, kVjCl
 // ---------------------------------------------------------------- query window
 
 TfVidJudUzkl::TfVidJudUzkl(QMdiArea *area, QWidget *parent)
-    : StockQueryWindow(area, parent, "fVidJudUzkl", QStringLiteral("Atsargų vidinis judėjimas"), kVjHelp) {
+    : DocumentReportQuery(area, parent, "fVidJudUzkl", QStringLiteral("Atsargų vidinis judėjimas"), kVjHelp) {
+    InternalMovementParams &p = params_;
     addEditRows({{&Edit1, "Edit1", "Ataskaitinis &laikotarpis"},
-                 {&Edit2, "Edit2", "Siuntėjas", kVjDepartmentPick},
-                 {&Edit3, "Edit3", "Gavėjas", kVjDepartmentPick},
-                 {&Edit4, "Edit4", "Prekė", kVjGoodsPick},
-                 {&Edit5, "Edit5", "Prekės grupė", kVjGroupPick},
-                 {&Edit6, "Edit6", "Klientas", kVjClientPick},
-                 {&Edit7, "Edit7", "Priežastis", kVjReasonPick},
-                 {&Edit8, "Edit8", "Artikulas", kVjArticlePick}});
-    ComboBoxGrupavimas = groupingRow(movementGroupingCaptions());
-    RadioGroupForma = reportFormChoice(this, QStringLiteral(" Forma "));
-    layout_->addWidget(RadioGroupForma->box());
-    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"));
-    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
-    keys.period = Edit1;
-    keys.last = ComboBoxGrupavimas;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const InternalMovementParams &p) { openReport(new TfVidJudAtask(p)); };
+                 {&Edit2, "Edit2", "Siuntėjas", kVjDepartmentPick, &p.sender},
+                 {&Edit3, "Edit3", "Gavėjas", kVjDepartmentPick, &p.receiver},
+                 {&Edit4, "Edit4", "Prekė", kVjGoodsPick, &p.goods},
+                 {&Edit5, "Edit5", "Prekės grupė", kVjGroupPick, &p.groups},
+                 {&Edit6, "Edit6", "Klientas", kVjClientPick, &p.client},
+                 {&Edit7, "Edit7", "Priežastis", kVjReasonPick, &p.reason},
+                 {&Edit8, "Edit8", "Artikulas", kVjArticlePick, &p.article}});
+    documentFoot(movementGroupingCaptions(), Edit1);
+    opens<TfVidJudAtask>();
 }
-
-TfVidJudUzkl::~TfVidJudUzkl() = default;
 
 InternalMovementParams TfVidJudUzkl::parameters() const {
-    InternalMovementParams p;
-    p.dataFolder = core::session().dataFolder;
-    p.workFolder = core::session().workFolder;
-    p.heading = core::companyHeadingLine();
+    InternalMovementParams &p = boundParameters();
     normalizePeriod(Edit1, &p.periodStart, &p.periodEnd);
-    p.sender = Edit2->text();
-    p.receiver = Edit3->text();
-    p.goods = Edit4->text();
-    p.groups = Edit5->text();
-    p.client = Edit6->text();
-    p.reason = Edit7->text();
-    p.article = Edit8->text();
     p.grouping = MovementGrouping(qMax(0, ComboBoxGrupavimas->currentIndex()));
     p.form = RadioGroupForma->index();
-    p.subDepartments = CheckBox1->isChecked();
-    p.decimals = ReportDecimals::company();
     p.weightDecimals = core::companySettings().company.Svoris_Decm;
     return p;
-}
-
-void TfVidJudUzkl::RunReport() {
-    const InternalMovementParams p = parameters();
-    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window
@@ -117,30 +92,19 @@ void TfVidJudAtask::recordPrint() { PrintReport(); }
 core::PageDescription TfVidJudAtask::PrintReport(const QString &pdfPath) {
     const InternalMovementReport &r = *report_;
     const QString today = core::systemDateText(core::today());
-    return core::PrintTextOutput(QStringLiteral("VidJud"), pdfPath, [&](core::TextListPrinter &p) {
-        p.pageHead = [&](core::TextListPrinter &t) {
+    return printDocumentReport(
+        QStringLiteral("VidJud"), pdfPath,
+        [&](core::TextListPrinter &t) {
             reportPageTop(t, r.params().heading, r.caption());
-            t.text(0, r.senderLabel());
-            t.text(140, r.goodsLabel());
-            t.skipLines(1);
-            t.text(0, r.receiverLabel());
-            t.text(140, r.groupLabel());
-            t.skipLines(1);
-            t.text(0, today);
-            t.text(140, r.reasonLabel());
-            t.skipLines(1);
-            documentColumnsPrintHead(t);
-        };
-        if (!p.begin(20))
-            return;
-        for (const VidJudRow &row : r.rows())
-            printDocumentColumns(p, row.cells);
-        p.end();
-    });
+            core::printHeadLines(t, {{{0, r.senderLabel()}, {140, r.goodsLabel()}},
+                                     {{0, r.receiverLabel()}, {140, r.groupLabel()}},
+                                     {{0, today}, {140, r.reasonLabel()}}});
+        },
+        int(r.rows().size()), [&](int row) { return r.rows()[size_t(row)].cells; });
 }
 
 QString TfVidJudAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportInternalMovementToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportInternalMovementToExcel(*report_); });
 }
 
 void TfVidJudAtask::SpeedButton1Click() {

@@ -18,21 +18,14 @@ public:
     using ReportRowsModel::ReportRowsModel;
 };
 
-class TfVidJudUzkl : public StockQueryWindow {
+class TfVidJudUzkl : public DocumentReportQuery<InternalMovementParams> {
     Q_OBJECT
 public:
     explicit TfVidJudUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfVidJudUzkl() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
-    QComboBox *ComboBoxGrupavimas;
-    std::unique_ptr<RadioChoice> RadioGroupForma;
-    QCheckBox *CheckBox1, *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
-    void RunReport() override;
-    InternalMovementParams parameters() const;
-    std::function<void(const InternalMovementParams &)> reportOpener;
+    InternalMovementParams parameters() const override;
 };
 
 class TfVidJudAtask : public StockReportWindow {

@@ -53,13 +53,14 @@ const char kLbCsvFolderKey[] = "CSVKatalogas";
 // ---------------------------------------------------------------- query window
 
 TfAtsargLikutisUzkl::TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent)
-    : StockQueryWindow(area, parent, "fAtsargLikutisUzkl", QStringLiteral("Atsargų likučiai"), kLbHelp) {
-    addEditRows({{&Edit1, "Edit1", "Atsarga", kLbGoodsPick},
-                 {&Edit2, "Edit2", "Tiekėjas", kLbClientPick},
-                 {&Edit3, "Edit3", "Grupė", kLbGroupPick},
-                 {&Edit4, "Edit4", "Padalinys", kLbDepartmentPick},
-                 {&Edit5, "Edit5", "Kainoraštis", kLbListPick},
-                 {&Edit6, "Edit6", "Artikulas", kLbArticlePick},
+    : StockQuery(area, parent, "fAtsargLikutisUzkl", QStringLiteral("Atsargų likučiai"), kLbHelp) {
+    LotBalanceParams &p = params_;
+    addEditRows({{&Edit1, "Edit1", "Atsarga", kLbGoodsPick, &p.goods},
+                 {&Edit2, "Edit2", "Tiekėjas", kLbClientPick, &p.supplier},
+                 {&Edit3, "Edit3", "Grupė", kLbGroupPick, &p.groups},
+                 {&Edit4, "Edit4", "Padalinys", kLbDepartmentPick, &p.departments},
+                 {&Edit5, "Edit5", "Kainoraštis", kLbListPick, &p.priceList},
+                 {&Edit6, "Edit6", "Artikulas", kLbArticlePick, &p.article},
                  {&Edit10, "Edit10", "Galiojimo data nuo"},
                  {&Edit11, "Edit11", "iki"}});
     ComboBoxGrupavimas = groupingRow(lotGroupingCaptions());
@@ -76,51 +77,30 @@ TfAtsargLikutisUzkl::TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent)
 
     auto *sums = new QGroupBox(QStringLiteral("Susumuoti pagal prekės kodo:"), this);
     auto *sl = new QVBoxLayout(sums);
-    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"), true);
-    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"), true);
-    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"), true);
+    CheckBox2 = optionBox(sl, "CheckBox2", QStringLiteral("  du pirmus ženklus"), true, &p.prefix2);
+    CheckBox3 = optionBox(sl, "CheckBox3", QStringLiteral("  tris pirmus ženklus"), true, &p.prefix3);
+    CheckBox4 = optionBox(sl, "CheckBox4", QStringLiteral("  keturius pirmus ženklus"), true, &p.prefix4);
     layout_->addWidget(sums);
-    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"), true);
-    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral("Rodyti nulinius kiekius"), true);
+    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"), true,
+                          &p.subDepartments);
+    CheckBox5 = optionBox(layout_, "CheckBox5", QStringLiteral("Rodyti nulinius kiekius"), true, &p.showZeros);
     rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
 
     keys.last = ComboBoxGrupavimas;
     keys.ownArrows = ComboBoxGrupavimas;
+    dateEdit(Edit10, true);
+    dateEdit(Edit11, true);
+    enterRuns(ComboBoxGrupavimas);
     const int department = core::companySettings().Pirkim;
     if (department != 0)
         Edit4->setText(QString::number(department));
     rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const LotBalanceParams &p) { openReport(new TfAtsarguLikutis(p)); };
-}
-
-TfAtsargLikutisUzkl::~TfAtsargLikutisUzkl() = default;
-
-bool TfAtsargLikutisUzkl::eventFilter(QObject *o, QEvent *e) {
-    if ((o == Edit10 || o == Edit11) && e->type() == QEvent::FocusOut) {
-        auto *edit = static_cast<QLineEdit *>(o);
-        if (!edit->text().trimmed().isEmpty())
-            edit->setText(core::NormalizeDateText(edit->text()));
-    }
-    if (o == ComboBoxGrupavimas && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
-        recordOk();
-        return true;
-    }
-    return StockQueryWindow::eventFilter(o, e);
+    opens<TfAtsarguLikutis>();
 }
 
 LotBalanceParams TfAtsargLikutisUzkl::parameters() const {
-    LotBalanceParams p;
-    p.dataFolder = core::session().dataFolder;
-    p.workFolder = core::session().workFolder;
-    p.heading = core::companyHeadingLine();
+    LotBalanceParams &p = boundParameters();
     p.today = core::systemDateText(core::today());
-    p.decimals = ReportDecimals::company();
-    p.goods = Edit1->text();
-    p.supplier = Edit2->text();
-    p.groups = Edit3->text();
-    p.departments = Edit4->text();
-    p.priceList = Edit5->text();
-    p.article = Edit6->text();
     if (!Edit10->text().trimmed().isEmpty())
         p.validFrom = core::NormalizeDateText(Edit10->text());
     if (!Edit11->text().trimmed().isEmpty())
@@ -129,11 +109,6 @@ LotBalanceParams TfAtsargLikutisUzkl::parameters() const {
     p.grouping = lotGroupingOf(p.groupingCaption);
     p.form = RadioGroupForma->index();
     p.priceKind = RadioGroupKaina->index();
-    p.prefix2 = CheckBox2->isChecked();
-    p.prefix3 = CheckBox3->isChecked();
-    p.prefix4 = CheckBox4->isChecked();
-    p.subDepartments = CheckBox1->isChecked();
-    p.showZeros = CheckBox5->isChecked();
     return p;
 }
 
@@ -298,7 +273,7 @@ core::PageDescription TfAtsarguLikutis::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsarguLikutis::sbXLSClick(bool byArticle) {
-    return writeTellingErrors([this, byArticle] { return ExportLotBalanceToExcel(*report_, byArticle); });
+    return core::writeTellingErrors([this, byArticle] { return ExportLotBalanceToExcel(*report_, byArticle); });
 }
 
 QString TfAtsarguLikutis::SpeedButton4Click() {

@@ -15,11 +15,10 @@
 namespace stock {
 
 class LotBalanceModel;
-class TfAtsargLikutisUzkl : public StockQueryWindow {
+class TfAtsargLikutisUzkl : public StockQuery<LotBalanceParams> {
     Q_OBJECT
 public:
     explicit TfAtsargLikutisUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfAtsargLikutisUzkl() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit10, *Edit11;
     QComboBox *ComboBoxGrupavimas;
@@ -30,11 +29,7 @@ public:
     // "Gerai": a new report window; a supplier range that is no number shows
     // the conversion error and opens nothing.
     void RunReport() override;
-    LotBalanceParams parameters() const;
-    std::function<void(const LotBalanceParams &)> reportOpener;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    LotBalanceParams parameters() const override;
 };
 
 class TfAtsarguLikutis : public StockReportWindow {

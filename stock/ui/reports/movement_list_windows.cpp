@@ -166,7 +166,7 @@ core::PageDescription TfAtsargVidDokum::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargVidDokum::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportMovementListToExcel(*list_); });
+    return core::writeTellingErrors([this] { return ExportMovementListToExcel(*list_); });
 }
 
 void registerMovementListWindows(core::FormRegistry &registry) {

@@ -2,6 +2,7 @@
 
 #include "core/ui/text_list_printer.h"
 
+#include "core/dates.h"
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "core/program_settings.h"
@@ -291,9 +292,11 @@ void StockQueryWindow::addEditRows(std::initializer_list<EditRow> rows) {
     if (!grid_)
         editGrid();
     for (const EditRow &row : rows) {
-        *row.edit = labelledEdit(grid_, row.name, row.caption, nextRow_++);
+        QLineEdit *edit = *row.edit = labelledEdit(grid_, row.name, row.caption, nextRow_++);
         if (row.pick != 0)
-            keys.picks.emplace_back(*row.edit, row.pick);
+            keys.picks.emplace_back(edit, row.pick);
+        if (QString *value = row.value)
+            bindValue(edit, value);
     }
 }
 
@@ -317,7 +320,8 @@ QComboBox *StockQueryWindow::groupingRow(const QStringList &items) {
     return c;
 }
 
-QCheckBox *StockQueryWindow::optionBox(QLayout *layout, const char *name, const QString &text, bool watched) {
+QCheckBox *StockQueryWindow::optionBox(QLayout *layout, const char *name, const QString &text, bool watched,
+                                       bool *value) {
     auto *c = new QCheckBox(text, this);
     c->setObjectName(QLatin1String(name));
     if (watched)
@@ -325,8 +329,43 @@ QCheckBox *StockQueryWindow::optionBox(QLayout *layout, const char *name, const 
     else
         c->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(c);
+    if (value)
+        bindValue(c, value);
     return c;
 }
+
+void StockQueryWindow::addDocumentFoot(const DocumentFoot &foot, const QStringList &groupings, bool *subDepartments,
+                                       QLineEdit *period, QObject *last) {
+    *foot.grouping = groupingRow(groupings);
+    *foot.form = reportFormChoice(this, QStringLiteral(" Forma "));
+    layout_->addWidget((*foot.form)->box());
+    *foot.subDepartments = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"), false,
+                                     subDepartments);
+    rememberParametersRow(foot.remember, foot.clear);
+    keys.period = period;
+    keys.last = last ? last : *foot.grouping;
+    rememberParameters(*foot.remember, *foot.clear);
+}
+
+void StockQueryWindow::dateEdit(QLineEdit *edit, bool keepBlank) { dateEdits_.emplace_back(edit, keepBlank); }
+
+bool StockQueryWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusOut)
+        for (const auto &[edit, keepBlank] : dateEdits_)
+            if (o == edit && !(keepBlank && edit->text().trimmed().isEmpty()))
+                edit->setText(core::NormalizeDateText(edit->text()));
+    if (o == enterRuns_ && e->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent *>(e))) {
+        recordOk();
+        return true;
+    }
+    return core::ReportQueryWindow::eventFilter(o, e);
+}
+
+QString StockQueryWindow::sessionFolder(bool work) {
+    return work ? core::session().workFolder : core::session().dataFolder;
+}
+
+QString StockQueryWindow::companyHeading() { return core::companyHeadingLine(); }
 
 void StockQueryWindow::rememberParametersRow(QCheckBox **remember, QPushButton **clear, const char *clearName) {
     layout_->addLayout(rememberRow(remember, clear, clearName));
@@ -390,15 +429,6 @@ QTableView *StockReportWindow::resultGrid(QVBoxLayout *v, QAbstractItemModel *mo
     return grid;
 }
 
-QString writeTellingErrors(const std::function<QString()> &write) {
-    try {
-        return write();
-    } catch (const std::exception &e) {
-        core::HandleApplicationError(e);
-        return QString();
-    }
-}
-
 void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX, int gap,
                    double captionX) {
     t.text(0, heading);
@@ -431,6 +461,25 @@ void printRowCells(core::TextListPrinter &p, const QStringList &cells, const dou
 void printDocumentColumns(core::TextListPrinter &p, const QStringList &cells, bool skipEmpty) {
     static const double x[] = {0, 20, 100, 115, 140, 165};
     printRowCells(p, cells, x, 6, skipEmpty);
+}
+
+core::PageDescription printDocumentReport(const QString &stem, const QString &pdfPath,
+                                          const std::function<void(core::TextListPrinter &)> &head, int rows,
+                                          const std::function<QStringList(int row)> &cells, bool skipEmpty,
+                                          const std::function<void(core::TextListPrinter &)> &foot) {
+    return core::PrintTextOutput(stem, pdfPath, [&](core::TextListPrinter &p) {
+        p.pageHead = [&](core::TextListPrinter &t) {
+            head(t);
+            documentColumnsPrintHead(t);
+        };
+        if (!p.begin(20))
+            return;
+        for (int row = 0; row < rows; ++row)
+            printDocumentColumns(p, cells(row), skipEmpty);
+        if (foot)
+            foot(p);
+        p.end();
+    });
 }
 
 void registerReportQuery(core::FormRegistry &registry, const QString &className,

@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 
@@ -148,12 +149,14 @@ public:
 protected:
     StockQueryWindow(QMdiArea *area, QWidget *parent, const char *name, const QString &title, int helpContext);
 
-    // One labelled edit; pick is its pick-list kind (0: none).
+    // One labelled edit; pick is its pick-list kind (0: none), value where
+    // readBound() puts its text (none: the window reads it).
     struct EditRow {
         QLineEdit **edit;
         const char *name;
         const char *caption;
         int pick = 0;
+        QString *value = nullptr;
     };
     // The grid the edits go in, put into holder (the window's layout when
     // none).
@@ -163,8 +166,37 @@ protected:
     // "Grupavimas" and its combo box "ComboBoxGrupavimas" on the next row.
     QComboBox *groupingRow(const QStringList &items);
     // A check box added to the layout: out of the focus chain, or with its
-    // keys watched.
-    QCheckBox *optionBox(QLayout *layout, const char *name, const QString &text, bool watched = false);
+    // keys watched; value (when given) takes whether it is checked.
+    QCheckBox *optionBox(QLayout *layout, const char *name, const QString &text, bool watched = false,
+                         bool *value = nullptr);
+    // The controls of a document report query's foot.
+    struct DocumentFoot {
+        QComboBox **grouping;
+        std::unique_ptr<RadioChoice> *form;
+        QCheckBox **subDepartments, **remember;
+        QPushButton **clear;
+    };
+    void addDocumentFoot(const DocumentFoot &foot, const QStringList &groupings, bool *subDepartments,
+                         QLineEdit *period, QObject *last);
+    // A date edit written out in full on leaving it (a blank one left blank
+    // when asked).
+    void dateEdit(QLineEdit *edit, bool keepBlank);
+    // Enter in the control runs the report.
+    void enterRuns(QObject *control) { enterRuns_ = control; }
+    bool eventFilter(QObject *o, QEvent *e) override;
+    // The session's data folder (and work folder where the parameters have
+    // one), the company heading and, where asked for, its decimals.
+    template <class Params>
+    static void sessionFields(Params &p) {
+        p.dataFolder = sessionFolder(false);
+        if constexpr (requires { p.workFolder; })
+            p.workFolder = sessionFolder(true);
+        p.heading = companyHeading();
+        if constexpr (requires { p.decimals; })
+            p.decimals = decltype(p.decimals)::company();
+    }
+    static QString sessionFolder(bool work);
+    static QString companyHeading();
     // The "Įsiminti parametrus" box and the clear button in their row, the
     // remembered parameters restored: call once every control exists.
     void rememberParametersRow(QCheckBox **remember, QPushButton **clear, const char *clearName = "SpeedButton1");
@@ -203,6 +235,62 @@ protected:
 
 private:
     int nextRow_ = 0;
+    std::vector<std::pair<QLineEdit *, bool>> dateEdits_;
+    QObject *enterRuns_ = nullptr;
+};
+
+// A query window reading its Params: "Gerai" opens reportOpener with
+// parameters() under the wait cursor (a wrong parameter told).
+template <class Params>
+class StockQuery : public StockQueryWindow {
+public:
+    void RunReport() override { openUnderWaitCursor(reportOpener, parameters()); }
+    virtual Params parameters() const = 0;
+    // Where the parameters go; a new report window by default.
+    std::function<void(const Params &)> reportOpener;
+
+protected:
+    using StockQueryWindow::StockQueryWindow;
+
+    // A new Result window opens on the parameters.
+    template <class Result>
+    void opens() {
+        reportOpener = [this](const Params &p) { openReport(new Result(p)); };
+    }
+    // The bound values read into fresh parameters, with the session's
+    // fields.
+    Params &boundParameters() const {
+        params_ = Params();
+        readBound();
+        sessionFields(params_);
+        return params_;
+    }
+
+    // Where the bound controls' values are read to.
+    mutable Params params_;
+};
+
+// The query of a document report (internal movement, write-off): after its
+// edits "Grupavimas", the " Forma " box, "Pridėti  pagr.padalinio
+// poskyrius" and the remember row.
+template <class Params>
+class DocumentReportQuery : public StockQuery<Params> {
+public:
+    QComboBox *ComboBoxGrupavimas = nullptr;
+    std::unique_ptr<RadioChoice> RadioGroupForma;
+    QCheckBox *CheckBox1 = nullptr, *CheckBoxIsiminti = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+
+protected:
+    using StockQuery<Params>::StockQuery;
+
+    // The foot after the edits; the period edit and the field whose Enter
+    // runs the report (the grouping when none) set, the remembered
+    // parameters restored.
+    void documentFoot(const QStringList &groupings, QLineEdit *period, QObject *last = nullptr) {
+        this->addDocumentFoot({&ComboBoxGrupavimas, &RadioGroupForma, &CheckBox1, &CheckBoxIsiminti, &SpeedButton1},
+                              groupings, &this->params_.subDepartments, period, last);
+    }
 };
 
 // A stock report's result window: the head labels, the grid and the
@@ -232,10 +320,6 @@ protected:
     QTableView *resultGrid(QVBoxLayout *v, QAbstractItemModel *model, std::initializer_list<int> widths);
 };
 
-// An output written by write, its failure told to the user: the file's
-// path, empty on failure.
-QString writeTellingErrors(const std::function<QString()> &write);
-
 // The top of a printed report page: the company heading and "Lapas N" at
 // pageX, gap lines, the caption in bold at captionX, two lines.
 void reportPageTop(core::TextListPrinter &t, const QString &heading, const QString &caption, double pageX = 170,
@@ -248,6 +332,13 @@ void documentColumnsPrintHead(core::TextListPrinter &t);
 void printRowCells(core::TextListPrinter &p, const QStringList &cells, const double *x, int count, bool skipEmpty);
 // The same in the columns of documentColumnsPrintHead().
 void printDocumentColumns(core::TextListPrinter &p, const QStringList &cells, bool skipEmpty = false);
+// A report printed in those columns (its PDF named stem): head prints each
+// page's head above the columns' titles, then each row's cells (the empty
+// ones left out when asked), then foot when given.
+core::PageDescription printDocumentReport(const QString &stem, const QString &pdfPath,
+                                          const std::function<void(core::TextListPrinter &)> &head, int rows,
+                                          const std::function<QStringList(int row)> &cells, bool skipEmpty = false,
+                                          const std::function<void(core::TextListPrinter &)> &foot = {});
 
 // A query window opened by the menu under its class name, a new one each
 // time (core::registerQueryWindow brings an open one to the front).

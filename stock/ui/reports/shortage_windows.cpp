@@ -172,7 +172,7 @@ core::PageDescription TfAtsargTruk::PrintReport(const QString &pdfPath) {
 }
 
 QString TfAtsargTruk::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportShortagesToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportShortagesToExcel(*report_); });
 }
 
 QString TfAtsargTruk::SpeedButton3Click() {

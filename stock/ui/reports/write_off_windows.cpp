@@ -36,38 +36,19 @@ constexpr int kWoArticlePick = 55;
 // ---------------------------------------------------------------- query window
 
 TfAtsargNurasymUzkl::TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent)
-    : StockQueryWindow(area, parent, "fAtsargNurasymUzkl", QStringLiteral("Atsargų nurašymai"), kWoHelp) {
+    : DocumentReportQuery(area, parent, "fAtsargNurasymUzkl", QStringLiteral("Atsargų nurašymai"), kWoHelp) {
     addWriteOffRows("Ataskaitinis &laikotarpis", {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8});
-    addEditRows({{&Edit9, "Edit9", "Artikulas", kWoArticlePick}});
-    ComboBoxGrupavimas = groupingRow(QStringList{QString()} + writeOffGroupings());
-    RadioGroupForma = reportFormChoice(this, QStringLiteral(" Forma "));
-    layout_->addWidget(RadioGroupForma->box());
-    CheckBox1 = optionBox(layout_, "CheckBox1", QStringLiteral("Pridėti  pagr.padalinio poskyrius"));
-    rememberParametersRow(&CheckBoxIsiminti, &SpeedButton1);
-    keys.period = Edit1;
-    keys.last = Edit8;
-    rememberParameters(CheckBoxIsiminti, SpeedButton1);
-    reportOpener = [this](const WriteOffReportParams &p) { openReport(new TfAtsargNurasymAtask(p)); };
+    addEditRows({{&Edit9, "Edit9", "Artikulas", kWoArticlePick, &params_.articles}});
+    documentFoot(QStringList{QString()} + writeOffGroupings(), Edit1, Edit8);
+    opens<TfAtsargNurasymAtask>();
 }
-
-TfAtsargNurasymUzkl::~TfAtsargNurasymUzkl() = default;
 
 WriteOffReportParams TfAtsargNurasymUzkl::parameters() const {
-    WriteOffReportParams p;
-    p.dataFolder = core::session().dataFolder;
-    p.heading = core::companyHeadingLine();
+    WriteOffReportParams &p = boundParameters();
     readWriteOffFilters(p, {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
-    p.articles = Edit9->text();
     p.grouping = ComboBoxGrupavimas->currentText();
     p.form = WriteOffForm(qMax(0, RadioGroupForma->index()));
-    p.subDepartments = CheckBox1->isChecked();
-    p.decimals = ReportDecimals::company();
     return p;
-}
-
-void TfAtsargNurasymUzkl::RunReport() {
-    const WriteOffReportParams p = parameters();
-    openUnderWaitCursor(reportOpener, p);
 }
 
 // ---------------------------------------------------------------- report window
@@ -103,35 +84,23 @@ void TfAtsargNurasymAtask::recordPrint() { PrintReport(); }
 core::PageDescription TfAtsargNurasymAtask::PrintReport(const QString &pdfPath) {
     const StockWriteOffReport &r = *report_;
     const QString today = core::systemDateText(core::today());
-    return core::PrintTextOutput(QStringLiteral("AtsNur"), pdfPath, [&](core::TextListPrinter &p) {
-        p.pageHead = [&](core::TextListPrinter &t) {
+    return printDocumentReport(
+        QStringLiteral("AtsNur"), pdfPath,
+        [&](core::TextListPrinter &t) {
             t.skipLines(1);
             reportPageTop(t, r.params().heading, r.caption());
-            t.text(0, r.LabelLaikotarpis);
-            t.text(140, r.LabelPreke);
-            t.skipLines(1);
-            t.text(0, r.LabelPadalinys);
-            t.text(140, r.LabelGrupe);
-            t.skipLines(1);
-            if (!r.LabelProjekt.isEmpty()) {
-                t.text(0, r.LabelProjekt);
-                t.skipLines(1);
-            }
-            t.text(0, r.LabelSaskaita);
-            t.text(140, today);
-            t.skipLines(1);
-            documentColumnsPrintHead(t);
-        };
-        if (!p.begin(20))
-            return;
-        for (const WriteOffRow &row : r.rows())
-            printDocumentColumns(p, row.cells, true);
-        p.end();
-    });
+            core::printHeadLines(t, {{{0, r.LabelLaikotarpis}, {140, r.LabelPreke}},
+                                     {{0, r.LabelPadalinys}, {140, r.LabelGrupe}}});
+            // The project's line only where one was asked for.
+            if (!r.LabelProjekt.isEmpty())
+                core::printHeadLines(t, {{{0, r.LabelProjekt}}});
+            core::printHeadLines(t, {{{0, r.LabelSaskaita}, {140, today}}});
+        },
+        int(r.rows().size()), [&](int row) { return r.rows()[size_t(row)].cells; }, true);
 }
 
 QString TfAtsargNurasymAtask::sbXLSClick() {
-    return writeTellingErrors([this] { return ExportWriteOffToExcel(*report_); });
+    return core::writeTellingErrors([this] { return ExportWriteOffToExcel(*report_); });
 }
 
 void TfAtsargNurasymAtask::SpeedButton1Click() { printforms::ShowPrintFormList(kWoWriteOffType, 1, report_.get()); }

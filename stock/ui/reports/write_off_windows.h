@@ -18,21 +18,14 @@ public:
     using ReportRowsModel::ReportRowsModel;
 };
 
-class TfAtsargNurasymUzkl : public StockQueryWindow {
+class TfAtsargNurasymUzkl : public DocumentReportQuery<WriteOffReportParams> {
     Q_OBJECT
 public:
     explicit TfAtsargNurasymUzkl(QMdiArea *area, QWidget *parent = nullptr);
-    ~TfAtsargNurasymUzkl() override;
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
-    QComboBox *ComboBoxGrupavimas;
-    std::unique_ptr<RadioChoice> RadioGroupForma;
-    QCheckBox *CheckBox1, *CheckBoxIsiminti;
-    QPushButton *SpeedButton1;
 
-    void RunReport() override;
-    WriteOffReportParams parameters() const;
-    std::function<void(const WriteOffReportParams &)> reportOpener;
+    WriteOffReportParams parameters() const override;
 };
 
 class TfAtsargNurasymAtask : public StockReportWindow {
