@@ -86,7 +86,7 @@ void RefillWorkTable(const QString &folder, const QString &table, const QList<QV
     db::Query(folder).exec(QStringLiteral("DELETE FROM ") + db::Folder::sqlName(folder, table));
     db::Table t(folder, table);
     t.open();
-    for (const QVariantList &r : rows) t.appendRecord(r);
+    t.appendRecords(rows);
     t.close();
     tr.commit();
 }

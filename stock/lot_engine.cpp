@@ -95,6 +95,8 @@ struct LotEngine::Impl {
     db::Table edit;  // writes: a lot found by its row
     std::optional<db::RowIdWriter> rows;  // writes: a lot read before, by its row
     std::optional<LotsLeftAtPrice> left;  // reads: the lots at a price with something left
+    // readOpenLots: the open lots of each place not issued from since.
+    QHash<QPair<int, int>, QList<Lot>> open;
 
     double quantity(double v) const { return core::RoundToDecimals(f.quantityDecimals, v); }
     double price(double v) const { return core::RoundToDecimals(f.priceDecimals, v); }
@@ -223,6 +225,7 @@ bool LotEngine::tableHeldByOther() { return core::WaitForTableUnlock(d->edit); }
 // ------------------------------------------------------------ receive
 
 void LotEngine::receive(const NewLot &n) {
+    d->open.clear();
     requireOwnerKind(n.kind);
     if (n.quantity < 0)
         throw LotError(LotErrorCode::NegativeQuantity,
@@ -261,6 +264,7 @@ void LotEngine::receive(const NewLot &n) {
 }
 
 bool LotEngine::removeReceipt(int kind, int document, bool nameGoods) {
+    d->open.clear();
     requireOwnerKind(kind);
     db::Table &t = d->walk;
     t.setIndexFields(QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"));
@@ -295,6 +299,7 @@ bool sameValue(double a, double b) { return std::abs(a - b) < 1e-9; }
 }  // namespace
 
 std::optional<int> LotEngine::replaceReceipt(int document, const QList<NewLot> &lots) {
+    d->open.clear();
     for (const NewLot &n : lots) {
         requireOwnerKind(n.kind);
         if (n.quantity < 0)
@@ -341,6 +346,7 @@ std::optional<int> LotEngine::replaceReceipt(int document, const QList<NewLot> &
 }
 
 IssueResult LotEngine::takeForReturn(const ReturnRequest &q, const std::function<void(const Portion &)> &portion) {
+    d->open.clear();
     IssueResult res;
     double need = q.quantity;
     if (need <= 0)
@@ -401,6 +407,7 @@ IssueResult LotEngine::takeForReturn(const ReturnRequest &q, const std::function
 // ------------------------------------------------------------ a purchase's own lot
 
 bool LotEngine::takeFromLot(const LotKey &key, double q, double amount, bool *taken) {
+    d->open.clear();
     requireTransaction("A purchase return's take");
     if (taken) *taken = false;
     db::Table &w = d->walk;
@@ -422,6 +429,7 @@ bool LotEngine::takeFromLot(const LotKey &key, double q, double amount, bool *ta
 }
 
 bool LotEngine::takePlanned(const Lot &planned, double q, double issuedCost) {
+    d->open.clear();
     requireTransaction("A planned take");
     if (!d->at(planned.rid)) return false;
     db::Table &t = d->edit;
@@ -438,6 +446,7 @@ bool LotEngine::takePlanned(const Lot &planned, double q, double issuedCost) {
 }
 
 QList<LotKey> LotEngine::setOpenLotsSalePrice(int goods, double salePrice) {
+    d->open.clear();
     requireTransaction("A sale price write");
     db::Table &w = d->walk;
     RangeGoodsLots(w, goods, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
@@ -526,11 +535,13 @@ struct IssueWalk {
     // was read by its row).
     void forEachCandidate(db::Table &walk, const std::function<bool()> &done,
                           const std::function<bool(const Lot &)> &visit, LotsLeftAtPrice *left = nullptr,
-                          db::Table *byRow = nullptr, std::optional<double> *salePrice = nullptr) const {
+                          db::Table *byRow = nullptr, std::optional<double> *salePrice = nullptr,
+                          std::optional<QList<Lot>> readBefore = std::nullopt) const {
         if (done())
             return;
         if (r.openOnly) {
-            QList<Lot> lots = OpenLots(walk, q.department, q.goods, LotOrder::ByDate, 0);
+            QList<Lot> lots =
+                readBefore ? std::move(*readBefore) : OpenLots(walk, q.department, q.goods, LotOrder::ByDate, 0);
             if (q.kind == IssueKind::SaleAtCardCost) {
                 // Lots of that cost, oldest first, then by document and line.
                 lots.removeIf([&](const Lot &l) { return !eligible(l); });
@@ -606,6 +617,13 @@ struct IssueWalk {
 
 }  // namespace
 
+void LotEngine::readOpenLots(const QList<LotPlace> &places) {
+    d->open.clear();
+    const QList<QList<Lot>> lots = OpenLotsByDate(d->edit, places);
+    for (qsizetype i = 0; i < places.size(); ++i)
+        d->open.insert({places.at(i).department, places.at(i).goods}, lots.at(i));
+}
+
 IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(const Portion &)> &portion) {
     // A sale's negative line gives back to its first lot (the sales
     // invoice's rule); any other issue of less than nothing would leave more
@@ -678,8 +696,16 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
 
     if (!r.openOnly && !d->left)
         d->left.emplace(d->folder);
+    std::optional<QList<Lot>> readBefore;
+    if (r.openOnly) {
+        const auto it = d->open.find({q.department, q.goods});
+        if (it != d->open.end()) {
+            readBefore = std::move(*it);
+            d->open.erase(it);
+        }
+    }
     w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take, d->left ? &*d->left : nullptr,
-                       &d->edit, &seenSalePrice);
+                       &d->edit, &seenSalePrice, std::move(readBefore));
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;
@@ -726,6 +752,7 @@ double RemainingAsIssued(const IssueRequest &q, const Lot &lot, const Formats &f
 // ------------------------------------------------------------ give back
 
 void LotEngine::giveBack(const LotKey &key, int department, double q, double s, GiveBack how) {
+    d->open.clear();
     if (how == GiveBack::ToLinkedLot) {
         const std::optional<Lot> lot = FindLinkedLot(d->walk, key, department);
         if (!lot)
@@ -762,6 +789,7 @@ void LotEngine::giveBack(const LotKey &key, int department, double q, double s, 
 }
 
 void LotEngine::giveBackByPrice(int department, int goods, double price, double q, double s, PriceGiveBack how) {
+    d->open.clear();
     const bool movement = how == PriceGiveBack::Movement;
     db::Table &w = d->walk;
     w.setIndexFields(movement ? QStringLiteral("Pkodas;Prkodas;Kaina;Data") : QStringLiteral("Pkodas;Prkodas;Data"));
@@ -771,6 +799,7 @@ void LotEngine::giveBackByPrice(int department, int goods, double price, double 
 }
 
 std::optional<int> LotEngine::takeOverIssue(const LotKey &named, double quantity, double cost) {
+    d->open.clear();
     const std::optional<Lot> lot = FirstLotOfDocument(d->walk, named.kind, named.document, named.goods, std::nullopt);
     if (!lot || !d->at(lot->rid))
         return std::nullopt;

@@ -16,6 +16,7 @@
 namespace stock {
 
 struct LotWalkStart;
+struct LotPlace;
 
 // A lot a receipt document writes.
 struct NewLot {
@@ -207,6 +208,12 @@ public:
     // used up when nothing remains at the quantity decimals. False, and
     // nothing changed, when the lot is gone or is no longer the lot planned.
     bool takePlanned(const Lot &planned, double quantity, double issuedCost);
+
+    // Reads the open lots of many places at once (OpenLotsByDate) for the
+    // issues that follow: the first issue of a place by a kind that walks
+    // the open lots takes them as read here, a later one reads them again.
+    // Any other write of lots drops what is left of the read.
+    void readOpenLots(const QList<LotPlace> &places);
 
     // Issues the request's quantity; each lot's portion goes to `portion`
     // after the lot is posted.

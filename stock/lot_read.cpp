@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 namespace stock {
 
@@ -152,6 +154,66 @@ void RangeLotsAtPrice(db::Table &lots, int department, int goods, double price, 
     lots.setRange({department, goods, price - half}, {department, goods, price + half});
 }
 
+namespace {
+
+// The fields a statement reads of a lot, in the order lotOfValues takes them.
+constexpr int kLotValues = 16;
+QString lotValueFields(const db::SqlTable &j) {
+    QStringList fields;
+    for (const char *f : {PrekJud::Pkodas, PrekJud::PrKodas, PrekJud::Data, PrekJud::Dtipas, PrekJud::Dnum,
+                          PrekJud::Eilnr, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardKie,
+                          PrekJud::PardSum, PrekJud::PardPoz, PrekJud::FaktNr, PrekJud::FaktEilNr, PrekJud::Dtipas2,
+                          PrekJud::PardKaina})
+        fields << j.field(QString::fromLatin1(f));
+    return fields.join(u',');
+}
+
+// A lot (all but its row id) and its sale price from the values of those
+// fields, as Field::asInteger/asFloat/asBoolean/asString read the plain
+// kinds; false when a value is of another kind, left to them (the lot is to
+// be read by its row).
+bool lotOfValues(const db::Query::Value *v, Lot &lot, double &salePrice) {
+    bool plain = true;
+    const auto whole = [&](const db::Query::Value &x) -> qint64 {
+        if (x.kind == db::Query::Kind::Integer)
+            return x.integer;
+        if (x.kind == db::Query::Kind::Real && x.real != kBlankKey)
+            return std::llround(x.real);
+        if (x.kind != db::Query::Kind::Null)
+            plain = false;
+        return 0;
+    };
+    const auto number = [&](const db::Query::Value &x) -> double {
+        if (x.kind == db::Query::Kind::Integer || (x.kind == db::Query::Kind::Real && x.real != kBlankKey))
+            return x.real;
+        if (x.kind != db::Query::Kind::Null)
+            plain = false;
+        return 0;
+    };
+    lot.Pkodas = int(whole(v[0]));
+    lot.Prkodas = int(whole(v[1]));
+    if (v[2].kind == db::Query::Kind::Text && !v[2].utf8.isEmpty())
+        lot.Data = QString::fromUtf8(v[2].utf8);
+    else if (v[2].kind != db::Query::Kind::Null)
+        plain = false;
+    lot.Dtipas = int(whole(v[3]));
+    lot.Dnum = int(whole(v[4]));
+    lot.Eilnr = int(whole(v[5]));
+    lot.Kiekis = number(v[6]);
+    lot.Kaina = number(v[7]);
+    lot.Suma = number(v[8]);
+    lot.Pardkie = number(v[9]);
+    lot.PardSum = number(v[10]);
+    lot.Pardpoz = number(v[11]) != 0;
+    lot.FaktNr = int(whole(v[12]));
+    lot.FaktEilNr = int(whole(v[13]));
+    lot.Dtipas2 = int(whole(v[14]));
+    salePrice = number(v[15]);
+    return plain;
+}
+
+}  // namespace
+
 // The statements differ in their bounds on the cost (and, from a lot on,
 // on cost, date and row id together): each prepared once, when first used.
 enum LotsLeftBounds { kFromTo, kFromBelow, kAboveTo, kFromLotTo, kBoundShapes };
@@ -186,50 +248,12 @@ struct LotsLeftAtPrice::Impl {
                   const LotWalkStart *from, QList<LotLeft> &out) {
         db::Query &s = statement(shape, cost, date, true);
         bind(s, shape, department, goods, low, high, nothing, from);
-        constexpr int kFields = 16;
-        db::Query::Value v[kFields];
+        db::Query::Value v[kLotValues];
         for (s.exec(); !s.eof(); s.next()) {
-            s.values(1, kFields, v);
+            s.values(1, kLotValues, v);
             LotLeft l;
-            // As Field::asInteger/asFloat/asBoolean/asString read the plain
-            // kinds; anything else is left to them.
-            const auto whole = [&](const db::Query::Value &x) -> qint64 {
-                if (x.kind == db::Query::Kind::Integer)
-                    return x.integer;
-                if (x.kind == db::Query::Kind::Real && x.real != kBlankKey)
-                    return std::llround(x.real);
-                if (x.kind != db::Query::Kind::Null)
-                    l.plain = false;
-                return 0;
-            };
-            const auto number = [&](const db::Query::Value &x) -> double {
-                if (x.kind == db::Query::Kind::Integer || (x.kind == db::Query::Kind::Real && x.real != kBlankKey))
-                    return x.real;
-                if (x.kind != db::Query::Kind::Null)
-                    l.plain = false;
-                return 0;
-            };
-            Lot &lot = l.lot;
-            lot.rid = s.integer(0);
-            lot.Pkodas = int(whole(v[0]));
-            lot.Prkodas = int(whole(v[1]));
-            if (v[2].kind == db::Query::Kind::Text && !v[2].utf8.isEmpty())
-                lot.Data = QString::fromUtf8(v[2].utf8);
-            else if (v[2].kind != db::Query::Kind::Null)
-                l.plain = false;
-            lot.Dtipas = int(whole(v[3]));
-            lot.Dnum = int(whole(v[4]));
-            lot.Eilnr = int(whole(v[5]));
-            lot.Kiekis = number(v[6]);
-            lot.Kaina = number(v[7]);
-            lot.Suma = number(v[8]);
-            lot.Pardkie = number(v[9]);
-            lot.PardSum = number(v[10]);
-            lot.Pardpoz = number(v[11]) != 0;
-            lot.FaktNr = int(whole(v[12]));
-            lot.FaktEilNr = int(whole(v[13]));
-            lot.Dtipas2 = int(whole(v[14]));
-            l.salePrice = number(v[15]);
+            l.plain = lotOfValues(v, l.lot, l.salePrice);
+            l.lot.rid = s.integer(0);
             out.append(l);
         }
     }
@@ -286,14 +310,8 @@ LotsLeftAtPrice::LotsLeftAtPrice(const QString &dataFolder) : d(std::make_unique
                             "ORDER BY %4, %5, j._rid")
                  .arg(j.from(), k0, k1, cost, date, QStringLiteral("%1"), j.field(name(PrekJud::Kiekis)),
                       j.field(name(PrekJud::PardKie)));
-    QStringList fields;
-    for (const char *f : {PrekJud::Pkodas, PrekJud::PrKodas, PrekJud::Data, PrekJud::Dtipas, PrekJud::Dnum,
-                          PrekJud::Eilnr, PrekJud::Kiekis, PrekJud::Kaina, PrekJud::Suma, PrekJud::PardKie,
-                          PrekJud::PardSum, PrekJud::PardPoz, PrekJud::FaktNr, PrekJud::FaktEilNr, PrekJud::Dtipas2,
-                          PrekJud::PardKaina})
-        fields << j.field(name(f));
     d->lotsSql = QString(d->sql).replace(QStringLiteral("SELECT j._rid, "),
-                                         QStringLiteral("SELECT j._rid, ") + fields.join(u',') + QStringLiteral(", "));
+                                         QStringLiteral("SELECT j._rid, ") + lotValueFields(j) + QStringLiteral(", "));
     d->cost = cost;
     d->date = date;
     // The same lots, tests and order as above for many bands at once: each
@@ -456,6 +474,95 @@ Lot LotReader::at() const { return lotAt(lots_, *fields_); }
 
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost) {
     return lotsOf(readOpen(lots, department, goods, order, fromCost));
+}
+
+QList<QList<Lot>> OpenLotsByDate(db::Table &lots, const QList<LotPlace> &places) {
+    QList<QList<Lot>> out(places.size());
+    if (places.isEmpty())
+        return out;
+    const QString folder = lots.folder();
+    db::Query q(folder);
+    const db::SqlTable j(folder, LotTable(), QStringLiteral("j"));
+    const auto name = [](const char *n) { return QString::fromLatin1(n); };
+    const QString k0 = j.binaryKey(name(PrekJud::Pkodas)), k1 = j.binaryKey(name(PrekJud::PrKodas)),
+                  used = j.binaryKey(name(PrekJud::PardPoz));
+    if (k0.isEmpty() || k1.isEmpty() || used.isEmpty()) {
+        for (qsizetype i = 0; i < places.size(); ++i)
+            out[i] = OpenLots(lots, places.at(i).department, places.at(i).goods, LotOrder::ByDate, 0);
+        return out;
+    }
+    // The cursor's range of OpenLots on the same index: the flag's key from
+    // blank to false. The places come first by a cross join, 32 a
+    // statement (the last one's spare places match nothing).
+    constexpr int kChunk = 32;
+    QStringList rows;
+    for (int i = 0; i < kChunk; ++i)
+        rows << QStringLiteral("(?%1, ?%2, ?%3)").arg(1 + 3 * i).arg(2 + 3 * i).arg(3 + 3 * i);
+    q.prepare(QStringLiteral("WITH w(n, p, g) AS (VALUES %1) SELECT w.n, j._rid, %2, %6 FROM w AS w CROSS JOIN %3 "
+                             "ON %4 = w.p AND %5 = w.g AND %6 >= ?%7 AND %6 <= 0")
+                  .arg(rows.join(u','), lotValueFields(j), j.from(), k0, k1, used)
+                  .arg(3 * kChunk + 1));
+    // Each place's lots as the cursor gives them (flag key, then row id),
+    // then in the walk's order.
+    struct Read {
+        Ordered o;
+        double used = 0;
+    };
+    std::vector<std::vector<Read>> read(size_t(places.size()));
+    std::optional<LotFields> byRow;
+    const auto key = [](const db::Query::Value &x) {
+        return x.kind == db::Query::Kind::Null ? kBlankKey : x.real;
+    };
+    db::Query::Value v[kLotValues + 1];
+    for (qsizetype first = 0; first < places.size(); first += kChunk) {
+        for (int i = 0; i < kChunk; ++i) {
+            const bool spare = first + i >= places.size();
+            q.bindInteger(1 + 3 * i, first + i);
+            if (spare) {
+                q.bind(2 + 3 * i, QVariant());
+                q.bind(3 + 3 * i, QVariant());
+            } else {
+                q.bindInteger(2 + 3 * i, places.at(first + i).department);
+                q.bindInteger(3 + 3 * i, places.at(first + i).goods);
+            }
+        }
+        q.bindReal(3 * kChunk + 1, kBlankKey);
+        for (q.exec(); !q.eof(); q.next()) {
+            q.values(2, kLotValues + 1, v);
+            Read r;
+            Ordered &o = r.o;
+            double salePrice = 0;
+            const qint64 rid = q.integer(1);
+            if (lotOfValues(v, o.lot, salePrice)) {
+                o.lot.rid = rid;
+                o.date = o.lot.Data;
+                o.cost = key(v[7]);
+                o.owner = {key(v[3]), key(v[4]), key(v[5]), key(v[12]), key(v[13]), key(v[14])};
+            } else {
+                // Read as the cursor reads it.
+                if (!lots.gotoBookmark(db::Bookmark{rid}))
+                    continue;
+                if (!byRow)
+                    byRow.emplace(lots);
+                o = orderedAt(lots, *byRow);
+            }
+            r.used = key(v[kLotValues]);
+            read[size_t(q.integer(0))].push_back(std::move(r));
+        }
+    }
+    for (size_t i = 0; i < read.size(); ++i) {
+        std::vector<Read> &rs = read[i];
+        std::sort(rs.begin(), rs.end(), [](const Read &a, const Read &b) {
+            return std::tie(a.used, a.o.lot.rid) < std::tie(b.used, b.o.lot.rid);
+        });
+        std::vector<Ordered> ordered;
+        ordered.reserve(rs.size());
+        for (Read &r : rs)
+            ordered.push_back(std::move(r.o));
+        sortInWalkOrder(ordered, LotOrder::ByDate);
+        out[qsizetype(i)] = lotsOf(ordered);
+    }
+    return out;
 }
 
 QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department) {

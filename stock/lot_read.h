@@ -133,6 +133,17 @@ QList<Lot> ReceiptLots(db::Table &lots, int document);
 // is left on that index and range.
 QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, double fromCost);
 
+// A goods item of a department.
+struct LotPlace {
+    int department = 0;
+    int goods = 0;
+};
+// OpenLots by date (fromCost 0) of each place, from one statement a few
+// dozen places at a time on the same index, not a cursor range per place.
+// A lot whose fields a statement cannot read as the cursor does is read by
+// its row through `lots` (an open lot cursor; its position changes).
+QList<QList<Lot>> OpenLotsByDate(db::Table &lots, const QList<LotPlace> &places);
+
 // The lots of a department not flagged used up, by goods then date (their
 // ties in the order of writing). Reads through the index on the used-up flag.
 QList<Lot> OpenLotsOfDepartment(db::Table &lots, int department);

@@ -13,6 +13,7 @@
 #include "platform/ini/ini_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 #include <cmath>
@@ -57,6 +58,11 @@ struct OpenReturn::Columns {
     int saskaita, pkodas, projekt, objekt, dsuma, ksuma, turinys;
     QStringList lineNames, accountNames;
     QList<db::FieldType> lineTypes, accountTypes;
+    // While forEachStoredLine walks its cursor: each pair of storedLine's
+    // names as its place in the row and its field in the stored table,
+    // found at the first line rather than by name on every line.
+    const db::Table *storedTable = nullptr;
+    QHash<std::pair<const char *, const char *>, std::pair<int, int>> storedAt;
 };
 
 namespace {
@@ -390,41 +396,45 @@ void OpenReturn::forEachStoredLine(int number, const std::function<void(db::Tabl
     t.open(db::OpenMode::ReadOnly);
     if (!index.isEmpty()) t.setIndexFields(index);
     t.setRange({number}, {number});
+    Columns &c = *columns_;
+    c.storedAt.clear();
+    c.storedTable = &t;
+    struct Done {
+        Columns &c;
+        ~Done() { c.storedTable = nullptr; }
+    } done{c};
     for (t.first(); !t.eof(); t.next()) line(t);
 }
 
 QVariantList OpenReturn::storedLine(db::Table &t, StoredFields fields, QVariantList row) const {
-    const Columns &c = *columns_;
+    Columns &c = *columns_;
     if (row.isEmpty())
         for (const db::FieldType type : c.lineTypes) row << blankValue(type);
-    db::RowReader r(t);
     for (const auto &[field, stored] : fields) {
-        const int at = int(c.lineNames.indexOf(QLatin1String(field)));
+        std::pair<int, int> place{-1, -1};
+        const auto known = c.storedTable == &t ? c.storedAt.constFind({field, stored}) : c.storedAt.constEnd();
+        if (known != c.storedAt.constEnd()) {
+            place = *known;
+        } else {
+            place.first = int(c.lineNames.indexOf(QLatin1String(field)));
+            place.second = t.fieldPos(QLatin1String(stored));
+            if (c.storedTable == &t) c.storedAt.insert({field, stored}, place);
+        }
+        const auto [at, pos] = place;
         if (at < 0) continue;
+        // A field the table lacks reads as the type's blank.
         switch (c.lineTypes.at(at)) {
-        case db::FieldType::Alpha: {
-            QString v;
-            r.get(v, stored);
-            row[at] = v;
+        case db::FieldType::Alpha:
+            row[at] = pos < 0 ? QString() : t.fieldByPos(pos).asString();
             break;
-        }
-        case db::FieldType::Number: {
-            double v = 0;
-            r.get(v, stored);
-            row[at] = v;
+        case db::FieldType::Number:
+            row[at] = pos < 0 ? 0.0 : t.fieldByPos(pos).asFloat();
             break;
-        }
-        case db::FieldType::Logical: {
-            bool v = false;
-            r.get(v, stored);
-            row[at] = v;
+        case db::FieldType::Logical:
+            row[at] = pos < 0 ? false : t.fieldByPos(pos).asBoolean();
             break;
-        }
-        default: {
-            int v = 0;
-            r.get(v, stored);
-            row[at] = v;
-        }
+        default:
+            row[at] = pos < 0 ? 0 : int(t.fieldByPos(pos).asInteger());
         }
     }
     return row;

@@ -22,8 +22,10 @@
 #include "purchases/invoice/stored_invoice.h"
 #include "purchases/returns/return_model.h"
 #include "stock/lot_engine.h"
+#include "stock/lot_read.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -199,6 +201,19 @@ public:
         row.post();
     }
 
+    // The open lots of every goods item the rows take from, read at once
+    // before the first take rather than once a row.
+    void readOpenLots(const QList<PurchaseReturnLine> &lines) {
+        QList<stock::LotPlace> places;
+        QSet<QPair<int, int>> seen;
+        for (const PurchaseReturnLine &l : lines)
+            if (l.Kodas != 0 && l.Sand && !seen.contains({l.Pkodas, l.Kodas})) {
+                seen.insert({l.Pkodas, l.Kodas});
+                places.append({l.Pkodas, l.Kodas});
+            }
+        lots_.readOpenLots(places);
+    }
+
     // A confirmed FIFO row of goods kept in stock: its quantity taken from
     // the oldest lots, one line per lot.
     QList<LotTaken> takeFromLots(const PurchaseReturnLine &l) {
@@ -340,6 +355,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
         }
     }
     PrWriter writer(m, ck, book);
+    if (ck.confirm && fifo) writer.readOpenLots(ck.lines);
     for (const PurchaseReturnLine &l : ck.lines) {
         if (l.Kodas == 0) continue;
         if (!fifo && l.Kiekis - l.GrazKiekis < -0.01) throw EGrazinamaPerDaug::moreThanBought(l.Kodas);

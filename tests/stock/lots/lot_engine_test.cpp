@@ -742,6 +742,115 @@ TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
     EXPECT_EQ(names(view.openLots(2, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("E"));
 }
 
+// The open lots of many places read by one statement: each place's as
+// OpenLots reads them by date, a
+// lot holding what only a cursor reads (an empty text for a date) read by
+// its row, a place without lots empty; the statement searches the index by
+// the used-up flag. An issue after the read takes what it takes without it.
+TEST_F(LotEngineTest, TheOpenLotsOfManyPlacesReadAtOnceAreEachPlacesOwn) {
+    put({"C", 1, "2024.03.01", 5, 3.00, 15.00, 0, 0, -1, stock::kMovementLots});
+    put({"B", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 0});
+    put({"A", 1, "2024.03.02", 5, 2.00, 10.00, 5, 10.00, 1});  // used up
+    put({"D", 1, "2024.02.01", 5, 2.50, 12.50, 2, 5.00, -1});
+    const QString table = stock::LotTable();
+    // Three lines of one document and date, the first flagged false.
+    for (const auto &[quantity, flag] : {std::pair{1.0, 0}, {2.0, -1}, {3.0, -1}}) {
+        testsupport::FieldValues v{{ddf::PrekJud::Pkodas, 2}, {ddf::PrekJud::PrKodas, kGoods},
+                                   {ddf::PrekJud::Data, QStringLiteral("2024.01.01")}, {ddf::PrekJud::Dtipas, 1},
+                                   {ddf::PrekJud::Dnum, docOf("E")}, {ddf::PrekJud::Eilnr, int(quantity)},
+                                   {ddf::PrekJud::Kiekis, quantity}, {ddf::PrekJud::Kaina, 1.00},
+                                   {ddf::PrekJud::Suma, quantity}};
+        if (flag >= 0)
+            v.append({ddf::PrekJud::PardPoz, false});
+        testsupport::InsertRow(dataFolder(), table, v);
+    }
+    testsupport::InsertRow(dataFolder(), table,
+                           {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, kGoods + 1},
+                            {ddf::PrekJud::Data, QStringLiteral("2024.01.05")}, {ddf::PrekJud::Dtipas, 1},
+                            {ddf::PrekJud::Dnum, docOf("G")}, {ddf::PrekJud::Eilnr, 2}, {ddf::PrekJud::Kiekis, 4.0}});
+    {
+        db::Transaction tx;
+        db::Query(dataFolder())
+            .exec(QStringLiteral("UPDATE %1 SET Data = '' WHERE Dnum = %2")
+                      .arg(db::Folder::sqlName(dataFolder(), table))
+                      .arg(docOf("D")));
+        tx.commit();
+    }
+    const auto text = [](const QList<stock::Lot> &lots) {
+        QStringList out;
+        for (const stock::Lot &l : lots)
+            out << QStringLiteral("%1 %2/%3 %4 %5:%6:%7 %8 %9 %10 %11 %12 %13 %14:%15:%16 @%17")
+                       .arg(QChar('A' + l.Dnum - 1))
+                       .arg(l.Pkodas)
+                       .arg(l.Prkodas)
+                       .arg(l.Data)
+                       .arg(l.Dtipas)
+                       .arg(l.Dnum)
+                       .arg(l.Eilnr)
+                       .arg(l.Kiekis)
+                       .arg(l.Kaina)
+                       .arg(l.Suma)
+                       .arg(l.Pardkie)
+                       .arg(l.PardSum)
+                       .arg(l.Pardpoz)
+                       .arg(l.FaktNr)
+                       .arg(l.FaktEilNr)
+                       .arg(l.Dtipas2)
+                       .arg(l.rid);
+        return out.join(u'\n').toStdString();
+    };
+    const QList<stock::LotPlace> places{{1, kGoods}, {2, kGoods}, {1, kGoods + 1}, {3, kGoods}, {1, kGoods}};
+    QStringList prepared;
+    db::setQueryPrepareHook([&](const QString &sql) {
+        if (sql.startsWith(QLatin1String("WITH w(n, p, g)")))
+            prepared << sql;
+    });
+    testsupport::OpenedTable t = testsupport::OpenTable(dataFolder(), table, true);
+    const QList<QList<stock::Lot>> read = stock::OpenLotsByDate(*t, places);
+    db::setQueryPrepareHook({});
+    ASSERT_EQ(read.size(), places.size());
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(text(read.at(i)),
+                  text(stock::OpenLots(*t, places.at(i).department, places.at(i).goods, stock::LotOrder::ByDate, 0)));
+    }
+    EXPECT_EQ(read.at(0).size(), 3);  // D B C
+    EXPECT_EQ(read.at(0).at(0).Dnum, docOf("D"));
+    EXPECT_EQ(read.at(1).size(), 3);
+    EXPECT_EQ(read.at(2).size(), 1);
+    EXPECT_TRUE(read.at(3).isEmpty());
+    t.reset();
+
+    ASSERT_EQ(prepared.size(), 1);
+    {
+        db::Query plan(dataFolder());
+        const QList<db::TableRead> reads = db::tableReads(prepared.first());
+        ASSERT_EQ(reads.size(), 1);
+        EXPECT_FALSE(reads[0].whole) << reads[0].detail.toStdString();
+        EXPECT_FALSE(reads[0].automaticIndex) << reads[0].detail.toStdString();
+        EXPECT_TRUE(reads[0].detail.contains(QLatin1String("USING INDEX"))) << reads[0].detail.toStdString();
+    }
+
+    // 7 of department 1 by the read and by the cursor: the same takes.
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        db::Transaction tx;
+        stock::LotEngine lots(dataFolder(), stock::Formats::company());
+        if (before)
+            lots.readOpenLots(places);
+        QList<Taken> taken;
+        const stock::IssueRequest q{IssueKind::PurchaseReturnFifo, 1, kGoods, 7, QStringLiteral("2024.03.05"), 0};
+        for (int twice = 0; twice < 2; ++twice)
+            lots.issue(q, [&](const stock::Portion &p) {
+                taken.append({QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost});
+            });
+        // D's 3 whole, 4 of B at its cost; again: B's last 1, C's 5, 1 short.
+        const QList<Taken> expected{{"D", 3, 7.50}, {"B", 4, 4.00}, {"B", 1, 1.00}, {"C", 5, 15.00}};
+        EXPECT_EQ(taken, expected);
+        tx.rollback();
+    }
+}
+
 // The lots a by-price issue looks at, read through the statement that leaves
 // out those with nothing left and through the cursor over every lot at the
 // price: the same lots serve in the same order (ties of cost and date in the
