@@ -61,7 +61,8 @@ struct MovementSave {
     // station gives back to meanwhile is left to later documents, as if this
     // save had come first.
     std::map<std::pair<int, double>, LotWalkStart> starts;
-    // The lines as the preparation wrote them to the buffer.
+    // The lines as the preparation filled them (the buffer takes them once
+    // the save is over, see keepPrepared).
     std::optional<QList<MovementLine>> written;
 
     explicit MovementSave(MovementModel &model) : m(model) {}
@@ -138,15 +139,23 @@ struct MovementSave {
                 starts[{l.Kodas, l.Kaina}] = start;
             filled << l;
         }
-        {
-            // The lines and the accounts preview: one commit of the work folder.
-            db::Transaction work{db::Transaction::Deferred{}};
-            m.updateLines(filled);
-            m.recalcTotals(filled);
-            work.commit();
-        }
         written = filled;
         return true;
+    }
+
+    // The prepared lines and the accounts preview into the buffer (one
+    // commit of the work folder), once, for a save that does not end in
+    // showing the saved document again: that showing fills the buffer
+    // anew, and a commit of the work folder is as dear as the rows.
+    bool kept = false;
+    void keepPrepared() {
+        if (kept || !written)
+            return;
+        kept = true;
+        db::Transaction work{db::Transaction::Deferred{}};
+        m.updateLines(*written);
+        m.recalcTotals(*written);
+        work.commit();
     }
 
     void check(core::Checks &c) {
@@ -272,6 +281,17 @@ struct MovementSave {
         confirm = m.confirmBox;
         if (!prepare())
             return MovementSaved::Stopped;
+        try {
+            const MovementSaved saved = runPrepared(beforeCommit);
+            keepPrepared();
+            return saved;
+        } catch (...) {
+            keepPrepared();
+            throw;
+        }
+    }
+
+    MovementSaved runPrepared(const std::function<void()> &beforeCommit) {
         if (!m.checksPass([&](core::Checks &c) { check(c); }, kMsUnconfirm))
             return MovementSaved::Stopped;
         if (m.lineCount() == 0)
@@ -282,7 +302,11 @@ struct MovementSave {
         m.printEnabled = true;
         if (!m.tablesFree({Pvid1::table_, pvid2::table_, pvid3::table_, PrekJud::table_}))
             return MovementSaved::Stopped;
-        QList<MovementLine> lines = m.lines();  // entry order
+        // The lines in entry order, as the buffer gives them back.
+        QList<MovementLine> lines;
+        lines.reserve(written->size());
+        for (const MovementLine &l : std::as_const(*written))
+            lines << MovementModel::storedLine(l);
         const int sender = m.senderCode(), receiver = m.receiverCode();
         int number = m.number;
         int takenMeanwhile = 0;
@@ -446,6 +470,7 @@ struct MovementSave {
         m.showSaved(number, takenMeanwhile, [&] {
             core::noteTableWritten(msT(Pvid1::table_));
             m.ShowDocument();
+            kept = true;  // the buffer filled anew
         });
         return MovementSaved::Saved;
     }

@@ -23,6 +23,7 @@
 
 namespace core {
 struct CurrentDepartmentRecord;
+struct CurrentGoodsRecord;
 }
 
 namespace stock {

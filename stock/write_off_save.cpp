@@ -324,8 +324,10 @@ struct WriteOffSave {
         }
         m.isNew = false;
         m.showSaved(number, takenMeanwhile, [&] {
+            db::Transaction shown{db::Transaction::Deferred{}};  // one commit of the work folder
             m.ShowDocument();
             m.setFifoLines(fifoLeft);
+            shown.commit();
         });
         m.printEnabled = true;
         m.changed = false;
