@@ -177,8 +177,8 @@ struct MovementSave {
         }
     }
 
-    // The stored row of a line and, for an issued one, the sender's lot it
-    // takes from, with the movement's own fields.
+    // A line's stored row as both sides write it: its quantity, amount,
+    // account and lot are the caller's.
     static StockLineRow rowOf(int lineNo, const MovementLine &l, double price) {
         return StockLineRow(lineNo, l.Kodas, price, l.Projekt, l.Objekt, l.Priezastis);
     }
