@@ -396,25 +396,14 @@ struct MovementSave {
                     head.field(Pvid1::Tpoz).setAsString(QStringLiteral("T"));
                 row.post();
             }
-            for (const IssuedRow &i : std::as_const(issued)) {
-                NewLot lot;
-                lot.kind = kMovementLots;
-                lot.document = number;
-                lot.line = i.lineNo;
-                lot.department = receiver;
-                lot.goods = i.lot.goods;
-                lot.date = m.date;
-                lot.quantity = i.quantity;
-                lot.price = i.price;
-                lot.sum = i.cost;
-                lot.salePrice = i.salePrice;
-                lot.textNumber = i.textNumber;
-                lot.user = QString::number(core::session().userId);
-                lot.sourceDocument = i.lot.document;
-                lot.sourceLine = i.lot.line;
-                lot.sourceKind = i.lot.kind;
-                lots.receive(lot);
-            }
+            // Each issued row's receiver lot, its source the sender's lot.
+            const QString user = QString::number(core::session().userId);
+            for (const IssuedRow &i : std::as_const(issued))
+                lots.receive({.kind = kMovementLots, .document = number, .line = i.lineNo, .department = receiver,
+                              .goods = i.lot.goods, .date = m.date, .quantity = i.quantity, .quantityAsGiven = false,
+                              .price = i.price, .sum = i.cost, .salePrice = i.salePrice, .textNumber = i.textNumber,
+                              .expiry = {}, .account = {}, .user = user, .sourceDocument = i.lot.document,
+                              .sourceLine = i.lot.line, .sourceKind = i.lot.kind});
             m.endSave(save, fresh, number, beforeCommit);
         }
         m.showSaved(number, takenMeanwhile, [&] {
