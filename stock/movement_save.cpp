@@ -61,7 +61,8 @@ struct MovementSave {
     // station gives back to meanwhile is left to later documents, as if this
     // save had come first.
     std::map<std::pair<int, double>, LotWalkStart> starts;
-    // The lines as the preparation wrote them to the buffer.
+    // The lines as the preparation filled them (the buffer takes them once
+    // the save is over, see keepPrepared).
     std::optional<QList<MovementLine>> written;
 
     explicit MovementSave(MovementModel &model) : m(model) {}
@@ -138,15 +139,23 @@ struct MovementSave {
                 starts[{l.Kodas, l.Kaina}] = start;
             filled << l;
         }
-        {
-            // The lines and the accounts preview: one commit of the work folder.
-            db::Transaction work{db::Transaction::Deferred{}};
-            m.updateLines(filled);
-            m.recalcTotals(filled);
-            work.commit();
-        }
         written = filled;
         return true;
+    }
+
+    // The prepared lines and the accounts preview into the buffer (one
+    // commit of the work folder), once, for a save that does not end in
+    // showing the saved document again: that showing fills the buffer
+    // anew, and a commit of the work folder is as dear as the rows.
+    bool kept = false;
+    void keepPrepared() {
+        if (kept || !written)
+            return;
+        kept = true;
+        db::Transaction work{db::Transaction::Deferred{}};
+        m.updateLines(*written);
+        m.recalcTotals(*written);
+        work.commit();
     }
 
     void check(core::Checks &c) {
@@ -168,84 +177,45 @@ struct MovementSave {
         }
     }
 
-    void writeUnconfirmedLine(db::Table &t, int number, int lineNo, const MovementLine &l) {
-        const bool boxes = core::companySettings().Dezes;
-        db::EditGuard row(t, db::EditGuard::Start::Insert);
-        t.field(pvid2::Nr).setAsInteger(number);
-        t.field(pvid2::Eilnr).setAsInteger(lineNo);
-        t.field(pvid2::Prkodas).setAsInteger(l.Kodas);
-        t.field(pvid2::Data).setAsString(m.date);
-        t.field(pvid2::Kaina).setAsFloat(m.f_.price(l.Kaina));
-        t.field(pvid2::Prkiekis).setAsFloat(m.f_.quantity(l.Kiekis));
-        t.field(pvid2::FizinisKiekis).setAsFloat(m.f_.quantity(l.FizinisKiekis));
-        t.field(pvid2::Prsuma).setAsFloat(round2(l.Suma));
-        t.field(pvid2::PardavimoKaina).setAsFloat(m.f_.salePrice(l.PardKaina));
-        t.field(pvid2::PardavimoSuma).setAsFloat(round2(l.PardSuma));
-        t.field(boxes ? pvid2::TarosSk : pvid2::GaliojaIki).setAsString(l.GaliojaIki);
-        t.field(pvid2::TekstoNr).setAsInteger(l.TekstoNr);
-        t.field(pvid2::Projekt).setAsInteger(l.Projekt);
-        t.field(pvid2::Objekt).setAsInteger(l.Objekt);
-        t.field(pvid2::Priezastis).setAsInteger(l.Priezastis);
-        t.field(pvid2::Bsask).setAsString(l.Bsask);
-        row.post();
+    // A line's stored row as both sides write it: its quantity, amount,
+    // account and lot are the caller's.
+    static StockLineRow rowOf(int lineNo, const MovementLine &l, double price) {
+        return StockLineRow(lineNo, l.Kodas, price, l.Projekt, l.Objekt, l.Priezastis);
     }
+    static const char *expiryField() { return core::companySettings().Dezes ? pvid2::TarosSk : pvid2::GaliojaIki; }
 
-    // The positions of the line rows' fields, found once per save.
-    struct IssuedFields {
-        int Nr, Eilnr, Prkodas, Data, Kaina, Tpoz, Expiry, TekstoNr, FaktNr, FaktEilnr, Dtipas, PardavimoKaina,
-            PerkainKaina, Projekt, Objekt, Priezastis, FizinisKiekis, Prkiekis, Prsuma, PardavimoSuma;
-    };
-    std::optional<IssuedFields> issuedFields;
-
-    // As the lookup by name: a missing field fails the same way.
-    static int fieldAt(db::Table &t, const char *name) { return t.field(QString::fromLatin1(name)).position(); }
+    void writeUnconfirmedLine(StockLineRows &rows, int lineNo, const MovementLine &l) {
+        StockLineRow r = rowOf(lineNo, l, m.f_.price(l.Kaina));
+        r.quantity = m.f_.quantity(l.Kiekis);
+        r.amount = round2(l.Suma);
+        r.account = l.Bsask;
+        rows.append(r, {{pvid2::FizinisKiekis, m.f_.quantity(l.FizinisKiekis)},
+                        {pvid2::PardavimoKaina, m.f_.salePrice(l.PardKaina)},
+                        {pvid2::PardavimoSuma, round2(l.PardSuma)},
+                        {expiryField(), l.GaliojaIki},
+                        {pvid2::TekstoNr, qint64(l.TekstoNr)}});
+    }
 
     // One issued portion into its line row (found or appended). The save
     // removed the number's rows first: a row of the line and lot is there
     // only when this save wrote one (`written`), so only then is it looked for.
-    // A new row is appended whole (a cursor insert would position the
-    // cursor on it again), with the values the edit below gives a blank row.
-    void writeIssuedLine(db::Table &t, int number, int lineNo, const MovementLine &l, const Portion &p,
-                         double &physical, bool written) {
-        const bool found = written && t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
-        if (!found) {
-            if (!issuedFields) {
-                issuedFields = IssuedFields{
-                    fieldAt(t, pvid2::Nr), fieldAt(t, pvid2::Eilnr), fieldAt(t, pvid2::Prkodas), fieldAt(t, pvid2::Data),
-                    fieldAt(t, pvid2::Kaina), fieldAt(t, pvid2::Tpoz),
-                    fieldAt(t, core::companySettings().Dezes ? pvid2::TarosSk : pvid2::GaliojaIki),
-                    fieldAt(t, pvid2::TekstoNr), fieldAt(t, pvid2::FaktNr), fieldAt(t, pvid2::FaktEilnr),
-                    fieldAt(t, pvid2::Dtipas), fieldAt(t, pvid2::PardavimoKaina), fieldAt(t, pvid2::PerkainKaina),
-                    fieldAt(t, pvid2::Projekt), fieldAt(t, pvid2::Objekt), fieldAt(t, pvid2::Priezastis),
-                    fieldAt(t, pvid2::FizinisKiekis), fieldAt(t, pvid2::Prkiekis), fieldAt(t, pvid2::Prsuma),
-                    fieldAt(t, pvid2::PardavimoSuma)};
-            }
-            const IssuedFields &f = *issuedFields;
-            QVariantList v(t.fieldCount());
-            v[f.Nr] = qint64(number);
-            v[f.Eilnr] = qint64(lineNo);
-            v[f.Prkodas] = qint64(l.Kodas);
-            v[f.Data] = m.date;
-            v[f.Kaina] = m.f_.price(l.Kaina);
-            v[f.Tpoz] = QStringLiteral("T");
-            v[f.Expiry] = l.GaliojaIki;
-            v[f.TekstoNr] = qint64(l.TekstoNr);
-            v[f.FaktNr] = qint64(p.lot.document);
-            v[f.FaktEilnr] = qint64(p.lot.line);
-            v[f.Dtipas] = qint64(p.lot.kind);
-            v[f.PardavimoKaina] = m.f_.salePrice(l.PardKaina);
-            v[f.PerkainKaina] = m.f_.salePrice(l.PardKaina);
-            v[f.Projekt] = qint64(l.Projekt);
-            v[f.Objekt] = qint64(l.Objekt);
-            v[f.Priezastis] = qint64(l.Priezastis);
-            // Only the line's first portion carries its physical quantity.
-            v[f.FizinisKiekis] = m.f_.quantity(physical);
+    void writeIssuedLine(db::Table &t, StockLineRows &rows, int number, int lineNo, const MovementLine &l,
+                         const Portion &p, double &physical, bool written) {
+        if (!written || !t.findKey({number, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind})) {
+            // The sums a blank row's fields (0) and the portion make; only
+            // the line's first portion carries its physical quantity.
+            StockLineRow r = rowOf(lineNo, l, m.f_.price(l.Kaina));
+            r.quantity = m.f_.quantity(0.0 + p.quantity);
+            r.amount = round2(0.0 + p.cost);
+            r.lot = p.lot;
+            const double salePrice = m.f_.salePrice(l.PardKaina);
+            rows.append(r, {{expiryField(), l.GaliojaIki},
+                            {pvid2::TekstoNr, qint64(l.TekstoNr)},
+                            {pvid2::PardavimoKaina, salePrice},
+                            {pvid2::PerkainKaina, salePrice},
+                            {pvid2::FizinisKiekis, m.f_.quantity(physical)},
+                            {pvid2::PardavimoSuma, round2(0.0 + l.PardKaina * p.quantity)}});
             physical = 0;
-            // The sums a blank row's fields (0) and the portion make.
-            v[f.Prkiekis] = m.f_.quantity(0.0 + p.quantity);
-            v[f.Prsuma] = round2(0.0 + p.cost);
-            v[f.PardavimoSuma] = round2(0.0 + l.PardKaina * p.quantity);
-            t.appendRecord(v);
             return;
         }
         db::EditGuard row(t, db::EditGuard::Start::Edit);
@@ -272,6 +242,17 @@ struct MovementSave {
         confirm = m.confirmBox;
         if (!prepare())
             return MovementSaved::Stopped;
+        try {
+            const MovementSaved saved = runPrepared(beforeCommit);
+            keepPrepared();
+            return saved;
+        } catch (...) {
+            keepPrepared();
+            throw;
+        }
+    }
+
+    MovementSaved runPrepared(const std::function<void()> &beforeCommit) {
         if (!m.checksPass([&](core::Checks &c) { check(c); }, kMsUnconfirm))
             return MovementSaved::Stopped;
         if (m.lineCount() == 0)
@@ -282,28 +263,26 @@ struct MovementSave {
         m.printEnabled = true;
         if (!m.tablesFree({Pvid1::table_, pvid2::table_, pvid3::table_, PrekJud::table_}))
             return MovementSaved::Stopped;
-        QList<MovementLine> lines = m.lines();  // entry order
+        // The lines in entry order, as the buffer gives them back.
+        QList<MovementLine> lines;
+        lines.reserve(written->size());
+        for (const MovementLine &l : std::as_const(*written))
+            lines << MovementModel::storedLine(l);
         const int sender = m.senderCode(), receiver = m.receiverCode();
         int number = m.number;
         int takenMeanwhile = 0;
         const bool fresh = m.isNew || m.copy;
         {
             documents::DocumentSave save(m.pdbPath_);
-            keepCounter(m.dataFolder_, kMovementCounter, 0, false);
+            number = m.beginSave(fresh, number, &takenMeanwhile);
             db::Table head(m.dataFolder_, msT(Pvid1::table_));
             head.open();
-            if (fresh) {
-                number = m.takeFreeNumber(number, &takenMeanwhile);
-            } else if (head.findKey({number}) &&
-                       head.field(Pvid1::Tpoz).asString().trimmed() == QLatin1String("T")) {
-                // Confirmed by another station meanwhile: issued once only.
-                throw ENeraLikucio(QString());
-            }
             m.removeStored(head, number);
-            db::Table rows(m.dataFolder_, msT(pvid2::table_));
+            db::Table rows(m.dataFolder_, msT(m.side_.stored.table));
             rows.open();
             rows.setIndexFields(QStringLiteral("Nr;EilNr;Prkodas;FaktNr;FaktEilNr;Dtipas"));
             m.removeStored(rows, number);
+            StockLineRows lineRows(rows, m.side_.stored, number, m.date);
             db::Table accounts(m.dataFolder_, msT(pvid3::table_));
             accounts.open();
             m.removeStored(accounts, number);
@@ -352,7 +331,7 @@ struct MovementSave {
                             auto same = std::find_if(issued.begin(), issued.end(), [&](const IssuedRow &i) {
                                 return i.lineNo == lineNo && i.lot == p.lot;
                             });
-                            writeIssuedLine(rows, number, lineNo, l, p, physical, same != issued.end());
+                            writeIssuedLine(rows, lineRows, number, lineNo, l, p, physical, same != issued.end());
                             sum += p.cost;
                             if (same == issued.end()) {
                                 issued << IssuedRow{lineNo, p.lot, 0, 0, m.f_.price(l.Kaina),
@@ -362,17 +341,14 @@ struct MovementSave {
                             same->quantity += p.quantity;
                             same->cost += p.cost;
                         });
-                    if (r.lockedOut)
-                        throw ENeraLikucio(lotLockedText());
-                    if (r.shortage)
-                        throw ENeraLikucio(noBalanceText(l.Kodas), true);
+                    m.issuedWhole(r, l.Kodas);
                     l.Suma = round2(sum);
                     postLine({l.Bsask.trimmed(), documents::Side::Debit, l.Suma, std::max(0, receiver), l.Projekt,
                             l.Objekt, QString(), QString()});
                     postLine({l.Ksask.trimmed(), documents::Side::Credit, l.Suma, std::max(0, sender), l.Projekt,
                             l.Objekt, l.Ksask.trimmed(), QString()});
                 } else {
-                    writeUnconfirmedLine(rows, number, lineNo, l);
+                    writeUnconfirmedLine(lineRows, lineNo, l);
                 }
                 stored[{l.Bsask.trimmed(), 1, l.Projekt, l.Objekt}] += l.Suma;
                 stored[{l.Ksask.trimmed(), 2, l.Projekt, l.Objekt}] += l.Suma;
@@ -420,32 +396,20 @@ struct MovementSave {
                     head.field(Pvid1::Tpoz).setAsString(QStringLiteral("T"));
                 row.post();
             }
-            for (const IssuedRow &i : std::as_const(issued)) {
-                NewLot lot;
-                lot.kind = kMovementLots;
-                lot.document = number;
-                lot.line = i.lineNo;
-                lot.department = receiver;
-                lot.goods = i.lot.goods;
-                lot.date = m.date;
-                lot.quantity = i.quantity;
-                lot.price = i.price;
-                lot.sum = i.cost;
-                lot.salePrice = i.salePrice;
-                lot.textNumber = i.textNumber;
-                lot.user = QString::number(core::session().userId);
-                lot.sourceDocument = i.lot.document;
-                lot.sourceLine = i.lot.line;
-                lot.sourceKind = i.lot.kind;
-                lots.receive(lot);
-            }
-            if (fresh)
-                keepCounter(m.dataFolder_, kMovementCounter, number, true);
-            save.commit(beforeCommit);
+            // Each issued row's receiver lot, its source the sender's lot.
+            const QString user = QString::number(core::session().userId);
+            for (const IssuedRow &i : std::as_const(issued))
+                lots.receive({.kind = kMovementLots, .document = number, .line = i.lineNo, .department = receiver,
+                              .goods = i.lot.goods, .date = m.date, .quantity = i.quantity, .quantityAsGiven = false,
+                              .price = i.price, .sum = i.cost, .salePrice = i.salePrice, .textNumber = i.textNumber,
+                              .expiry = {}, .account = {}, .user = user, .sourceDocument = i.lot.document,
+                              .sourceLine = i.lot.line, .sourceKind = i.lot.kind});
+            m.endSave(save, fresh, number, beforeCommit);
         }
         m.showSaved(number, takenMeanwhile, [&] {
             core::noteTableWritten(msT(Pvid1::table_));
             m.ShowDocument();
+            kept = true;  // the buffer filled anew
         });
         return MovementSaved::Saved;
     }

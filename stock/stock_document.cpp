@@ -4,6 +4,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "core/lock_wait.h"
 #include "platform/db/table.h"
@@ -111,6 +112,73 @@ int StockDocumentModel::takeFreeNumber(int wanted, int *taken) const {
     if (free != wanted)
         *taken = wanted;
     return free;
+}
+
+int StockDocumentModel::beginSave(bool fresh, int number, int *taken) const {
+    keepCounter(dataFolder_, side_.counter, 0, false);
+    if (fresh)
+        return takeFreeNumber(number, taken);
+    db::Table h(dataFolder_, latin(side_.headerTable));
+    h.open();
+    if (h.findKey({number}) && h.field(latin(side_.headerConfirmed)).asString().trimmed() == QLatin1String("T"))
+        throw ENeraLikucio(QString());
+    return number;
+}
+
+void StockDocumentModel::endSave(documents::DocumentSave &save, bool fresh, int number,
+                                 const std::function<void()> &beforeCommit) const {
+    if (fresh)
+        keepCounter(dataFolder_, side_.counter, number, true);
+    save.commit(beforeCommit);
+}
+
+bool StockDocumentModel::anyStored(db::Table &t, int stored) {
+    t.setRange({stored}, {stored});
+    t.first();
+    const bool any = !t.eof();
+    t.cancelRange();
+    return any;
+}
+
+void StockDocumentModel::issuedWhole(const IssueResult &r, int goods) {
+    if (r.lockedOut)
+        throw ENeraLikucio(lotLockedText());
+    if (r.shortage)
+        throw ENeraLikucio(noBalanceText(goods), true);
+}
+
+StockLineRows::StockLineRows(db::Table &t, const StockLineFields &fields, int number, const QString &date)
+    : t_(t), f_(fields), number_(number), date_(date) {}
+
+StockLineRows::~StockLineRows() = default;
+
+int StockLineRows::at(const char *name) {
+    auto it = at_.constFind(name);
+    if (it == at_.constEnd())  // as the lookup by name: a missing field fails the same way
+        it = at_.insert(name, t_.field(QString::fromLatin1(name)).position());
+    return *it;
+}
+
+void StockLineRows::append(const StockLineRow &r, Own own) {
+    QVariantList v(t_.fieldCount());
+    const std::pair<const char *, QVariant> both[] = {
+        {f_.number, qint64(number_)}, {f_.lineNo, qint64(r.lineNo)}, {f_.goods, qint64(r.goods)},
+        {f_.date, date_},             {f_.price, r.price},           {f_.quantity, r.quantity},
+        {f_.amount, r.amount},        {f_.project, qint64(r.project)}, {f_.object, qint64(r.object)},
+        {f_.reason, qint64(r.reason)}};
+    for (const auto &[name, value] : both)
+        v[at(name)] = value;
+    if (r.account)
+        v[at(f_.account)] = *r.account;
+    if (r.lot) {
+        v[at(f_.confirmed)] = QStringLiteral("T");
+        v[at(f_.lotDocument)] = qint64(r.lot->document);
+        v[at(f_.lotLine)] = qint64(r.lot->line);
+        v[at(f_.lotKind)] = qint64(r.lot->kind);
+    }
+    for (const auto &[name, value] : own)
+        v[at(name)] = value;
+    t_.appendRecord(v);
 }
 
 void StockDocumentModel::removeStored(db::Table &t, int stored) {

@@ -12,20 +12,30 @@
 #include "stock/stock_documents.h"
 #include "platform/forward.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
+
+namespace documents {
+class DocumentSave;
+}
 
 namespace core {
 struct CurrentDepartmentRecord;
+struct CurrentGoodsRecord;
 }
 
 namespace stock {
+
+struct IssueResult;
 
 // How a save ended.
 enum class StockSaved { Saved, NothingToSave, Stopped, Failed };
@@ -37,6 +47,16 @@ struct StockWorkTable {
     const char *fields;
     const char *key;
     QStringList indexes;
+};
+
+// The fields of a side's stored line rows that both sides write, by the
+// side's names.
+struct StockLineFields {
+    const char *table;
+    const char *number, *lineNo, *goods, *date, *price, *quantity, *amount;
+    const char *account, *project, *object, *reason;
+    // An issued row: the confirmed mark and its lot.
+    const char *confirmed, *lotDocument, *lotLine, *lotKind;
 };
 
 // What a side of the stock document is.
@@ -55,6 +75,42 @@ struct StockDocumentSide {
     bool failedSaveMarksChanged;
     // The re-confirm's refusals: no such document, not confirmed (%1 its number).
     const char *missingText, *unconfirmedText;
+    // The header's confirmed mark ("T"), and the stored line rows.
+    const char *headerConfirmed;
+    StockLineFields stored;
+};
+
+// One stored line row, as both sides write it; price, quantity and amount
+// as they go in. An issued row names its lot.
+struct StockLineRow {
+    StockLineRow(int lineNo_, int goods_, double price_, int project_, int object_, int reason_)
+        : lineNo(lineNo_), goods(goods_), price(price_), project(project_), object(object_), reason(reason_) {}
+    int lineNo = 0, goods = 0;
+    double price = 0, quantity = 0, amount = 0;
+    std::optional<QString> account;  // none: the field left blank
+    int project = 0, object = 0, reason = 0;
+    std::optional<LotKey> lot;
+};
+
+// The stored line rows one save writes, each appended whole (a cursor
+// insert would position the cursor on it again) with its fields' positions
+// found once: the fields both sides write, then the side's own.
+class StockLineRows {
+public:
+    StockLineRows(db::Table &t, const StockLineFields &fields, int number, const QString &date);
+    ~StockLineRows();
+    StockLineRows(const StockLineRows &) = delete;
+    StockLineRows &operator=(const StockLineRows &) = delete;
+    using Own = std::initializer_list<std::pair<const char *, QVariant>>;
+    void append(const StockLineRow &row, Own own = {});
+
+private:
+    int at(const char *name);
+    db::Table &t_;
+    const StockLineFields &f_;
+    int number_;
+    QString date_;
+    QHash<const char *, int> at_;
 };
 
 // The cells of a work table's row, by position.
@@ -198,6 +254,18 @@ protected:
     // Inside the save: the first free number from `wanted` for a new
     // document; the one it gave way to in *taken.
     int takeFreeNumber(int wanted, int *taken) const;
+    // The save's transaction begun: the counter kept, then for a new
+    // document the number it takes (takeFreeNumber), for a stored one the
+    // refusal when another station confirmed it meanwhile (issued once only).
+    int beginSave(bool fresh, int number, int *taken) const;
+    // The save's transaction ended: a new document's number kept in the
+    // counter, then the commit.
+    void endSave(documents::DocumentSave &save, bool fresh, int number,
+                 const std::function<void()> &beforeCommit) const;
+    // Whether stored rows of the number are in the table's current index.
+    static bool anyStored(db::Table &t, int stored);
+    // An issue's end: a lot locked, or the line's goods not covered, refuse the save.
+    static void issuedWhole(const IssueResult &r, int goods);
     // The stored rows of the number in the table's current index, each waited for.
     static void removeStored(db::Table &t, int stored);
     // After the commit: notice 4 for a number taken meanwhile, the saved

@@ -9,6 +9,7 @@
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
@@ -74,7 +75,10 @@ const StockDocumentSide kWriteOffSide{
     "Atsargų nurašymas", Atsnur1::table_, Atsnur1::Nr, kWriteOffCounter, true,
     {"Atsnur", kLinesFields, "Nr", {QStringLiteral("Kodas;Kain;Enr;Gkodas"), QStringLiteral("Kodas;Kain;Projekt;Objekt")}},
     {"Atsbuh", kSummaryFields, "Bsask;Ksask;Projekt;Objekt", {}},
-    false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas."};
+    false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas.", Atsnur1::Tpoz,
+    {atsnur2::table_, atsnur2::Nr, atsnur2::EilNr, atsnur2::Prkodas, atsnur2::Data, atsnur2::PrKaina, atsnur2::Prkiekis,
+     atsnur2::PrSuma, atsnur2::Bsask, atsnur2::Projekt, atsnur2::Objekt, atsnur2::Priezastis, atsnur2::Tpoz,
+     atsnur2::FaktNr, atsnur2::FaktEilNr, atsnur2::Dtipas}};
 
 }  // namespace
 
@@ -168,19 +172,37 @@ void WriteOffModel::resetDefaults() {
 
 // ---------------------------------------------------------------- accounts of a line
 
-WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
+void WriteOffModel::accountsFor(const QString &department) {
     // The department's suffix and account take part: the cache is theirs.
-    const QString key = department_.suffix + u'|' + department_.account;
-    if (key != accountsKey_) {
+    if (department != accountsKey_) {
         accountsCache_.clear();
-        accountsKey_ = key;
+        accountsKey_ = department;
     }
+}
+
+WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
+    accountsFor(department_.suffix + u'|' + department_.account);
     const auto cached = accountsCache_.constFind(goods);
     if (cached != accountsCache_.constEnd())
         return *cached;
+    const Accounts a = accountsFrom(reads_->lookups().findGoodsItem(goods));
+    accountsCache_.insert(goods, a);
+    return a;
+}
+
+void WriteOffModel::readAccountsOf(QList<int> goods) {
+    accountsFor(department_.suffix + u'|' + department_.account);
+    goods.removeIf([this](int code) { return accountsCache_.contains(code); });
+    if (goods.isEmpty())
+        return;
+    const QHash<int, std::optional<core::CurrentGoodsRecord>> items = reads_->lookups().findGoodsItems(goods);
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        accountsCache_.insert(it.key(), accountsFrom(it.value()));
+}
+
+WriteOffModel::Accounts WriteOffModel::accountsFrom(const std::optional<core::CurrentGoodsRecord> &g) {
     const core::CompanySettings &cs = core::companySettings();
     Accounts a;
-    const auto g = reads_->lookups().findGoodsItem(goods);
     QString costOfSales, stockAccount;
     if (g) {
         a.found = true;
@@ -204,7 +226,6 @@ WriteOffModel::Accounts WriteOffModel::accountsOf(int goods) {
         a.credit = stockAccount;
     else
         a.credit = cs.salesAccount(3);
-    accountsCache_.insert(goods, a);
     return a;
 }
 
@@ -266,6 +287,9 @@ bool WriteOffModel::readHeader(int nr) {
 void WriteOffModel::ShowDocument() {
     chart_ = std::make_unique<AccountChart>(dataFolder_);
     accountsCache_.clear();
+    // The buffers emptied, filled again and the accounts shown: one commit
+    // of the work folder.
+    db::Transaction shown{db::Transaction::Deferred{}};
     ClearBuffers();
     resetDefaults();
     commissionNames = {};
@@ -300,6 +324,7 @@ void WriteOffModel::ShowDocument() {
         Totals();
     readOnly_ = confirmed || productionLoaded;
     departmentLocked = lineCount() > 0;
+    shown.commit();
     changed = false;
     printEnabled = found;
 }
@@ -313,7 +338,6 @@ void WriteOffModel::loadLines() {
     l.open(db::OpenMode::ReadOnly);
     const bool hasText = l.hasField(latin(atsnur2::Tekstas));
     l.setRange({number}, {number});
-    QHash<int, QString> credits;
     for (l.first(); !l.eof(); l.next()) {
         const int goods = int(l.field(atsnur2::Prkodas).asInteger());
         const double price = l.field(atsnur2::PrKaina).asFloat();
@@ -341,11 +365,6 @@ void WriteOffModel::loadLines() {
             if (b.Turinys.trimmed().isEmpty() && b.Priezastis != 0 && reasons.findKey({b.Priezastis}) &&
                 !reasons.fieldByPos(2).asString().trimmed().isEmpty())
                 b.Turinys = reasons.fieldByPos(1).asString();
-            // The credit account the save posts from: the goods item's, as
-            // its entry gives it.
-            if (!credits.contains(goods))
-                credits.insert(goods, accountsOf(goods).credit);
-            b.SasK = credits.value(goods);
             buffer << b;
             same = buffer.end() - 1;
         }
@@ -355,6 +374,15 @@ void WriteOffModel::loadLines() {
         lineCounter_ = std::max(lineCounter_, lineNo);
     }
     refs.CloseLookupTables();
+    // The credit account the save posts from: the goods item's, as its
+    // entry gives it; the lines' items read together.
+    QList<int> goods;
+    goods.reserve(buffer.size());
+    for (const WriteOffLine &b : std::as_const(buffer))
+        goods << b.Kodas;
+    readAccountsOf(goods);
+    for (WriteOffLine &b : buffer)
+        b.SasK = accountsOf(b.Kodas).credit;
     setLines(buffer);
     if (!confirmed) {
         // The balance of each line beside its own quantity, so that its

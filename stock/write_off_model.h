@@ -220,6 +220,10 @@ private:
         bool found = false;
     };
     Accounts accountsOf(int goods);
+    // The accounts of the goods items not known yet, the items read together.
+    void readAccountsOf(QList<int> goods);
+    Accounts accountsFrom(const std::optional<core::CurrentGoodsRecord> &item);
+    void accountsFor(const QString &department);
     void quantityEvent(int nr);
     // The rows that take the quantity from the department's lots, oldest
     // first (one per lot); the rest they could not take.

@@ -127,46 +127,31 @@ struct WriteOffSave {
         return QStringLiteral("Dokumentas tuščias.Negalima tvirtinti!");
     }
 
-    // One issued portion into atsnur2.db under line number lineNo.
-    void writeIssuedLine(db::Table &t, int number, int lineNo, const WriteOffLine &l, const Portion &p) {
-        const bool found =
-            t.findKey({number, m.date, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind});
-        db::EditGuard row(t, found ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
-        if (!found) {
-            t.field(atsnur2::Nr).setAsInteger(number);
-            t.field(atsnur2::Data).setAsString(m.date);
-            t.field(atsnur2::EilNr).setAsInteger(lineNo);
-            t.field(atsnur2::Tpoz).setAsString(QStringLiteral("T"));
-            t.field(atsnur2::Prkodas).setAsInteger(l.Kodas);
-            t.field(atsnur2::PrKaina).setAsFloat(m.f_.price(l.Kain));
-            t.field(atsnur2::Bsask).setAsString(l.SasD);
-            t.field(atsnur2::FaktNr).setAsInteger(p.lot.document);
-            t.field(atsnur2::FaktEilNr).setAsInteger(p.lot.line);
-            t.field(atsnur2::Dtipas).setAsInteger(p.lot.kind);
-            t.field(atsnur2::Projekt).setAsInteger(l.Projekt);
-            t.field(atsnur2::Objekt).setAsInteger(l.Objekt);
-            t.field(atsnur2::Priezastis).setAsInteger(l.Priezastis);
-            t.field(atsnur2::Tekstas).setAsString(l.Turinys);
-        }
-        t.field(atsnur2::Prkiekis).setAsFloat(m.f_.quantity(t.field(atsnur2::Prkiekis).asFloat() + p.quantity));
-        t.field(atsnur2::PrSuma).setAsFloat(round2(t.field(atsnur2::PrSuma).asFloat() + p.cost));
-        row.post();
+    // The stored row of a line, with the write-off's own field.
+    StockLineRow rowOf(int lineNo, const WriteOffLine &l, double quantity, double amount) const {
+        StockLineRow r(lineNo, l.Kodas, m.f_.price(l.Kain), l.Projekt, l.Objekt, l.Priezastis);
+        r.quantity = quantity;
+        r.amount = amount;
+        r.account = l.SasD;
+        return r;
     }
 
-    void writeUnconfirmedLine(db::Table &t, int number, int lineNo, const WriteOffLine &l) {
-        db::EditGuard row(t, db::EditGuard::Start::Insert);
-        t.field(atsnur2::Nr).setAsInteger(number);
-        t.field(atsnur2::Data).setAsString(m.date);
-        t.field(atsnur2::EilNr).setAsInteger(lineNo);
-        t.field(atsnur2::Prkodas).setAsInteger(l.Kodas);
-        t.field(atsnur2::PrKaina).setAsFloat(m.f_.price(l.Kain));
-        t.field(atsnur2::Prkiekis).setAsFloat(m.f_.quantity(l.Kiekis));
-        t.field(atsnur2::PrSuma).setAsFloat(round2(l.Suma));
-        t.field(atsnur2::Bsask).setAsString(l.SasD);
-        t.field(atsnur2::Projekt).setAsInteger(l.Projekt);
-        t.field(atsnur2::Objekt).setAsInteger(l.Objekt);
-        t.field(atsnur2::Priezastis).setAsInteger(l.Priezastis);
-        t.field(atsnur2::Tekstas).setAsString(l.Turinys);
+    // One issued portion into its line row under line number lineNo (found
+    // or appended). A row of the line and lot is there before only when the
+    // number had rows the save did not remove (`strays`): only then is it
+    // looked for.
+    void writeIssuedLine(db::Table &t, StockLineRows &rows, int number, int lineNo, const WriteOffLine &l,
+                         const Portion &p, bool strays) {
+        if (!strays || !t.findKey({number, m.date, lineNo, l.Kodas, p.lot.document, p.lot.line, p.lot.kind})) {
+            // The sums a blank row's fields (0) and the portion make.
+            StockLineRow r = rowOf(lineNo, l, m.f_.quantity(0.0 + p.quantity), round2(0.0 + p.cost));
+            r.lot = p.lot;
+            rows.append(r, {{atsnur2::Tekstas, l.Turinys}});
+            return;
+        }
+        db::EditGuard row(t, db::EditGuard::Start::Edit);
+        t.field(atsnur2::Prkiekis).setAsFloat(m.f_.quantity(t.field(atsnur2::Prkiekis).asFloat() + p.quantity));
+        t.field(atsnur2::PrSuma).setAsFloat(round2(t.field(atsnur2::PrSuma).asFloat() + p.cost));
         row.post();
     }
 
@@ -229,20 +214,12 @@ struct WriteOffSave {
         QStringList shortages;
         {
             documents::DocumentSave save(m.pdbPath_);
-            keepCounter(m.dataFolder_, kWriteOffCounter, 0, false);
-            if (m.isNew) {
-                number = m.takeFreeNumber(number, &takenMeanwhile);
-            } else {
-                db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
-                h.open();
-                if (h.findKey({number})) {
-                    // Confirmed by another station meanwhile: issued once only.
-                    if (h.field(Atsnur1::Tpoz).asString().trimmed() == QLatin1String("T"))
-                        throw ENeraLikucio(QString());
-                }
-            }
-            db::Table lines(m.dataFolder_, wsT(atsnur2::table_));
+            number = m.beginSave(m.isNew, number, &takenMeanwhile);
+            db::Table lines(m.dataFolder_, wsT(m.side_.stored.table));
             lines.open();
+            // A new number's rows left behind by a header long gone.
+            const bool strays = m.isNew && m.anyStored(lines, number);
+            StockLineRows lineRows(lines, m.side_.stored, number, m.date);
             if (!m.isNew) {
                 m.removeStored(lines, number);
                 db::Table h(m.dataFolder_, wsT(Atsnur1::table_));
@@ -266,15 +243,13 @@ struct WriteOffSave {
                 if (confirm) {
                     const IssueResult r = engine->issue(
                         {IssueKind::WriteOffAtPrice, department, l.Kodas, l.Kiekis, m.date, l.Kaina},
-                        [&](const Portion &p) { writeIssuedLine(lines, number, lineNo, l, p); });
-                    if (r.lockedOut)
-                        throw ENeraLikucio(lotLockedText());
-                    if (r.shortage)
-                        throw ENeraLikucio(noBalanceText(l.Kodas), true);
+                        [&](const Portion &p) { writeIssuedLine(lines, lineRows, number, lineNo, l, p, strays); });
+                    m.issuedWhole(r, l.Kodas);
                     // The document carries what the lots gave.
                     l.Suma = round2(r.cost);
                 } else {
-                    writeUnconfirmedLine(lines, number, lineNo, l);
+                    lineRows.append(rowOf(lineNo, l, m.f_.quantity(l.Kiekis), round2(l.Suma)),
+                                  {{atsnur2::Tekstas, l.Turinys}});
                 }
                 saved << l;
             }
@@ -297,7 +272,7 @@ struct WriteOffSave {
                             l.LikSuma = p.remainingCostBefore;
                             l.Suma = round2(p.cost);
                             ++lineNo;
-                            writeIssuedLine(lines, number, lineNo, l, p);
+                            writeIssuedLine(lines, lineRows, number, lineNo, l, p, strays);
                             saved << l;
                         });
                     if (r.rest > 0.00001) {
@@ -318,14 +293,14 @@ struct WriteOffSave {
             writeHeader(number, amount);
             if (confirm && post)
                 postOperation(number, summary);
-            if (m.isNew)
-                keepCounter(m.dataFolder_, kWriteOffCounter, number, true);
-            save.commit(beforeCommit);
+            m.endSave(save, m.isNew, number, beforeCommit);
         }
         m.isNew = false;
         m.showSaved(number, takenMeanwhile, [&] {
+            db::Transaction shown{db::Transaction::Deferred{}};  // one commit of the work folder
             m.ShowDocument();
             m.setFifoLines(fifoLeft);
+            shown.commit();
         });
         m.printEnabled = true;
         m.changed = false;

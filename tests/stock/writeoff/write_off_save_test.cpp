@@ -73,6 +73,17 @@ TEST_F(WriteOffSaveTest, TheWorkedExampleShowsTheLotsCostAndStoresOneRowPerLotPo
     EXPECT_DOUBLE_EQ(m->lines().first().Suma, 24.02);
 }
 
+TEST_F(WriteOffSaveTest, ARowLeftBehindUnderTheNewNumberTakesThePortionOfItsLineAndLot) {
+    twoLots();
+    // A row of write-off 7 whose header is gone: line 1, lot B1, 1 for 2.40.
+    put(ddf::atsnur2::table_, {{"Nr", 7}, {"Data", QStringLiteral("2024.03.05")}, {"EilNr", 1}, {"Prkodas", 10},
+                               {"FaktNr", 1}, {"FaktEilNr", 1}, {"Dtipas", 1}, {"Prkiekis", 1}, {"PrSuma", 2.40},
+                               {"Tpoz", QStringLiteral("T")}});
+    auto m = entered(10);
+    ASSERT_TRUE(m->Uzrasyti());
+    EXPECT_EQ(storedLines(), (QStringList{"7 1 1 5 12.02 T", "7 1 2 6 14.4 T"})) << "1 + 4 of B1, 2.40 + 9.62";
+}
+
 TEST_F(WriteOffSaveTest, ALotTakenByAnotherStationBeforeTheSaveGivesTheIssuedCostNotTheForms) {
     twoLots();
     auto m = entered(10);
