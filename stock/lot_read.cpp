@@ -655,6 +655,8 @@ struct LotsGivenBack::Impl {
     QHash<QPair<int, int>, QList<TakenFromLot>> taken;
     // The lots those links name, found once per (department, goods).
     QHash<QPair<int, int>, std::vector<Ordered>> named;
+    // readOpenLots: the open lots by date of places nothing was taken from.
+    QHash<QPair<int, int>, QList<Lot>> readByDate;
 };
 
 LotsGivenBack::LotsGivenBack(const QString &dataFolder) : d(std::make_unique<Impl>()) {
@@ -670,6 +672,7 @@ LotsGivenBack::~LotsGivenBack() = default;
 void LotsGivenBack::setTaken(const QList<TakenFromLot> &taken) {
     d->taken.clear();
     d->named.clear();
+    d->readByDate.clear();
     for (const TakenFromLot &t : taken) {
         QList<TakenFromLot> &same = d->taken[{t.department, t.lot.goods}];
         auto it = std::find_if(same.begin(), same.end(), [&](const TakenFromLot &o) { return o.lot == t.lot; });
@@ -684,8 +687,14 @@ void LotsGivenBack::setTaken(const QList<TakenFromLot> &taken) {
 
 QList<Lot> LotsGivenBack::openLots(int department, int goods, LotOrder order, double fromCost) {
     const auto taken = d->taken.constFind({department, goods});
-    if (taken == d->taken.constEnd())
+    if (taken == d->taken.constEnd()) {
+        if (order == LotOrder::ByDate && fromCost == 0) {
+            const auto read = d->readByDate.constFind({department, goods});
+            if (read != d->readByDate.constEnd())
+                return *read;
+        }
         return OpenLots(d->lots, department, goods, order, fromCost);
+    }
     std::vector<Ordered> lots = readOpen(d->lots, department, goods, order, fromCost);
     auto named = d->named.find({department, goods});
     if (named == d->named.end()) {
@@ -723,6 +732,16 @@ QList<Lot> LotsGivenBack::openLots(int department, int goods, LotOrder order, do
     }
     sortInWalkOrder(lots, order);
     return lotsOf(lots);
+}
+
+void LotsGivenBack::readOpenLots(const QList<LotPlace> &places) {
+    QList<LotPlace> read;
+    for (const LotPlace &p : places)
+        if (!d->taken.contains({p.department, p.goods}) && !d->readByDate.contains({p.department, p.goods}))
+            read.append(p);
+    const QList<QList<Lot>> lots = OpenLotsByDate(d->lots, read);
+    for (qsizetype i = 0; i < read.size(); ++i)
+        d->readByDate.insert({read.at(i).department, read.at(i).goods}, lots.at(i));
 }
 
 // ------------------------------------------------------------ shortages

@@ -192,6 +192,11 @@ public:
     void setTaken(const QList<TakenFromLot> &taken);
     // OpenLots of (department, goods) with the taken amounts given back.
     QList<Lot> openLots(int department, int goods, LotOrder order, double fromCost);
+    // Reads the open lots by date of the places the stored document took
+    // nothing from at once (OpenLotsByDate): openLots by date of such a
+    // place gives them as read here, as often as asked, until setTaken.
+    // Only while nothing writes the lots meanwhile.
+    void readOpenLots(const QList<LotPlace> &places);
 
 private:
     struct Impl;

@@ -140,7 +140,8 @@ struct InvoiceServices {
     // While a save checks its lines the stock counts the stored invoice's
     // own issue (number given; 0 none) as given back, and shortages wait for
     // the save's transaction; the end writes them (true) or drops them.
-    std::function<void(int storedInvoice)> beginSaveStock;
+    // The lines are those the checks will recompute.
+    std::function<void(int storedInvoice, const QList<LineRow> &lines)> beginSaveStock;
     std::function<void(bool write)> endSaveStock;
     // While a save's checks run, the line computation's questions go to
     // them (null: through the prompter again).

@@ -53,9 +53,9 @@ class SvStockViewScope {
 public:
     explicit SvStockViewScope(InvoiceModel &m) : m_(m) {}
     ~SvStockViewScope() { end(false); }
-    void begin(int stored) {
+    void begin(int stored, const QList<LineRow> &lines) {
         if (m_.services.beginSaveStock) {
-            m_.services.beginSaveStock(stored);
+            m_.services.beginSaveStock(stored, lines);
             active_ = true;
         }
     }
@@ -452,12 +452,20 @@ void SaveStockView::recordShortage(const Shortage &shortage) {
     else lots_.writeShortage(shortage);
 }
 
-void SaveStockView::beginSave(int storedInvoice) {
+void SaveStockView::beginSave(int storedInvoice, const QList<LineRow> &lines) {
     saving_ = true;
     held_.clear();
     view_ = std::make_unique<stock::LotsGivenBack>(folder_);
-    if (storedInvoice == 0) return;
-    view_->setTaken(StockLinksOf(folder_, storedInvoice));
+    if (storedInvoice != 0) view_->setTaken(StockLinksOf(folder_, storedInvoice));
+    // The checks write no lots: each line's walk takes the lots read here.
+    QList<stock::LotPlace> places;
+    QSet<QPair<int, int>> seen;
+    for (const LineRow &l : lines)
+        if (l.Kodas != 0 && !seen.contains({l.Pkodas, l.Kodas})) {
+            seen.insert({l.Pkodas, l.Kodas});
+            places.append({l.Pkodas, l.Kodas});
+        }
+    view_->readOpenLots(places);
 }
 
 void SaveStockView::endSave(bool write) {
@@ -611,7 +619,7 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
 
     bool exists = false;
     const bool storedConfirmed = svStoredConfirmed(folder, h.FaktNr, &exists);
-    stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0);
+    stockView.begin(exists && storedConfirmed && !m.isNew ? h.FaktNr : 0, lines);
     double linesTotal = 0;
     {
         const SvLineQuestions lineQuestions(m, c);

@@ -58,8 +58,9 @@ public:
                   const std::function<bool(const StockLot &)> &visit) override;
     void recordShortage(const Shortage &shortage) override;
 
-    // Starts the save's view for the stored invoice (0: none stored).
-    void beginSave(int storedInvoice);
+    // Starts the save's view for the stored invoice (0: none stored); the
+    // lots of the lines' goods are read at once for the checks that follow.
+    void beginSave(int storedInvoice, const QList<LineRow> &lines);
     // Ends it; with write the held shortages are written (inside the
     // save's transaction), else dropped.
     void endSave(bool write);

@@ -200,7 +200,9 @@ InvoiceServices ProgramInvoiceServices(InvoiceModel &model) {
         q.receipts = debts::ClientDebtQuery::Receipts::None;
         return debts::ComputeClientDebt(q).debt;
     };
-    s.beginSaveStock = [st](int storedInvoice) { st->stock.beginSave(storedInvoice); };
+    s.beginSaveStock = [st](int storedInvoice, const QList<LineRow> &lines) {
+        st->stock.beginSave(storedInvoice, lines);
+    };
     s.endSaveStock = [st](bool write) { st->stock.endSave(write); };
     s.setSaveChecks = [st](core::Checks *checks) { st->saveChecks = checks; };
     return s;

@@ -8,6 +8,9 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
+#include "stock/lot_read.h"
+
+#include <QSet>
 
 #include <chrono>
 #include <cmath>
@@ -193,6 +196,16 @@ LineIssueResult StockIssue::IssueFromLots(LineRow &line, int lineCounter, double
 }
 
 void StockIssue::IssueLines(QList<LineRow> &lines, const QString &paymentTermType, const QList<double> &acceptedCosts) {
+    // The open lots of every goods item the lines take from, read at once
+    // rather than once a line (a second line of the same goods reads again).
+    QList<stock::LotPlace> places;
+    QSet<QPair<int, int>> seen;
+    for (const LineRow &line : std::as_const(lines))
+        if (LineIssuesFromLots(line, paymentTermType) && !seen.contains({line.Pkodas, line.Kodas})) {
+            seen.insert({line.Pkodas, line.Kodas});
+            places.append({line.Pkodas, line.Kodas});
+        }
+    d->lots.readOpenLots(places);
     int counter = 0;
     for (int i = 0; i < lines.size(); ++i) {
         LineRow &line = lines[i];

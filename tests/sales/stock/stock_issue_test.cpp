@@ -212,6 +212,62 @@ TEST_F(StockIssueTest, TwoLinesFromOneLotShareOneLinkRow) {
     EXPECT_EQ(links(dataFolder(), 100), (QList<LinkRow>{{1, 10, 2, 3, 6.00}}));
 }
 
+// The lines' lots read at once before the first take and read line by line
+// take the same lots in the same order: ties of dates in the order of the
+// key, a blank key, a goods item on two lines (the second reads what the
+// first left), a card-cost line, another department.
+TEST_F(StockIssueTest, LotsReadAtOnceForTheLinesTakeAsLotsReadPerLine) {
+    const QString d1 = QStringLiteral("2024.03.01"), d2 = QStringLiteral("2024.03.02");
+    putLot(dataFolder(), {1, 10, d2, 4, 1, 3, 2.00, 6.00});
+    putLot(dataFolder(), {1, 10, d1, 3, 1, 2, 2.50, 5.00});
+    putLot(dataFolder(), {1, 10, d1, 2, 1, 2, 3.00, 6.00});
+    putLot(dataFolder(), {1, 10, d2, 1, 1, 4, 2.00, 8.00, 1, 2.00});
+    putLot(dataFolder(), {1, 11, d1, 6, 1, 5, 1.00, 5.00});
+    putRow(dataFolder(), ddf::PrekJud::table_,
+           {{ddf::PrekJud::Pkodas, 1}, {ddf::PrekJud::PrKodas, 11}, {ddf::PrekJud::Data, d1},
+            {ddf::PrekJud::Dtipas, 1}, {ddf::PrekJud::Dnum, 5}, {ddf::PrekJud::Kiekis, 1},
+            {ddf::PrekJud::Kaina, 1.50}, {ddf::PrekJud::Suma, 1.50}});  // blank line and flag
+    putLot(dataFolder(), {2, 12, d1, 7, 1, 5, 4.00, 20.00});
+    QList<sales::LineRow> lines{goodsLine(10, 3, 9.00), goodsLine(11, 2, 9.00), goodsLine(10, 4, 9.00),
+                                goodsLine(10, 1, 9.00, 4), goodsLine(12, 2, 9.00)};
+    lines[3].Savikaina = 2.00;
+    lines[4].Pkodas = 2;
+    const auto lotTexts = [this] {
+        return testsupport::FieldTexts(dataFolder(), QString::fromLatin1(ddf::PrekJud::table_),
+                                       {QString::fromLatin1(ddf::PrekJud::Dnum), QString::fromLatin1(ddf::PrekJud::PardKie),
+                                        QString::fromLatin1(ddf::PrekJud::PardSum),
+                                        QString::fromLatin1(ddf::PrekJud::PardPoz)});
+    };
+    QList<QList<LinkRow>> taken;
+    QStringList after[2];
+    QList<double> costs[2];
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce);
+        db::Transaction tx;
+        QList<sales::LineRow> issued = lines;
+        sales::StockIssue issue(options());
+        if (atOnce) {
+            issue.IssueLines(issued, QString());
+        } else {
+            for (int i = 0; i < issued.size(); ++i)
+                EXPECT_FALSE(issue.IssueFromLots(issued[i], i + 1).shortage);
+        }
+        taken.append(links(dataFolder(), 100));
+        after[atOnce ? 0 : 1] = lotTexts();
+        for (const sales::LineRow &l : issued)
+            costs[atOnce ? 0 : 1].append(l.SvkSuma);
+        tx.rollback();
+    }
+    EXPECT_EQ(taken.at(0), taken.at(1));
+    EXPECT_EQ(after[0], after[1]);
+    EXPECT_EQ(costs[0], costs[1]);
+    // 10: documents 2 and 3 (dated first, by number), then 1 and 4. Its
+    // first line: 2 whole 6.00 and 1 of 3 at 2.50; 11: 5 whole 1.50 (its
+    // blank line number) and 1 of 6 at 1.00; 10 again: 3's last 2.50 and 1's
+    // 3 left 6.00; the card cost 2.00: 1 of 4; 12 in department 2: 2 at 4.00.
+    EXPECT_EQ(costs[0], (QList<double>{8.50, 2.50, 8.50, 2.00, 8.00}));
+}
+
 TEST_F(StockIssueTest, ServicesPeriodicFifoAndReturnTermsIssueNothing) {
     putTwoLots();
     QList<sales::LineRow> lines{goodsLine(10, 1, 3, 0), goodsLine(10, 1, 3, 3)};

@@ -742,6 +742,51 @@ TEST_F(LotEngineTest, TheOpenLotsInWalkOrderAndAsTheyStandOnceAnIssueWentBack) {
     EXPECT_EQ(names(view.openLots(2, kGoods, stock::LotOrder::ByDate, 0)), QStringLiteral("E"));
 }
 
+// The given-back view's lots read at once for many places: a place the
+// document took nothing from gives the lots as read (as often as asked, the
+// same as a read of its own), a place it took from is still given back, a
+// walk by cost still reads through the cursor.
+TEST_F(LotEngineTest, TheGivenBackViewReadsThePlacesNothingWasTakenFromAtOnce) {
+    put({"C", 1, "2024.03.01", 5, 3.00, 15.00, 0, 0, -1, stock::kMovementLots});
+    put({"B", 1, "2024.03.01", 5, 1.00, 5.00, 0, 0, 0});
+    put({"A", 1, "2024.03.02", 5, 2.00, 10.00, 5, 10.00, 1});  // used up
+    put({"D", 1, "2024.02.01", 5, 2.50, 12.50, 2, 5.00, -1});
+    put({"E", 2, "2024.01.01", 5, 2.50, 12.50});
+    put({"F", 2, "2024.01.01", 1, 2.00, 2.00});  // same date and kind as E
+    const auto text = [](const QList<stock::Lot> &lots) {
+        QStringList out;
+        for (const stock::Lot &l : lots)
+            out << QStringLiteral("%1 %2 %3 %4 %5").arg(QChar('A' + l.Dnum - 1)).arg(l.Pardkie).arg(l.PardSum).arg(l.Data).arg(l.rid);
+        return out.join(u',').toStdString();
+    };
+    const QList<stock::LotPlace> places{{1, kGoods}, {2, kGoods}, {1, kGoods + 1}};
+    std::vector<std::string> own;
+    {
+        stock::LotsGivenBack alone(dataFolder());
+        for (const stock::LotPlace &p : places)
+            own.push_back(text(alone.openLots(p.department, p.goods, stock::LotOrder::ByDate, 0)));
+    }
+    stock::LotsGivenBack view(dataFolder());
+    view.readOpenLots(places);
+    for (int twice = 0; twice < 2; ++twice)
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(text(view.openLots(places[qsizetype(i)].department, places[qsizetype(i)].goods,
+                                         stock::LotOrder::ByDate, 0)),
+                      own[i])
+                << i;
+    EXPECT_EQ(own[1].substr(0, 1), "E");
+    EXPECT_EQ(view.openLots(1, kGoods, stock::LotOrder::ByCost, 2.00).size(), 2);  // D C
+
+    // Took 2 of D: given back, not as read before.
+    view.setTaken({{{stock::kPurchaseLots, docOf("D"), 1, kGoods}, 1, 2, 5.00}});
+    view.readOpenLots(places);
+    const QList<stock::Lot> back = view.openLots(1, kGoods, stock::LotOrder::ByDate, 0);
+    ASSERT_EQ(back.size(), 3);
+    EXPECT_DOUBLE_EQ(back[0].Pardkie, 0);
+    EXPECT_DOUBLE_EQ(back[0].PardSum, 0);
+    EXPECT_EQ(text(view.openLots(2, kGoods, stock::LotOrder::ByDate, 0)), own[1]);
+}
+
 // The open lots of many places read by one statement: each place's as
 // OpenLots reads them by date, a
 // lot holding what only a cursor reads (an empty text for a date) read by
