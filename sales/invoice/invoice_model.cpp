@@ -329,6 +329,7 @@ bool InvoiceModel::ShowInvoice(const QList<LineRow> *keptLines) {
     numberText = QString::number(number);
     db::Table p1(dataFolder_, imL(ddf::pard1::table_));
     p1.open(db::OpenMode::ReadOnly);
+    p1.readEveryField();  // the header is read whole
     const bool found = p1.findKey({number});
     if (found) readHeader(p1);
     p1.close();

@@ -178,6 +178,21 @@ SvTotals svRecalc(InvoiceModel &m, InvoiceHeader &h, QList<LineRow> &lines, cons
     return t;
 }
 
+// A table's fields by their names, each found once for all the rows.
+class SvFields {
+public:
+    explicit SvFields(db::Table &t) : t_(t) {}
+    db::Field operator()(const char *name) {
+        auto at = at_.constFind(name);
+        if (at == at_.constEnd()) at = at_.insert(name, t_.field(QString::fromLatin1(name)).position());
+        return t_.fieldByPos(*at);
+    }
+
+private:
+    db::Table &t_;
+    QHash<const char *, int> at_;
+};
+
 // Returns whether a line was added into a row of the same goods.
 bool svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<LineRow> &lines, bool confirmed,
                   bool buyerPaysVat) {
@@ -185,6 +200,7 @@ bool svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
     const int sd = cs.company.Pard_Kain;
     db::Table t(folder, svT(ddf::pard2::table_));
     t.open();
+    SvFields f(t);
     if (cs.PardFaktSumuoti) t.setIndexFields(QStringLiteral("FaktNr;PrKodas;Kaina"));
     int counter = 0;
     bool merged = false;
@@ -196,11 +212,11 @@ bool svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
         bool merge = false;
         if (cs.PardFaktSumuoti && t.findKey({h.FaktNr, l.Kodas, basePrice})) {
             // Lines of the same goods, price, department and text add up.
-            for (; !t.eof() && t.field(ddf::pard2::PrKodas).asInteger() == l.Kodas &&
-                   core::RoundToDecimals(sd, t.field(ddf::pard2::Kaina).asFloat()) == basePrice;
+            for (; !t.eof() && f(ddf::pard2::PrKodas).asInteger() == l.Kodas &&
+                   core::RoundToDecimals(sd, f(ddf::pard2::Kaina).asFloat()) == basePrice;
                  t.next()) {
-                if (t.field(ddf::pard2::PKodas).asInteger() == l.Pkodas &&
-                    t.field(ddf::pard2::TekstoNr).asInteger() == l.TekstoNr) {
+                if (f(ddf::pard2::PKodas).asInteger() == l.Pkodas &&
+                    f(ddf::pard2::TekstoNr).asInteger() == l.TekstoNr) {
                     merge = merged = true;
                     break;
                 }
@@ -208,44 +224,44 @@ bool svWriteLines(const QString &folder, const InvoiceHeader &h, const QList<Lin
         }
         db::EditGuard row(t, merge ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
         if (!merge) {
-            t.field(ddf::pard2::FaktNr).setAsInteger(h.FaktNr);
-            t.field(ddf::pard2::EilNr).setAsInteger(counter);
-            t.field(ddf::pard2::PrKodas).setAsInteger(l.Kodas);
-            t.field(ddf::pard2::PKodas).setAsInteger(l.Pkodas);
-            t.field(ddf::pard2::FaktD).setAsString(h.FaktD);
-            t.field(ddf::pard2::Kaina).setAsFloat(basePrice);
-            t.field(ddf::pard2::Vkaina).setAsFloat(core::RoundToDecimals(sd, l.Kaina));
+            f(ddf::pard2::FaktNr).setAsInteger(h.FaktNr);
+            f(ddf::pard2::EilNr).setAsInteger(counter);
+            f(ddf::pard2::PrKodas).setAsInteger(l.Kodas);
+            f(ddf::pard2::PKodas).setAsInteger(l.Pkodas);
+            f(ddf::pard2::FaktD).setAsString(h.FaktD);
+            f(ddf::pard2::Kaina).setAsFloat(basePrice);
+            f(ddf::pard2::Vkaina).setAsFloat(core::RoundToDecimals(sd, l.Kaina));
         }
-        t.field(ddf::pard2::Proc).setAsFloat(l.Proc);
-        t.field(ddf::pard2::PrKiekis).setAsFloat(
-            core::RoundToDecimals(cs.company.Pr_Kiek, t.field(ddf::pard2::PrKiekis).asFloat() + l.Kiekis));
-        t.field(ddf::pard2::PrSuma).setAsFloat(svMoney(t.field(ddf::pard2::PrSuma).asFloat() + base.SumLt));
-        t.field(ddf::pard2::Vsuma).setAsFloat(svMoney(t.field(ddf::pard2::Vsuma).asFloat() + l.Suma));
-        if (l.NurMetodas != 0) t.field(ddf::pard2::PNur).setAsString(QString::number(l.NurMetodas));
-        t.field(ddf::pard2::Savik).setAsFloat(core::RoundToDecimals(cs.company.Pirk_Kain, l.Savikaina));
-        t.field(ddf::pard2::Pelnas).setAsFloat(svMoney(t.field(ddf::pard2::Pelnas).asFloat() + l.Pelnas));
-        t.field(ddf::pard2::PVM).setAsInteger(l.Pvm);
-        t.field(ddf::pard2::Sutartis).setAsInteger(l.Sutartis);
-        t.field(ddf::pard2::Projekt).setAsInteger(l.Projekt);
-        t.field(ddf::pard2::Objekt).setAsInteger(l.Objekt);
-        t.field(ddf::pard2::Istraipsnis).setAsString(l.Istraipsnis);
-        t.field(ddf::pard2::Fondas).setAsString(l.Fondas);
-        t.field(ddf::pard2::BruttoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Brutto2));
-        t.field(ddf::pard2::NettoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Netto2));
-        if (confirmed) t.field(ddf::pard2::TPoz).setAsString(QStringLiteral("T"));
+        f(ddf::pard2::Proc).setAsFloat(l.Proc);
+        f(ddf::pard2::PrKiekis).setAsFloat(
+            core::RoundToDecimals(cs.company.Pr_Kiek, f(ddf::pard2::PrKiekis).asFloat() + l.Kiekis));
+        f(ddf::pard2::PrSuma).setAsFloat(svMoney(f(ddf::pard2::PrSuma).asFloat() + base.SumLt));
+        f(ddf::pard2::Vsuma).setAsFloat(svMoney(f(ddf::pard2::Vsuma).asFloat() + l.Suma));
+        if (l.NurMetodas != 0) f(ddf::pard2::PNur).setAsString(QString::number(l.NurMetodas));
+        f(ddf::pard2::Savik).setAsFloat(core::RoundToDecimals(cs.company.Pirk_Kain, l.Savikaina));
+        f(ddf::pard2::Pelnas).setAsFloat(svMoney(f(ddf::pard2::Pelnas).asFloat() + l.Pelnas));
+        f(ddf::pard2::PVM).setAsInteger(l.Pvm);
+        f(ddf::pard2::Sutartis).setAsInteger(l.Sutartis);
+        f(ddf::pard2::Projekt).setAsInteger(l.Projekt);
+        f(ddf::pard2::Objekt).setAsInteger(l.Objekt);
+        f(ddf::pard2::Istraipsnis).setAsString(l.Istraipsnis);
+        f(ddf::pard2::Fondas).setAsString(l.Fondas);
+        f(ddf::pard2::BruttoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Brutto2));
+        f(ddf::pard2::NettoSvoris).setAsFloat(core::RoundToDecimals(cs.company.Svoris_Decm, l.Netto2));
+        if (confirmed) f(ddf::pard2::TPoz).setAsString(QStringLiteral("T"));
         if (cs.Dezes) {
             bool ok = false;
             const int boxes = l.GaliojaIki.trimmed().toInt(&ok);
-            t.field(ddf::pard2::TarosSk).setAsInteger(ok ? boxes : 0);
+            f(ddf::pard2::TarosSk).setAsInteger(ok ? boxes : 0);
         } else {
-            t.field(ddf::pard2::GaliojaIki).setAsString(l.GaliojaIki);
+            f(ddf::pard2::GaliojaIki).setAsString(l.GaliojaIki);
         }
-        if (!l.Pastaba.trimmed().isEmpty()) t.field(ddf::pard2::TekstoNr).setAsInteger(l.TekstoNr);
+        if (!l.Pastaba.trimmed().isEmpty()) f(ddf::pard2::TekstoNr).setAsInteger(l.TekstoNr);
         if (!buyerPaysVat)
-            t.field(ddf::pard2::PVMsuma).setAsFloat(svMoney(t.field(ddf::pard2::PVMsuma).asFloat() + l.PVMSuma));
-        t.field(ddf::pard2::AkcizoKodas).setAsString(l.AkcizoKodas);
-        t.field(ddf::pard2::AkcizoTarifas).setAsFloat(l.AkcizoTarifas);
-        t.field(ddf::pard2::AkcizoSuma).setAsFloat(svMoney(t.field(ddf::pard2::AkcizoSuma).asFloat() + l.AkcizoSuma));
+            f(ddf::pard2::PVMsuma).setAsFloat(svMoney(f(ddf::pard2::PVMsuma).asFloat() + l.PVMSuma));
+        f(ddf::pard2::AkcizoKodas).setAsString(l.AkcizoKodas);
+        f(ddf::pard2::AkcizoTarifas).setAsFloat(l.AkcizoTarifas);
+        f(ddf::pard2::AkcizoSuma).setAsFloat(svMoney(f(ddf::pard2::AkcizoSuma).asFloat() + l.AkcizoSuma));
         row.post();
     }
     return merged;
@@ -547,13 +563,12 @@ private:
 // invoice has given its issue back, the total and the below-cost question
 // from the cost the lots give now. They read the model and the tables, write
 // nothing and show nothing.
-void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope &stockView) {
+void svCheck(InvoiceModel &m, QList<LineRow> lines, core::Checks &c, SvChecked &out, SvStockViewScope &stockView) {
     const core::CompanySettings &cs = core::companySettings();
     const QString folder = m.dataFolder();
     out = SvChecked();
     InvoiceHeader &h = out.h;
     h = m.header;
-    QList<LineRow> lines = m.lines();
     if (h.TpKodas == 0) {
         c.refuse(core::Ask::refusal(0, QStringLiteral("Būtina nurodyti pirkėją")));
         return;
@@ -627,6 +642,12 @@ void svCheck(InvoiceModel &m, core::Checks &c, SvChecked &out, SvStockViewScope 
         // Each goods item is read once for all its lines, here and in the
         // lines' recomputation (the batch shares what it read with both).
         const GoodsLookupBatch batch;
+        {
+            QList<int> codes;
+            for (const LineRow &l : std::as_const(lines))
+                if (l.Kodas != 0 && !IsBlankLine(l)) codes << l.Kodas;
+            batch.readAhead(look, folder, codes);
+        }
         QList<LineRow> kept;
         for (LineRow l : lines) {
             if (IsBlankLine(l)) continue;
@@ -859,23 +880,25 @@ SaveOutcome svWrite(InvoiceModel &m, SvChecked &ck, SvStockViewScope &stockView,
 // A line without goods and amount (Enter after the last sum begins one) is
 // dropped before the checks, as the purchase invoice drops it, and so is the
 // account row it gave: no account, no amount, yet it would refuse the
-// confirmation for a missing account.
-void svDropBlankLines(InvoiceModel &m) {
+// confirmation for a missing account. The lines left, as the buffer holds them.
+QList<LineRow> svDropBlankLines(InvoiceModel &m) {
     bool dropped = false;
-    for (const LineRow &l : m.lines()) {
+    const QList<LineRow> lines = m.lines();
+    for (const LineRow &l : lines) {
         if (l.Kodas != 0 || std::fabs(l.Suma) >= 0.01) continue;
         m.removeLine(l.Nr);
         dropped = true;
     }
-    if (!dropped) return;
+    if (!dropped) return lines;
     if (!m.vatCorrected) {
         m.RecalcTotals();
-        return;
+        return m.lines();
     }
     QList<AccountRow> kept;
     for (const AccountRow &a : m.accountRows())
         if (!a.Saskaita.trimmed().isEmpty() || std::fabs(a.Dsuma) > 0.009 || std::fabs(a.Ksuma) > 0.009) kept << a;
     m.setAccountRows(kept);
+    return m.lines();
 }
 
 }  // namespace
@@ -883,12 +906,12 @@ void svDropBlankLines(InvoiceModel &m) {
 SaveOutcome SaveInvoiceBody(InvoiceModel &m, const core::Answers &answers, const std::function<void()> &beforeCommit) {
     if (m.buyerDepartmentOnly && !m.isNew) return SaveBuyerDepartmentOnly(m);
     if (!m.changed || m.lineCount() == 0) return SaveOutcome::NothingToSave;
-    svDropBlankLines(m);
+    const QList<LineRow> lines = svDropBlankLines(m);
 
     SvChecked checked;
     SvStockViewScope stockView(m);
     const std::optional<core::Ask> stop =
-        core::answerChecks([&](core::Checks &c) { svCheck(m, c, checked, stockView); }, answers);
+        core::answerChecks([&](core::Checks &c) { svCheck(m, lines, c, checked, stockView); }, answers);
     // A refused save leaves "Patvirtinta" as the user set it: unticked, the
     // next "Gerai" would store the invoice unconfirmed without a word.
     if (stop) return SaveOutcome::Stopped;

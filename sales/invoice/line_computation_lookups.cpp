@@ -49,6 +49,19 @@ std::optional<core::CurrentGoodsRecord> GoodsLookupBatch::goodsItem(core::Refere
     return *lkBatchGoods.insert(key, refs.findGoodsItem(code));
 }
 
+void GoodsLookupBatch::readAhead(core::ReferenceLookups &refs, const QString &folder, const QList<int> &codes) const
+{
+    QList<int> unread;
+    for (const int code : codes)
+        if (!lkBatchGoods.contains({folder, code}))
+            unread << code;
+    if (unread.isEmpty())
+        return;
+    const QHash<int, std::optional<core::CurrentGoodsRecord>> read = refs.findGoodsItems(unread);
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+        lkBatchGoods.insert({folder, it.key()}, it.value());
+}
+
 struct DbSalesLookups::Impl {
     explicit Impl(const QString &f) : folder(f), refs(f) {}
     QString folder;

@@ -24,6 +24,9 @@ public:
     // readers, outside one read through refs every time.
     static std::optional<core::CurrentGoodsRecord> goodsItem(core::ReferenceLookups &refs, const QString &folder,
                                                              int code);
+    // Reads the items of the codes not read yet at once (in key order), as
+    // goodsItem would one by one.
+    void readAhead(core::ReferenceLookups &refs, const QString &folder, const QList<int> &codes) const;
 };
 
 class DbSalesLookups : public SalesLookups {

@@ -1,6 +1,7 @@
 #include "support/company_fixture.h"
 
 #include "core/company_settings.h"
+#include "core/lookups/reference_lookups.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "support/table_rows.h"
@@ -76,6 +77,47 @@ TEST_F(DbLookupsTest, ReadsTheCompanyTablesByKey) {
     EXPECT_EQ(goods->NurasMetodas, 4);
     EXPECT_TRUE(goods->Stocked);
     EXPECT_FALSE(look.goodsItem(501).has_value());
+}
+
+// The items of a save's lines read ahead at once are those each line's
+// read gives: a code twice, a missing code, an item without its group; a
+// batch keeps them (an edit meanwhile unseen), its end forgets them.
+TEST_F(DbLookupsTest, GoodsReadAheadForABatchAreTheItemsReadOneByOne) {
+    using namespace ddf;
+    append(Lentyna::table_, {{"Lnr", 7}, {"PardSa", "99901"}, {"NurasMetodas", 4}, {"Poz", "S"}});
+    append(prekes::table_, {{prekes::PrKodas, 500}, {prekes::PrPav, "Sultys"}, {prekes::LNr, 7}, {prekes::RKaina, 1.234}});
+    append(prekes::table_, {{prekes::PrKodas, 502}, {prekes::PrPav, "Be grupės"}, {prekes::LNr, 9}});
+    append(prekes::table_, {{prekes::PrKodas, 503}, {prekes::PrPav, "Vanduo"}});
+    const QList<int> codes{503, 500, 501, 500, 502};
+    const auto text = [](const std::optional<core::CurrentGoodsRecord> &g) {
+        return g ? QStringList{g->PrPav, QString::number(g->RKaina), g->PardSa, QString::number(g->NurasMetodas),
+                               QString::number(g->Stocked)}.join(u'|')
+                 : QStringLiteral("-");
+    };
+    QStringList own;
+    {
+        core::ReferenceLookups refs(dataFolder());
+        for (const int code : codes)
+            own << text(sales::GoodsLookupBatch::goodsItem(refs, dataFolder(), code));
+        refs.CloseLookupTables();
+    }
+    EXPECT_EQ(own.at(1), "Sultys|1.23|99901|4|1");
+    EXPECT_EQ(own.at(2), "-");
+    {
+        core::ReferenceLookups refs(dataFolder());
+        const sales::GoodsLookupBatch batch;
+        batch.readAhead(refs, dataFolder(), codes);
+        testsupport::UpdateRow(dataFolder(), QString::fromLatin1(prekes::table_), {500},
+                               {{QString::fromLatin1(prekes::PrPav), QStringLiteral("Kita")}});
+        QStringList ahead;
+        for (const int code : codes)
+            ahead << text(sales::GoodsLookupBatch::goodsItem(refs, dataFolder(), code));
+        EXPECT_EQ(ahead, own);
+        refs.CloseLookupTables();
+    }
+    core::ReferenceLookups refs(dataFolder());
+    EXPECT_EQ(text(sales::GoodsLookupBatch::goodsItem(refs, dataFolder(), 500)).left(5), "Kita|");
+    refs.CloseLookupTables();
 }
 
 }  // namespace
