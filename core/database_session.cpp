@@ -117,7 +117,11 @@ void prepareFirstActivation() {
         s.workFolder = temp.trimmed().isEmpty() ? defaultWorkFolder() : temp;
         if (!QFileInfo(s.workFolder).isDir()) QDir().mkpath(s.workFolder);
         // Its tables are the windows' buffers: commits there need no sync.
-        db::setScratchFolder(s.workFolder);
+        // Never a folder of company tables (the catalog is checked first,
+        // as a damaged one is put aside before anything reads it).
+        const bool company = canonical(s.workFolder) == canonical(s.dataFolder);
+        db::setScratchFolder(company ? QString() : s.workFolder);
+        if (!company && !isSafeWorkFolder(s.workFolder, s.dataFolder)) db::setScratchFolder(QString());
         removeEngineLockFiles(s.workFolder);
         removeEngineLockFiles(s.dataFolder);
 

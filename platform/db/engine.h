@@ -27,8 +27,8 @@ void setTestDurability(bool fast);
 // work folder; an empty name: none). Its commits keep their journal, so a
 // crash of the program still rolls a half-written one back, but are not
 // synced to the disk; a catalog of it found damaged (as an unsynced one may
-// be after a power loss) is removed, and the folder starts with an empty
-// one. A later call takes the place of the earlier.
+// be after a power loss) is put aside as "<catalog>.damaged", and the folder
+// starts with an empty one. A later call takes the place of the earlier.
 void setScratchFolder(const QString &folder);
 
 // For a period closing's working copy of a catalog, which only this process

@@ -241,10 +241,14 @@ void setScratchFolder(const QString &folder) {
                           !detail::Session::get().aliasOf(key).isEmpty();
     const QString file = key + u'/' + QLatin1String(detail::kCatalogFile);
     if (!key.isEmpty() && !attached && QFileInfo::exists(file) && detail::catalogDamaged(file)) {
-        qWarning("The work catalog %s is damaged: starting with an empty one", qUtf8Printable(file));
-        QFile::remove(file + QStringLiteral("-journal"));
-        if (!QFile::remove(file))
-            detail::fail(ErrorCode::IoError, QStringLiteral("Cannot remove the damaged catalog %1").arg(file));
+        // Put aside, not deleted: the folder may hold more than buffers.
+        qWarning("The catalog %s is damaged: put aside, the folder starts with an empty one", qUtf8Printable(file));
+        for (const QString &f : {file, file + QStringLiteral("-journal")}) {
+            const QString aside = f + QStringLiteral(".damaged");
+            QFile::remove(aside);
+            if (QFileInfo::exists(f) && !QFile::rename(f, aside))
+                detail::fail(ErrorCode::IoError, QStringLiteral("Cannot put the damaged catalog %1 aside").arg(f));
+        }
     }
     if (detail::Session::active())
         detail::Session::get().applyDurability();

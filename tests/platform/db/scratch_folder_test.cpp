@@ -1,4 +1,4 @@
-// The scratch folder: commits without syncing, a damaged catalog replaced.
+// The scratch folder: commits without syncing, a damaged catalog put aside.
 #include "db_test_util.h"
 
 #include "platform/db/db_internal.h"
@@ -87,7 +87,7 @@ TEST_F(ScratchFolder, ATransactionOverBothFoldersCommitsBothOrNeither) {
 // After a power loss an unsynced catalog may be anything: the folder starts
 // again with an empty one instead of failing at every use. A sound one keeps
 // its tables, and only the scratch folder is ever replaced.
-TEST_F(ScratchFolder, ADamagedCatalogIsReplacedBySoundOnesKept) {
+TEST_F(ScratchFolder, ADamagedCatalogIsPutAsideSoundOnesKept) {
     makeTable(work);
     makeTable(data);
     db::shutdown();
@@ -118,13 +118,21 @@ TEST_F(ScratchFolder, ADamagedCatalogIsReplacedBySoundOnesKept) {
              write(b);
          }, true},
     };
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     for (const Case &c : cases) {
+        QFile::remove(file + ".damaged");
         c.damage();
+        const QByteArray before = bytes(file);
         if (c.replaced) {  // what the program met before
             EXPECT_NE(codeOf([&] { makeTable(work); }), db::ErrorCode::None) << c.what;
             db::shutdown();
         }
         db::setScratchFolder(work);
+        // Put aside whole, not deleted.
+        EXPECT_EQ(bytes(file + ".damaged"), c.replaced ? before : QByteArray()) << c.what;
         EXPECT_EQ(db::Folder::tableExists(work, "buf"), !c.replaced) << c.what;
         if (c.replaced)
             makeTable(work);
