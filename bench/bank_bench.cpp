@@ -26,6 +26,7 @@
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/db/engine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -260,6 +261,7 @@ int runMode(const QString &mode) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     QElapsedTimer clock;
     if (mode == QLatin1String("fund")) {
@@ -388,6 +390,7 @@ int main(int argc, char **argv) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     const QByteArray file = fillCompany(folder, clients, invoices, payments, statement);
     std::printf("company: %d clients, %d open invoices, %d payments; statement of %d payments\n", clients, invoices,

@@ -174,6 +174,7 @@ int main(int argc, char **argv) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     core::CompanySettings &s = core::companySettings();
     s.purchaseAccounts[5] = QStringLiteral("2410");

@@ -191,6 +191,7 @@ int runOne(const QString &root, int index) {
     db::Folder::snapshot(data, QDir(copy).filePath(db::Folder::catalogFileName()));
     core::session().dataFolder = copy;
     core::session().workFolder = work;
+    db::setScratchFolder(core::session().workFolder);
     const Run &r = kRuns[index];
     std::printf("%s\n", r.name);
     const long before = bench::PeakKilobytes();

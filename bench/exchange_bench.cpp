@@ -277,6 +277,7 @@ Timed csvRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     exchange::CsvImportOptions o;
     o.decimalSeparator = QLatin1Char('.');
     QElapsedTimer c;
@@ -366,6 +367,7 @@ Timed dvtRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     exchange::DvtOptions o;
     o.confirmReceipts = true;
     QElapsedTimer c;
@@ -414,6 +416,7 @@ Timed payrollRun(const ImportCompany &company, const QString &payroll) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     exchange::PayrollMonthOptions o;
     o.year = QStringLiteral("2024");
     o.month = QStringLiteral("5");
@@ -558,6 +561,7 @@ Timed estimateRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     exchange::EstimateImportOptions o;
     o.accountPrefix = QStringLiteral("60");
     o.date = QStringLiteral("2024.01.31");
@@ -585,6 +589,7 @@ Timed velkoraRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     QElapsedTimer c;
     c.start();
     const exchange::AssetOperationsResult r =
@@ -655,6 +660,7 @@ Timed workbookRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     exchange::WorkbookOperationsOptions o;
     o.creditAccount = QStringLiteral("4490");
     o.corner = QStringLiteral("B5");
@@ -801,6 +807,7 @@ Timed inventoryRun(const ImportCompany &company, const QString &other) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::companySettings().company.Uzdata.clear();
     exchange::InventoryCopyOptions o;
     o.from = QStringLiteral("2024.01.01");
@@ -893,6 +900,7 @@ Timed velkoraOlderRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     QElapsedTimer c;
     c.start();
     const exchange::AssetOperationsResult r =
@@ -1253,6 +1261,7 @@ Timed rivileReadRun(const ImportCompany &company) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     Timed t;
     {
         exchange::RivileStaging staging(work.path());
@@ -1274,6 +1283,7 @@ Timed rivileWriteRun(const ImportCompany &company) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     QList<QStringList> rows;
     {
         exchange::RivileStaging staging(work.path());
@@ -1336,6 +1346,7 @@ Timed lotusSelectRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     Timed t;
     {
@@ -1358,6 +1369,7 @@ Timed lotusFormRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     Timed t;
     {
@@ -1447,6 +1459,7 @@ Timed hotelRun(const ImportCompany &company, const QString &folder) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     Timed t;
     {
@@ -1585,6 +1598,7 @@ Timed sheetSalesRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     Timed t;
     {
@@ -1647,6 +1661,7 @@ Timed balanceRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     Timed t;
     {
@@ -1754,6 +1769,7 @@ qint64 folderBytes(const QString &folder) {
 Timed norfaRun(const ImportCompany &company, bool telema) {
     QTemporaryDir out, work;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     const QString data = company.data;
     QElapsedTimer c;
     c.start();
@@ -1778,6 +1794,7 @@ Timed norfaRun(const ImportCompany &company, bool telema) {
 Timed sanitexRun(const ImportCompany &company) {
     QTemporaryDir out, work;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     const QString data = company.data;
     QElapsedTimer c;
     c.start();
@@ -2019,6 +2036,7 @@ Timed phoneRun(const ImportCompany &company, const QString &books) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     const qint64 before = phoneRowsNow(data);
     Timed t;
@@ -2096,6 +2114,7 @@ Timed rkeeperRun(const ImportCompany &company, const QString &file) {
     const QString data = company.copy(scratch);
     core::session().dataFolder = data;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     const qint64 before = phoneRowsNow(data);
     Timed t;

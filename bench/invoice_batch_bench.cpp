@@ -7,6 +7,7 @@
 #include "platform/db/date_text.h"
 #include "printforms/ui/print_entries.h"
 #include "sales/batch/invoice_batch.h"
+#include "platform/db/engine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@ int main(int argc, char **argv) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = pdb;
     // Two buyers' invoices, 8 a day each from 2015.01.01; buyer 5's have 10 lines.
     bench::FillInvoices(folder, invoices, 10);

@@ -12,6 +12,7 @@
 #include "printforms/ui/print_entries.h"
 #include "debts/client_debt.h"
 #include "sales/container/invoice_sources.h"
+#include "platform/db/engine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,6 +39,7 @@ int main(int argc, char **argv) {
     if (folder.isEmpty()) return 1;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     QElapsedTimer clock;
     clock.start();
     bench::FillInvoices(folder, invoices, receipts);

@@ -24,6 +24,7 @@
 #include "lowvalue/write_off_document.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/db/engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +111,7 @@ struct Company : bench::ProgramCompany {
                      kMovements, double(timer.elapsed()) / 1000);
         core::session().dataFolder = dataFolder;
         core::session().workFolder = work.path();
+        db::setScratchFolder(core::session().workFolder);
         core::session().userId = 1;
         core::companySettings().company.Pr_Kiek = 0;
         core::companySettings().company.Pard_Kain = 2;

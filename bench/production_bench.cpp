@@ -303,6 +303,7 @@ int main(int argc, char **argv) {
     QTemporaryDir work;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::CompanySettings &cs = core::companySettings();
     cs.company.Pr_Kiek = cs.company.Pirk_Kain = cs.company.Pard_Kain = 2;
     core::setPrompter(&company.prompter);

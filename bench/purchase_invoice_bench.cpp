@@ -93,6 +93,7 @@ int main(int argc, char **argv) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     core::session().userId = 1;
     settings();

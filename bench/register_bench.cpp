@@ -166,6 +166,7 @@ int main(int argc, char **argv) {
         if (company.folder.isEmpty()) return 1;
         core::session().dataFolder = company.folder;
         core::session().workFolder = work.path();
+        db::setScratchFolder(core::session().workFolder);
         core::session().pdbPath = company.pdb;
         fillReferenceData(company.folder, lines);
         ini::IniFile(company.pdb).writeString(QStringLiteral("FAKTURA"), QStringLiteral("DATECS_CEKIAI_DIR"),

@@ -225,6 +225,7 @@ int runOne(const QString &name, int goods) {
     if (company.folder.isEmpty()) return 1;
     core::session().dataFolder = company.folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     const QString folder = company.folder;
     const QString regFolder = registerFolder.path();

@@ -102,6 +102,7 @@ inline int ReportBenchMain(int argc, char **argv, const std::vector<ReportRun> &
         }
         core::session().dataFolder = data;
         core::session().workFolder = work.path();
+        db::setScratchFolder(core::session().workFolder);
         if (setUp) setUp();
         const long before = PeakKilobytes();
         QElapsedTimer clock;

@@ -112,6 +112,7 @@ int main(int argc, char **argv) {
     const QString &pdb = company.pdb;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = pdb;
     core::session().userId = 1;
     settings();

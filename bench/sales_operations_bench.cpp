@@ -24,6 +24,7 @@
 #include "sales/pricechange/price_change.h"
 #include "sales/waybills/waybill_model.h"
 #include "tests/support/dbf_writer.h"
+#include "platform/db/engine.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +109,7 @@ int approvalRun(int invoices) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     core::CompanySettings &cs = core::companySettings();
     cs.salesAccounts[0] = QStringLiteral("2410");
@@ -172,6 +174,7 @@ std::unique_ptr<PcCompany> priceChangeCompany() {
     c->folder = company.folder;
     core::session().dataFolder = company.folder;
     core::session().workFolder = c->dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     core::CompanySettings &cs = core::companySettings();
     cs.salesAccounts[12] = QStringLiteral("5910");
@@ -408,6 +411,7 @@ int waybillRun() {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     core::CompanySettings &cs = core::companySettings();
     cs.company.Svoris_Decm = 2;
@@ -517,6 +521,7 @@ int takeoverRun() {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = dir.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = company.pdb;
     constexpr int kRecords = 10000;
     {

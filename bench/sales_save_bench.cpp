@@ -81,6 +81,7 @@ int main(int argc, char **argv) {
     const QString &folder = company.folder;
     core::session().dataFolder = folder;
     core::session().workFolder = work.path();
+    db::setScratchFolder(core::session().workFolder);
     core::session().pdbPath = pdb;
     fillReferenceData(folder, lines);
     bench::FillLots(folder, lines, lots);

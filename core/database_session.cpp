@@ -13,6 +13,7 @@
 #include "core/program_settings.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
+#include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
@@ -115,6 +116,12 @@ void prepareFirstActivation() {
             f.readString(QStringLiteral("SYSTEM"), QStringLiteral("TempKatalogas"));
         s.workFolder = temp.trimmed().isEmpty() ? defaultWorkFolder() : temp;
         if (!QFileInfo(s.workFolder).isDir()) QDir().mkpath(s.workFolder);
+        // Its tables are the windows' buffers: commits there need no sync.
+        // Never a folder of company tables (the catalog is checked first,
+        // as a damaged one is put aside before anything reads it).
+        const bool company = canonical(s.workFolder) == canonical(s.dataFolder);
+        db::setScratchFolder(company ? QString() : s.workFolder);
+        if (!company && !isSafeWorkFolder(s.workFolder, s.dataFolder)) db::setScratchFolder(QString());
         removeEngineLockFiles(s.workFolder);
         removeEngineLockFiles(s.dataFolder);
 

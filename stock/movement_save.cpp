@@ -273,6 +273,10 @@ struct MovementSave {
         int takenMeanwhile = 0;
         const bool fresh = m.isNew || m.copy;
         {
+            // Open over the save, the data folder stays attached as its
+            // transaction begins: no page cache dropped, no schema read again.
+            db::Table kept(m.dataFolder_, msT(Pvid1::table_));
+            kept.open(db::OpenMode::ReadOnly);
             documents::DocumentSave save(m.pdbPath_);
             number = m.beginSave(fresh, number, &takenMeanwhile);
             db::Table head(m.dataFolder_, msT(Pvid1::table_));

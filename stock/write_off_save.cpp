@@ -213,6 +213,10 @@ struct WriteOffSave {
         QList<FifoLine> fifoLeft;
         QStringList shortages;
         {
+            // Open over the save, the data folder stays attached as its
+            // transaction begins: no page cache dropped, no schema read again.
+            db::Table kept(m.dataFolder_, wsT(Atsnur1::table_));
+            kept.open(db::OpenMode::ReadOnly);
             documents::DocumentSave save(m.pdbPath_);
             number = m.beginSave(m.isNew, number, &takenMeanwhile);
             db::Table lines(m.dataFolder_, wsT(m.side_.stored.table));

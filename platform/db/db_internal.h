@@ -35,6 +35,9 @@ QByteArray quoteIdent(const QString &name);  // "name" with inner quotes doubled
 // ---------------------------------------------------------------- collation
 
 void registerCollation(sqlite3 *db);
+
+// The folder key of the scratch folder (db::setScratchFolder), or empty.
+const QString &scratchFolderKey();
 // The LTNOCASE order of two UTF-8 texts (<0, 0, >0).
 int ltCompare(const char *a, int na, const char *b, int nb);
 
@@ -247,7 +250,7 @@ private:
     bool detach(size_t i);  // false while a running statement uses it
     void finalizeCache();
     void evict();
-    void durabilityOf(const QByteArray &quotedAlias);
+    void durabilityOf(const QByteArray &quotedAlias, bool scratch);
     bool tempInMemory_ = false;
     bool keepWaiting();
     void endWait();

@@ -23,6 +23,14 @@ void setBusyQuestion(std::function<bool(const QString &what)> ask);
 // the program.
 void setTestDurability(bool fast);
 
+// The folder whose tables are buffers rebuilt when needed (the session's
+// work folder; an empty name: none). Its commits keep their journal, so a
+// crash of the program still rolls a half-written one back, but are not
+// synced to the disk; a catalog of it found damaged (as an unsynced one may
+// be after a power loss) is put aside as "<catalog>.damaged", and the folder
+// starts with an empty one. A later call takes the place of the earlier.
+void setScratchFolder(const QString &folder);
+
 // For a period closing's working copy of a catalog, which only this process
 // uses and which is packed into a new file or thrown away afterwards:
 //

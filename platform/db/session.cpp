@@ -670,13 +670,13 @@ void Session::finalizeCache() {
         t.forgotten = true;
 }
 
-void Session::durabilityOf(const QByteArray &q) {
+void Session::durabilityOf(const QByteArray &q, bool scratch) {
     if (fastDurability()) {
         exec("PRAGMA " + q + ".journal_mode=MEMORY");
         exec("PRAGMA " + q + ".synchronous=OFF");
     } else {
         exec("PRAGMA " + q + ".journal_mode=DELETE");
-        exec("PRAGMA " + q + ".synchronous=FULL");
+        exec("PRAGMA " + q + (scratch ? ".synchronous=OFF" : ".synchronous=FULL"));
     }
 }
 
@@ -684,7 +684,7 @@ void Session::applyDurability() {
     if (!sqlite3_get_autocommit(db_))
         return;  // the next attach sets it; a running transaction keeps its journal
     for (const Attached &a : attached_)
-        durabilityOf('"' + a.alias.toUtf8() + '"');
+        durabilityOf('"' + a.alias.toUtf8() + '"', a.path == scratchFolderKey());
 }
 
 namespace {
@@ -767,7 +767,7 @@ QString Session::acquire(const QString &folder, bool create) {
         // Not allowed inside a transaction; SQLite's defaults (a journal
         // file, full syncing) then hold for this catalog.
         if (sqlite3_get_autocommit(db_))
-            durabilityOf(q);
+            durabilityOf(q, path == scratchFolderKey());
         // ATTACH read the schema: preparing (without running) tells whether
         // the catalog tables are there, taking no lock.
         bool hasMeta = false;

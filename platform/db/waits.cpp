@@ -3,6 +3,7 @@
 #include "platform/db/db_internal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -27,6 +28,7 @@ std::function<bool(const QString &)> g_question;
 int g_patienceMs = kPatienceMs;
 int g_giveUpMs = kGiveUpMs;
 bool g_fast = false;
+QString g_scratch;
 
 qint64 nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -42,6 +44,40 @@ void setWaitLimits(int patienceMs, int giveUpMs) {
 }
 
 bool fastDurability() { return g_fast; }
+
+const QString &scratchFolderKey() { return g_scratch; }
+
+namespace {
+
+// Read through by a connection of its own, which also rolls back a journal
+// a crashed process left. Busy (another process writes it) counts as sound.
+bool catalogDamaged(const QString &file) {
+    sqlite3 *side = nullptr;
+    const QByteArray name = QFile::encodeName(file);
+    if (sqlite3_open_v2(name.constData(), &side, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const int rc = side ? sqlite3_errcode(side) & 0xff : SQLITE_CANTOPEN;
+        sqlite3_close(side);
+        return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    }
+    registerCollation(side);
+    sqlite3_stmt *st = nullptr;
+    int rc = sqlite3_prepare_v2(side, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            const char *r = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            damaged = !r || qstrcmp(r, "ok") != 0;
+        }
+    }
+    const int primary = rc & 0xff;
+    damaged = damaged || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    sqlite3_finalize(st);
+    sqlite3_close(side);
+    return damaged;
+}
+
+}  // namespace
 
 int busyHandler(void *p, int count) { return static_cast<Session *>(p)->onBusy(count); }
 
@@ -194,6 +230,26 @@ void setBusyQuestion(std::function<bool(const QString &what)> ask) { detail::g_q
 
 void setTestDurability(bool fast) {
     detail::g_fast = fast;
+    if (detail::Session::active())
+        detail::Session::get().applyDurability();
+}
+
+void setScratchFolder(const QString &folder) {
+    const QString key = folder.trimmed().isEmpty() ? QString() : detail::folderKey(folder);
+    detail::g_scratch = key;
+    const bool attached = detail::Session::active() && !key.isEmpty() &&
+                          !detail::Session::get().aliasOf(key).isEmpty();
+    const QString file = key + u'/' + QLatin1String(detail::kCatalogFile);
+    if (!key.isEmpty() && !attached && QFileInfo::exists(file) && detail::catalogDamaged(file)) {
+        // Put aside, not deleted: the folder may hold more than buffers.
+        qWarning("The catalog %s is damaged: put aside, the folder starts with an empty one", qUtf8Printable(file));
+        for (const QString &f : {file, file + QStringLiteral("-journal")}) {
+            const QString aside = f + QStringLiteral(".damaged");
+            QFile::remove(aside);
+            if (QFileInfo::exists(f) && !QFile::rename(f, aside))
+                detail::fail(ErrorCode::IoError, QStringLiteral("Cannot put the damaged catalog %1 aside").arg(f));
+        }
+    }
     if (detail::Session::active())
         detail::Session::get().applyDurability();
 }

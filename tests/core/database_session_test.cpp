@@ -5,6 +5,7 @@
 #include "core/program_settings.h"
 #include "core/prompter.h"
 #include "core_test_support.h"
+#include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
 #include "platform/ini/ini_file.h"
@@ -182,6 +183,24 @@ TEST_F(DatabaseClose, FirstActivationPreparesTheWorkFolder) {
     EXPECT_EQ(s.rights[core::RightsContracts].left(120), QString(120, '1'));
     EXPECT_EQ(s.rights[core::RightsContracts].at(120), QChar(0));
     EXPECT_EQ(s.rights[core::RightsRentBudget], QString(core::kRightsLength, QChar(0)));
+}
+
+// After a power loss the unsynced work catalog may be damaged: the program
+// starts with an empty one instead of failing at every window.
+TEST_F(DatabaseClose, FirstActivationReplacesADamagedWorkCatalog) {
+    QTemporaryDir work;
+    db::Folder::createTable(work.path(), "Darbas1.db", oneFieldTable());
+    db::shutdown();
+    coretest::writeFile(work.filePath("tarvel.sqlite"), QByteArray(8192, 'x'));
+    {
+        ini::IniFile pdb(pdbPath());
+        pdb.writeString("SYSTEM", "TempKatalogas", work.path());
+        pdb.writeString("SYSTEM", "AL", "1");
+    }
+    core::prepareFirstActivation();
+    db::Folder::createTable(work.path(), "Darbas2.db", oneFieldTable());
+    EXPECT_EQ(db::Folder::listTables(work.path()), QStringList{QStringLiteral("Darbas2.db")});
+    db::setScratchFolder(QString());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "support/qstring_text.h"
+#include "platform/db/engine.h"
 
 namespace stocktest {
 
@@ -60,6 +61,7 @@ protected:
         core::session().dataFolder = dataFolder();
         core::session().pdbPath = pdbPath();
         core::session().workFolder = work_.path();
+        db::setScratchFolder(core::session().workFolder);
         core::session().userId = 3;
         core::setClock(QDateTime(QDate(2024, 3, 20), QTime(10, 0)));
         core::CompanySettings &cs = core::companySettings();

@@ -9,6 +9,7 @@
 #include "core/session_state.h"
 #include "support/company_fixture.h"
 #include "support/table_rows.h"
+#include "platform/db/engine.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,6 +26,7 @@ inline void StartSession(const QString &dataFolder, const QString &workFolder) {
     core::resetMessageState();
     core::session().dataFolder = dataFolder;
     core::session().workFolder = workFolder;
+    db::setScratchFolder(core::session().workFolder);
 }
 
 // The clock, the session and the company settings set back after a test.

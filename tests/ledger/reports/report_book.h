@@ -8,6 +8,7 @@
 #include "ledger/work_progress.h"
 #include "platform/db/transaction.h"
 #include "support/company_fixture.h"
+#include "platform/db/engine.h"
 
 #include <QList>
 #include <QString>
@@ -71,6 +72,7 @@ protected:
         ASSERT_TRUE(work_.isValid());
         core::session().dataFolder = dataFolder();
         core::session().workFolder = work_.path();
+        db::setScratchFolder(core::session().workFolder);
         core::session().pdbPath = pdbPath();
     }
     void TearDown() override {
