@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace purchases {
 
@@ -50,6 +51,36 @@ const documents::ReturnColumns<A> pmAccounts({{"Saskaita", T::Alpha, 10, &A::Sas
                                                {"Pkodas", T::Integer, 0, &A::Pkodas}, {"Dsuma", T::Number, 0, &A::Dsuma},
                                                {"Ksuma", T::Number, 0, &A::Ksuma}, {"Pozymis", T::Alpha, 1, &A::Pozymis},
                                                {"Turinys", T::Alpha, 60, &A::Turinys}});
+
+// The stored line's fields a shown line takes, found once per walk; a field
+// the table lacks reads as its type's blank.
+class StoredLineReader {
+public:
+    explicit StoredLineReader(db::Table &t) {
+        using namespace ddf::pirkim2;
+        for (const char *name : {PrKodas, PrKiekis, PardKaina, PardSuma, PVMsuma, PVM, Pkodas, EilNr, GrazFaktura,
+                                 GrazSaskaita, TekstoNr, PirkKaina, PrKaina, PiSuma, PrSuma})
+            at_ << t.fieldPos(QLatin1String(name));
+    }
+    ddf::rows::pirkim2 at(db::Table &t) const {
+        ddf::rows::pirkim2 s;
+        int i = 0;
+        for (int *v : {&s.PrKodas}) get(t, i++, *v);
+        for (double *v : {&s.PrKiekis, &s.PardKaina, &s.PardSuma, &s.PVMsuma}) get(t, i++, *v);
+        for (int *v : {&s.PVM, &s.Pkodas, &s.EilNr, &s.GrazFaktura, &s.GrazSaskaita, &s.TekstoNr}) get(t, i++, *v);
+        for (double *v : {&s.PirkKaina, &s.PrKaina, &s.PiSuma, &s.PrSuma}) get(t, i++, *v);
+        return s;
+    }
+
+private:
+    void get(db::Table &t, int i, int &v) const {
+        if (at_.at(i) >= 0) v = int(t.fieldByPos(at_.at(i)).asInteger());
+    }
+    void get(db::Table &t, int i, double &v) const {
+        if (at_.at(i) >= 0) v = t.fieldByPos(at_.at(i)).asFloat();
+    }
+    QList<int> at_;
+};
 
 }  // namespace
 
@@ -338,9 +369,11 @@ documents::ReturnTotalsCommon &PurchaseReturnModel::shownTotals() { return total
 
 bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(returnNumber, false); }
 
-bool PurchaseReturnModel::ShowSavedReturn(int returnNumber) { return loadStored(returnNumber, true); }
+bool PurchaseReturnModel::ShowSavedReturn(int returnNumber, const QList<ddf::rows::pirkim2> *written) {
+    return loadStored(returnNumber, true, written);
+}
 
-bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
+bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave, const QList<ddf::rows::pirkim2> *written) {
     // The buffers emptied and filled in one write of the work folder, not
     // one durable commit for each.
     db::Transaction buffers{db::Transaction::Deferred{}};
@@ -377,25 +410,43 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     core::ReferenceLookups refs(dataFolder_);
     QList<PurchaseReturnLine> rows;
     QSet<int> invoices;
-    forEachStoredLine(returnNumber, [&](db::Table &t) {
+    const auto line = [&](const ddf::rows::pirkim2 &s) {
         // The goods' own fields first, the stored ones over them.
-        PurchaseReturnLine r = pmLines.from(storedLine(t, {{"Kodas", "PrKodas"}}));
+        PurchaseReturnLine r;
+        r.Kodas = s.PrKodas;
         FillLineAccounts(r);
-        QVariantList row = storedLine(t, {{"GrazKiekis", "PrKiekis"}, {"PardKaina", "PardKaina"},
-                                          {"PardSuma", "PardSuma"}, {"PVMSuma", "PVMsuma"}, {"Pvm", "PVM"},
-                                          {"Pkodas", "Pkodas"}, {"EilNr", "EilNr"}, {"Faktnr", "GrazFaktura"},
-                                          {"SaskNr", "GrazSaskaita"}, {"TekstoNr", "TekstoNr"},
-                                          {"PirkimKaina", "PirkKaina"}}, pmLines.values(r));
-        if (mode == ReturnMode::ByInvoice)
-            row = storedLine(t, {{"Kaina", "PrKaina"}, {"Kiekis", "PiSuma"}, {"Suma", "PrSuma"}}, row);
-        else
-            row = storedLine(t, {{"Kaina", "PirkKaina"}}, row);
-        r = pmLines.from(row);
-        if (mode == ReturnMode::Fifo) r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
+        r.GrazKiekis = s.PrKiekis;
+        r.PardKaina = s.PardKaina;
+        r.PardSuma = s.PardSuma;
+        r.PVMSuma = s.PVMsuma;
+        r.Pvm = s.PVM;
+        r.Pkodas = s.Pkodas;
+        r.EilNr = s.EilNr;
+        r.Faktnr = s.GrazFaktura;
+        r.SaskNr = s.GrazSaskaita;
+        r.TekstoNr = s.TekstoNr;
+        r.PirkimKaina = s.PirkKaina;
+        if (mode == ReturnMode::ByInvoice) {
+            r.Kaina = s.PrKaina;
+            r.Kiekis = s.PiSuma;
+            r.Suma = s.PrSuma;
+        } else {
+            r.Kaina = s.PirkKaina;
+            r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
+        }
         if (r.TekstoNr != 0) r.Tekstas = refs.goodsText(r.Kodas, r.TekstoNr);
         rows << r;
         invoices.insert(r.Faktnr);
-    });
+    };
+    if (written) {
+        for (const ddf::rows::pirkim2 &s : *written) line(s);
+    } else {
+        std::optional<StoredLineReader> read;
+        forEachStoredLine(returnNumber, [&](db::Table &t) {
+            if (!read) read.emplace(t);
+            line(read->at(t));
+        });
+    }
     refs.CloseLookupTables();
     if (!storedConfirmed && mode == ReturnMode::ByInvoice) {
         const QHash<int, QString> accounts = invoiceDebtAccounts(invoices);

@@ -169,36 +169,68 @@ public:
                 lotLine = l.EilNr;
             }
         }
-        db::EditGuard row(lines_, db::EditGuard::Start::Insert);
-        using namespace ddf::pirkim2;
-        lines_.field(FaktNr).setAsInteger(m_.number);
-        lines_.field(EilNr).setAsInteger(byInvoice ? l.EilNr : ++counter_);
-        lines_.field(PrKodas).setAsInteger(l.Kodas);
-        lines_.field(Pkodas).setAsInteger(l.Pkodas);
-        lines_.field(FaktD).setAsString(m_.date);
-        lines_.field(PirkKaina).setAsFloat(l.PirkimKaina);
-        lines_.field(PrKaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, l.Kaina));
-        lines_.field(PrKiekis).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, l.GrazKiekis));
-        lines_.field(PrSuma).setAsFloat(prMoney(l.Suma));
-        lines_.field(PiSuma).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, l.Kiekis));
-        lines_.field(Vkaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(l.Kaina)));
-        lines_.field(Vsuma).setAsFloat(prMoney(inCurrency(l.Suma)));
-        lines_.field(PVMsuma).setAsFloat(prMoney(l.PVMSuma));
-        lines_.field(PVM).setAsInteger(l.Pvm);
-        lines_.field(GrazFaktura).setAsInteger(l.Faktnr);
-        lines_.field(GrazSaskaita).setAsInteger(l.SaskNr);
+        ddf::rows::pirkim2 s;
+        s.FaktNr = m_.number;
+        s.EilNr = byInvoice ? l.EilNr : ++counter_;
+        s.PrKodas = l.Kodas;
+        s.Pkodas = l.Pkodas;
+        s.FaktD = m_.date;
+        s.PirkKaina = l.PirkimKaina;
+        s.PrKaina = core::RoundToDecimals(cs_.company.Pirk_Kain, l.Kaina);
+        s.PrKiekis = core::RoundToDecimals(cs_.company.Pr_Kiek, l.GrazKiekis);
+        s.PrSuma = prMoney(l.Suma);
+        s.PiSuma = core::RoundToDecimals(cs_.company.Pr_Kiek, l.Kiekis);
+        s.Vkaina = core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(l.Kaina));
+        s.Vsuma = prMoney(inCurrency(l.Suma));
+        s.PVMsuma = prMoney(l.PVMSuma);
+        s.PVM = l.Pvm;
+        s.GrazFaktura = l.Faktnr;
+        s.GrazSaskaita = l.SaskNr;
         // The lot this line reduced, for the give-back of a later re-save,
         // delete or undo.
-        if (lotKind != 0) {
-            lines_.field(Dtipas).setAsInteger(lotKind);
-            lines_.field(EilNr2).setAsInteger(lotLine);
+        s.Dtipas = lotKind;
+        s.EilNr2 = lotKind != 0 ? lotLine : 0;
+        s.TekstoNr = l.TekstoNr;
+        s.PardKaina = l.PardKaina;
+        s.PardSuma = prMoney(l.PardSuma);
+        s.PerkainKaina = l.PardKaina;
+        if (ck_.confirm) s.TPoz = QStringLiteral("T");
+        insertLine(s, false);
+    }
+
+    // Inserts one line as s holds it and keeps it for the showing after the
+    // save. A line of a lot taken leaves blank the fields it does not carry;
+    // a line that names no lot leaves its lot blank.
+    void insertLine(const ddf::rows::pirkim2 &s, bool ofLot) {
+        db::EditGuard row(lines_, db::EditGuard::Start::Insert);
+        using namespace ddf::pirkim2;
+        lines_.field(FaktNr).setAsInteger(s.FaktNr);
+        lines_.field(EilNr).setAsInteger(s.EilNr);
+        lines_.field(PrKodas).setAsInteger(s.PrKodas);
+        lines_.field(Pkodas).setAsInteger(s.Pkodas);
+        lines_.field(FaktD).setAsString(s.FaktD);
+        lines_.field(PirkKaina).setAsFloat(s.PirkKaina);
+        lines_.field(PrKaina).setAsFloat(s.PrKaina);
+        lines_.field(PrKiekis).setAsFloat(s.PrKiekis);
+        lines_.field(PrSuma).setAsFloat(s.PrSuma);
+        if (!ofLot) lines_.field(PiSuma).setAsFloat(s.PiSuma);
+        lines_.field(Vkaina).setAsFloat(s.Vkaina);
+        lines_.field(Vsuma).setAsFloat(s.Vsuma);
+        if (!ofLot) lines_.field(PVMsuma).setAsFloat(s.PVMsuma);
+        lines_.field(PVM).setAsInteger(s.PVM);
+        lines_.field(GrazFaktura).setAsInteger(s.GrazFaktura);
+        if (!ofLot) lines_.field(GrazSaskaita).setAsInteger(s.GrazSaskaita);
+        if (ofLot || s.Dtipas != 0) {
+            lines_.field(Dtipas).setAsInteger(s.Dtipas);
+            lines_.field(EilNr2).setAsInteger(s.EilNr2);
         }
-        lines_.field(TekstoNr).setAsInteger(l.TekstoNr);
-        lines_.field(PardKaina).setAsFloat(l.PardKaina);
-        lines_.field(PardSuma).setAsFloat(prMoney(l.PardSuma));
-        lines_.field(PerkainKaina).setAsFloat(l.PardKaina);
-        if (ck_.confirm) lines_.field(TPoz).setAsString(QStringLiteral("T"));
+        if (!ofLot) lines_.field(TekstoNr).setAsInteger(s.TekstoNr);
+        lines_.field(PardKaina).setAsFloat(s.PardKaina);
+        lines_.field(PardSuma).setAsFloat(s.PardSuma);
+        lines_.field(PerkainKaina).setAsFloat(s.PerkainKaina);
+        if (!s.TPoz.isEmpty()) lines_.field(TPoz).setAsString(s.TPoz);
         row.post();
+        written << s;
     }
 
     // The open lots of every goods item the rows take from, read at once
@@ -227,33 +259,35 @@ public:
         const stock::IssueResult r = lots_.issue(q, [&](const stock::Portion &p) {
             const double saleSum = prMoney(p.salePrice * p.quantity);
             taken.append({p.quantity, p.cost, saleSum});
-            db::EditGuard row(lines_, db::EditGuard::Start::Insert);
-            using namespace ddf::pirkim2;
-            lines_.field(FaktNr).setAsInteger(m_.number);
-            lines_.field(EilNr).setAsInteger(++counter_);
-            lines_.field(PrKodas).setAsInteger(l.Kodas);
-            lines_.field(Pkodas).setAsInteger(l.Pkodas);
-            lines_.field(FaktD).setAsString(m_.date);
-            lines_.field(PirkKaina).setAsFloat(l.PirkimKaina);
-            lines_.field(PrKaina).setAsFloat(p.lotPrice);
-            lines_.field(PrKiekis).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, p.quantity));
-            lines_.field(PrSuma).setAsFloat(p.cost);
-            lines_.field(Vkaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(p.lotPrice)));
-            lines_.field(Vsuma).setAsFloat(prMoney(inCurrency(p.cost)));
-            lines_.field(PVM).setAsInteger(l.Pvm);
-            lines_.field(GrazFaktura).setAsInteger(p.lot.document);
-            lines_.field(Dtipas).setAsInteger(p.lot.kind);
-            lines_.field(EilNr2).setAsInteger(p.lot.line);
-            lines_.field(PardKaina).setAsFloat(p.salePrice);
-            lines_.field(PardSuma).setAsFloat(saleSum);
-            lines_.field(PerkainKaina).setAsFloat(l.PardKaina);
-            lines_.field(TPoz).setAsString(QStringLiteral("T"));
-            row.post();
+            ddf::rows::pirkim2 s;
+            s.FaktNr = m_.number;
+            s.EilNr = ++counter_;
+            s.PrKodas = l.Kodas;
+            s.Pkodas = l.Pkodas;
+            s.FaktD = m_.date;
+            s.PirkKaina = l.PirkimKaina;
+            s.PrKaina = p.lotPrice;
+            s.PrKiekis = core::RoundToDecimals(cs_.company.Pr_Kiek, p.quantity);
+            s.PrSuma = p.cost;
+            s.Vkaina = core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(p.lotPrice));
+            s.Vsuma = prMoney(inCurrency(p.cost));
+            s.PVM = l.Pvm;
+            s.GrazFaktura = p.lot.document;
+            s.Dtipas = p.lot.kind;
+            s.EilNr2 = p.lot.line;
+            s.PardKaina = p.salePrice;
+            s.PardSuma = saleSum;
+            s.PerkainKaina = l.PardKaina;
+            s.TPoz = QStringLiteral("T");
+            insertLine(s, true);
         });
         if (r.lockedOut) throw EMinusSand(QStringLiteral("Įrašas užblokuotas"));
         if (core::RoundToDecimals(cs_.company.Pr_Kiek, r.rest) > 0.000001) throw EGrazinamaPerDaug::alreadyIssued(l.Kodas);
         return taken;
     }
+
+    // Every line inserted, in the order of its number.
+    QList<ddf::rows::pirkim2> written;
 
 private:
     PurchaseReturnModel &m_;
@@ -328,7 +362,7 @@ void prRemove(const QString &folder, int number, const PrStored &stored) {
 // added taken back, its rows and book rows removed, the return written
 // again. The return's book number (0 when not confirmed).
 int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplierDocument,
-            documents::PdbCounters &counters) {
+            documents::PdbCounters &counters, QList<ddf::rows::pirkim2> &written) {
     const QString folder = m.dataFolder();
     const int counter = m.isNew ? prFileCounter(m.pdbPath()) : -1;
     int book = 0;
@@ -429,6 +463,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
         prApplyPaid(folder, prPaidOnBooks(folder, m.number), 1);
     }
     prWriteAccounts(m, accounts, ck.confirm, post, book, stored.book != book ? stored.book : 0);
+    written = std::move(writer.written);
     return book;
 }
 
@@ -515,15 +550,16 @@ SaveOutcome SaveReturnBody(PurchaseReturnModel &m, const core::Answers &answers,
     PrChecked ck;
     int book = 0;
     QString supplierDocument;
+    QList<ddf::rows::pirkim2> written;
     documents::ReturnSaveSide side = prSide(m);
     side.write = [&](documents::DocumentSave &save, const documents::ReturnChecked &checked) {
         supplierDocument = m.supplierDocument.trimmed().isEmpty() ? QString::number(m.number) : m.supplierDocument;
         ck.take(m, checked);
-        book = prWrite(m, ck, supplierDocument, save.pdbCounters());
+        book = prWrite(m, ck, supplierDocument, save.pdbCounters(), written);
     };
     side.saved = [&](const documents::ReturnChecked &checked) {
         if (checked.linesDropped) m.setLines(ck.lines);
-        if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number);
+        if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number, &written);
         m.bookNumber = book;
         m.supplierDocument = supplierDocument;
     };
