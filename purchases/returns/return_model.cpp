@@ -52,36 +52,6 @@ const documents::ReturnColumns<A> pmAccounts({{"Saskaita", T::Alpha, 10, &A::Sas
                                                {"Ksuma", T::Number, 0, &A::Ksuma}, {"Pozymis", T::Alpha, 1, &A::Pozymis},
                                                {"Turinys", T::Alpha, 60, &A::Turinys}});
 
-// The stored line's fields a shown line takes, found once per walk; a field
-// the table lacks reads as its type's blank.
-class StoredLineReader {
-public:
-    explicit StoredLineReader(db::Table &t) {
-        using namespace ddf::pirkim2;
-        for (const char *name : {PrKodas, PrKiekis, PardKaina, PardSuma, PVMsuma, PVM, Pkodas, EilNr, GrazFaktura,
-                                 GrazSaskaita, TekstoNr, PirkKaina, PrKaina, PiSuma, PrSuma})
-            at_ << t.fieldPos(QLatin1String(name));
-    }
-    ddf::rows::pirkim2 at(db::Table &t) const {
-        ddf::rows::pirkim2 s;
-        int i = 0;
-        for (int *v : {&s.PrKodas}) get(t, i++, *v);
-        for (double *v : {&s.PrKiekis, &s.PardKaina, &s.PardSuma, &s.PVMsuma}) get(t, i++, *v);
-        for (int *v : {&s.PVM, &s.Pkodas, &s.EilNr, &s.GrazFaktura, &s.GrazSaskaita, &s.TekstoNr}) get(t, i++, *v);
-        for (double *v : {&s.PirkKaina, &s.PrKaina, &s.PiSuma, &s.PrSuma}) get(t, i++, *v);
-        return s;
-    }
-
-private:
-    void get(db::Table &t, int i, int &v) const {
-        if (at_.at(i) >= 0) v = int(t.fieldByPos(at_.at(i)).asInteger());
-    }
-    void get(db::Table &t, int i, double &v) const {
-        if (at_.at(i) >= 0) v = t.fieldByPos(at_.at(i)).asFloat();
-    }
-    QList<int> at_;
-};
-
 }  // namespace
 
 PurchaseReturnSettings PurchaseReturnSettings::read(const QString &pdbPath) {
@@ -384,8 +354,23 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave, const 
         clearBuffers();
         lookups_->reset();
     }
+    // The header's fields shown, read alone: each further field a cursor
+    // reads costs it a statement.
     ddf::rows::pirkim1 h;
-    if (!showStoredHeader(returnNumber, [&h](db::Table &t) { h.read(t); })) {
+    const auto readShown = [&h](db::Table &t) {
+        db::RowReader r(t);
+        r.get(h.TpKodas, "TpKodas");
+        r.get(h.TPav, "TPav");
+        r.get(h.PKnyga, "PKnyga");
+        r.get(h.Suma, "Suma");
+        r.get(h.PVMsu, "PVMsu");
+        r.get(h.TarosSuma, "TarosSuma");
+        r.get(h.PardSuma, "PardSuma");
+        r.get(h.Matats, "Matats");
+        r.get(h.TFaktNr, "TFaktNr");
+        r.get(h.GrazFaktura, "GrazFaktura");
+    };
+    if (!showStoredHeader(returnNumber, readShown)) {
         if (afterOwnSave) clearBuffers();
         buffers.commit();
         return false;

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace purchases {
 
@@ -200,36 +201,38 @@ public:
 
     // Inserts one line as s holds it and keeps it for the showing after the
     // save. A line of a lot taken leaves blank the fields it does not carry;
-    // a line that names no lot leaves its lot blank.
+    // a line that names no lot leaves its lot blank. Appended by position:
+    // the cursor is not moved onto each new line.
     void insertLine(const ddf::rows::pirkim2 &s, bool ofLot) {
-        db::EditGuard row(lines_, db::EditGuard::Start::Insert);
-        using namespace ddf::pirkim2;
-        lines_.field(FaktNr).setAsInteger(s.FaktNr);
-        lines_.field(EilNr).setAsInteger(s.EilNr);
-        lines_.field(PrKodas).setAsInteger(s.PrKodas);
-        lines_.field(Pkodas).setAsInteger(s.Pkodas);
-        lines_.field(FaktD).setAsString(s.FaktD);
-        lines_.field(PirkKaina).setAsFloat(s.PirkKaina);
-        lines_.field(PrKaina).setAsFloat(s.PrKaina);
-        lines_.field(PrKiekis).setAsFloat(s.PrKiekis);
-        lines_.field(PrSuma).setAsFloat(s.PrSuma);
-        if (!ofLot) lines_.field(PiSuma).setAsFloat(s.PiSuma);
-        lines_.field(Vkaina).setAsFloat(s.Vkaina);
-        lines_.field(Vsuma).setAsFloat(s.Vsuma);
-        if (!ofLot) lines_.field(PVMsuma).setAsFloat(s.PVMsuma);
-        lines_.field(PVM).setAsInteger(s.PVM);
-        lines_.field(GrazFaktura).setAsInteger(s.GrazFaktura);
-        if (!ofLot) lines_.field(GrazSaskaita).setAsInteger(s.GrazSaskaita);
+        if (!at_) at_.emplace(lines_);
+        const LineFields &f = *at_;
+        QVariantList v(lines_.fieldCount());
+        v[f.FaktNr] = s.FaktNr;
+        v[f.EilNr] = s.EilNr;
+        v[f.PrKodas] = s.PrKodas;
+        v[f.Pkodas] = s.Pkodas;
+        v[f.FaktD] = s.FaktD;
+        v[f.PirkKaina] = s.PirkKaina;
+        v[f.PrKaina] = s.PrKaina;
+        v[f.PrKiekis] = s.PrKiekis;
+        v[f.PrSuma] = s.PrSuma;
+        if (!ofLot) v[f.PiSuma] = s.PiSuma;
+        v[f.Vkaina] = s.Vkaina;
+        v[f.Vsuma] = s.Vsuma;
+        if (!ofLot) v[f.PVMsuma] = s.PVMsuma;
+        v[f.PVM] = s.PVM;
+        v[f.GrazFaktura] = s.GrazFaktura;
+        if (!ofLot) v[f.GrazSaskaita] = s.GrazSaskaita;
         if (ofLot || s.Dtipas != 0) {
-            lines_.field(Dtipas).setAsInteger(s.Dtipas);
-            lines_.field(EilNr2).setAsInteger(s.EilNr2);
+            v[f.Dtipas] = s.Dtipas;
+            v[f.EilNr2] = s.EilNr2;
         }
-        if (!ofLot) lines_.field(TekstoNr).setAsInteger(s.TekstoNr);
-        lines_.field(PardKaina).setAsFloat(s.PardKaina);
-        lines_.field(PardSuma).setAsFloat(s.PardSuma);
-        lines_.field(PerkainKaina).setAsFloat(s.PerkainKaina);
-        if (!s.TPoz.isEmpty()) lines_.field(TPoz).setAsString(s.TPoz);
-        row.post();
+        if (!ofLot) v[f.TekstoNr] = s.TekstoNr;
+        v[f.PardKaina] = s.PardKaina;
+        v[f.PardSuma] = s.PardSuma;
+        v[f.PerkainKaina] = s.PerkainKaina;
+        if (!s.TPoz.isEmpty()) v[f.TPoz] = s.TPoz;
+        lines_.appendRecord(v);
         written << s;
     }
 
@@ -290,6 +293,41 @@ public:
     QList<ddf::rows::pirkim2> written;
 
 private:
+    // The positions of the line fields a save writes, found at its first
+    // line (a missing field fails as by name).
+    struct LineFields {
+        int FaktNr, EilNr, PrKodas, Pkodas, FaktD, PirkKaina, PrKaina, PrKiekis, PrSuma, PiSuma, Vkaina, Vsuma,
+            PVMsuma, PVM, GrazFaktura, GrazSaskaita, Dtipas, EilNr2, TekstoNr, PardKaina, PardSuma, PerkainKaina,
+            TPoz;
+        explicit LineFields(db::Table &t) {
+            const auto at = [&t](const char *name) { return t.field(QString::fromLatin1(name)).position(); };
+            FaktNr = at(ddf::pirkim2::FaktNr);
+            EilNr = at(ddf::pirkim2::EilNr);
+            PrKodas = at(ddf::pirkim2::PrKodas);
+            Pkodas = at(ddf::pirkim2::Pkodas);
+            FaktD = at(ddf::pirkim2::FaktD);
+            PirkKaina = at(ddf::pirkim2::PirkKaina);
+            PrKaina = at(ddf::pirkim2::PrKaina);
+            PrKiekis = at(ddf::pirkim2::PrKiekis);
+            PrSuma = at(ddf::pirkim2::PrSuma);
+            PiSuma = at(ddf::pirkim2::PiSuma);
+            Vkaina = at(ddf::pirkim2::Vkaina);
+            Vsuma = at(ddf::pirkim2::Vsuma);
+            PVMsuma = at(ddf::pirkim2::PVMsuma);
+            PVM = at(ddf::pirkim2::PVM);
+            GrazFaktura = at(ddf::pirkim2::GrazFaktura);
+            GrazSaskaita = at(ddf::pirkim2::GrazSaskaita);
+            Dtipas = at(ddf::pirkim2::Dtipas);
+            EilNr2 = at(ddf::pirkim2::EilNr2);
+            TekstoNr = at(ddf::pirkim2::TekstoNr);
+            PardKaina = at(ddf::pirkim2::PardKaina);
+            PardSuma = at(ddf::pirkim2::PardSuma);
+            PerkainKaina = at(ddf::pirkim2::PerkainKaina);
+            TPoz = at(ddf::pirkim2::TPoz);
+        }
+    };
+    std::optional<LineFields> at_;
+
     PurchaseReturnModel &m_;
     const PrChecked &ck_;
     QString folder_;
@@ -497,6 +535,32 @@ ReturnBookPaid ReturnOwnBookPaid(const QString &folder, int returnNumber) {
             prMoney(times * b.field(prL(ddf::pirknyg1::Vsuma)).asFloat())};
 }
 
+StoredLineReader::StoredLineReader(db::Table &t) {
+    using namespace ddf::pirkim2;
+    for (const char *name : {PrKodas, PrKiekis, PardKaina, PardSuma, PVMsuma, PVM, Pkodas, EilNr, GrazFaktura,
+                             GrazSaskaita, TekstoNr, PirkKaina, PrKaina, PiSuma, PrSuma, Dtipas, EilNr2})
+        at_ << t.fieldPos(QLatin1String(name));
+}
+
+ddf::rows::pirkim2 StoredLineReader::at(db::Table &t) const {
+    ddf::rows::pirkim2 s;
+    int i = 0;
+    const auto get = [&](auto &v) {
+        const int p = at_.at(i++);
+        if (p < 0) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>)
+            v = t.fieldByPos(p).asFloat();
+        else
+            v = int(t.fieldByPos(p).asInteger());
+    };
+    for (int *v : {&s.PrKodas}) get(*v);
+    for (double *v : {&s.PrKiekis, &s.PardKaina, &s.PardSuma, &s.PVMsuma}) get(*v);
+    for (int *v : {&s.PVM, &s.Pkodas, &s.EilNr, &s.GrazFaktura, &s.GrazSaskaita, &s.TekstoNr}) get(*v);
+    for (double *v : {&s.PirkKaina, &s.PrKaina, &s.PiSuma, &s.PrSuma}) get(*v);
+    for (int *v : {&s.Dtipas, &s.EilNr2}) get(*v);
+    return s;
+}
+
 void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
     const std::optional<int> stored =
         documents::ConfirmedReturnField(folder, ddf::pirkim1::table_, returnNumber, ddf::pirkim1::PKnyga);
@@ -507,11 +571,8 @@ void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
         db::Table t(folder, prL(ddf::pirkim2::table_));
         t.open(db::OpenMode::ReadOnly);
         t.setRange({returnNumber}, {returnNumber});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pirkim2 r;
-            r.read(t);
-            rows << r;
-        }
+        const StoredLineReader read(t);
+        for (t.first(); !t.eof(); t.next()) rows << read.at(t);
     }
     // The lines of this writer name the lot each took from and the book row
     // each paid; those of an older writer name neither: they took from the
