@@ -56,7 +56,9 @@ struct PrPaid {
     double base = 0, currency = 0;
 };
 
-QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber) {
+// With `lines`, the return's lines as just written stand for the stored ones.
+QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber,
+                            const QList<ddf::rows::pirkim2> *lines = nullptr) {
     QList<PrPaid> out;
     int currency = 0;
     double rate = 1, units = 1;
@@ -72,14 +74,19 @@ QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber) {
     }
     if (rate == 0) rate = 1;
     if (units == 0) units = 1;
-    db::Table lines(folder, prL(ddf::pirkim2::table_));
-    lines.open(db::OpenMode::ReadOnly);
-    lines.setRange({returnNumber}, {returnNumber});
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const int book = int(lines.field(prL(ddf::pirkim2::GrazSaskaita)).asInteger());
+    QList<ddf::rows::pirkim2> stored;
+    if (!lines) {
+        db::Table t(folder, prL(ddf::pirkim2::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({returnNumber}, {returnNumber});
+        const StoredLineReader read(t);
+        for (t.first(); !t.eof(); t.next()) stored << read.at(t);
+        lines = &stored;
+    }
+    for (const ddf::rows::pirkim2 &l : *lines) {
+        const int book = l.GrazSaskaita;
         if (book == 0) continue;
-        const double r = prMoney(lines.field(prL(ddf::pirkim2::PrSuma)).asFloat() +
-                                 lines.field(prL(ddf::pirkim2::PVMsuma)).asFloat());
+        const double r = prMoney(l.PrSuma + l.PVMsuma);
         PrPaid *at = nullptr;
         for (PrPaid &p : out)
             if (p.book == book) at = &p;
@@ -498,7 +505,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
         b.field(KData).setAsDate(core::today());
         b.field(BuhPoz).setAsBoolean(post);
         row.post();
-        prApplyPaid(folder, prPaidOnBooks(folder, m.number), 1);
+        prApplyPaid(folder, prPaidOnBooks(folder, m.number, &writer.written), 1);
     }
     prWriteAccounts(m, accounts, ck.confirm, post, book, stored.book != book ? stored.book : 0);
     written = std::move(writer.written);
@@ -581,7 +588,7 @@ void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
     bool named = false;
     for (const ddf::rows::pirkim2 &r : rows) named = named || r.Dtipas != 0 || r.GrazSaskaita != 0;
     if (named) {
-        prApplyPaid(folder, prPaidOnBooks(folder, returnNumber), -1);
+        prApplyPaid(folder, prPaidOnBooks(folder, returnNumber, &rows), -1);
     } else if (book != 0) {
         db::Table b(folder, prL(ddf::pirknyg1::table_));
         b.open();
