@@ -175,6 +175,16 @@ QList<QVariantList> WorkTable::rows() const {
     return out;
 }
 
+QList<QVariantList> WorkTable::storedRows() const {
+    db::Table t(folder_, name_);
+    t.open(db::OpenMode::ReadOnly);
+    const qint64 n = t.recordCount();
+    if (n <= 0) return {};
+    QList<int> fields;
+    for (int i = 0; i < t.fieldCount(); ++i) fields << i;
+    return t.rowsAt(0, int(n), fields).values;
+}
+
 int WorkTable::count() const { return WorkRowCount(folder_, name_); }
 
 void WorkTable::replace(const QList<QVariantList> &rows) {

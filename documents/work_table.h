@@ -31,6 +31,9 @@ public:
 
     // Every row in key order.
     QList<QVariantList> rows() const;
+    // Every row in key order, read at once, each value as stored (a flag as
+    // 0 or 1, a blank as null): for callers that convert by field type.
+    QList<QVariantList> storedRows() const;
     int count() const;
     // Empties the table and writes rows in one write; a row whose number is
     // null or 0 gets the next one.

@@ -656,19 +656,30 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
 
     // The sale price of the lot being visited, when read with it.
     std::optional<double> seenSalePrice;
+    // The open lots read before, kept for the place's next issue with what
+    // this one wrote; dropped when a lot no longer read as kept.
+    const QPair<int, int> place{q.department, q.goods};
+    QList<Lot> kept;
+    bool keep = false;
+    QHash<qint64, Write> written;
     // Takes from one lot read before; false ends the walk.
     auto take = [&](const Lot &seen) -> bool {
         if (!w.serves(seen) || seen.rid == 0)
             return true;
         if (r.waitForLock && core::WaitForRecordHold(*d->rows, seen.rid)) {
             res.lockedOut = true;
+            keep = false;
             return false;
         }
         // Written from the lot as the walk read it, while it still reads so:
         // no positioning and no second read.
         Write x = writeOf(seen);
-        if (!d->writeIssued(seen, x.issued, x.issuedCost, x.usedUp ? std::optional<bool>(true) : std::nullopt,
-                            &x.p.salePrice, seenSalePrice)) {
+        if (d->writeIssued(seen, x.issued, x.issuedCost, x.usedUp ? std::optional<bool>(true) : std::nullopt,
+                           &x.p.salePrice, seenSalePrice)) {
+            if (keep)
+                written.insert(seen.rid, x);
+        } else {
+            keep = false;
             // Changed since, or gone: read again by its row.
             if (!d->at(seen.rid))
                 return true;
@@ -700,12 +711,37 @@ IssueResult LotEngine::issue(const IssueRequest &q, const std::function<void(con
     if (r.openOnly) {
         const auto it = d->open.find({q.department, q.goods});
         if (it != d->open.end()) {
-            readBefore = std::move(*it);
+            kept = std::move(*it);
+            keep = true;
+            readBefore = kept;
             d->open.erase(it);
         }
     }
     w.forEachCandidate(d->walk, [&] { return complete(q.kind, r, need); }, take, d->left ? &*d->left : nullptr,
                        &d->edit, &seenSalePrice, std::move(readBefore));
+    if (keep) {
+        // As the cursor would read them now: a lot flagged used up is no
+        // longer open, the others issued what was written.
+        kept.removeIf([&](const Lot &l) {
+            const auto x = written.constFind(l.rid);
+            return x != written.constEnd() && x->usedUp;
+        });
+        for (Lot &l : kept) {
+            const auto x = written.constFind(l.rid);
+            if (x == written.constEnd())
+                continue;
+            l.Pardkie = x->issued;
+            l.PardSum = x->issuedCost;
+        }
+        // Lots tied in the walk's order may come in another order from a
+        // new read: those places are read again.
+        const auto tied = [](const Lot &a, const Lot &b) {
+            return std::tie(a.Data, a.Dtipas, a.Dnum, a.Eilnr, a.FaktNr, a.FaktEilNr, a.Dtipas2) ==
+                   std::tie(b.Data, b.Dtipas, b.Dnum, b.Eilnr, b.FaktNr, b.FaktEilNr, b.Dtipas2);
+        };
+        if (std::adjacent_find(kept.cbegin(), kept.cend(), tied) == kept.cend())
+            d->open.insert(place, std::move(kept));
+    }
     res.rest = need;
     res.shortage = need > 0.00001;
     return res;

@@ -69,7 +69,7 @@ namespace {
 
 // The rows with each value of its field's type, as the sides' rows give them.
 QList<QVariantList> typedRows(const WorkTable &t, const QList<db::FieldType> &types) {
-    QList<QVariantList> out = t.rows();
+    QList<QVariantList> out = t.storedRows();
     for (QVariantList &row : out)
         for (int i = 0; i < row.size() && i < types.size(); ++i) {
             const QVariant v = row.at(i);

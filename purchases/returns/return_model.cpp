@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 
 namespace purchases {
 
@@ -338,9 +339,11 @@ documents::ReturnTotalsCommon &PurchaseReturnModel::shownTotals() { return total
 
 bool PurchaseReturnModel::LoadReturn(int returnNumber) { return loadStored(returnNumber, false); }
 
-bool PurchaseReturnModel::ShowSavedReturn(int returnNumber) { return loadStored(returnNumber, true); }
+bool PurchaseReturnModel::ShowSavedReturn(int returnNumber, const QList<ddf::rows::pirkim2> *written) {
+    return loadStored(returnNumber, true, written);
+}
 
-bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
+bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave, const QList<ddf::rows::pirkim2> *written) {
     // The buffers emptied and filled in one write of the work folder, not
     // one durable commit for each.
     db::Transaction buffers{db::Transaction::Deferred{}};
@@ -351,8 +354,23 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
         clearBuffers();
         lookups_->reset();
     }
+    // The header's fields shown, read alone: each further field a cursor
+    // reads costs it a statement.
     ddf::rows::pirkim1 h;
-    if (!showStoredHeader(returnNumber, [&h](db::Table &t) { h.read(t); })) {
+    const auto readShown = [&h](db::Table &t) {
+        db::RowReader r(t);
+        r.get(h.TpKodas, "TpKodas");
+        r.get(h.TPav, "TPav");
+        r.get(h.PKnyga, "PKnyga");
+        r.get(h.Suma, "Suma");
+        r.get(h.PVMsu, "PVMsu");
+        r.get(h.TarosSuma, "TarosSuma");
+        r.get(h.PardSuma, "PardSuma");
+        r.get(h.Matats, "Matats");
+        r.get(h.TFaktNr, "TFaktNr");
+        r.get(h.GrazFaktura, "GrazFaktura");
+    };
+    if (!showStoredHeader(returnNumber, readShown)) {
         if (afterOwnSave) clearBuffers();
         buffers.commit();
         return false;
@@ -377,25 +395,43 @@ bool PurchaseReturnModel::loadStored(int returnNumber, bool afterOwnSave) {
     core::ReferenceLookups refs(dataFolder_);
     QList<PurchaseReturnLine> rows;
     QSet<int> invoices;
-    forEachStoredLine(returnNumber, [&](db::Table &t) {
+    const auto line = [&](const ddf::rows::pirkim2 &s) {
         // The goods' own fields first, the stored ones over them.
-        PurchaseReturnLine r = pmLines.from(storedLine(t, {{"Kodas", "PrKodas"}}));
+        PurchaseReturnLine r;
+        r.Kodas = s.PrKodas;
         FillLineAccounts(r);
-        QVariantList row = storedLine(t, {{"GrazKiekis", "PrKiekis"}, {"PardKaina", "PardKaina"},
-                                          {"PardSuma", "PardSuma"}, {"PVMSuma", "PVMsuma"}, {"Pvm", "PVM"},
-                                          {"Pkodas", "Pkodas"}, {"EilNr", "EilNr"}, {"Faktnr", "GrazFaktura"},
-                                          {"SaskNr", "GrazSaskaita"}, {"TekstoNr", "TekstoNr"},
-                                          {"PirkimKaina", "PirkKaina"}}, pmLines.values(r));
-        if (mode == ReturnMode::ByInvoice)
-            row = storedLine(t, {{"Kaina", "PrKaina"}, {"Kiekis", "PiSuma"}, {"Suma", "PrSuma"}}, row);
-        else
-            row = storedLine(t, {{"Kaina", "PirkKaina"}}, row);
-        r = pmLines.from(row);
-        if (mode == ReturnMode::Fifo) r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
+        r.GrazKiekis = s.PrKiekis;
+        r.PardKaina = s.PardKaina;
+        r.PardSuma = s.PardSuma;
+        r.PVMSuma = s.PVMsuma;
+        r.Pvm = s.PVM;
+        r.Pkodas = s.Pkodas;
+        r.EilNr = s.EilNr;
+        r.Faktnr = s.GrazFaktura;
+        r.SaskNr = s.GrazSaskaita;
+        r.TekstoNr = s.TekstoNr;
+        r.PirkimKaina = s.PirkKaina;
+        if (mode == ReturnMode::ByInvoice) {
+            r.Kaina = s.PrKaina;
+            r.Kiekis = s.PiSuma;
+            r.Suma = s.PrSuma;
+        } else {
+            r.Kaina = s.PirkKaina;
+            r.Suma = documents::round2(r.GrazKiekis * r.Kaina);
+        }
         if (r.TekstoNr != 0) r.Tekstas = refs.goodsText(r.Kodas, r.TekstoNr);
         rows << r;
         invoices.insert(r.Faktnr);
-    });
+    };
+    if (written) {
+        for (const ddf::rows::pirkim2 &s : *written) line(s);
+    } else {
+        std::optional<StoredLineReader> read;
+        forEachStoredLine(returnNumber, [&](db::Table &t) {
+            if (!read) read.emplace(t);
+            line(read->at(t));
+        });
+    }
     refs.CloseLookupTables();
     if (!storedConfirmed && mode == ReturnMode::ByInvoice) {
         const QHash<int, QString> accounts = invoiceDebtAccounts(invoices);

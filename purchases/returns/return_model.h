@@ -16,6 +16,10 @@
 
 #include <memory>
 
+namespace ddf::rows {
+struct pirkim2;
+}
+
 namespace purchases {
 
 class DbPurchaseLookups;
@@ -61,8 +65,10 @@ public:
     void NewReturn() override;
     bool LoadReturn(int returnNumber) override;
     // The return as stored, shown right after this window's own save: as
-    // LoadReturn shows it, the dictionaries read for the save kept.
-    bool ShowSavedReturn(int returnNumber);
+    // LoadReturn shows it, the dictionaries read for the save kept. With
+    // `written`, the lines the save wrote, in the order of their numbers,
+    // stand for the stored ones (the same rows, not read again).
+    bool ShowSavedReturn(int returnNumber, const QList<ddf::rows::pirkim2> *written = nullptr);
     void LoadInvoiceLines(int invoice) override;
     void RecalcReturn() override;
     void FillLineAccounts(PurchaseReturnLine &line);
@@ -99,7 +105,7 @@ protected:
 private:
     void readSupplier();
     int proposeNumber() const;
-    bool loadStored(int returnNumber, bool afterOwnSave);
+    bool loadStored(int returnNumber, bool afterOwnSave, const QList<ddf::rows::pirkim2> *written = nullptr);
 
     std::unique_ptr<DbPurchaseLookups> lookups_;
 };

@@ -29,6 +29,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace purchases {
 
@@ -55,7 +56,9 @@ struct PrPaid {
     double base = 0, currency = 0;
 };
 
-QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber) {
+// With `lines`, the return's lines as just written stand for the stored ones.
+QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber,
+                            const QList<ddf::rows::pirkim2> *lines = nullptr) {
     QList<PrPaid> out;
     int currency = 0;
     double rate = 1, units = 1;
@@ -71,14 +74,19 @@ QList<PrPaid> prPaidOnBooks(const QString &folder, int returnNumber) {
     }
     if (rate == 0) rate = 1;
     if (units == 0) units = 1;
-    db::Table lines(folder, prL(ddf::pirkim2::table_));
-    lines.open(db::OpenMode::ReadOnly);
-    lines.setRange({returnNumber}, {returnNumber});
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const int book = int(lines.field(prL(ddf::pirkim2::GrazSaskaita)).asInteger());
+    QList<ddf::rows::pirkim2> stored;
+    if (!lines) {
+        db::Table t(folder, prL(ddf::pirkim2::table_));
+        t.open(db::OpenMode::ReadOnly);
+        t.setRange({returnNumber}, {returnNumber});
+        const StoredLineReader read(t);
+        for (t.first(); !t.eof(); t.next()) stored << read.at(t);
+        lines = &stored;
+    }
+    for (const ddf::rows::pirkim2 &l : *lines) {
+        const int book = l.GrazSaskaita;
         if (book == 0) continue;
-        const double r = prMoney(lines.field(prL(ddf::pirkim2::PrSuma)).asFloat() +
-                                 lines.field(prL(ddf::pirkim2::PVMsuma)).asFloat());
+        const double r = prMoney(l.PrSuma + l.PVMsuma);
         PrPaid *at = nullptr;
         for (PrPaid &p : out)
             if (p.book == book) at = &p;
@@ -169,36 +177,70 @@ public:
                 lotLine = l.EilNr;
             }
         }
-        db::EditGuard row(lines_, db::EditGuard::Start::Insert);
-        using namespace ddf::pirkim2;
-        lines_.field(FaktNr).setAsInteger(m_.number);
-        lines_.field(EilNr).setAsInteger(byInvoice ? l.EilNr : ++counter_);
-        lines_.field(PrKodas).setAsInteger(l.Kodas);
-        lines_.field(Pkodas).setAsInteger(l.Pkodas);
-        lines_.field(FaktD).setAsString(m_.date);
-        lines_.field(PirkKaina).setAsFloat(l.PirkimKaina);
-        lines_.field(PrKaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, l.Kaina));
-        lines_.field(PrKiekis).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, l.GrazKiekis));
-        lines_.field(PrSuma).setAsFloat(prMoney(l.Suma));
-        lines_.field(PiSuma).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, l.Kiekis));
-        lines_.field(Vkaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(l.Kaina)));
-        lines_.field(Vsuma).setAsFloat(prMoney(inCurrency(l.Suma)));
-        lines_.field(PVMsuma).setAsFloat(prMoney(l.PVMSuma));
-        lines_.field(PVM).setAsInteger(l.Pvm);
-        lines_.field(GrazFaktura).setAsInteger(l.Faktnr);
-        lines_.field(GrazSaskaita).setAsInteger(l.SaskNr);
+        ddf::rows::pirkim2 s;
+        s.FaktNr = m_.number;
+        s.EilNr = byInvoice ? l.EilNr : ++counter_;
+        s.PrKodas = l.Kodas;
+        s.Pkodas = l.Pkodas;
+        s.FaktD = m_.date;
+        s.PirkKaina = l.PirkimKaina;
+        s.PrKaina = core::RoundToDecimals(cs_.company.Pirk_Kain, l.Kaina);
+        s.PrKiekis = core::RoundToDecimals(cs_.company.Pr_Kiek, l.GrazKiekis);
+        s.PrSuma = prMoney(l.Suma);
+        s.PiSuma = core::RoundToDecimals(cs_.company.Pr_Kiek, l.Kiekis);
+        s.Vkaina = core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(l.Kaina));
+        s.Vsuma = prMoney(inCurrency(l.Suma));
+        s.PVMsuma = prMoney(l.PVMSuma);
+        s.PVM = l.Pvm;
+        s.GrazFaktura = l.Faktnr;
+        s.GrazSaskaita = l.SaskNr;
         // The lot this line reduced, for the give-back of a later re-save,
         // delete or undo.
-        if (lotKind != 0) {
-            lines_.field(Dtipas).setAsInteger(lotKind);
-            lines_.field(EilNr2).setAsInteger(lotLine);
+        s.Dtipas = lotKind;
+        s.EilNr2 = lotKind != 0 ? lotLine : 0;
+        s.TekstoNr = l.TekstoNr;
+        s.PardKaina = l.PardKaina;
+        s.PardSuma = prMoney(l.PardSuma);
+        s.PerkainKaina = l.PardKaina;
+        if (ck_.confirm) s.TPoz = QStringLiteral("T");
+        insertLine(s, false);
+    }
+
+    // Inserts one line as s holds it and keeps it for the showing after the
+    // save. A line of a lot taken leaves blank the fields it does not carry;
+    // a line that names no lot leaves its lot blank. Appended by position:
+    // the cursor is not moved onto each new line.
+    void insertLine(const ddf::rows::pirkim2 &s, bool ofLot) {
+        if (!at_) at_.emplace(lines_);
+        const LineFields &f = *at_;
+        QVariantList v(lines_.fieldCount());
+        v[f.FaktNr] = s.FaktNr;
+        v[f.EilNr] = s.EilNr;
+        v[f.PrKodas] = s.PrKodas;
+        v[f.Pkodas] = s.Pkodas;
+        v[f.FaktD] = s.FaktD;
+        v[f.PirkKaina] = s.PirkKaina;
+        v[f.PrKaina] = s.PrKaina;
+        v[f.PrKiekis] = s.PrKiekis;
+        v[f.PrSuma] = s.PrSuma;
+        if (!ofLot) v[f.PiSuma] = s.PiSuma;
+        v[f.Vkaina] = s.Vkaina;
+        v[f.Vsuma] = s.Vsuma;
+        if (!ofLot) v[f.PVMsuma] = s.PVMsuma;
+        v[f.PVM] = s.PVM;
+        v[f.GrazFaktura] = s.GrazFaktura;
+        if (!ofLot) v[f.GrazSaskaita] = s.GrazSaskaita;
+        if (ofLot || s.Dtipas != 0) {
+            v[f.Dtipas] = s.Dtipas;
+            v[f.EilNr2] = s.EilNr2;
         }
-        lines_.field(TekstoNr).setAsInteger(l.TekstoNr);
-        lines_.field(PardKaina).setAsFloat(l.PardKaina);
-        lines_.field(PardSuma).setAsFloat(prMoney(l.PardSuma));
-        lines_.field(PerkainKaina).setAsFloat(l.PardKaina);
-        if (ck_.confirm) lines_.field(TPoz).setAsString(QStringLiteral("T"));
-        row.post();
+        if (!ofLot) v[f.TekstoNr] = s.TekstoNr;
+        v[f.PardKaina] = s.PardKaina;
+        v[f.PardSuma] = s.PardSuma;
+        v[f.PerkainKaina] = s.PerkainKaina;
+        if (!s.TPoz.isEmpty()) v[f.TPoz] = s.TPoz;
+        lines_.appendRecord(v);
+        written << s;
     }
 
     // The open lots of every goods item the rows take from, read at once
@@ -227,35 +269,72 @@ public:
         const stock::IssueResult r = lots_.issue(q, [&](const stock::Portion &p) {
             const double saleSum = prMoney(p.salePrice * p.quantity);
             taken.append({p.quantity, p.cost, saleSum});
-            db::EditGuard row(lines_, db::EditGuard::Start::Insert);
-            using namespace ddf::pirkim2;
-            lines_.field(FaktNr).setAsInteger(m_.number);
-            lines_.field(EilNr).setAsInteger(++counter_);
-            lines_.field(PrKodas).setAsInteger(l.Kodas);
-            lines_.field(Pkodas).setAsInteger(l.Pkodas);
-            lines_.field(FaktD).setAsString(m_.date);
-            lines_.field(PirkKaina).setAsFloat(l.PirkimKaina);
-            lines_.field(PrKaina).setAsFloat(p.lotPrice);
-            lines_.field(PrKiekis).setAsFloat(core::RoundToDecimals(cs_.company.Pr_Kiek, p.quantity));
-            lines_.field(PrSuma).setAsFloat(p.cost);
-            lines_.field(Vkaina).setAsFloat(core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(p.lotPrice)));
-            lines_.field(Vsuma).setAsFloat(prMoney(inCurrency(p.cost)));
-            lines_.field(PVM).setAsInteger(l.Pvm);
-            lines_.field(GrazFaktura).setAsInteger(p.lot.document);
-            lines_.field(Dtipas).setAsInteger(p.lot.kind);
-            lines_.field(EilNr2).setAsInteger(p.lot.line);
-            lines_.field(PardKaina).setAsFloat(p.salePrice);
-            lines_.field(PardSuma).setAsFloat(saleSum);
-            lines_.field(PerkainKaina).setAsFloat(l.PardKaina);
-            lines_.field(TPoz).setAsString(QStringLiteral("T"));
-            row.post();
+            ddf::rows::pirkim2 s;
+            s.FaktNr = m_.number;
+            s.EilNr = ++counter_;
+            s.PrKodas = l.Kodas;
+            s.Pkodas = l.Pkodas;
+            s.FaktD = m_.date;
+            s.PirkKaina = l.PirkimKaina;
+            s.PrKaina = p.lotPrice;
+            s.PrKiekis = core::RoundToDecimals(cs_.company.Pr_Kiek, p.quantity);
+            s.PrSuma = p.cost;
+            s.Vkaina = core::RoundToDecimals(cs_.company.Pirk_Kain, inCurrency(p.lotPrice));
+            s.Vsuma = prMoney(inCurrency(p.cost));
+            s.PVM = l.Pvm;
+            s.GrazFaktura = p.lot.document;
+            s.Dtipas = p.lot.kind;
+            s.EilNr2 = p.lot.line;
+            s.PardKaina = p.salePrice;
+            s.PardSuma = saleSum;
+            s.PerkainKaina = l.PardKaina;
+            s.TPoz = QStringLiteral("T");
+            insertLine(s, true);
         });
         if (r.lockedOut) throw EMinusSand(QStringLiteral("Įrašas užblokuotas"));
         if (core::RoundToDecimals(cs_.company.Pr_Kiek, r.rest) > 0.000001) throw EGrazinamaPerDaug::alreadyIssued(l.Kodas);
         return taken;
     }
 
+    // Every line inserted, in the order of its number.
+    QList<ddf::rows::pirkim2> written;
+
 private:
+    // The positions of the line fields a save writes, found at its first
+    // line (a missing field fails as by name).
+    struct LineFields {
+        int FaktNr, EilNr, PrKodas, Pkodas, FaktD, PirkKaina, PrKaina, PrKiekis, PrSuma, PiSuma, Vkaina, Vsuma,
+            PVMsuma, PVM, GrazFaktura, GrazSaskaita, Dtipas, EilNr2, TekstoNr, PardKaina, PardSuma, PerkainKaina,
+            TPoz;
+        explicit LineFields(db::Table &t) {
+            const auto at = [&t](const char *name) { return t.field(QString::fromLatin1(name)).position(); };
+            FaktNr = at(ddf::pirkim2::FaktNr);
+            EilNr = at(ddf::pirkim2::EilNr);
+            PrKodas = at(ddf::pirkim2::PrKodas);
+            Pkodas = at(ddf::pirkim2::Pkodas);
+            FaktD = at(ddf::pirkim2::FaktD);
+            PirkKaina = at(ddf::pirkim2::PirkKaina);
+            PrKaina = at(ddf::pirkim2::PrKaina);
+            PrKiekis = at(ddf::pirkim2::PrKiekis);
+            PrSuma = at(ddf::pirkim2::PrSuma);
+            PiSuma = at(ddf::pirkim2::PiSuma);
+            Vkaina = at(ddf::pirkim2::Vkaina);
+            Vsuma = at(ddf::pirkim2::Vsuma);
+            PVMsuma = at(ddf::pirkim2::PVMsuma);
+            PVM = at(ddf::pirkim2::PVM);
+            GrazFaktura = at(ddf::pirkim2::GrazFaktura);
+            GrazSaskaita = at(ddf::pirkim2::GrazSaskaita);
+            Dtipas = at(ddf::pirkim2::Dtipas);
+            EilNr2 = at(ddf::pirkim2::EilNr2);
+            TekstoNr = at(ddf::pirkim2::TekstoNr);
+            PardKaina = at(ddf::pirkim2::PardKaina);
+            PardSuma = at(ddf::pirkim2::PardSuma);
+            PerkainKaina = at(ddf::pirkim2::PerkainKaina);
+            TPoz = at(ddf::pirkim2::TPoz);
+        }
+    };
+    std::optional<LineFields> at_;
+
     PurchaseReturnModel &m_;
     const PrChecked &ck_;
     QString folder_;
@@ -328,7 +407,7 @@ void prRemove(const QString &folder, int number, const PrStored &stored) {
 // added taken back, its rows and book rows removed, the return written
 // again. The return's book number (0 when not confirmed).
 int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplierDocument,
-            documents::PdbCounters &counters) {
+            documents::PdbCounters &counters, QList<ddf::rows::pirkim2> &written) {
     const QString folder = m.dataFolder();
     const int counter = m.isNew ? prFileCounter(m.pdbPath()) : -1;
     int book = 0;
@@ -426,9 +505,10 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
         b.field(KData).setAsDate(core::today());
         b.field(BuhPoz).setAsBoolean(post);
         row.post();
-        prApplyPaid(folder, prPaidOnBooks(folder, m.number), 1);
+        prApplyPaid(folder, prPaidOnBooks(folder, m.number, &writer.written), 1);
     }
     prWriteAccounts(m, accounts, ck.confirm, post, book, stored.book != book ? stored.book : 0);
+    written = std::move(writer.written);
     return book;
 }
 
@@ -462,6 +542,32 @@ ReturnBookPaid ReturnOwnBookPaid(const QString &folder, int returnNumber) {
             prMoney(times * b.field(prL(ddf::pirknyg1::Vsuma)).asFloat())};
 }
 
+StoredLineReader::StoredLineReader(db::Table &t) {
+    using namespace ddf::pirkim2;
+    for (const char *name : {PrKodas, PrKiekis, PardKaina, PardSuma, PVMsuma, PVM, Pkodas, EilNr, GrazFaktura,
+                             GrazSaskaita, TekstoNr, PirkKaina, PrKaina, PiSuma, PrSuma, Dtipas, EilNr2})
+        at_ << t.fieldPos(QLatin1String(name));
+}
+
+ddf::rows::pirkim2 StoredLineReader::at(db::Table &t) const {
+    ddf::rows::pirkim2 s;
+    int i = 0;
+    const auto get = [&](auto &v) {
+        const int p = at_.at(i++);
+        if (p < 0) return;
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, double>)
+            v = t.fieldByPos(p).asFloat();
+        else
+            v = int(t.fieldByPos(p).asInteger());
+    };
+    for (int *v : {&s.PrKodas}) get(*v);
+    for (double *v : {&s.PrKiekis, &s.PardKaina, &s.PardSuma, &s.PVMsuma}) get(*v);
+    for (int *v : {&s.PVM, &s.Pkodas, &s.EilNr, &s.GrazFaktura, &s.GrazSaskaita, &s.TekstoNr}) get(*v);
+    for (double *v : {&s.PirkKaina, &s.PrKaina, &s.PiSuma, &s.PrSuma}) get(*v);
+    for (int *v : {&s.Dtipas, &s.EilNr2}) get(*v);
+    return s;
+}
+
 void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
     const std::optional<int> stored =
         documents::ConfirmedReturnField(folder, ddf::pirkim1::table_, returnNumber, ddf::pirkim1::PKnyga);
@@ -472,11 +578,8 @@ void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
         db::Table t(folder, prL(ddf::pirkim2::table_));
         t.open(db::OpenMode::ReadOnly);
         t.setRange({returnNumber}, {returnNumber});
-        for (t.first(); !t.eof(); t.next()) {
-            ddf::rows::pirkim2 r;
-            r.read(t);
-            rows << r;
-        }
+        const StoredLineReader read(t);
+        for (t.first(); !t.eof(); t.next()) rows << read.at(t);
     }
     // The lines of this writer name the lot each took from and the book row
     // each paid; those of an older writer name neither: they took from the
@@ -485,7 +588,7 @@ void TakeBackStoredPurchaseReturn(const QString &folder, int returnNumber) {
     bool named = false;
     for (const ddf::rows::pirkim2 &r : rows) named = named || r.Dtipas != 0 || r.GrazSaskaita != 0;
     if (named) {
-        prApplyPaid(folder, prPaidOnBooks(folder, returnNumber), -1);
+        prApplyPaid(folder, prPaidOnBooks(folder, returnNumber, &rows), -1);
     } else if (book != 0) {
         db::Table b(folder, prL(ddf::pirknyg1::table_));
         b.open();
@@ -515,15 +618,16 @@ SaveOutcome SaveReturnBody(PurchaseReturnModel &m, const core::Answers &answers,
     PrChecked ck;
     int book = 0;
     QString supplierDocument;
+    QList<ddf::rows::pirkim2> written;
     documents::ReturnSaveSide side = prSide(m);
     side.write = [&](documents::DocumentSave &save, const documents::ReturnChecked &checked) {
         supplierDocument = m.supplierDocument.trimmed().isEmpty() ? QString::number(m.number) : m.supplierDocument;
         ck.take(m, checked);
-        book = prWrite(m, ck, supplierDocument, save.pdbCounters());
+        book = prWrite(m, ck, supplierDocument, save.pdbCounters(), written);
     };
     side.saved = [&](const documents::ReturnChecked &checked) {
         if (checked.linesDropped) m.setLines(ck.lines);
-        if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number);
+        if (m.mode == ReturnMode::Fifo && ck.confirm) m.ShowSavedReturn(m.number, &written);
         m.bookNumber = book;
         m.supplierDocument = supplierDocument;
     };

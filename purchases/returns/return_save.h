@@ -12,7 +12,16 @@
 #include "core/asks.h"
 #include "purchases/invoice/invoice_save.h"
 
+#include <QList>
+
 #include <functional>
+
+namespace db {
+class Table;
+}
+namespace ddf::rows {
+struct pirkim2;
+}
 
 namespace purchases {
 
@@ -44,5 +53,18 @@ struct ReturnBookPaid {
     double paid = 0, currencyPaid = 0;
 };
 ReturnBookPaid ReturnOwnBookPaid(const QString &dataFolder, int returnNumber);
+
+// The fields of a stored return line that the return reads back (its goods,
+// figures, returned invoice and lot), found once per walk of a cursor over
+// the lines rather than by name on every line; a field the table lacks reads
+// as its type's blank, the others stay blank too.
+class StoredLineReader {
+public:
+    explicit StoredLineReader(db::Table &lines);
+    ddf::rows::pirkim2 at(db::Table &lines) const;
+
+private:
+    QList<int> at_;
+};
 
 }  // namespace purchases

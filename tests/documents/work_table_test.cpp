@@ -1,4 +1,5 @@
-// A document window's buffer emptied while a grid holds it open.
+// A document window's buffer emptied while a grid holds it open, and its
+// rows read at once as stored against the rows read by the cursor.
 #include "documents/work_table.h"
 
 #include "support/company_session.h"
@@ -40,6 +41,48 @@ TEST_F(WorkTableTest, ClearWorksWhileAGridHoldsTheTable) {
     grid.first();
     ASSERT_FALSE(grid.eof());
     EXPECT_EQ(grid.field(QStringLiteral("Pav")).asString(), QStringLiteral("d"));
+}
+
+// Converted by field type as a return's rows are, the rows read at once as
+// stored are the rows the cursor reads: blanks, flags, texts, numbers and
+// a row removed between others.
+TEST_F(WorkTableTest, RowsReadAtOnceConvertAsTheCursorsRows) {
+    using T = db::FieldType;
+    const QList<T> types{T::AutoInc, T::Alpha, T::Number, T::Logical, T::Integer, T::Short};
+    db::TableDef def;
+    def.fields = {documents::WorkField("Nr", T::AutoInc), documents::WorkField("Pav", T::Alpha, 5),
+                  documents::WorkField("Kaina", T::Number), documents::WorkField("Sand", T::Logical),
+                  documents::WorkField("Kodas", T::Integer), documents::WorkField("Pvm", T::Short)};
+    def.indexes = {documents::WorkKey()};
+    documents::WorkTable buffer(work_.path(), QStringLiteral("Bandymas"), def);
+    buffer.replace({{QVariant(), QStringLiteral("Varžtas ilgas"), 1.25, true, 10, 1},
+                    {QVariant(), QString(), QVariant(), false, QVariant(), QVariant()},
+                    {QVariant(), QStringLiteral(" "), 0.0, QVariant(), 0, 0},
+                    {QVariant(), QStringLiteral("x"), -3.0, true, -7, 2}});
+    buffer.remove(2);
+    const auto typed = [&types](QList<QVariantList> rows) {
+        QStringList out;
+        for (QVariantList &row : rows) {
+            QStringList cells;
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant v = row.at(i);
+                switch (types.at(i)) {
+                case T::Alpha: cells << QLatin1Char('"') + v.toString() + QLatin1Char('"'); break;
+                case T::Number: cells << QString::number(v.toDouble(), 'g', 17); break;
+                case T::Logical: cells << QString::number(v.toBool()); break;
+                default: cells << QString::number(v.toInt()); break;
+                }
+            }
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    const QStringList cursor = typed(buffer.rows());
+    ASSERT_EQ(cursor.size(), 3);
+    EXPECT_EQ(cursor.first(), QStringLiteral("1|\"Varžt\"|1.25|1|10|1"));
+    EXPECT_EQ(typed(buffer.storedRows()), cursor);
+    buffer.clear();
+    EXPECT_TRUE(buffer.storedRows().isEmpty());
 }
 
 }  // namespace

@@ -17,6 +17,31 @@ using purchases::PurchaseInvoiceModel;
 using purchases::PurchaseReturnModel;
 using purchases::ReturnMode;
 
+// A shown line and account row whole, for comparing what two windows show.
+QStringList linesText(const QList<purchases::PurchaseReturnLine> &rows) {
+    QStringList out;
+    for (const purchases::PurchaseReturnLine &l : rows)
+        out << QStringList{QString::number(l.Kodas), l.Pavadinimas, l.Vnt, QString::number(l.Kaina, 'g', 17),
+                           QString::number(l.Kiekis, 'g', 17), QString::number(l.GrazKiekis, 'g', 17),
+                           QString::number(l.Suma, 'g', 17), QString::number(l.Pvm), QString::number(l.Pkodas),
+                           QString::number(l.Faktnr), l.SasD, l.SasP, l.SasK, l.SkolSask,
+                           QString::number(l.PVMSuma, 'g', 17), QString::number(l.SaskNr),
+                           QString::number(l.EilNr), QString::number(l.Tara), QString::number(l.TekstoNr),
+                           l.Tekstas, QString::number(l.Sand), QString::number(l.PardKaina, 'g', 17),
+                           QString::number(l.PardSuma, 'g', 17), QString::number(l.PirkimKaina, 'g', 17),
+                           l.Artikulas}
+                   .join(u'|');
+    return out;
+}
+QStringList accountsText(const QList<purchases::PurchaseReturnAccount> &rows) {
+    QStringList out;
+    for (const purchases::PurchaseReturnAccount &a : rows)
+        out << QStringList{a.Saskaita, a.KSask, QString::number(a.Pkodas), QString::number(a.Dsuma, 'g', 17),
+                           QString::number(a.Ksuma, 'g', 17), a.Pozymis, a.Turinys}
+                   .join(u'|');
+    return out;
+}
+
 class PurchaseReturnTest : public purchasetest::PurchaseFixture {
 protected:
     void SetUp() override {
@@ -188,29 +213,6 @@ TEST_F(PurchaseReturnTest, ByFifoTheFirstLotIsUsedUpAndTheRestTakenFromTheSecond
 // shown after each save as the stored return shows in a new window. The
 // delete then gives both lots back.
 TEST_F(PurchaseReturnTest, ByFifoSavedAgainKeepsEveryRowAndShowsTheStoredReturn) {
-    const auto linesText = [](const QList<purchases::PurchaseReturnLine> &rows) {
-        QStringList out;
-        for (const purchases::PurchaseReturnLine &l : rows)
-            out << QStringList{QString::number(l.Kodas), l.Pavadinimas, l.Vnt, QString::number(l.Kaina, 'g', 17),
-                               QString::number(l.Kiekis, 'g', 17), QString::number(l.GrazKiekis, 'g', 17),
-                               QString::number(l.Suma, 'g', 17), QString::number(l.Pvm), QString::number(l.Pkodas),
-                               QString::number(l.Faktnr), l.SasD, l.SasP, l.SasK, l.SkolSask,
-                               QString::number(l.PVMSuma, 'g', 17), QString::number(l.SaskNr),
-                               QString::number(l.EilNr), QString::number(l.Tara), QString::number(l.TekstoNr),
-                               l.Tekstas, QString::number(l.Sand), QString::number(l.PardKaina, 'g', 17),
-                               QString::number(l.PardSuma, 'g', 17), QString::number(l.PirkimKaina, 'g', 17),
-                               l.Artikulas}
-                       .join(u'|');
-        return out;
-    };
-    const auto accountsText = [](const QList<purchases::PurchaseReturnAccount> &rows) {
-        QStringList out;
-        for (const purchases::PurchaseReturnAccount &a : rows)
-            out << QStringList{a.Saskaita, a.KSask, QString::number(a.Pkodas), QString::number(a.Dsuma, 'g', 17),
-                               QString::number(a.Ksuma, 'g', 17), a.Pozymis, a.Turinys}
-                       .join(u'|');
-        return out;
-    };
     PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
     ASSERT_NO_FATAL_FAILURE(fifoReturnOfTwelve(r));
     r.ClickConfirm(true);
@@ -242,6 +244,46 @@ TEST_F(PurchaseReturnTest, ByFifoSavedAgainKeepsEveryRowAndShowsTheStoredReturn)
     EXPECT_EQ(lot(16), (LotState{0, 0, false}));
     EXPECT_EQ(count("pirkim2.db", eq("FaktNr", r.number)), 0);
     EXPECT_TRUE(ledgerNet(book).isEmpty());
+}
+
+// By FIFO, a row of a goods item in stock, a service with its text and the
+// same goods item again: the return shown after the save is the stored
+// return as a new window shows it, and saved again it writes the same rows
+// (the second row of the goods item takes on from where the first left).
+TEST_F(PurchaseReturnTest, ByFifoTheSameGoodsTwiceAndAServiceShowAsStored) {
+    secondLot();
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    for (const auto &[goods, quantity] : {std::pair{10, 7.0}, {20, 1.0}, {10, 4.0}}) {
+        const int nr = r.AppendLine();
+        ASSERT_TRUE(r.EnterGoodsCode(nr, goods));
+        ASSERT_TRUE(r.SetPrice(nr, 2.00));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, quantity));
+    }
+    QList<purchases::PurchaseReturnLine> rows = r.lines();
+    ASSERT_EQ(rows.size(), 3);
+    rows[1].Tekstas = QStringLiteral("Atvežimas į sandėlį");
+    r.setLines(rows);
+    r.RecalcReturn();
+    r.ClickConfirm(true);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    // 7 and 3 of the first lot, then 1 of the second.
+    EXPECT_EQ(lot(15), (LotState{10, 20.00, true}));
+    EXPECT_EQ(lot(16), (LotState{1, 2.40, false}));
+    const QStringList stored = tables();
+    PurchaseReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    ASSERT_TRUE(shown.LoadReturn(r.number));
+    const QStringList shownLines = linesText(shown.lines());
+    ASSERT_EQ(shownLines.size(), 4);
+    EXPECT_TRUE(shownLines.at(1).contains(QStringLiteral("Atvežimas į sandėlį"))) << shownLines.at(1).toStdString();
+    EXPECT_EQ(linesText(r.lines()), shownLines);
+    EXPECT_EQ(accountsText(r.accounts()), accountsText(shown.accounts()));
+
+    r.modified = r.changed = true;
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(tables(), stored);
+    EXPECT_EQ(linesText(r.lines()), shownLines);
+    EXPECT_EQ(accountsText(r.accounts()), accountsText(shown.accounts()));
 }
 
 // By invoice, the return's operation deleted from the ledger card: the lot,

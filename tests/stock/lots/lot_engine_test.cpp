@@ -876,7 +876,9 @@ TEST_F(LotEngineTest, TheOpenLotsOfManyPlacesReadAtOnceAreEachPlacesOwn) {
         EXPECT_TRUE(reads[0].detail.contains(QLatin1String("USING INDEX"))) << reads[0].detail.toStdString();
     }
 
-    // 7 of department 1 by the read and by the cursor: the same takes.
+    // 7 of department 1 by the read and by the cursor: the same takes, and
+    // the lots left as the cursor reads them after each issue the same.
+    QStringList leftAfter[2];
     for (const bool before : {true, false}) {
         SCOPED_TRACE(before);
         db::Transaction tx;
@@ -885,15 +887,19 @@ TEST_F(LotEngineTest, TheOpenLotsOfManyPlacesReadAtOnceAreEachPlacesOwn) {
             lots.readOpenLots(places);
         QList<Taken> taken;
         const stock::IssueRequest q{IssueKind::PurchaseReturnFifo, 1, kGoods, 7, QStringLiteral("2024.03.05"), 0};
-        for (int twice = 0; twice < 2; ++twice)
+        for (int twice = 0; twice < 2; ++twice) {
             lots.issue(q, [&](const stock::Portion &p) {
                 taken.append({QString(QChar('A' + p.lot.document - 1)), p.quantity, p.cost});
             });
+            testsupport::OpenedTable now = testsupport::OpenTable(dataFolder(), table, true);
+            leftAfter[before] << QString::fromStdString(text(stock::OpenLots(*now, 1, kGoods, stock::LotOrder::ByDate, 0)));
+        }
         // D's 3 whole, 4 of B at its cost; again: B's last 1, C's 5, 1 short.
         const QList<Taken> expected{{"D", 3, 7.50}, {"B", 4, 4.00}, {"B", 1, 1.00}, {"C", 5, 15.00}};
         EXPECT_EQ(taken, expected);
         tx.rollback();
     }
+    EXPECT_EQ(leftAfter[0], leftAfter[1]);
 }
 
 // The lots a by-price issue looks at, read through the statement that leaves
