@@ -139,8 +139,10 @@ int main(int argc, char **argv) {
         written.collect();
         const double raw = written.rewrite();
         std::printf("  raw: the %d rows it wrote and %d lots it changed, written again by plain statements in one "
-                    "transaction: %.3f s; ratio %.1f (goal 5)\n    (%s)\n",
-                    written.rows(), written.lots(), raw, raw > 0 ? took / raw : 0.0, qPrintable(written.tablesText()));
+                    "transaction into copies holding the tables' rows: %.3f s; ratio %.1f (goal 5); into empty copies %.3f s, "
+                    "ratio %.1f\n    (%s)\n",
+                    written.rows(), written.lots(), raw, raw > 0 ? took / raw : 0.0, written.emptySeconds(),
+                    written.emptySeconds() > 0 ? took / written.emptySeconds() : 0.0, qPrintable(written.tablesText()));
         if (linkRows < lines || written.lots() < lines) {
             std::printf("  OUTPUT CHECK FAILED: the save issued no lots\n");
             return 3;

@@ -3,10 +3,15 @@
 // and the lots' issued figures noted), read after it (the rows each table
 // gained, their stored values, and the lots whose issued figures changed),
 // then `rewrite()` times one prepared INSERT per table of those rows into a
-// copy of the table (the same fields and indexes, in the same folder) and
-// one UPDATE by row of the changed lots' figures in a copy of them, in one
-// write transaction committed as the save's is: the insert and commit of
-// the same rows, without anything the save decides.
+// copy of the table (the same fields and indexes, in the same folder, holding
+// the rows the table held before the save) and one UPDATE by row of the
+// changed lots' figures in a copy of the lot table (every lot, as before the
+// save), in one write transaction committed as the save's is: the insert and
+// commit of the same rows into tables of the same size, without anything the
+// save decides. The same writes into empty copies, which commit a few pages
+// where the save must rewrite the pages its rows fall on all over the real
+// tables and their indexes, are timed too (`emptySeconds()`), for a
+// comparison with earlier figures.
 #pragma once
 
 #include "ddf/names.h"
@@ -21,6 +26,7 @@
 
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace bench {
@@ -91,28 +97,42 @@ public:
         return out.join(QStringLiteral(", "));
     }
 
-    // The same writes by plain statements; their seconds. The copies go
-    // again afterwards.
+    // The same writes by plain statements into copies holding the tables'
+    // rows; their seconds. The copies go again afterwards.
     double rewrite() {
-        const QString lotCopy = QStringLiteral("raw_") + QString::fromLatin1(ddf::PrekJud::table_);
+        empty_ = rewriteInto(false);
+        return rewriteInto(true);
+    }
+    // The same writes into empty copies (after rewrite()).
+    double emptySeconds() const { return empty_; }
+
+private:
+    double rewriteInto(bool whole) {
+        const QString lotName = QString::fromLatin1(ddf::PrekJud::table_);
+        const QString lotCopy = QStringLiteral("raw_") + lotName;
         for (const Table &t : tables_)
-            copyOf(t.name);
+            copyOf(t.name, whole ? last_.value(t.name) : 0);
         if (!lots_.empty()) {
-            // The changed lots as they were before the save.
-            copyOf(QString::fromLatin1(ddf::PrekJud::table_));
+            // The lots as they were before the save: every lot it found, or
+            // only the changed ones (the lots it added are rows it wrote).
+            copyOf(lotName, whole ? last_.value(lotName, std::numeric_limits<qint64>::max()) : 0);
             QStringList names;
-            for (const db::FieldDef &f : db::Folder::tableDef(folder_, QString::fromLatin1(ddf::PrekJud::table_)).fields)
+            for (const db::FieldDef &f : db::Folder::tableDef(folder_, lotName).fields)
                 names << QLatin1Char('"') + f.name + QLatin1Char('"');
             db::Transaction fill;
             db::Query q(folder_);
-            q.prepare(QStringLiteral("INSERT INTO %1 (_rid, %3) SELECT _rid, %3 FROM %2 WHERE _rid = ?1")
-                          .arg(db::Folder::sqlName(folder_, lotCopy), lotTable(), names.join(QStringLiteral(", "))));
+            if (!whole) {
+                q.prepare(QStringLiteral("INSERT INTO %1 (_rid, %3) SELECT _rid, %3 FROM %2 WHERE _rid = ?1")
+                              .arg(db::Folder::sqlName(folder_, lotCopy), lotTable(), names.join(QStringLiteral(", "))));
+                for (const Lot &l : lots_) {
+                    q.bind(1, l.row);
+                    q.exec();
+                }
+            }
             db::Query back(folder_);
             back.prepare(QStringLiteral("UPDATE %1 SET PardKie = ?2, PardSum = ?3, PardPoz = ?4 WHERE _rid = ?1")
                              .arg(db::Folder::sqlName(folder_, lotCopy)));
             for (const Lot &l : lots_) {
-                q.bind(1, l.row);
-                q.exec();
                 bind(back, l.row, l.before);
                 back.exec();
             }
@@ -153,7 +173,6 @@ public:
         return seconds;
     }
 
-private:
     struct Table {
         QString name, fields;
         QList<QVariantList> rows;
@@ -163,10 +182,25 @@ private:
         std::array<QVariant, 3> before, after;
     };
     QString lotTable() const { return db::Folder::sqlName(folder_, QString::fromLatin1(ddf::PrekJud::table_)); }
-    void copyOf(const QString &table) {
+    // An empty copy of the table, then its rows up to `upTo` (their row ids
+    // kept), so the rows written next land as they did in the table.
+    void copyOf(const QString &table, qint64 upTo) {
         const QString copy = QStringLiteral("raw_") + table;
         db::Folder::dropTable(folder_, copy);
         db::Folder::createTable(folder_, copy, db::Folder::tableDef(folder_, table));
+        if (upTo <= 0)
+            return;
+        QStringList names;
+        for (const db::FieldDef &f : db::Folder::tableDef(folder_, table).fields)
+            names << QLatin1Char('"') + f.name + QLatin1Char('"');
+        db::Transaction fill;
+        db::Query q(folder_);
+        q.prepare(QStringLiteral("INSERT INTO %1 (_rid, %3) SELECT _rid, %3 FROM %2 WHERE _rid <= ?1 ORDER BY _rid")
+                      .arg(db::Folder::sqlName(folder_, copy), db::Folder::sqlName(folder_, table),
+                           names.join(QStringLiteral(", "))));
+        q.bind(1, upTo);
+        q.exec();
+        fill.commit();
     }
     static void bind(db::Query &q, qint64 row, const std::array<QVariant, 3> &v) {
         q.bind(1, row);
@@ -179,6 +213,7 @@ private:
     QHash<qint64, std::array<QVariant, 3>> issued_;
     std::vector<Table> tables_;
     std::vector<Lot> lots_;
+    double empty_ = 0;
 };
 
 }  // namespace bench

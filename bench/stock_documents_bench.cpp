@@ -121,8 +121,9 @@ QString loadAverage() {
 
 // The runs of one part, each in a process of its own.
 int medianOfRuns(const QString &program, const QStringList &args, const QString &part, int times) {
-    const QRegularExpression line(QStringLiteral("^(.*): ([0-9.]+) s, cpu ([0-9.]+) s, raw ([0-9.]+) s, peak ([0-9.]+) MB"));
-    std::vector<double> runs, raws;
+    const QRegularExpression line(
+        QStringLiteral("^(.*): ([0-9.]+) s, cpu ([0-9.]+) s, raw ([0-9.]+) s, peak ([0-9.]+) MB, empty copies ([0-9.]+) s"));
+    std::vector<double> runs, raws, empties;
     QStringList each;
     double peak = 0, cpu = 0;
     QString name;
@@ -141,6 +142,7 @@ int medianOfRuns(const QString &program, const QStringList &args, const QString 
             cpu = std::max(cpu, m.captured(3).toDouble());
             raws.push_back(m.captured(4).toDouble());
             peak = std::max(peak, m.captured(5).toDouble());
+            empties.push_back(m.captured(6).toDouble());
             each << m.captured(2);
         }
         if (p.exitCode() != 0 || int(runs.size()) != k + 1) {
@@ -151,11 +153,12 @@ int medianOfRuns(const QString &program, const QStringList &args, const QString 
     std::vector<double> sorted = runs;
     std::sort(sorted.begin(), sorted.end());
     std::sort(raws.begin(), raws.end());
-    const double median = sorted[sorted.size() / 2], raw = raws[raws.size() / 2];
-    std::printf("%s: median %.3f s (%s), raw median %.4f s, ratio %.1f, cpu up to %.3f s, peak memory %.0f MB, "
-                "load %s -> %s\n",
+    std::sort(empties.begin(), empties.end());
+    const double median = sorted[sorted.size() / 2], raw = raws[raws.size() / 2], empty = empties[empties.size() / 2];
+    std::printf("%s: median %.3f s (%s), raw median %.4f s, ratio %.1f (into empty copies %.4f s, ratio %.1f), "
+                "cpu up to %.3f s, peak memory %.0f MB, load %s -> %s\n",
                 qPrintable(name), median, qPrintable(each.join(QStringLiteral(", "))), raw, raw > 0 ? median / raw : 0.0,
-                cpu, peak, qPrintable(before), qPrintable(loadAverage()));
+                empty, empty > 0 ? median / empty : 0.0, cpu, peak, qPrintable(before), qPrintable(loadAverage()));
     return 0;
 }
 
@@ -239,8 +242,9 @@ int main(int argc, char **argv) {
                 return 3;
             }
             const double raw = written.rewrite();
-            std::printf("confirmed save of a %d-line write-off: %.3f s, cpu %.3f s, raw %.4f s, peak %.0f MB\n", lines,
-                        took, cpu, raw, peakMegabytes());
+            std::printf("confirmed save of a %d-line write-off: %.3f s, cpu %.3f s, raw %.4f s, peak %.0f MB, "
+                        "empty copies %.4f s\n",
+                        lines, took, cpu, raw, peakMegabytes(), written.emptySeconds());
             std::printf("  raw: the %d rows it wrote and %d lots it changed (%s)\n", written.rows(), written.lots(),
                         qPrintable(written.tablesText()));
             db::shutdown();
@@ -338,8 +342,8 @@ int main(int argc, char **argv) {
             }
             const double raw = written.rewrite();
             std::printf("confirmed save of a %d-line movement with its receiver lots: %.3f s, cpu %.3f s, raw %.4f s, "
-                        "peak %.0f MB\n",
-                        lines, took, cpu, raw, peakMegabytes());
+                        "peak %.0f MB, empty copies %.4f s\n",
+                        lines, took, cpu, raw, peakMegabytes(), written.emptySeconds());
             std::printf("  raw: the %d rows it wrote and %d lots it changed (%s)\n", written.rows(), written.lots(),
                         qPrintable(written.tablesText()));
             db::shutdown();
