@@ -71,6 +71,9 @@ void DropWorkTables(const QString &folder, const QStringList &tables) {
 void ForEachWorkRecord(const QString &folder, const QString &table, const std::function<void(db::Table &)> &each) {
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
+    // A buffer's reader takes most of each row: one statement for all its
+    // fields, not one more for each field first asked for.
+    t.readEveryField();
     for (t.first(); !t.eof(); t.next()) each(t);
 }
 
