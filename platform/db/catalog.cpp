@@ -36,9 +36,10 @@ QByteArray sqlIndexName(const QString &key, int seq) {
 }
 
 bool hasHeldColumn(const QString &alias) {
-    Stmt st("SELECT 1 FROM pragma_table_info('_tv_indexes', ?1) WHERE name = 'held'");
-    st.bindText(1, alias);
-    return st.step();
+    // From the schema SQLite holds, without a statement: asked at every
+    // read of a table's definition.
+    return sqlite3_table_column_metadata(Session::get().db(), alias.toUtf8().constData(), "_tv_indexes", "held",
+                                         nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void addHeldColumn(const QString &alias) {
