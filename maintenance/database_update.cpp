@@ -113,14 +113,12 @@ bool TableNeedsRestructure(const db::TableDef &table, const QString &section,
             note("Nėra indekso " + key);
             continue;
         }
-        const QString value = structure.readString(section, key);
-        const qsizetype comma = value.indexOf(u',');
-        const QString name = comma < 0 ? value : value.left(comma);
-        const QString list = comma < 0 ? QString() : value.mid(comma + 1);
+        const SecondaryIndexValue index = ParseSecondaryIndex(structure.readString(section, key));
         const db::IndexDef *found = nullptr;
         for (const db::IndexDef &i : table.indexes)
-            if (i.name == name) found = &i;
-        if (!found || normalizedFieldList(found->fields.join(u';')) != normalizedFieldList(list))
+            if (i.name == index.name) found = &i;
+        if (!found || normalizedFieldList(found->fields.join(u';')) != normalizedFieldList(index.fields.join(u';')) ||
+            normalizedFieldList(found->held.join(u';')) != normalizedFieldList(index.held.join(u';')))
             return true;
     }
     return false;
