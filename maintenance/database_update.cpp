@@ -113,12 +113,14 @@ bool TableNeedsRestructure(const db::TableDef &table, const QString &section,
             note("Nėra indekso " + key);
             continue;
         }
-        const SecondaryIndexValue index = ParseSecondaryIndex(structure.readString(section, key));
+        const QString value = structure.readString(section, key);
+        const qsizetype comma = value.indexOf(u',');
+        const QString name = comma < 0 ? value : value.left(comma);
+        const QString list = comma < 0 ? QString() : value.mid(comma + 1);
         const db::IndexDef *found = nullptr;
         for (const db::IndexDef &i : table.indexes)
-            if (i.name == index.name) found = &i;
-        if (!found || normalizedFieldList(found->fields.join(u';')) != normalizedFieldList(index.fields.join(u';')) ||
-            normalizedFieldList(found->held.join(u';')) != normalizedFieldList(index.held.join(u';')))
+            if (i.name == name) found = &i;
+        if (!found || normalizedFieldList(found->fields.join(u';')) != normalizedFieldList(list))
             return true;
     }
     return false;

@@ -28,6 +28,15 @@ bool g_busyTableCheckOff = false;
 
 void showRebuildError(const QString &text) { core::ShowErrorByCode(0, text); }
 
+QStringList fieldList(const QString &text) {
+    QStringList out;
+    for (const QString &f : text.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = f.trimmed();
+        if (!t.isEmpty()) out << t;
+    }
+    return out;
+}
+
 // The merged copy opened here is deleted when the rebuild leaves.
 struct OwnedStructure {
     std::unique_ptr<ini::IniFile> file;
@@ -70,7 +79,7 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
         const QString list = structure.readString(section, "PRIMARY");
         db::IndexDef index;
         index.name = list;
-        index.fields = IndexFieldList(list);
+        index.fields = fieldList(list);
         index.primary = true;
         index.unique = true;
         try {
@@ -82,14 +91,13 @@ void CreateTableIndexes(const QString &folder, const QString &fileName, const QS
     }
     for (const NumberedValue &v : NumberedValues(structure, section, "SECONDARY", count - 1)) {
         const QString &value = v.value;
-        const SecondaryIndexValue parsed = ParseSecondaryIndex(value);
+        const qsizetype comma = value.lastIndexOf(u',');
         db::IndexDef index;
-        index.name = parsed.name;
-        index.fields = parsed.fields;
-        index.held = parsed.held;
+        index.name = (comma < 0 ? value : value.left(comma)).trimmed();
+        index.fields = fieldList(comma < 0 ? QString() : value.mid(comma + 1));
         index.caseInsensitive = true;
         try {
-            if (index.name.isEmpty() || index.fields.isEmpty() || (parsed.hasHeldPart && index.held.isEmpty()))
+            if (index.name.isEmpty() || index.fields.isEmpty())
                 throw db::DbError(db::ErrorCode::BadArgument, value);
             db::Folder::addIndex(folder, fileName, index);
         } catch (const db::DbError &) {

@@ -74,39 +74,14 @@ bool isMissingEntry(const QString &entry) {
     return entry == QLatin1String("<ERROR>") || entry == QLatin1String("ERROR");
 }
 
-bool hasFields(QStringView list) { return !IndexFieldList(list).isEmpty(); }
+// Fields of an index line: ';' separated, blanks dropped.
+bool hasFields(QStringView list) {
+    for (QStringView f : list.split(u';'))
+        if (!f.trimmed().isEmpty()) return true;
+    return false;
+}
 
 }  // namespace
-
-QStringList IndexFieldList(QStringView list) {
-    QStringList out;
-    for (QStringView f : list.split(u';')) {
-        const QStringView t = f.trimmed();
-        if (!t.isEmpty()) out << t.toString();
-    }
-    return out;
-}
-
-SecondaryIndexValue ParseSecondaryIndex(const QString &value) {
-    SecondaryIndexValue out;
-    const qsizetype last = value.lastIndexOf(u',');
-    if (last < 0) {
-        out.name = value.trimmed();
-        return out;
-    }
-    out.hasComma = true;
-    const qsizetype before = last > 0 ? value.lastIndexOf(u',', last - 1) : -1;
-    const qsizetype nameEnd = before < 0 ? last : before;
-    out.name = value.left(nameEnd).trimmed();
-    if (before < 0) {
-        out.fields = IndexFieldList(QStringView(value).mid(last + 1));
-    } else {
-        out.hasHeldPart = true;
-        out.fields = IndexFieldList(QStringView(value).mid(before + 1, last - before - 1));
-        out.held = IndexFieldList(QStringView(value).mid(last + 1));
-    }
-    return out;
-}
 
 QString DamagedFieldKey(const ini::IniFile &structure, const QString &section) {
     const QString countKey = QStringLiteral("FIELDSCOUNT");
@@ -157,10 +132,9 @@ QString DamagedIndexKey(const ini::IniFile &structure, const QString &section) {
         return "SECONDARY" + TwoDigitNumber(count - 1);
     QSet<QString> names;  // one table cannot have two indexes of one name
     for (const NumberedValue &v : secondary) {
-        const SecondaryIndexValue index = ParseSecondaryIndex(v.value);
-        const QString name = index.name.toLower();
-        if (!index.hasComma || name.isEmpty() || index.fields.isEmpty() ||
-            (index.hasHeldPart && index.held.isEmpty()) || names.contains(name))
+        const qsizetype comma = v.value.lastIndexOf(u',');
+        const QString name = v.value.left(qMax<qsizetype>(comma, 0)).trimmed().toLower();
+        if (comma <= 0 || name.isEmpty() || !hasFields(QStringView(v.value).mid(comma + 1)) || names.contains(name))
             return "SECONDARY" + TwoDigitNumber(v.number);
         names.insert(name);
     }

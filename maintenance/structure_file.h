@@ -66,21 +66,6 @@ QString DamagedFieldKey(const ini::IniFile &structure, const QString &section);
 bool isTableEntryName(const QString &entry);
 QString DamagedIndexKey(const ini::IniFile &structure, const QString &section);
 
-// The fields of an index line: ';' separated, trimmed, blanks dropped.
-QStringList IndexFieldList(QStringView list);
-// A SECONDARY value: the index's name, a comma and its fields, then after a
-// second comma the fields the index holds without ordering by them
-// ("PkodasPrkodasKaina,Pkodas;Prkodas;Kaina;Data,Kiekis;PardKie"). With one
-// comma the value is cut there; with more, the name runs to the last but one.
-struct SecondaryIndexValue {
-    bool hasComma = false;
-    bool hasHeldPart = false;
-    QString name;  // trimmed
-    QStringList fields;
-    QStringList held;
-};
-SecondaryIndexValue ParseSecondaryIndex(const QString &value);
-
 // Checks a structure file before anything is built from it: every FILES entry
 // (bar missing ones, "<ERROR>" and "ERROR") has a sound section, and the SQL
 // sections of RunStructureScripts their announced lines. Throws

@@ -35,24 +35,6 @@ QByteArray sqlIndexName(const QString &key, int seq) {
     return "ix$" + key.toUtf8() + '$' + QByteArray::number(seq);
 }
 
-bool hasHeldColumn(const QString &alias) {
-    // From the schema SQLite holds, without a statement: asked at every
-    // read of a table's definition.
-    return sqlite3_table_column_metadata(Session::get().db(), alias.toUtf8().constData(), "_tv_indexes", "held",
-                                         nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-void addHeldColumn(const QString &alias) {
-    Session &s = Session::get();
-    if (hasHeldColumn(alias) || sqlite3_db_readonly(s.db(), alias.toUtf8().constData()) == 1)
-        return;
-    Transaction tx;
-    if (hasHeldColumn(alias))
-        return;  // another process added it meanwhile
-    s.exec("ALTER TABLE \"" + alias.toUtf8() + "\"._tv_indexes ADD COLUMN held TEXT NOT NULL DEFAULT ''");
-    tx.commit();
-}
-
 bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info) {
     if (!fu.hasCatalog())
         return false;
@@ -82,11 +64,8 @@ bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info) {
         }
     }
     {
-        // A catalog an older build made, read-only here, has no held fields.
-        const bool held = hasHeldColumn(fu.alias());
-        Stmt st("SELECT name, fields, is_primary, is_unique, nocase, descending, sql_name" +
-                QByteArray(held ? ", held" : "") + " FROM " + meta(fu, "_tv_indexes") +
-                " WHERE tbl=?1 ORDER BY is_primary DESC, seq");
+        Stmt st("SELECT name, fields, is_primary, is_unique, nocase, descending, sql_name FROM " +
+                meta(fu, "_tv_indexes") + " WHERE tbl=?1 ORDER BY is_primary DESC, seq");
         st.bindText(1, key);
         while (st.step()) {
             IndexDef i;
@@ -96,8 +75,6 @@ bool loadTable(const FolderUse &fu, const QString &key, TableInfo *info) {
             i.unique = st.int64(3) != 0;
             i.caseInsensitive = st.int64(4) != 0;
             i.descending = st.int64(5) != 0;
-            if (held)
-                i.held = st.text(7).split(u';', Qt::SkipEmptyParts);
             info->def.indexes << i;
             info->indexSqlNames << st.text(6);
         }
@@ -119,12 +96,11 @@ QSet<QString> keyColumnsOf(const FolderUse &fu, const TableInfo &info) {
 }
 
 // The columns an index of the definition is made of, in order: its key
-// columns, then in a non-unique one the row id, the primary key's key
-// columns the table has and the held fields' own columns (none of them
-// changes the order: a walk in this order reading the key fields of both
-// indexes, a name and a code, never looks the row up in the table, nor does
-// a read testing a held field on rows it then leaves). A unique index keeps
-// its own: more would widen its uniqueness. Names as SQLite lists them.
+// columns, then in a non-unique one the row id and the primary key's key
+// columns the table has (they do not change the order: a walk in this order
+// reading the key fields of both indexes, a name and a code, never looks the
+// row up in the table). A unique index keeps its own: more would widen its
+// uniqueness.
 QList<QByteArray> indexShape(const TableInfo &info, const IndexDef &idx, const QSet<QString> &have) {
     QList<QByteArray> used;
     for (const QString &fname : idx.fields) {
@@ -146,12 +122,6 @@ QList<QByteArray> indexShape(const TableInfo &info, const IndexDef &idx, const Q
             if (have.contains(QString::fromUtf8(col)) && !used.contains(col))
                 used << col;
         }
-    }
-    for (const QString &fname : idx.held) {
-        const int pos = info.def.fieldIndex(fname);
-        const QByteArray col = pos < 0 ? QByteArray() : info.def.fields[pos].name.toUtf8();
-        if (pos >= 0 && !used.contains(col))
-            used << col;
     }
     return used;
 }
@@ -188,9 +158,7 @@ void createIndex(const FolderUse &fu, const TableInfo &info, const IndexDef &idx
         fail(ErrorCode::BadArgument, QStringLiteral("Index %1 has no fields").arg(idx.name));
     QByteArray cols;
     for (int i = 0; i < shape.size(); ++i) {
-        // A held field by its own name, quoted; the engine's columns as they are.
-        const QString column = QString::fromUtf8(shape[i]);
-        cols += (i ? ", " : "") + (info.def.fieldIndex(column) >= 0 ? quoteIdent(column) : shape[i]);
+        cols += (i ? ", " : "") + shape[i];
         // The row id follows the key's direction; the columns after it do
         // not order anything.
         if (idx.descending && (i < idx.fields.size() || shape[i] == "_rid"))
@@ -333,11 +301,9 @@ TableDef normalized(const TableDef &in) {
         }
         if (i.fields.isEmpty() || i.name.isEmpty())
             fail(ErrorCode::BadArgument, QStringLiteral("Index without name or fields"));
-        for (const QString &f : i.fields + i.held)
+        for (const QString &f : i.fields)
             if (def.fieldIndex(f) < 0)
                 fail(ErrorCode::NoSuchField, QStringLiteral("No field %1 for index %2").arg(f, i.name));
-        if (!i.held.isEmpty() && (i.unique || i.primary))
-            fail(ErrorCode::BadArgument, QStringLiteral("A unique index %1 holds no other fields").arg(i.name));
         for (const IndexDef &o : idx)
             if (o.name.compare(i.name, Qt::CaseInsensitive) == 0 || (o.primary && i.primary))
                 fail(ErrorCode::BadArgument, QStringLiteral("Repeated index %1").arg(i.name));
@@ -351,16 +317,9 @@ TableDef normalized(const TableDef &in) {
 }
 
 void insertIndexRow(const FolderUse &fu, const QString &key, const IndexDef &i, int seq) {
-    // A catalog an older build made gains the column at its first index
-    // holding fields (one attached in a transaction that rolled back its
-    // gain, or put in place of the folder's).
-    const bool held = !i.held.isEmpty();
-    if (held)
-        addHeldColumn(fu.alias());
     Stmt st("INSERT INTO " + meta(fu, "_tv_indexes") +
-            "(tbl, name, seq, fields, is_primary, is_unique, nocase, descending, sql_name" +
-            QByteArray(held ? ", held" : "") + ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9" +
-            QByteArray(held ? ",?10" : "") + ')');
+            "(tbl, name, seq, fields, is_primary, is_unique, nocase, descending, sql_name) "
+            "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9)");
     st.bindText(1, key);
     st.bindText(2, i.name);
     st.bindInt(3, seq);
@@ -370,8 +329,6 @@ void insertIndexRow(const FolderUse &fu, const QString &key, const IndexDef &i, 
     st.bindInt(7, i.caseInsensitive);
     st.bindInt(8, i.descending);
     st.bindUtf8(9, sqlIndexName(key, seq));
-    if (held)
-        st.bindText(10, i.held.join(u';'));
     st.run();
 }
 

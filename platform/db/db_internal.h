@@ -49,11 +49,6 @@ inline constexpr int kOrderVersion = 1;
 // order, and records this one; inside a transaction as part of it. True when
 // it rebuilt. KeyViolation when a unique index has keys equal in this order.
 bool reorderCatalog(const QString &alias, const QString &folder);
-// Whether an attached catalog's _tv_indexes has the held fields' column (an
-// older build made it without); adds it when missing and the folder can be
-// written, inside a running transaction as part of it.
-bool hasHeldColumn(const QString &alias);
-void addHeldColumn(const QString &alias);
 
 // ---------------------------------------------------------------- session
 

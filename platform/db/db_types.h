@@ -100,9 +100,6 @@ struct IndexDef {
     bool unique = false;  // primary implies unique
     bool caseInsensitive = false;
     bool descending = false;
-    // Fields a non-unique index also holds, after its order (they order
-    // nothing): a read testing them finds them in the index.
-    QStringList held;
 };
 
 struct TableDef {

@@ -802,13 +802,11 @@ QString Session::acquire(const QString &folder, bool create) {
                  "._tv_indexes(tbl TEXT NOT NULL, name TEXT NOT NULL, seq INTEGER NOT NULL, "
                  "fields TEXT NOT NULL, is_primary INTEGER NOT NULL, is_unique INTEGER NOT NULL, "
                  "nocase INTEGER NOT NULL, descending INTEGER NOT NULL, sql_name TEXT NOT NULL, "
-                 "held TEXT NOT NULL DEFAULT '', PRIMARY KEY(tbl, name))");
+                 "PRIMARY KEY(tbl, name))");
             exec("PRAGMA " + q + ".user_version = " + QByteArray::number(kOrderVersion));
             tx.commit();
-        } else {
-            if (reorderCatalog(alias, path) && txLevel > 0)
-                attached_.back().reorderedInTx = true;
-            addHeldColumn(alias);
+        } else if (reorderCatalog(alias, path) && txLevel > 0) {
+            attached_.back().reorderedInTx = true;
         }
     } catch (...) {
         --attached_.back().refs;

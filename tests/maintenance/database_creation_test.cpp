@@ -104,15 +104,12 @@ TEST_F(CompanyFixture, CreatesEveryTableWithFieldsAndIndexes) {
         }
         for (int n = 1; n < indexes; ++n) {
             const QString value = ddf.readString(entry, "SECONDARY" + maintenance::TwoDigitNumber(n));
-            // name,fields or name,fields,held fields
-            const QString name = value.section(',', 0, 0);
+            const QString name = value.section(',', 0, -2);
             auto it = std::find_if(def.indexes.begin(), def.indexes.end(),
                                    [&](const db::IndexDef &i) { return i.name == name; });
             ASSERT_NE(it, def.indexes.end()) << name.toStdString();
             EXPECT_TRUE(it->caseInsensitive);
-            EXPECT_EQ(upper(it->fields), fieldsOf(value.section(',', 1, 1)));
-            const QString held = value.section(',', 2, 2);
-            EXPECT_EQ(upper(it->held), held.isEmpty() ? QStringList() : fieldsOf(held));
+            EXPECT_EQ(upper(it->fields), fieldsOf(value.section(',', -1)));
         }
     }
     EXPECT_FALSE(QFile::exists(QDir(programFolder()).filePath("Update32.ddf_")));
@@ -656,15 +653,14 @@ TEST_F(IndexFixture, RefusedIndexIsReportedAndTheNextTried) {
     core::ScriptedPrompter prompter;
     core::ScopedPrompter scoped(&prompter);
     const db::TableDef def = indexes(
-        "[t]\nINDEXCOUNT=4\nPRIMARY=Nofield\nSECONDARY01=Bad,Nofield\nSECONDARY03=B,C;A,C\n");
+        "[t]\nINDEXCOUNT=4\nPRIMARY=Nofield\nSECONDARY01=Bad,Nofield\nSECONDARY03=B,C,C\n");
     EXPECT_EQ(prompter.texts(),
               (QStringList{"Negaliu sukurti failo \"t.db\" pagrindinio indekso \"Nofield\".",
                            "Negaliu sukurti failo \"t.db\" indekso \"Bad,Nofield\"."}));
     ASSERT_EQ(def.indexes.size(), 1);
-    // a second comma starts the fields the index holds
-    EXPECT_EQ(def.indexes[0].name, "B");
-    EXPECT_EQ(def.indexes[0].fields, (QStringList{"C", "A"}));
-    EXPECT_EQ(def.indexes[0].held, QStringList{"C"});
+    // cut at the last comma
+    EXPECT_EQ(def.indexes[0].name, "B,C");
+    EXPECT_EQ(def.indexes[0].fields, QStringList{"C"});
     EXPECT_TRUE(def.indexes[0].caseInsensitive);
     EXPECT_FALSE(def.indexes[0].primary);
 }

@@ -192,40 +192,6 @@ TEST(StructureFile, ParseFieldDefinition) {
     }
 }
 
-// A secondary index: a name and its fields, then after a second comma the
-// fields it holds; a value the index builders refuse is a damaged key.
-TEST(StructureFile, SecondaryIndexValues) {
-    struct Case {
-        const char *value;
-        const char *name;
-        QStringList fields, held;
-        bool damaged;
-    };
-    const Case cases[] = {
-        {"PkodasPrkodasKaina,Pkodas;Prkodas;Kaina;Data", "PkodasPrkodasKaina",
-         {"Pkodas", "Prkodas", "Kaina", "Data"}, {}, false},
-        {"PkodasPrkodasKaina,Pkodas;Prkodas;Kaina;Data,Kiekis;PardKie", "PkodasPrkodasKaina",
-         {"Pkodas", "Prkodas", "Kaina", "Data"}, {"Kiekis", "PardKie"}, false},
-        {" Vardas , A ; ;B , C; ", "Vardas", {"A", "B"}, {"C"}, false},
-        {"a,b,C;D,E", "a,b", {"C", "D"}, {"E"}, false},  // the name runs to the last but one comma
-        {"Vardas,A,", "Vardas", {"A"}, {}, true},        // a held part with no field
-        {"Vardas,,B", "Vardas", {}, {"B"}, true},
-        {",A", "", {"A"}, {}, true},
-        {"Vardas", "Vardas", {}, {}, true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.value);
-        const maintenance::SecondaryIndexValue v = maintenance::ParseSecondaryIndex(c.value);
-        EXPECT_EQ(v.name, c.name);
-        EXPECT_EQ(v.fields, c.fields);
-        EXPECT_EQ(v.held, c.held);
-        TempProgramFolder program;
-        program.write("s.ddf", QByteArray("[t]\nINDEXCOUNT=2\nPRIMARY=A\nSECONDARY01=") + c.value + '\n');
-        const ini::IniFile structure(program.file("s.ddf"));
-        EXPECT_EQ(maintenance::DamagedIndexKey(structure, "t"), c.damaged ? "SECONDARY01" : "");
-    }
-}
-
 TEST(StructureFile, TwoDigitNumber) {
     EXPECT_EQ(maintenance::TwoDigitNumber(1), "01");
     EXPECT_EQ(maintenance::TwoDigitNumber(9), "09");

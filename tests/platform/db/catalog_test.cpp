@@ -1,7 +1,6 @@
 // Folder operations: tables as files, introspection, restructure, indexes.
 #include "db_test_util.h"
 #include "platform/db/db_internal.h"
-#include "platform/db/engine.h"
 #include "platform/db/folder.h"
 #include "platform/db/index_shape.h"
 #include "platform/db/query.h"
@@ -11,8 +10,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include <unistd.h>
 
 using namespace dbtest;
 using db::ErrorCode;
@@ -339,125 +336,6 @@ TEST_F(CatalogTest, IndexesOfAnOlderShapeAreFoundAndMadeAgain) {
         after << order(ix);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Folder::tableDef(folder, "Klientai.db").indexes.size(), 5);
-}
-
-// Fields an index holds follow its order and the primary key's columns and
-// order nothing: a walk gives the rows as the same index without them; the
-// definition reads back with them and the index is no older shape. A unique
-// index holds none.
-TEST_F(CatalogTest, AnIndexHoldsFieldsAfterItsOrder) {
-    db::TableDef def;
-    def.fields = {fieldDef("Kodas", FieldType::Integer), fieldDef("Prekė", FieldType::Integer),
-                  fieldDef("Kaina", FieldType::Number), fieldDef("Kiekis", FieldType::Number),
-                  fieldDef("PardKie", FieldType::Number)};
-    db::IndexDef band = secondaryIndex("PrekeKaina", {"Prekė", "Kaina"}, true);
-    def.indexes = {primaryIndex({"Kodas"}), band};
-    Folder::createTable(folder, "plain.db", def);
-    band.held = {"kiekis", "PardKie"};  // spelt as a structure file may
-    def.indexes = {primaryIndex({"Kodas"}), band};
-    Folder::createTable(folder, "held.db", def);
-    const QList<QVariantList> rows = {{5, 1, 2.5, 3, 1},    {2, 1, 2.5, 1, 1},     {9, 1, QVariant(), 4, 0},
-                                      {1, 2, 1.0, 2, QVariant()}, {7, 1, 2.5, 8, 8}, {3, QVariant(), 0, 1, 0}};
-    const auto walk = [&](const char *table) {
-        db::Table t(folder, table);
-        t.open();
-        for (const QVariantList &r : rows)
-            t.appendRecord(r);
-        t.setIndexFields("Prekė;Kaina");  // found by its key fields alone
-        EXPECT_EQ(t.indexName(), "PrekeKaina");
-        return walkAll(t, "Kodas");
-    };
-    EXPECT_EQ(walk("held.db"), walk("plain.db"));
-    EXPECT_EQ(indexShapes(folder, "held"),
-              QStringList({"ix$held$1:_k0", "ix$held$2:_k1,_k2,_rid,_k0,Kiekis,PardKie"}));
-    EXPECT_EQ(Folder::tableDef(folder, "held.db").indexes[1].held, QStringList({"kiekis", "PardKie"}));
-    EXPECT_TRUE(Folder::tableDef(folder, "plain.db").indexes[1].held.isEmpty());
-    EXPECT_TRUE(db::outdatedIndexes(folder).isEmpty());
-
-    // Added to a table later, in the same shape; a field it does not have or
-    // a unique index holding fields is refused.
-    Folder::addIndex(folder, "plain.db", band);
-    EXPECT_EQ(indexShapes(folder, "plain").last(), "ix$plain$2:_k1,_k2,_rid,_k0,Kiekis,PardKie");
-    db::IndexDef wrong = band;
-    wrong.held = {"Nera"};
-    EXPECT_EQ(codeOf([&] { Folder::addIndex(folder, "plain.db", wrong); }), ErrorCode::NoSuchField);
-    wrong.held = {"Kiekis"};
-    wrong.unique = true;
-    EXPECT_EQ(codeOf([&] { Folder::addIndex(folder, "plain.db", wrong); }), ErrorCode::BadArgument);
-}
-
-// A catalog an older build made has no column for held fields: it opens,
-// reads its indexes and gains the column; one that cannot be written reads
-// as it is.
-TEST_F(CatalogTest, AnOlderCatalogWithoutHeldFieldsGainsThem) {
-    Folder::createTable(folder, "Klientai.db", partnersDef());
-    fill(folder, "Klientai.db", 3);
-    const auto heldColumn = [&] {
-        using db::detail::Stmt;
-        const QString alias = db::detail::Session::get().aliasOf(folder);
-        Stmt st(("SELECT count(*) FROM pragma_table_info('_tv_indexes', '" + alias + "') WHERE name = 'held'").toUtf8());
-        return st.step() && st.int64(0) == 1;
-    };
-    const auto dropColumn = [&] {
-        db::shutdown();
-        sqlite3 *raw = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(folder + "/tarvel.sqlite").constData(), &raw), SQLITE_OK);
-        db::detail::registerCollation(raw);
-        EXPECT_EQ(sqlite3_exec(raw, "ALTER TABLE _tv_indexes DROP COLUMN held", nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(raw);
-        sqlite3_close(raw);
-    };
-    dropColumn();
-    {
-        db::Table t(folder, "Klientai.db");
-        t.open();
-        t.setIndex("Pav");
-        EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"K001", "K002", "K003"}));
-    }
-    EXPECT_TRUE(heldColumn());
-    db::IndexDef held = secondaryIndex("PavSuma", {"Pav"}, true);
-    held.held = {"Suma"};
-    Folder::addIndex(folder, "Klientai.db", held);
-    EXPECT_EQ(Folder::tableDef(folder, "Klientai.db").indexes.last().held, QStringList{"Suma"});
-
-    // Gained inside a transaction that rolls back: read without it, and
-    // gained again by the first index holding fields.
-    Folder::dropIndex(folder, "Klientai.db", "PavSuma");
-    dropColumn();
-    {
-        db::Transaction tx;
-        EXPECT_EQ(Folder::tableDef(folder, "Klientai.db").indexes.size(), 2);
-        EXPECT_TRUE(heldColumn());
-        tx.rollback();
-    }
-    EXPECT_FALSE(heldColumn());
-    {
-        db::Table t(folder, "Klientai.db");
-        t.open();
-        t.setIndex("Pav");
-        EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"K001", "K002", "K003"}));
-    }
-    Folder::addIndex(folder, "Klientai.db", held);
-    EXPECT_TRUE(heldColumn());
-    EXPECT_EQ(Folder::tableDef(folder, "Klientai.db").indexes.last().held, QStringList{"Suma"});
-
-    if (geteuid() == 0)
-        return;  // file modes do not hold for root
-    Folder::dropIndex(folder, "Klientai.db", "PavSuma");
-    dropColumn();
-    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner;
-    QFile(folder + "/tarvel.sqlite").setPermissions(QFile::ReadOwner);
-    QFile(folder).setPermissions(readOnly);
-    {
-        db::Table t(folder, "Klientai.db");
-        t.open(db::OpenMode::ReadOnly);
-        t.setIndex("Pav");
-        EXPECT_EQ(walkAll(t, "Kodas"), QStringList({"K001", "K002", "K003"}));
-        EXPECT_FALSE(heldColumn());
-    }
-    db::shutdown();
-    QFile(folder).setPermissions(readOnly | QFile::WriteOwner);
-    QFile(folder + "/tarvel.sqlite").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace

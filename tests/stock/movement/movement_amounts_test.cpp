@@ -11,7 +11,6 @@
 #include "platform/db/query.h"
 #include "platform/db/query_plan.h"
 #include "stock/lot_read.h"
-#include "support/query_plan_check.h"
 #include "support/table_rows.h"
 
 #include <gtest/gtest.h>
@@ -373,61 +372,6 @@ TEST_F(MovementAmountsTest, TheIssuedRowsOfAConfirmedSaveKeepTheirStoredKindsAnd
                                   "0d 0i V-10s",
                                   "11i 1d Veržlėss 1d 1.25d 0d 2d 2d 2.5d 2040s 2040s 1i 0d vnts 0d 2025.01.01s - 0i 0d "
                                   "2i 3i 0i 2d 0i V-11s"}));
-}
-
-// The statements reading a band's lots test what is left on the index they
-// walk: SQLite reads a lot's row from the table only when something is left
-// of it, and sorts no more than before.
-TEST_F(MovementAmountsTest, TheLotsOfABandAreTestedOnTheIndexBeforeTheTableIsRead) {
-    putLot({"B2", 1, "2024.03.03", 10, 2.40, 24.00, 3, 7.20});
-    putLot({"B5", 1, "2024.02.20", 5, 2.40, 12.00, 5, 12.00});
-    const auto read = [&] {
-        stock::LotsLeftAtPrice left(dataFolder());
-        const QList<QList<stock::LotInBand>> got = left.lotsOfBands(1, {{10, 2.39999, 2.40001}}, 0.00000045);
-        ASSERT_EQ(got.size(), 1);
-        EXPECT_EQ(got[0].size(), 1);  // B5 used up
-        EXPECT_EQ(left.rows(1, 10, 2.39999, 2.40001, 0.00000045).size(), 1);
-        EXPECT_EQ(left.lotsAtPrice(1, 10, 2.40, 2, 0.00000045).size(), 1);
-    };
-    {
-        testsupport::QueryPlanCheck plans(dataFolder());
-        read();
-        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
-        EXPECT_EQ(plans.statements(), 3);
-    }
-    QStringList prepared;
-    db::setQueryPrepareHook([&](const QString &sql) {
-        if (sql.contains(QLatin1String("abs(")))
-            prepared << sql;
-    });
-    read();
-    db::setQueryPrepareHook({});
-    ASSERT_EQ(prepared.size(), 3);
-    db::Query q(dataFolder());
-    const QString schema = db::Folder::sqlName(dataFolder(), ddf::PrekJud::table_).section(u'.', 0, 0);
-    for (const QString &sql : std::as_const(prepared)) {
-        SCOPED_TRACE(sql.toStdString());
-        // The index it walks holds both quantities (a deferred seek reads
-        // them there and goes to the table only for a lot that passes).
-        const QList<db::TableRead> reads = db::tableReads(sql);
-        ASSERT_EQ(reads.size(), 1);
-        const QString used = reads[0].detail.section(QStringLiteral("USING INDEX "), 1).section(u' ', 0, 0);
-        ASSERT_FALSE(used.isEmpty()) << reads[0].detail.toStdString();
-        q.prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE name = ?1").arg(schema));
-        q.bind(1, used);
-        q.exec();
-        ASSERT_FALSE(q.eof());
-        const QString made = q.value(0).toString();
-        q.close();
-        EXPECT_TRUE(made.endsWith(QLatin1String(", \"Kiekis\", \"PardKie\")"))) << made.toStdString();
-        int sorts = 0;
-        q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-        for (q.exec(); !q.eof(); q.next())
-            sorts += q.value(3).toString().contains(QLatin1String("TEMP B-TREE"));
-        q.close();
-        // The many bands' statement puts its rows in band order as it did.
-        EXPECT_EQ(sorts, sql.startsWith(QLatin1String("WITH ")) ? 1 : 0);
-    }
 }
 
 TEST_F(MovementAmountsTest, LotsOfManyBandsAreThoseOfEachBandReadOnTheSameIndex) {
