@@ -370,7 +370,7 @@ BandedReport InvMaterialPrintout(InventoryPrintout form, const InventoryDescript
             if (c.w > 0) addLabel(b, c.x, figuresY + 2, c.w, QString(), ReportLabel::Right, false, 8, n);
         if (!oneLine) addLabel(b, name.x, 2 * kInvLine + 2, name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("note")).italic = true;
         const int count = int(rows->size());
-        b.beforePrint = [rows, counted, statement, oneLine, width, count, summaryHeight](ReportBand &band, ReportRun &run) {
+        b.beforePrint = [rows, counted, statement, oneLine, width, count](ReportBand &band, ReportRun &run) {
             const MaterialRow &row = rows->at(run.row);
             band.height = oneLine ? 19 : row.pastabos.isEmpty() ? 34 : 50;
             band.shapes = {ReportShape{ReportShape::Line, 0, band.height - 1, width, 0, 1}};
@@ -503,7 +503,7 @@ BandedReport InvIntangiblePrintout(const InventoryDescription &d, const Inventor
         addLabel(b, docName.x, 2 + kInvLine, width - docName.x, QString(), ReportLabel::Left, false, 8, QStringLiteral("note")).italic = true;
         const auto width400 = measure ? measure : [](const QString &t) { return 7 * int(t.size()); };
         const int count = int(rows->size());
-        b.beforePrint = [rows, counted, width, width400, count, summaryHeight](ReportBand &band, ReportRun &run) {
+        b.beforePrint = [rows, counted, width, width400, count](ReportBand &band, ReportRun &run) {
             const IntangibleRow &row = rows->at(run.row);
             // A name wider than 400 pixels goes on at a blank on a second line.
             QString first = row.pavadinimas, second;
@@ -603,7 +603,7 @@ BandedReport InvSecuritiesPrintout(const InventoryDescription &d, const Inventor
         for (const auto &[n, c] : cells) addLabel(b, c.x, 2 + kInvLine, c.w, QString(), n.size() == 2 ? ReportLabel::Right : ReportLabel::Left, false, 6, n);
         addLabel(b, docName.x, 2 + 2 * kInvLine, width - docName.x, QString(), ReportLabel::Left, false, 6, QStringLiteral("note")).italic = true;
         const int count = int(rows->size());
-        b.beforePrint = [rows, counted, width, count, summaryHeight](ReportBand &band, ReportRun &run) {
+        b.beforePrint = [rows, counted, width, count](ReportBand &band, ReportRun &run) {
             const FinancialRow &row = rows->at(run.row);
             band.height = row.pastabos.isEmpty() ? 34 : 50;
             band.shapes = {ReportShape{ReportShape::Line, 0, band.height - 1, width, 0, 1}};

@@ -533,7 +533,9 @@ int ProductionDocument::addRecipeLine(int product, const QString &poz, const QSt
     auto at = recipe.end();
     for (auto it = recipe.begin(); it != recipe.end(); ++it)
         if (it->GamPrKod == product) at = it + 1;
-    const auto index = std::distance(recipe.begin(), recipe.insert(at, line));
+    // The insert may move the lines: begin() is taken after it.
+    const auto inserted = recipe.insert(at, line);
+    const auto index = std::distance(recipe.begin(), inserted);
     modified_ = true;
     return int(index);
 }

@@ -70,7 +70,7 @@ public:
     bool remove();
 
     // Steps in the order followed; false when there is nowhere to go.
-    bool move(Move where);
+    bool move(Move where) override;
     void discard() override;
 
     // Leaving an account field (Ksask1-Ksask4): a non-empty account missing

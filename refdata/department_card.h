@@ -53,7 +53,7 @@ public:
     // is checked. True when deleted.
     bool remove();
 
-    bool move(Move where);
+    bool move(Move where) override;
     void discard() override;
 
     // The parent department's name; an unknown code gives message 7 when

@@ -279,7 +279,7 @@ int StockCorrection::reconfirmSales() {
     for (const auto &[date, n] : invoicesToReconfirm(dataFolder_)) {
         if (!reconfirmPeriod.contains(date))
             continue;
-        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
+        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&, n = n] { steps().reconfirm(dataFolder_, n); });
         ++done;
     }
     tr.commit();
@@ -329,7 +329,7 @@ int StockCorrection::reconfirmAll() {
             done += cursors.movementsUpTo(date);
             done += cursors.writeOffsUpTo(date);
         }
-        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&] { steps().reconfirm(dataFolder_, n); });
+        reconfirmWhole(dataFolder_, CorrectionDocument::Invoice, n, [&, n = n] { steps().reconfirm(dataFolder_, n); });
         ++done;
     }
     tr.commit();

@@ -409,7 +409,7 @@ PhoneRun PhoneBillingImport::ImportSales(const QString &pdbPath, const QString &
             break;
         }
         if (!batches.isOpen()) batchLast = last;
-        batches.save([&, it, end, client, firstLine] {
+        batches.save([&, it, end, client] {
             documents::DocumentSave save(pdbPath);
             // The client's invoice of this run's number, made by an earlier run.
             int already = 0;

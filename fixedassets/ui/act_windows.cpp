@@ -42,8 +42,6 @@ namespace {
 
 QString awField(const char *f) { return QString::fromLatin1(f); }
 
-QString awText(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
-
 PickerCaller callerOf(ActKind kind) {
     switch (kind) {
     case ActKind::WriteOff: return PickerCaller::WriteOff;

@@ -318,7 +318,7 @@ BandedReport BuildInventoryPrintout(const QList<InventoryLine> &lines, const Inv
         if (!statement)
             addLabel(b, c.name.x, 2 * kLine + 2, c.name.w, QString(), ReportLabel::Left, false, 8, QStringLiteral("note"));
         const int summaryHeight = 4 * kLine + 8;
-        b.beforePrint = [rows, fm, counted, statement, c, summaryHeight](ReportBand &band, ReportRun &run) {
+        b.beforePrint = [rows, fm, counted, statement, c](ReportBand &band, ReportRun &run) {
             const InventoryLine &l = rows->at(run.row);
             // The description's row is lower without notes.
             band.height = statement ? kLine + 2 : (l.Pastabos.isEmpty() ? 2 * kLine + 2 : 3 * kLine + 4);

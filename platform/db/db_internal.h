@@ -80,7 +80,7 @@ struct CursorWatch {
     virtual void heldLocksReleased() {}
     // A transaction level ended. Rolled back: the edits begun inside it are
     // void. Committed: they belong to the enclosing level now.
-    virtual void levelEnded(int level, bool committed) {}
+    virtual void levelEnded(int /*level*/, bool /*committed*/) {}
     QByteArray alias;
     QByteArray table;
     bool stale = false;

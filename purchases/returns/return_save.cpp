@@ -148,8 +148,8 @@ PrStored prReadStored(const QString &folder, int number) {
 // The writer of one save: its numbers, cursors and the return's line counter.
 class PrWriter {
 public:
-    PrWriter(PurchaseReturnModel &m, const PrChecked &ck, int book)
-        : m_(m), ck_(ck), folder_(m.dataFolder()), book_(book), cs_(core::companySettings()),
+    PrWriter(PurchaseReturnModel &m, const PrChecked &ck)
+        : m_(m), ck_(ck), folder_(m.dataFolder()), cs_(core::companySettings()),
           lines_(folder_, prL(ddf::pirkim2::table_)), lots_(folder_, stock::Formats::company()) {
         lines_.open();
         rate_ = m.rate == 0 ? 1 : m.rate;
@@ -338,7 +338,6 @@ private:
     PurchaseReturnModel &m_;
     const PrChecked &ck_;
     QString folder_;
-    int book_;
     const core::CompanySettings &cs_;
     db::Table lines_;
     stock::LotEngine lots_;
@@ -433,7 +432,7 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
             AddReturnEntry(accounts, first.SkolSask, QString(), first.Pkodas, ck.totals.vat, 0);
         }
     }
-    PrWriter writer(m, ck, book);
+    PrWriter writer(m, ck);
     if (ck.confirm && fifo) writer.readOpenLots(ck.lines);
     for (const PurchaseReturnLine &l : ck.lines) {
         if (l.Kodas == 0) continue;

@@ -82,7 +82,7 @@ public:
         }
         if (i.column() == 3) m_.setPlotas(i.row(), v);
         else if (i.column() == 4) m_.setTarifas1(i.row(), v);
-        else m_.setTarifas2(i.row(), v);
+        else { m_.setTarifas2(i.row(), v); }
         emit dataChanged(index(i.row(), 0), index(i.row(), 5));
         if (changed) changed();
         return true;

@@ -226,7 +226,6 @@ private:
     const Line *cur_ = nullptr;  // the line walked, in lines_
     bool has_ = false;
     qint64 pos_ = 0;
-    double extraTotal_ = 0;
     std::vector<double> row_, sub_, totals_;
     double rowNoColumn_ = 0, subNoColumn_ = 0, totalNoColumn_ = 0;
     std::unique_ptr<KeyedNames> dictionary_, cities_;

@@ -57,6 +57,8 @@ QComboBox *TradeQueryWindow::groupingCombo(const QStringList &items, QString *va
     return labelledCombo("ComboBoxGrupavimas", "Grupavimas", items, value);
 }
 
+void TradeQueryWindow::focusPeriod() { keys.period->setFocus(); }
+
 void TradeQueryWindow::lastField(QComboBox *combo) {
     combo->installEventFilter(this);
     keys.last = combo;

@@ -61,6 +61,8 @@ protected:
     // The combo is the last field: Enter in it runs the report, its arrows
     // stay its own.
     void lastField(QComboBox *combo);
+    // The period edit takes the focus.
+    void focusPeriod();
     // A box of radio buttons (added to into when given); value takes the
     // chosen one's index.
     JournalRadioGroup *radioGroup(QBoxLayout *into, const char *name, const QString &title,
@@ -129,7 +131,7 @@ protected:
     template <class Request>
     void opens(const char *resultClass) {
         reportOpener = resultOpener<Request, Params>(area(), resultClass);
-        keys.period->setFocus();
+        focusPeriod();
     }
 
     // Where the bound controls' values are read to.

@@ -86,7 +86,7 @@ public:
         const bool on = value.toInt() == Qt::Checked;
         if (i.column() == 5) batch_.setMarked(i.row(), on);
         else if (i.column() == 6) batch_.setBarCode(i.row(), on);
-        else return false;
+        else { return false; }
         emit dataChanged(i, i);
         changed_();
         return true;

@@ -744,7 +744,7 @@ void MovementRows::passKept(MovementPass pass, MovementPhase phase, const GoodsI
 }
 
 std::unique_ptr<MovementRowStore> MovementRows::takeStore() {
-    d->index = {};
+    d->index = PlaceIndex<MovKey, MovKeyHash>();
     d->keys = {};
     std::deque<At601Row> rows = std::move(d->rows);
     for (At601Row &r : d->texted)

@@ -39,7 +39,7 @@ void TaxModule::registerWindows(core::FormRegistry &registry) {
     registerDeclarationWindows(registry);
     for (const auto &[name, kind] : {std::pair{"TfForma0672", RegisterKind::Issued}, std::pair{"TfForma0671", RegisterKind::Received}})
         registry.registerForm(QLatin1String(name), core::FormKind::N,
-                              [kind](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
+                              [kind = kind](const core::OpenRequest &, QMdiArea *area) -> QWidget * {
                                   auto *w = new VatRegisterWindow(kind);
                                   core::showWindow(w, area, {}, true);
                                   return w;

@@ -173,7 +173,7 @@ TEST(PrepaymentLayout, PriceTitleFollowsE7) {
     for (const auto &[text, unit] : {std::pair{QStringLiteral("140"), 140}, std::pair{QStringLiteral("0"), 137},
                                      std::pair{QStringLiteral("abc"), 137}}) {
         PrepaymentPrintData d = ppData(true, 1);
-        ApplyPrepaymentPositionOverrides(d.positions, [&](const QString &k) { return k == "E7" ? text : QString(); });
+        ApplyPrepaymentPositionOverrides(d.positions, [&, text = text](const QString &k) { return k == "E7" ? text : QString(); });
         EXPECT_EQ(ppDraw(d).unitOf(0, QStringLiteral("Kaina, EUR")), unit) << text.toStdString();
     }
     PrepaymentPrintData d = ppData(true, 1);

@@ -641,7 +641,7 @@ TEST_F(ValuationSumsTest, ThePurchasePriceBalancesAreThoseOfTheSingleLinks) {
             for (const auto &[code, group] : {std::pair{10, 5}, {11, 5}, {13, 7}}) {
                 if (!goods.contains(code))
                     continue;
-                const auto add = [&](double price, double q) { b.add(group, code, price, q, QString(), QString()); };
+                const auto add = [&, code = code, group = group](double price, double q) { b.add(group, code, price, q, QString(), QString()); };
                 for (const stock::DocLine &l : purchases.linesOf(code))
                     if (l.headMark != stock::MarkBlank && l.department() == d)
                         add(l.price, l.returnTerm ? -l.quantity : l.quantity);
