@@ -236,10 +236,14 @@ void same(double report, double raw, const char *what) {
 // must end its run with a failed check (exit 3).
 int selfCheck(const QString &program) {
     int rc = 0;
+    // A failed check ends its run at once, past its temporary folders'
+    // clean-up: they go inside this one.
+    QTemporaryDir root;
     for (int k = 0; k <= kFaultChecks; ++k) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TARVEL_BENCH_SMALL"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TMPDIR"), root.path());
         if (k > 0)
             env.insert(QStringLiteral("TARVEL_BENCH_FAULT"), QString::number(k));
         p.setProcessEnvironment(env);
