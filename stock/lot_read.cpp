@@ -476,7 +476,33 @@ QList<Lot> OpenLots(db::Table &lots, int department, int goods, LotOrder order, 
     return lotsOf(readOpen(lots, department, goods, order, fromCost));
 }
 
+static QList<QList<Lot>> openLotsByDateOnce(db::Table &lots, const QList<LotPlace> &places);
+
 QList<QList<Lot>> OpenLotsByDate(db::Table &lots, const QList<LotPlace> &places) {
+    // A place named again (another line of the same goods) is read once.
+    QHash<QPair<int, int>, qsizetype> at;
+    QList<LotPlace> distinct;
+    QList<qsizetype> of;
+    of.reserve(places.size());
+    for (const LotPlace &p : places) {
+        auto it = at.constFind({p.department, p.goods});
+        if (it == at.constEnd()) {
+            it = at.insert({p.department, p.goods}, distinct.size());
+            distinct.append(p);
+        }
+        of.append(*it);
+    }
+    if (distinct.size() == places.size())
+        return openLotsByDateOnce(lots, places);
+    const QList<QList<Lot>> read = openLotsByDateOnce(lots, distinct);
+    QList<QList<Lot>> out;
+    out.reserve(places.size());
+    for (const qsizetype i : of)
+        out.append(read.at(i));
+    return out;
+}
+
+static QList<QList<Lot>> openLotsByDateOnce(db::Table &lots, const QList<LotPlace> &places) {
     QList<QList<Lot>> out(places.size());
     if (places.isEmpty())
         return out;

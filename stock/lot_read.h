@@ -139,7 +139,8 @@ struct LotPlace {
     int goods = 0;
 };
 // OpenLots by date (fromCost 0) of each place, from one statement a few
-// dozen places at a time on the same index, not a cursor range per place.
+// dozen places at a time on the same index, not a cursor range per place;
+// a place named more than once is read once.
 // A lot whose fields a statement cannot read as the cursor does is read by
 // its row through `lots` (an open lot cursor; its position changes).
 QList<QList<Lot>> OpenLotsByDate(db::Table &lots, const QList<LotPlace> &places);

@@ -25,7 +25,6 @@
 #include "stock/lot_read.h"
 
 #include <QFileInfo>
-#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -247,12 +246,8 @@ public:
     // before the first take rather than once a row.
     void readOpenLots(const QList<PurchaseReturnLine> &lines) {
         QList<stock::LotPlace> places;
-        QSet<QPair<int, int>> seen;
         for (const PurchaseReturnLine &l : lines)
-            if (l.Kodas != 0 && l.Sand && !seen.contains({l.Pkodas, l.Kodas})) {
-                seen.insert({l.Pkodas, l.Kodas});
-                places.append({l.Pkodas, l.Kodas});
-            }
+            if (l.Kodas != 0 && l.Sand) places.append({l.Pkodas, l.Kodas});
         lots_.readOpenLots(places);
     }
 

@@ -475,12 +475,8 @@ void SaveStockView::beginSave(int storedInvoice, const QList<LineRow> &lines) {
     if (storedInvoice != 0) view_->setTaken(StockLinksOf(folder_, storedInvoice));
     // The checks write no lots: each line's walk takes the lots read here.
     QList<stock::LotPlace> places;
-    QSet<QPair<int, int>> seen;
     for (const LineRow &l : lines)
-        if (l.Kodas != 0 && !seen.contains({l.Pkodas, l.Kodas})) {
-            seen.insert({l.Pkodas, l.Kodas});
-            places.append({l.Pkodas, l.Kodas});
-        }
+        if (l.Kodas != 0) places.append({l.Pkodas, l.Kodas});
     view_->readOpenLots(places);
 }
 

@@ -10,8 +10,6 @@
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
-#include <QSet>
-
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -199,12 +197,8 @@ void StockIssue::IssueLines(QList<LineRow> &lines, const QString &paymentTermTyp
     // The open lots of every goods item the lines take from, read at once
     // rather than once a line (a second line of the same goods reads again).
     QList<stock::LotPlace> places;
-    QSet<QPair<int, int>> seen;
     for (const LineRow &line : std::as_const(lines))
-        if (LineIssuesFromLots(line, paymentTermType) && !seen.contains({line.Pkodas, line.Kodas})) {
-            seen.insert({line.Pkodas, line.Kodas});
-            places.append({line.Pkodas, line.Kodas});
-        }
+        if (LineIssuesFromLots(line, paymentTermType)) places.append({line.Pkodas, line.Kodas});
     d->lots.readOpenLots(places);
     int counter = 0;
     for (int i = 0; i < lines.size(); ++i) {
