@@ -13,6 +13,8 @@ double addedVat(double net, double rate) { return round2(rate * net * 0.01); }
 
 double containedVat(double gross, double rate) { return round2(gross * rate / (rate + 100)); }
 
+double withoutAddedVat(double gross, double rate) { return gross * 100 / (rate + 100); }
+
 double toBaseCurrency(double amount, double rate, double units) { return round2(amount * rate / units); }
 
 QString amountText(double value) {

@@ -15,6 +15,10 @@ double round2(double value);
 double addedVat(double net, double rate);
 // VAT contained in gross at rate per cent: gross * rate / (rate + 100), in cents.
 double containedVat(double gross, double rate);
+// A price or sum that holds VAT added at rate per cent, without that VAT:
+// gross * 100 / (rate + 100), unrounded (a price goes to its decimals, a sum
+// to cents). A prepayment invoice's lines taken into an invoice.
+double withoutAddedVat(double gross, double rate);
 // An amount of the document's currency in the base currency: amount * rate /
 // units (rate for that many units), in cents.
 double toBaseCurrency(double amount, double rate, double units);

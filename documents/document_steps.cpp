@@ -43,6 +43,13 @@ bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder,
     const std::optional<int> parsed = TypedDocumentNumber(answers, numberText, number);
     if (!parsed) return false;
     const int typed = *parsed;
+    // A number below 1 names no document: the ledger and the waybills take
+    // 0 for none.
+    if (typed < 1) {
+        answers.show(core::Ask::refusal(3, numberText));
+        numberText = QString::number(number);
+        return false;
+    }
     db::Table t(folder, table);
     t.open(db::OpenMode::ReadOnly);
     if (t.findKey({typed})) {

@@ -24,8 +24,8 @@ QString NewDocumentDate();
 std::optional<int> TypedDocumentNumber(const core::Answers &answers, QString &numberText, int number);
 
 // The number typed into a new document (numberText) against the headers in
-// table: no whole number gives message 3 and shows number again; one the
-// table holds gives message 4 and proposes the last one + 1 (numberField).
+// table: no whole number, or one below 1, gives message 3 and shows number
+// again; one the table holds gives message 4 and proposes the last one + 1 (numberField).
 // True when number took the typed one.
 bool CheckNewDocumentNumber(const core::Answers &answers, const QString &folder, const QString &table,
                             const QString &numberField, QString &numberText, int &number);

@@ -194,13 +194,17 @@ bool OpenReturn::LeaveDepartment(int code) {
     departmentName.clear();
     if (code != department) SetModified();
     department = code;
-    if (code == 0 || (readOnly() && !departmentWhenReadOnly_)) return true;
+    if (code == 0) return true;
+    // The name is always shown; a side that keeps no accounts of a confirmed
+    // return's department leaves its suffix and stock account empty.
     const std::optional<core::CurrentDepartmentRecord> d = findDepartment(code);
+    const bool accountsKept = !readOnly() || departmentWhenReadOnly_;
     if (!d) {
-        answers.show(core::Ask::refusal(7, QString::number(code)));
-        return false;
+        if (accountsKept) answers.show(core::Ask::refusal(7, QString::number(code)));
+        return !accountsKept;
     }
     departmentName = d->Pava;
+    if (!accountsKept) return true;
     departmentSuffix = d->Subsask.trimmed();
     departmentStockAccount = d->Bsask.trimmed();
     return true;
@@ -322,6 +326,8 @@ bool OpenReturn::showStoredHeader(int returnNumber, const std::function<void(db:
     numberText = QString::number(returnNumber);
     isNew = false;
     date = h.FaktD;
+    // The department is left in this return's state, not the one shown before.
+    storedConfirmed = confirmed = h.TPoz.trimmed() == QLatin1String("T");
     department = 0;
     LeaveDepartment(h.PKodas);
     comment = h.Tekstas;
@@ -330,7 +336,6 @@ bool OpenReturn::showStoredHeader(int returnNumber, const std::function<void(db:
     currency = h.VKodas;
     rate = currency != 0 && h.Vkursas != 0 ? h.Vkursas : 1;
     units = currency != 0 && h.Vkiekis != 0 ? h.Vkiekis : 1;
-    storedConfirmed = confirmed = h.TPoz.trimmed() == QLatin1String("T");
     posted = storedConfirmed && h.BuhPoz;
     return true;
 }
@@ -482,16 +487,15 @@ OpenReturn::InvoiceHeader OpenReturn::takeInvoiceHeader(int invoice, int partner
 }
 
 bool OpenReturn::guarded(const core::Answers &by, bool save, const std::function<void()> &beforeCommit) {
+    // A refused or failed save or delete says why, and only that.
     std::optional<QString> abort;
     try {
         if (writeBody(save, by, beforeCommit, abort)) return true;
         if (!abort) return false;
     } catch (const db::DbError &e) {
-        if (save) by.show(core::Ask::refusal(40));
         by.show(SaveFailureAsk(e));
         return false;
     }
-    if (save) by.show(core::Ask::refusal(40));
     by.show(core::Ask::refusal(0, *abort));
     return false;
 }

@@ -108,7 +108,8 @@ public:
     // An invoice's lines with what is left of them to return.
     virtual void LoadInvoiceLines(int invoice) = 0;
     virtual void RecalcReturn() = 0;
-    // A new return's number (messages 3 and 4); false when refused.
+    // A new return's number (messages 3 and 4; a number below 1 is none);
+    // false when refused.
     bool CheckReturnNumber();
     void SetModified();
     // The edits left: the invoice number (its lines loaded), the department.
@@ -135,7 +136,7 @@ public:
     bool DeleteLine(int nr);
     void ClickConfirm(bool checked);
     // The save: true when saved or nothing to save; false when a check
-    // stopped it or it failed (message 40 and the reason shown).
+    // stopped it or it failed (its reason shown).
     bool SaveReturn(const core::Answers &by, const std::function<void()> &beforeCommit = {});
     bool SaveReturn() { return SaveReturn(answers); }
     // Question 3, then everything the return wrote and added taken back in
@@ -217,9 +218,12 @@ protected:
 
 private:
     // The save kernel (return_save) checks the number in the header table
-    // and names the saved return by its title.
+    // and names the saved return by its title; its delete finds the return
+    // gone.
     friend ReturnSaved SaveReturnFrame(OpenReturn &, const ReturnSaveSide &, const core::Answers &,
                                        const std::function<void()> &);
+    friend bool DeleteReturnFrame(OpenReturn &, const ReturnSaveSide &, const core::Answers &,
+                                  const std::function<void()> &);
 
     // A row of the goods buffer edited, written back and the return recomputed.
     bool editLine(int nr, const std::function<void(QVariantList &)> &edit);

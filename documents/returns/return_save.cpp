@@ -12,6 +12,7 @@
 #include "documents/document_save.h"
 #include "documents/numbering.h"
 #include "documents/returns/open_return.h"
+#include "documents/save_abort.h"
 #include "platform/db/table.h"
 
 #include <QSet>
@@ -116,6 +117,7 @@ void checkReturn(OpenReturn &m, const ReturnSaveSide &side, core::Checks &c, Ret
         }
         out.kept << i;
     }
+    if (side.rowQuestions) side.rowQuestions(c, out);
 }
 
 void noteWritten(const ReturnSaveSide &side) {
@@ -143,10 +145,8 @@ ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const cor
         if (!ok) return ReturnSaved::Stopped;
     }
     ReturnChecked ck;
-    if (core::answerChecks([&](core::Checks &c) { checkReturn(m, side, c, ck); }, answers)) {
-        if (side.unconfirmWhenStopped) m.confirmed = false;
+    if (core::answerChecks([&](core::Checks &c) { checkReturn(m, side, c, ck); }, answers))
         return ReturnSaved::Stopped;
-    }
     for (const char *table : side.lockedTables) {
         db::Table t(folder, L1(table));
         t.open(db::OpenMode::ReadOnly);
@@ -193,6 +193,11 @@ bool DeleteReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::An
     {
         DocumentSave save(m.pdbPath());
         side.remove();
+        // Never a success while the return stays.
+        db::Table h(m.dataFolder(), L1(m.headerTable_));
+        h.open(db::OpenMode::ReadOnly);
+        if (h.findKey({m.number})) throw SaveAbort(QStringLiteral("Dokumento nepavyko pašalinti."));
+        h.close();
         save.commit(beforeCommit);
     }
     noteWritten(side);

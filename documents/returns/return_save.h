@@ -68,7 +68,9 @@ struct ReturnSaveSide {
     // A stored return's own refusal, before its save and its delete.
     std::function<std::optional<core::Ask>()> storedRefusal = {};
     bool keepZeroQuantities = true;
-    bool unconfirmWhenStopped = false;  // a stopped check clears the confirm box
+    // The side's own questions on the rows saved, asked with the checks
+    // (before the write's transaction); anything but "Taip" stops the save.
+    std::function<void(core::Checks &, const ReturnChecked &)> rowQuestions = {};
     // ---- the write
     QList<const char *> lockedTables = {};   // waited for before the save
     QList<const char *> writtenTables = {};  // told as written after the commit
@@ -81,11 +83,13 @@ struct ReturnSaveSide {
 };
 
 // The save: nothing to save when unchanged; stopped by a check, a locked
-// table or a taken number (message 4, the next free number proposed).
+// table or a taken number (message 4, the next free number proposed). A
+// stopped save leaves the window as it was, the confirm box too.
 ReturnSaved SaveReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::Answers &answers,
                             const std::function<void()> &beforeCommit);
 // The delete: the stored refusal, question 3, the side's removal in one
-// transaction, then a new return. True when deleted.
+// transaction, then a new return. True when deleted; a removal that left the
+// return's header rolls back and says so (a SaveAbort).
 bool DeleteReturnFrame(OpenReturn &m, const ReturnSaveSide &side, const core::Answers &answers,
                        const std::function<void()> &beforeCommit);
 

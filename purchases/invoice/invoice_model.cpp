@@ -17,9 +17,11 @@
 #include "ddf/rows/pirkuz2.h"
 #include "ddf/rows/pirknyg1.h"
 #include "documents/amounts.h"
+#include "documents/document_error.h"
 #include "documents/document_steps.h"
 #include "documents/invoice_core.h"
 #include "documents/numbering.h"
+#include "documents/save_abort.h"
 #include "documents/stored_rows.h"
 #include "platform/db/table.h"
 #include "purchases/invoice/advances.h"
@@ -733,11 +735,16 @@ void PurchaseInvoiceModel::NewFromPrepaymentInvoice(int prepayment) {
         double price = base ? p.Prkaina : p.Vkaina;
         const double sum = base ? p.Prsuma : p.Vsuma;
         const std::optional<VatCode> vat = lookups_->vatCode(l.Pvm);
-        if (!ownVat && vat && vat->Pvmpr2 == 0) price /= 1 + vat->Pvmpr1 / 100;
+        // Without VAT on prepayments the prepayment's prices and sums hold
+        // the VAT added at the code's rate; the invoice takes them without it.
+        const bool vatInside = !ownVat && vat && vat->Pvmpr2 == 0;
+        if (vatInside) price = documents::withoutAddedVat(price, vat->Pvmpr1);
         l.Kaina = core::RoundToDecimals(cs.company.Pirk_Kain, price);
         l.Kiekis = p.Prkiekis;
-        if (l.Kaina < 0.001) l.Suma = sum;
-        else ComputeLineSums(l, vat ? &*vat : nullptr, cs.company.Pirk_Kain);
+        if (l.Kaina >= 0.001)
+            ComputeLineSums(l, vat ? &*vat : nullptr, cs.company.Pirk_Kain);
+        else
+            l.Suma = vatInside ? documents::round2(documents::withoutAddedVat(sum, vat->Pvmpr1)) : sum;
         rows << l;
     });
     setLines(rows);
@@ -780,16 +787,9 @@ bool PurchaseInvoiceModel::UnlockForEditing() {
 bool PurchaseInvoiceModel::Uzrasyti() { return Uzrasyti(answers); }
 
 bool PurchaseInvoiceModel::Uzrasyti(const core::Answers &by, const std::function<void()> &beforeCommit) {
-    try {
-        return SaveInvoiceBody(*this, by, beforeCommit) != SaveOutcome::Stopped;
-    } catch (const SaveAbort &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(core::Ask::refusal(0, e.text()));
-    } catch (const db::DbError &e) {
-        by.show(core::Ask::refusal(40));
-        by.show(core::Ask::failure(e));
-    }
-    return false;
+    // Message 40, then the reason in the words every document's save uses.
+    return documents::SaveOrShowWhy(
+        by, [&] { return SaveInvoiceBody(*this, by, beforeCommit) != SaveOutcome::Stopped; });
 }
 
 bool PurchaseInvoiceModel::Pasalinti() { return Pasalinti(answers); }
@@ -800,7 +800,7 @@ bool PurchaseInvoiceModel::Pasalinti(const core::Answers &by, const std::functio
     } catch (const SaveAbort &e) {
         by.show(core::Ask::refusal(0, e.text()));
     } catch (const db::DbError &e) {
-        by.show(core::Ask::failure(e));
+        by.show(documents::SaveFailureAsk(e));
     }
     return false;
 }

@@ -25,6 +25,7 @@
 #include "stock/lot_read.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -384,13 +385,12 @@ int prFileCounter(const QString &pdbPath) {
     return f.readInteger(QStringLiteral("FAKTURA_Nr"), QStringLiteral("PardFakturosNr"), -1);
 }
 
-// The stored return's rows and book rows removed; number 0 names none.
+// The stored return's rows, by its own number, and its book rows (a book
+// number 0 names none).
 void prRemove(const QString &folder, int number, const PrStored &stored) {
-    if (number != 0) {
-        documents::RemoveStoredRecord(folder, ddf::pirkim1::table_, number);
-        documents::RemoveStoredRows(folder, ddf::pirkim2::table_, number);
-        documents::RemoveStoredRows(folder, ddf::pirkim3::table_, number);
-    }
+    documents::RemoveStoredRecord(folder, ddf::pirkim1::table_, number);
+    documents::RemoveStoredRows(folder, ddf::pirkim2::table_, number);
+    documents::RemoveStoredRows(folder, ddf::pirkim3::table_, number);
     if (stored.book != 0) {
         documents::RemoveStoredRecord(folder, ddf::pirknyg1::table_, stored.book);
         documents::RemoveStoredRows(folder, ddf::pirknyg2::table_, stored.book);
@@ -506,6 +506,25 @@ int prWrite(PurchaseReturnModel &m, const PrChecked &ck, const QString &supplier
     return book;
 }
 
+// By FIFO the price is typed: a row of a confirmed return that gives back a
+// quantity at a sum of 0.00 leaves the supplier owing nothing for it (goods
+// kept in stock still leave the lots at their cost). Asked once per goods
+// item, before anything is written.
+void prAskFreeRows(PurchaseReturnModel &m, core::Checks &c, const documents::ReturnChecked &ck) {
+    if (m.mode != ReturnMode::Fifo || !ck.confirm) return;
+    QSet<int> asked;
+    for (const int i : ck.kept) {
+        const PurchaseReturnLine l = m.lineOf(ck.rows.at(i));
+        if (l.Kodas == 0 || std::fabs(l.GrazKiekis) < 0.000001 || std::fabs(prMoney(l.Suma)) > 0.001 ||
+            asked.contains(l.Kodas))
+            continue;
+        asked.insert(l.Kodas);
+        c.confirm(core::Ask::question(0, QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė:") +
+                                             QString::number(l.Kodas)));
+        if (c.ended()) return;
+    }
+}
+
 // The side as the save kernel runs it.
 documents::ReturnSaveSide prSide(PurchaseReturnModel &m) {
     const QString folder = m.dataFolder();
@@ -515,7 +534,7 @@ documents::ReturnSaveSide prSide(PurchaseReturnModel &m) {
             .vatCodesChecked = true,
             .invoiceHeaders = m.mode == ReturnMode::ByInvoice ? ddf::pirkim1::table_ : nullptr,
             .keepZeroQuantities = m.settings.keepZeroQuantities,
-            .unconfirmWhenStopped = true,
+            .rowQuestions = [&m](core::Checks &c, const documents::ReturnChecked &ck) { prAskFreeRows(m, c, ck); },
             .lockedTables = {ddf::pirknyg1::table_, ddf::pirknyg2::table_, ddf::pirkim1::table_,
                              ddf::pirkim2::table_, ddf::pirkim3::table_},
             .writtenTables = {ddf::pirkim1::table_, ddf::pirknyg1::table_}};

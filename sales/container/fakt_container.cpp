@@ -127,11 +127,12 @@ constexpr MenuEntry kCargoEntries[] = {
     {72, "Bendras kiekis"}};
 constexpr MenuEntry kBuyerDepartmentEntries[] = {
     {107, "Kodas"}, {108, "Pavadinimas"}, {109, "Gatvė"}, {110, "Miestas/šalis"}, {111, "Įmonės kodas"}};
-// The document's own fields:
+// The document's own fields (the backslash and "n" in 127's caption are two
+// letters of it, shown on one line, not a line break):
 constexpr MenuEntry kDocumentEntries[] = {
     {36, "Padalinio kodas"}, {37, "Padalinys"}, {32, "Mokėjimo sąlygos"}, {100, "Kontaktas"},
     {67, "Komentaras"}, {101, "Mūsų asmuo"}, {81, "Viso svoris netto"}, {82, "Viso svoris brutto"},
-    {116, "Agentas"}, {127, "Antkainis\nuolaida (%)"}, {129, "Dėžių skaičius iš viso"},
+    {116, "Agentas"}, {127, "Antkainis\\nuolaida (%)"}, {129, "Dėžių skaičius iš viso"},
     {136, "Dokumento Serija+Nr."}, {137, "Faktūros, iš kurios grąž.prekės, Nr."},
     {188, "Faktūros,iš kurios grąž.prekės data"}};
 // The invoice the goods are returned from:

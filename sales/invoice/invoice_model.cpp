@@ -655,12 +655,12 @@ bool InvoiceModel::LoadFromPrepayment(int prepayment) {
         const bool ownVat = cs.AVANS_PVM_E1;
         r.Pvm = ownVat ? s.vat : g.PVMKodas;
         const std::pair<double, double> rate = rates.value(r.Pvm);
-        if (!ownVat && rate.second == 0) price /= (rate.first + 100) * 0.01;
+        if (!ownVat && rate.second == 0) price = documents::withoutAddedVat(price, rate.first);
         price = s.quantity == 0 ? 0 : core::RoundToDecimals(cs.company.Pard_Kain, price);
         r.Kaina = price;
         if (price <= 0.001) {
             const double net = rate.second != 0 ? s.sum - s.sum * rate.second / 100
-                                                : s.sum / ((rate.first + 100) * 0.01);
+                                                : documents::withoutAddedVat(s.sum, rate.first);
             r.Suma = core::RoundToDecimals(2, net);
         } else {
             r.Suma = core::RoundToDecimals(2, price * s.quantity);

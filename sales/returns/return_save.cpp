@@ -210,10 +210,8 @@ int rsWrite(SalesReturnModel &m, const RsChecked &ck) {
         int counter = 0;
         for (const SalesReturnLine &l : ck.lines) {
             if (l.Kodas == 0) continue;
-            if (l.Kiekis - l.GrazKiekis < -0.01) {
-                m.confirmed = false;
-                throw EGrazinamaPerDaug(l.Kodas);
-            }
+            // The window stays as it was, its confirm box too.
+            if (l.Kiekis - l.GrazKiekis < -0.01) throw EGrazinamaPerDaug(l.Kodas);
             const double cost = core::RoundToDecimals(cs.company.Pirk_Kain, l.Savikaina);
             const double price = core::RoundToDecimals(cs.company.Pard_Kain, l.Kaina);
             const double quantity = core::RoundToDecimals(cs.company.Pr_Kiek, l.GrazKiekis);

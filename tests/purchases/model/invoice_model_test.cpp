@@ -103,6 +103,37 @@ TEST_F(PurchaseModelTest, FromAPrepaymentInvoiceLinkedOnlyByASaveThatCommits) {
     EXPECT_TRUE(m.closeAfterSave);
 }
 
+// Without VAT on prepayments a prepayment line without a price (a sum
+// typed, no quantity) gives its sum with the VAT it holds taken out: 121.00
+// at 21 % is 100.00 net and 21.00 VAT, 121.00 in all, as the prepayment was;
+// a priced line of 4 at 2.42 gives 2.00 and 8.00 (VAT 1.68).
+TEST_F(PurchaseModelTest, FromAPrepaymentInvoiceALineWithoutAPriceTakesItsSumWithoutVat) {
+    ASSERT_FALSE(core::companySettings().AVANS_PVM_E1);
+    addRow("pirkuz1.db", {{"Faktnr", 6}, {"Faktd", "2024.03.02"}, {"Tpkodas", 100}, {"Tpav", "UAB Tiekėjas"},
+                          {"Tfaktnr", "IS-6"}, {"Pkodas", 1}, {"Vkodas", 0}});
+    addRow("pirkuz2.db", {{"Faktnr", 6}, {"Eilnr", 1}, {"Prkodas", 20}, {"Prkiekis", 0}, {"Prkaina", 0.0},
+                          {"Prsuma", 121.00}, {"Pvm", 1}});
+    addRow("pirkuz2.db", {{"Faktnr", 6}, {"Eilnr", 2}, {"Prkodas", 10}, {"Prkiekis", 4}, {"Prkaina", 2.42},
+                          {"Prsuma", 9.68}, {"Pvm", 1}});
+    PurchaseInvoiceModel m;
+    m.NewFromPrepaymentInvoice(6);
+    ASSERT_EQ(m.lineCount(), 2);
+    EXPECT_DOUBLE_EQ(m.lines().at(0).Kaina, 0);
+    EXPECT_DOUBLE_EQ(m.lines().at(0).Suma, 100.00);
+    EXPECT_DOUBLE_EQ(m.lines().at(1).Kaina, 2.00);
+    EXPECT_DOUBLE_EQ(m.lines().at(1).Suma, 8.00);
+    EXPECT_DOUBLE_EQ(m.totals.net, 108.00);
+    EXPECT_DOUBLE_EQ(m.totals.vat, 22.68);
+
+    // With VAT on prepayments the sums are net already.
+    core::companySettings().AVANS_PVM_E1 = true;
+    PurchaseInvoiceModel own;
+    own.NewFromPrepaymentInvoice(6);
+    EXPECT_DOUBLE_EQ(own.lines().at(0).Suma, 121.00);
+    EXPECT_DOUBLE_EQ(own.lines().at(1).Kaina, 2.42);
+    core::companySettings().AVANS_PVM_E1 = false;
+}
+
 TEST_F(PurchaseModelTest, StoredInvoicesShownReadOnlyByTheirState) {
     addRow("pirkim1.db", {{"FaktNr", 40}, {"FaktD", "2024.02.01"}, {"TpKodas", 100}, {"Gpoz", "G"}});
     addRow("pirkim1.db", {{"FaktNr", 41}, {"FaktD", "2024.02.02"}, {"TpKodas", 100}, {"Tipas", "G"}});

@@ -4,12 +4,15 @@
 #include "purchases/purchase_fixture.h"
 
 #include "ledger/operation_delete.h"
+#include "support/recalc_check.h"
 #include "support/table_rows.h"
 #include "platform/ini/ini_file.h"
 #include "purchases/returns/return_model.h"
 #include "purchases/returns/return_save.h"
 #include "purchases/undo_steps.h"
 #include "sales/returns/return_invoice_picker.h"
+
+#include <optional>
 
 namespace {
 
@@ -80,10 +83,14 @@ protected:
     void fifoReturnOfTwelve(PurchaseReturnModel &r) {
         secondLot();
         ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 2.00, 12));
+    }
+    // A FIFO row typed: its goods, its price (none: never typed), its quantity.
+    void typeFifoRow(PurchaseReturnModel &r, int goods, std::optional<double> price, double quantity) {
         const int nr = r.AppendLine();
-        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
-        ASSERT_TRUE(r.SetPrice(nr, 2.00));
-        ASSERT_TRUE(r.SetReturnedQuantity(nr, 12));
+        ASSERT_TRUE(r.EnterGoodsCode(nr, goods));
+        if (price) ASSERT_TRUE(r.SetPrice(nr, *price));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, quantity));
     }
     void startReturn(PurchaseReturnModel &r, ReturnMode mode) {
         r.answers = answers_.answering();
@@ -363,8 +370,8 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     const QStringList before = tables();
     answers_.met.clear();
     EXPECT_FALSE(r.SaveReturn(answers_.answering()));
-    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
-        << answers_.texts().join(u'\n').toStdString();
+    // The reason alone, no "try again" before it.
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
     EXPECT_EQ(tables(), before);
 
     PurchaseReturnModel fifo(dataFolder(), work_.path(), pdbPath());
@@ -376,9 +383,9 @@ TEST_F(PurchaseReturnTest, MoreThanTheLotsHoldIsRefusedAndNothingWritten) {
     fifo.ClickConfirm(true);
     answers_.met.clear();
     EXPECT_FALSE(fifo.SaveReturn(answers_.answering()));
-    EXPECT_TRUE(answers_.texts().contains("Negalima grąžinti,prekės jau nurašytos. Prekė:10"))
-        << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(answers_.texts(), QStringList{"Negalima grąžinti,prekės jau nurašytos. Prekė:10"});
     EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(fifo.confirmed);
 }
 
 // FIFO: a lot dated after the return is never taken, so twelve on the
@@ -446,6 +453,176 @@ TEST_F(PurchaseReturnTest, ALotOrEntryHeldByAnotherStationRollsTheSaveBack) {
         EXPECT_TRUE(r.isNew);
         EXPECT_DOUBLE_EQ(r.lines().first().GrazKiekis, 4);
     }
+}
+
+// A number below 1 names no return: message 3 and the number proposed
+// before, nothing written; 1 is taken as typed. A return stored as 0 by an
+// earlier build is confirmed and deleted by its own number like any other.
+TEST_F(PurchaseReturnTest, ANumberBelowOneIsRefusedAndAReturnStoredAsZeroIsConfirmedAndDeleted) {
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+    ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+    r.ClickConfirm(true);
+    const QStringList before = tables();
+    for (const char *typed : {"0", "-3"}) {
+        SCOPED_TRACE(typed);
+        r.numberText = QString::fromLatin1(typed);
+        answers_.met.clear();
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        EXPECT_EQ(answers_.texts(),
+                  QStringList{QStringLiteral("Klaidingas numeris ( gali būti tik skaičiai ): ") + typed});
+        EXPECT_EQ(r.numberText, "31");
+        EXPECT_EQ(tables(), before);
+        EXPECT_TRUE(r.confirmed);
+    }
+
+    // Number 1 is a number: stored unconfirmed as 1 (the counter stays),
+    // then renumbered 0 as an earlier build kept it.
+    r.numberText = QStringLiteral("1");
+    r.ClickConfirm(false);
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(r.number, 1);
+    EXPECT_EQ(counter(), 30);
+    for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db"}) {
+        const QString name = QString::fromLatin1(table);
+        while (testsupport::UpdateLocatedRow(dataFolder(), name, {"FaktNr"}, {1}, {{"FaktNr", 0}})) {
+        }
+    }
+    ASSERT_EQ(count("pirkim1.db", eq("FaktNr", 0)), 1);
+    PurchaseReturnModel zero(dataFolder(), work_.path(), pdbPath());
+    zero.answers = answers_.answering();
+    ASSERT_TRUE(zero.LoadReturn(0));
+    EXPECT_DOUBLE_EQ(zero.totals.grand, 9.68);
+    zero.ClickConfirm(true);
+    ASSERT_TRUE(zero.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(count("pirkim1.db", eq("FaktNr", 0)), 1);
+    EXPECT_EQ(text("pirkim1.db", eq("FaktNr", 0), "TPoz"), "T");
+    EXPECT_EQ(count("pirkim2.db", eq("FaktNr", 0)), 1);
+    EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 9.68);
+    EXPECT_EQ(ledgerNet(zero.bookNumber), (QMap<QString, double>{{"4430", 9.68}, {"2040", -8.00}, {"2441", -1.68}}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    answers_.answers = {core::Answer::Yes};
+    const int book = zero.bookNumber;
+    ASSERT_TRUE(zero.DeleteReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    for (const char *table : {"pirkim1.db", "pirkim2.db", "pirkim3.db"})
+        EXPECT_EQ(count(QString::fromLatin1(table), eq("FaktNr", 0)), 0) << table;
+    EXPECT_EQ(count("pirknyg1.db", eq("FaktNr", book)), 0);
+    EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
+    EXPECT_TRUE(ledgerNet(book).isEmpty());
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+}
+
+// Whatever check stops the save, the window stays as it was: the confirm
+// box ticked, nothing written; the same return then saves confirmed.
+TEST_F(PurchaseReturnTest, AStoppedSaveKeepsTheReturnConfirmed) {
+    struct Case {
+        const char *what;
+        std::function<void(PurchaseReturnModel &)> arrange;
+        QList<core::Answer> answers;
+        QString shown;
+    } cases[] = {
+        {"closed period", [](PurchaseReturnModel &) { core::companySettings().company.Uzdata = "2024.03.31"; }, {},
+         "Operacijų žurnalas uždarytas iki: 2024.03.31"},
+        {"before the journal start answered Ne",
+         [this](PurchaseReturnModel &) {
+             testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Fdata", "2024.04.01"}});
+         },
+         {core::Answer::No},
+         "Dokumentas nebus užrašytas į bendrąjį žurnalą! Ar teisinga data?"},
+        {"a missing account",
+         [this](PurchaseReturnModel &) { testsupport::RemoveRows(dataFolder(), "SASK.DB", {QStringLiteral("2040")}); },
+         {},
+         "Sąskaitos 2040 nėra žodynuose!"},
+        {"an unknown VAT code",
+         [](PurchaseReturnModel &m) { m.SetLineField(m.lines().first().Nr, QStringLiteral("Pvm"), 9); }, {},
+         "Kodo 9 nėra žodynuose!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const core::CompanySettings kept = core::companySettings();
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::ByInvoice));
+        ASSERT_TRUE(r.SetReturnedQuantity(r.lines().first().Nr, 4));
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        c.arrange(r);
+        answers_.met.clear();
+        answers_.answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        EXPECT_TRUE(answers_.texts().contains(c.shown)) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(r.confirmed);
+        EXPECT_TRUE(r.modified);
+        EXPECT_TRUE(r.isNew);
+        core::companySettings() = kept;
+        testsupport::SetFirstRow(dataFolder(), "PIRKSASK.DB", {{"Fdata", "2024.01.01"}});
+        if (count("SASK.DB", eq("BSASK", "2040")) == 0) addRow("SASK.DB", {{"BSASK", "2040"}, {"SAPAV", "Prekės"}});
+        EXPECT_EQ(tables(), before);
+        r.SetLineField(r.lines().first().Nr, QStringLiteral("Pvm"), 1);
+
+        // "Gerai" again stores it confirmed: the lot, the book and the ledger.
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(text("pirkim1.db", eq("FaktNr", r.number), "TPoz"), "T");
+        EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+        EXPECT_EQ(ledgerNet(r.bookNumber), (QMap<QString, double>{{"4430", 9.68}, {"2040", -8.00}, {"2441", -1.68}}));
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+        answers_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(r.DeleteReturn(answers_.answering()));
+        EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    }
+}
+
+// By FIFO a goods row at a sum of 0.00 (no price typed, 0, or 0.001 x 4)
+// asks before the save: "Ne" writes nothing and keeps the box; "Taip"
+// takes 4 at 2.00 from the lot and books the 8.00 on the price-difference
+// account, nothing owed back. A row of 0.04 is not asked about.
+TEST_F(PurchaseReturnTest, AFifoRowAtNoSumAsksBeforeItIsSaved) {
+    const QString asked = QStringLiteral("Prekės kaina lygi nuliui. Grąžinti nemokamai? Prekė:10");
+    struct Case {
+        const char *what;
+        std::optional<double> price;
+    } cases[] = {{"no price", std::nullopt}, {"0", 0.0}, {"0.001", 0.001}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+        ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, c.price, 4));
+        EXPECT_DOUBLE_EQ(r.totals.grand, 0);
+        r.ClickConfirm(true);
+        const QStringList before = tables();
+        answers_.met.clear();
+        answers_.answers = {core::Answer::No};
+        EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+        EXPECT_EQ(answers_.texts(), QStringList{asked});
+        EXPECT_EQ(tables(), before);
+        EXPECT_TRUE(r.confirmed);
+
+        answers_.met.clear();
+        answers_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+        EXPECT_EQ(answers_.texts(), QStringList{asked});
+        EXPECT_EQ(lot(15), (LotState{4, 8.00, false}));
+        EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", r.bookNumber), "Suma"), 0);
+        EXPECT_EQ(ledgerNet(r.bookNumber), (QMap<QString, double>{{"2040", -8.00}, {"6010", 8.00}}));
+        answers_.answers = {core::Answer::Yes};
+        ASSERT_TRUE(r.DeleteReturn(answers_.answering()));
+        EXPECT_EQ(lot(15), (LotState{0, 0, false}));
+    }
+
+    // 0.01 x 4 = 0.04 (VAT 0.0084, 0.01): owed 0.05, the lot's 8.00 less
+    // 0.04 debited to the price difference.
+    PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, ReturnMode::Fifo));
+    ASSERT_NO_FATAL_FAILURE(typeFifoRow(r, 10, 0.01, 4));
+    r.ClickConfirm(true);
+    answers_.met.clear();
+    answers_.answers = {};
+    ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(answers_.texts().isEmpty()) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(ledgerNet(r.bookNumber),
+              (QMap<QString, double>{{"4430", 0.05}, {"2441", -0.01}, {"2040", -8.00}, {"6010", 7.96}}));
 }
 
 // A book number held by an unconfirmed row is passed over.

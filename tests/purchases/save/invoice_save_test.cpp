@@ -301,6 +301,7 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
 
     // A failure just before the commit rolls all of it back too.
     m.header.TpKodas = 100;
+    second = m.lines().at(1);
     second.Projekt = 5;
     m.updateLine(second);
     answers_.met.clear();
@@ -308,6 +309,10 @@ TEST_F(PurchaseSaveTest, RefusedOrFailedSaveLeavesEveryTableAndTheEdits) {
     EXPECT_FALSE(m.Uzrasyti(m.answers, [] { throw db::DbError(db::ErrorCode::RecordLocked, QStringLiteral("Įrašas užblokuotas")); }));
     EXPECT_EQ(savedSnapshot(dataFolder()), before);
     EXPECT_TRUE(m.modified);
+    // A record another station holds, in the lock wait's words, as every
+    // document says it.
+    EXPECT_EQ(answers_.texts(), (QStringList{QStringLiteral("Dokumento nepavyko išsaugoti. Bandykite dar kartą!"),
+                                             QStringLiteral("Įrašas užblokuotas")}));
 }
 
 TEST_F(PurchaseSaveTest, ALowValueLinkWithFormedCardsKeepsItsLines) {

@@ -157,6 +157,8 @@ TEST_F(InvoiceContainer, TheVariablesMenusKeepTheirSlotNumbers) {
     EXPECT_EQ(slotOf(m.header, "Sutarties parametrai / Kliento padalinys 6: Kodas"), 224);
     EXPECT_EQ(slotOf(m.header, "Užsakymo numeris"), 259);
     EXPECT_EQ(slotOf(m.header, "Vežėjo pavadinimas"), 181);
+    // The backslash and "n" are letters of the caption, on one line.
+    EXPECT_EQ(slotOf(m.header, "Antkainis\\nuolaida (%)"), 127);
     ASSERT_FALSE(m.rows.isEmpty());
     EXPECT_EQ(m.rows.first().slot, 40);  // the goods group first
     EXPECT_EQ(slotOf(m.rows, "Prekės suma su PVM EUR (LTL)"), 257);

@@ -358,6 +358,10 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
          [](SalesReturnModel &r) { r.numberText = "5x"; },
          {},
          "Klaidingas numeris ( gali būti tik skaičiai ): 5x"},
+        {"a number below one",
+         [](SalesReturnModel &r) { r.numberText = "0"; },
+         {},
+         "Klaidingas numeris ( gali būti tik skaičiai ): 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,8 +376,53 @@ TEST_F(ReturnFixture, TheSaveChecksStopItBeforeAnythingIsWritten) {
         EXPECT_TRUE(answers_.texts().contains(c.shown)) << answers_.texts().join('\n').toStdString();
         if (QString::fromLatin1(c.what) != "a missing account") EXPECT_EQ(snapshot(), before);
         EXPECT_TRUE(r.modified);
+        EXPECT_TRUE(r.confirmed);
         core::companySettings() = kept;
     }
+}
+
+// The lot row of 3 (at 2.40) returning 4 passes the invoice's 8 but not the
+// row: the save is refused with its reason alone, nothing written, and the
+// window keeps the return confirmed.
+TEST_F(ReturnFixture, ARowReturningMoreThanItsLotSoldKeepsTheReturnConfirmed) {
+    SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+    ASSERT_NO_FATAL_FAILURE(startReturn(r, 0, true));
+    const QList<sales::SalesReturnLine> rows = r.lines();
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_DOUBLE_EQ(rows[1].Kiekis, 3);
+    ASSERT_TRUE(r.SetReturnedQuantity(rows[1].Nr, 4));
+    const QStringList before = snapshot();
+    answers_.met.clear();
+    EXPECT_FALSE(r.SaveReturn(answers_.answering()));
+    EXPECT_EQ(answers_.texts(), QStringList{QStringLiteral("Negalima grąžinti daugiau negu parduota. Prekė:10")});
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_TRUE(r.isNew);
+}
+
+// Every stored return shows its department's name, the one shown before
+// confirmed or not; an unconfirmed return shown after a confirmed one
+// takes the department's own stock account into its rows again.
+TEST_F(ReturnFixture, AStoredReturnShowsItsDepartmentWhateverWasShownBefore) {
+    QList<int> numbers;
+    for (const bool confirm : {true, true, false}) {
+        SalesReturnModel r(dataFolder(), work_.path(), pdbPath());
+        ASSERT_NO_FATAL_FAILURE(startReturn(r, 1, confirm));
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join('\n').toStdString();
+        numbers << r.number;
+    }
+    addRow("SASK.DB", {{"BSASK", "2011"}, {"SAPAV", "Sandėlio prekės"}});
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "Padal.db", {1}, {{"Pava", "Sandėlis"}, {"Bsask", "2011"}}));
+    SalesReturnModel shown(dataFolder(), work_.path(), pdbPath());
+    shown.answers = answers_.answering();
+    for (const int n : numbers) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(shown.LoadReturn(n));
+        EXPECT_EQ(shown.department, 1);
+        EXPECT_EQ(shown.departmentName, "Sandėlis");
+    }
+    EXPECT_FALSE(shown.storedConfirmed);
+    for (const sales::SalesReturnLine &l : shown.lines()) EXPECT_EQ(l.SasK, "2011");
 }
 
 // A failure in the transaction leaves the tables and the buffers as they were.

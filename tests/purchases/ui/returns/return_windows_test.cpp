@@ -11,6 +11,7 @@
 #include "printforms/printing.h"
 #include "purchases/ui/return_windows.h"
 #include "support/printing_windows.h"
+#include "support/recalc_check.h"
 #include "stock/open_requests.h"
 #include "support/xlsx_reader.h"
 
@@ -76,6 +77,14 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
         QCoreApplication::processEvents();
     }
+    // The worked example's invoice 15 stored and booked.
+    void saveWorkedExample() {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m);
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers));
+    }
     void trigger(core::RecordAction a) {
         ASSERT_TRUE(toolbar_->action(a)->isEnabled()) << a;
         toolbar_->action(a)->trigger();
@@ -131,13 +140,7 @@ TEST_F(PurchaseReturnWindows, ABillTypedSavedShownAgainAndDeleted) {
 }
 
 TEST_F(PurchaseReturnWindows, AReturnByInvoiceTypedSavedShownAgainAndDeleted) {
-    {
-        purchases::PurchaseInvoiceModel m;
-        typeWorkedExample(m);
-        m.ClickBookBox(true);
-        m.answers = answers_.answering();
-        ASSERT_TRUE(m.Uzrasyti(m.answers));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveWorkedExample());
     auto *w = open<purchases::TfPirkgraz>("TfPirkgraz");
     EXPECT_TRUE(w->ByInvoice->isChecked());
     type(w->EditTiek, "100");
@@ -160,16 +163,52 @@ TEST_F(PurchaseReturnWindows, AReturnByInvoiceTypedSavedShownAgainAndDeleted) {
     EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", 1), "ASuma"), 0);
 }
 
+// A save that a check stops leaves the box "Patvirtinti" ticked: the closed
+// period refuses, and once it is open "Gerai" stores the return confirmed
+// with its lot, book row and operation. A number 0 typed is refused.
+TEST_F(PurchaseReturnWindows, AStoppedSaveLeavesTheReturnConfirmedForTheNextGerai) {
+    ASSERT_NO_FATAL_FAILURE(saveWorkedExample());
+    auto *w = open<purchases::TfPirkgraz>("TfPirkgraz");
+    const QString proposed = w->EditNr->text();
+    w->EditNr->setFocus();
+    QTest::keyClick(w->EditNr, Qt::Key_A, Qt::ControlModifier);
+    type(w->EditNr, "0");
+    EXPECT_TRUE(prompter_.texts().contains("Klaidingas numeris ( gali būti tik skaičiai ): 0"))
+        << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w->EditNr->text(), proposed);
+    type(w->EditTiek, "100");
+    type(w->EditFakt, "15");
+    ASSERT_EQ(w->Grid->model()->rowCount(), 1);
+    typeCell(w->Grid, 0, 5, "4");  // Graž.kiekis
+    click(w->Box1);
+    ASSERT_TRUE(w->Box1->isChecked());
+    const QStringList before = tables();
+    core::companySettings().company.Uzdata = QStringLiteral("2024.03.31");
+    prompter_.asked.clear();
+    trigger(core::ActionGerai);
+    EXPECT_TRUE(prompter_.texts().contains("Operacijų žurnalas uždarytas iki: 2024.03.31"))
+        << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->model().isNew);
+    EXPECT_TRUE(w->Box1->isChecked());
+    EXPECT_EQ(tables(), before);
+
+    core::companySettings().company.Uzdata.clear();
+    trigger(core::ActionGerai);
+    ASSERT_FALSE(w->model().isNew) << prompter_.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->Box1->isChecked());
+    const int returnNumber = w->model().number;
+    EXPECT_EQ(text("pirkim1.db", eq("FaktNr", returnNumber), "TPoz"), "T");
+    EXPECT_DOUBLE_EQ(number("PrekJud.db", both(eq("Dnum", 15), eq("Dtipas", 1)), "PardKie"), 4);
+    EXPECT_DOUBLE_EQ(number("pirknyg1.db", eq("FaktNr", w->model().bookNumber), "Suma"), 9.68);
+    EXPECT_EQ(ledgerNet(w->model().bookNumber),
+              (QMap<QString, double>{{"4430", 9.68}, {"2040", -8.00}, {"2441", -1.68}}));
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+}
+
 // "Suformuoti važtaraštį" hands the waybill card the return as it stands
 // (kind 2, its number, supplier and returned quantities), saved or not.
 TEST_F(PurchaseReturnWindows, TheWaybillButtonHandsTheOpenReturnOver) {
-    {
-        purchases::PurchaseInvoiceModel m;
-        typeWorkedExample(m);
-        m.ClickBookBox(true);
-        m.answers = answers_.answering();
-        ASSERT_TRUE(m.Uzrasyti(m.answers));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveWorkedExample());
     std::vector<core::OpenRequest> opened;
     core::FormRegistry::instance().registerForm("TfVaztarastis", core::FormKind::F,
                                                 [&opened](const core::OpenRequest &r, QMdiArea *) -> QWidget * {
@@ -230,13 +269,7 @@ TEST_F(PurchaseReturnWindows, APrepaymentInvoiceTypedAndSaved) {
 // into a new row; 12 use up the lot of invoice 15 (10 at 2.00) and take 2 of
 // invoice 16's (at 2.40). Deleted from the toolbar, both lots get them back.
 TEST_F(PurchaseReturnWindows, AFifoReturnTypedSavedShownAgainAndDeleted) {
-    {
-        purchases::PurchaseInvoiceModel m;
-        typeWorkedExample(m);
-        m.ClickBookBox(true);
-        m.answers = answers_.answering();
-        ASSERT_TRUE(m.Uzrasyti(m.answers));
-    }
+    ASSERT_NO_FATAL_FAILURE(saveWorkedExample());
     addRow("pirkim1.db", {{"FaktNr", 16}, {"FaktD", "2024.03.02"}, {"TpKodas", 100}, {"TPoz", "T"}});
     addRow("PrekJud.db", {{"Pkodas", 1}, {"PrKodas", 10}, {"Data", "2024.03.02"}, {"Dtipas", 1}, {"Dnum", 16},
                           {"Eilnr", 1}, {"Kiekis", 10.0}, {"Kaina", 2.40}, {"Suma", 24.0}, {"PardKie", 0.0},
