@@ -1,6 +1,7 @@
 // Tarvel: the program entry. A batch command on the command line runs
 // without windows and ends the program (core/batch.h). Otherwise refuses
-// narrow screens, keeps one copy per user, registers the window classes,
+// narrow screens, keeps one copy per user, removes what a run that did not
+// end normally left in the cache folder, registers the window classes,
 // shows the splash while the main window is made, and runs the message loop;
 // the database is chosen and opened at the main window's first activation.
 #include "app/modules/subsystem_modules.h"
@@ -19,6 +20,7 @@
 #include "core/ui/main_window.h"
 #include "core/prompter.h"
 #include "core/ui/startup.h"
+#include "maintenance/structure_file.h"
 #include "platform/db/engine.h"
 
 #include <QApplication>
@@ -57,6 +59,7 @@ int runBatch(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     core::BatchPrompter batchPrompter;
     core::setDefaultPrompter(&batchPrompter);
+    maintenance::RemoveStaleStructureFolders();
     app::registerSubsystemModules();
     core::registerBatchJobs();
     QStringList arguments = QCoreApplication::arguments();
@@ -90,6 +93,8 @@ int main(int argc, char **argv) {
     core::SingleInstanceGuard guard;
     if (core::singleInstanceWanted(arguments) && !guard.acquire())
         return 0;
+    // What a run that did not end normally left in the cache folder.
+    maintenance::RemoveStaleStructureFolders();
 
     core::DialogPrompter dialogPrompter;
     core::setPrompter(&dialogPrompter);

@@ -11,13 +11,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace maintenance {
 
@@ -223,16 +227,120 @@ QString findProgramFile(const QString &name) {
 
 namespace {
 
+const QString kMergedFolderPrefix = QStringLiteral("tarvel-ddf-");
+
+// A folder's lock file beside it ("<folder>.lock"), held by an exclusive OFD
+// lock while its process lives: bound to the open, so it conflicts with
+// other opens of this process too, and the system lets go of it however the
+// process ends. Taken before the folder is made and let go after it is
+// removed.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &folder) : path_(folder + QStringLiteral(".lock")) {
+        const QByteArray name = QFile::encodeName(path_);
+        fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        struct stat opened {}, named {};
+        // Held, and still the file of that name (not one a cleaner unlinked meanwhile).
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 || ::fstat(fd_, &opened) != 0 ||
+            ::stat(name.constData(), &named) != 0 || opened.st_ino != named.st_ino ||
+            opened.st_dev != named.st_dev) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+    bool held() const { return fd_ >= 0; }
+    // The folder and the lock file go; the lock goes with the close.
+    void removeWithFolder(const QString &folder) {
+        QDir(folder).removeRecursively();
+        ::unlink(QFile::encodeName(path_).constData());
+    }
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
 // The merged copy is this process's own: the program folder is never written,
-// and two programs building at once do not delete each other's copy.
-QString mergedFileFolder() {
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tarvel-ddf-XXXXXX"));
-    if (!folder.isValid())
+// and two programs building at once do not delete each other's copy. Its
+// folder lies in the user's cache folder with the lock that tells it is in
+// use; a program that did not end normally leaves both, and the next start
+// removes them (RemoveStaleStructureFolders).
+class MergedFolder {
+public:
+    ~MergedFolder() { release(); }
+
+    QString path() {
+        const QString cache = core::userCacheFolder();
+        if (lock_ && cache == cache_ && QFileInfo(path_).isDir()) return path_;
+        release();
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString folder = QDir(cache).filePath(
+                kMergedFolderPrefix + QString::number(QRandomGenerator::global()->generate(), 36));
+            auto lock = std::make_unique<FolderLock>(folder);
+            if (!lock->held()) continue;  // another process's
+            // A folder left under a lock that was let go is ours now.
+            QDir(folder).removeRecursively();
+            if (!QDir().mkdir(folder)) {
+                lock->removeWithFolder(folder);
+                break;
+            }
+            cache_ = cache;
+            path_ = folder;
+            lock_ = std::move(lock);
+            return path_;
+        }
         throw StructureFileError(missingStructureFileText(kMergedStructureFileName));
+    }
+
+private:
+    void release() {
+        if (lock_) lock_->removeWithFolder(path_);
+        lock_.reset();
+        path_.clear();
+    }
+
+    QString cache_, path_;
+    std::unique_ptr<FolderLock> lock_;
+};
+
+QString mergedFileFolder() {
+    static MergedFolder folder;
     return folder.path();
 }
 
 }  // namespace
+
+int RemoveStaleStructureFolders() {
+    const QDir cache(core::userCacheFolder());
+    QSet<QString> folders;
+    const QDir::Filters kinds = QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QFileInfo &f : cache.entryInfoList({kMergedFolderPrefix + u'*'}, kinds)) {
+        QString name = f.fileName();
+        if (!f.isDir()) {
+            if (!name.endsWith(QLatin1String(".lock"))) continue;
+            name.chop(5);
+        }
+        folders.insert(cache.filePath(name));
+    }
+    int removed = 0;
+    for (const QString &folder : std::as_const(folders)) {
+        // A lock a running process holds is not taken; one let go (or none) is.
+        FolderLock lock(folder);
+        if (!lock.held()) continue;
+        if (QFileInfo(folder).isDir()) ++removed;
+        lock.removeWithFolder(folder);
+    }
+    return removed;
+}
 
 QString MergedStructureFilePath() {
     return mergedFileFolder() + u'/' + QLatin1String(kMergedStructureFileName);

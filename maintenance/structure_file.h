@@ -93,8 +93,15 @@ bool isPlainFileName(const QString &name);
 // plain join when none exists (and for a name that is not plain).
 QString findProgramFile(const QString &name);
 
-// Where this process writes its merged copy.
+// Where this process writes its merged copy: a folder of its own in the
+// user's cache folder ("tarvel-ddf-..."), its lock file beside it held while
+// the process lives (the system lets go of it however the process ends), and
+// both removed when the program ends normally.
 QString MergedStructureFilePath();
+// At start: removes the merged copies' folders (and their locks) that no
+// running process holds, left by programs that did not end normally. Returns
+// how many folders went.
+int RemoveStaleStructureFolders();
 
 // Checks the definition and its scripts, writes the merged copy and returns it
 // opened; *mergedFileName gets its path. Throws StructureFileError.

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace fixedassets {
 
 namespace {
@@ -47,6 +49,9 @@ public:
         return q;
     }
     FreeQueryRun &how() { return how_; }
+    // How a streamed statement ended, read once its rows are read: a stop
+    // while they stream shows in the query's end only.
+    db::TypedQueryEnd ended(const db::TypedQuery &q) { return how_.end = q.end(); }
 
 private:
     static QString Caption() { return QStringLiteral("Vykdoma užklausa..."); }
@@ -79,6 +84,10 @@ QStringList FreeQueryTables() {
     return out;
 }
 
+QString FreeQueryFunctionText(const QString &function) {
+    return QStringLiteral("Laisvoje formoje funkcijos %1 naudoti negalima.").arg(function);
+}
+
 QString FreeQueryStoppedText(const FreeQueryRun &run) {
     switch (run.end) {
     case db::TypedQueryEnd::Done:
@@ -92,6 +101,10 @@ QString FreeQueryStoppedText(const FreeQueryRun &run) {
         return QStringLiteral("Užklausai reikia per daug vietos laikiniems duomenims: ji nutraukta "
                               "pasiekus %1 MB.")
             .arg(run.limits.temporaryBytes >> 20);
+    case db::TypedQueryEnd::ValueLimit:
+        return QStringLiteral("Užklausos rezultate yra reikšmė, ilgesnė nei %1 MB: užklausa "
+                              "nutraukta.")
+            .arg(run.limits.valueBytes >> 20);
     }
     return QString();
 }
@@ -182,15 +195,18 @@ QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const Q
     for (int c : columns) w.field(q->fieldName(c).toUpper());
     w.endRecord();
     for (; !q->eof(); q->next()) {
+        const qsizetype before = w.bytes().size();
         for (int c : columns) w.field(q->value(c).toString());
         w.endRecord();
+        q->countKept(w.bytes().size() - before);
         if (w.bytes().size() >= (1 << 16) && !file.write(w.takeBytes())) {
             *error = file.errorString();
             return QString();
         }
     }
-    // A statement stopped leaves the file as it was.
-    if (runner.how().end != db::TypedQueryEnd::Done) {
+    // A statement stopped, before its first row or after, leaves the file
+    // as it was.
+    if (runner.ended(*q) != db::TypedQueryEnd::Done) {
         *error = FreeQueryStoppedText(runner.how());
         return QString();
     }
@@ -211,9 +227,16 @@ bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const Q
     int row = 1;
     for (; !q->eof(); q->next()) {
         if (++row > excel::kMaxRows) return false;
-        for (int i = 0; i < width; ++i) sheet.setValue(row, i + 1, q->value(columns[size_t(i)]).toString());
+        qint64 kept = 0;
+        for (int i = 0; i < width; ++i) {
+            const QString value = q->value(columns[size_t(i)]).toString();
+            sheet.setValue(row, i + 1, value);
+            kept += qint64(sizeof(excel::CellValue)) +
+                    qint64(sizeof(QChar)) * std::min<qint64>(value.size(), excel::kMaxTextLength);
+        }
+        q->countKept(kept);
     }
-    return runner.how().end == db::TypedQueryEnd::Done;
+    return runner.ended(*q) == db::TypedQueryEnd::Done;
 }
 
 QString FreeQueryTooLongText() {

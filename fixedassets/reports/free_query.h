@@ -24,6 +24,9 @@ QString FreeQueryWriteRefusedText();
 // Shown for a statement refused for what it reads (a table that is not the
 // company's data, PRAGMA, ATTACH); nothing has run.
 QString FreeQueryReachText();
+// Shown for a statement refused for a function that is none of a report's
+// (db::TypedFunctionRefused); nothing has run.
+QString FreeQueryFunctionText(const QString &function);
 
 // The tables a statement may read: those of the structure files but the
 // users' table Secure.db.
@@ -32,7 +35,7 @@ QStringList FreeQueryTables();
 // How a statement runs: its limits, the progress whose cancel stops it, and
 // how it ended.
 struct FreeQueryRun {
-    db::TypedQueryLimits limits = {60'000, qint64(512) << 20};
+    db::TypedQueryLimits limits = {60'000, qint64(512) << 20, qint64(8) << 20};
     core::WorkProgress *progress = nullptr;
     db::TypedQueryEnd end = db::TypedQueryEnd::Done;
 };
@@ -79,16 +82,18 @@ private:
 // The statement's result as "LaisvaForma.CSV" in `folder`: the upper-cased
 // field names, then one line per row, each value followed by ';' as it
 // stands (unquoted), cp1257, CR LF. The statement runs again, read only, its
-// rows streamed to the file; a file that cannot be written, or a statement
-// stopped (how->end), leaves the target as it was. Returns the file
-// written, or an empty text and *error.
+// rows streamed to the file, whose bytes count against the storage cap; a
+// file that cannot be written, or a statement stopped before or while its
+// rows stream (how->end), leaves the target as it was. Returns the file
+// written, or an empty text and *error (the stop's text for a stop).
 QString WriteFreeQueryCsv(const QString &dataFolder, const QString &sql, const QString &folder, QString *error,
                           FreeQueryRun *how = nullptr);
 
 // The statement's result on the sheet: row 1 the upper-cased field names in
 // bold, from row 2 a row per result row (the statement runs again, read
-// only, streamed). False when the rows do not fit on a sheet or the
-// statement stopped (how->end).
+// only, streamed; what the sheet keeps counts against the storage cap).
+// False when the rows do not fit on a sheet or the statement stopped before
+// or while its rows stream (how->end); the sheet is then no result.
 bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const QString &sql,
                          FreeQueryRun *how = nullptr);
 // Shown when the result has more rows than a sheet holds.

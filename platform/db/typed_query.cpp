@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 
 namespace db {
 
@@ -159,6 +161,40 @@ sqlite3_vfs *cappedVfs() {
 
 constexpr char kAlias[] = "data";
 
+// The functions a report calls: aggregates and window functions, dates,
+// text, arithmetic, and the engine's own collation helper. Every other is
+// refused: those that reach the engine's insides (fts3_tokenizer registers a
+// pointer and hands out a code address, load_extension loads code), those
+// that tell of the connection or the build, and those that make values of
+// any length from nothing (randomblob, zeroblob). Sorted for the look-up.
+constexpr std::string_view kReportFunctions[] = {
+    "abs",          "avg",          "ceil",         "ceiling",           "char",
+    "coalesce",     "concat",       "concat_ws",    "count",             "cume_dist",
+    "current_date", "current_time", "current_timestamp", "date",         "datetime",
+    "dense_rank",   "exp",          "first_value",  "floor",             "format",
+    "glob",         "group_concat", "hex",          "ifnull",            "iif",
+    "instr",        "julianday",    "lag",          "last_value",        "lead",
+    "length",       "like",         "ln",           "log",               "log10",
+    "log2",         "lower",        "lt_match",     "ltrim",             "max",
+    "min",          "mod",          "nth_value",    "ntile",             "nullif",
+    "octet_length", "percent_rank", "pi",           "pow",               "power",
+    "printf",       "quote",        "rank",         "replace",           "round",
+    "row_number",   "rtrim",        "sign",         "sqrt",              "strftime",
+    "string_agg",   "substr",       "substring",    "sum",               "time",
+    "timediff",     "total",        "trim",         "trunc",             "typeof",
+    "unicode",      "unixepoch",    "upper",
+};
+
+static_assert(std::ranges::is_sorted(kReportFunctions));
+
+bool reportFunction(const char *name) {
+    if (!name)
+        return false;
+    const QByteArray lower = QByteArray(name).toLower();
+    return std::ranges::binary_search(kReportFunctions,
+                                      std::string_view(lower.constData(), size_t(lower.size())));
+}
+
 // What the statement being prepared or run may read.
 struct Reach {
     QSet<QString> tables;  // lower-case, without ".db"
@@ -166,6 +202,7 @@ struct Reach {
     QSet<QString> stored;  // the folder's tables, lower-case
     bool active = false;   // a typed statement is prepared
     bool writes = false;   // the statement refused would change rows
+    QString refusedFunction;  // the first function refused
 };
 
 int typedAuthorizer(void *p, int action, const char *a1, const char *a2, const char *dbName, const char *) {
@@ -201,7 +238,11 @@ int typedAuthorizer(void *p, int action, const char *a1, const char *a2, const c
         return SQLITE_OK;
     }
     case SQLITE_FUNCTION:
-        return a2 && sqlite3_stricmp(a2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        if (reportFunction(a2))
+            return SQLITE_OK;
+        if (r->refusedFunction.isEmpty())
+            r->refusedFunction = QString::fromUtf8(a2 ? a2 : "");
+        return SQLITE_DENY;
     default:
         return SQLITE_DENY;  // writes, PRAGMA, ATTACH, transactions, structure
     }
@@ -307,6 +348,7 @@ struct TypedQuery::Impl {
     std::function<bool()> keepGoing;
     sqlite3_stmt *st = nullptr;
     TypedQueryEnd end = TypedQueryEnd::Done;
+    qint64 kept = 0;  // what the caller keeps of the rows
     QElapsedTimer clock;
     qint64 lastCall = 0;
     bool streaming = false;
@@ -330,7 +372,7 @@ struct TypedQuery::Impl {
     bool stopNow() {
         if (end != TypedQueryEnd::Done)
             return true;
-        if (g_cap.over || g_cap.bytes + resultBytes() > limits.temporaryBytes) {
+        if (g_cap.over || g_cap.bytes + resultBytes() + kept > limits.temporaryBytes) {
             end = TypedQueryEnd::StorageLimit;
             return true;
         }
@@ -392,6 +434,12 @@ struct TypedQuery::Impl {
                 end = g_cap.over ? TypedQueryEnd::StorageLimit : TypedQueryEnd::Cancelled;
             return false;
         }
+        // A value past the connection's length limit: refused before it was made.
+        if (primary == SQLITE_TOOBIG) {
+            if (end == TypedQueryEnd::Done)
+                end = TypedQueryEnd::ValueLimit;
+            return false;
+        }
         const QString text = QString::fromUtf8(sqlite3_errmsg(typedConnection().db()));
         finish();
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -422,6 +470,10 @@ struct TypedQuery::Impl {
     const Page &current() const { return inHead ? head : chunk; }
 };
 
+TypedFunctionRefused::TypedFunctionRefused(const QString &function)
+    : DbError(ErrorCode::NotAllowed, QStringLiteral("Function not allowed: %1").arg(function)),
+      function_(function) {}
+
 TypedQuery::TypedQuery(const QString &folder, const QStringList &readable) : d(std::make_unique<Impl>()) {
     d->folder = folder;
     for (const QString &t : readable) {
@@ -443,6 +495,7 @@ void TypedQuery::setProgress(std::function<bool()> keepGoing) { d->keepGoing = s
 TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
     d->finish();
     d->end = TypedQueryEnd::Done;
+    d->kept = 0;
     TypedConnection &c = typedConnection();
     if (c.running)
         fail(ErrorCode::TableBusy, QStringLiteral("Another typed statement is running"));
@@ -454,6 +507,10 @@ TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
     c.reach().families = d->families;
     c.reach().active = true;
     c.reach().writes = false;
+    c.reach().refusedFunction.clear();
+    // One value is made in one step of the engine, where nothing can stop it.
+    sqlite3_limit(c.db(), SQLITE_LIMIT_LENGTH,
+                  int(std::clamp<qint64>(d->limits.valueBytes, 1, 1'000'000'000)));
     const char *tail = nullptr;
     sqlite3_stmt *st = nullptr;
     const int rc = sqlite3_prepare_v2(c.db(), text.constData(), int(text.size()), &st, &tail);
@@ -461,10 +518,13 @@ TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(c.db()));
         sqlite3_finalize(st);
         c.reach().active = false;
-        if ((rc & 0xff) != SQLITE_AUTH)
-            fail(ErrorCode::SqlError, msg);
         if (c.reach().writes)
             fail(ErrorCode::DbReadOnly, QStringLiteral("Statement would change data: %1").arg(sql.left(100)));
+        // The engine tells a refused function as a plain error, not SQLITE_AUTH.
+        if (!c.reach().refusedFunction.isEmpty())
+            throw TypedFunctionRefused(c.reach().refusedFunction);
+        if ((rc & 0xff) != SQLITE_AUTH)
+            fail(ErrorCode::SqlError, msg);
         fail(ErrorCode::NotAllowed, msg);
     }
     auto refuse = [&](ErrorCode code, const QString &why) {
@@ -502,6 +562,8 @@ TypedQueryEnd TypedQuery::run(const QString &sql, bool whole) {
 }
 
 TypedQueryEnd TypedQuery::end() const { return d->end; }
+
+void TypedQuery::countKept(qint64 bytes) { d->kept += bytes; }
 
 int TypedQuery::fieldCount() const { return d->st ? sqlite3_column_count(d->st) : 0; }
 

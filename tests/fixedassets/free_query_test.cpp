@@ -446,6 +446,9 @@ TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
     run.end = db::TypedQueryEnd::StorageLimit;
     EXPECT_EQ(FreeQueryStoppedText(run),
               QStringLiteral("Užklausai reikia per daug vietos laikiniems duomenims: ji nutraukta pasiekus 8 MB."));
+    run.end = db::TypedQueryEnd::ValueLimit;
+    EXPECT_EQ(FreeQueryStoppedText(run),
+              QStringLiteral("Užklausos rezultate yra reikšmė, ilgesnė nei 8 MB: užklausa nutraukta."));
 
     // A stopped CSV writes nothing.
     ASSERT_TRUE(QDir().mkpath(out_));
@@ -456,6 +459,188 @@ TEST_F(FreeQueryTest, ARunawayStatementStopsAtItsLimits) {
     EXPECT_EQ(csv.end, db::TypedQueryEnd::TimeLimit);
     EXPECT_EQ(error, FreeQueryStoppedText(csv));
     EXPECT_FALSE(QFile::exists(QDir(out_).filePath("LaisvaForma.CSV")));
+}
+
+// A statement stopped while its rows stream: the grid stays empty, the CSV
+// found in the folder stays as it was, the sheet is not called done, and
+// each says why. The limits are small so that each stop comes at once.
+TEST_F(FreeQueryTest, AStatementStoppedWhileItsRowsStreamLeavesNothingDone) {
+    const QString endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i, 'x' FROM n";
+    // 1,000 numbers three times over: a milliard rows.
+    const QString cross =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000) "
+        "SELECT a.i, b.i, c.i FROM n a, n b, n c LIMIT 9223372036854775807";
+    // 100 kB a row, as a picture field would bring.
+    const QString wide =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i, printf('%.*c', 100000, 'x') FROM n";
+    // Values of 10 MB, 2 MB and a gigabyte, each made by the engine in one
+    // step: a megabyte of x, each x made ten, two or a thousand.
+    const QString tenMegabytes = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                 "SELECT i, replace(printf('%.*c', 1000000, 'x'), 'x', 'xxxxxxxxxx') FROM n";
+    const QString twoMegabytes = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                                 "SELECT i, printf('%.*c', 1000000, 'x') || printf('%.*c', 1000000, 'x') FROM n";
+    const QString gigabyte = "SELECT replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 1000, 'x'))";
+    // The gigabyte after 500 short rows have streamed, and one of a group.
+    const QString gigabyteLater =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000) "
+        "SELECT i, CASE WHEN i = 500 THEN replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 1000, 'x')) "
+        "ELSE 'x' END FROM n";
+    const QString gigabyteGroup = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 1000) "
+                                  "SELECT group_concat(printf('%.*c', 1000000, 'x'), '') FROM n";
+    const qint64 mb = qint64(1) << 20;
+    struct Case {
+        QString sql;
+        db::TypedQueryLimits limits;
+        bool cancel;
+        db::TypedQueryEnd end;
+    } cases[] = {
+        {endless, {200, 512 * mb}, false, db::TypedQueryEnd::TimeLimit},
+        {endless, {60'000, 512 * mb}, true, db::TypedQueryEnd::Cancelled},
+        {cross, {5000, 1 * mb}, false, db::TypedQueryEnd::StorageLimit},
+        {wide, {5000, 1 * mb}, false, db::TypedQueryEnd::StorageLimit},
+        // The program's own length limit.
+        {tenMegabytes, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
+        {gigabyte, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
+        {gigabyteLater, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
+        {gigabyteGroup, {5000, 512 * mb}, false, db::TypedQueryEnd::ValueLimit},
+        {twoMegabytes, {5000, 512 * mb, 1 * mb}, false, db::TypedQueryEnd::ValueLimit},
+    };
+    ASSERT_TRUE(QDir().mkpath(out_));
+    const QString target = QDir(out_).filePath("LaisvaForma.CSV");
+    const QByteArray before = "ankstesnis;\r\n";
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    enum Target { Grid, Csv, Sheet };
+    for (const Case &c : cases) {
+        for (Target t : {Grid, Csv, Sheet}) {
+            SCOPED_TRACE(c.sql.left(60).toStdString() + " to " + std::to_string(int(t)));
+            StopAfterThreeSteps progress;
+            FreeQueryRun run;
+            run.limits = c.limits;
+            if (c.cancel) run.progress = &progress;
+            QElapsedTimer clock;
+            clock.start();
+            if (t == Grid) {
+                FreeQueryModel m;
+                m.run(dataFolder(), c.sql, &run);
+                EXPECT_FALSE(m.isOpen());
+                EXPECT_EQ(m.rowCount(), 0);
+            } else if (t == Csv) {
+                QString error;
+                EXPECT_TRUE(WriteFreeQueryCsv(dataFolder(), c.sql, out_, &error, &run).isEmpty());
+                EXPECT_EQ(error, FreeQueryStoppedText(run));
+                QFile f(target);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(f.readAll(), before);
+                EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{"LaisvaForma.CSV"});
+            } else {
+                excel::Workbook book;
+                EXPECT_FALSE(WriteFreeQuerySheet(book.activeSheet(), dataFolder(), c.sql, &run));
+            }
+            EXPECT_LT(clock.elapsed(), 4000);
+            EXPECT_EQ(run.end, c.end);
+            EXPECT_FALSE(FreeQueryStoppedText(run).isEmpty());
+        }
+    }
+    // The connection is free again.
+    FreeQueryModel m;
+    m.run(dataFolder(), "SELECT count(*) FROM amort");
+    EXPECT_EQ(column(m, 0), QStringList{"3"});
+    // The engine's printf makes no value past the limit (null): nothing of
+    // its 100 MB is kept.
+    QElapsedTimer clock;
+    clock.start();
+    m.run(dataFolder(), "SELECT printf('%.*c', 99999999, 'x') IS NULL");
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(column(m, 0), QStringList{"1"});
+}
+
+// A statement calls the functions of a report and no other: the engine's
+// tokenizer registry (which takes and gives pointers), extensions and the
+// makers of values from nothing are refused before anything runs, by name.
+TEST_F(FreeQueryTest, OnlyTheFunctionsOfAReportAreCalled) {
+    struct Refused {
+        const char *sql;
+        const char *function;
+    } refused[] = {
+        {"SELECT fts3_tokenizer('simple')", "fts3_tokenizer"},
+        {"SELECT hex(fts3_tokenizer('tarvel_probe', x'4141414141414141'))", "fts3_tokenizer"},
+        {"SELECT InvNr FROM amort WHERE FTS3_TOKENIZER('simple') IS NOT NULL", "fts3_tokenizer"},
+        {"SELECT load_extension('libnera')", "load_extension"},
+        {"SELECT randomblob(999999999)", "randomblob"},
+        {"SELECT length(zeroblob(999999999)) FROM amort", "zeroblob"},
+        {"SELECT sqlite_version()", "sqlite_version"},
+        {"SELECT json_extract('{}', '$')", "json_extract"},
+    };
+    ASSERT_TRUE(QDir().mkpath(out_));
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(r.sql);
+        FreeQueryModel m;
+        QString function;
+        try {
+            m.run(dataFolder(), QString::fromUtf8(r.sql));
+        } catch (const db::TypedFunctionRefused &e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::NotAllowed);
+            function = e.function();
+        }
+        EXPECT_EQ(function, QString::fromUtf8(r.function));
+        EXPECT_FALSE(m.isOpen());
+        QString error;
+        EXPECT_THROW(WriteFreeQueryCsv(dataFolder(), QString::fromUtf8(r.sql), out_, &error), db::TypedFunctionRefused);
+        excel::Workbook book;
+        EXPECT_THROW(WriteFreeQuerySheet(book.activeSheet(), dataFolder(), QString::fromUtf8(r.sql)),
+                     db::TypedFunctionRefused);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(out_).filePath("LaisvaForma.CSV")));
+    EXPECT_EQ(FreeQueryFunctionText("fts3_tokenizer"),
+              QStringLiteral("Laisvoje formoje funkcijos fts3_tokenizer naudoti negalima."));
+    // A function the engine does not know is its error, as any typo.
+    FreeQueryModel m;
+    try {
+        m.run(dataFolder(), "SELECT nera_tokios(InvNr) FROM amort");
+        FAIL() << "an unknown function ran";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.code(), db::ErrorCode::SqlError);
+        EXPECT_EQ(dynamic_cast<const db::TypedFunctionRefused *>(&e), nullptr);
+    }
+
+    // What reports call: aggregates, window functions, dates, text and
+    // arithmetic, and the engine's own collation helper. The cards are 101
+    // (1200, state 3, written off 2024.06.20), 102 (800, 3, 2024.06.25) and
+    // 205 (2400, 1): count 3, sum 4400, average 4400 / 3 = 1466.67, its third
+    // 488.89.
+    m.run(dataFolder(),
+          "SELECT count(*), sum(PradVerte), total(PradVerte), round(avg(PradVerte), 2), round(avg(PradVerte) / 3, 2), "
+          "min(InvNr), max(InvNr), count(DISTINCT Stovis), sum(CASE WHEN Stovis = 3 THEN PradVerte ELSE 0 END) "
+          "FROM amort");
+    EXPECT_EQ(m.fieldNames().size(), 9);
+    QStringList row;
+    for (int c = 0; c < m.columnCount(); ++c) row << m.data(m.index(0, c)).toString();
+    EXPECT_EQ(row, QStringList({"3", "4400", "4400", "1466.67", "488.89", "101", "205", "2", "2000"}));
+    m.run(dataFolder(),
+          "SELECT InvNr, row_number() OVER (ORDER BY InvNr), lag(InvNr) OVER (ORDER BY InvNr), "
+          "group_concat(InvNr, ',') OVER (ORDER BY InvNr), "
+          "coalesce(NursData, '-'), ifnull(NursData, ''), iif(Stovis = 3, 'N', 'V'), nullif(Stovis, 1), "
+          "upper(substr(Pavadinimas, 1, 3)), lower('AbC'), length(Pavadinimas), trim('  x  '), "
+          "replace(NursData, '.', '-'), date(replace(NursData, '.', '-'), '+1 month'), "
+          "strftime('%m', replace(NursData, '.', '-')), julianday('2024-06-25') - julianday('2024-06-20'), "
+          "abs(-PradVerte), printf('%.2f', PradVerte / 3), instr(InvNr, '0'), typeof(current_date), "
+          "lt_match(InvNr, '10', 1) "
+          "FROM amort ORDER BY InvNr");
+    ASSERT_EQ(m.rowCount(), 3);
+    auto rowText = [&](int r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c) cells << m.data(m.index(r, c)).toString();
+        return cells.join(u'|');
+    };
+    // "Turtas 101" has 10 letters, "A;B ėž" 6; 2024.06.20 a month on is
+    // 2024-07-20; 20 to 25 June is 5 days; 1200 / 3 = 400, 2400 / 3 = 800.
+    EXPECT_EQ(rowText(0),
+              "101|1||101|2024.06.20|2024.06.20|N|3|TUR|abc|10|x|2024-06-20|2024-07-20|06|5|1200|400.00|2|text|1");
+    EXPECT_EQ(rowText(2), "205|3|102|101,102,205|-||V||A;B|abc|6|x||||5|2400|800.00|2|text|0");
 }
 
 // Every free query runs on one connection of the engine, opened once.

@@ -7,10 +7,20 @@
 #include "support/table_rows.h"
 #include "support/temp_program_folder.h"
 
+#include "core/app_paths.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,11 +82,22 @@ QByteArray scriptB() {
     return b;
 }
 
+// The definition with its two scripts in the program folder, the user's
+// folders apart from it, as an installed program has them.
+struct ProgramWithScripts {
+    ProgramWithScripts() {
+        core::setUserFolders(user.path());
+        program.write("update32.ddf", kMain);
+        program.write("a.ddf", kScriptA);
+        program.write("b.ddf", scriptB());
+    }
+    TempProgramFolder program;  // sets the user's folders back when done
+    QTemporaryDir user;
+};
+
 TEST(StructureFile, MergesScriptsAndRenumbersFiles) {
-    TempProgramFolder program;
-    program.write("update32.ddf", kMain);
-    program.write("a.ddf", kScriptA);
-    program.write("b.ddf", scriptB());
+    ProgramWithScripts installed;
+    const TempProgramFolder &program = installed.program;
 
     QString merged;
     std::unique_ptr<ini::IniFile> file = maintenance::OpenStructureFile(&merged);
@@ -126,6 +147,98 @@ TEST(StructureFile, MergesScriptsAndRenumbersFiles) {
     EXPECT_EQ(file->readString("FILES", "FILE10"), "b6.db");
     EXPECT_EQ(file->readInteger("SCRIPTCOUNT", "SCRIPTCOUNT", 0), 3);
     QFile::remove(merged);  // its owner deletes it
+}
+
+// Another program's process that holds a merged copy's folder as the
+// program does (its lock file's OFD lock) until it is killed.
+class OtherProcessHolding {
+public:
+    explicit OtherProcessHolding(const QString &lockPath) {
+        const QByteArray name = QFile::encodeName(lockPath);
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            const char held = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
+            (void)!::write(ready[1], &held, 1);
+            for (;;) ::pause();
+        }
+        char held = '0';
+        if (pid_ > 0 && ::read(ready[0], &held, 1) != 1) held = '0';
+        held_ = held == '1';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherProcessHolding() { kill(); }
+    bool held() const { return held_; }
+    // Ends it as a crash would: nothing of its own is removed.
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// The merged copy's folder lies in the user's cache folder beside the lock
+// its process holds. At start the folders no running process holds go with
+// their locks: those of a program killed, one without its lock, a lock
+// without its folder; this process's own and another running program's stay,
+// and so does everything else in the cache folder.
+TEST(StructureFile, MergedCopyFoldersOfProgramsGoneAreRemovedAtStart) {
+    ProgramWithScripts installed;
+    QString merged;
+    ASSERT_TRUE(maintenance::OpenStructureFile(&merged));
+    const QDir cache(core::userCacheFolder());
+    const QString own = QFileInfo(merged).absolutePath();
+    EXPECT_EQ(QFileInfo(own).absolutePath(), cache.absolutePath());
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("tarvel-ddf-")) << own.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(own + ".lock"));
+
+    auto leave = [&](const QString &name) {
+        ASSERT_TRUE(cache.mkpath(name));
+        QFile f(cache.filePath(name + "/Update32.ddf_"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[FILES]\n");
+    };
+    leave("tarvel-ddf-killed");
+    leave("tarvel-ddf-running");
+    leave("tarvel-ddf-nolock");
+    leave("Temp");
+    leave("tarvel-kita");
+    {
+        QFile lock(cache.filePath("tarvel-ddf-alone.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    }
+    OtherProcessHolding killed(cache.filePath("tarvel-ddf-killed.lock"));
+    OtherProcessHolding running(cache.filePath("tarvel-ddf-running.lock"));
+    ASSERT_TRUE(killed.held());
+    ASSERT_TRUE(running.held());
+    killed.kill();
+
+    EXPECT_EQ(maintenance::RemoveStaleStructureFolders(), 2);
+    const QStringList left = cache.entryList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QString ownName = QFileInfo(own).fileName();
+    QStringList expected{"Temp", ownName, ownName + ".lock", "tarvel-ddf-running", "tarvel-ddf-running.lock",
+                         "tarvel-kita"};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFile::exists(merged));
+
+    // The other program killed in turn: its folder goes at the next start.
+    running.kill();
+    EXPECT_EQ(maintenance::RemoveStaleStructureFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath("tarvel-ddf-running")));
+    EXPECT_FALSE(QFileInfo::exists(cache.filePath("tarvel-ddf-running.lock")));
+    EXPECT_TRUE(QFile::exists(merged));
 }
 
 TEST(StructureFile, MissingFilesAreReportedByName) {

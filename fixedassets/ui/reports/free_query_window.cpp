@@ -17,6 +17,7 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
+#include "refdata/pdb_settings.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -50,7 +51,9 @@ const QString kCsvFolderKey = QStringLiteral("LaisvaFormaCSV");
 // the rest as any engine error.
 void ShowRunError(const std::exception &e) {
     const auto *dbe = dynamic_cast<const db::DbError *>(&e);
-    if (dbe && dbe->code() == db::ErrorCode::DbReadOnly)
+    if (const auto *refused = dynamic_cast<const db::TypedFunctionRefused *>(&e))
+        core::ShowMessageBox(0, FreeQueryFunctionText(refused->function()));
+    else if (dbe && dbe->code() == db::ErrorCode::DbReadOnly)
         core::ShowMessageBox(0, FreeQueryWriteRefusedText());
     else if (dbe && dbe->code() == db::ErrorCode::NotAllowed)
         core::ShowMessageBox(0, FreeQueryReachText());
@@ -260,7 +263,8 @@ void TfrmLaisvFrm::writeSetting(const QString &key, const QString &value) {
     if (pdb.isEmpty()) return;
     ini::IniFile::Changes ch;
     ch.writeString(kSection, key, value);
-    ini::IniFile(pdb).update(ch);
+    // A folder not remembered is told, as every settings write is.
+    refdata::SavePdbChanges(pdb, ch, pdbWaitMs);
 }
 
 FreeQueryRun TfrmLaisvFrm::newRun(core::WorkProgress *progress) const {

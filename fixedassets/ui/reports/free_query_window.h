@@ -61,8 +61,12 @@ public:
     // nothing was in edit).
     bool postRecord();
 
-    // How long a statement may run and the temporary storage it may take.
+    // How long a statement may run, the temporary storage it may take and
+    // the longest value it may make.
     db::TypedQueryLimits limits = FreeQueryRun().limits;
+    // How long a folder remembered waits for another station's write of the
+    // settings file.
+    int pdbWaitMs = 3000;
 
     // The file and folder choices (dialogs; tests answer them).
     std::function<QString(const QString &start)> chooseSqlFile;

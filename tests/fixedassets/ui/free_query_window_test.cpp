@@ -8,8 +8,10 @@
 #include "fixedassets/ui/reports/free_query_window.h"
 #include "core/ui/progress_window.h"
 #include "core/widgets/sort_grid.h"
+#include "platform/ini/ini_file.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +22,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace fixedassets;
 namespace AM = ddf::AMORT;
@@ -351,6 +356,85 @@ TEST_F(FreeQueryWindow, TheUsersTableIsRefusedAndARunawayStatementStops) {
     EXPECT_EQ(shown(other), QStringList({"1200", "800", "2400"}));
     EXPECT_EQ(db::typedConnectionsOpened(), opened);
     EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+}
+
+// A result shown, then taken to the CSV and the workbook with a storage cap
+// the rows pass while they stream: each says why it stopped and leaves no
+// file. A function that is none of a report's is refused by name.
+TEST_F(FreeQueryWindow, AnExportStoppedWhileItsRowsStreamWritesNoFile) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    // 2,000 rows of a kilobyte: 2 MB, well within the grid's cap.
+    run(w, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n LIMIT 2000) "
+           "SELECT i, printf('%.*c', 1000, 'x') FROM n");
+    EXPECT_EQ(w->dbgQuery->model()->rowCount(), 256);
+    EXPECT_TRUE(prompter_.texts().isEmpty()) << prompter_.texts().join(u'\n').toStdString();
+
+    w->limits.temporaryBytes = qint64(1) << 20;
+    FreeQueryRun capped;
+    capped.limits = w->limits;
+    capped.end = db::TypedQueryEnd::StorageLimit;
+    const QString folder = QDir(work_.path()).filePath("csv");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    w->chooseCsvFolder = [&](const QString &) { return folder; };
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryStoppedText(capped)});
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    prompter_.asked.clear();
+
+    QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{FreeQueryStoppedText(capped)});
+    for (const QString &place : {work_.path(), core::session().workFolder, core::session().dataFolder}) {
+        QDirIterator books(place, {"*.xlsx"}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(books.hasNext()) << books.next().toStdString();
+    }
+    prompter_.asked.clear();
+
+    run(w, "SELECT fts3_tokenizer('simple')");
+    EXPECT_EQ(prompter_.texts(), QStringList{"Laisvoje formoje funkcijos fts3_tokenizer naudoti negalima."});
+    EXPECT_TRUE(shown(w).isEmpty());
+}
+
+// The folders remembered in the settings file: a write another station
+// holds up is told, and the work done stays.
+TEST_F(FreeQueryWindow, AFolderNotRememberedIsTold) {
+    auto *w = open<TfrmLaisvFrm>("TfrmLaisvFrm");
+    ASSERT_TRUE(w);
+    w->pdbWaitMs = 50;
+    const QString path = QDir(work_.path()).filePath("uzklausa.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("SELECT InvNr FROM amort WHERE InvNr = '205'\r\n");
+    f.close();
+    w->chooseSqlFile = [&](const QString &) { return path; };
+    const int fd = ::open(QFile::encodeName(ini::IniFile::lockPathFor(core::session().pdbPath)).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+    const QString busy = "Duomenų bazės nustatymų failą " + core::session().pdbPath +
+                         " šiuo metu rašo kita darbo vieta. Pakartokite vėliau.";
+
+    QTest::mouseClick(w->SpeedButton2, Qt::LeftButton);
+    EXPECT_EQ(w->mmQuery->toPlainText(), "SELECT InvNr FROM amort WHERE InvNr = '205'");
+    EXPECT_EQ(prompter_.texts(), QStringList{busy});
+    prompter_.asked.clear();
+
+    QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
+    const QString folder = QDir(work_.path()).filePath("csv");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    w->chooseCsvFolder = [&](const QString &) { return folder; };
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("LaisvaForma.CSV")));
+    EXPECT_EQ(prompter_.texts(), QStringList({busy, "CSV failas suformuotas: LaisvaForma.CSV"}));
+    ::close(fd);
+    prompter_.asked.clear();
+
+    // The lock gone: written, nothing told.
+    QTest::mouseClick(w->SpeedButton3, Qt::LeftButton);
+    EXPECT_EQ(prompter_.texts(), QStringList{"CSV failas suformuotas: LaisvaForma.CSV"});
+    EXPECT_EQ(ini::IniFile(core::session().pdbPath).readString("SYSTEM", "LaisvaFormaCSV"), folder);
 }
 
 }  // namespace
