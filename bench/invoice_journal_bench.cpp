@@ -511,11 +511,11 @@ const Run kRuns[] = {
          trade::JournalResult r;
          const double s = timed([&] { r = trade::BuildJournal(journal(d, 2, 0, "Projektas+Istraipsnis")); });
          report(r);
-         // The book documents' invoices' lines, a return's taken off (the
-         // total's VAT counts a document once in each group it falls in, so
-         // only the amount is compared).
+         // The book documents' invoices' lines, a return's taken off: a
+         // document listed under each of its expense items counts its VAT
+         // once.
          const Raw raw = rawAggregate(d, [&] { return signedLines(d, ddf::pirkim1::table_, ddf::pirkim2::table_); });
-         compare(s, {r.totalAmount}, {{raw.values[1]}, raw.seconds});
+         compare(s, {r.totalAmount, r.totalVat}, {{raw.values[1], raw.values[2]}, raw.seconds});
      }},
     {"sales journal by groups, client then project (goal 5 s)",
      [](const QString &d, const QString &) {

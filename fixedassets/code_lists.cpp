@@ -3,10 +3,12 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
+#include "fixedassets/depreciation.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace fixedassets {
 
@@ -127,6 +129,26 @@ core::DictionaryDescription classDescription() {
                 {L(NusdSask), 10, true}, {L(SandSask), 10, true}};
     d.proposeCode = [](const QString &folder) { return QVariant(NextClassNumber(folder)); };
     d.deleteQuestion = QStringLiteral("Šalinsime įrašą?");
+    // The cards of a class post their depreciation and acts to its
+    // accounts: an account the class has is not dropped while cards name it.
+    d.validate = [](const core::DictionaryCardModel &m, QString *focus) {
+        if (m.mode() != core::DictionaryCardModel::Mode::Showing) return true;
+        db::Table t(m.folder(), L(table_));
+        t.open(db::OpenMode::ReadOnly);
+        if (!t.findKey({m.key()})) return true;
+        for (const char *account : {TurtoSask, NusdSask, SandSask}) {
+            if (t.field(L(account)).asString().trimmed().isEmpty() || !m.text(L(account)).trimmed().isEmpty())
+                continue;
+            const QStringList cards = cardsOfClass(m.folder(), m.key().toString(), 41);
+            if (cards.isEmpty()) return true;
+            core::ShowErrorByCode(0, QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra IT elementų, "
+                                                    "priklausiančių\r\nšiai klasei: ") +
+                                         listedCards(cards));
+            *focus = L(account);
+            return false;
+        }
+        return true;
+    };
     return d;
 }
 
@@ -142,6 +164,20 @@ QString NextClassNumber(const QString &folder) {
     // Every number whole: the greatest + 1; otherwise the greatest in key order and "1".
     if (q.value(1).toLongLong() == 0) return QString::number(q.value(2).toLongLong() + 1);
     return q.value(0).toString().trimmed() + QStringLiteral("1");
+}
+
+QStringList cardsOfClass(const QString &folder, const QString &classId, int most) {
+    using namespace ddf::AMORT;
+    db::Query q(folder);
+    const Sql s{folder};
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :k ORDER BY %1 LIMIT :n")
+                  .arg(L(InvNr), s.table(table_), s.key(table_, Klase)));
+    q.bind(QStringLiteral("k"), classId);
+    q.bind(QStringLiteral("n"), most);
+    q.exec();
+    QStringList cards;
+    for (; !q.eof(); q.next()) cards << q.value(0).toString().trimmed();
+    return cards;
 }
 
 bool classInUse(const QString &folder, const QString &classId) {

@@ -69,5 +69,8 @@ core::DictionaryDescription classDescription();
 QString NextClassNumber(const QString &folder);
 // True when a card names the class.
 bool classInUse(const QString &folder, const QString &classId);
+// The inventory numbers of the cards that name the class, in their order,
+// at most `most`.
+QStringList cardsOfClass(const QString &folder, const QString &classId, int most);
 
 }  // namespace fixedassets

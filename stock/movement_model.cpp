@@ -64,7 +64,8 @@ const StockDocumentSide kMovementSide{
     true, true, "Judėjimo Nr. %1 nėra!", "Judėjimas Nr. %1 nepatvirtintas.", Pvid1::Tpoz,
     {pvid2::table_, pvid2::Nr, pvid2::Eilnr, pvid2::Prkodas, pvid2::Data, pvid2::Kaina, pvid2::Prkiekis, pvid2::Prsuma,
      pvid2::Bsask, pvid2::Projekt, pvid2::Objekt, pvid2::Priezastis, pvid2::Tpoz, pvid2::FaktNr, pvid2::FaktEilnr,
-     pvid2::Dtipas}};
+     pvid2::Dtipas},
+    IssueKind::MovementAtPrice, "Negalima perduoti daugiau už likutį: kaina %1, likutis %2"};
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
@@ -402,7 +403,7 @@ void MovementModel::lineAmount(MovementLine &row, LotWalkStart *start, const QLi
         amount = row.Kiekis * row.Kaina;
     }
     if (atCost && std::abs(q - covered) > 0.00001 && !keepQuantities_) {
-        answers.show(core::Ask::notice(0, QStringLiteral("Negalima perduoti daugiau už likutį:") + f_.quantityText(covered)));
+        refuseOverBalance(p, covered);
         q = f_.quantity(covered);
     }
     if (!allBalances)
@@ -837,12 +838,15 @@ bool MovementModel::goodsEntered(int enr, int code) {
     if (!row || !editable())
         return false;
     row->Kodas = code;
+    const bool priced = row->Kaina >= 0.00001;
     if (!fillFromGoods(*row, true)) {
         answers.show(core::Ask::notice(7, QString::number(code)));
         row->Kodas = 0;
         updateLine(*row);
         return false;
     }
+    if (!priced && page == MovementPage::Cost && row->Sand)
+        row->Kain = row->Kaina = priceFromLots(senderCode(), code, row->Kaina);
     updateLine(*row);
     SetChanged();
     return true;
@@ -1029,7 +1033,7 @@ void MovementModel::importWorkbook(const QString &path) {
         double price = cells.text(r, 3).trimmed().toDouble();
         if (price < 0.000001) {
             if (const auto g = refs.findGoodsItem(code))
-                price = page == MovementPage::Cost ? f_.price(g->Kaina)
+                price = page == MovementPage::Cost ? priceFromLots(senderCode(), code, f_.price(g->Kaina))
                                                    : (cs.VidinioPardKainaSuPVM != 0 ? g->RKaina : g->KainaSuPVM);
         }
         if (quantityOk && quantity > 0) {

@@ -356,6 +356,24 @@ QList<LotPortion> StockDocumentModel::spreadOverLots(int department, int goods, 
     return out;
 }
 
+double StockDocumentModel::priceFromLots(int department, int goods, double cardPrice) {
+    db::Table &lots = reads_->table(LotTable());
+    const IssueRequest atCard{side_.atPrice, department, goods, 0, date, cardPrice};
+    for (const Lot &lot : ServingLots(lots, atCard, f_.lots))
+        if (RemainingAsIssued(atCard, lot, f_.lots) >= 0.000001)
+            return cardPrice;
+    const IssueRequest oldest{IssueKind::WriteOffFifo, department, goods, 0, date, 0};
+    for (const Lot &lot : ServingLots(lots, oldest, f_.lots))
+        if (RemainingAsIssued(oldest, lot, f_.lots) >= 0.000001)
+            return f_.price(lot.Kaina);
+    return cardPrice;
+}
+
+void StockDocumentModel::refuseOverBalance(double price, double balance) {
+    answers.show(core::Ask::notice(
+        0, QString::fromUtf8(side_.overBalanceText).arg(f_.priceText(price), f_.quantityText(balance))));
+}
+
 }  // namespace stock
 
 namespace stock {

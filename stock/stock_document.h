@@ -36,6 +36,7 @@ struct CurrentGoodsRecord;
 namespace stock {
 
 struct IssueResult;
+enum class IssueKind;
 
 // How a save ended.
 enum class StockSaved { Saved, NothingToSave, Stopped, Failed };
@@ -78,6 +79,10 @@ struct StockDocumentSide {
     // The header's confirmed mark ("T"), and the stored line rows.
     const char *headerConfirmed;
     StockLineFields stored;
+    // How a line's lots at its price are issued, and the refusal of a
+    // quantity above their balance (%1 the price, %2 the balance).
+    IssueKind atPrice;
+    const char *overBalanceText;
 };
 
 // One stored line row, as both sides write it; price, quantity and amount
@@ -300,6 +305,15 @@ protected:
     // take; else the lot that takes the last is the last one. `taken` says
     // the quantity was all taken.
     QList<LotPortion> spreadOverLots(int department, int goods, double quantity, bool stopBefore, bool *taken = nullptr);
+    // The cost a line of goods just entered takes: the card's when the
+    // department's lots hold stock at it, else the price of the oldest lot
+    // with stock (the spread above takes them oldest first); the card's
+    // when no lot holds any. A purchase leaves the card's price as it was,
+    // often empty: a line at a price without stock could issue nothing.
+    double priceFromLots(int department, int goods, double cardPrice);
+    // A quantity above the balance at the line's price refused: the message
+    // names the price and the balance.
+    void refuseOverBalance(double price, double balance);
     // The key of the first line of the goods at the price; made (its key
     // returned by `make`) when there is none.
     int lineAtPrice(int goods, double price, const std::function<int()> &make) const;

@@ -78,7 +78,8 @@ const StockDocumentSide kWriteOffSide{
     false, false, "Nurašymo Nr. %1 nėra!", "Nurašymas Nr. %1 nepatvirtintas.", Atsnur1::Tpoz,
     {atsnur2::table_, atsnur2::Nr, atsnur2::EilNr, atsnur2::Prkodas, atsnur2::Data, atsnur2::PrKaina, atsnur2::Prkiekis,
      atsnur2::PrSuma, atsnur2::Bsask, atsnur2::Projekt, atsnur2::Objekt, atsnur2::Priezastis, atsnur2::Tpoz,
-     atsnur2::FaktNr, atsnur2::FaktEilNr, atsnur2::Dtipas}};
+     atsnur2::FaktNr, atsnur2::FaktEilNr, atsnur2::Dtipas},
+    IssueKind::WriteOffAtPrice, "Negalima nurašyti daugiau už likutį: kaina %1, likutis %2"};
 
 }  // namespace
 
@@ -572,24 +573,8 @@ void WriteOffModel::goodsChanged(int nr, int code) {
 void WriteOffModel::fifoPriceWhenCardHasNone(WriteOffLine &row) {
     if (listMode || row.Kodas == 0)
         return;
-    // The card's purchase price serves when lots of the department have
-    // stock at it. A purchase leaves the card's price as it was (often
-    // empty), so otherwise the oldest lot with stock gives the price, as the
-    // issue takes lots oldest first; a line at a price with no stock could
-    // write off nothing.
-    db::Table &lots = reads_->table(LotTable());
-    const IssueRequest atCard{IssueKind::WriteOffAtPrice, departmentCode(), row.Kodas, 0, date, row.Kaina};
-    for (const Lot &lot : ServingLots(lots, atCard, f_.lots))
-        if (RemainingAsIssued(atCard, lot, f_.lots) >= 0.000001)
-            return;
-    const IssueRequest oldest{IssueKind::WriteOffFifo, departmentCode(), row.Kodas, 0, date, 0};
-    for (const Lot &lot : ServingLots(lots, oldest, f_.lots)) {
-        if (RemainingAsIssued(oldest, lot, f_.lots) < 0.000001)
-            continue;
-        row.Kaina = f_.price(lot.Kaina);
-        row.Kain = row.Kaina;
-        return;
-    }
+    row.Kaina = priceFromLots(departmentCode(), row.Kodas, row.Kaina);
+    row.Kain = row.Kaina;
 }
 
 void WriteOffModel::articleChanged(int nr, const QString &article) {
@@ -808,9 +793,7 @@ void WriteOffModel::LineAmount(int nr) {
     if (!row)
         return;
     if (f_.quantity(row->Kiekis) > f_.quantity(row->Likutis)) {
-        // The balance is that of the line's price: the message names both.
-        answers.show(core::Ask::notice(0, QStringLiteral("Negalima nurašyti daugiau už likutį: kaina %1, likutis %2")
-                                              .arg(f_.priceText(row->Kaina), f_.quantityText(row->Likutis))));
+        refuseOverBalance(row->Kaina, row->Likutis);
         row->Kiekis = row->Likutis;
     }
     double amount = 0;

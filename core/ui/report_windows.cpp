@@ -371,10 +371,6 @@ BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &buil
     return progress.seen ? BuildEnd::Cancelled : BuildEnd::Done;
 }
 
-bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
-    return runWithProgress(build) != BuildEnd::Failed;
-}
-
 bool ReportResultWindow::buildWithProgress(const std::function<void(WorkProgress &progress)> &build) {
     const BuildEnd end = runWithProgress(build);
     cutShort_ = end == BuildEnd::Cancelled;

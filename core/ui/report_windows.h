@@ -161,10 +161,10 @@ private:
     bool cutShort_ = false;
 };
 
-// Runs a build behind the progress window (cancellable); an error is shown
-// to the user and gives false.
-bool buildWithProgress(const std::function<void(WorkProgress &progress)> &build);
-// The same, telling a build cut short by "Nutraukti" from a whole one.
+// Runs a build behind the progress window (cancellable), telling a build
+// cut short by "Nutraukti" from a whole one; an error is shown to the user.
+// A result window builds through its own buildWithProgress, so that a
+// cancelled build opens nothing.
 enum class BuildEnd { Done, Cancelled, Failed };
 BuildEnd runWithProgress(const std::function<void(WorkProgress &progress)> &build);
 // False (and the window deleted) for a result window whose build was

@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/dates.h"
+#include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
@@ -219,6 +220,12 @@ private:
     int contractKindOf(int contract, const std::optional<int> &client);
     double vatOf(const Src &s);
     double vatLines(int faktNr);
+    // A document whose lines fall in several groups is listed in each with
+    // the amount of its lines there: its VAT is shared out over them by those
+    // amounts, the parts adding up to the whole, so that the totals count
+    // it once. Listed in one group, it keeps its VAT.
+    void readListedAmounts(const journalsql::Statement &st);
+    double vatPart(int faktNr, double vat, double amount);
     QString groupName(const QString &value);
     void addInvoiceRow(const Src &s, double amount, double vat);
     void addInvoiceAccounts(int faktNr);
@@ -258,6 +265,16 @@ private:
     QHash<QString, QString> accountTexts_;  // each account's text kept once
     std::map<QString, std::pair<double, double>> faktSask_;
     Totals grand_, group_, sub_;
+    // The VAT shared out: a document's lines listed (all its groups), and
+    // the amount and VAT given to its groups so far.
+    bool sharing_ = false;
+    QString faktNrColumn_, amountColumn_;
+    QHash<int, double> listedAmounts_;
+    struct Shared {
+        double amount = 0, vat = 0;
+        bool any = false;
+    };
+    QHash<int, Shared> shared_;
 };
 
 void JournalBuild::labels() {
@@ -389,6 +406,8 @@ void JournalBuild::buildSql(journalsql::Statement &st) {
     cols[cSutartis] = sales_ ? hf("Sutartis") : null;
     cols[cGroup] = group;
     cols[cSub] = sub;
+    faktNrColumn_ = cols[cFaktNr];
+    amountColumn_ = cols[cSuma];
 
     st.from = h.from() + QStringLiteral(" LEFT JOIN ") + m.from() + QStringLiteral(" ON ") +
               m.where(QLatin1String(Mter::Kodas), QStringLiteral("="), hf("MTerm")) + QStringLiteral(" LEFT JOIN ") +
@@ -535,6 +554,32 @@ double JournalBuild::vatOf(const Src &s) {
         vat = rate != 0 ? vat / s.vkursas * s.vkiekis : 0;
     }
     return vat;
+}
+
+void JournalBuild::readListedAmounts(const journalsql::Statement &st) {
+    db::Query q(folder_);
+    q.prepare(QStringLiteral("SELECT %1, sum(%2) FROM %3 WHERE %4 GROUP BY %1")
+                  .arg(faktNrColumn_, amountColumn_, st.from, st.where));
+    st.bindTo(q);
+    q.exec();
+    for (; !q.eof(); q.next()) listedAmounts_.insert(q.value(0).toInt(), q.value(1).toDouble());
+}
+
+double JournalBuild::vatPart(int faktNr, double vat, double amount) {
+    if (!sharing_) return vat;
+    Shared &given = shared_[faktNr];
+    const double listed = listedAmounts_.value(faktNr);
+    given.amount += amount;
+    // The VAT due up to this group: its share of the lines listed so far,
+    // to the cent; the last group brings it to the whole. Lines of nothing
+    // give it all to the first group.
+    double upTo = given.vat;
+    if (std::fabs(listed) >= 0.005) upTo = core::RoundToDecimals(2, vat * given.amount / listed);
+    else if (!given.any) upTo = vat;
+    given.any = true;
+    const double part = upTo - given.vat;
+    given.vat = upTo;
+    return part;
 }
 
 QString JournalBuild::groupName(const QString &value) {
@@ -696,8 +741,8 @@ void JournalBuild::general(SrcRows &rows, core::WorkProgressScope &progress) {
         }
         double amount = valiuta_ ? s.vsuma : s.suma;
         if (detailed_) {
-            const double vat = vatOf(s);
             amount = sumDocument(rows, valiuta_, sameGroup);
+            const double vat = vatPart(s.faktNr, vatOf(s), amount);
             addInvoiceRow(s, s.isReturn ? -amount : amount, s.isReturn ? -vat : vat);
             addInvoiceAccounts(s.faktNr);
         } else if (!summing_) {
@@ -711,7 +756,7 @@ void JournalBuild::general(SrcRows &rows, core::WorkProgressScope &progress) {
             addInvoiceRow(s, amount, vat);
         } else {
             amount = sumDocument(rows, false, sameGroup);
-            const double vat = s.pvmSu;
+            const double vat = vatPart(s.faktNr, s.pvmSu, amount);
             addInvoiceRow(s, s.isReturn ? -amount : amount, s.isReturn ? -vat : vat);
         }
     }
@@ -805,8 +850,8 @@ void JournalBuild::projectItems(SrcRows &rows, core::WorkProgressScope &progress
                     rows.next();
                     continue;
                 }
-                const double vat = s.pozTp == 11 ? 0 : s.pvmSu;
                 const double amount = sumDocument(rows, valiuta_, same);
+                const double vat = vatPart(s.faktNr, s.pozTp == 11 ? 0 : s.pvmSu, amount);
                 addInvoiceRow(s, s.isReturn ? -amount : amount, s.isReturn ? -vat : vat);
                 if (detailed_) addInvoiceAccounts(s.faktNr);
             }
@@ -872,6 +917,10 @@ void JournalBuild::run() {
 
     journalsql::Statement st;
     buildSql(st);
+    // Lines listed by the groups they fall in; in the documents' currency
+    // the amount is the header's, listed once.
+    sharing_ = linesJoined() && !valiuta_;
+    if (sharing_) readListedAmounts(st);
     if (detailed_) {
         journalsql::Statement dates;
         const db::SqlTable h(folder_, QLatin1String(sales_ ? pard1::table_ : pirknyg1::table_), QStringLiteral("pard1"));

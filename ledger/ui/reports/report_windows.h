@@ -15,7 +15,6 @@ class QFormLayout;
 namespace ledger {
 
 using WorkProgress = core::WorkProgress;
-using core::buildWithProgress;
 using core::registerQueryWindow;
 struct RangeLabels;
 struct LedgerReportParams;

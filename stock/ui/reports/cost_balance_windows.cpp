@@ -148,7 +148,7 @@ TfAtsargKainaAtask::TfAtsargKainaAtask(const CostBalanceParams &params, QWidget 
         return QFileDialog::getExistingDirectory(this, QStringLiteral("CSV failo katalogas"), start);
     };
     resize(760, 560);
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
     Edit1->setText(report_->totalText());
     AtaskGrid->setFocus();

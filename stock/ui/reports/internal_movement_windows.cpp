@@ -80,7 +80,7 @@ TfVidJudAtask::TfVidJudAtask(const InternalMovementParams &params, QWidget *pare
     connect(sbXLS, &QPushButton::clicked, this, [this] { sbXLSClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { SpeedButton1Click(); });
     resize(760, 560);
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->BuildReport(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->BuildReport(&progress); });
     model_->reload();
     AtaskGrid->setFocus();
 }

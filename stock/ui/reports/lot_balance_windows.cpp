@@ -173,7 +173,7 @@ TfAtsarguLikutis::~TfAtsarguLikutis() {
 }
 
 void TfAtsarguLikutis::build() {
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->Calculate(&progress); });
     model_->reload();
     Edit1->setText(report_->totalText());
     // The filter and the search over the work table the rows were written

@@ -117,8 +117,15 @@ core::ToolbarState TfrmAtsrgLkD::toolbarState() const {
 
 void TfrmAtsrgLkD::calculate() {
     Edit1->clear();
-    core::buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
+    buildWithProgress([this](core::WorkProgress &progress) { report_->CalculateBalances(&progress); });
     model_->reload();
+    if (cutShort()) {
+        // "Nutraukti": the rows read so far are no balance. A new window is
+        // not opened; one run again from "Gerai" closes rather than show them.
+        if (isVisible())
+            close();
+        return;
+    }
     Edit1->setText(report_->totalText());
     dbgRes->setFocus();
     if (model_->rowCount() > 0)

@@ -180,6 +180,65 @@ TEST_F(Dictionaries, ClassesListCardNumbersAndDeletion) {
     EXPECT_EQ(count(ddf::klases::table_), 3);
 }
 
+// A class the cards name keeps its accounts (their depreciation and acts
+// post to them): the card refuses to empty one, naming the cards, and keeps
+// the edit and the focus on it; another account in its place, or a class no
+// card names, saves.
+TEST_F(Dictionaries, AClassTheCardsNameKeepsTheAccountsItHas) {
+    assetClass("2", "Mašinos", "1220", "1229", "6114");
+    assetClass("5", "Baldai", "1250", "1259", "6116");
+    card("3", {{ddf::AMORT::Klase, "2"}});
+    card("4", {{ddf::AMORT::Klase, "2"}});
+    auto *list = open<core::DictionaryListWindow>("TfrmKlases");
+    ASSERT_TRUE(list);
+    const auto openClass = [&](int row) -> core::DictionaryCardWindow * {
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+        QApplication::processEvents();
+        list->grid()->setCurrentIndex(list->grid()->model()->index(row, 0));
+        press(core::ActionGerai);
+        return qobject_cast<core::DictionaryCardWindow *>(area->activeSubWindow()->widget());
+    };
+    const QString refusal = QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra IT elementų, priklausiančių\r\n"
+                                           "šiai klasei: 3, 4");
+    const char *const accounts[] = {"TurtoSask", "NusdSask", "SandSask"};
+    for (const char *account : accounts) {
+        SCOPED_TRACE(account);
+        core::DictionaryCardWindow *c = openClass(0);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->edit("klaseid")->text(), "2");
+        prompter_.asked.clear();
+        typeInto(c->edit(account), "");
+        press(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts(), QStringList{refusal});
+        EXPECT_EQ(rows(ddf::klases::table_, "TurtoSask, NusdSask, SandSask", "WHERE klaseid = '2'"),
+                  QStringList{"1220|1229|6114"});
+        EXPECT_EQ(c->edit(account)->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), c->edit(account));
+        c->model().discard();
+        c->close();
+        QApplication::processEvents();
+    }
+    // Another expense account in its place is no drop.
+    core::DictionaryCardWindow *c = openClass(0);
+    ASSERT_TRUE(c);
+    prompter_.asked.clear();
+    typeInto(c->edit("SandSask"), "6119");
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(rows(ddf::klases::table_, "SandSask", "WHERE klaseid = '2'"), QStringList{"6119"});
+    c->close();
+    QApplication::processEvents();
+    // A class no card names may lose an account.
+    c = openClass(1);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->edit("klaseid")->text(), "5");
+    typeInto(c->edit("SandSask"), "");
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(rows(ddf::klases::table_, "TurtoSask, NusdSask, SandSask", "WHERE klaseid = '5'"),
+              QStringList{"1250|1259|"});
+}
+
 TEST_F(Dictionaries, NextClassNumbers) {
     EXPECT_EQ(NextClassNumber(dataFolder()), "1");
     assetClass("1", "a", "", "", "");

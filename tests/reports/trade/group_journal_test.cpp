@@ -167,6 +167,30 @@ TEST_F(GroupJournal, LevelsFiltersAndPurchasesAsATable) {
     }
 }
 
+// Purchases by project and expense item, an invoice's lines in three of
+// them: each line's amount and VAT under its own group, the grand total's
+// VAT the invoices' 31.50.
+TEST_F(GroupJournal, PurchasesByProjectAndExpenseItemCountEachLinesVatOnce) {
+    purchasesInSeveralGroups();
+    const JournalResult r = run(params(2, {QStringLiteral("projekt"), QStringLiteral("istraipsnis")}));
+    EXPECT_EQ(rows(r), lines(QStringList({"|1||Statyba||",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|60.00|12.60",
+                                          "|||Iš viso: 6001  Reklama|60.00|12.60",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|20.00|4.20",
+                                          "|||Iš viso: 6002  Ryšiai|20.00|4.20",
+                                          "|||Iš viso: 1  Statyba|80.00|16.80",
+                                          "|||||",
+                                          "|2||Keliai||",
+                                          "2024.03.06|T-9|30|Tiekėjas 30|30.00|6.30",
+                                          "|||Iš viso: 6001  Reklama|30.00|6.30",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|40.00|8.40",
+                                          "|||Iš viso: 6002  Ryšiai|40.00|8.40",
+                                          "|||Iš viso: 2  Keliai|70.00|14.70",
+                                          "|||||",
+                                          "|||Iš viso:|150.00|31.50"})));
+    EXPECT_DOUBLE_EQ(r.totalVat, 31.50);
+}
+
 TEST_F(GroupJournal, CaptionsMapToFieldsAndLabels) {
     EXPECT_EQ(trade::GroupCaptionToField(QStringLiteral("Valiuta")), "vkodas");
     EXPECT_EQ(trade::GroupCaptionToField(QStringLiteral("Išlaidų straipsniai")), "istraipsnis");

@@ -210,6 +210,54 @@ TEST_F(InvoiceJournal, PurchasesReadTheBookLinesOnlyForALineFilter) {
                                          "||4430|Tiekėjai||121.00", "||6001|Reklama|60.00|", "||6002||40.00|"})));
 }
 
+// The purchase journal by project and expense item, and by project: a
+// document whose lines fall in several groups is listed in each with its
+// lines' amount there and its VAT shared out by those amounts (25.20 of
+// document 8: 60/120 -> 12.60, then 80/120 -> 16.80 less 12.60 = 4.20, the
+// rest 8.40), so the grand total's VAT is the documents' 31.50, not the
+// document's VAT once per group. Document 9, in one group, keeps its VAT.
+TEST_F(InvoiceJournal, ADocumentInSeveralGroupsCountsItsVatOnce) {
+    purchasesInSeveralGroups();
+    InvoiceJournalParams p = params(2);
+    p.grouping = QStringLiteral("Projektas+Istraipsnis");
+    JournalResult r = run(p);
+    EXPECT_EQ(rows(r), lines(QStringList({"||1|Statyba||",
+                                          "||6001|Reklama||",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|60.00|12.60",
+                                          "|||Iš viso pagal išl. straipsnį:  6001|60.00|12.60",
+                                          "||6002|Ryšiai||",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|20.00|4.20",
+                                          "|||Iš viso pagal išl. straipsnį:  6002|20.00|4.20",
+                                          "|||Iš viso pagal projektą:  1|80.00|16.80",
+                                          "||2|Keliai||",
+                                          "||6001|Reklama||",
+                                          "2024.03.06|T-9|30|Tiekėjas 30|30.00|6.30",
+                                          "|||Iš viso pagal išl. straipsnį:  6001|30.00|6.30",
+                                          "||6002|Ryšiai||",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|40.00|8.40",
+                                          "|||Iš viso pagal išl. straipsnį:  6002|40.00|8.40",
+                                          "|||Iš viso pagal projektą:  2|70.00|14.70",
+                                          "|||||",
+                                          "|||||",
+                                          "|||Iš viso:|150.00|31.50"})));
+    EXPECT_DOUBLE_EQ(r.totalVat, 31.50);
+    p.grouping = QStringLiteral("Projektas");
+    r = run(p);
+    EXPECT_EQ(rows(r), lines(QStringList({"||1|Statyba||", "2024.03.05|T-8|30|Tiekėjas 30|80.00|16.80",
+                                          "||||80.00|16.80", "||2|Keliai||",
+                                          "2024.03.05|T-8|30|Tiekėjas 30|40.00|8.40",
+                                          "2024.03.06|T-9|30|Tiekėjas 30|30.00|6.30", "||||70.00|14.70", "|||||",
+                                          "|||Iš viso:|150.00|31.50"})));
+    // The detailed form: the same shares, each document's account rows after it.
+    p.form = 1;
+    EXPECT_DOUBLE_EQ(run(p).totalVat, 31.50);
+    // A project filter lists document 8 once: its whole VAT.
+    p.form = 0;
+    p.grouping.clear();
+    p.agent = QStringLiteral("1");
+    EXPECT_EQ(rows(run(p)), lines(QStringList({"2024.03.05|T-8|30|Tiekėjas 30|80.00|25.20", "|||Iš viso:|80.00|25.20"})));
+}
+
 TEST_F(InvoiceJournal, DetailedSalesAndAReturnAndAModel) {
     client(10, "Pirmas");
     account("2410", "Pirkėjai");

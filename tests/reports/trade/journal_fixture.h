@@ -14,6 +14,9 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <tuple>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace journaltest {
@@ -121,6 +124,45 @@ protected:
         if (*projekt) v << qMakePair(QStringLiteral("Projekt"), QVariant(QString::fromLatin1(projekt)));
         if (*objekt) v << qMakePair(QStringLiteral("Objekt"), QVariant(QString::fromLatin1(objekt)));
         put("buh2.db", v);
+    }
+
+    // March 2024, purchases of supplier 30 whose lines fall in several
+    // projects and expense items, as invoices (pirkim1/pirkim2, the journal
+    // by groups) and as book documents (pirknyg1/pirknyg2, the invoice
+    // journal). Invoice 8 (book 8): 60.00 + VAT 12.60 in project 1 on 6001,
+    // 40.00 + 8.40 in project 2 on 6002, 20.00 + 4.20 in project 1 on 6002:
+    // VAT 25.20. Invoice 9 (book 9): 30.00 + 6.30 in project 2 on 6001. The
+    // invoices' VAT: 31.50.
+    void purchasesInSeveralGroups() {
+        client(30, "Tiekėjas");
+        put("projekt.db", {{"Kodas", 1}, {"Pavadinimas", "Statyba"}});
+        put("projekt.db", {{"Kodas", 2}, {"Pavadinimas", "Keliai"}});
+        account("6001", "Reklama");
+        account("6002", "Ryšiai");
+        put("pvm.db", {{"PVMKod", 1}, {"PVMPr1", 21.0}, {"PVMPr2", 21.0}});
+        const struct {
+            int nr;
+            const char *date;
+            double net, vat;
+            std::vector<std::tuple<double, double, int, const char *>> lines;  // net, VAT, project, item
+        } invoices[] = {
+            {8, "2024.03.05", 120.00, 25.20, {{60.00, 12.60, 1, "6001"}, {40.00, 8.40, 2, "6002"}, {20.00, 4.20, 1, "6002"}}},
+            {9, "2024.03.06", 30.00, 6.30, {{30.00, 6.30, 2, "6001"}}},
+        };
+        for (const auto &inv : invoices) {
+            const QString number = QStringLiteral("T-%1").arg(inv.nr);
+            put("pirkim1.db", {{"FaktNr", inv.nr}, {"FaktD", inv.date}, {"TpKodas", 30}, {"TPav", "Tiekėjas 30"},
+                               {"TFaktNr", number}, {"MTerm", "N"}, {"PKnyg", "T"}, {"PKnyga", inv.nr}, {"TPoz", "T"}});
+            purchase(inv.nr, inv.date, 30, inv.net + inv.vat, inv.vat, qPrintable(number));
+            int eil = 0;
+            for (const auto &[net, vat, project, item] : inv.lines) {
+                ++eil;
+                put("pirkim2.db", {{"FaktNr", inv.nr}, {"EilNr", eil}, {"PrKodas", eil}, {"PrSuma", net},
+                                   {"PVMsuma", vat}, {"PVM", 1}, {"Projekt", project}, {"Istraipsnis", item}});
+                purchaseLine(inv.nr, item, net, {{"Projekt", project}, {"Istraipsnis", QString::fromLatin1(item)}});
+            }
+            purchaseLine(inv.nr, "2441", inv.vat, {{"Otipas", "a"}, {"Projekt", 1}});
+        }
     }
 
     // The rows as texts: the six cells trimmed, joined by '|', a row a line.

@@ -349,7 +349,7 @@ TEST_F(MovementTest, LinesAreCheckedAgainstTheSendersLotsAtTheirPrice) {
     putLot({"B3", 1, "2024.03.09", 5, 2.40, 12.00});  // later: the line check counts it
     auto m = newMovement();
     const int enr = addLine(*m, 10, 30);
-    EXPECT_EQ(script_.texts(), QStringList{"Negalima perduoti daugiau už likutį:19.00"});
+    EXPECT_EQ(script_.texts(), QStringList{"Negalima perduoti daugiau už likutį: kaina 2.40, likutis 19.00"});
     EXPECT_DOUBLE_EQ(m->line(enr)->Kiekis, 19);
     EXPECT_DOUBLE_EQ(m->line(enr)->Suma, 45.62);
     // A price without lots covers nothing.
@@ -450,6 +450,43 @@ TEST_F(MovementTest, AfterADeleteTheNextMovementOrTheLastIsShown) {
     EXPECT_EQ(saved[2]->number, first);
 }
 
+// A line of goods entered without a cost (typed, or a workbook row without a
+// price) takes the card's cost where the sender holds stock at it, else the
+// price of the sender's oldest lot with stock up to the movement's date.
+// Goods 10 (card 2.40): an older lot at 2.00, stock at 2.40 too: 2.40 stays.
+// Goods 11 (card 1.00): nothing at 1.00; department 2's older lot at 7.00
+// and a lot at 4.00 dated after the movement are passed over: 5.00; 2 of
+// them cost 10.00.
+TEST_F(MovementTest, ALineWithoutACostTakesTheCardsWhereStockIsHeldElseTheOldestLots) {
+    putLot({"B1", 1, "2024.03.01", 3, 2.00, 6.00});
+    putLot({"B2", 1, "2024.03.03", 4, 2.40, 9.60});
+    putLot({"B3", 1, "2024.03.02", 5, 5.00, 25.00, 0, 0, 11});
+    putLot({"B4", 2, "2024.03.01", 5, 7.00, 35.00, 0, 0, 11});
+    putLot({"B5", 1, "2024.03.06", 5, 4.00, 20.00, 0, 0, 11});
+    const QString path = work_.filePath(QStringLiteral("kainos.xlsx"));
+    {
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas"));
+        s.setNumber(1, 1, 10);
+        s.setNumber(1, 2, 1);
+        s.setNumber(2, 1, 11);
+        s.setNumber(2, 2, 2);
+        wb.save(path);
+    }
+    auto m = newMovement();
+    for (const int goods : {10, 11}) {
+        const int enr = m->appendLine();
+        m->goodsEntered(enr, goods);
+        m->quantityExit(enr, 2);
+    }
+    m->importWorkbook(path);
+    QStringList got;
+    for (const MovementLine &l : m->lines())
+        got << QStringLiteral("%1 %2 %3 %4").arg(l.Kodas).arg(l.Kaina, 0, 'f', 2).arg(l.Kiekis).arg(l.Suma, 0, 'f', 2);
+    EXPECT_EQ(got, (QStringList{"10 2.40 2 4.80", "11 5.00 2 10.00", "10 2.40 1 2.40", "11 5.00 2 10.00"}));
+    EXPECT_EQ(script_.texts(), QStringList());
+}
+
 TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
     twoLots();
     putLot({"B3", 1, "2024.03.01", 9, 1.00, 9.00, 0, 0, 11});
@@ -476,7 +513,7 @@ TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
         got << QStringLiteral("%1 %2 %3").arg(l.Kodas).arg(l.Kiekis).arg(l.Kaina, 0, 'f', 2);
     // The goods-less line stays; on the cost page it covers nothing.
     EXPECT_EQ(got, (QStringList{"10 3 2.40", "11 2 1.00", "0 0 0.00"}));
-    EXPECT_EQ(script_.texts(), (QStringList{"Kodo  nėra žodynuose!", "Negalima perduoti daugiau už likutį:0.00"}));
+    EXPECT_EQ(script_.texts(), (QStringList{"Kodo  nėra žodynuose!", "Negalima perduoti daugiau už likutį: kaina 0.00, likutis 0.00"}));
     script_.met.clear();
     m->importWorkbook(work_.filePath(QStringLiteral("nera.xlsx")));
     EXPECT_EQ(script_.texts(), QStringList{"Duomenų perkėlimas neįmanomas!"});

@@ -2,6 +2,7 @@
 // movement typed and confirmed by keyboard and mouse, their lists, the lot
 // chooser and the sale-price chooser handing their choice back.
 #include "stock/documents_fixture.h"
+#include "support/recalc_check.h"
 
 #include "core/commands.h"
 #include "core/company_settings.h"
@@ -512,6 +513,78 @@ TEST_F(StockWindowsTest, AGoodsCodeTypedIntoTheEmptyGridTakesTheOldestLotsPrice)
     EXPECT_EQ(prompter_.texts().size(), 1);
     EXPECT_EQ(rows(ddf::atsnur2::table_, {"EilNr", "Prkodas", "Prkiekis", "PrSuma"}), QStringList{"1 11 10 50"});
     EXPECT_EQ(lot("B3", 11), (LotState{10, 50.00, true}));
+}
+
+// A movement line of goods whose card carries no cost, typed by keys (the
+// code, Enter over the cost, the quantity, "Patvirtinti", "Gerai"): the
+// sender's oldest lot with stock gives the price, as on the write-off. Goods
+// 12, 13 and 14 each came in by a confirmed purchase (5, 6, 7) of 5 at 3.30
+// for 16.52 into department 1. 2 of them take 2 x 3.30 = 6.60; 5 (what is
+// held) take the lot's whole 16.52; 7 are cut to the 5 held, with a message
+// naming the price and the balance, and take 16.52. Department 2 receives
+// what left department 1; the debt and lot recalculations change nothing.
+TEST_F(StockWindowsTest, AMovementLineOfACardWithoutCostTakesTheSendersLotPrice) {
+    struct Case {
+        int goods;
+        const char *typed;
+        QStringList messages;
+        LotState sender;
+    };
+    const QList<Case> cases{
+        {12, "2", {}, {2, 6.60, false}},
+        {13, "5", {}, {5, 16.52, true}},
+        {14, "7", {QStringLiteral("Negalima perduoti daugiau už likutį: kaina 3.30, likutis 5.00")}, {5, 16.52, true}},
+    };
+    for (const Case &c : cases) {
+        const int purchase = c.goods - 7;
+        put(ddf::prekes::table_, {{"PrKodas", c.goods}, {"PrPav", "Kniedės"}, {"Vienet", "vnt"}, {"LNr", 5}});
+        put(ddf::pirkim1::table_, {{"FaktNr", purchase}, {"FaktD", "2024.03.02"}, {"TpKodas", 1}, {"PKodas", 1}, {"TPoz", "T"}});
+        put(ddf::pirkim2::table_, {{"FaktNr", purchase}, {"EilNr", 1}, {"PrKodas", c.goods}, {"FaktD", "2024.03.02"},
+                                   {"PrKiekis", 5}, {"PrKaina", 3.30}, {"PrSuma", 16.52}, {"TPoz", "T"}});
+        const std::string name = "B" + std::to_string(purchase);
+        putLot({name.c_str(), 1, "2024.03.02", 5, 3.30, 16.52, 0, 0, c.goods});
+    }
+    auto *w = open<stock::TVidinis>("TVidinis", 1, true);
+    ASSERT_NE(w, nullptr);
+    stock::BufferGridView *g = w->Grids[0];
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case &c = cases.at(i);
+        SCOPED_TRACE(c.typed);
+        if (i > 0)
+            pressToolbar(core::ActionNaujas);
+        typeAndEnter(w->Edit1, QString::number(i + 1));
+        typeAndEnter(w->Edit2, QStringLiteral("2024.03.05"));
+        typeAndEnter(w->Edit3, QStringLiteral("1"));
+        typeAndEnter(w->Edit4, QStringLiteral("2"));
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Return);
+        typeInCell(g, QString::number(c.goods));
+        stock::BufferGridModel *b = g->buffer();
+        ASSERT_EQ(b->rowCount(), 1);
+        EXPECT_EQ(b->data(b->index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("3.30"));
+        QTest::keyClick(g, Qt::Key_Return);
+        typeInCell(g, QString::fromLatin1(c.typed));
+        EXPECT_EQ(prompter_.texts(), c.messages);
+        prompter_.asked.clear();
+        clickBox(w->Box1);
+        pressToolbar(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts(), QStringList());
+        EXPECT_EQ(lot(("B" + std::to_string(c.goods - 7)).c_str(), c.goods), c.sender);
+    }
+    EXPECT_EQ(rows(ddf::pvid2::table_, {"Nr", "Eilnr", "Prkodas", "Kaina", "Prkiekis", "Prsuma", "FaktNr", "Tpoz"},
+                   QStringLiteral("Nr;Eilnr;Prkodas")),
+              (QStringList{"1 1 12 3.3 2 6.6 5 T", "2 1 13 3.3 5 16.52 6 T", "3 1 14 3.3 5 16.52 7 T"}));
+    QStringList received;
+    for (const testsupport::StoredRow &r : testsupport::ReadKeyRows(dataFolder(), stock::LotTable(),
+                                                                   QStringLiteral("Dtipas;Dnum;Eilnr;Prkodas"), {2}))
+        received << QStringList{r.text("Dnum"), r.text("Pkodas"), r.text("PrKodas"), r.text("Kiekis"), r.text("Kaina"),
+                                r.text("Suma"), r.text("FaktNr")}
+                        .join(u' ');
+    EXPECT_EQ(received, (QStringList{"1 2 12 2 3.3 6.6 5", "2 2 13 5 3.3 16.52 6", "3 2 14 5 3.3 16.52 7"}));
+    EXPECT_EQ(ledger(9, 1), (QStringList{"1 2040 6.60 2 ", "2 2040 6.60 1 2040"}));
+    EXPECT_EQ(ledger(9, 3), (QStringList{"1 2040 16.52 2 ", "2 2040 16.52 1 2040"}));
+    EXPECT_TRUE(turnoversAgree());
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder());
 }
 
 // The waybill card opened from a stock window takes the window's header and
