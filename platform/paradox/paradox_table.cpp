@@ -1,5 +1,6 @@
 #include "platform/paradox/paradox_table.h"
 
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDate>
@@ -68,6 +69,10 @@ bool Table::open(const QString &path) {
     const QFileInfo info(path);
     if (!info.isFile()) {
         error_ = QStringLiteral("Nerastas failas: ") + path;
+        return false;
+    }
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        error_ = big;
         return false;
     }
     // The header tells the block size and count: a shorter file was cut.
