@@ -67,8 +67,8 @@ protected:
                  bank::StatementTable t(work);
                  return bank::ImportAivaFile(data, p, false, t).message;
              }},
-            {"communal text", [=](const QString &p) { return communal(p, bank::CommunalLayout::PostText); }},
-            {"communal dBase", [=](const QString &p) { return communal(p, bank::CommunalLayout::PostDbf); }},
+            {"communal text", [this](const QString &p) { return communal(p, bank::CommunalLayout::PostText); }},
+            {"communal dBase", [this](const QString &p) { return communal(p, bank::CommunalLayout::PostDbf); }},
             {"Itella",
              [=](const QString &p) {
                  bank::StatementTable t(work, QStringLiteral("PavedimITELA"));
