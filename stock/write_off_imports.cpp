@@ -2,6 +2,7 @@
 // text file of articles and quantities issued oldest lot first, and the
 // data collector's count written off as shortages. They only add rows to
 // the line buffer; nothing is stored until the save.
+#include "platform/input/outside_file.h"
 #include "stock/write_off_model.h"
 
 #include "core/lookups/reference_lookups.h"
@@ -96,6 +97,10 @@ void WriteOffModel::ImportText(const QString &path, const QString &separator) {
     importMessages.clear();
     if (path.trimmed().isEmpty())
         return;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        answers.show(core::Ask::notice(0, big));
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         answers.show(core::Ask::notice(0, file.errorString() + QStringLiteral(": ") + path));

@@ -25,6 +25,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDate>
@@ -395,6 +396,10 @@ void TlkTable::remove(qint64 numeris) {
 TlkImportResult ImportTlkFile(const QString &dataFolder, TlkTable &table, const TlkImportRequest &request,
                               core::WorkProgress *progress) {
     TlkImportResult out;
+    if (const QString big = input::SizeRefusal(request.path); !big.isEmpty()) {
+        out.stop = big;
+        return out;
+    }
     QFile file(request.path);
     if (request.path.trimmed().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         out.stop = core::errorTextByCode(22, QString());

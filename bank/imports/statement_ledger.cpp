@@ -11,6 +11,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -126,6 +127,7 @@ StatementLedgerOutcome ImportStatementToLedger(const QString &dataFolder, const 
         out.message = message;
         return out;
     };
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) return stop(big);
     QFile file(path);
     if (path.trimmed().isEmpty() || !file.open(QIODevice::ReadOnly)) return stop(core::errorTextByCode(22, QString()));
     if (methodText.trimmed().isEmpty()) return stop(QStringLiteral("Nenurodytas mokėjimo būdas!"));

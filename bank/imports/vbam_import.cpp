@@ -28,6 +28,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDate>
@@ -175,6 +176,10 @@ void VbamTable::setFormuoti(int nr, bool on) {
 VbamStaging StageVbamFile(const QString &dataFolder, VbamTable &table, const QString &path, QChar separator,
                           bool byInvoiceNumber, core::WorkProgress *progress) {
     VbamStaging out;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        out.stop = big;
+        return out;
+    }
     QFile file(path);
     if (path.trimmed().isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
         out.stop = core::errorTextByCode(22, QString());

@@ -14,6 +14,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -312,6 +313,11 @@ AivaImport ImportAivaFile(const QString &dataFolder, const QString &path, bool c
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile()) {
         out.status = AivaImport::Status::Stopped;
         out.message = core::errorTextByCode(22, QString());
+        return out;
+    }
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        out.status = AivaImport::Status::Stopped;
+        out.message = big;
         return out;
     }
     table.clear();

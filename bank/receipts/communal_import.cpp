@@ -11,6 +11,7 @@
 #include "ddf/names.h"
 #include "platform/dbf/dbf_table.h"
 #include "platform/db/table.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -158,6 +159,10 @@ CommunalStaging StageCommunalFile(const QString &dataFolder, const CommunalReque
     CommunalStaging out;
     if (request.path.trimmed().isEmpty() || !QFileInfo(request.path).isFile()) {
         out.stop = QStringLiteral("Nerastas failas: ") + QFileInfo(request.path).fileName() + QLatin1Char('.');
+        return out;
+    }
+    if (const QString big = input::SizeRefusal(request.path); !big.isEmpty()) {
+        out.stop = big;
         return out;
     }
     CommunalRead read;

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -74,6 +75,10 @@ ItellaRead ReadItellaFile(QIODevice &in, core::WorkProgress *progress) {
 ItellaStaging StageItellaFile(const QString &dataFolder, const QString &methodText, const QString &path,
                               StatementTable &table, core::WorkProgress *progress) {
     ItellaStaging out;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        out.stop = big;
+        return out;
+    }
     bool numeric = false;
     const int method = methodText.trimmed().toInt(&numeric);
     QString moneyAccount;

@@ -9,6 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/input/outside_file.h"
 
 #include <QFile>
 
@@ -68,6 +69,10 @@ ImportResult StageImport(const QString &dataFolder, StatementTable &table, const
     ImportResult out;
     if (request.filePath.trimmed().isEmpty() || !QFile::exists(request.filePath)) {
         out.message = QStringLiteral("Duomenų perkėlimas neįmanomas!");
+        return out;
+    }
+    if (const QString big = input::SizeRefusal(request.filePath); !big.isEmpty()) {
+        out.message = big;
         return out;
     }
     const Method method = readMethod(dataFolder, request.methodText);

@@ -10,6 +10,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
+#include "platform/input/outside_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -292,6 +293,10 @@ void StatementTable::markFormed(const QList<int> &lines) {
 
 StagingResult StageStatement(const QString &dataFolder, StatementTable &table, const StagingRequest &request) {
     StagingResult out;
+    if (const QString big = input::SizeRefusal(request.filePath); !big.isEmpty()) {
+        out.message = big;
+        return out;
+    }
     QFile file(request.filePath);
     if (request.filePath.trimmed().isEmpty() || !file.exists() || !file.open(QIODevice::ReadOnly)) {
         out.message = QStringLiteral("Duomenų perkėlimas neįmanomas!");

@@ -21,6 +21,7 @@
 #include "core/widgets/pick_list.h"
 #include "core/widgets/pickers.h"
 #include "platform/db/db_types.h"
+#include "platform/input/outside_file.h"
 #include "printforms/printing.h"
 #include "sales/container/invoice_sources.h"
 
@@ -764,6 +765,10 @@ void ContractEditorWindow::amend() {
 
 bool ContractEditorWindow::importFile(const QString &path) {
     if (readOnly_ || !order_) return false;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        core::ShowErrorByCode(0, big);
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         core::ShowErrorByCode(0, QStringLiteral("Nepavyko perskaityti failo %1.").arg(path));

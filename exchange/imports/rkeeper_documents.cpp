@@ -21,7 +21,6 @@
 #include "platform/dbf/dbf_table.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -170,12 +169,8 @@ RKeeperRun RKeeperDocumentsImport::ImportuotiButtonClick(const QString &pdbPath,
     using namespace rkeeper;
     RKeeperRun out;
     staged_->clear();
-    // Read whole into memory: a file far beyond any export is refused unread.
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() > maxImportFileBytes()) {
-        out.stop = QStringLiteral("Failas per didelis (daugiau nei %1 MB): %2").arg(maxImportFileBytes() / (1024 * 1024)).arg(path);
-        return out;
-    }
+    // Read whole into memory: the table reader refuses a file beyond the
+    // bound of outside files unread.
     dbf::Table file;
     if (!file.open(path, dbf::Table::CodePage::FromMark)) {
         out.stop = file.error();

@@ -3,7 +3,7 @@
 #include "core/dates.h"
 #include "core/text_helpers.h"
 #include "platform/db/table.h"
-#include "platform/excel/workbook_reader.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace exchange {
 
-qint64 maxImportFileBytes() { return excel::kMaxWorkbookPartBytes; }
+qint64 maxImportFileBytes() { return input::kMaxOutsideFileBytes; }
 
 TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding encoding) {
     TextFile out;
@@ -24,8 +24,8 @@ TextFile readImportText(const QString &path, qint64 maxBytes, ImportTextEncoding
         out.error = QStringLiteral("Nerastas failas: %1").arg(path);
         return out;
     }
-    if (fi.size() > maxBytes) {
-        out.error = QStringLiteral("Failas per didelis (daugiau nei %1 MB): %2").arg(maxBytes / (1024 * 1024)).arg(path);
+    if (const QString big = input::SizeRefusal(path, maxBytes); !big.isEmpty()) {
+        out.error = big;
         return out;
     }
     QFile f(path);

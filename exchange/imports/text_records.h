@@ -14,7 +14,7 @@
 
 namespace exchange {
 
-// The largest import file read (as a workbook part).
+// The largest import file read: the bound of every outside file.
 qint64 maxImportFileBytes();
 
 struct TextFile {

@@ -1,5 +1,6 @@
 #include "platform/dbf/dbf_table.h"
 
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@ DBFHandle h(void *p) { return static_cast<DBFHandle>(p); }
 QString headerProblem(const QString &path) {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile()) return QStringLiteral("Nerastas failas: %1").arg(path);
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) return big;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("Nepavyko atidaryti failo: %1").arg(path);
     const QByteArray head = f.read(32);

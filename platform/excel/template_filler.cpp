@@ -1,5 +1,6 @@
 #include "platform/excel/template_filler.h"
 
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/xml_text.h"
 
@@ -486,6 +487,7 @@ TemplateFillResult FillTemplate(const QString &templatePath, const QString &shee
     if (suffix == u"xls" || suffix == u"xlt")
         fail(Kind::OldFormat, QStringLiteral("Senojo formato (.xls) šablono užpildyti negalima."));
     if (!info.isFile()) fail(Kind::Missing, QStringLiteral("Failo nėra."));
+    if (input::ExceedsBound(templatePath)) fail(Kind::TooLarge, input::TooLargeText() + u'.');
     if (QFileInfo(copyPath).exists() && QFileInfo(copyPath).canonicalFilePath() == info.canonicalFilePath())
         fail(Kind::Refused, QStringLiteral("Šablonas negali būti perrašytas."));
 

@@ -1,5 +1,7 @@
 #include "platform/excel/workbook_reader.h"
 
+#include "platform/input/outside_file.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QTime>
@@ -572,6 +574,7 @@ void setBinaryReaderProgram(const QString &path) { binaryReaderOverride() = path
 SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes, const ReadProgress &progress) {
     if (!QFileInfo(path).isFile())
         throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
+    if (input::ExceedsBound(path)) throw WorkbookReadError(Kind::TooLarge, input::TooLargeText() + u'.');
     Package package(path, maxPartBytes);
     // A cell takes some 32 bytes in the binary format at the least.
     if (package.isCompoundFile()) return readBinarySheet(path, maxPartBytes / 32, progress);
@@ -601,6 +604,7 @@ SheetCells ReadActiveSheet(const QString &path, qint64 maxPartBytes, const ReadP
 WorkbookCells ReadWorkbook(const QString &path, qint64 maxPartBytes, const ReadProgress &progress) {
     if (!QFileInfo(path).isFile())
         throw WorkbookReadError(Kind::Missing, QStringLiteral("Failo nėra."));
+    if (input::ExceedsBound(path)) throw WorkbookReadError(Kind::TooLarge, input::TooLargeText() + u'.');
     Package package(path, maxPartBytes);
     if (package.isCompoundFile()) return readBinaryBook(path, maxPartBytes / 32, progress);
     const BookIndex index = readBookIndex(package);

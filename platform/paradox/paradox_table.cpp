@@ -1,5 +1,6 @@
 #include "platform/paradox/paradox_table.h"
 
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDate>
@@ -13,6 +14,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +58,7 @@ void Table::close() {
     doc_.reset();
     fields_.clear();
     values_.clear();
+    notANumber_.clear();
 }
 
 bool Table::isOpen() const { return doc_ != nullptr; }
@@ -65,6 +69,10 @@ bool Table::open(const QString &path) {
     const QFileInfo info(path);
     if (!info.isFile()) {
         error_ = QStringLiteral("Nerastas failas: ") + path;
+        return false;
+    }
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        error_ = big;
         return false;
     }
     // The header tells the block size and count: a shorter file was cut.
@@ -128,6 +136,7 @@ int Table::recordCount() const { return doc_ ? qMax(0, PX_get_num_records(doc_->
 
 bool Table::read(int record) {
     values_.clear();
+    notANumber_.fill(false, fields_.size());
     if (!doc_ || record < 0 || record >= recordCount())
         return false;
     pxdoc_t *px = doc_->px;
@@ -172,8 +181,16 @@ bool Table::read(int record) {
         case pxfNumber:
         case pxfCurrency: {
             double n = 0;
-            if (PX_get_data_double(px, at, f.length, &n) > 0)
+            if (PX_get_data_double(px, at, f.length, &n) > 0 && std::isfinite(n) && (n == 0 || std::isnormal(n))) {
                 v = n;
+                break;
+            }
+            // Not a number, never the empty value of a blank field: a NaN,
+            // an infinity, bytes the library cannot decode, or a subnormal
+            // (the bytes of a NaN stored by a writer that complements it as
+            // a negative number decode as one; it is no amount).
+            notANumber_[values_.size()] = true;
+            v = std::isinf(n) ? n : std::numeric_limits<double>::quiet_NaN();
             break;
         }
         case pxfDate: {
@@ -202,6 +219,10 @@ bool Table::read(int record) {
 
 QVariant Table::value(int field) const {
     return field >= 0 && field < values_.size() ? values_[field] : QVariant();
+}
+
+bool Table::isNotANumber(int field) const {
+    return field >= 0 && field < values_.size() && notANumber_.value(field);
 }
 
 QString FindTableFile(const QString &folder, const QString &fileName) {

@@ -1,5 +1,6 @@
 // Reading a Paradox table file (.db) of another program, over pxlib: the
-// fields by name, the records one at a time, texts in Windows-1257. A file
+// fields by name, the records one at a time, texts in Windows-1257, a number
+// that is no number told from a blank field. A file
 // that is missing, no Paradox table or cut short is refused with a message,
 // never half read.
 #pragma once
@@ -40,15 +41,22 @@ public:
     // Reads record 0 .. recordCount() - 1; false (and error()) when it cannot be read.
     bool read(int record);
     // The current record's value: a text, a whole number, a number, a date
-    // ("yyyy.mm.dd"), a logical; an invalid QVariant for an empty field.
+    // ("yyyy.mm.dd"), a logical; an invalid QVariant for an empty field. A
+    // number field that holds no number (NaN, an infinity, bytes that do not
+    // decode) is not empty: its value is NaN or the infinity, whose text
+    // ("nan", "inf", "-inf") the file-number reader refuses.
     QVariant value(int field) const;
     QVariant value(const QString &name) const { return value(fieldIndex(name)); }
+    // True when the current record's number field holds no number (above).
+    bool isNotANumber(int field) const;
+    bool isNotANumber(const QString &name) const { return isNotANumber(fieldIndex(name)); }
 
 private:
     struct Doc;
     std::unique_ptr<Doc> doc_;
     QList<Field> fields_;
     QList<QVariant> values_;
+    QList<bool> notANumber_;
     QString error_;
 };
 

@@ -26,10 +26,24 @@ const char16_t kHigh[128] = {
     0x0173, 0x0142, 0x015B, 0x016B, 0x00FC, 0x017C, 0x017E, 0x02D9,
 };
 
+// The bytes the code page leaves undefined: they decode as the character of
+// the same number, but no strict reader takes them, so nothing is written as
+// one of them.
+bool undefinedByte(int b) {
+    switch (b) {
+    case 0x81: case 0x83: case 0x88: case 0x8A: case 0x8C: case 0x90:
+    case 0x98: case 0x9A: case 0x9C: case 0x9F: case 0xA1: case 0xA5:
+        return true;
+    default:
+        return false;
+    }
+}
+
 const QHash<char16_t, char> &reverseTable() {
     static const QHash<char16_t, char> table = [] {
         QHash<char16_t, char> t;
-        for (int i = 0; i < 128; ++i) t.insert(kHigh[i], char(0x80 + i));
+        for (int i = 0; i < 128; ++i)
+            if (!undefinedByte(0x80 + i)) t.insert(kHigh[i], char(0x80 + i));
         return t;
     }();
     return table;

@@ -9,7 +9,9 @@
 
 namespace text {
 
-// Characters without a place become '?'; *lossless tells whether any did.
+// The one rule of text written in the code page (as toCp1257): characters
+// without a place, the C1 control codes among them, become '?'; *lossless
+// tells whether any did.
 QByteArray toIso8859_13(const QString &text, bool *lossless = nullptr);
 // Every byte decodes (0x80..0x9F as the control characters of those numbers).
 QString fromIso8859_13(const QByteArray &bytes);

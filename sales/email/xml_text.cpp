@@ -1,56 +1,34 @@
 #include "sales/email/xml_text.h"
 
-#include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-#include <stdexcept>
+#include "platform/text/iso8859_13.h"
 
 namespace sales::email {
-
-namespace {
-
-// The 256 characters of the set, each with its byte.
-const QHash<char32_t, char> &latin7Table() {
-    static const QHash<char32_t, char> table = [] {
-        QHash<char32_t, char> t;
-        QStringDecoder decoder("ISO-8859-13", QStringConverter::Flag::Stateless);
-        if (!decoder.isValid())
-            throw std::runtime_error("ISO-8859-13 is not available");
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            const QString ch = decoder.decode(QByteArrayView(&byte, 1));
-            if (ch.size() == 1 && !decoder.hasError() && ch.at(0) != QChar::ReplacementCharacter)
-                t.insert(ch.at(0).unicode(), byte);
-        }
-        return t;
-    }();
-    return table;
-}
-
-}  // namespace
 
 QString XmlDeclaration() {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-13\" ?>");
 }
 
 QByteArray EncodeLatin7(const QString &xml) {
-    const auto &table = latin7Table();
-    // The encoder does the bulk; characters outside the set are found first
-    // so that none is silently turned into "?".
-    QString safe;
-    safe.reserve(xml.size());
-    for (const char32_t cp : xml.toUcs4()) {
-        if (table.contains(cp)) {
-            safe.append(QChar(char16_t(cp)));
-        } else {
-            safe.append(QStringLiteral("&#%1;").arg(uint(cp)));
-        }
+    // The code page's one rule; where it would write '?' for a character,
+    // the character is kept as a reference (a currency sign such as "€"
+    // stays in the file).
+    bool lossless = true;
+    QByteArray whole = text::toIso8859_13(xml, &lossless);
+    if (lossless) return whole;
+    QByteArray out;
+    out.reserve(whole.size() + 64);
+    for (qsizetype i = 0; i < xml.size();) {
+        const qsizetype units =
+            xml.at(i).isHighSurrogate() && i + 1 < xml.size() && xml.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString ch = xml.mid(i, units);
+        bool kept = true;
+        const QByteArray byte = text::toIso8859_13(ch, &kept);
+        const char32_t code = units == 2 ? QChar::surrogateToUcs4(ch.at(0), ch.at(1)) : ch.at(0).unicode();
+        // A control code or a lone surrogate half is no character to keep.
+        if (kept || (code >= 0x80 && code <= 0x9F) || QChar::isSurrogate(code)) out += byte;
+        else out += "&#" + QByteArray::number(uint(code)) + ';';
+        i += units;
     }
-    QStringEncoder encoder("ISO-8859-13", QStringConverter::Flag::Stateless);
-    QByteArray out = encoder.encode(safe);
-    if (encoder.hasError())
-        throw std::runtime_error("ISO-8859-13 encoding failed");
     return out;
 }
 

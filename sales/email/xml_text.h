@@ -12,8 +12,10 @@ namespace sales::email {
 // The declaration every e-mail XML file starts with; the auto-formatting
 // writer puts the line feed after it.
 QString XmlDeclaration();
-// The text in ISO-8859-13; a character the set lacks becomes "&#N;". Only
-// for texts whose such characters stand in content or attribute values.
+// The text in ISO-8859-13 by the code page's one rule (text::toIso8859_13),
+// but a character the set lacks becomes "&#N;" instead of '?' (a C1
+// control code stays '?'). Only for texts whose such characters stand in
+// content or attribute values.
 QByteArray EncodeLatin7(const QString &xml);
 
 }  // namespace sales::email

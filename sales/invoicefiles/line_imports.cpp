@@ -3,6 +3,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "platform/dbf/dbf_table.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QFile>
@@ -88,6 +89,10 @@ std::optional<double> CollectorQuantity(const QString &text) {
 
 CollectorRead ReadCollectorFile(const QString &path, const QString &documentNumber) {
     CollectorRead out;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        out.error = big;
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("Nepavyko atidaryti failo %1: %2").arg(path, f.errorString());

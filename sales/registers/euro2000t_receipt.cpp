@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/devices/devices.h"
 #include "platform/ini/ini_file.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/delimited.h"
 
 #include <QDir>
@@ -210,6 +211,10 @@ bool Euro2000tReceipt::Pay(const QString &programPath, const QString &tenderedTe
     QFile answerFile(answerPath);
     if (!answerFile.exists()) {
         ShowRegisterError(QStringLiteral("Nėra atsakymo failo."));
+        return false;
+    }
+    if (const QString big = input::SizeRefusal(answerPath); !big.isEmpty()) {
+        ShowRegisterError(big);
         return false;
     }
     if (!answerFile.open(QIODevice::ReadOnly)) {

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 #include "sales/registers/register_common.h"
 
@@ -36,6 +37,7 @@ std::optional<QStringList> awaitAnswer(const KvitasExchange &x, int w) {
         waited += 100;
     }
     x.wait(w);
+    if (input::ExceedsBound(out)) return std::nullopt;
     QFile f(out);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     QStringList lines = text::fromCp1257(f.readAll()).split(QLatin1Char('\n'));

@@ -4,6 +4,7 @@
 #include "platform/dbf/dbf_table.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_reader.h"
+#include "platform/input/outside_file.h"
 #include "platform/text/cp1257.h"
 
 #include <QDir>
@@ -88,6 +89,10 @@ QStringList SourceTexts() {
 
 RegisterText ReadRegisterText(const QString &path) {
     RegisterText out;
+    if (const QString big = input::SizeRefusal(path); !big.isEmpty()) {
+        out.error = big;
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.error = QStringLiteral("Nepavyko atidaryti failo %1: %2").arg(path, f.errorString());

@@ -114,6 +114,7 @@ TEST(DelimitedExportNames, EveryNameStaysOneFieldOfItsRecord) {
         for (const auto &[label, name] : HostileTexts()) {
             SCOPED_TRACE(label);
             const QByteArray bytes = e.write(name);
+            EXPECT_EQ(testsupport::StrictEncodingError(bytes, e.layout.encoding), QString());
             const QList<QStringList> records = ReadDelimited(bytes, e.layout);
             ASSERT_EQ(records.size(), e.records);
             if (e.layout.lineWidth >= 0) {
@@ -140,6 +141,7 @@ TEST(DelimitedExportNames, MichelinRecordsKeepTheirWidth) {
         const QByteArray bytes = exchange::MichelinBytes({{QStringLiteral("2410"), name, name, QStringLiteral("0"), 10}},
                                                          QStringLiteral("2024.03.31"), QString());
         EXPECT_EQ(bytes.size(), 128 + 2);
+        EXPECT_EQ(testsupport::StrictEncodingError(bytes, delimited::Encoding::Windows1257), QString());
         EXPECT_TRUE(bytes.endsWith("\r\n"));
         EXPECT_EQ(bytes.count('\n'), 1);
     }

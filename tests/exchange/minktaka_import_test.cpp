@@ -5,6 +5,7 @@
 // number on, a failure before the commit leaving nothing; the amount
 // reading, the number cut, "Brokeriai" and the codes of new clients.
 #include "exchange/imports/minktaka_import.h"
+#include "exchange/imports/text_records.h"
 
 #include "core/clock.h"
 #include "core/company_settings.h"
@@ -232,7 +233,7 @@ TEST_F(MinkTakaImportTest, BadFilesAndNamesOfOutsideText) {
     {
         QFile f(big);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(100LL * 1024 * 1024));
+        ASSERT_TRUE(f.resize(exchange::maxImportFileBytes() + 1));
     }
     const exchange::MinkTakaSelection refused = m.AtrinktiButtonClick(big, "30", MinkTakaImport::Reklama, u',');
     EXPECT_TRUE(refused.stop.startsWith(QStringLiteral("Failas per didelis"))) << refused.stop.toStdString();

@@ -12,6 +12,7 @@
 #include "platform/db/db_types.h"
 #include "platform/db/folder.h"
 #include "platform/db/transaction.h"
+#include "support/bad_inputs.h"
 #include "support/company_fixture.h"
 #include "support/company_session.h"
 #include "support/paradox_writer.h"
@@ -316,6 +317,30 @@ TEST_F(PayrollLedgerTest, AnAmountThatIsNoNumberRefusesTheMonth) {
                                               .arg(QLatin1String(c.shown))});
         EXPECT_EQ(r.finishingCode(), 43);
         EXPECT_EQ(everything(), before);
+    }
+}
+
+// A NaN in the amount field was read as the tiny number pxlib decodes its
+// stored bytes as, and posted as 0: every value the field holds that is no
+// number refuses the month by its record and field; a blank one is empty,
+// never "not a number".
+TEST_F(PayrollLedgerTest, AStoredNumberThatIsNoNumberRefusesTheMonth) {
+    for (const testsupport::StoredNumberCase &c : testsupport::StoredNumberCases()) {
+        SCOPED_TRACE(c.label);
+        month("Uzm05.db", {{"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Atlyginimai", 1000.00, QVariant()},
+                           {"2024.05.31", 7, 1, "6000", "4480", QVariant(), QVariant(), 1, "Kitas", c.value, QVariant()}});
+        const QStringList before = everything();
+        const exchange::PayrollMonthResult r = run();
+        if (c.refused) {
+            EXPECT_EQ(r.protocol, QStringList{QStringLiteral("Įrašo Nr:2    Eilutė 2, laukas Suma: „%1“ – ne skaičius")
+                                                  .arg(QLatin1String(c.shown))});
+            EXPECT_EQ(r.finishingCode(), 43);
+            EXPECT_EQ(everything(), before);
+        } else {
+            // Both rows one key: the month posts 1000.00 as its sum.
+            EXPECT_TRUE(r.protocol.isEmpty()) << r.protocol.join(u'|').toStdString();
+            EXPECT_TRUE(ledger().join(u'|').contains(QStringLiteral(" 1000.00 "))) << ledger().join(u'|').toStdString();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "exchange/imports/text_records.h"
 
 #include "platform/text/cp1257.h"
+#include "support/sparse_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,7 +48,23 @@ TEST(TextRecords, FilesNotToBeReadAreRefusedUnread) {
     const exchange::TextFile tooBig = exchange::readImportText(big, 1024);
     EXPECT_FALSE(tooBig.error.isEmpty());
     EXPECT_TRUE(tooBig.lines.isEmpty());
-    EXPECT_EQ(exchange::maxImportFileBytes(), 64LL * 1024 * 1024);
+    EXPECT_EQ(exchange::maxImportFileBytes(), 256LL * 1024 * 1024);
+}
+
+// The bound of every outside file: one byte over it refused by name and
+// bound, empty and one line read.
+TEST(TextRecords, AFileOverTheBoundOfOutsideFilesIsRefusedUnread) {
+    QTemporaryDir dir;
+    const QString over = testsupport::OverBoundFile(dir.path(), QStringLiteral("didelis.txt"));
+    const exchange::TextFile big = exchange::readImportText(over);
+    EXPECT_EQ(big.error, testsupport::OverBoundRefusal(over));
+    EXPECT_TRUE(big.lines.isEmpty());
+    const exchange::TextFile empty = exchange::readImportText(testsupport::SparseFile(dir.path(), QStringLiteral("t.txt"), 0));
+    EXPECT_TRUE(empty.error.isEmpty());
+    EXPECT_TRUE(empty.lines.isEmpty());
+    const exchange::TextFile one = exchange::readImportText(testsupport::SparseFile(dir.path(), QStringLiteral("e.txt"), 5, "1;2\r\n"));
+    EXPECT_TRUE(one.error.isEmpty());
+    EXPECT_EQ(one.lines, QStringList{QStringLiteral("1;2")});
 }
 
 TEST(TextRecords, FieldsNumbersAndDates) {

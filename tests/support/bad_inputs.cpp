@@ -5,6 +5,7 @@
 #include "support/table_rows.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ std::function<void(QStringList &)> put(int field, const QString &value) {
 }
 
 }  // namespace
+
+QList<StoredNumberCase> StoredNumberCases() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    return {
+        {"NaN", nan, true, true, "nan"},
+        {"NaN with its sign set", -nan, true, true, "nan"},
+        {"infinity", inf, true, true, "inf"},
+        {"minus infinity", -inf, true, true, "-inf"},
+        {"1e300", 1e300, true, false, "1e+300"},
+        {"zero", 0.0, false, false, "0"},
+        {"blank", QVariant(), false, false, ""},
+    };
+}
 
 QList<BadInputCase> BadNumberCases(int field, const NumberFieldKind &kind) {
     const QString zeros309 = QStringLiteral("1") + QString(309, u'0');

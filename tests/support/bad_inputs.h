@@ -1,6 +1,7 @@
 // The bad input every importer meets: number fields holding what no amount
-// can be ("1e300", 20 digits, "nan", ...), lines cut short or shifted by a
-// field, blank lines before the data. One table of cases for every
+// can be ("1e300", 20 digits, "nan", ...), binary number fields holding NaN
+// or an infinity, lines cut short or shifted by a field, blank lines before
+// the data. One table of cases for every
 // importer's test, and one check of what a run left: each bad value refused
 // with its line named, nothing of its document stored, the ledger balanced,
 // no stored number non-finite or above 1e12.
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -46,6 +48,20 @@ QList<BadInputCase> ComputedAmountCases(int quantityField, int priceField, bool 
 // field inserted at `shiftAt` (from 1): both refused with the line named;
 // and a good line after two blank lines: taken.
 QList<BadInputCase> DamagedLineCases(int keep, int shiftAt);
+
+// A value stored in a number field of a binary table (a Paradox file): NaN
+// as pxlib writes it (complemented, as a negative number is) and with its
+// sign set (kept as a NaN), both infinities, a value past the bound, zero
+// and blank. `shown` is the text a refusal names; a blank field is empty,
+// never not a number, and reads as the field's kind reads an empty one.
+struct StoredNumberCase {
+    const char *label;
+    QVariant value;       // an invalid QVariant: the field left blank
+    bool refused;         // refused as no number (blank: by the importer's rule for an empty field)
+    bool notANumber;      // what the reader tells apart from blank
+    const char *shown;
+};
+QList<StoredNumberCase> StoredNumberCases();
 
 struct BadInputCheck {
     QString dataFolder;

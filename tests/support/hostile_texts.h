@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <optional>
 #include <utility>
 
 namespace testsupport {
@@ -22,12 +23,23 @@ struct HostileText {
     QString text;
 };
 
+// The ten C1 control codes that stand at bytes Windows-1257 leaves
+// undefined (text decoded from Windows-1252 as Latin-1 brings them).
+inline QString UndefinedInWindows1257C1() {
+    QString out;
+    for (const char16_t c : {0x81, 0x83, 0x88, 0x8A, 0x8C, 0x90, 0x98, 0x9A, 0x9C, 0x9F}) out += QChar(c);
+    return out;
+}
+
 // Line ends, tabs, separators, quotes, control characters, NUL, U+FFFE and
-// U+FFFF, a lone surrogate half, an emoji, markup, Lithuanian letters and
-// 10,000 characters.
+// U+FFFF, a lone surrogate half, the C1 control codes and the two Latin-1
+// signs whose bytes Windows-1257 leaves undefined, an emoji, markup,
+// Lithuanian letters and 10,000 characters.
 inline QList<HostileText> HostileTexts() {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     return {
+        {"C1", QStringLiteral("A") + UndefinedInWindows1257C1() + QChar(0x80) + QChar(0x85) + QStringLiteral("B")},
+        {"inverted exclamation and yen", QStringLiteral("A") + QChar(0xA1) + QChar(0xA5) + QStringLiteral("B")},
         {"CR LF", QStringLiteral("Vardas\r\nPavardė")},
         {"LF", QStringLiteral("A\nB")},
         {"CR", QStringLiteral("A\rB")},
@@ -48,9 +60,42 @@ inline QList<HostileText> HostileTexts() {
     };
 }
 
+// The bytes a strict decoder of the code page refuses: those Windows-1257
+// leaves undefined, and in ISO-8859-13 the C1 control codes 0x80..0x9F,
+// which are no text. Empty when there is none, else the first and where.
+inline QString StrictEncodingError(const QByteArray &bytes, delimited::Encoding encoding) {
+    if (encoding == delimited::Encoding::Utf8) return QString();
+    static const QByteArray undefined1257("\x81\x83\x88\x8A\x8C\x90\x98\x9A\x9C\x9F\xA1\xA5");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        const bool refused = encoding == delimited::Encoding::Windows1257 ? undefined1257.contains(char(b))
+                                                                          : (b >= 0x80 && b <= 0x9F);
+        if (refused)
+            return QStringLiteral("byte 0x%1 at offset %2 is no character of the code page")
+                .arg(uint(b), 2, 16, QLatin1Char('0'))
+                .arg(i);
+    }
+    return QString();
+}
+
+// The code page an XML document declares, when it is one of the two Baltic ones.
+inline std::optional<delimited::Encoding> DeclaredBalticEncoding(const QByteArray &bytes) {
+    const QByteArray head = bytes.left(bytes.indexOf("?>") + 1).toLower();
+    if (!head.startsWith("<?xml")) return std::nullopt;
+    if (head.contains("windows-1257") || head.contains("cp1257")) return delimited::Encoding::Windows1257;
+    if (head.contains("iso-8859-13")) return delimited::Encoding::Iso8859_13;
+    return std::nullopt;
+}
+
 // Empty when the bytes are a well-formed XML document, else the parser's
-// words and where.
+// words and where. Strict: a document declared in Windows-1257 or
+// ISO-8859-13 holding a byte the code page leaves undefined is refused
+// before it is parsed.
 inline QString XmlError(const QByteArray &bytes) {
+    if (const auto encoding = DeclaredBalticEncoding(bytes)) {
+        const QString undefined = StrictEncodingError(bytes, *encoding);
+        if (!undefined.isEmpty()) return undefined;
+    }
     QXmlStreamReader r(bytes);
     while (!r.atEnd()) r.readNext();
     if (!r.hasError()) return QString();
@@ -146,13 +191,24 @@ inline QList<QStringList> ReadDelimited(const QByteArray &bytes, const delimited
 // What a reader gets back of a text written as one unquoted or quoted field
 // of the layout: line ends, tabs and control characters as blanks, the
 // separator blanked where the layout cannot quote, and the characters the
-// encoding lacks as '?'.
+// encoding lacks as '?' (a character whose byte a strict decoder refuses
+// counts as lacking).
 inline QString WrittenField(const QString &text, const delimited::Layout &layout) {
     QString t = delimited::LineText(text);
     if (layout.quote.isNull())
         for (const QChar s : layout.separator)
             if (s != QLatin1Char(' ')) t.replace(s, QLatin1Char(' '));
-    return DecodedText(delimited::Encoded(t, layout.encoding), layout.encoding);
+    if (layout.encoding == delimited::Encoding::Utf8) return QString::fromUtf8(t.toUtf8());
+    QString out;
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype units = t.at(i).isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString ch = t.mid(i, units);
+        const QByteArray byte = delimited::Encoded(ch, layout.encoding);
+        const bool kept = StrictEncodingError(byte, layout.encoding).isEmpty() && DecodedText(byte, layout.encoding) == ch;
+        out += kept ? ch : QStringLiteral("?");
+        i += units;
+    }
+    return out;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 // from the layouts (Windows-1257, CR LF), one order or a few per case.
 #include "bank/orders/order_writers.h"
 
+#include "support/hostile_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -396,6 +398,7 @@ TEST(OrderFiles, HostileTextsNeverChangeTheRecordsOrFields) {
         QStringLiteral("ąčęėįšųūž ĄČĘĖĮŠŲŪŽ — “” € ℗"),
         QStringLiteral("emoji 😀😀 ir ženklai 🇱🇹"),
         QStringLiteral("ab") + QChar(0xFFFE) + QChar(0xD800) + QStringLiteral("cd"),
+        QStringLiteral("C1 ") + testsupport::UndefinedInWindows1257C1() + QChar(0xA1) + QChar(0xA5),
     };
     // Three payments, every text field filled alike.
     auto rowsOf = [](const QString &text) {
@@ -424,6 +427,8 @@ TEST(OrderFiles, HostileTextsNeverChangeTheRecordsOrFields) {
             EXPECT_EQ(shapeOf(file, w.layout), want);
             EXPECT_FALSE(file.contains('\t') && w.layout != Layout::Tabbed);
             EXPECT_EQ(file.count('\n'), file.count("\r\n"));
+            // Windows-1257 as a strict reader takes it.
+            EXPECT_EQ(testsupport::StrictEncodingError(file, delimited::Encoding::Windows1257), QString());
         }
     }
 }

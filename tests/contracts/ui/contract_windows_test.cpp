@@ -51,6 +51,7 @@
 #include "sales/ui/sales_module.h"
 #include "support/company_fixture.h"
 #include "support/filter_buttons.h"
+#include "support/sparse_file.h"
 #include "support/table_rows.h"
 
 #include <QAction>
@@ -430,6 +431,11 @@ TEST_F(ContractWindows, AnOrderTakesItsLinesFromAFile) {
     f.write("A17;ART-1;x;2,5\r\nA18;ART-100;;3\r\nA19;NERA;;1\r\n");
     f.close();
     EXPECT_FALSE(w->importFile(QDir(dir.path()).filePath(QStringLiteral("nera.csv"))));
+    // A file over the bound of outside files is refused unread, by name and bound.
+    const QString over = testsupport::OverBoundFile(dir.path(), QStringLiteral("didelis.csv"));
+    EXPECT_FALSE(w->importFile(over));
+    EXPECT_TRUE(prompter.texts().join(u'|').contains(testsupport::OverBoundRefusal(over))) << prompter.texts().join(u'|').toStdString();
+    EXPECT_EQ(w->goodsGrid()->model()->rowCount(), 0);
     ASSERT_TRUE(w->importFile(path));
     ASSERT_EQ(w->goodsGrid()->model()->rowCount(), 2);
     EXPECT_EQ(w->goodsGrid()->model()->index(1, 0).data().toString(), "41");

@@ -1,5 +1,6 @@
 #include "platform/paradox/paradox_table.h"
 
+#include "support/bad_inputs.h"
 #include "support/paradox_writer.h"
 
 #include <QDir>
@@ -54,6 +55,31 @@ TEST_F(ParadoxTableTest, ReadsFieldsByNameAndRecordsInOrder) {
     EXPECT_EQ(t.value(4).toInt(), -2);
     EXPECT_FALSE(t.read(3));
     EXPECT_FALSE(t.value(QStringLiteral("Nėra")).isValid());
+}
+
+// A number field that holds no number is told from a blank one: NaN (in
+// both of its stored forms) and the infinities are not a number, their texts
+// those the file-number reader refuses; a blank field is empty, a stored
+// zero 0.
+TEST_F(ParadoxTableTest, ANumberThatIsNoNumberIsToldFromABlankField) {
+    const QList<testsupport::StoredNumberCase> cases = testsupport::StoredNumberCases();
+    QList<QList<QVariant>> rows;
+    for (const testsupport::StoredNumberCase &c : cases) rows.append({1, c.value, QStringLiteral("x"), QVariant(), 1});
+    const QString path = write(rows);
+    paradox::Table t;
+    ASSERT_TRUE(t.open(path)) << t.error().toStdString();
+    ASSERT_EQ(t.recordCount(), cases.size());
+    for (int i = 0; i < cases.size(); ++i) {
+        const testsupport::StoredNumberCase &c = cases.at(i);
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(t.read(i));
+        EXPECT_EQ(t.isNotANumber(QStringLiteral("Kiekis")), c.notANumber);
+        EXPECT_EQ(t.value(QStringLiteral("Kiekis")).isValid(), c.value.isValid());
+        EXPECT_EQ(t.value(QStringLiteral("Kiekis")).toString(), QLatin1String(c.shown));
+        // The other fields of the record read as they stand.
+        EXPECT_FALSE(t.isNotANumber(QStringLiteral("Kodas")));
+        EXPECT_EQ(t.value(QStringLiteral("Kodas")).toInt(), 1);
+    }
 }
 
 TEST_F(ParadoxTableTest, RefusesWhatIsNoWholeParadoxTable) {

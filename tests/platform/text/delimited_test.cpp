@@ -26,7 +26,7 @@ Layout layout(const char *separator, bool closing, QChar quote = QChar(), Encodi
 
 // The layouts the program writes: ';' closing every field, ';' between
 // fields, ',' with quoted texts, a tab after every field, a separator of
-// several characters, UTF-8.
+// several characters, UTF-8, ISO-8859-13.
 QList<std::pair<const char *, Layout>> layouts() {
     return {
         {"semicolon closing", layout(";", true)},
@@ -35,6 +35,7 @@ QList<std::pair<const char *, Layout>> layouts() {
         {"tab closing", layout("\t", true)},
         {"several characters", layout("<|>", false)},
         {"semicolon UTF-8 quoted", layout(";", true, QLatin1Char('"'), Encoding::Utf8)},
+        {"semicolon ISO-8859-13", layout(";", true, QChar(), Encoding::Iso8859_13)},
     };
 }
 
@@ -134,6 +135,7 @@ TEST(Delimited, EveryHostileNameStaysOneFieldOfOneRecord) {
             Writer w(l);
             w.field(QStringLiteral("1")).field(name).field(QStringLiteral("x")).endRecord();
             w.field(QStringLiteral("2")).quoted(name).padded(name, 12).endRecord();
+            EXPECT_EQ(testsupport::StrictEncodingError(w.bytes(), l.encoding), QString());
             const QList<QStringList> records = ReadDelimited(w.bytes(), l);
             ASSERT_EQ(records.size(), 2);
             const QString back = WrittenField(name, l.quote.isNull() ? l : layout("", false, QChar(), l.encoding));

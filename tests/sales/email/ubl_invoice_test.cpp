@@ -298,7 +298,11 @@ TEST(EmailXmlNames, EveryFileParsesAndKeepsTheNamesAllowedCharacters) {
     };
     for (const auto &[label, name] : testsupport::HostileTexts()) {
         SCOPED_TRACE(label);
-        const QString kept = lineEnds(xmltext::Allowed(name));
+        QString kept = lineEnds(xmltext::Allowed(name));
+        // A C1 control code has no place in ISO-8859-13 and is no character
+        // to keep as a reference: '?'.
+        for (QChar &c : kept)
+            if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) c = QLatin1Char('?');
         UblInvoice inv = fullInvoice();
         inv.comment = name;
         inv.buyer.Tpav = inv.buyer.Adres = inv.buyer.Gatve = name;

@@ -3,10 +3,12 @@
 // to 2 decimals) and a sum of 10.00; a collector quantity of 2,5 at a price
 // of 1.23 is 3.075, a sum of 3.08 (cents half away from zero).
 #include "sales/invoicefiles/line_imports.h"
+#include "sales/takeover/line_sources.h"
 
 #include "platform/text/cp1257.h"
 #include "support/bad_inputs.h"
 #include "support/dbf_writer.h"
+#include "support/sparse_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +127,22 @@ TEST_F(LineImportsTest, RKeeperRefusesAFileWithoutItsFields) {
     EXPECT_TRUE(read.rows.isEmpty());
     const QString notDbf = write("Kitas.dbf", "ne dBase failas");
     EXPECT_FALSE(sales::ReadRKeeperSales(notDbf, "2024.03.01", "2024.03.31").error.isEmpty());
+}
+
+// The sales files of other programs (the R-Keeper table, the collector's
+// and the register's text files): one byte over the bound of outside files
+// refused unread by name and bound, empty and one line read.
+TEST_F(LineImportsTest, AFileOverTheBoundIsRefusedUnread) {
+    const QString over = testsupport::OverBoundFile(dir_.path(), QStringLiteral("didelis.dat"));
+    const QString refusal = testsupport::OverBoundRefusal(over);
+    EXPECT_EQ(sales::ReadCollectorFile(over, QString()).error, refusal);
+    EXPECT_EQ(sales::takeover::ReadRegisterText(over).error, refusal);
+    EXPECT_EQ(sales::ReadRKeeperSales(over, "2024.03.01", "2024.03.31").error, refusal);
+    const QString empty = testsupport::SparseFile(dir_.path(), QStringLiteral("tuscias.dat"), 0);
+    const QString oneLine = testsupport::SparseFile(dir_.path(), QStringLiteral("eilute.dat"), 5, "1;2\r\n");
+    EXPECT_TRUE(sales::ReadCollectorFile(empty, QString()).error.isEmpty());
+    EXPECT_TRUE(sales::takeover::ReadRegisterText(empty).error.isEmpty());
+    EXPECT_EQ(sales::takeover::ReadRegisterText(oneLine).lines, QStringList{QStringLiteral("1;2")});
 }
 
 TEST_F(LineImportsTest, TheCollectorFileByItsColumns) {

@@ -7,9 +7,11 @@
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "printforms/banded_report.h"
+#include "stock/collector_file.h"
 #include "stock/reports/cost_balance_report.h"
 #include "stock/stocktaking_act.h"
 #include "stock/stocktaking_printouts.h"
+#include "support/bad_inputs.h"
 #include "support/golden.h"
 #include "support/paradox_writer.h"
 
@@ -233,6 +235,26 @@ TEST_F(StocktakingActTest, BadCollectorFilesAndNoDepartmentChangeNothing) {
     a->ImportCollector();
     EXPECT_TRUE(script_.texts().last().startsWith(QStringLiteral("Failas nėra Paradox lentelė: ")));
     EXPECT_EQ(actRows(*a), before);
+}
+
+// A count stored as no number (NaN in either of its stored forms, an
+// infinity, one past the bound) refuses the collector's table by its record;
+// a blank count is 0, a stored zero 0.
+TEST_F(StocktakingActTest, ACollectorCountThatIsNoNumberRefusesTheTable) {
+    for (const testsupport::StoredNumberCase &c : testsupport::StoredNumberCases()) {
+        SCOPED_TRACE(c.label);
+        count({{10, 3.0}, {11, c.value}});
+        const stock::CollectorFile read = stock::ReadCollectorFile(dataFolder());
+        EXPECT_EQ(read.ok, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(read.error, QStringLiteral("Eilutė 2, laukas Kiekis: „%1“ – ne skaičius").arg(QLatin1String(c.shown)));
+            EXPECT_TRUE(read.counts.isEmpty());
+        } else {
+            ASSERT_EQ(read.counts.size(), 2);
+            EXPECT_EQ(read.counts.at(1).Kodas, 11);
+            EXPECT_EQ(read.counts.at(1).Kiekis, 0.0);
+        }
+    }
 }
 
 TEST_F(StocktakingActTest, TheWorkbookCopyReadsBack) {

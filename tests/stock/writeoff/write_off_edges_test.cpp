@@ -10,6 +10,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
 #include "support/paradox_writer.h"
+#include "support/sparse_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -307,6 +308,21 @@ TEST_F(WriteOffEdgesTest, TheImportsAddRowsFromTheOldestLots) {
         EXPECT_EQ(bufferRows(*m), c.rows);
         EXPECT_EQ(m->importMessages, c.memo);
     }
+}
+
+// A text file over the bound of outside files is refused unread, by name
+// and bound; an empty one adds nothing and says nothing.
+TEST_F(WriteOffEdgesTest, AnImportFileOverTheBoundIsRefusedUnread) {
+    auto m = model();
+    const QString over = testsupport::OverBoundFile(work_.path(), QStringLiteral("didelis.txt"));
+    script_.met.clear();
+    m->ImportText(over);
+    EXPECT_EQ(script_.texts(), QStringList{testsupport::OverBoundRefusal(over)});
+    EXPECT_TRUE(bufferRows(*m).isEmpty());
+    script_.met.clear();
+    m->ImportText(testsupport::SparseFile(work_.path(), QStringLiteral("tuscias.txt"), 0));
+    EXPECT_TRUE(script_.texts().isEmpty());
+    EXPECT_TRUE(bufferRows(*m).isEmpty());
 }
 
 // A quantity typed that is no quantity (less than 0, NaN, infinite) is
