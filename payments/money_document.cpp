@@ -359,6 +359,16 @@ void MoneyDocumentModel::addDocumentToList(const PaidLine &line) {
     if (!r) r = &fresh;
     r->Faktnr = line.FaktNr;
     r->Tfaktnr = line.TfaktNr;
+    const int department = int(docs.field(QStringLiteral("PKodas")).asInteger());
+    r->Pkodas = department;
+    r->Bsask = advance ? advanceRowAccount(int(docs.field(QStringLiteral("Rpoz")).asInteger()),
+                                           [&] { return advanceAccount(department); })
+                       : docs.field(QStringLiteral("BSask")).asString();
+    // A prepayment invoice has no revalued rate.
+    const double revalued = docs.hasField(QStringLiteral("PerskaicKursas"))
+                                ? numberOf(docs.field(QStringLiteral("PerskaicKursas")).value())
+                                : 0;
+    r->Vkursas = revalued != 0 && !advance ? revalued : docs.field(QStringLiteral("Vkursas")).asFloat();
     listedDocument(docs, *r);
     r->Data = docs.field(QStringLiteral("FaktD")).asString();
     r->Skola = debt;

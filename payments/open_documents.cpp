@@ -98,9 +98,10 @@ public:
                 r.Vkodas = in_.currency;
                 r.Vkursas = usedRate_;
                 if (in_.advance) {
-                    r.Bsask = doc.Rpoz != 0 ? QString::number(doc.Rpoz)
-                                            : ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, doc.PKodas, false,
-                                                                   0, in_.clientAdvanceAccount);
+                    r.Bsask = advanceRowAccount(doc.Rpoz, [&] {
+                        return ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, doc.PKodas, false, 0,
+                                                    in_.clientAdvanceAccount);
+                    });
                 } else {
                     r.Bsask = doc.BSask;
                     r.Tekstas = doc.Tekstas;

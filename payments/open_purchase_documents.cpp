@@ -22,7 +22,7 @@ namespace {
 struct BookEntry {
     int FaktNr = 0;
     QString FaktD, TFaktNr, MTerm, BSask, IStraipsnis, Tpoz, Apoz;
-    int VKodas = 0, PKodas = 0, Avans = 0, Vkiekis = 1;
+    int VKodas = 0, PKodas = 0, Avans = 0, Vkiekis = 1, Rpoz = 0;
     double Suma = 0, ASuma = 0, Vsuma = 0, Vapsuma = 0, AvSuma = 0, PVMsu = 0, Vkursas = 0, revalued = 0;
 };
 
@@ -89,8 +89,10 @@ public:
                 r.Pkodas = e.PKodas;
                 r.Tekstas = comment;
                 if (in_.advance) {
-                    r.Bsask = ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
-                                                     in_.supplierAdvanceAccount);
+                    r.Bsask = advanceRowAccount(e.Rpoz, [&] {
+                        return ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
+                                                      in_.supplierAdvanceAccount);
+                    });
                 } else {
                     r.Bsask = e.BSask;
                     r.IStraipsnis = e.IStraipsnis;
@@ -113,11 +115,13 @@ private:
         QStringList cols{QStringLiteral("FaktNr"), QStringLiteral("FaktD"), QStringLiteral("TFaktNr"),
                          QStringLiteral("VKodas"), QStringLiteral("Suma"),  QStringLiteral("ASuma"),
                          QStringLiteral("Vsuma"),  QStringLiteral("Vapsuma"), QStringLiteral("Vkursas"),
-                         QStringLiteral("Vkiekis"), QStringLiteral("Apoz"), QStringLiteral("PVMsu")};
-        if (!in_.advance)
+                         QStringLiteral("Vkiekis"), QStringLiteral("Apoz"), QStringLiteral("PVMsu"),
+                         QStringLiteral("PKodas")};
+        if (in_.advance)
+            cols << QStringLiteral("Rpoz");
+        else
             cols << QStringLiteral("MTerm") << QStringLiteral("BSask") << QStringLiteral("IStraipsnis")
-                 << QStringLiteral("PKodas") << QStringLiteral("Avans") << QStringLiteral("AvSuma")
-                 << QStringLiteral("PerskaicKursas");
+                 << QStringLiteral("Avans") << QStringLiteral("AvSuma") << QStringLiteral("PerskaicKursas");
         QStringList fields;
         for (const QString &c : cols) fields << p.field(c);
         Rows r(in_.folder);
@@ -140,11 +144,13 @@ private:
             e.Vkiekis = r.i(9);
             e.Apoz = r.s(10);
             e.PVMsu = r.d(11);
-            if (!in_.advance) {
-                e.MTerm = r.s(12);
-                e.BSask = r.s(13);
-                e.IStraipsnis = r.s(14);
-                e.PKodas = r.i(15);
+            e.PKodas = r.i(12);
+            if (in_.advance) {
+                e.Rpoz = r.i(13);
+            } else {
+                e.MTerm = r.s(13);
+                e.BSask = r.s(14);
+                e.IStraipsnis = r.s(15);
                 e.Avans = r.i(16);
                 e.AvSuma = r.d(17);
                 e.revalued = numberOf(r.v(18));

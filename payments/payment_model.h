@@ -88,7 +88,7 @@ private:
     void contractChosen(int contract) override;
     void newCodeRow(PaidRow &r) override;
     double listedDebt(bool rateFound, int docCurrency, double ownDebt, double baseDebt) const override;
-    void listedDocument(db::Table &docs, PaidRow &r) override;
+    QString advanceAccount(int department) const override;
     Listing openListing() override;
     Listing refundableListing() override;
     AccountLinesResult buildAccountLines() override;
