@@ -55,7 +55,7 @@ const MoneySide kReceiptMoneySide{
     .departmentInRpoz = true,
     .baseUpToCentIsNone = false,
     .missingAccountName = nullptr,
-    .distribute = DistributeReceiptAmount,
+    .distributionStop = 0,
 };
 
 const MoneySide kPaymentMoneySide{
@@ -85,7 +85,7 @@ const MoneySide kPaymentMoneySide{
     .departmentInRpoz = false,
     .baseUpToCentIsNone = true,
     .missingAccountName = "Klaida",
-    .distribute = DistributePaymentAmount,
+    .distributionStop = 0.09,
 };
 
 // The document as the target of the other-currency chooser.
@@ -417,7 +417,7 @@ void MoneyDocumentModel::listRefundable() {
 
 void MoneyDocumentModel::DistributeAmount() {
     QList<PaidRow> rows = documents_->rows();
-    side_.distribute(rows, distributed());
+    payments::DistributeAmount(rows, distributed(), side_.distributionStop);
     documents_->store(rows);
     if (side_.distributionToFirstRow) currentRow = rows.isEmpty() ? -1 : 0;
     BuildAccountLines();

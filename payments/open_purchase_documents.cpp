@@ -66,13 +66,13 @@ public:
                 if (std::fabs(e.Suma - e.ASuma) > 0.009) out.otherCurrency = true;
                 continue;
             }
-            double base = e.Suma - e.ASuma;
-            if (std::fabs(base) <= 0.001) continue;
+            // A return is a credit: not yet paid it is open by -Suma, as the
+            // payment that pays it will store it (Asuma = 2 x Suma).
             const bool isReturn = terms.value(e.MTerm.trimmed().toUpper()) == QLatin1String("G");
-            // A return not yet paid is open by -Suma, as the payment that pays
-            // it will store it (Asuma = 2 x Suma).
-            if (isReturn && std::fabs(e.ASuma) < 0.001) base = -base;
-            const double debt = in_.currency == 0 ? base : e.Vsuma - e.Vapsuma;
+            const bool marked = std::fabs(e.ASuma) >= 0.001;
+            const double base = bookEntryOpen(e.Suma, e.ASuma, isReturn, marked);
+            if (std::fabs(base) <= 0.001) continue;
+            const double debt = in_.currency == 0 ? base : bookEntryOpen(e.Vsuma, e.Vapsuma, isReturn, marked);
             rate_ = in_.currency == 0 ? 1 : in_.advance ? in_.rate : e.revalued > 0 ? e.revalued : e.Vkursas;
             units_ = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
             const QString comment = in_.advance ? QString() : comments_.value(e.FaktNr);
@@ -353,7 +353,7 @@ private:
             if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
             for (PaidRow &r : rows) {
                 if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
-                const double base = -e.Suma;
+                const double base = -std::fabs(e.Suma);
                 const double rate = e.revalued > 0 ? e.revalued : e.Vkursas;
                 const int units = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
                 const double inDocument = e.VKodas != 0 && rate != 0 ? base / rate * units : base;
@@ -403,23 +403,6 @@ Listing ListRefundableReceipts(const PaymentListingInput &in) {
         return ResolveCreditorAccount(in.folder, in.buyerAdvanceAccount, 0, true, advance, in.supplierAdvanceAccount);
     };
     return ListRefundableAdvances(in.folder, in.client, in.currency, in.splitByProjects, side);
-}
-
-void DistributePaymentAmount(QList<PaidRow> &rows, double amount) {
-    double remaining = amount;
-    bool stopped = false;
-    for (PaidRow &r : rows) {
-        if (stopped) {
-            r.MokSuma = 0;
-            continue;
-        }
-        double part = r.Skola;
-        if (r.Skola > 0 && std::fabs(r.Skola) > std::fabs(remaining)) part = remaining;
-        r.MokSuma = std::fabs(amount) <= 0.001 ? 0 : money(part);
-        remaining -= part;
-        if (std::fabs(remaining) < 0.09) stopped = true;
-    }
-    if (std::fabs(remaining) > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + remaining);
 }
 
 }  // namespace payments

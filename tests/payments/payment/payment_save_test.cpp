@@ -403,6 +403,41 @@ TEST_F(PaymentSaveTest, AReturnBeforeAnInvoiceIsTakenWhole) {
     EXPECT_EQ(rows(*m), (QStringList{"R:-30.00:-30.00", "S:200.00:130.00"}));
 }
 
+// A return is a credit whatever its book row holds: as a FIFO return keeps
+// it (Asuma twice its total), not yet marked (Asuma 0) or written as a
+// negative total. Listed at -30.25 between invoices of 96.80 and 60.50, the
+// net debt 127.05 = 96.80 - 30.25 + 60.50 pays the invoices and sets the
+// return off; nothing asks about another workplace, and nothing is open
+// after. (A negative total was listed as a debt of 30.25: the second
+// invoice got 30.25 of its 60.50 and the return 30.25 more.)
+TEST_F(PaymentSaveTest, AReturnIsACreditWhateverItsBookRowHolds) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    struct Case {
+        const char *name;
+        double sum, paid;
+    };
+    for (const Case &c : {Case{"open at twice its total", 30.25, 60.50}, Case{"not yet marked", 30.25, 0},
+                          Case{"a negative total", -30.25, 0}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::RemoveAllRows(dataFolder(), QStringLiteral("pirknyg1.db"));
+        bookEntry(1, QStringLiteral("A-15"), 96.80, {{"FaktD", "2025.03.01"}});
+        bookEntry(2, QStringLiteral("GR-1"), c.sum,
+                  {{"FaktD", "2025.03.02"}, {"MTerm", "GR"}, {"ASuma", c.paid}, {"Vapsuma", c.paid}});
+        bookEntry(3, QStringLiteral("A-16"), 60.50, {{"FaktD", "2025.03.03"}});
+        auto m = newPayment();
+        EXPECT_EQ(rows(*m), (QStringList{"A-15:96.80:0.00", "GR-1:-30.25:0.00", "A-16:60.50:0.00"}));
+        script.met.clear();
+        ASSERT_TRUE(pay(*m, QStringLiteral("127.05")));
+        EXPECT_EQ(rows(*m), (QStringList{"A-15:96.80:96.80", "GR-1:-30.25:-30.25", "A-16:60.50:60.50"}));
+        EXPECT_EQ(script.texts(), QStringList());
+        for (const int entry : {1, 2, 3}) {
+            EXPECT_NEAR(amount("pirknyg1.db", {entry}, "Suma") - amount("pirknyg1.db", {entry}, "ASuma"), 0, 0.001)
+                << entry;
+            EXPECT_EQ(text("pirknyg1.db", {entry}, "APoz"), QStringLiteral("A")) << entry;
+        }
+    }
+}
+
 // Numbers: the settings' last + 1 probed; the method's last payment document
 // number, lowered by a smaller typed one.
 TEST_F(PaymentSaveTest, NumbersOfAPayment) {
