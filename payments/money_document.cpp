@@ -55,6 +55,8 @@ const MoneySide kReceiptMoneySide{
     .departmentInRpoz = true,
     .baseUpToCentIsNone = false,
     .missingAccountName = nullptr,
+    .postedReason = "Įplauka užrašyta į bendrąjį žurnalą: keisti ją galima tik pašalinus jos operaciją žurnale.",
+    .confirmedReason = "Įplauka patvirtinta: patvirtinimo nuimti negalima.",
     .distributionStop = 0,
 };
 
@@ -85,6 +87,8 @@ const MoneySide kPaymentMoneySide{
     .departmentInRpoz = false,
     .baseUpToCentIsNone = true,
     .missingAccountName = "Klaida",
+    .postedReason = "Mokėjimas užrašytas į bendrąjį žurnalą: keisti jį galima tik pašalinus jo operaciją žurnale.",
+    .confirmedReason = "Mokėjimas patvirtintas: patvirtinimas nuimamas kartu su žyme „Išsiųsti“.",
     .distributionStop = 0.09,
 };
 
@@ -115,6 +119,15 @@ MoneyDocumentModel::MoneyDocumentModel(const MoneySide &side, const QString &dat
       chooser_(std::make_unique<MoneyChooserTarget>(*this)) {}
 
 MoneyDocumentModel::~MoneyDocumentModel() = default;
+
+bool MoneyDocumentModel::confirmBoxEnabled() const { return !posted && !(confirmed && confirmBox); }
+
+QString MoneyDocumentModel::lockReason() const {
+    if (isNew) return QString();
+    if (posted) return QString::fromUtf8(side_.postedReason);
+    if (confirmed && confirmBox) return QString::fromUtf8(side_.confirmedReason);
+    return QString();
+}
 
 int MoneyDocumentModel::client() const { return codeOf(clientText); }
 int MoneyDocumentModel::employee() const { return codeOf(employeeText); }
@@ -186,6 +199,9 @@ bool MoneyDocumentModel::showDocument(qint64 stored) {
     units = 1;
     openDebt() = 0;
     listed = false;
+    // A stored document pays the documents its lines name; the listing of an
+    // unconfirmed one, or a payment's code line, makes it one by code.
+    byCode = false;
     clearShown();
 
     ddf::rows::mok1 h;

@@ -103,6 +103,12 @@ public:
     int method() const;
     bool editLocked() const { return posted; }
     bool deleteEnabled() const { return !posted; }
+    // Which boxes a click can change, and why the rest cannot, said once:
+    // a posted document is read-only; on a confirmed one "Patvirtinti"
+    // stays ticked and the advance and refund marks stay as stored.
+    bool confirmBoxEnabled() const;
+    bool kindBoxesEnabled() const { return !confirmed; }
+    QString lockReason() const;
 
     // ---- record commands and lifecycle
     // Question 2 before moving on when modified with an amount: "Taip"

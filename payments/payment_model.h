@@ -55,6 +55,8 @@ public:
     bool Edit11Exit(const QString &text);
     bool EditSkolosSaskExit(const QString &text);
     bool Box2Click(bool checked);
+    // A posted payment keeps "Išsiųsti" ticked.
+    bool sentBoxEnabled() const { return !posted; }
 
     // ---- paid rows
     void ListOpenDocuments();
