@@ -347,13 +347,15 @@ private:
     }
 
     // Returns set against the rows of the invoices they return (same
-    // supplier number); rows left at 0 go.
+    // supplier number), each by the credit it has left open (what a payment
+    // set off of it, or a settled return, is not set against them again);
+    // rows left at 0 go.
     void setReturnsAgainstInvoices(const QHash<QString, QString> &terms, QList<PaidRow> &rows) {
         for (const BookEntry &e : entries_) {
             if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
             for (PaidRow &r : rows) {
                 if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
-                const double base = -std::fabs(e.Suma);
+                const double base = bookEntryOpen(e.Suma, e.ASuma, true, std::fabs(e.ASuma) >= 0.001);
                 const double rate = e.revalued > 0 ? e.revalued : e.Vkursas;
                 const int units = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
                 const double inDocument = e.VKodas != 0 && rate != 0 ? base / rate * units : base;

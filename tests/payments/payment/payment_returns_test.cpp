@@ -20,6 +20,7 @@ struct ReturnCase {
     const char *amount;
     QStringList rows;    // "number:Skola:Mok.suma" in list order
     QStringList opened;  // "number:open:APoz" of the book after the save
+    QStringList relisted;  // what the next payment lists
 };
 
 // Each case with and without the option that splits the entries by
@@ -112,6 +113,14 @@ TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
     EXPECT_EQ(answers_.texts(), QStringList());
     EXPECT_EQ(opened(), c.opened);
     testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    // The next payment lists what is left open: a return by the credit it has left.
+    payments::PaymentModel next(dataFolder(), work_.path());
+    next.StartNewPayment(false);
+    next.paymentDate = next.operationDate = QStringLiteral("2024.03.10");
+    ASSERT_TRUE(next.Edit4Exit(QStringLiteral("1")));
+    ASSERT_TRUE(next.Edit6Exit(QStringLiteral("100")));
+    EXPECT_EQ(rows(next), c.relisted);
 }
 
 // The hand figures: 157.30 = 96.80 + 60.50 (the invoices whole, the credit
@@ -122,19 +131,19 @@ TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
 const ReturnCase kReturnCases[] = {
     {"ReturnAfterBothInvoicesTheirTotal", "2024.03.02", "2024.03.05", "157.30",
      {"A-15:96.80:96.80", "A-16:60.50:60.50", "GR-1:-30.25:0.00"},
-     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}, {"GR-1:-30.25:0.00"}},
     {"ReturnBetweenTheInvoicesTheirTotal", "2024.03.08", "2024.03.05", "157.30",
      {"A-15:96.80:96.80", "GR-1:-30.25:0.00", "A-16:60.50:60.50"},
-     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}, {"GR-1:-30.25:0.00"}},
     {"ReturnBetweenTheInvoicesTheNetDebt", "2024.03.08", "2024.03.05", "127.05",
      {"A-15:96.80:96.80", "GR-1:-30.25:-30.25", "A-16:60.50:60.50"},
-     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:0.00:A"}},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:0.00:A"}, {}},
     {"ReturnBetweenTheInvoicesPartSetOff", "2024.03.08", "2024.03.05", "140.00",
      {"A-15:96.80:96.80", "GR-1:-30.25:-17.30", "A-16:60.50:60.50"},
-     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-12.95:"}},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-12.95:"}, {"GR-1:-12.95:0.00"}},
     {"ReturnAfterBothInvoicesMoreThanTheirTotal", "2024.03.02", "2024.03.05", "160.00",
      {"A-15:96.80:96.80", "A-16:60.50:63.20", "GR-1:-30.25:0.00"},
-     {"A-15:0.00:A", "A-16:-2.70:", "GR-1:-30.25:"}},
+     {"A-15:0.00:A", "A-16:-2.70:", "GR-1:-30.25:"}, {"A-16:-2.70:0.00", "GR-1:-30.25:0.00"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnTest,
