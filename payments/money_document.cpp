@@ -55,7 +55,9 @@ const MoneySide kReceiptMoneySide{
     .departmentInRpoz = true,
     .baseUpToCentIsNone = false,
     .missingAccountName = nullptr,
-    .distribute = DistributeReceiptAmount,
+    .postedReason = "Įplauka užrašyta į bendrąjį žurnalą: keisti ją galima tik pašalinus jos operaciją žurnale.",
+    .confirmedReason = "Įplauka patvirtinta: patvirtinimo nuimti negalima.",
+    .distributionStop = 0,
 };
 
 const MoneySide kPaymentMoneySide{
@@ -85,7 +87,9 @@ const MoneySide kPaymentMoneySide{
     .departmentInRpoz = false,
     .baseUpToCentIsNone = true,
     .missingAccountName = "Klaida",
-    .distribute = DistributePaymentAmount,
+    .postedReason = "Mokėjimas užrašytas į bendrąjį žurnalą: keisti jį galima tik pašalinus jo operaciją žurnale.",
+    .confirmedReason = "Mokėjimas patvirtintas: patvirtinimas nuimamas kartu su žyme „Išsiųsti“.",
+    .distributionStop = 0.09,
 };
 
 // The document as the target of the other-currency chooser.
@@ -115,6 +119,15 @@ MoneyDocumentModel::MoneyDocumentModel(const MoneySide &side, const QString &dat
       chooser_(std::make_unique<MoneyChooserTarget>(*this)) {}
 
 MoneyDocumentModel::~MoneyDocumentModel() = default;
+
+bool MoneyDocumentModel::confirmBoxEnabled() const { return !posted && !(confirmed && confirmBox); }
+
+QString MoneyDocumentModel::lockReason() const {
+    if (isNew) return QString();
+    if (posted) return QString::fromUtf8(side_.postedReason);
+    if (confirmed && confirmBox) return QString::fromUtf8(side_.confirmedReason);
+    return QString();
+}
 
 int MoneyDocumentModel::client() const { return codeOf(clientText); }
 int MoneyDocumentModel::employee() const { return codeOf(employeeText); }
@@ -186,6 +199,9 @@ bool MoneyDocumentModel::showDocument(qint64 stored) {
     units = 1;
     openDebt() = 0;
     listed = false;
+    // A stored document pays the documents its lines name; the listing of an
+    // unconfirmed one, or a payment's code line, makes it one by code.
+    byCode = false;
     clearShown();
 
     ddf::rows::mok1 h;
@@ -359,6 +375,16 @@ void MoneyDocumentModel::addDocumentToList(const PaidLine &line) {
     if (!r) r = &fresh;
     r->Faktnr = line.FaktNr;
     r->Tfaktnr = line.TfaktNr;
+    const int department = int(docs.field(QStringLiteral("PKodas")).asInteger());
+    r->Pkodas = department;
+    r->Bsask = advance ? advanceRowAccount(int(docs.field(QStringLiteral("Rpoz")).asInteger()),
+                                           [&] { return advanceAccount(department); })
+                       : docs.field(QStringLiteral("BSask")).asString();
+    // A prepayment invoice has no revalued rate.
+    const double revalued = docs.hasField(QStringLiteral("PerskaicKursas"))
+                                ? numberOf(docs.field(QStringLiteral("PerskaicKursas")).value())
+                                : 0;
+    r->Vkursas = revalued != 0 && !advance ? revalued : docs.field(QStringLiteral("Vkursas")).asFloat();
     listedDocument(docs, *r);
     r->Data = docs.field(QStringLiteral("FaktD")).asString();
     r->Skola = debt;
@@ -407,7 +433,7 @@ void MoneyDocumentModel::listRefundable() {
 
 void MoneyDocumentModel::DistributeAmount() {
     QList<PaidRow> rows = documents_->rows();
-    side_.distribute(rows, distributed());
+    payments::DistributeAmount(rows, distributed(), side_.distributionStop);
     documents_->store(rows);
     if (side_.distributionToFirstRow) currentRow = rows.isEmpty() ? -1 : 0;
     BuildAccountLines();

@@ -103,6 +103,12 @@ public:
     int method() const;
     bool editLocked() const { return posted; }
     bool deleteEnabled() const { return !posted; }
+    // Which boxes a click can change, and why the rest cannot, said once:
+    // a posted document is read-only; on a confirmed one "Patvirtinti"
+    // stays ticked and the advance and refund marks stay as stored.
+    bool confirmBoxEnabled() const;
+    bool kindBoxesEnabled() const { return !confirmed; }
+    QString lockReason() const;
 
     // ---- record commands and lifecycle
     // Question 2 before moving on when modified with an amount: "Taip"
@@ -201,9 +207,12 @@ protected:
     virtual void contractChosen(int) {}
     virtual void newCodeRow(PaidRow &) {}
     // A stored line's document added to the list while showing: its open
-    // debt in the document's currency and the account and rate of its row.
+    // debt in the document's currency, the side's advance account (the
+    // account of an advance row whose prepayment invoice names none) and
+    // what else the side's row takes from the document.
     virtual double listedDebt(bool rateFound, int docCurrency, double ownDebt, double baseDebt) const = 0;
-    virtual void listedDocument(db::Table &docs, PaidRow &r) = 0;
+    virtual QString advanceAccount(int department) const = 0;
+    virtual void listedDocument(db::Table &, PaidRow &) {}
     virtual Listing openListing() = 0;
     virtual Listing refundableListing() = 0;
     virtual void listingTaken(const Listing &) {}

@@ -59,8 +59,13 @@ struct MoneySide {
     bool departmentInRpoz;
     bool baseUpToCentIsNone;
     const char *missingAccountName;  // nameAccounts' text for an account not in the chart
-    // The typed amount over the listed rows in list order.
-    void (*distribute)(QList<PaidRow> &rows, double amount);
+    // Why a shown document keeps its boxes: posted (read-only until its
+    // operation is deleted in the ledger), confirmed ("Patvirtinti" stays).
+    const char *postedReason;
+    const char *confirmedReason;
+    // The typed amount's walk over the listed rows stops once less than this
+    // is left (payments 0.09; receipts 0: every row).
+    double distributionStop;
 };
 
 extern const MoneySide kReceiptMoneySide;

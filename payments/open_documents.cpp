@@ -9,6 +9,7 @@
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace payments {
@@ -98,9 +99,10 @@ public:
                 r.Vkodas = in_.currency;
                 r.Vkursas = usedRate_;
                 if (in_.advance) {
-                    r.Bsask = doc.Rpoz != 0 ? QString::number(doc.Rpoz)
-                                            : ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, doc.PKodas, false,
-                                                                   0, in_.clientAdvanceAccount);
+                    r.Bsask = advanceRowAccount(doc.Rpoz, [&] {
+                        return ResolveDebtorAccount(in_.folder, in_.clientAdvanceAccount, doc.PKodas, false, 0,
+                                                    in_.clientAdvanceAccount);
+                    });
                 } else {
                     r.Bsask = doc.BSask;
                     r.Tekstas = doc.Tekstas;
@@ -329,15 +331,40 @@ Listing ListRefundablePayments(const ReceiptListingInput &in) {
     return ListRefundableAdvances(in.folder, in.client, in.currency, in.splitByProjects, side);
 }
 
-void DistributeReceiptAmount(QList<PaidRow> &rows, double amount) {
+void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow) {
     double rest = amount;
+    // No amount pays nothing: every row 0.
+    bool stopped = std::fabs(amount) <= 0.001;
     for (PaidRow &r : rows) {
+        if (stopped) {
+            r.MokSuma = 0;
+            continue;
+        }
         double part = r.Skola;
         if (r.Skola > 0 && std::fabs(r.Skola) > std::fabs(rest)) part = rest;
+        r.MokSuma = money(part);
         rest -= part;
-        r.MokSuma = std::fabs(amount) < 0.001 ? 0 : money(part);
+        if (std::fabs(rest) < stopBelow) stopped = true;
     }
-    if (std::fabs(rest) > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + rest);
+    if (std::fabs(amount) <= 0.001) return;
+    if (rest < -0.001) {
+        if (!rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + rest);
+        return;
+    }
+    // A credit is set off only as far as the debts need it, the latest
+    // first; it is never paid.
+    for (qsizetype i = rows.size() - 1; i >= 0 && rest > 0.001; --i) {
+        PaidRow &r = rows[i];
+        if (r.Skola >= 0 || r.MokSuma >= 0) continue;
+        const double back = std::min(rest, -r.MokSuma);
+        r.MokSuma = money(r.MokSuma + back);
+        rest -= back;
+    }
+    for (qsizetype i = rows.size() - 1; i >= 0 && rest > 0.001; --i) {
+        if (rows[i].Skola <= 0) continue;
+        rows[i].MokSuma = money(rows[i].MokSuma + rest);
+        rest = 0;
+    }
 }
 
 }  // namespace payments

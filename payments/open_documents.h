@@ -69,9 +69,6 @@ Listing ListRefundablePayments(const ReceiptListingInput &in);
 QString ResolveDebtorAccount(const QString &folder, const QString &account, int department, bool refund,
                              int refundedPayment, const QString &clientAdvanceAccount);
 
-// TIplaukos.DistributeAmount: the amount over the rows in list order, an
-// overpayment left on the last row.
-void DistributeReceiptAmount(QList<PaidRow> &rows, double amount);
 
 struct PaymentListingInput : PaidListingInput {
     QString debtAccount;           // "Skolos sąskaita"
@@ -89,8 +86,13 @@ Listing ListRefundableReceipts(const PaymentListingInput &in);
 // TMokejimas.ResolveCreditorAccount.
 QString ResolveCreditorAccount(const QString &folder, const QString &account, int department, bool refund,
                                int refundedReceipt, const QString &supplierAdvanceAccount);
-// TMokejimas.DistributeAmount: the rows in list order until less than 0.09
-// is left; what is left goes to the last row.
-void DistributePaymentAmount(QList<PaidRow> &rows, double amount);
+// TIplaukos.DistributeAmount and TMokejimas.DistributeAmount, one walk: the
+// rows in list order, a debt paid up to what is left, a credit (a negative
+// debt: a return) set off whole; a payment stops once less than `stopBelow`
+// (0.09) is left, a receipt (0) walks every row. What is left at the end
+// first takes back the credits set off, the latest first, as far as it
+// reaches, and the rest stays on the last debt as an overpayment: a credit
+// is set off only as far as the debts need it and is never paid.
+void DistributeAmount(QList<PaidRow> &rows, double amount, double stopBelow);
 
 }  // namespace payments

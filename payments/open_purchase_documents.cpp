@@ -22,7 +22,7 @@ namespace {
 struct BookEntry {
     int FaktNr = 0;
     QString FaktD, TFaktNr, MTerm, BSask, IStraipsnis, Tpoz, Apoz;
-    int VKodas = 0, PKodas = 0, Avans = 0, Vkiekis = 1;
+    int VKodas = 0, PKodas = 0, Avans = 0, Vkiekis = 1, Rpoz = 0;
     double Suma = 0, ASuma = 0, Vsuma = 0, Vapsuma = 0, AvSuma = 0, PVMsu = 0, Vkursas = 0, revalued = 0;
 };
 
@@ -66,13 +66,13 @@ public:
                 if (std::fabs(e.Suma - e.ASuma) > 0.009) out.otherCurrency = true;
                 continue;
             }
-            double base = e.Suma - e.ASuma;
-            if (std::fabs(base) <= 0.001) continue;
+            // A return is a credit: not yet paid it is open by -Suma, as the
+            // payment that pays it will store it (Asuma = 2 x Suma).
             const bool isReturn = terms.value(e.MTerm.trimmed().toUpper()) == QLatin1String("G");
-            // A return not yet paid is open by -Suma, as the payment that pays
-            // it will store it (Asuma = 2 x Suma).
-            if (isReturn && std::fabs(e.ASuma) < 0.001) base = -base;
-            const double debt = in_.currency == 0 ? base : e.Vsuma - e.Vapsuma;
+            const bool marked = std::fabs(e.ASuma) >= 0.001;
+            const double base = bookEntryOpen(e.Suma, e.ASuma, isReturn, marked);
+            if (std::fabs(base) <= 0.001) continue;
+            const double debt = in_.currency == 0 ? base : bookEntryOpen(e.Vsuma, e.Vapsuma, isReturn, marked);
             rate_ = in_.currency == 0 ? 1 : in_.advance ? in_.rate : e.revalued > 0 ? e.revalued : e.Vkursas;
             units_ = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
             const QString comment = in_.advance ? QString() : comments_.value(e.FaktNr);
@@ -89,8 +89,10 @@ public:
                 r.Pkodas = e.PKodas;
                 r.Tekstas = comment;
                 if (in_.advance) {
-                    r.Bsask = ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
-                                                     in_.supplierAdvanceAccount);
+                    r.Bsask = advanceRowAccount(e.Rpoz, [&] {
+                        return ResolveCreditorAccount(in_.folder, in_.supplierAdvanceAccount, e.PKodas, false, 0,
+                                                      in_.supplierAdvanceAccount);
+                    });
                 } else {
                     r.Bsask = e.BSask;
                     r.IStraipsnis = e.IStraipsnis;
@@ -113,11 +115,13 @@ private:
         QStringList cols{QStringLiteral("FaktNr"), QStringLiteral("FaktD"), QStringLiteral("TFaktNr"),
                          QStringLiteral("VKodas"), QStringLiteral("Suma"),  QStringLiteral("ASuma"),
                          QStringLiteral("Vsuma"),  QStringLiteral("Vapsuma"), QStringLiteral("Vkursas"),
-                         QStringLiteral("Vkiekis"), QStringLiteral("Apoz"), QStringLiteral("PVMsu")};
-        if (!in_.advance)
+                         QStringLiteral("Vkiekis"), QStringLiteral("Apoz"), QStringLiteral("PVMsu"),
+                         QStringLiteral("PKodas")};
+        if (in_.advance)
+            cols << QStringLiteral("Rpoz");
+        else
             cols << QStringLiteral("MTerm") << QStringLiteral("BSask") << QStringLiteral("IStraipsnis")
-                 << QStringLiteral("PKodas") << QStringLiteral("Avans") << QStringLiteral("AvSuma")
-                 << QStringLiteral("PerskaicKursas");
+                 << QStringLiteral("Avans") << QStringLiteral("AvSuma") << QStringLiteral("PerskaicKursas");
         QStringList fields;
         for (const QString &c : cols) fields << p.field(c);
         Rows r(in_.folder);
@@ -140,11 +144,13 @@ private:
             e.Vkiekis = r.i(9);
             e.Apoz = r.s(10);
             e.PVMsu = r.d(11);
-            if (!in_.advance) {
-                e.MTerm = r.s(12);
-                e.BSask = r.s(13);
-                e.IStraipsnis = r.s(14);
-                e.PKodas = r.i(15);
+            e.PKodas = r.i(12);
+            if (in_.advance) {
+                e.Rpoz = r.i(13);
+            } else {
+                e.MTerm = r.s(13);
+                e.BSask = r.s(14);
+                e.IStraipsnis = r.s(15);
                 e.Avans = r.i(16);
                 e.AvSuma = r.d(17);
                 e.revalued = numberOf(r.v(18));
@@ -341,13 +347,15 @@ private:
     }
 
     // Returns set against the rows of the invoices they return (same
-    // supplier number); rows left at 0 go.
+    // supplier number), each by the credit it has left open (what a payment
+    // set off of it, or a settled return, is not set against them again);
+    // rows left at 0 go.
     void setReturnsAgainstInvoices(const QHash<QString, QString> &terms, QList<PaidRow> &rows) {
         for (const BookEntry &e : entries_) {
             if (terms.value(e.MTerm.trimmed().toUpper()) != QLatin1String("G")) continue;
             for (PaidRow &r : rows) {
                 if (r.Tfaktnr.trimmed() != e.TFaktNr.trimmed()) continue;
-                const double base = -e.Suma;
+                const double base = bookEntryOpen(e.Suma, e.ASuma, true, std::fabs(e.ASuma) >= 0.001);
                 const double rate = e.revalued > 0 ? e.revalued : e.Vkursas;
                 const int units = in_.operationDate > QLatin1String("2014.12.31") || e.Vkiekis < 1 ? 1 : e.Vkiekis;
                 const double inDocument = e.VKodas != 0 && rate != 0 ? base / rate * units : base;
@@ -397,23 +405,6 @@ Listing ListRefundableReceipts(const PaymentListingInput &in) {
         return ResolveCreditorAccount(in.folder, in.buyerAdvanceAccount, 0, true, advance, in.supplierAdvanceAccount);
     };
     return ListRefundableAdvances(in.folder, in.client, in.currency, in.splitByProjects, side);
-}
-
-void DistributePaymentAmount(QList<PaidRow> &rows, double amount) {
-    double remaining = amount;
-    bool stopped = false;
-    for (PaidRow &r : rows) {
-        if (stopped) {
-            r.MokSuma = 0;
-            continue;
-        }
-        double part = r.Skola;
-        if (r.Skola > 0 && std::fabs(r.Skola) > std::fabs(remaining)) part = remaining;
-        r.MokSuma = std::fabs(amount) <= 0.001 ? 0 : money(part);
-        remaining -= part;
-        if (std::fabs(remaining) < 0.09) stopped = true;
-    }
-    if (std::fabs(remaining) > 0.001 && !rows.isEmpty()) rows.last().MokSuma = money(rows.last().MokSuma + remaining);
 }
 
 }  // namespace payments

@@ -6,6 +6,7 @@
 #include "payments/payment_internal.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -93,7 +94,16 @@ void visitBookEntries(const QString &folder, const PaidDocument &d, const PaidLi
         if (book.field(ddf::pirknyg1::FaktD).asString() == l.Faktd) visit(book);
 }
 
+bool isReturnEntry(const QString &folder, db::Table &book) {
+    return termType(folder, book.field(ddf::pirknyg1::MTerm).asString()) == QLatin1String("G");
+}
+
 }  // namespace
+
+double bookEntryOpen(double sum, double paid, bool isReturn, bool marked) {
+    if (!isReturn) return sum - paid;
+    return std::min(marked ? sum - paid : -std::fabs(sum), 0.0);
+}
 
 double paidBase(PaidSide side, const PaidLine &line) {
     return side == PaidSide::Receipt ? line.Suma - line.KursoPasikeit : line.Suma + line.KursoPasikeit;
@@ -151,8 +161,9 @@ void PaidAmounts::add(const PaidDocument &d, const PaidLine &l) {
         if (found || !confirmedRecord(book, ddf::pirknyg1::TPoz)) return;
         found = true;
         using namespace ddf::pirknyg1;
-        if (std::fabs(book.field(ASuma).asFloat()) < 0.001 &&
-            termType(folder, book.field(MTerm).asString()) == QLatin1String("G")) {
+        // A credit written as a negative total is open by it already.
+        if (std::fabs(book.field(ASuma).asFloat()) < 0.001 && book.field(Suma).asFloat() > 0 &&
+            isReturnEntry(folder, book)) {
             core::holdSourceRecord(book);
             db::EditGuard edit(book);
             book.field(ASuma).setAsFloat(core::RoundToDecimals(2, 2 * book.field(Suma).asFloat()));
@@ -181,8 +192,10 @@ std::optional<double> openNow(const QString &folder, const PaidDocument &d, cons
         return open;
     }
     visitBookEntries(folder, d, l, [&](db::Table &book) {
-        if (!open && confirmedRecord(book, ddf::pirknyg1::TPoz))
-            open = book.field(ddf::pirknyg1::Suma).asFloat() - book.field(ddf::pirknyg1::ASuma).asFloat();
+        if (open || !confirmedRecord(book, ddf::pirknyg1::TPoz)) return;
+        const double paid = book.field(ddf::pirknyg1::ASuma).asFloat();
+        open = bookEntryOpen(book.field(ddf::pirknyg1::Suma).asFloat(), paid, isReturnEntry(folder, book),
+                             std::fabs(paid) >= 0.001);
     });
     return open;
 }

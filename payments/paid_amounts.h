@@ -49,9 +49,15 @@ struct PaidDocumentMissing {
 // whose document is missing or not confirmed throws PaidDocumentMissing; an
 // advance or refund line whose document is missing (or an advance's
 // prepayment invoice not confirmed) adds nothing. A purchase return entry not
-// yet paid (term of type "G", Asuma 0) first takes Asuma = 2 x Suma, so that
-// it is open by -Suma, as the listing shows it.
+// yet paid (term of type "G", Asuma 0, a positive Suma) first takes
+// Asuma = 2 x Suma, so that it is open by -Suma, as the listing shows it.
 void addPaid(const QString &folder, const PaidDocument &doc, const PaidLine &line);
+
+// What a purchase-book entry has open of `sum` with `paid` paid (both in the
+// base currency or both in the entry's). A return (a term of type "G") is a
+// credit, never a debt: open by -|sum| while no payment has marked it
+// (`marked`: its Asuma is not 0), then by sum - paid, and never above 0.
+double bookEntryOpen(double sum, double paid, bool isReturn, bool marked);
 
 // addPaid for the many lines of one write transaction: the paid tables stay
 // open from line to line (a cursor opened per line costs a lock-file round
@@ -70,8 +76,9 @@ private:
     std::unique_ptr<Tables> tables_;
 };
 
-// What is open now (Suma - Asuma, base currency) of the sales invoice or
-// confirmed purchase-book entry an ordinary line pays; nothing for an
+// What is open now (Suma - Asuma, base currency; a purchase return by
+// bookEntryOpen) of the sales invoice or confirmed purchase-book entry an
+// ordinary line pays; nothing for an
 // advance, refund or code line, or a document not found.
 std::optional<double> openNow(const QString &folder, const PaidDocument &doc, const PaidLine &line);
 

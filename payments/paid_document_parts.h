@@ -97,4 +97,12 @@ struct SideAccounts {
 QString resolveSideAccount(const QString &folder, const QString &account, int department, bool refund, int refunded,
                            const QString &clientAdvanceAccount, const SideAccounts &side);
 
+// The account of an advance row, the same rule on both sides and in the
+// listing and the re-added row alike: the prepayment invoice's own account
+// (its Rpoz) when it names one, else the side's advance account.
+template <typename Resolve>
+QString advanceRowAccount(int ownAccount, Resolve advanceAccount) {
+    return ownAccount != 0 ? QString::number(ownAccount) : advanceAccount();
+}
+
 }  // namespace payments::detail

@@ -158,16 +158,8 @@ double PaymentModel::listedDebt(bool, int docCurrency, double ownDebt, double ba
     return docCurrency != 0 ? ownDebt * cs.CurrencyRate / (cs.RateUnits < 1 ? 1 : cs.RateUnits) : baseDebt;
 }
 
-void PaymentModel::listedDocument(db::Table &docs, PaidRow &r) {
-    const int department = docs.hasField(QStringLiteral("PKodas")) ? int(docs.field(QStringLiteral("PKodas")).asInteger()) : 0;
-    r.Bsask = advance ? ResolveCreditorAccount(dataFolder_, supplierAdvanceAccount, department, false, 0,
-                                               supplierAdvanceAccount)
-                      : docs.field(QStringLiteral("BSask")).asString();
-    r.Pkodas = department;
-    const double revalued = docs.hasField(QStringLiteral("PerskaicKursas"))
-                                ? numberOf(docs.field(QStringLiteral("PerskaicKursas")).value())
-                                : 0;
-    r.Vkursas = revalued != 0 && !advance ? revalued : docs.field(QStringLiteral("Vkursas")).asFloat();
+QString PaymentModel::advanceAccount(int department) const {
+    return ResolveCreditorAccount(dataFolder_, supplierAdvanceAccount, department, false, 0, supplierAdvanceAccount);
 }
 
 // ---------------------------------------------------------------- listing

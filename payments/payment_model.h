@@ -55,6 +55,8 @@ public:
     bool Edit11Exit(const QString &text);
     bool EditSkolosSaskExit(const QString &text);
     bool Box2Click(bool checked);
+    // A posted payment keeps "Išsiųsti" ticked.
+    bool sentBoxEnabled() const { return !posted; }
 
     // ---- paid rows
     void ListOpenDocuments();
@@ -88,7 +90,7 @@ private:
     void contractChosen(int contract) override;
     void newCodeRow(PaidRow &r) override;
     double listedDebt(bool rateFound, int docCurrency, double ownDebt, double baseDebt) const override;
-    void listedDocument(db::Table &docs, PaidRow &r) override;
+    QString advanceAccount(int department) const override;
     Listing openListing() override;
     Listing refundableListing() override;
     AccountLinesResult buildAccountLines() override;

@@ -116,20 +116,12 @@ double ReceiptModel::listedDebt(bool rateFound, int docCurrency, double ownDebt,
                                          : baseDebt;
 }
 
+QString ReceiptModel::advanceAccount(int department) const {
+    return ResolveDebtorAccount(dataFolder_, clientAccount, department, false, 0, clientAccount);
+}
+
 void ReceiptModel::listedDocument(db::Table &docs, PaidRow &r) {
-    const int department = int(docs.field(QStringLiteral("Pkodas")).asInteger());
-    if (advance) {
-        const int rpoz = int(docs.field(QStringLiteral("Rpoz")).asInteger());
-        r.Bsask = rpoz != 0 ? QString::number(rpoz)
-                            : ResolveDebtorAccount(dataFolder_, clientAccount, department, false, 0, clientAccount);
-    } else {
-        r.Bsask = docs.field(QStringLiteral("BSask")).asString();
-        r.Sutartis = int(docs.field(QStringLiteral("Sutartis")).asInteger());
-    }
-    r.Pkodas = department;
-    const double revalued =
-        docs.hasField(QStringLiteral("PerskaicKursas")) ? docs.field(QStringLiteral("PerskaicKursas")).asFloat() : 0;
-    r.Vkursas = revalued != 0 ? revalued : docs.field(QStringLiteral("Vkursas")).asFloat();
+    if (!advance) r.Sutartis = int(docs.field(QStringLiteral("Sutartis")).asInteger());
 }
 
 // ---------------------------------------------------------------- listing

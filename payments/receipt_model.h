@@ -81,6 +81,7 @@ private:
     bool rateFollowsDate(bool changed) const override { return changed; }
     QString confirmRefusal() const override;
     double listedDebt(bool rateFound, int docCurrency, double ownDebt, double baseDebt) const override;
+    QString advanceAccount(int department) const override;
     void listedDocument(db::Table &docs, PaidRow &r) override;
     Listing openListing() override;
     Listing refundableListing() override;

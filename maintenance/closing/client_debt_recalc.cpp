@@ -94,11 +94,7 @@ private:
         if (p_.cancelRequested())
             throw RecalcCancelled();
     }
-    QString termType(const QVariant &term) const {
-        if (blank(term))
-            return QString();
-        return terms_.value(term.toInt());
-    }
+    QString termType(const QVariant &term) const { return terms_.of(term); }
     void apply(Rows &rows, std::vector<Paid> &paid, size_t i, double base, double cur) {
         Paid &d = paid[i];
         d.Asuma = money(d.Asuma + base);
@@ -114,7 +110,22 @@ private:
     const bool purchases_;
     const QString before_;
     WorkProgress &p_;
-    QHash<int, QString> terms_;
+    // The FIFO purchase returns' book rows (a return that names no invoice):
+    // each stays open for its payment at twice its total, as its save keeps it.
+    QSet<int> fifoReturnBooks() const {
+        QSet<int> out;
+        db::Query q(folder_);
+        const db::SqlTable h(folder_, QStringLiteral("pirkim1.db"), QStringLiteral("h"));
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = 'T' AND (%5 IS NULL OR %5 = '')")
+                      .arg(h.field("PKnyga"), h.from(), h.where("Tipas", "=", ":g"), h.field("TPoz"),
+                           h.field("GrazFaktura")));
+        q.bind(QStringLiteral(":g"), QStringLiteral("G"));
+        for (q.exec(); !q.eof(); q.next())
+            out.insert(q.value(0).toInt());
+        return out;
+    }
+
+    const TermTypes terms_{folder_};
 };
 
 const QStringList kDocFields{"FaktNr", "FaktD", "TpKodas", "TFaktNr", "BSask", "Suma", "Vsuma",
@@ -162,12 +173,6 @@ qint64 Recalc::run() {
     const QString refundHeadTable = purchases_ ? QStringLiteral("ipl1.db") : QStringLiteral("mok1.db");
     const QString refundLineTable = purchases_ ? QStringLiteral("ipl2.db") : QStringLiteral("mok2.db");
     const QString usesTable = purchases_ ? QStringLiteral("pirkim5.db") : QStringLiteral("pard5.db");
-
-    {
-        Rows mter(folder_, QStringLiteral("Mter.db"), {"Kodas", "Tipas"});
-        for (size_t i = 0; i < mter.size(); ++i)
-            terms_.insert(mter.v[i][0].toInt(), text(mter.v[i][1]).trimmed().toUpper());
-    }
 
     // Pass 1: every prepayment invoice starts unpaid.
     start(QString::fromUtf8(kDebtDocumentsCaption), 0);
@@ -277,7 +282,8 @@ qint64 Recalc::run() {
             }
         }
     }
-    if (purchases_) {
+    if (purchases_ && !purchaseReturns.empty()) {
+        const QSet<int> fifoReturns = fifoReturnBooks();
         std::stable_sort(purchaseReturns.begin(), purchaseReturns.end(), [](const PurchaseReturn &a, const PurchaseReturn &b) {
             return std::make_pair(a.supplier, a.number.toCaseFolded()) < std::make_pair(b.supplier, b.number.toCaseFolded());
         });
@@ -294,8 +300,9 @@ qint64 Recalc::run() {
                 if (anyConfirmed || r[dNr].toInt() == ret.faktNr || termType(r[dTerm]) != QLatin1String("G"))
                     taken = it->second;
             }
-            // A return that finds only itself keeps the full payment of pass 3.
-            if (!taken || docs.v[*taken][dNr].toInt() == ret.faktNr)
+            // A return that finds only itself keeps the full payment of pass 3;
+            // a FIFO return adds its own amounts again, open at twice its total.
+            if (!taken || (docs.v[*taken][dNr].toInt() == ret.faktNr && !fifoReturns.contains(ret.faktNr)))
                 continue;
             apply(docs, docPaid, *taken, ret.suma, ret.sumaVal);
             markByTotal(docs, docPaid, *taken, "Suma");

@@ -20,6 +20,20 @@ bool markIs(const QVariant &value, const char *mark) {
     return value.toString().trimmed().compare(QLatin1String(mark), Qt::CaseInsensitive) == 0;
 }
 
+TermTypes::TermTypes(const QString &folder) {
+    db::Query q(folder);
+    const db::SqlTable t(folder, QStringLiteral("Mter.db"), QStringLiteral("t"));
+    q.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(t.field("Kodas"), t.field("Tipas"), t.from()));
+    for (; !q.eof(); q.next())
+        types_.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed().toUpper());
+}
+
+QString TermTypes::of(const QVariant &term) const {
+    if (term.isNull())
+        return QString();
+    return types_.value(term.toString().trimmed().toUpper());
+}
+
 bool DeletingWalk::done() const { return t_.eof() || (lastKept_ != 0 && t_.bookmark().rid == lastKept_); }
 
 void DeletingWalk::keep() {

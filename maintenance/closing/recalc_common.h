@@ -6,6 +6,7 @@
 #include "core/work_progress.h"
 #include "platform/forward.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,19 @@ struct RecalcCancelled {};
 // Whether a stored mark ("T", "A", "G") is the given one: blanks around it
 // and the case of the letter do not count.
 bool markIs(const QVariant &value, const char *mark);
+
+// The payment terms' types (Mter.db Tipas, upper case) by code. A code is a
+// text ("GR", "K", "30"), compared without the blanks around it or the case
+// of its letters.
+class TermTypes {
+public:
+    explicit TermTypes(const QString &folder);
+    // "" for no term or one not in the dictionary.
+    QString of(const QVariant &term) const;
+
+private:
+    QHash<QString, QString> types_;
+};
 
 // The text of a date as stored ("yyyy.mm.dd", empty for a blank) compared
 // with the cut-off: an empty date counts as earlier.

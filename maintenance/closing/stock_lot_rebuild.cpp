@@ -109,12 +109,7 @@ private:
             return stock::kProductionLots;
         return stock::kPurchaseLots;
     }
-    bool isReturnTerm(const QVariant &term) const {
-        if (term.isNull() || term.toString().trimmed().isEmpty())
-            return false;
-        const auto it = termKinds_.constFind(term.toInt());
-        return it != termKinds_.constEnd() && it.value() == QLatin1String("G");
-    }
+    bool isReturnTerm(const QVariant &term) const { return termKinds_.of(term) == QLatin1String("G"); }
 
     void wholeIssue(int lot, double q, double v);
     double spreadIssue(const OwnerKey &key, double q, bool markPartial = true);
@@ -133,7 +128,7 @@ private:
     WorkProgress &p_;
     const stock::Formats f_;
 
-    QHash<int, QString> termKinds_;  // Mter.db Kodas -> Tipas
+    const TermTypes termKinds_{folder_};
     QHash<int, bool> stocked_;       // goods whose group is stock
     QHash<QString, int> sources_;    // supplier and supplier number -> first purchase that is no return
     QHash<int, int> receiptKinds_;   // purchase number -> the owner kind its lots carry
@@ -154,10 +149,6 @@ QString sourceKey(int supplier, const QString &number) {
 void Rebuild::readDictionaries() {
     p_.start(QString::fromUtf8(kSetupCaption), 0);
     db::Query q(folder_);
-    q.exec(QStringLiteral("SELECT %1, %2 FROM %3")
-               .arg(Mter::Kodas, Mter::Tipas, db::Folder::sqlName(folder_, tableName(Mter::table_))));
-    for (; !q.eof(); q.next())
-        termKinds_.insert(q.value(0).toInt(), q.value(1).toString().trimmed().toUpper());
     // Goods are stocked when their group is; missing goods or groups are not.
     const db::SqlTable goods(folder_, tableName(prekes::table_), QStringLiteral("p"));
     const db::SqlTable groups(folder_, tableName(Lentyna::table_), QStringLiteral("g"));

@@ -223,6 +223,11 @@ void MoneyDocumentWindow::build() {
                      [this] { Uzrasyti(); });
     addButtons(row);
     buttons->addStretch();
+    LabelBusena = new QLabel(this);
+    LabelBusena->setObjectName(QStringLiteral("LabelBusena"));
+    LabelBusena->setWordWrap(true);
+    LabelBusena->hide();
+    layout->addWidget(LabelBusena);
 
     for (const char *name : side_.order) order_ << findChild<QWidget *>(QString::fromLatin1(name));
     for (QWidget *w : order_) w->installEventFilter(this);
@@ -320,6 +325,11 @@ void MoneyDocumentWindow::showModel() {
     Box1->setChecked(m.confirmBox);
     Box3->setChecked(m.advance);
     GrazinimasBox->setChecked(m.refund);
+    Box1->setEnabled(m.confirmBoxEnabled());
+    Box3->setEnabled(m.kindBoxesEnabled());
+    GrazinimasBox->setEnabled(m.kindBoxesEnabled());
+    LabelBusena->setText(m.lockReason());
+    LabelBusena->setVisible(!LabelBusena->text().isEmpty());
     const contracts::ContractSettingsData &cs = contracts::ContractSettings();
     const bool contract = side_.advanceContractsOfSales
                               ? (m.advance && cs.pardavime) || (m.refund && cs.pirkime)

@@ -37,6 +37,8 @@ public:
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit15 = nullptr;
     QLineEdit *Edit5 = nullptr, *Edit6 = nullptr, *Edit13 = nullptr, *EditAsmuo = nullptr;
     QLabel *Label11 = nullptr, *LabelAsmuo = nullptr;
+    // Why the shown document's boxes cannot change, under the buttons.
+    QLabel *LabelBusena = nullptr;
     QLineEdit *EditTekstas = nullptr, *EditSutartis = nullptr, *SkolPadalEdit = nullptr;
     QLineEdit *Edit7 = nullptr, *Edit8 = nullptr, *Edit31 = nullptr;
     QLineEdit *Edit10 = nullptr, *Edit11 = nullptr, *Edit12 = nullptr, *Edit14 = nullptr;

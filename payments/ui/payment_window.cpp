@@ -154,6 +154,7 @@ void TMokejimas::showSide() {
     EditSkolosSask->setText(m.debtAccount);
     Edit14->setText(paddedAmountText(m.totalDebt));
     Box2->setChecked(m.sentBox);
+    Box2->setEnabled(m.sentBoxEnabled());
     Label19->setVisible(!EditSutartis->isHidden());
     const bool debtAccount = core::companySettings().MokPagalSkolosSask;
     EditSkolosSask->setVisible(debtAccount);

@@ -111,12 +111,8 @@ void TIplaukos::showSide() {
     }
 }
 
-void TIplaukos::lockSide(bool locked) {
-    Fakturos->setReadOnly(locked);
-    Box1->setEnabled(!locked);
-    Box3->setEnabled(!locked);
-    GrazinimasBox->setEnabled(!locked);
-}
+// The boxes follow the window kernel's rule.
+void TIplaukos::lockSide(bool locked) { Fakturos->setReadOnly(locked); }
 
 void TIplaukos::refreshPages(int page) {
     if (page == kDemandPage) {

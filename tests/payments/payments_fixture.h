@@ -101,6 +101,18 @@ protected:
                                                    {"Vsuma", sum}, {"TPoz", "T"}} +
                                more);
     }
+    // The rows of an account-line table (mok3, ipl3, buh2) that match, as
+    // "side account amount", sorted.
+    QStringList sideSums(const QString &table, const db::Condition &c) {
+        QStringList out;
+        for (const testsupport::StoredRow &t : testsupport::FilteredRows(dataFolder(), table, c))
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(t.integer(QStringLiteral("Sapoz")))
+                       .arg(t.text(QStringLiteral("Bsask")))
+                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
+        out.sort();
+        return out;
+    }
     void setSettings(const char *table, const testsupport::FieldValues &values) {
         testsupport::SetFirstRow(dataFolder(), QString::fromLatin1(table), values);
     }

@@ -11,9 +11,11 @@
 #include "core/ledger/ledger_posting.h"
 #include "ledger/operation_delete.h"
 #include "payments/payment_model.h"
+#include "payments/receipt_model.h"
 #include "payments/payment_numbers.h"
 #include "support/table_rows.h"
 #include "support/query_plan_check.h"
+#include "support/recalc_check.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,17 +65,8 @@ protected:
             EXPECT_EQ(again.value(it.key()), it.value()) << "recalculated: " << it.key().toStdString();
     }
     QStringList operationLines(int dtip, int dnum) {
-        QStringList out;
-        for (const testsupport::StoredRow &t : testsupport::FilteredRows(
-                 dataFolder(), QStringLiteral("buh2.db"),
-                 db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
-                                     db::Condition::eq(QStringLiteral("Dnum"), dnum)})))
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(t.integer(QStringLiteral("Sapoz")))
-                       .arg(t.text(QStringLiteral("Bsask")))
-                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
-        out.sort();
-        return out;
+        return sideSums(QStringLiteral("buh2.db"), db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
+                                                                       db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
     }
     bool deleteOperation(int dtip, int dnum) {
         prompter.answers.push_back(core::Answer::Yes);
@@ -262,6 +255,116 @@ TEST_F(PaymentSaveTest, EachKindRoundTripsThroughTheLedgerCard) {
     }
 }
 
+// An advance is booked to the prepayment invoice's own account where it
+// names one (61: 2445 on the payment's side, 4495 on the receipt's), else to
+// the client's advance account (62: 2440, 4490): in the listing, the stored
+// lines and account lines and the ledger; and so again when an unconfirmed
+// advance is shown after another document paid both invoices and its rows
+// are re-added.
+TEST_F(PaymentSaveTest, AnAdvanceIsBookedToThePrepaymentInvoicesOwnAccount) {
+    add("SASK.DB", {{"BSASK", "2445"}, {"SAPAV", "Avansai statybai"}, {"SATIP", 1}});
+    add("SASK.DB", {{"BSASK", "4495"}, {"SAPAV", "Gauti avansai statybai"}, {"SATIP", 1}});
+    using Model = payments::MoneyDocumentModel;
+    struct Side {
+        const char *name;
+        const char *prepayments;
+        int ownAccount;
+        const char *lines, *accountLines;
+        int operation;
+        QStringList rows, posted;
+        std::function<std::unique_ptr<Model>()> create;
+        std::function<bool(Model &, qint64)> show;
+        std::function<bool(Model &)> enterClient;
+        bool sent;
+    };
+    const Side sides[] = {
+        {"payment", "Pirkuz1.db", 2445, "mok2.db", "mok3.db", 5,
+         {"61:2445:80.00", "62:2440:50.00"}, {"1 2440 50.00", "1 2445 80.00", "2 2710 130.00"},
+         [&] {
+             auto m = std::make_unique<PaymentModel>(dataFolder(), work_.path());
+             m->StartNewPayment(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, qint64 n) { return static_cast<PaymentModel &>(m).ShowPayment(n); },
+         [](Model &m) { return static_cast<PaymentModel &>(m).Edit6Exit(QString::number(kClient)); }, true},
+        {"receipt", "parduz1.db", 4495, "ipl2.db", "ipl3.db", 3,
+         {"61:4495:80.00", "62:4490:50.00"}, {"1 2710 130.00", "2 4490 50.00", "2 4495 80.00"},
+         [&] {
+             auto m = std::make_unique<payments::ReceiptModel>(dataFolder(), work_.path());
+             m->StartNewReceipt(false);
+             return std::unique_ptr<Model>(std::move(m));
+         },
+         [](Model &m, qint64 n) { return static_cast<payments::ReceiptModel &>(m).ShowReceipt(n); },
+         [](Model &m) { return static_cast<payments::ReceiptModel &>(m).Edit6Exit(QString::number(kClient)); },
+         false},
+    };
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        const QString prepayments = QString::fromLatin1(side.prepayments);
+        add(prepayments, {{"Faktnr", 61}, {"Faktd", "2025.03.01"}, {"Tpkodas", kClient}, {"Suma", 80.00},
+                          {"Vsuma", 80.00}, {"Tpoz", "T"}, {"Rpoz", side.ownAccount}});
+        add(prepayments, {{"Faktnr", 62}, {"Faktd", "2025.03.02"}, {"Tpkodas", kClient}, {"Suma", 50.00},
+                          {"Vsuma", 50.00}, {"Tpoz", "T"}});
+        const auto advance = [&] {
+            std::unique_ptr<Model> m = side.create();
+            m->paymentDate = m->operationDate = QStringLiteral("2025.03.05");
+            EXPECT_TRUE(m->Edit4Exit(QString::number(kBank)));
+            m->Box3Click(true);
+            EXPECT_TRUE(side.enterClient(*m));
+            return m;
+        };
+        const auto rows = [](Model &m) {
+            QStringList out;
+            for (const payments::PaidRow &r : m.documents().rows())
+                out << QStringLiteral("%1:%2:%3").arg(r.Faktnr).arg(r.Bsask).arg(r.MokSuma, 0, 'f', 2);
+            return out;
+        };
+        const auto save = [&](Model &m, bool confirm) {
+            if (confirm) {
+                if (side.sent) static_cast<PaymentModel &>(m).Box2Click(true);
+                m.Box1Click(true);
+            }
+            return m.Uzrasyti(script.answering());
+        };
+        const auto stored = [&](qint64 n) {
+            QStringList out;
+            for (const testsupport::StoredRow &t :
+                 testsupport::FilteredRows(dataFolder(), QString::fromLatin1(side.lines), db::Condition::eq("Mnum", n)))
+                out << QStringLiteral("%1:%2:%3")
+                           .arg(t.integer(QStringLiteral("FaktNr")))
+                           .arg(t.text(QStringLiteral("Bsask")))
+                           .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
+            out.sort();
+            return out;
+        };
+        const auto posted = [&](qint64 n) {
+            EXPECT_EQ(stored(n), side.rows);
+            EXPECT_EQ(sideSums(QString::fromLatin1(side.accountLines), db::Condition::eq("Mnum", n)), side.posted);
+            EXPECT_EQ(operationLines(side.operation, int(n)), side.posted);
+        };
+
+        // Typed and kept unconfirmed; another document then pays both.
+        std::unique_ptr<Model> kept = advance();
+        kept->Edit10Exit(QStringLiteral("130"));
+        EXPECT_EQ(rows(*kept), side.rows);
+        ASSERT_TRUE(save(*kept, false));
+        std::unique_ptr<Model> paid = advance();
+        paid->Edit10Exit(QStringLiteral("130"));
+        ASSERT_TRUE(save(*paid, true));
+        posted(paid->number);
+        EXPECT_EQ(text(prepayments, {61}, "Apoz"), QStringLiteral("A"));
+        EXPECT_EQ(text(prepayments, {62}, "Apoz"), QStringLiteral("A"));
+
+        // Shown again: neither invoice is open, both rows come back re-added.
+        std::unique_ptr<Model> shown = side.create();
+        ASSERT_TRUE(side.show(*shown, kept->number));
+        EXPECT_EQ(rows(*shown), side.rows);
+        ASSERT_TRUE(save(*shown, true)) << script.texts().join(u'\n').toStdString();
+        posted(kept->number);
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+    }
+}
+
 TEST_F(PaymentSaveTest, WhatIsListedAndHowTheAmountIsSpread) {
     bookEntry(1, QStringLiteral("A"), 100.00, {{"FaktD", "2024.03.05"}});
     bookEntry(2, QStringLiteral("B"), 80.00, {{"FaktD", "2024.03.10"}});
@@ -298,6 +401,41 @@ TEST_F(PaymentSaveTest, AReturnBeforeAnInvoiceIsTakenWhole) {
     auto m = newPayment();
     m->Edit10Exit(QStringLiteral("100"));
     EXPECT_EQ(rows(*m), (QStringList{"R:-30.00:-30.00", "S:200.00:130.00"}));
+}
+
+// A return is a credit whatever its book row holds: as a FIFO return keeps
+// it (Asuma twice its total), not yet marked (Asuma 0) or written as a
+// negative total. Listed at -30.25 between invoices of 96.80 and 60.50, the
+// net debt 127.05 = 96.80 - 30.25 + 60.50 pays the invoices and sets the
+// return off; nothing asks about another workplace, and nothing is open
+// after. (A negative total was listed as a debt of 30.25: the second
+// invoice got 30.25 of its 60.50 and the return 30.25 more.)
+TEST_F(PaymentSaveTest, AReturnIsACreditWhateverItsBookRowHolds) {
+    add("Mter.db", {{"Kodas", "GR"}, {"Tipas", "G"}});
+    struct Case {
+        const char *name;
+        double sum, paid;
+    };
+    for (const Case &c : {Case{"open at twice its total", 30.25, 60.50}, Case{"not yet marked", 30.25, 0},
+                          Case{"a negative total", -30.25, 0}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::RemoveAllRows(dataFolder(), QStringLiteral("pirknyg1.db"));
+        bookEntry(1, QStringLiteral("A-15"), 96.80, {{"FaktD", "2025.03.01"}});
+        bookEntry(2, QStringLiteral("GR-1"), c.sum,
+                  {{"FaktD", "2025.03.02"}, {"MTerm", "GR"}, {"ASuma", c.paid}, {"Vapsuma", c.paid}});
+        bookEntry(3, QStringLiteral("A-16"), 60.50, {{"FaktD", "2025.03.03"}});
+        auto m = newPayment();
+        EXPECT_EQ(rows(*m), (QStringList{"A-15:96.80:0.00", "GR-1:-30.25:0.00", "A-16:60.50:0.00"}));
+        script.met.clear();
+        ASSERT_TRUE(pay(*m, QStringLiteral("127.05")));
+        EXPECT_EQ(rows(*m), (QStringList{"A-15:96.80:96.80", "GR-1:-30.25:-30.25", "A-16:60.50:60.50"}));
+        EXPECT_EQ(script.texts(), QStringList());
+        for (const int entry : {1, 2, 3}) {
+            EXPECT_NEAR(amount("pirknyg1.db", {entry}, "Suma") - amount("pirknyg1.db", {entry}, "ASuma"), 0, 0.001)
+                << entry;
+            EXPECT_EQ(text("pirknyg1.db", {entry}, "APoz"), QStringLiteral("A")) << entry;
+        }
+    }
 }
 
 // Numbers: the settings' last + 1 probed; the method's last payment document

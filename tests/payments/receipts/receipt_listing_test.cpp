@@ -59,6 +59,14 @@ TEST_F(ReceiptListingTest, TheAmountIsSpreadOverTheDebtsByDate) {
     m->ListOpenInvoices();
     m->Edit10Exit(QStringLiteral("70"));
     EXPECT_EQ(rows(*m), (QStringList{"3:-30.00:-30.00", "1:100.00:100.00", "2:50.00:0.00"}));
+    // More than the debts, with a credit after them too: 200 - 150 = 50 is
+    // overpaid on the last invoice and both credits are left; the last row,
+    // a credit, took the 110 left (+80) before.
+    salesInvoice(4, 30.00, {{"FaktD", "2025.03.03"}, {"MTerm", "GR"}});
+    m->listed = false;
+    m->ListOpenInvoices();
+    m->Edit10Exit(QStringLiteral("200"));
+    EXPECT_EQ(rows(*m), (QStringList{"3:-30.00:0.00", "1:100.00:100.00", "2:50.00:100.00", "4:-30.00:0.00"}));
 }
 
 TEST_F(ReceiptListingTest, WhatIsListed) {

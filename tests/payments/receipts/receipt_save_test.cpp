@@ -62,29 +62,10 @@ protected:
     }
     // The operation's lines as "side account amount".
     QStringList operationLines(int dtip, int dnum) {
-        QStringList out;
-        for (const testsupport::StoredRow &t : testsupport::FilteredRows(
-                 dataFolder(), QStringLiteral("buh2.db"),
-                 db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
-                                     db::Condition::eq(QStringLiteral("Dnum"), dnum)})))
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(t.integer(QStringLiteral("Sapoz")))
-                       .arg(t.text(QStringLiteral("Bsask")))
-                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
-        out.sort();
-        return out;
+        return sideSums(QStringLiteral("buh2.db"), db::Condition::all({db::Condition::eq(QStringLiteral("Dtip"), dtip),
+                                                                       db::Condition::eq(QStringLiteral("Dnum"), dnum)}));
     }
-    QStringList accountRows(int receipt) {
-        QStringList out;
-        for (const testsupport::StoredRow &t :
-             testsupport::ReadKeyRows(dataFolder(), QStringLiteral("ipl3.db"), QString(), {receipt}))
-            out << QStringLiteral("%1 %2 %3")
-                       .arg(t.integer(QStringLiteral("Sapoz")))
-                       .arg(t.text(QStringLiteral("Bsask")))
-                       .arg(t.number(QStringLiteral("Suma")), 0, 'f', 2);
-        out.sort();
-        return out;
-    }
+    QStringList accountRows(int receipt) { return sideSums(QStringLiteral("ipl3.db"), db::Condition::eq("Mnum", receipt)); }
     // The months' turnovers that are not zero, for the round trips.
     QStringList turnovers() {
         QStringList out;

@@ -10,6 +10,7 @@
 #include "core/ui/record_toolbar.h"
 #include "core/widgets/filter_window.h"
 #include "payments/open_requests.h"
+#include "payments/payment_model.h"
 #include "payments/ui/paid_rows_grid.h"
 #include "payments/ui/payment_window.h"
 #include "support/xlsx_reader.h"
@@ -235,6 +236,84 @@ TEST_F(PaymentWindowTest, F4ReleasesAPaymentBeforeTheJournal) {
     QTest::keyClick(w->Edit2, Qt::Key_F4);
     EXPECT_FALSE(w->Edit10->isReadOnly());
     EXPECT_TRUE(toolbar->action(core::ActionPasalinti)->isEnabled());
+}
+
+// A stored payment reopened from the list shows which of its boxes a click
+// can change. Posted, it is read-only: every box disabled and the window
+// says why once, under its buttons; a click changes nothing and says
+// nothing. Confirmed but not posted (dated before the journal's start),
+// "Išsiųsti" is the way to change it: unticked, it takes "Patvirtinti" with
+// it, the amount is typed again and "Gerai" stores it unconfirmed, what it
+// paid taken back.
+TEST_F(PaymentWindowTest, AStoredPaymentShowsWhatItsBoxesCanChange) {
+    bookEntry(7, QStringLiteral("S-7"), 24.20);
+    bookEntry(8, QStringLiteral("S-8"), 50.00);
+    const auto stored = [&](const char *client, int entry, double amount) {
+        payments::PaymentModel m(dataFolder(), work_.path());
+        m.StartNewPayment(false);
+        m.paymentDate = m.operationDate = QStringLiteral("2025.03.05");
+        EXPECT_TRUE(m.Edit4Exit(QString::number(paytest::kBank)));
+        EXPECT_TRUE(m.Edit6Exit(QString::fromLatin1(client)));
+        QList<payments::PaidRow> rows = m.documents().rows();
+        for (payments::PaidRow &r : rows) r.MokSuma = r.Faktnr == entry ? amount : 0;
+        m.documents().store(rows);
+        m.BuildAccountLines();
+        m.Box2Click(true);
+        m.Box1Click(true);
+        EXPECT_TRUE(m.Uzrasyti(script.answering())) << script.texts().join(u'\n').toStdString();
+        return m.number;
+    };
+    // Opened from the list; an open payment window shows the next one asked for.
+    const auto reopen = [&](qint64 number) {
+        core::OpenRequest r(QString::fromLatin1(payments::kPaymentWindowClass));
+        r.DocumentToOpen = number;
+        r.ListIndexFields = QStringLiteral("Mnum");
+        return open(r);
+    };
+    const qint64 posted = stored("7", 7, 24.20);
+    ASSERT_TRUE(value("mok1.db", {posted}, "BuhPoz").toBool());
+    TMokejimas *w = reopen(posted);
+    ASSERT_NE(w, nullptr);
+    for (QCheckBox *b : {w->Box1, w->Box2, w->Box3, w->GrazinimasBox})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    auto *why = w->findChild<QLabel *>(QStringLiteral("LabelBusena"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->text(),
+              QStringLiteral("Mokėjimas užrašytas į bendrąjį žurnalą: keisti jį galima tik pašalinus jo operaciją žurnale."));
+    click(w->Box1);
+    click(w->Box2);
+    EXPECT_TRUE(w->Box1->isChecked());
+    EXPECT_TRUE(w->Box2->isChecked());
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+
+    // Saved before the journal's start, as asked (question 8: not posted).
+    setSettings("PIRKSASK.DB", {{"Mdata", "2025.04.01"}});
+    script.answers = {core::Answer::Yes};
+    const qint64 confirmed = stored("7", 8, 50.00);
+    ASSERT_FALSE(value("mok1.db", {confirmed}, "BuhPoz").toBool());
+    ASSERT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 50.00);
+    w = reopen(confirmed);
+    ASSERT_NE(w, nullptr);
+    why = w->findChild<QLabel *>(QStringLiteral("LabelBusena"));
+    EXPECT_TRUE(w->Box1->isChecked());
+    EXPECT_FALSE(w->Box1->isEnabled());
+    EXPECT_FALSE(w->Box3->isEnabled());
+    EXPECT_TRUE(w->Box2->isEnabled());
+    EXPECT_FALSE(w->Edit10->isReadOnly());
+    EXPECT_EQ(why->text(), QStringLiteral("Mokėjimas patvirtintas: patvirtinimas nuimamas kartu su žyme „Išsiųsti“."));
+    click(w->Box2);
+    EXPECT_FALSE(w->Box2->isChecked());
+    EXPECT_FALSE(w->Box1->isChecked());
+    EXPECT_TRUE(w->Box1->isEnabled());
+    EXPECT_FALSE(why->isVisible());
+    typeInto(w->Edit10, QStringLiteral("20"));
+    run(core::ActionGerai);
+    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_EQ(text("mok1.db", {confirmed}, "Tpoz"), QString());
+    EXPECT_DOUBLE_EQ(amount("mok1.db", {confirmed}, "Suma"), 20.00);
+    EXPECT_DOUBLE_EQ(amount("pirknyg1.db", {8}, "ASuma"), 0.00);
 }
 
 // A purchase invoice's VAT offset: method 4701, the supplier, its date and

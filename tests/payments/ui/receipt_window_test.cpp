@@ -128,7 +128,9 @@ TEST_F(ReceiptWindowTest, EnteredSavedBrowsedCopiedAndDeletedThroughTheToolbar) 
     EXPECT_EQ(w->Edit1->text(), QStringLiteral("1"));
     EXPECT_TRUE(w->Edit10->isReadOnly());
     EXPECT_TRUE(w->Edit6->isReadOnly());
-    EXPECT_FALSE(w->Box1->isEnabled());
+    for (QCheckBox *b : {w->Box1, w->Box3, w->GrazinimasBox}) EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("LabelBusena"))->text(),
+              QStringLiteral("Įplauka užrašyta į bendrąjį žurnalą: keisti ją galima tik pašalinus jos operaciją žurnale."));
     EXPECT_FALSE(w->documentsGrid()->flags(w->documentsGrid()->index(0, 0)).testFlag(Qt::ItemIsEditable));
     EXPECT_FALSE(toolbar->action(core::ActionPasalinti)->isEnabled());
     run(core::ActionKitas);

@@ -1,0 +1,155 @@
+// A payment to a supplier with a FIFO purchase return stored: the return is
+// a credit the purchase book keeps open at twice its total. Two invoices of
+// supplier 100 (A-15: 16 x 5.00 + 21 % = 96.80; A-16: 10 x 5.00 + 21 % =
+// 60.50) and the return GR-1 (5 x 5.00 + 21 % = 30.25, open -30.25): the
+// return is listed as a negative debt, set off only as far as the invoices
+// need it and never paid; no "other workplace" question; the debt and lot
+// recalculations find nothing to change.
+#include "purchases/purchase_fixture.h"
+
+#include "payments/payment_model.h"
+#include "purchases/returns/return_model.h"
+#include "support/query_plan_check.h"
+#include "support/recalc_check.h"
+
+namespace {
+
+struct ReturnCase {
+    const char *name;
+    const char *secondInvoice, *returned;  // dates
+    const char *amount;
+    QStringList rows;    // "number:Skola:Mok.suma" in list order
+    QStringList opened;  // "number:open:APoz" of the book after the save
+    QStringList relisted;  // what the next payment lists
+};
+
+// Each case with and without the option that splits the entries by
+// department, project and object (MokPagalProjektus), which sets a return
+// against the rows of its own number.
+class PaymentOnReturnTest : public purchasetest::PurchaseFixture,
+                            public testing::WithParamInterface<std::tuple<ReturnCase, bool>> {
+protected:
+    void SetUp() override {
+        PurchaseFixture::SetUp();
+        addRow("Mter.db", {{"Kodas", "GR"}, {"Pavad", "Grąžinimas"}, {"Tipas", "G"}});
+        addRow("Mter.db", {{"Kodas", "K"}, {"Pavad", "Kasa"}, {"Tipas", "K"}});
+        addRow("mokejim.db", {{"mkod", 1}, {"bsask", "2710"}, {"asask", "LT001"}, {"Vkodas", 0}});
+    }
+    void invoice(const QString &number, const QString &date, double quantity) {
+        purchases::PurchaseInvoiceModel m;
+        typeWorkedExample(m, quantity);
+        m.header.FaktD = date;
+        m.LeaveInvoiceDate(true);
+        m.header.TFaktNr = number;
+        purchases::LineRow l = m.lines().first();
+        l.Kaina = 5.00;
+        m.updateLine(l);
+        m.LeaveLineColumn(l.Nr, QStringLiteral("Kiekis"));
+        m.ClickBookBox(true);
+        m.answers = answers_.answering();
+        ASSERT_TRUE(m.Uzrasyti(m.answers)) << answers_.texts().join(u'\n').toStdString();
+    }
+    void fifoReturn(const QString &date) {
+        purchases::PurchaseReturnModel r(dataFolder(), work_.path(), pdbPath());
+        r.answers = answers_.answering();
+        r.NewReturn();
+        r.date = date;
+        ASSERT_TRUE(r.LeaveSupplier(100));
+        r.SetMode(purchases::ReturnMode::Fifo);
+        ASSERT_TRUE(r.LeaveDepartment(1));
+        r.supplierDocument = QStringLiteral("GR-1");
+        const int nr = r.AppendLine();
+        ASSERT_TRUE(r.EnterGoodsCode(nr, 10));
+        ASSERT_TRUE(r.SetPrice(nr, 5.00));
+        ASSERT_TRUE(r.SetReturnedQuantity(nr, 5));
+        r.ClickConfirm(true);
+        ASSERT_TRUE(r.SaveReturn(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    }
+    QStringList rows(payments::PaymentModel &m) {
+        QStringList out;
+        for (const payments::PaidRow &r : m.documents().rows())
+            out << QStringLiteral("%1:%2:%3").arg(r.Tfaktnr).arg(r.Skola, 0, 'f', 2).arg(r.MokSuma, 0, 'f', 2);
+        return out;
+    }
+    QStringList opened() {
+        QStringList out;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), QStringLiteral("pirknyg1.db")))
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(r.text(QStringLiteral("TFaktNr")).trimmed())
+                       .arg(r.number(QStringLiteral("Suma")) - r.number(QStringLiteral("ASuma")), 0, 'f', 2)
+                       .arg(r.text(QStringLiteral("APoz")).trimmed());
+        out.sort();
+        return out;
+    }
+};
+
+TEST_P(PaymentOnReturnTest, TheReturnIsACreditSetOffOnlyAsTheInvoicesNeedIt) {
+    const auto &[c, split] = GetParam();
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-15"), QStringLiteral("2024.03.01"), 16));
+    ASSERT_NO_FATAL_FAILURE(invoice(QStringLiteral("A-16"), QString::fromLatin1(c.secondInvoice), 10));
+    ASSERT_NO_FATAL_FAILURE(fifoReturn(QString::fromLatin1(c.returned)));
+    EXPECT_EQ(opened(), (QStringList{"A-15:96.80:", "A-16:60.50:", "GR-1:-30.25:"}));
+    {
+        // The FIFO returns' book rows are found through an index.
+        testsupport::QueryPlanCheck plans(dataFolder(), {"pirknyg1", "Pirkuz1", "mok1", "mok2", "ipl1", "pirkim5",
+                                                         "Suder1", "Suder2", "Mter"});
+        EXPECT_FALSE(closing::RecalculateClientDebts(closing::kPurchaseSide).cancelled);
+        EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+    }
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    core::companySettings().MokPagalProjektus = split;
+    payments::PaymentModel m(dataFolder(), work_.path());
+    m.StartNewPayment(false);
+    m.paymentDate = m.operationDate = QStringLiteral("2024.03.10");
+    ASSERT_TRUE(m.Edit4Exit(QStringLiteral("1")));
+    ASSERT_TRUE(m.Edit6Exit(QStringLiteral("100")));
+    m.Edit10Exit(QString::fromLatin1(c.amount));
+    EXPECT_EQ(rows(m), c.rows);
+    m.Box2Click(true);
+    m.Box1Click(true);
+    answers_.met.clear();
+    ASSERT_TRUE(m.Uzrasyti(answers_.answering())) << answers_.texts().join(u'\n').toStdString();
+    EXPECT_EQ(answers_.texts(), QStringList());
+    EXPECT_EQ(opened(), c.opened);
+    testsupport::ExpectRecalculationsChangeNothing(dataFolder(), work_.path());
+
+    // The next payment lists what is left open: a return by the credit it has left.
+    payments::PaymentModel next(dataFolder(), work_.path());
+    next.StartNewPayment(false);
+    next.paymentDate = next.operationDate = QStringLiteral("2024.03.10");
+    ASSERT_TRUE(next.Edit4Exit(QStringLiteral("1")));
+    ASSERT_TRUE(next.Edit6Exit(QStringLiteral("100")));
+    EXPECT_EQ(rows(next), c.relisted);
+}
+
+// The hand figures: 157.30 = 96.80 + 60.50 (the invoices whole, the credit
+// left); 127.05 = 157.30 - 30.25 (the credit set off whole); 140.00 leaves
+// 12.95 after the walk (96.80, +30.25, 60.50), taken back from the credit:
+// -30.25 + 12.95 = -17.30; 160.00 pays both and leaves 2.70 on A-16, the
+// last invoice (63.20), where the return took +2.70 before.
+const ReturnCase kReturnCases[] = {
+    {"ReturnAfterBothInvoicesTheirTotal", "2024.03.02", "2024.03.05", "157.30",
+     {"A-15:96.80:96.80", "A-16:60.50:60.50", "GR-1:-30.25:0.00"},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}, {"GR-1:-30.25:0.00"}},
+    {"ReturnBetweenTheInvoicesTheirTotal", "2024.03.08", "2024.03.05", "157.30",
+     {"A-15:96.80:96.80", "GR-1:-30.25:0.00", "A-16:60.50:60.50"},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-30.25:"}, {"GR-1:-30.25:0.00"}},
+    {"ReturnBetweenTheInvoicesTheNetDebt", "2024.03.08", "2024.03.05", "127.05",
+     {"A-15:96.80:96.80", "GR-1:-30.25:-30.25", "A-16:60.50:60.50"},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:0.00:A"}, {}},
+    {"ReturnBetweenTheInvoicesPartSetOff", "2024.03.08", "2024.03.05", "140.00",
+     {"A-15:96.80:96.80", "GR-1:-30.25:-17.30", "A-16:60.50:60.50"},
+     {"A-15:0.00:A", "A-16:0.00:A", "GR-1:-12.95:"}, {"GR-1:-12.95:0.00"}},
+    {"ReturnAfterBothInvoicesMoreThanTheirTotal", "2024.03.02", "2024.03.05", "160.00",
+     {"A-15:96.80:96.80", "A-16:60.50:63.20", "GR-1:-30.25:0.00"},
+     {"A-15:0.00:A", "A-16:-2.70:", "GR-1:-30.25:"}, {"A-16:-2.70:0.00", "GR-1:-30.25:0.00"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Payments, PaymentOnReturnTest,
+                         testing::Combine(testing::ValuesIn(kReturnCases), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<ReturnCase, bool>> &i) {
+                             return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Split" : "");
+                         });
+
+}  // namespace
