@@ -691,7 +691,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             // The register program's window in a company without the program.
             QStringLiteral("Nerandu kasos aparato programos."),
             // A rent distribution with no tenant to distribute over is not stored.
-            QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\nNuomininkai imami iš padalinio pardavimo sutarčių "
+            QStringLiteral("Už nurodytą laikotarpį sutarčių nėra.\nNuomininkai imami iš padalinio pardavimo sutarčių "
                            "(su nuomojamu plotu), galiojančių tą mėnesį.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
