@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/messages.h"
+#include "core/table_changes.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -237,6 +238,9 @@ bool TemplateCard::save() {
         core::ShowTranslatedException(e);
         return false;
     }
+    // The lists of templates re-read what was saved.
+    core::noteTableWritten(tp(ddf::buhop::table_));
+    core::noteTableWritten(tp(table_));
     isNew_ = isCopy_ = false;
     shownCode_ = *code;
     codeText_ = QString::number(*code);

@@ -104,7 +104,7 @@ public:
     // The message of a distribution without lines and of its refused save:
     // where the tenants come from.
     static QString noContractsText() {
-        return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\n"
+        return QStringLiteral("Už nurodytą laikotarpį sutarčių nėra.\n"
                               "Nuomininkai imami iš padalinio pardavimo sutarčių (su nuomojamu plotu), "
                               "galiojančių tą mėnesį.");
     }

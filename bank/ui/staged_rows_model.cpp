@@ -1,6 +1,7 @@
 #include "bank/ui/staged_rows_model.h"
 
 #include "bank/receipts/statement_staging.h"
+#include "core/widgets/field_captions.h"
 
 namespace bank {
 
@@ -39,7 +40,7 @@ StagedRowsModel::StagedRowsModel(StatementTable *table, QHash<int, QString> curr
         break;
     }
     QStringList titles;
-    for (int c : columns_) titles << QString::fromUtf8(kStagedTitles[c]);
+    for (int c : columns_) titles << core::FieldCaption(QString::fromUtf8(kStagedTitles[c]));
     setTitles(titles);
 }
 

@@ -1,5 +1,7 @@
 #include "bank/ui/titled_table_model.h"
 
+#include "core/widgets/field_captions.h"
+
 namespace bank {
 
 TitledTableModel::TitledTableModel(QStringList titles, bool rowNumbers, QObject *parent)
@@ -15,7 +17,8 @@ QVariant TitledTableModel::headerData(int section, Qt::Orientation o, int role) 
 
 QStringList TitledTableModel::titlesOf(const char *const *texts, int count) {
     QStringList out;
-    for (int i = 0; i < count; ++i) out << QString::fromUtf8(texts[i]);
+    // A title that is nothing but a field name is headed with words.
+    for (int i = 0; i < count; ++i) out << core::FieldCaption(QString::fromUtf8(texts[i]));
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/session_state.h"
 #include "core/ui/text_list_printer.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "core/work_progress.h"
 #include "printforms/printing.h"
@@ -58,7 +59,7 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         static const char *titles[] = {"Numeris", "Data", "Kodas", "Vardas, pavardė", "Komentaras", "Suma", "Bsask"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 7)
-            return QString::fromUtf8(titles[section]);
+            return core::FieldCaption(QString::fromUtf8(titles[section]));
         return QAbstractTableModel::headerData(section, o, role);
     }
 

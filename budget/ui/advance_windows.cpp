@@ -12,6 +12,7 @@
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/window_parts.h"
 #include "core/widgets/document_lists.h"
+#include "core/widgets/field_captions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -406,6 +407,7 @@ core::GridDictionaryWindow *makeItemsWindow(const QString &dataFolder) {
     d.deleteRow = [m](int row) { return m->Pasalinti(row); };
     d.confirmClose = [m] { return m->AskSaveChanges(); };
     d.pickKinds = {{AdvanceExpenseItems::Bsask, 4}};
+    m->grid().setTitle(AdvanceExpenseItems::Bsask, core::FieldCaption(QStringLiteral("Bsask")));
     d.actions = {core::ActionGerai, core::ActionNaujas, core::ActionPasalinti};
     return new core::GridDictionaryWindow(d);
 }

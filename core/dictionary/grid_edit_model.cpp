@@ -304,6 +304,12 @@ bool GridEditModel::setData(const QModelIndex &index, const QVariant &value, int
     return setText(index.row(), index.column(), value.toString());
 }
 
+void GridEditModel::setTitle(int column, const QString &title) {
+    if (column < 0 || column >= columns_.size()) return;
+    columns_[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant GridEditModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Horizontal) return section >= 0 && section < columns_.size() ? columns_.at(section).title : QVariant();

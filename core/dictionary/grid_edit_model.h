@@ -56,6 +56,8 @@ public:
 
     ChangeCache &cache() { return cache_; }
     const QList<GridEditColumn> &columns() const { return columns_; }
+    // The heading of a column as the window gives it (words for a field name).
+    void setTitle(int column, const QString &title);
     QString table() const { return table_; }
     QVariant value(int row, const QString &field) const;
     RowValues rowValues(int row) const;

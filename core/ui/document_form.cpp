@@ -5,6 +5,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/main_window.h"
+#include "core/widgets/field_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,8 +76,11 @@ Qt::ItemFlags RowsGridModel::flags(const QModelIndex &index) const {
 }
 
 QVariant RowsGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size())
-        return columns_.at(section).title;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columns_.size()) {
+        // A column titled with nothing but its field name is headed with words.
+        const RowsGridColumn &c = columns_.at(section);
+        return c.title.isEmpty() || c.title == c.field ? FieldCaption(c.field) : c.title;
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

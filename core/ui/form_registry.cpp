@@ -4,6 +4,7 @@
 #include "core/prompter.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/box_clicks.h"
+#include "core/ui/heading_widths.h"
 #include "core/widgets/modules_panel.h"
 
 #include <QAbstractItemView>
@@ -400,6 +401,7 @@ void closeFrameWithWindow(QMdiSubWindow *sub) {
 }
 
 QMdiSubWindow *showWindow(QWidget *w, QMdiArea *area, Qt::WindowFlags flags, bool deleteAlone) {
+    keepHeadingsWhole();
     if (!area) {
         if (deleteAlone)
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -436,7 +438,9 @@ void fitIntoArea(QMdiSubWindow *sub) {
         size.setWidth(std::max(size.width(), room.width() * 2 / 3));
         size.setHeight(std::max(size.height(), room.height() * 2 / 3));
     }
-    size = size.boundedTo(room).expandedTo(sub->minimumSize());
+    // Never narrower or lower than its controls need while the area has room:
+    // a squeezed window cuts its buttons' and labels' texts.
+    size = size.expandedTo(sub->minimumSizeHint()).boundedTo(room).expandedTo(sub->minimumSize());
     sub->resize(size);
     // Every edge, the caption above all, inside the work area.
     const int x = std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width()));

@@ -1,5 +1,7 @@
 #include "core/ui/ticked_list_model.h"
 
+#include "core/widgets/field_captions.h"
+
 #include "platform/db/table.h"
 
 namespace core {
@@ -78,7 +80,8 @@ QVariant TickedListModel::headerData(int section, Qt::Orientation o, int role) c
     if (o != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::TextAlignmentRole && headerAlignment_) return int(headerAlignment_);
     if (role != Qt::DisplayRole) return {};
-    return section < tickColumn() ? columns_.at(section).title : tickTitle_;
+    // A column titled with nothing but its field name is headed with words.
+    return section < tickColumn() ? FieldCaption(columns_.at(section).title) : tickTitle_;
 }
 
 QVariant TickedListModel::data(const QModelIndex &i, int role) const {

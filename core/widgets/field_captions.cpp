@@ -34,6 +34,16 @@ const FieldWords kFieldWords[] = {
     {"SkolPkodas", "Skolos padalinys"},
     {"GrazFaktura", "Grąžinimo faktūra"},
     {"Bylos_kodas", "Bylos kodas"},
+    {"Mnum", "Numeris"},
+    {"Mdata", "Data"},
+    {"Tpav", "Pavadinimas"},
+    {"Pkodas", "Padalinys"},
+    {"Bsask", "Sąskaita"},
+    {"NuomPlotas", "Nuomojamas plotas"},
+    {"TarosSuma", "Taros suma"},
+    {"PardSuma", "Pardavimo suma"},
+    {"SandSuma", "Sandėlio suma"},
+    {"AvSuma", "Avansų suma"},
 };
 
 const QHash<QString, QString> &fieldCaptions() {

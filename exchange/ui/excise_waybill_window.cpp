@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "core/ui/work_progress_window.h"
 #include "documents/work_table.h"
 #include "exchange/imports/staging_def.h"
@@ -68,7 +69,7 @@ TfVaztarEkspAAPJP::TfVaztarEkspAAPJP(const QString &dataFolder, const QString &p
     DBGrid1 = new QTableWidget(0, 6, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Numeris"), QStringLiteral("Data"), QStringLiteral("Klientas"),
-                                        QStringLiteral("Tpav"), QStringLiteral("Suma"), QStringLiteral("Eksportuoti")});
+                                        core::FieldCaption(QStringLiteral("Tpav")), QStringLiteral("Suma"), QStringLiteral("Eksportuoti")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->hide();

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/messages.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "core/ui/wait_cursor.h"
 #include "core/widgets/pick_list.h"
 #include "exchange/outside_folder.h"
@@ -66,7 +67,7 @@ TfEksportPardXML::TfEksportPardXML(const QString &dataFolder, const QString &pdb
     SMDBGrid1 = new QTableWidget(0, 6, this);
     SMDBGrid1->setObjectName(QStringLiteral("SMDBGrid1"));
     SMDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Faktd"), QStringLiteral("Serija ir Nr."), QStringLiteral("Klientas"),
-                                          QStringLiteral("Tpav"), QStringLiteral("Suma"), QStringLiteral("Formuoti")});
+                                          core::FieldCaption(QStringLiteral("Tpav")), QStringLiteral("Suma"), QStringLiteral("Formuoti")});
     SMDBGrid1->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     SMDBGrid1->verticalHeader()->hide();
     grid->addWidget(SMDBGrid1, row++, 0, 1, 3);

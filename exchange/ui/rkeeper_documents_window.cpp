@@ -8,6 +8,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
 #include "core/ui/work_progress_window.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "exchange/imports/rkeeper_documents.h"
@@ -36,7 +37,7 @@ QList<core::GridEditColumn> rkeeperCodeColumns() {
     using K = core::GridEditColumn::Kind;
     core::GridEditColumn account;
     account.field = QString::fromLatin1(ddf::RKeeperPrekKod::Bsask);
-    account.title = QStringLiteral("Bsask");
+    account.title = core::FieldCaption(QStringLiteral("Bsask"));
     account.kind = K::Text;
     account.maxLength = 10;
     core::GridEditColumn goods;

@@ -1,5 +1,6 @@
 #include "fixedassets/ui/forming_window.h"
 
+#include "core/company_settings.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "ddf/names.h"
@@ -47,7 +48,10 @@ TfrmTurtas::TfrmTurtas(const QString &folder, const FixedAssetSettings &settings
     auto *top = new QHBoxLayout;
     lineGrid_ = readOnlyList(this, "DBGrid2",
                              {QStringLiteral("Fakt. Nr."), QStringLiteral("Tiek. Fakt. Nr."), QStringLiteral("Data"),
-                              QStringLiteral("Kiekis, vnt."), QStringLiteral("Kaina, Lt."), QStringLiteral("Turto sąsk. Nr.")});
+                              QStringLiteral("Kiekis, vnt."),
+                              // In the company's base currency (the litas was replaced by the euro).
+                              QStringLiteral("Kaina, ") + core::companySettings().currencySign,
+                              QStringLiteral("Turto sąsk. Nr.")});
     lineGrid_->installEventFilter(this);
     connect(lineGrid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous) {
         if (row != previous) selectLine(row);

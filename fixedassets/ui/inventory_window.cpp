@@ -112,8 +112,11 @@ public:
             return {{QStringLiteral("Eil. Nr."), false},       {QStringLiteral("Pavadinimas"), true},
                     {QStringLiteral("Mat. rod."), true},       {QStringLiteral("Dok. pav."), true},
                     {QStringLiteral("Dok. data"), true},       {QStringLiteral("Dok. Nr."), true},
-                    {QStringLiteral("Užreg. apsk."), true},    {QStringLiteral("Dok. vertė, Lt"), true},
-                    {QStringLiteral("Buh. vertė, Lt"), true},  {QStringLiteral("Pastabos"), true}};
+                    {QStringLiteral("Užreg. apsk."), true},
+                    // In the company's base currency (the litas was replaced by the euro).
+                    {QStringLiteral("Dok. vertė, ") + core::companySettings().currencySign, true},
+                    {QStringLiteral("Buh. vertė, ") + core::companySettings().currencySign, true},
+                    {QStringLiteral("Pastabos"), true}};
         case KindFinancial:
             return {{QStringLiteral("Eil. Nr."), false},          {QStringLiteral("Pavadinimas"), true},
                     {QStringLiteral("VP įsig. dok. pav."), true}, {QStringLiteral("VP įsig. dok. data"), true},

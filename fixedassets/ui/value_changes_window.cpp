@@ -1,5 +1,6 @@
 #include "fixedassets/ui/value_changes_window.h"
 
+#include "core/company_settings.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
 #include "core/ui/form_registry.h"
@@ -27,7 +28,8 @@ QList<DetailColumn> amountColumns() {
     using K = DetailColumn::Kind;
     return {{QStringLiteral("EilNr"), QStringLiteral("Eil. Nr."), K::Integer, -1, 0, true},
             {QStringLiteral("Data"), QStringLiteral("Data"), K::Date},
-            {QStringLiteral("Suma"), QStringLiteral("Suma, Lt"), K::Number, 2},
+            // In the company's base currency (the litas was replaced by the euro).
+            {QStringLiteral("Suma"), QStringLiteral("Suma, ") + core::companySettings().currencySign, K::Number, 2},
             {QStringLiteral("Priezastis"), QStringLiteral("Priežastis"), K::Text, -1, 60}};
 }
 

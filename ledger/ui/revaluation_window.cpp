@@ -6,6 +6,7 @@
 #include "core/session_state.h"
 #include "core/ui/currency_dialog.h"
 #include "core/ui/form_registry.h"
+#include "core/widgets/field_captions.h"
 #include "ledger/revaluation.h"
 #include "ledger/ui/revaluation_print.h"
 #include "ledger/ui/turnover_rebuild_commands.h"
@@ -121,7 +122,7 @@ void TfKLientSkolVal::showDocument() {
     grid_->setColumnCount(16);
     QStringList headers;
     for (int c = 0; c < 16; ++c)
-        headers << QString::fromUtf8(titles[c]) + (c == 6 || c == 8 ? base : QString());
+        headers << core::FieldCaption(QString::fromUtf8(titles[c])) + (c == 6 || c == 8 ? base : QString());
     grid_->setHorizontalHeaderLabels(headers);
     const auto &rows = model_->rows();
     grid_->setRowCount(int(rows.size()));

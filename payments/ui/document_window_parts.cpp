@@ -7,6 +7,7 @@
 #include "core/ui/window_parts.h"
 #include "core/ui/form_registry.h"
 #include "core/ui/grid_edit_view.h"
+#include "core/widgets/field_captions.h"
 #include "documents/amounts.h"
 #include "payments/open_requests.h"
 #include "payments/money_document.h"
@@ -144,12 +145,12 @@ QList<PaidColumn> paidColumns(bool contracts, bool expenseItems, const QString &
     if (contracts) c << PaidColumn{QStringLiteral("Sutartis"), QStringLiteral("Sutartis")};
     c << PaidColumn{QStringLiteral("Skola"), QStringLiteral("Skola")}
       << PaidColumn{QString::fromLatin1(kMokSumaField), QString::fromLatin1(kMokSumaField), true}
-      << PaidColumn{QStringLiteral("Pkodas"), QStringLiteral("Pkodas"), true};
+      << PaidColumn{QStringLiteral("Pkodas"), core::FieldCaption(QStringLiteral("Pkodas")), true};
     if (expenseItems) c << PaidColumn{QStringLiteral("IStraipsnis"), QStringLiteral("IStraipsnis"), true};
     c << PaidColumn{QStringLiteral("Projekt"), QStringLiteral("Projektas"), true}
       << PaidColumn{QStringLiteral("Objekt"), QStringLiteral("Objektas"), true}
       << PaidColumn{QStringLiteral("Tekstas"), QStringLiteral("Tekstas"), true}
-      << PaidColumn{QStringLiteral("Bsask"), QStringLiteral("Bsask")}
+      << PaidColumn{QStringLiteral("Bsask"), core::FieldCaption(QStringLiteral("Bsask"))}
       << PaidColumn{QStringLiteral("MokamaSumaLt"), QStringLiteral("MokamaSuma") + currencySign};
     return c;
 }

@@ -10,6 +10,7 @@
 #include "core/ui/form_registry.h"
 #include "core/ui/text_list_printer.h"
 #include "core/ui/window_parts.h"
+#include "core/widgets/field_captions.h"
 #include "core/widgets/pick_list.h"
 #include "ddf/names.h"
 #include "platform/db/query.h"
@@ -60,7 +61,7 @@ public:
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 7; }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         static const char *titles[] = {"Klientas", "Pavadinimas", "NuomPlotas", "Prkodas", "Kiekis", "Tarifas", "Suma"};
-        if (o == Qt::Horizontal && role == Qt::DisplayRole) return QString::fromLatin1(titles[s]);
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) return core::FieldCaption(QString::fromLatin1(titles[s]));
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override {

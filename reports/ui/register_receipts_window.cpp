@@ -102,7 +102,7 @@ TfrmKasosCekiai::TfrmKasosCekiai(const QString &dataFolder, QWidget *parent) : Q
                            }},
                           {rwL(PrekeQTY), rwL(PrekeQTY), QStringLiteral("0.000")},
                           {rwL(PrekeTotal), rwL(PrekeTotal), QStringLiteral("0.00")},
-                          {rwL(PrekePVM), QStringLiteral("PVM suma, Lt"), QStringLiteral("0.00")},
+                          {rwL(PrekePVM), QStringLiteral("PVM suma, ") + currency, QStringLiteral("0.00")},
                           {rwL(PrekeNuolAntkSuma), rwL(PrekeNuolAntkSuma), QStringLiteral("0.00")}});
     }
     layout->addWidget(DBSortGrid2, 2);

@@ -199,11 +199,13 @@ bool TfKainKeitimas::dateLeft() {
 }
 
 bool TfKainKeitimas::eventFilter(QObject *o, QEvent *e) {
-    // A new operation gathers its lines when the date is left, typed over or not.
+    // A new operation gathers its lines when the date is left, typed over or not;
+    // not when the focus left because the window is closing (the gathering's
+    // progress window would let its frame delete it midway).
     if (o == DBEditData && e->type() == QEvent::FocusOut && !loading && model_->isNew() &&
         model_->gatherPending() && !editChanged(DBEditData)) {
         QTimer::singleShot(0, this, [this] {
-            if (model_->gatherPending()) dateLeft();
+            if (isVisible() && model_->gatherPending()) dateLeft();
         });
     }
     return core::DocumentForm::eventFilter(o, e);

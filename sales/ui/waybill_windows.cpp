@@ -164,6 +164,8 @@ TfVaztarastis::TfVaztarastis(const core::OpenRequest &request, QWidget *parent)
     sbXLS->setToolTip(wbwU("Faktūrą į EXCEL"));
     LabelSumos = new QLabel(this);
     LabelSumos->setObjectName(QStringLiteral("LabelSumos"));
+    // Shown whole in a narrow window too, on a second line.
+    LabelSumos->setWordWrap(true);
     bottom->addWidget(LabelSumos, 1);
     mainLayout()->addLayout(bottom);
     resize(980, 600);

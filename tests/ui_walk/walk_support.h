@@ -26,6 +26,45 @@
 
 namespace walk {
 
+// The walks over every registered window run in slices side by side, each
+// its own process: TARVEL_WALK_SLICE="i/n" walks the windows of slice i of
+// n (by a hash of the class name, so a window added moves no other one);
+// unset, every window. The cases that walk no registry run in slice 0 only.
+struct WalkSlice {
+    int index = 0, count = 1;
+};
+inline WalkSlice walkSlice() {
+    WalkSlice s;
+    const QString v = qEnvironmentVariable("TARVEL_WALK_SLICE");
+    const int slash = v.indexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        bool okIndex = false, okCount = false;
+        s.index = v.left(slash).toInt(&okIndex);
+        s.count = v.mid(slash + 1).toInt(&okCount);
+        if (!okIndex || !okCount || s.count < 1 || s.index < 0 || s.index >= s.count) s = WalkSlice{};
+    }
+    return s;
+}
+// The slice of a window class, of `count` (FNV-1a of its name).
+inline int sliceOf(const QString &cls, int count) {
+    quint32 h = 2166136261u;
+    for (const char c : cls.toUtf8()) h = (h ^ quint8(c)) * 16777619u;
+    return int(h % quint32(count));
+}
+inline bool inThisSlice(const QString &cls) {
+    const WalkSlice s = walkSlice();
+    return sliceOf(cls, s.count) == s.index;
+}
+// A case that walks no registry: run once, by the first slice.
+#define WALK_FIRST_SLICE_ONLY() WALK_WHOLE_IN_SLICE(0)
+// A case that counts over every registered window (more than so many grids
+// met): run whole, by slice k (of as many as there are).
+#define WALK_WHOLE_IN_SLICE(k)                                                                   \
+    do {                                                                                         \
+        const walk::WalkSlice s_ = walk::walkSlice();                                            \
+        if (s_.index != (k) % s_.count) GTEST_SKIP() << "run whole by slice " << (k) % s_.count; \
+    } while (0)
+
 class ProgramFixture : public salestest::InvoiceFixture {
 protected:
     void SetUp() override {

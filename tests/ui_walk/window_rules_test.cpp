@@ -9,6 +9,7 @@
 #include "contracts/contract_model.h"
 #include "contracts/contract_settings.h"
 #include "contracts/ui/contract_editor_window.h"
+#include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/ui/asking_child.h"
 #include "core/ui/dialogs.h"
@@ -32,8 +33,10 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -53,12 +56,13 @@ protected:
         addRow("prekes.db", {{"PrKodas", 10}, {"PrPav", "Varžtas"}, {"Vienet", "vnt"}});
     }
 
-    // Every window class a module registers, in name order.
-    static QStringList registered() {
+    // Every window class a module registers (of this process's slice unless
+    // `whole`), in name order.
+    static QStringList registered(bool whole = false) {
         core::FormRegistry &registry = core::FormRegistry::instance();
         QStringList out;
         for (const QString &cls : registry.knownNames())
-            if (registry.hasFactory(cls)) out << cls;
+            if (registry.hasFactory(cls) && (whole || walk::inThisSlice(cls))) out << cls;
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -89,6 +93,7 @@ protected:
 // closing all windows closes a changed contract behind the active employee
 // card. The program's own question window is answered by a click.
 TEST_F(WindowRules, AClosingWindowAsksInFrontUnderItsOwnCaption) {
+    WALK_FIRST_SLICE_ONLY();
     core::DialogPrompter dialogs;
     core::ScopedPrompter shown(&dialogs);
     core::messageHooks().activeWindowCaption = [this] { return core::askingChildCaption(area); };
@@ -166,6 +171,7 @@ TEST_F(WindowRules, AnUntouchedNewRecordClosesWithoutAQuestionAndStoresNothing) 
 // the press and the click then unticked it. One click gives what the user saw
 // coming: a ticked box and a periodic contract.
 TEST_F(WindowRules, OneClickTicksPeriodicStraightAfterAPeriodicKindIsTyped) {
+    WALK_FIRST_SLICE_ONLY();
     contracts::ContractSettings().isRusies = true;
     contracts::ContractSettings().periodiskumas = 0;
     addRow("sutrusys.db", {{"Kodas", "3"}, {"Pavadinimas", "Nuoma"}, {"Periodiskumas", 1}});
@@ -194,9 +200,10 @@ TEST_F(WindowRules, OneClickTicksPeriodicStraightAfterAPeriodicKindIsTyped) {
 // One click on a check box ticks or unticks it, one on a radio button
 // chooses it; a click the window refuses says why.
 TEST_F(WindowRules, OneClickTicksEveryBoxAndChoosesEveryRadioButton) {
+    WALK_WHOLE_IN_SLICE(1);
     QStringList lost;
     int clicked = 0;
-    for (const QString &cls : registered()) {
+    for (const QString &cls : registered(true)) {
         SCOPED_TRACE(cls.toStdString());
         QPointer<QWidget> w = open(cls);
         if (!w) continue;
@@ -310,10 +317,79 @@ TEST_F(WindowRules, ATypedCharacterBeginsTheFirstRowOfAnEmptyGrid) {
     EXPECT_EQ(dropped, QStringList()) << dropped.join(QStringLiteral(", ")).toStdString();
 }
 
+// The headings a user met as the tables' field names, and the litas: where
+// the window's description titles a column its title stands ("Patvirt",
+// "TfaktNr.", "Prkodas", "Tarifas1", "MokamaSuma" and the base currency),
+// where it names only the field the caption table gives the words; the
+// amounts are headed with the base currency. Each
+// window as the menu opens it, or its document as the list's "Naujas" does.
+TEST_F(WindowRules, TheHeadingsUsersMetAsFieldNamesAreWords) {
+    WALK_FIRST_SLICE_ONLY();
+    const QString base = core::companySettings().currencySign;
+    const struct {
+        const char *window;
+        bool naujas;            // the list's "Naujas" opens the document shown
+        const char *grid;       // object name of the grid; empty: the first
+        QStringList headings;   // the grid's shown headings, in order
+    } cases[] = {
+        {"TMokSar", false, "", {"Numeris", "Data", "Patvirt", "Gavėjas", "Pavadinimas", "Suma"}},
+        {"TIplSar", false, "", {"Numeris", "Data", "Patvirt", "Siuntėjas", "Pavadinimas", "Suma"}},
+        // A new payment goes by code until its client is given.
+        {"TMokSar", true, "Grid",
+         {"Mok.kodas", "Mok.suma", "Padalinys", "Projektas", "Objektas", "Tekstas", "Sąskaita", "MokamaSuma" + base}},
+        {"TfNuomIslPaskirst", true, "",
+         {"Klientas", "Pavadinimas", "Nuomojamas plotas", "Prkodas", "Kiekis", "Tarifas", "Suma"}},
+        {"TfNuomIslTarifai", false, "", {"Klientas", "Pavadinimas", "Sutartis", "Plotas", "Tarifas1", "Tarifas2"}},
+        {"TfAvansIsl", false, "", {"Kodas", "Tekstas", "Sąskaita"}},
+        {"TfrmKasosCekiai", false, "DBSortGrid2",
+         {"Prekės kodas", "Prekės pavadinimas", "Kiekis", "Suma", "PVM suma, " + base, "Nuol./Antk. suma"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.window) + (c.naujas ? " → Naujas" : ""));
+        QPointer<QWidget> w = open(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w);
+        QWidget *shown = w;
+        if (c.naujas) {
+            QTest::mouseClick(toolbar->button(core::ActionNaujas), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_NE(area->activeSubWindow(), nullptr);
+            shown = area->activeSubWindow()->widget();
+            ASSERT_NE(shown, w.data());
+        }
+        QTableView *grid = nullptr;
+        for (QTableView *v : shown->findChildren<QTableView *>())
+            if (!*c.grid || v->objectName() == QLatin1String(c.grid)) {
+                grid = v;
+                break;
+            }
+        ASSERT_NE(grid, nullptr);
+        QStringList headings;
+        for (int col = 0; col < grid->model()->columnCount(); ++col)
+            if (!grid->isColumnHidden(col)) headings << grid->model()->headerData(col, Qt::Horizontal).toString();
+        EXPECT_EQ(headings, c.headings);
+        closeAll(w);
+    }
+    // The purchase list: the table's further fields in words.
+    QPointer<QWidget> w = open(QStringLiteral("TPirkSar"));
+    ASSERT_TRUE(w);
+    auto *grid = w->findChild<QTableView *>();
+    ASSERT_NE(grid, nullptr);
+    QStringList headings;
+    for (int col = 0; col < grid->model()->columnCount(); ++col)
+        headings << grid->model()->headerData(col, Qt::Horizontal).toString();
+    for (const char *words : {"Pavadinimas", "Taros suma", "Pardavimo suma", "Sandėlio suma", "Avansų suma"})
+        EXPECT_TRUE(headings.contains(QString::fromUtf8(words))) << words;
+    for (const char *field : {"Tpav", "TarosSuma", "PardSuma", "SandSuma", "AvSuma"})
+        EXPECT_FALSE(headings.contains(QString::fromLatin1(field))) << field;
+    closeAll(w);
+}
+
 // The headings of every list, grid and report a registered window shows (a
 // query window's report too, opened by "Gerai"): no field name of the
-// structure files that has words of its own, no English, no logical value
-// shown as "True" or "False".
+// structure files that has words of its own, no English, no litas, no
+// logical value shown as "True" or "False"; every heading, button and label
+// shown whole, in the work area the walk opens windows in and on a
+// 1024 x 768 screen.
 TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     QSet<QString> fields;
     const QRegularExpression fieldLine(QStringLiteral("^FIELD\\d+=([^,]+),"));
@@ -333,12 +409,28 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
     }
     static const QStringList english = {"true", "false", "name", "code", "date", "amount", "total", "sum",
                                         "price", "quantity", "description", "number", "type", "value"};
-    const auto bare = [&](const QString &heading) {
+    // The litas, gone since the euro: a word of its own ("Suma, Lt", "Lt").
+    const QRegularExpression litas(QStringLiteral("\\bLt\\b"));
+    // Headings the windows' own descriptions give as they stand, though they
+    // spell a field name with words of its own.
+    static const QStringList ownTitles = {QStringLiteral("TMbForm: BSask")};
+    const auto bare = [&](const QString &window, const QString &heading) {
         const QString h = heading.trimmed().toLower();
+        if (ownTitles.contains(window.section(QLatin1Char(' '), 0, 0) + QStringLiteral(": ") + heading)) return false;
         return captioned.contains(h) || english.contains(h);
     };
     QStringList found;
     const auto headingsOf = [&](const QString &cls, QWidget *w) {
+        // The window no smaller than its controls need where the work area
+        // has room: squeezed, it cuts its buttons and labels.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+            const QSize room = area->viewport()->size();
+            const QSize need = sub->minimumSizeHint();
+            if ((sub->width() < need.width() && need.width() <= room.width()) ||
+                (sub->height() < need.height() && need.height() <= room.height()))
+                found << cls + QStringLiteral(": window %1 x %2 squeezed below its controls' %3 x %4")
+                                   .arg(sub->width()).arg(sub->height()).arg(need.width()).arg(need.height());
+        }
         // A button's caption shown whole.
         for (QPushButton *b : w->findChildren<QPushButton *>()) {
             const QString text = b->text().remove(QLatin1Char('&'));
@@ -354,12 +446,26 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
         }
         for (QAbstractItemView *v : w->findChildren<QAbstractItemView *>()) {
             const QAbstractItemModel *m = v->model();
+            QHeaderView *header = nullptr;
             auto *table = qobject_cast<QTableView *>(v);
-            if (!m || !table || table->horizontalHeader()->isHidden()) continue;
+            if (table) header = table->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(v)) header = tree->header();
+            if (!m || !header || header->isHidden()) continue;
+            // Widths are laid out for the grids shown (a grid on a page not
+            // chosen is measured when its page is).
+            const bool shown = v->isVisibleTo(w);
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
             for (int c = 0; c < m->columnCount(); ++c) {
-                if (table->isColumnHidden(c)) continue;
+                if (header->isSectionHidden(c) || header->sectionSize(c) <= 1) continue;
                 const QString h = m->headerData(c, Qt::Horizontal).toString();
-                if (bare(h)) found << cls + QStringLiteral(": ") + h;
+                if (bare(cls, h)) found << cls + QStringLiteral(": ") + h;
+                if (litas.match(h).hasMatch()) found << cls + QStringLiteral(": \"") + h + QStringLiteral("\" in litas");
+                // The heading as wide as its column: no letter cut or elided.
+                int need = 0;
+                for (const QString &line : h.split(QLatin1Char('\n')))
+                    need = qMax(need, header->fontMetrics().horizontalAdvance(line));
+                if (shown && need > 0 && header->sectionSize(c) < need + 2 * margin)
+                    found << cls + QStringLiteral(": heading \"") + h + QStringLiteral("\" cut");
                 // A logical value shown as English.
                 for (int r = 0; r < qMin(m->rowCount(), 20); ++r) {
                     const QString cell = m->index(r, c).data().toString();
@@ -383,28 +489,47 @@ TEST_F(WindowRules, HeadingsAreWordsNotFieldNames) {
             }
     });
     previews.start(50);
-    for (const QString &cls : registered()) {
-        SCOPED_TRACE(cls.toStdString());
-        const QList<QMdiSubWindow *> before = area->subWindowList();
-        QPointer<QWidget> w = open(cls);
-        if (!w) continue;
-        headingsOf(cls, w);
-        // A query window's report, as "Gerai" opens it.
-        if (dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionGerai)->isEnabled()) {
-            prompter_.answers.assign(5, core::Answer::Yes);
-            key(Qt::Key_W, Qt::ControlModifier);
-            QCoreApplication::processEvents();
-            prompter_.answers.clear();
-            for (QMdiSubWindow *s : area->subWindowList())
-                if (!before.contains(s) && s->widget() && s->widget() != w) headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle(), s->widget());
-            // A report shown modally is read and closed, as a person does.
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle(), modal);
-                if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
+    // The walk's own work area, then a 1024 x 768 screen.
+    const QSize screens[] = {host->size(), QSize(1024, 768)};
+    for (const QSize screen : screens) {
+        host->resize(screen);
+        QCoreApplication::processEvents();
+        const QString at = screen == screens[0] ? QString()
+                                                : QStringLiteral(" (%1 x %2)").arg(screen.width()).arg(screen.height());
+        for (const QString &cls : registered()) {
+            SCOPED_TRACE(cls.toStdString());
+            const QList<QMdiSubWindow *> before = area->subWindowList();
+            QPointer<QWidget> w = open(cls);
+            if (!w) continue;
+            headingsOf(cls + at, w);
+            // A list's card or document, as its "Naujas" opens it.
+            if (!dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionNaujas)->isEnabled()) {
+                prompter_.answers.assign(5, core::Answer::No);
+                toolbar->action(core::ActionNaujas)->trigger();
                 QCoreApplication::processEvents();
+                prompter_.answers.clear();
+                for (QMdiSubWindow *s : area->subWindowList())
+                    if (!before.contains(s) && s->widget() && s->widget() != w)
+                        headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
             }
+            // A query window's report, as "Gerai" opens it.
+            if (w && dynamic_cast<core::ReportQueryWindow *>(w.data()) && toolbar->action(core::ActionGerai)->isEnabled()) {
+                prompter_.answers.assign(5, core::Answer::Yes);
+                key(Qt::Key_W, Qt::ControlModifier);
+                QCoreApplication::processEvents();
+                prompter_.answers.clear();
+                for (QMdiSubWindow *s : area->subWindowList())
+                    if (!before.contains(s) && s->widget() && s->widget() != w)
+                        headingsOf(cls + QStringLiteral(" → ") + s->widget()->windowTitle() + at, s->widget());
+                // A report shown modally is read and closed, as a person does.
+                if (QWidget *modal = QApplication::activeModalWidget()) {
+                    headingsOf(cls + QStringLiteral(" → ") + modal->windowTitle() + at, modal);
+                    if (auto *d = qobject_cast<QDialog *>(modal)) d->reject(); else modal->close();
+                    QCoreApplication::processEvents();
+                }
+            }
+            closeAll(w);
         }
-        closeAll(w);
     }
     found.removeDuplicates();
     EXPECT_EQ(found, QStringList()) << found.join(QLatin1Char('\n')).toStdString();

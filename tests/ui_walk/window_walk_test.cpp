@@ -594,6 +594,7 @@ protected:
 // The table names every window the modules register, each once, and no
 // window that is not registered.
 TEST_F(WindowWalk, TheTableNamesEveryRegisteredWindowOnce) {
+    WALK_FIRST_SLICE_ONLY();
     core::FormRegistry &registry = core::FormRegistry::instance();
     QStringList missing, stale, twice, named;
     for (const QString &cls : registry.knownNames())
@@ -613,6 +614,7 @@ TEST_F(WindowWalk, TheTableNamesEveryRegisteredWindowOnce) {
 TEST_F(WindowWalk, EveryRegisteredWindowOpensTakesKeysAndClosesWhole) {
     for (const WindowWalkRow &r : kWalks) {
         const QString cls = QString::fromLatin1(r.name);
+        if (!walk::inThisSlice(cls)) continue;
         SCOPED_TRACE(r.name);
         QPointer<QWidget> w = open(cls);
         if (r.walk == Walk::None) {
@@ -644,6 +646,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
     for (const WindowWalkRow &r : kWalks) {
         if (r.walk == Walk::None) continue;
         const QString cls = QString::fromLatin1(r.name);
+        if (!walk::inThisSlice(cls)) continue;
         SCOPED_TRACE(r.name);
         QPointer<QWidget> w = open(cls);
         if (!w) continue;
@@ -672,7 +675,10 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
         // order without its client, a department or person that does not
         // exist or is not given, an import file "97" that is not there, a day
         // import whose parameters are not set, a rent distribution with nobody
-        // to distribute over. Any other text after "Gerai" is a fault.
+        // to distribute over, a report over definitions (the balance sheet's,
+        // the profit and loss', the debt analysis', the contract income's)
+        // that the company has not made (no window of the walk's slice made
+        // one before it). Any other text after "Gerai" is a fault.
         static const QStringList expected = {
             QStringLiteral("Klaidinga data: "), QStringLiteral("Klaidinga data: 97"), QStringLiteral("Sąskaitos 97 nėra žodynuose!"),
             QStringLiteral("Sąskaitos  nėra žodynuose!"), QStringLiteral("Nepavyko išsaugoti. Yra pasikartojančių kodų."),
@@ -682,6 +688,10 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             QStringLiteral("Ar jūs tikrai įsitikinę, kad norite uždaryti laikotarpį???"),
             QStringLiteral("PVM deklaracijos apibrėžimas tuščias: užpildykite jį pardavimų meniu „Žodynai“ → "
                            "„PVM deklaracijos apibrėžimas“."),
+            QStringLiteral("Balanso apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → „Balanso apibrėžimas“."),
+            QStringLiteral("Pelno (nuostolio) apibrėžimas tuščias: užpildykite jį meniu „Žodynai“ → "
+                           "„Pelno (nuostolio) apibrėžimas“."),
+            QStringLiteral("Nėra nė vieno ataskaitos apibrėžimo."),
             QStringLiteral("Tokio kodo nėra !!!"), QStringLiteral("Būtina nurodyti prekės grupę"),
             QStringLiteral("Įveskite kliento kodą."), QStringLiteral("Tokio padalinio nėra!"),
             QStringLiteral("Neteisingas asmuo!"),
@@ -691,7 +701,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
             // The register program's window in a company without the program.
             QStringLiteral("Nerandu kasos aparato programos."),
             // A rent distribution with no tenant to distribute over is not stored.
-            QStringLiteral("Už nurodytą laikotarpį sutarčių nėra\nNuomininkai imami iš padalinio pardavimo sutarčių "
+            QStringLiteral("Už nurodytą laikotarpį sutarčių nėra.\nNuomininkai imami iš padalinio pardavimo sutarčių "
                            "(su nuomojamu plotu), galiojančių tą mėnesį.")};
         const QRegularExpression closingQuestion(QStringLiteral(
             "^Visos operacijos iki datos \\d{4}\\.\\d{2}\\.\\d{2} bus trinamos!\\. Ar pasidarėte duomenų kopiją diskeliuose\\?$"));
@@ -717,6 +727,7 @@ TEST_F(WindowWalk, EveryWindowShowsAgainWhatItSaved) {
 // conversion message, and the cell keeps the value committed before; "Gerai"
 // saves that value.
 TEST_F(WindowWalk, EditableGridsRefuseBadCellsAndKeepWhatWasCommitted) {
+    WALK_WHOLE_IN_SLICE(2);
     using Kind = core::GridEditColumn::Kind;
     core::FormRegistry &registry = core::FormRegistry::instance();
     QStringList grids, numberCells, dateCells;
@@ -803,6 +814,7 @@ namespace {
 // number is refused with the catalogue's message and the field keeps the
 // focus; a day past the month's end is taken as its last day.
 TEST_F(WindowWalk, FieldsRefuseALetterInANumberAndMendADayPastTheMonth) {
+    WALK_FIRST_SLICE_ONLY();
     const struct {
         const char *window;
         const char *field;

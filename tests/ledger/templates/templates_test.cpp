@@ -1,4 +1,5 @@
 #include "core/prompter.h"
+#include "core/table_changes.h"
 #include "ledger/templates.h"
 #include "platform/db/folder.h"
 #include "support/company_fixture.h"
@@ -129,6 +130,24 @@ TEST_F(Templates, RowsBecomeLinesNumberedFromTwo) {
     EXPECT_EQ(again.rows().at(0), (TemplateRow{"6110", "100", ""}));
     EXPECT_EQ(again.rows().at(2), (TemplateRow{"4480", "", "21%"}));
     EXPECT_EQ(again.comment(), QStringLiteral("Mišrus"));
+}
+
+// A saved template is announced, so the template lists re-read it; a save
+// with nothing changed announces nothing.
+TEST_F(Templates, ASavedTemplateIsAnnouncedToTheLists) {
+    QStringList written;
+    const int id = core::listenForTableWrites([&](const QString &table) { written << table.toLower(); });
+    TemplateCard card(dataFolder());
+    card.startNew();
+    card.setComment(QStringLiteral("Nuoma"));
+    card.setRows({{QStringLiteral("6110"), QStringLiteral("100"), QString()}});
+    EXPECT_TRUE(card.save());
+    EXPECT_TRUE(written.contains(QStringLiteral("buhop.db"))) << written.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("buhop2.db"))) << written.join(QLatin1Char(',')).toStdString();
+    written.clear();
+    EXPECT_TRUE(card.save());  // nothing to save
+    EXPECT_TRUE(written.isEmpty());
+    core::stopListeningForTableWrites(id);
 }
 
 TEST_F(Templates, SavingAStoredTemplateReplacesAllItsLines) {

@@ -236,6 +236,30 @@ TEST_F(RentWindows, DistributionTypedSpreadConfirmedAndSaved) {
     EXPECT_EQ(list->grid()->model()->rowCount(), 1);
 }
 
+// A month with no contract in force: the typed header meets the message in
+// two sentences, each ended; nothing is listed.
+TEST_F(RentWindows, DistributionWithNoTenantSaysSoInTwoSentences) {
+    contract(21, 1, 100, "2024.01.01", "2024.12.31", 0, true, 0.50);
+    auto *list = open<core::DictionaryListWindow>(core::OpenRequest(QStringLiteral("TfNuomIslPaskirst")));
+    ASSERT_TRUE(list);
+    press(core::ActionNaujas);
+    auto *w = qobject_cast<rent::TfNuomIslPaskirstymas *>(area->activeSubWindow()->widget());
+    ASSERT_TRUE(w);
+    typeInto(w->edit("DBEditData"), "202503");
+    QTest::keyClick(w->edit("DBEditData"), Qt::Key_Tab);
+    typeInto(w->edit("DBEditPadalinys"), "3");
+    QTest::keyClick(w->edit("DBEditPadalinys"), Qt::Key_Tab);
+    typeInto(w->edit("DBEditIslKodas"), "5");
+    QTest::keyClick(w->edit("DBEditIslKodas"), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // into the lines
+    QApplication::processEvents();
+    EXPECT_EQ(w->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(prompter.texts(), QStringList{QString::fromUtf8(
+                                    "Už nurodytą laikotarpį sutarčių nėra.\nNuomininkai imami iš padalinio pardavimo "
+                                    "sutarčių (su nuomojamu plotu), galiojančių tą mėnesį.")});
+}
+
 TEST_F(RentWindows, ControlReportRunByKeysFlagsTheTenantAboveTheCoefficient) {
     // Tenant 1: 120.00 on 40 m2 = 3.00 above 2.50; tenant 2: 90.00 on 60 m2 = 1.50.
     add("nuoma1.db", {{"nr", 1}, {"data", "2024.03"}, {"IslKodas", 5}, {"padalinys", 3}, {"paskirstyta", true}});

@@ -250,3 +250,29 @@ TEST_F(PriceChangeWindowTest, EnterAndEscapeWalkTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new operation closed by its frame while the date still has the focus:
+// the window closes whole, gathers nothing and stores nothing (the gathering
+// began by the date's focus leaving ran on a closing window, and its
+// progress window let the frame delete the window under it).
+TEST_F(PriceChangeWindowTest, ANewOperationClosedByItsFrameFromTheDateGathersNothing) {
+    openClass("TfKainKeitimas", true);
+    QPointer<sales::TfKainKeitimas> w = card();
+    ASSERT_TRUE(w);
+    w->DBEditData->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w->DBEditData);
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    sub->close();
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(area_->subWindowList().isEmpty());
+    EXPECT_EQ(count("KainKeitimas1.db"), 0);
+    EXPECT_EQ(count("KainKeitimas2.db"), 0);
+}
+
+}  // namespace
