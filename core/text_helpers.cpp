@@ -360,6 +360,12 @@ void SplitRange(const QString &text, QString *first, int firstCap, QString *seco
     }
 }
 
+QString ListedItems(const QStringList &items) {
+    QString list = items.mid(0, kListedItems).join(QStringLiteral(", "));
+    if (items.size() > kListedItems) list += QStringLiteral(" ir kt.");
+    return list;
+}
+
 // ---------------------------------------------------------------- names and files
 
 QString TimeTag() {

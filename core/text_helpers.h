@@ -137,6 +137,11 @@ int FindFirstOfChars(const QString &set, const QString &text);  // 1-based; 0 no
 // both; an empty text leaves both unchanged. Each end cut to its capacity.
 void SplitRange(const QString &text, QString *first, int firstCap, QString *second, int secondCap);
 
+// The items a refusal names (cards, documents): at most kListedItems of
+// them joined by ", ", then " ir kt." when there are more.
+inline constexpr int kListedItems = 40;
+QString ListedItems(const QStringList &items);
+
 // ---- names and files
 // Hour, minute and second unpadded (9:05:07 -> "957"), then '_' and a number
 // that grows with every call, so every work table named with it is unique in

@@ -3,12 +3,10 @@
 #include "core/error_messages.h"
 #include "core/messages.h"
 #include "ddf/names.h"
-#include "fixedassets/depreciation.h"
 #include "fixedassets/print_types.h"
 #include "fixedassets/sql_names.h"
 #include "platform/db/db_types.h"
 #include "platform/db/query.h"
-#include "platform/db/table.h"
 
 namespace fixedassets {
 
@@ -131,24 +129,10 @@ core::DictionaryDescription classDescription() {
     d.deleteQuestion = QStringLiteral("Šalinsime įrašą?");
     // The cards of a class post their depreciation and acts to its
     // accounts: an account the class has is not dropped while cards name it.
-    d.validate = [](const core::DictionaryCardModel &m, QString *focus) {
-        if (m.mode() != core::DictionaryCardModel::Mode::Showing) return true;
-        db::Table t(m.folder(), L(table_));
-        t.open(db::OpenMode::ReadOnly);
-        if (!t.findKey({m.key()})) return true;
-        for (const char *account : {TurtoSask, NusdSask, SandSask}) {
-            if (t.field(L(account)).asString().trimmed().isEmpty() || !m.text(L(account)).trimmed().isEmpty())
-                continue;
-            const QStringList cards = cardsOfClass(m.folder(), m.key().toString(), 41);
-            if (cards.isEmpty()) return true;
-            core::ShowErrorByCode(0, QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra IT elementų, "
-                                                    "priklausiančių\r\nšiai klasei: ") +
-                                         listedCards(cards));
-            *focus = L(account);
-            return false;
-        }
-        return true;
-    };
+    d.validate = core::keepFilledWhileNamed(
+        {L(TurtoSask), L(NusdSask), L(SandSask)},
+        [](const QString &folder, const QVariant &key, int most) { return cardsOfClass(folder, key.toString(), most); },
+        QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra IT elementų, priklausiančių\r\nšiai klasei: "));
     return d;
 }
 

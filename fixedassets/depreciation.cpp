@@ -1,6 +1,7 @@
 #include "fixedassets/depreciation.h"
 
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "fixedassets/routines.h"
 
 #include <cmath>
@@ -19,14 +20,8 @@ QString classWithoutAccountsText(const QString &klase) {
     return QStringLiteral("Klasė %1 neturi sąskaitų").arg(klase.trimmed());
 }
 
-QString listedCards(const QStringList &cards) {
-    QString list = cards.mid(0, 40).join(QStringLiteral(", "));
-    if (cards.size() > 40) list += QStringLiteral(" ir kt.");
-    return list;
-}
-
 QString classWithoutAccountsLine(const QString &klase, const QStringList &cards) {
-    return classWithoutAccountsText(klase) + QStringLiteral(": kortelės ") + listedCards(cards);
+    return classWithoutAccountsText(klase) + QStringLiteral(": kortelės ") + core::ListedItems(cards);
 }
 
 bool TotalKey::operator<(const TotalKey &o) const {

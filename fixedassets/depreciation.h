@@ -51,8 +51,6 @@ struct ClassAccounts {
 
 // "Klasė 2 neturi sąskaitų": a class whose depreciation cannot be posted.
 QString classWithoutAccountsText(const QString &klase);
-// Inventory numbers in a refusal: at most 40, then " ir kt.".
-QString listedCards(const QStringList &cards);
 // "Klasė 2 neturi sąskaitų: kortelės 3, 4": the class and the cards that
 // cannot be posted for want of its accounts.
 QString classWithoutAccountsLine(const QString &klase, const QStringList &cards);

@@ -4,6 +4,7 @@
 #include "core/ledger/closing_date.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "core/work_progress.h"
 #include "ddf/names.h"
 #include "fixedassets/routines.h"
@@ -374,7 +375,7 @@ QStringList DepreciationRun::cardsWithoutClass(const QString &period, bool earli
 RunMessage DepreciationRun::unpostableCards(const CardWalk &walk) {
     QStringList lines;
     if (!walk.missingClasses.isEmpty())
-        lines << QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listedCards(walk.missingClasses);
+        lines << QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + core::ListedItems(walk.missingClasses);
     for (const auto &[klase, cards] : walk.classesWithoutAccounts) lines << classWithoutAccountsLine(klase, cards);
     return lines.isEmpty() ? RunMessage() : message(2, lines);
 }

@@ -107,6 +107,13 @@ core::DictionaryDescription classDescription() {
     // A class its batches name stays.
     d.deleteBlocked = [](const QString &folder, const QVariant &key) { return classInUse(folder, key.toString()); };
     d.deleteRefusedText = classInUseText();
+    // The class's accounts go into the batches of the cards formed and moved
+    // into it, and its expense account is the debit of their write-off: an
+    // account the class has is not dropped while cards name it.
+    d.validate = core::keepFilledWhileNamed(
+        {dT(TurtoSask), dT(SandSask), dT(NusdSask)},
+        [](const QString &folder, const QVariant &key, int most) { return cardsOfClass(folder, key.toString(), most); },
+        QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra TT elementų, priklausiančių\r\nšiai klasei: "));
     return d;
 }
 
@@ -133,6 +140,20 @@ bool classInUse(const QString &dataFolder, const QString &klase) {
         if (used) return true;
     }
     return false;
+}
+
+QStringList cardsOfClass(const QString &dataFolder, const QString &klase, int most) {
+    db::Query q(dataFolder);
+    const db::SqlTable t(dataFolder, dT(ddf::ttkort::table_), QStringLiteral("t"));
+    q.prepare(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 ORDER BY %1 LIMIT :n")
+                  .arg(t.field(dT(ddf::ttkort::KortNr)), t.from(),
+                       t.where(dT(ddf::ttkort::Klase), QStringLiteral("="), QStringLiteral(":k"))));
+    q.bind(QStringLiteral("k"), klase.trimmed());
+    q.bind(QStringLiteral("n"), most);
+    q.exec();
+    QStringList cards;
+    for (; !q.eof(); q.next()) cards << q.value(0).toString().trimmed();
+    return cards;
 }
 
 }  // namespace lowvalue

@@ -10,6 +10,7 @@
 #include "core/forward.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -57,5 +58,8 @@ core::DictionaryDescription classDescription();
 bool classInUse(const QString &dataFolder, const QString &klase);
 // "Negalima pašalinti šio įrašo!" with its two further lines.
 QString classInUseText();
+// The numbers of the cards whose batches name the class, in the order of
+// the card index, at most `most`.
+QStringList cardsOfClass(const QString &dataFolder, const QString &klase, int most);
 
 }  // namespace lowvalue

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "core/pdb_write.h"
 #include "core/prompts.h"
 #include "maintenance/backup.h"
 #include "platform/archive/backup_file.h"
@@ -174,9 +175,7 @@ void Templates::Button7Click() {
     c.writeInteger(section, QStringLiteral("FILES"), int(lbSablonas.size()));
     for (int i = 0; i < lbSablonas.size(); ++i)
         c.writeString(section, TemplateFileKey(i + 1), lbSablonas[i]);
-    if (pdb_->update(c) != ini::IniFile::UpdateResult::Done)
-        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdb_->path() +
-                                    QStringLiteral("."));
+    core::SavePdbChanges(*pdb_, c, pdbWaitMs);
 }
 
 void Templates::Button6Click(int templateRow) {
@@ -193,9 +192,7 @@ void Templates::Button4Click() {
         return;
     ini::IniFile::Changes c;
     c.eraseSection(kTemplatePrefix + cbSablonai[current]);
-    if (pdb_->update(c) != ini::IniFile::UpdateResult::Done)
-        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdb_->path() +
-                                    QStringLiteral("."));
+    core::SavePdbChanges(*pdb_, c, pdbWaitMs);
     Button1Click();
 }
 

@@ -51,6 +51,8 @@ public:
     QStringList lbFiles;
     QString ebNaujas;
     bool ebNaujasFocus = false;  // set when the window should focus ebNaujas
+    // How long a write of the .pdb waits while another workstation writes it.
+    int pdbWaitMs = 3000;
     int pbP = 0;
     QString lastArchive;
 

@@ -2,6 +2,7 @@
 
 #include "core/error_messages.h"
 #include "core/messages.h"
+#include "core/pdb_write.h"
 #include "core/prompts.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
@@ -103,10 +104,7 @@ std::optional<ClientImportResult> RunClientImport(const QString &dataFolder, con
                                     result.refused.join(QStringLiteral(", ")) + QLatin1Char('.'));
     ini::IniFile::Changes c;
     c.writeString(QStringLiteral("SYSTEM"), QStringLiteral("KlientaiEXCEL"), QFileInfo(workbookPath).absolutePath());
-    ini::IniFile pdb(pdbPath);
-    if (pdb.update(c) != ini::IniFile::UpdateResult::Done)
-        core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdbPath +
-                                    QStringLiteral("."));
+    core::SavePdbChanges(pdbPath, c);
     return result;
 }
 

@@ -13,7 +13,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "refdata/model_helpers.h"
-#include "refdata/pdb_settings.h"
+#include "core/pdb_write.h"
 
 namespace refdata {
 namespace {
@@ -469,7 +469,7 @@ bool InvoiceParams::writePdb() {
     c.writeInteger(u"SUTARTYS"_qs, u"NrIntervalasU2"_qs, numberOr(orderTo, 2));
     SaveSettlementActTypeNames(actNames, c);
 
-    return SavePdbChanges(pdbPath_, c, pdbWaitMs);
+    return core::SavePdbChanges(pdbPath_, c, pdbWaitMs);
 }
 
 void InvoiceParams::setMemory() {

@@ -9,7 +9,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/ini/ini_file.h"
-#include "refdata/pdb_settings.h"
+#include "core/pdb_write.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -114,7 +114,7 @@ bool LedgerParameters::writePdb() {
     const QString number = edits[NumberingFrom].trimmed();
     if (number.isEmpty()) c.deleteKey(kParametrai, QStringLiteral("OP_NR"));
     else c.writeString(kParametrai, QStringLiteral("OP_NR"), number);
-    return SavePdbChanges(pdbPath_, c, pdbWaitMs);
+    return core::SavePdbChanges(pdbPath_, c, pdbWaitMs);
 }
 
 void LedgerParameters::setMemory() const {

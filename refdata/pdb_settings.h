@@ -1,14 +1,12 @@
-// Program settings written into the company's .pdb file.
+// The company's .pdb file is written, and a failed write told, by core's
+// one helper (core/pdb_write.h); this name stays for the callers that still
+// spell it through refdata.
 #pragma once
 
-#include "platform/ini/ini_file.h"
-
-#include <QString>
+#include "core/pdb_write.h"
 
 namespace refdata {
 
-// Writes the changes, waiting up to waitMs while another workplace writes the
-// file; a failure is told to the user. True when written.
-bool SavePdbChanges(const QString &pdbPath, const ini::IniFile::Changes &changes, int waitMs);
+using core::SavePdbChanges;
 
 }  // namespace refdata

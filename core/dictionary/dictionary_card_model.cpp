@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/prompts.h"
+#include "core/text_helpers.h"
 #include "platform/db/date_text.h"
 #include "platform/db/table.h"
 
@@ -289,6 +290,28 @@ DictionaryCardModel::Pending DictionaryCardModel::resolvePending(int questionCod
         case 2: discard(); return Pending::Proceed;
         default: return Pending::Stay;
     }
+}
+
+std::function<bool(const DictionaryCardModel &, QString *)> keepFilledWhileNamed(QStringList kept, NamingItems namedBy,
+                                                                                QString refusal) {
+    return [kept = std::move(kept), namedBy = std::move(namedBy), refusal = std::move(refusal)](
+               const DictionaryCardModel &m, QString *focus) {
+        const QVariant key = m.loadedKey();
+        if (!key.isValid()) return true;
+        // The row as stored now, not as it was when the card showed it.
+        db::Table t(m.folder(), m.description().table);
+        t.open(db::OpenMode::ReadOnly);
+        if (!t.findKey(m.fullKey(key))) return true;
+        for (const QString &field : kept) {
+            if (t.field(field).asString().trimmed().isEmpty() || !m.text(field).trimmed().isEmpty()) continue;
+            const QStringList items = namedBy(m.folder(), key, kListedItems + 1);
+            if (items.isEmpty()) return true;
+            ShowErrorByCode(0, refusal + ListedItems(items));
+            *focus = field;
+            return false;
+        }
+        return true;
+    };
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -84,6 +85,8 @@ public:
     void startCopy();
     Mode mode() const { return mode_; }
     bool hasRow() const { return mode_ != Mode::Showing || loadedKey_.isValid(); }
+    // The code of the stored row shown (invalid for a new or copied one).
+    QVariant loadedKey() const { return mode_ == Mode::Showing ? loadedKey_ : QVariant(); }
     QVariant key() const { return values_.value(desc_.keyField); }
 
     QVariant value(const QString &field) const { return values_.value(field); }
@@ -140,5 +143,16 @@ private:
     RowValues started_;  // the values a new row started with, its proposed code too
     QString focusField_;
 };
+
+// The items (cards, documents) that name a dictionary row, at most `most`
+// of them in their order.
+using NamingItems = std::function<QStringList(const QString &folder, const QVariant &key, int most)>;
+// A save check (`validate`) of a row whose fields the items naming it are
+// posted with: while `namedBy` finds such items, none of the `kept` fields
+// the stored row has filled may be emptied. The refusal (catalogue code 0)
+// is `refusal` followed by the items (`ListedItems`); the focus goes to the
+// field and the edit stays.
+std::function<bool(const DictionaryCardModel &, QString *focusField)> keepFilledWhileNamed(
+    QStringList kept, NamingItems namedBy, QString refusal);
 
 }  // namespace core

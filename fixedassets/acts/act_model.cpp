@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/ledger/ledger_posting.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
 #include "fixedassets/acts/act_common.h"
@@ -418,7 +419,7 @@ void ActModel::postingChecks(core::Checks &checks) const {
         }
     }
     if (!noClass.isEmpty()) {
-        checks.refuse(core::Ask::refusal(0, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + listedCards(noClass)));
+        checks.refuse(core::Ask::refusal(0, QStringLiteral("Kortelėms nenurodyta buhalterinė klasė: ") + core::ListedItems(noClass)));
         return;
     }
     if (!withoutAccounts.empty()) {

@@ -5,6 +5,7 @@
 #include "core/currency_rates.h"
 #include "core/dates.h"
 #include "core/lookups/reference_lookups.h"
+#include "core/pdb_write.h"
 #include "core/rounding.h"
 #include "ddf/names.h"
 #include "payments/payment_internal.h"
@@ -241,10 +242,9 @@ PositionsResult PlaceCashReceiptOrder(const QString &pdbPath, const CashReceiptO
 }
 
 QString PositionsFailureText(PositionsResult result, const QString &pdbPath) {
-    if (result == PositionsResult::Busy)
-        return QStringLiteral("Duomenų bazės nustatymų failą ") + pdbPath +
-               QStringLiteral(" šiuo metu rašo kita darbo vieta. Pakartokite vėliau.");
-    return QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdbPath + QStringLiteral(".");
+    return core::PdbWriteFailureText(result == PositionsResult::Busy ? ini::IniFile::UpdateResult::Busy
+                                                                     : ini::IniFile::UpdateResult::WriteFailed,
+                                     pdbPath);
 }
 
 QString CashReceiptHeightSample() { return QStringLiteral("ĄČĘĖĮŠŲŪŽąčęėįšųūž"); }

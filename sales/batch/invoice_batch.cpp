@@ -5,6 +5,7 @@
 #include "core/prompter.h"
 #include "core/prompts.h"
 #include "core/messages.h"
+#include "core/pdb_write.h"
 #include "core/session_state.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
@@ -143,11 +144,7 @@ bool InvoiceBatch::writeSettings() const {
     c.writeBool(s, QStringLiteral("SkolosSuma"), settings.SkolosSuma);
     c.writeBool(s, QStringLiteral("SumaEUR"), settings.SumaEUR);
     c.writeString(s, QStringLiteral("SaskaitaIsrase"), settings.SaskaitaIsrase);
-    ini::IniFile pdb(pdbPath_);
-    if (pdb.update(c) == ini::IniFile::UpdateResult::Done) return true;
-    core::ShowMessageBox(2, QStringLiteral("Nepavyko įrašyti duomenų bazės nustatymų failo ") + pdbPath_ +
-                                QStringLiteral("."));
-    return false;
+    return core::SavePdbChanges(pdbPath_, c);
 }
 
 // ---------------------------------------------------------------- loading

@@ -158,14 +158,16 @@ public:
     // Every line of q through add(sums, first line of its goods code, the
     // code's goods row); false (the sums unusable) for a value not ordered
     // as a number, a blank code beside code 0, or (cDate >= 0) a line read
-    // before an earlier date.
-    template <class Add>
-    bool read(db::Query &q, int cKey, int cKey2, int cGoods, int cDate, Add &&add) {
+    // before an earlier date, and when stop() says so before a line.
+    template <class Add, class Stop>
+    bool read(db::Query &q, int cKey, int cKey2, int cGoods, int cDate, Add &&add, Stop &&stop) {
         std::string lastDate;
         GlGroupValue lastGroup;
         quint32 lastGroupId = 0;
         bool anyGroup = false, blankCode = false, codeZero = false;
         for (; !q.eof(); q.next()) {
+            if (stop())
+                return false;
             GlGroupValue g;
             GlValue code;
             if (!glValue(q, cKey, g.key) || !glValue(q, cKey2, g.key2) || !glValue(q, cGoods, code))
@@ -458,13 +460,27 @@ GoodsList::~GoodsList() = default;
 
 QString GoodsList::tableName() const { return table_ ? table_->filledName() : QString(); }
 
+void GoodsList::dropCutShort() {
+    rows_.clear();
+    totals_ = {};
+}
+
 void GoodsList::Ataskaita(core::WorkProgress *progress) {
     // The last run's rows go; the table is empty until this run's are there.
     if (table_)
         table_->writeRowsOnDemand(0, {});
     rows_.clear();
     totals_ = {};
+    cancelled_ = false;
     core::WorkProgressScope scope(progress);
+    // "Nutraukti" is read before every line and goods block: a list cut
+    // short keeps no rows, so that no part passes for the whole.
+    scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
+    qint64 done = 0;
+    const auto stopped = [&] {
+        cancelled_ = cancelled_ || scope.stepAndCancelled(++done);
+        return cancelled_;
+    };
     const bool purchases = p_.kind == GoodsListKind::Purchases, sales = p_.kind == GoodsListKind::Sales,
                orders = p_.kind == GoodsListKind::Orders;
     const bool currency = p_.inCurrency && !orders;
@@ -892,7 +908,7 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         const std::optional<size_t> goodsRow = goodsHeading(codeText(cPrKodas), goodsItem().row);
         GoodsListSums block;
         int details = 0;
-        while (!q.eof() && q.value(cPrKodas).toLongLong() == goods && sameGroup()) {
+        while (!q.eof() && q.value(cPrKodas).toLongLong() == goods && sameGroup() && !stopped()) {
             addLine(block, details);
             q.next();
         }
@@ -911,7 +927,10 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
                                         goodsRow = goodsItem().row;
                                     int details = 0;
                                     addLine(sums, details);
-                                });
+                                },
+                                stopped);
+        if (cancelled_)
+            return dropCutShort();
         if (!useSummed) {
             summed = GlSummed();
             q.close();
@@ -926,9 +945,8 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         summed.advance();
         return sums;
     };
-    const auto more = [&] { return useSummed ? summed.more() : !q.eof(); };
+    const auto more = [&] { return !stopped() && (useSummed ? summed.more() : !q.eof()); };
 
-    scope.progress().start(QStringLiteral("Prašom palaukti - skaičiuoju..."), 0);
     if (!grouped) {
         while (more())
             totals_.add(useSummed ? summedBlock() : goodsBlock([] { return true; }));
@@ -952,11 +970,11 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
             GoodsListSums sums;
             if (useSummed) {
                 const quint32 first = summed.current().key.group;
-                while (summed.more() && summed.current().key.group == first)
+                while (summed.more() && summed.current().key.group == first && !stopped())
                     sums.add(summedBlock());
             } else {
                 const auto same = [&] { return sameText(cKey, current) && (cKey2 < 0 || sameText(cKey2, current2)); };
-                while (!q.eof() && same())
+                while (!q.eof() && same() && !cancelled_)
                     sums.add(goodsBlock(same));
             }
             GoodsListRow t;
@@ -970,6 +988,8 @@ void GoodsList::Ataskaita(core::WorkProgress *progress) {
         }
     }
     q.close();
+    if (cancelled_)
+        return dropCutShort();
     // The grand total; the totals-only form writes it whatever the blocks.
     if (blocks > 1 || (p_.form == 2 && blocks > 0)) {
         GoodsListRow mark;

@@ -115,8 +115,10 @@ public:
     ~GoodsList();
 
     // Fills the rows from the statement; the work table gets them when it
-    // is next asked for (tableName()).
+    // is next asked for (tableName()). "Nutraukti" leaves no rows.
     void Ataskaita(core::WorkProgress *progress = nullptr);
+    // The last fill was stopped by "Nutraukti".
+    bool cancelled() const { return cancelled_; }
 
     const TPrekiuSarasoParametrai &params() const { return p_; }
     const GoodsListQuery &query() const { return query_; }
@@ -135,7 +137,10 @@ private:
     GoodsListQuery query_;
     GoodsListRows rows_;
     GoodsListSums totals_;
+    bool cancelled_ = false;
     std::unique_ptr<ReportWorkTable> table_;
+
+    void dropCutShort();
 };
 
 // A window that offers its goods list to other subsystems' windows (the

@@ -3,6 +3,7 @@
 #include "core/error_messages.h"
 #include "core/excel_handover.h"
 #include "core/messages.h"
+#include "core/pdb_write.h"
 #include "core/asks.h"
 #include "core/prompts.h"
 #include "core/session_state.h"
@@ -17,7 +18,6 @@
 #include "platform/db/table.h"
 #include "platform/excel/workbook.h"
 #include "platform/ini/ini_file.h"
-#include "refdata/pdb_settings.h"
 
 #include <QCloseEvent>
 #include <QApplication>
@@ -264,7 +264,7 @@ void TfrmLaisvFrm::writeSetting(const QString &key, const QString &value) {
     ini::IniFile::Changes ch;
     ch.writeString(kSection, key, value);
     // A folder not remembered is told, as every settings write is.
-    refdata::SavePdbChanges(pdb, ch, pdbWaitMs);
+    core::SavePdbChanges(pdb, ch, pdbWaitMs);
 }
 
 FreeQueryRun TfrmLaisvFrm::newRun(core::WorkProgress *progress) const {

@@ -94,6 +94,21 @@ TEST(TextHelpers, ReplacingAndSplitting) {
     EXPECT_EQ(core::AddTrailingBackslash(""), "");
 }
 
+// A refusal names at most 40 items, then " ir kt.".
+TEST(TextHelpers, ListedItemsStopAtForty) {
+    const auto items = [](int n) {
+        QStringList l;
+        for (int i = 1; i <= n; ++i) l << QString::number(i);
+        return l;
+    };
+    EXPECT_EQ(core::ListedItems({}), "");
+    EXPECT_EQ(core::ListedItems({"3"}), "3");
+    EXPECT_EQ(core::ListedItems({"3", "4"}), "3, 4");
+    EXPECT_EQ(core::ListedItems(items(40)), items(40).join(", "));
+    EXPECT_EQ(core::ListedItems(items(41)), items(40).join(", ") + " ir kt.");
+    EXPECT_EQ(core::ListedItems(items(90)), items(40).join(", ") + " ir kt.");
+}
+
 TEST(TextHelpers, Numbers) {
     EXPECT_EQ(core::StrToFloatDef("12.5", -1), 12.5);
     EXPECT_EQ(core::StrToFloatDef("12,5", -1), 12.5);

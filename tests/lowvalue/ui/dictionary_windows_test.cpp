@@ -5,7 +5,9 @@
 #include "core/ui/dictionary_windows.h"
 #include "core/ui/grid_dictionary_window.h"
 #include "core/ui/grid_edit_view.h"
+#include "lowvalue/dictionaries.h"
 #include "platform/ini/ini_file.h"
+#include "support/query_plan_check.h"
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -139,6 +141,80 @@ TEST_F(DictionaryWindows, TheClassListRereadsTheSettingsAndItsCardKeepsAClassInU
     press(core::ActionPasalinti);
     EXPECT_EQ(prompter_.texts().last(), QStringLiteral("Šalinsime įrašą?"));
     EXPECT_EQ(rows("ttklases.db", "klaseid", "ORDER BY klaseid"), (QStringList{"K1", "K3"}));
+}
+
+// A class the cards name keeps its accounts (the batches formed and moved
+// into it take them, their write-off posts to its expense account): the
+// card refuses to empty one, naming each card once, and keeps the edit and
+// the focus on it; another account in its place, or a class no card names,
+// saves.
+TEST_F(DictionaryWindows, AClassTheCardsNameKeepsTheAccountsItHas) {
+    batch("16", 1, 2, 7, 2, 5.00, 10.00, "2024.01.10");  // K1
+    batch("15", 1, 1, 7, 6, 16.67, 100.00, "2024.03.05");  // K1
+    batch("15", 2, 3, 8, 1, 16.67, 16.67, "2024.04.02");   // K1 again
+    {
+        testsupport::QueryPlanCheck plans(dataFolder());
+        EXPECT_EQ(lowvalue::cardsOfClass(dataFolder(), "K1", 41), (QStringList{"15", "16"}));
+        EXPECT_EQ(lowvalue::cardsOfClass(dataFolder(), "K1", 1), QStringList{"15"});
+        EXPECT_EQ(lowvalue::cardsOfClass(dataFolder(), "K2", 41), QStringList());
+        EXPECT_EQ(plans.violations(), QStringList());
+    }
+    auto *list = open<core::DictionaryListWindow>("TfrmTTKlases");
+    ASSERT_NE(list, nullptr);
+    // Enter on the list's row opens its card.
+    const auto openClass = [&](int row) {
+        area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+        QApplication::processEvents();
+        list->grid()->setFocus();
+        list->grid()->setCurrentIndex(list->grid()->model()->index(row, 0));
+        QTest::keyClick(list->grid(), Qt::Key_Return);
+        QApplication::processEvents();
+        return qobject_cast<core::DictionaryCardWindow *>(area->activeSubWindow()->widget());
+    };
+    const auto typeInto = [](QLineEdit *edit, const QString &text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeKeys(edit, text);
+    };
+    const QString refusal = QStringLiteral("Negalima ištrinti šios sąskaitos!\r\nYra TT elementų, priklausiančių\r\n"
+                                           "šiai klasei: 15, 16");
+    for (const char *account : {"TurtoSask", "SandSask", "NusdSask"}) {
+        SCOPED_TRACE(account);
+        core::DictionaryCardWindow *c = openClass(0);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->edit(QStringLiteral("klaseid"))->text(), "K1");
+        prompter_.asked.clear();
+        typeInto(c->edit(QString::fromLatin1(account)), QString());
+        press(core::ActionGerai);
+        EXPECT_EQ(prompter_.texts(), QStringList{refusal});
+        EXPECT_EQ(rows("ttklases.db", "TurtoSask, SandSask, NusdSask", "WHERE klaseid = 'K1'"),
+                  QStringList{"2044|2049|6110"});
+        EXPECT_EQ(c->edit(QString::fromLatin1(account))->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), c->edit(QString::fromLatin1(account)));
+        c->model().discard();
+        c->close();
+        QApplication::processEvents();
+    }
+    // Another expense account in its place is no drop.
+    core::DictionaryCardWindow *c = openClass(0);
+    ASSERT_NE(c, nullptr);
+    prompter_.asked.clear();
+    typeInto(c->edit(QStringLiteral("NusdSask")), QStringLiteral("6120"));
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(rows("ttklases.db", "NusdSask", "WHERE klaseid = 'K1'"), QStringList{"6120"});
+    c->close();
+    QApplication::processEvents();
+    // A class no card names may lose an account.
+    c = openClass(1);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->edit(QStringLiteral("klaseid"))->text(), "K2");
+    typeInto(c->edit(QStringLiteral("NusdSask")), QString());
+    press(core::ActionGerai);
+    EXPECT_EQ(prompter_.texts(), QStringList());
+    EXPECT_EQ(rows("ttklases.db", "TurtoSask, SandSask, NusdSask", "WHERE klaseid = 'K2'"),
+              QStringList{"2045|2059|"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/db/folder.h"
 #include "platform/ini/ini_file.h"
 #include "support/company_fixture.h"
+#include "support/held_settings_file.h"
 #include "support/table_rows.h"
 
 #include <QDir>
@@ -163,6 +164,32 @@ TEST_F(TemplatesTest, SecondTemplateArchivedAndRestoredAlone) {
     EXPECT_EQ(testsupport::RowCount(dataFolder(), ddf::param::table_), paramRows + 1);
     EXPECT_FALSE(db::Folder::tableDef(dataFolder(), ddf::SASK::table_).indexes.isEmpty());
     EXPECT_EQ(prompts.texts(), QStringList{"Duomenų atstatymas atliktas sėkmingai!"});
+}
+
+// A template saved or removed while another workstation writes the settings
+// file is told so, as every settings write is, and the file keeps its section.
+TEST_F(TemplatesTest, ASettingsFileHeldElsewhereIsToldAndKeepsTheTemplate) {
+    writeSection("S:Dictionaries", {"sask.db"});
+    Templates t(pdbPath());
+    t.pdbWaitMs = 50;
+    t.Button1Click();
+    t.cbSablonaiChange(0);
+    t.Button2Click();
+    t.btnSClick(0);
+    testsupport::HeldSettingsFile elsewhere(pdbPath());
+    ASSERT_TRUE(elsewhere.held());
+    const QString busy = "Duomenų bazės nustatymų failą " + pdbPath() +
+                         " šiuo metu rašo kita darbo vieta. Pakartokite vėliau.";
+    t.Button7Click();
+    EXPECT_EQ(prompts.texts(), QStringList{busy});
+    prompts.asked.clear();
+    prompts.answers = {core::Answer::Yes};
+    t.Button4Click();
+    EXPECT_EQ(prompts.texts(), (QStringList{"Pašalinti šabloną?", busy}));
+    elsewhere.release();
+    ini::IniFile pdb(pdbPath());
+    EXPECT_EQ(pdb.readString("S:Dictionaries", "FILES"), "1");
+    EXPECT_EQ(pdb.readString("S:Dictionaries", maintenance::TemplateFileKey(1)), "sask.db");
 }
 
 }  // namespace

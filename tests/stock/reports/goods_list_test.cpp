@@ -54,10 +54,10 @@ protected:
         return p;
     }
     // Rows as "Kodas|Pavadinimas|Kiekis|KainaBePVM|KainaSuPVM|SumaBePVM|PVMSuma|SumaSuPVM|Antraste|netto|brutto".
-    QStringList run(const TPrekiuSarasoParametrai &p) {
+    QStringList run(const TPrekiuSarasoParametrai &p, core::WorkProgress *progress = nullptr) {
         testsupport::QueryPlanCheck plans(dataFolder(), {"Mter", "pvm", "Pirktiek"});
         list_ = std::make_unique<stock::GoodsList>(dataFolder(), work_.path(), p, stock::GoodsListDecimals{3, 2, 2, 3});
-        list_->Ataskaita();
+        list_->Ataskaita(progress);
         EXPECT_THAT(plans.violations(), testing::IsEmpty());
         const auto n = [](const std::optional<double> &v) { return v ? QString::number(*v) : QString(); };
         QStringList out;
@@ -95,6 +95,29 @@ TEST_F(GoodsListTest, TheSalesListInItsThreeForms) {
         stored << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
     EXPECT_EQ(stored.size(), 5);
     EXPECT_EQ(stored[1], QStringLiteral("2 2024.02.10  1  UAB Pirkėjas 36.3"));
+}
+
+// "Nutraukti" before any line, amid the lines or before a goods block, in
+// the summed and the line-by-line reading, plain or grouped: no rows, no
+// totals, an empty work table. Not pressed, the list is whole.
+TEST_F(GoodsListTest, ACancelLeavesNoRows) {
+    for (const auto &[form, grouping] : {std::pair{0, ""}, {1, ""}, {2, ""}, {0, "Klientas"}, {1, "Klientas"}}) {
+        TPrekiuSarasoParametrai p = params(GoodsListKind::Sales, form);
+        p.grouping = QString::fromUtf8(grouping);
+        const QStringList whole = run(p);
+        ASSERT_FALSE(whole.isEmpty());
+        for (const qint64 at : {1, 2, 3, 4}) {
+            SCOPED_TRACE(QStringLiteral("form %1 %2, stop at %3").arg(form).arg(grouping).arg(at).toStdString());
+            reporttest::StopAt stop(at);
+            EXPECT_EQ(run(p, &stop), QStringList());
+            EXPECT_TRUE(list_->cancelled());
+            EXPECT_EQ(list_->totals().gross, 0.0);
+            EXPECT_EQ(testsupport::RowCount(work_.path(), list_->tableName()), 0);
+        }
+        reporttest::StopAt never(1000000);
+        EXPECT_EQ(run(p, &never), whole);
+        EXPECT_FALSE(list_->cancelled());
+    }
 }
 
 TEST_F(GoodsListTest, VatRulesOfSalesAndOrders) {

@@ -13,7 +13,6 @@
 #include "ledger/ui/reports/report_params_window.h"
 #include "stock/ui/stock_module.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,15 +44,13 @@ protected:
 
 // A report's query window: its class (and list kind, or the ledger parameter
 // window's caption), what is typed into its edits, a combo box set to its
-// last item (End). The goods lists read their lines in one statement and
-// never look at "Nutraukti": they open whole.
+// last item (End).
 struct CancelWalkRow {
     const char *query;
     int kind;
     const char *caption;
     std::vector<std::pair<const char *, const char *>> typed;
     const char *comboLast = nullptr;
-    bool stops = true;
 };
 
 const char *const kPeriod = "2024.01.01-2024.03.31";
@@ -69,9 +66,9 @@ const CancelWalkRow kCancelWalk[] = {
     {"TfrmJudDatos", -1, nullptr, {{"ebLaikotarpis", kPeriod}}},
     {"TfAtsargTrukUzkl", -1, nullptr, {}},
     {"TfPardRkainaUzkl", -1, nullptr, {{"EditLaikotarpis", kPeriod}}},
-    {"TPoFPrekesUzkl", 0, nullptr, {{"EditLaikotarpis", kPeriod}}, nullptr, false},
-    {"TPoFPrekesUzkl", 1, nullptr, {{"EditLaikotarpis", kPeriod}}, nullptr, false},
-    {"TPoFUzsakPrekesUzkl", -1, nullptr, {{"EditLaikotarpis", kPeriod}}, nullptr, false},
+    {"TPoFPrekesUzkl", 0, nullptr, {{"EditLaikotarpis", kPeriod}}},
+    {"TPoFPrekesUzkl", 1, nullptr, {{"EditLaikotarpis", kPeriod}}},
+    {"TPoFUzsakPrekesUzkl", -1, nullptr, {{"EditLaikotarpis", kPeriod}}},
     {"TApForma", -1, "Atsargų kiekinė apyvarta", {{"Edit1", kPeriod}}},
     {"TApForma", -1, "Atsargų suminė apyvarta", {{"Edit1", kPeriod}}},
 };
@@ -172,22 +169,9 @@ TEST_F(CancelledReports, NutrauktiOnEveryStockReportOpensNothing) {
         EXPECT_GE(press_.pressed, 1) << "the report builds behind the progress window";
         EXPECT_EQ(core::progressWindow(), nullptr);
         ASSERT_FALSE(q.isNull());
-        if (row.stops) {
-            EXPECT_EQ(reports().size(), before) << "stopped, it opens nothing";
-            gerai(q);
-            EXPECT_EQ(reports().size(), before + 1) << "run to its end, it opens";
-        } else {
-            ASSERT_EQ(reports().size(), before + 1) << "it ran to its end";
-            gerai(q);
-            ASSERT_EQ(reports().size(), before + 2);
-            const QList<core::ReportResultWindow *> shown = reports();
-            const auto rowsOf = [](core::ReportResultWindow *w) {
-                auto *grid = w->findChild<QAbstractItemView *>();
-                return grid && grid->model() ? grid->model()->rowCount() : -1;
-            };
-            EXPECT_EQ(rowsOf(shown.at(before)), rowsOf(shown.at(before + 1))) << "whole, as run without the press";
-            EXPECT_GT(rowsOf(shown.at(before)), 0);
-        }
+        EXPECT_EQ(reports().size(), before) << "stopped, it opens nothing";
+        gerai(q);
+        ASSERT_EQ(reports().size(), before + 1) << "run to its end, it opens";
         delete q.data();
     }
     EXPECT_EQ(prompter_.texts(), QStringList());
