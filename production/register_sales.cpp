@@ -1,5 +1,6 @@
 #include "production/register_sales.h"
 
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 #include "platform/dbf/dbf_table.h"
@@ -7,7 +8,6 @@
 
 #include <QFileInfo>
 
-#include <cmath>
 #include <map>
 
 namespace production {
@@ -22,6 +22,12 @@ struct SoldCode {
     bool hasRecipe = false;
     QString name, unit, account;
 };
+
+RegisterSalesScan refusedScan(const QString &refusal) {
+    RegisterSalesScan scan;
+    scan.error = refusal;
+    return scan;
+}
 
 }  // namespace
 
@@ -55,9 +61,22 @@ RegisterSalesScan ScanRegisterFile(const QString &dataFolder, const QString &pat
     for (int r = 0; r < rows; ++r) {
         if (file.isDeleted(r)) continue;
         scan.picked = true;
-        const double quantity = file.number(r, quantityField);
+        // The quantity through the file-number reader: one that is no number
+        // (or a product's sum past the bound) refuses the file.
+        core::FileLineNumbers numbers(r + 1);
+        const QString quantityName = QStringLiteral("Quantity");
+        const double quantity = numbers.read(quantityName, file.text(r, quantityField),
+                                             core::FileNumberRule(core::FileNumberForm::Point).zeroWhenEmpty());
+        if (numbers.refused()) return refusedScan(numbers.refusal());
         if (!(quantity > 0)) continue;
-        const int code = int(std::llround(file.number(r, codeField)));
+        // A code that is no whole number names no goods: listed as it stands.
+        double read = 0;
+        const QString codeText = file.text(r, codeField);
+        if (!core::ReadFileField(codeText, core::FileNumberRule::whole().zeroWhenEmpty(), &read)) {
+            scan.wrongCodes << codeText;
+            continue;
+        }
+        const int code = int(read);
         auto it = known.find(code);
         if (it == known.end()) {
             SoldCode c;
@@ -86,7 +105,8 @@ RegisterSalesScan ScanRegisterFile(const QString &dataFolder, const QString &pat
                 p.PrVnt = c.unit;
                 p.Sask = c.account;
             }
-            p.PrKiekis += quantity;
+            p.PrKiekis = numbers.amount(quantityName, p.PrKiekis + quantity);
+            if (numbers.refused()) return refusedScan(numbers.refusal());
         }
     }
     for (auto &[code, p] : products) scan.products.push_back(p);

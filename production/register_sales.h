@@ -24,7 +24,9 @@ struct RegisterSalesScan {
 };
 
 // Reads every record of the file once (deleted ones skipped, quantities of 0
-// or below ignored); each code is looked up once, whatever its rows.
+// or below ignored); each code is looked up once, whatever its rows. A
+// quantity that is no number (or a product's sum past the bound) refuses
+// the file, its record and field named in error (not opened, no product).
 RegisterSalesScan ScanRegisterFile(const QString &dataFolder, const QString &path);
 
 }  // namespace production

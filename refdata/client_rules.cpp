@@ -1,5 +1,6 @@
 #include "refdata/client_rules.h"
 
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
 
@@ -7,7 +8,6 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <limits>
 
 namespace refdata {
 
@@ -26,9 +26,9 @@ QString ClientMailtoUrl(const QString &addresses) {
 }
 
 qint64 ImportedClientCode(const QString &companyCode, qint64 highestClientCode) {
-    bool ok = false;
-    const qlonglong value = companyCode.trimmed().toLongLong(&ok);
-    if (ok && value >= 1 && value <= std::numeric_limits<qint32>::max()) return value;
+    // Through the file-number reader: a whole number within a client code.
+    double value = 0;
+    if (core::ReadFileField(companyCode, core::FileNumberRule::whole(), &value) && value >= 1) return qint64(value);
     return highestClientCode + 1;
 }
 

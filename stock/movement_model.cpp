@@ -9,7 +9,6 @@
 #include "documents/numbering.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
-#include "platform/excel/workbook_reader.h"
 #include "stock/lot_engine.h"
 #include "stock/lot_read.h"
 
@@ -65,7 +64,9 @@ const StockDocumentSide kMovementSide{
     {pvid2::table_, pvid2::Nr, pvid2::Eilnr, pvid2::Prkodas, pvid2::Data, pvid2::Kaina, pvid2::Prkiekis, pvid2::Prsuma,
      pvid2::Bsask, pvid2::Projekt, pvid2::Objekt, pvid2::Priezastis, pvid2::Tpoz, pvid2::FaktNr, pvid2::FaktEilnr,
      pvid2::Dtipas},
-    IssueKind::MovementAtPrice, "Negalima perduoti daugiau už likutį: kaina %1, likutis %2"};
+    IssueKind::MovementAtPrice, "Negalima perduoti daugiau už likutį: kaina %1, likutis %2",
+    // Code, quantity, price from row 1, no title row; message 22 for a workbook not there.
+    {1, 0, 1, 3, 2, false}, 22};
 
 bool mvConfirmedText(const QString &t) { return t.trimmed() == QLatin1String("T"); }
 
@@ -1014,29 +1015,20 @@ void MovementModel::orderExit() {
 void MovementModel::importWorkbook(const QString &path) {
     if (confirmBox)
         return;
-    excel::SheetCells cells;
-    try {
-        cells = excel::ReadActiveSheet(path);
-    } catch (const excel::WorkbookReadError &e) {
-        answers.show(e.kind() == excel::WorkbookReadError::Kind::Missing
-                         ? core::Ask::notice(22)
-                         : core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
+    QList<WorkbookLine> read;
+    if (!readWorkbookLines(path, &read))
         return;
-    }
     const core::CompanySettings &cs = core::companySettings();
     core::ReferenceLookups refs(dataFolder_);
-    for (int r = 1; r <= cells.lastRow(); ++r) {
-        const QString codeText = cells.text(r, 1).trimmed();
-        const int code = codeText.toInt();
-        bool quantityOk = false;
-        const double quantity = cells.text(r, 2).trimmed().toDouble(&quantityOk);
-        double price = cells.text(r, 3).trimmed().toDouble();
+    for (const WorkbookLine &l : std::as_const(read)) {
+        const int code = l.code.value_or(0);
+        double price = l.price;
         if (price < 0.000001) {
             if (const auto g = refs.findGoodsItem(code))
                 price = page == MovementPage::Cost ? priceFromLots(senderCode(), code, f_.price(g->Kaina))
                                                    : (cs.VidinioPardKainaSuPVM != 0 ? g->RKaina : g->KainaSuPVM);
         }
-        if (quantityOk && quantity > 0) {
+        if (l.quantity > 0) {
             MovementLine row;
             row.Kodas = code;
             if (page == MovementPage::Cost)
@@ -1044,16 +1036,14 @@ void MovementModel::importWorkbook(const QString &path) {
             else
                 row.PardKaina = f_.salePrice(price);
             if (!fillFromGoods(row, true)) {
-                answers.show(core::Ask::notice(7, codeText));
+                answers.show(core::Ask::notice(7, l.codeText));
                 row.Kodas = 0;
             }
-            row.Kiekis = f_.quantity(quantity);
+            row.Kiekis = f_.quantity(l.quantity);
             lineAmount(row);
             appendLine(row);
             SetChanged();
         }
-        if (code == 0)
-            break;
     }
     refs.CloseLookupTables();
     RecalcTotals();

@@ -8,6 +8,7 @@
 #include "documents/numbering.h"
 #include "core/lock_wait.h"
 #include "platform/db/table.h"
+#include "platform/excel/workbook_reader.h"
 #include "stock/lot_engine.h"
 
 #include <algorithm>
@@ -57,6 +58,26 @@ QString StockDocumentModel::caption() const {
 }
 
 int StockDocumentModel::lineCount() const { return lines_.count(); }
+
+bool StockDocumentModel::readWorkbookLines(const QString &path, QList<WorkbookLine> *lines) {
+    lines->clear();
+    excel::SheetCells cells;
+    try {
+        cells = excel::ReadActiveSheet(path);
+    } catch (const excel::WorkbookReadError &e) {
+        answers.show(e.kind() == excel::WorkbookReadError::Kind::Missing && side_.missingWorkbookNotice != 0
+                         ? core::Ask::notice(side_.missingWorkbookNotice)
+                         : core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
+        return false;
+    }
+    QString refusal;
+    *lines = ReadWorkbookLines(cells, side_.workbook, &refusal);
+    if (!refusal.isEmpty()) {
+        answers.show(core::Ask::notice(0, refusal));
+        return false;
+    }
+    return true;
+}
 
 bool StockDocumentModel::Uzrasyti(const std::function<void()> &beforeCommit) {
     bool unconfirm = false;

@@ -10,6 +10,7 @@
 #include "printforms/container.h"
 #include "stock/document_parts.h"
 #include "stock/stock_documents.h"
+#include "stock/workbook_lines.h"
 #include "platform/forward.h"
 
 #include <QHash>
@@ -83,6 +84,10 @@ struct StockDocumentSide {
     // quantity above their balance (%1 the price, %2 the balance).
     IssueKind atPrice;
     const char *overBalanceText;
+    // The workbook of lines the side imports, and the notice of a workbook
+    // not there (0: the reader's reason after the path, as for any other).
+    WorkbookLinesLayout workbook;
+    int missingWorkbookNotice;
 };
 
 // One stored line row, as both sides write it; price, quantity and amount
@@ -280,6 +285,11 @@ protected:
     // The lot chooser's quantity spread, its price (in the price format) taken.
     virtual void spreadChosen(int key, double quantity) = 0;
     virtual void takeChosenPrice(int key, double price, const QString &text) = 0;
+
+    // The lines of the workbook at path by the side's layout, the whole sheet
+    // read first; false, and said, when the workbook cannot be read or one
+    // of its numbers is refused: the document then takes none of its lines.
+    bool readWorkbookLines(const QString &path, QList<WorkbookLine> *lines);
 
     static QString latin(const char *name) { return QString::fromLatin1(name); }
     // The code typed in an edit; -1 when it holds no number.

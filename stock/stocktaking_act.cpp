@@ -12,6 +12,7 @@
 #include "stock/collector_file.h"
 #include "stock/lot.h"
 #include "stock/lot_read.h"
+#include "stock/workbook_lines.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -410,23 +411,39 @@ bool StocktakingAct::ImportFromExcel(const QString &path) {
             answers.show(core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
         return false;
     }
-    const int pd = h_.decimals.purchasePrice;
+    // The whole sheet read first: a count that is no number refuses the
+    // workbook and the act stays as it was; a row with a blank cell is one
+    // not counted.
+    struct Count {
+        qint64 code;
+        double price, quantity, amount;
+    };
+    QList<Count> counts;
     for (int row = 4; row <= cells.lastRow(); ++row) {
-        bool ok = false;
-        const qint64 code = cells.text(row, 1).trimmed().toLongLong(&ok);
-        if (!ok || code == 0)
+        double code = 0;
+        if (!core::ReadFileField(cells.text(row, 1), core::FileNumberRule::whole(), &code) || code == 0)
             break;
-        const std::optional<double> price = saNumber(cells.text(row, 4));
-        const std::optional<double> quantity = saNumber(cells.text(row, 7));
-        const std::optional<double> amount = saNumber(cells.text(row, 8));
-        if (!price || !quantity || !amount)
-            continue;  // a cell that is no number: the row is skipped
-        const QString text = fixedText(*price, pd);
+        const QString price = cells.text(row, 4), quantity = cells.text(row, 7), amount = cells.text(row, 8);
+        if (price.trimmed().isEmpty() || quantity.trimmed().isEmpty() || amount.trimmed().isEmpty())
+            continue;
+        core::FileLineNumbers numbers(row);
+        const Count c{qint64(code), numbers.read(QStringLiteral("D"), price, WorkbookNumberRule()),
+                      numbers.read(QStringLiteral("G"), quantity, WorkbookNumberRule()),
+                      numbers.read(QStringLiteral("H"), amount, WorkbookNumberRule())};
+        if (numbers.refused()) {
+            answers.show(core::Ask::notice(0, numbers.refusal()));
+            return false;
+        }
+        counts << c;
+    }
+    const int pd = h_.decimals.purchasePrice;
+    for (const Count &c : std::as_const(counts)) {
+        const QString text = fixedText(c.price, pd);
         for (size_t i = 0; i < rows_.size(); ++i) {
             ActRow &r = rows_[i];
-            if (r.Kodas == code && r.Kaina && fixedText(*r.Kaina, pd) == text) {
-                r.FaktKiekis = saRound(*quantity, h_.decimals.quantity);
-                r.FaktSuma = saRound(*amount, 2);
+            if (r.Kodas == c.code && r.Kaina && fixedText(*r.Kaina, pd) == text) {
+                r.FaktKiekis = saRound(c.quantity, h_.decimals.quantity);
+                r.FaktSuma = saRound(c.amount, 2);
                 writeRow(int(i));
                 break;
             }

@@ -114,7 +114,8 @@ public:
     void writeSheet(excel::Sheet &sheet, const QString &caption) const;
     QString ExportToExcel(const QString &caption) const;
     // Reads the counted quantities and amounts of a workbook in the copy's
-    // layout; false (and a message) when it cannot be read.
+    // layout; false (and a message) when it cannot be read or a count in it
+    // is no number (the act then unchanged).
     bool ImportFromExcel(const QString &path);
 
     // The title page remembered in the .pdb: read (when Isiminti is set) and

@@ -1,4 +1,5 @@
-// The write-off's imports: a workbook of codes, prices and quantities, a
+// The write-off's imports: a workbook of codes, prices and quantities (read
+// as the movement's, through the stock document's workbook lines), a
 // text file of articles and quantities issued oldest lot first, and the
 // data collector's count written off as shortages. They only add rows to
 // the line buffer; nothing is stored until the save.
@@ -9,7 +10,6 @@
 #include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/table.h"
-#include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
 #include "stock/collector_file.h"
 #include "stock/lot_engine.h"
@@ -51,41 +51,27 @@ void WriteOffModel::importExcel(const QString &path) {
     importMessages.clear();
     if (path.trimmed().isEmpty())
         return;
-    excel::SheetCells cells;
-    try {
-        cells = excel::ReadActiveSheet(path);
-    } catch (const excel::WorkbookReadError &e) {
-        answers.show(core::Ask::notice(0, path + QStringLiteral(": ") + e.reason()));
+    QList<WorkbookLine> read;
+    if (!readWorkbookLines(path, &read))
         return;
-    }
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
-    for (int r = 18; r <= 1000; ++r) {
-        const QString codeText = cells.text(r, 3).trimmed();
-        if (codeText.isEmpty())
-            break;
-        double read = 0;
-        const int code = core::ReadFileField(codeText, core::FileNumberRule::whole(), &read) ? int(read) : -9999;
+    for (const WorkbookLine &l : std::as_const(read)) {
+        const int code = l.code.value_or(-9999);
         if (!wiGoodsExists(goods, code)) {
-            importMessages << QString::fromUtf8(kNotFound) + codeText;
+            importMessages << QString::fromUtf8(kNotFound) + l.codeText;
             continue;
         }
-        double price = 0, quantity = 0;
-        if (!core::ReadFileNumber(cells.text(r, 5), &price)) {
-            // A cell that is no number: the row is skipped.
-            importMessages << QStringLiteral("Eilutė %1 praleista: ").arg(r) + codeText;
-            continue;
-        }
-        if (!core::ReadFileNumber(cells.text(r, 6), &quantity) || quantity <= 0.0000009) {
-            importMessages << wiBadQuantity(r, cells.text(r, 6));
+        if (l.quantity <= 0.0000009) {
+            importMessages << wiBadQuantity(l.row, l.quantityText);
             continue;
         }
         WriteOffLine row;
         goodsEvent(row, code);
-        row.Kain = row.Kaina = f_.price(price);
+        row.Kain = row.Kaina = f_.price(l.price);
         row.Nr = appendLine(row);
         balanceOf(row, false);
-        row.Kiekis = f_.quantity(quantity);
+        row.Kiekis = f_.quantity(l.quantity);
         row.Suma = std::abs(row.Kiekis - row.Likutis) < 0.000001 ? round2(row.LikSuma) : round2(row.Kaina * row.Kiekis);
         updateLine(row);
     }

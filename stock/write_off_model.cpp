@@ -79,7 +79,9 @@ const StockDocumentSide kWriteOffSide{
     {atsnur2::table_, atsnur2::Nr, atsnur2::EilNr, atsnur2::Prkodas, atsnur2::Data, atsnur2::PrKaina, atsnur2::Prkiekis,
      atsnur2::PrSuma, atsnur2::Bsask, atsnur2::Projekt, atsnur2::Objekt, atsnur2::Priezastis, atsnur2::Tpoz,
      atsnur2::FaktNr, atsnur2::FaktEilNr, atsnur2::Dtipas},
-    IssueKind::WriteOffAtPrice, "Negalima nurašyti daugiau už likutį: kaina %1, likutis %2"};
+    IssueKind::WriteOffAtPrice, "Negalima nurašyti daugiau už likutį: kaina %1, likutis %2",
+    // Rows 18 to 1000, C code, E price, F quantity; a workbook not there said as any other.
+    {18, 1000, 3, 5, 6, true}, 0};
 
 }  // namespace
 

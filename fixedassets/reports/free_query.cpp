@@ -10,6 +10,7 @@
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook.h"
+#include "platform/input/outside_file.h"
 #include "platform/output/output_file.h"
 #include "platform/text/cp1257.h"
 #include "platform/text/delimited.h"
@@ -244,6 +245,11 @@ QString FreeQueryTooLongText() {
 }
 
 bool ReadFreeQuerySql(const QString &path, QString *text, QString *error) {
+    // A statement file that large is never real: refused before it is read.
+    if (input::ExceedsBound(path)) {
+        *error = input::TooLargeText();
+        return false;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = f.errorString();

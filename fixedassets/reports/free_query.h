@@ -100,7 +100,8 @@ bool WriteFreeQuerySheet(excel::Sheet &sheet, const QString &dataFolder, const Q
 QString FreeQueryTooLongText();
 
 // An SQL text file's lines, each cut at 255 characters; UTF-8, or cp1257
-// when it is no valid UTF-8. False and *error when it cannot be read.
+// when it is no valid UTF-8. False and *error when it cannot be read, or
+// unread when it is larger than the bound of outside files.
 bool ReadFreeQuerySql(const QString &path, QString *text, QString *error);
 
 // The table browser beside the statement: one of a fixed list of asset

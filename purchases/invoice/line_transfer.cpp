@@ -2,6 +2,7 @@
 
 #include "core/company_settings.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "documents/amounts.h"
 #include "platform/db/folder.h"
@@ -11,6 +12,7 @@
 #include "purchases/invoice/line_arithmetic.h"
 #include "purchases/invoice/purchase_lookups.h"
 #include "stock/reports/goods_list.h"
+#include "stock/workbook_lines.h"
 
 #include <cmath>
 
@@ -21,13 +23,6 @@ namespace {
 constexpr int kLtNoGoods = -999;
 
 QString ltL(const char *s) { return QString::fromLatin1(s); }
-
-// A cell's number; an empty or unreadable one 0.
-double ltNumber(const QString &text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok ? v : 0;
-}
 
 // A project or object criterion: a whole number, else none.
 int ltWhole(const QString &text) {
@@ -54,9 +49,8 @@ int LineTransfer::resolve(const QString &code) const {
     }
     if (map_ && map_->findKey({1, outside}))
         return int(map_->field(ltL(ddf::prekiukodai::PrekesKodas)).asInteger());
-    bool ok = false;
-    const int own = outside.toInt(&ok);
-    return ok ? own : kLtNoGoods;
+    double own = 0;
+    return core::ReadFileField(outside, core::FileNumberRule::whole(), &own) ? int(own) : kLtNoGoods;
 }
 
 void LineTransfer::begin() {
@@ -112,38 +106,57 @@ bool LineTransfer::RunExcel(const QString &path, QString *error) {
             *error = QStringLiteral("Failo %1 nepavyko atidaryti: %2").arg(path, e.reason());
         return false;
     }
-    RunExcelRows(cells);
-    return true;
+    const QString refusal = RunExcelRows(cells);
+    if (!refusal.isEmpty() && error)
+        *error = refusal;
+    return refusal.isEmpty();
 }
 
-void LineTransfer::RunExcelRows(const excel::SheetCells &cells) {
-    begin();
+QString LineTransfer::RunExcelRows(const excel::SheetCells &cells) {
+    // The whole sheet read first: a number no field keeps, or a price the
+    // line's sum gives past the bound, refuses the workbook, and the invoice
+    // takes none of its lines.
+    struct Row {
+        QString code;
+        double quantity, price;
+        bool cardPrice;  // no price and no sum: the goods' purchase price
+    };
     const int priceDecimals = core::companySettings().company.Pirk_Kain;
+    const QString price = QStringLiteral("C"), sum = QStringLiteral("D");
+    QList<Row> rows;
     for (int r = 1; r <= cells.lastRow(); ++r) {
         const QString code = cells.text(r, 1).trimmed();
         if (code.isEmpty())
             break;
-        const int goods = resolve(code);
+        core::FileLineNumbers numbers(r);
+        Row row{code, numbers.read(QStringLiteral("B"), cells.text(r, 2), stock::WorkbookNumberRule()),
+                numbers.read(price, cells.text(r, 3), stock::WorkbookNumberRule()), false};
+        const double amount = numbers.read(sum, cells.text(r, 4), stock::WorkbookNumberRule());
+        if (row.price >= 0.000001)
+            numbers.amount(price, row.price * row.quantity);
+        else if (std::fabs(amount) <= 0.009)
+            row.cardPrice = true;
+        else
+            row.price = std::fabs(row.quantity) <= 0.009
+                            ? 0
+                            : numbers.amount(sum, core::RoundToDecimals(priceDecimals, amount / row.quantity));
+        if (numbers.refused())
+            return numbers.refusal();
+        rows << row;
+    }
+    begin();
+    for (const Row &row : std::as_const(rows)) {
+        const int goods = resolve(row.code);
         const std::optional<core::CurrentGoodsRecord> g = invoice_.lookups().goodsItem(goods);
         if (!g) {
-            Memo1 << QStringLiteral("Nerastas prekės kodas: ") + code;
+            Memo1 << QStringLiteral("Nerastas prekės kodas: ") + row.code;
             continue;
         }
-        const double quantity = ltNumber(cells.text(r, 2));
-        const double amount = ltNumber(cells.text(r, 4));
-        double price = ltNumber(cells.text(r, 3));
-        if (price < 0.000001) {
-            if (std::fabs(amount) <= 0.009)
-                price = g->Kaina;
-            else if (std::fabs(quantity) <= 0.009)
-                price = 0;
-            else
-                price = core::RoundToDecimals(priceDecimals, amount / quantity);
-        }
-        if (quantity > 0)
-            append(goods, code, quantity, price, 0, 0);
+        if (row.quantity > 0)
+            append(goods, row.code, row.quantity, row.cardPrice ? g->Kaina : row.price, 0, 0);
     }
     finish();
+    return {};
 }
 
 void LineTransfer::RunGoodsList(const stock::GoodsListRows &rows, const QString &project, const QString &object) {

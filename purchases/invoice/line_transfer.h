@@ -47,11 +47,15 @@ public:
     int resolve(const QString &code) const;
 
     // Source 1: the workbook at path (.xlsx or .xls); false with the reason
-    // when it cannot be read (nothing appended).
+    // when it cannot be read or its numbers are refused (nothing appended).
     bool RunExcel(const QString &path, QString *error);
     // Its rows from row 1 down to the first without a code: code, quantity,
-    // price without VAT, amount.
-    void RunExcelRows(const excel::SheetCells &cells);
+    // price without VAT, amount, each number read by the file-number reader,
+    // the whole sheet before a line is taken. A number no field keeps, or a
+    // price (given, or the amount by the quantity) past the bound with its
+    // line, refuses the workbook: nothing appended, the refusal naming the
+    // row and column returned (empty when the lines were taken).
+    QString RunExcelRows(const excel::SheetCells &cells);
     // Source 2: the rows of a goods list with a code and a quantity above
     // 0.009; the list's project and object criteria when each is a whole number.
     void RunGoodsList(const stock::GoodsListRows &rows, const QString &project, const QString &object);

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/messages.h"
 #include "core/prompter.h"
+#include "core/text_helpers.h"
 #include "platform/devices/devices.h"
 #include "sales/registers/datecs_receipt.h"
 
@@ -78,19 +79,19 @@ std::optional<double> Fp550RegisterVat(const QString &answer) {
     for (int n = 2; n <= 6; ++n) {
         const QString f = ExtractDelimitedField(answer, n, u',').trimmed();
         if (f.isEmpty()) continue;
-        bool ok = false;
-        const qint64 v = f.toLongLong(&ok);
-        if (!ok) return std::nullopt;
-        cents += v;
+        double v = 0;
+        if (!core::ReadFileField(f, core::FileNumberRule::whole().upTo(core::kLargestFileNumber), &v))
+            return std::nullopt;
+        cents += qint64(v);
     }
     return double(cents) / 100.0;
 }
 
 std::optional<int> Fp550NextReceiptNumber(const QString &answer) {
-    bool ok = false;
-    const int n = answer.mid(3).trimmed().toInt(&ok);
-    if (!ok) return std::nullopt;
-    return n + 1;
+    double n = 0;
+    if (!core::ReadFileField(answer.mid(3), core::FileNumberRule::whole().upTo(2147483646), &n))
+        return std::nullopt;
+    return int(n) + 1;
 }
 
 const QList<Fp550CashMovement> &Fp550CashMovements() {

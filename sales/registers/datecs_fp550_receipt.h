@@ -51,8 +51,8 @@ QString Fp550LineCommand(const LineRow &line, double price, int nameWidth);
 // digits, "0001", "S" compact or "I".
 QString Fp550OpenCommand(const Fp550Settings &s);
 // The register's VAT of the receipt from the CmdPvm answer: the whole
-// numbers of fields 2 to 6 (empty ones skipped) in cents; nothing when a
-// field is no number.
+// numbers of fields 2 to 6 (empty ones skipped) in cents, read by the
+// file-number reader; nothing when a field is no number or past its bound.
 std::optional<double> Fp550RegisterVat(const QString &answer);
 // The receipt number after a command 113 answer: the number after its first
 // three characters plus one; nothing when that is no number.

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/prompter.h"
 #include "core/rounding.h"
+#include "core/text_helpers.h"
 #include "ddf/names.h"
 #include "platform/db/folder.h"
 #include "platform/db/table.h"
@@ -82,19 +83,23 @@ StructAnswer ScanStructAnswer(const QByteArray &answer) {
 
 std::optional<RegisterTotals> ReadRegisterTotals(const QString &totalsText) {
     // Fields 1 to 9 end at single blanks; field 10 is the rest.
+    // Each a whole number of cents through the file-number reader.
     QList<qint64> f;
+    const auto read = [&f](const QString &text) {
+        double v = 0;
+        if (text.trimmed().isEmpty() ||
+            !core::ReadFileField(text, core::FileNumberRule::whole().upTo(core::kLargestFileNumber), &v))
+            return false;
+        f << qint64(v);
+        return true;
+    };
     qsizetype start = 0;
     for (int k = 0; k < 9; ++k) {
         const qsizetype p = totalsText.indexOf(u' ', start);
-        if (p < 0) return std::nullopt;
-        bool ok = false;
-        f << totalsText.mid(start, p - start).toLongLong(&ok);
-        if (!ok) return std::nullopt;
+        if (p < 0 || !read(totalsText.mid(start, p - start))) return std::nullopt;
         start = p + 1;
     }
-    bool ok = false;
-    f << totalsText.mid(start).trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
+    if (!read(totalsText.mid(start))) return std::nullopt;
     return RegisterTotals{f[0], f[1] + f[2] + f[4] + f[6] + f[8], f[3] + f[5] + f[7] + f[9]};
 }
 

@@ -33,8 +33,9 @@ struct StructAnswer {
 StructAnswer ScanStructAnswer(const QByteArray &answer);
 
 // The register's sums in cents: the receipt total (field 1), the same by
-// parts (2 + 3 + 5 + 7 + 9) and the VAT (4 + 6 + 8 + 10); nothing when a
-// field is missing or no number.
+// parts (2 + 3 + 5 + 7 + 9) and the VAT (4 + 6 + 8 + 10), each field a whole
+// number read by the file-number reader; nothing when a field is missing,
+// no number or past its bound.
 struct RegisterTotals {
     qint64 total = 0;
     qint64 parts = 0;

@@ -11,6 +11,7 @@
 #include "core/session_state.h"
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
+#include "support/sparse_file.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -158,6 +159,17 @@ TEST_F(FreeQueryTest, SqlFilesAreCutAt255CharactersAndReadAsUtf8OrCp1257) {
     QString text, error;
     EXPECT_FALSE(ReadFreeQuerySql(QDir(work_.path()).filePath("nera.txt"), &text, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A statement file larger than the bound of outside files is no statement:
+// refused unread with the bound named, the statement text left as it was.
+TEST_F(FreeQueryTest, AStatementFileOverTheBoundIsRefusedUnread) {
+    const QString path = testsupport::OverBoundFile(work_.path(), "didele.sql", "SELECT * FROM amort\n");
+    ASSERT_FALSE(path.isEmpty());
+    QString text = "SELECT 1", error;
+    EXPECT_FALSE(ReadFreeQuerySql(path, &text, &error));
+    EXPECT_EQ(error, "Failas per didelis (daugiau nei 256 MB)");
+    EXPECT_EQ(text, "SELECT 1");
 }
 
 // The table browser: the table and index come from lists; the search goes

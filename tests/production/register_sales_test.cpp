@@ -3,6 +3,7 @@
 // without recipe listed, files that cannot be read refused.
 #include "ddf/names.h"
 #include "production/register_sales.h"
+#include "support/bad_inputs.h"
 #include "support/company_session.h"
 #include "support/dbf_writer.h"
 #include "support/table_rows.h"
@@ -93,6 +94,40 @@ TEST_F(RegisterSalesTest, FilesThatCannotBeReadAreRefusedByName) {
     const production::RegisterSalesScan empty = production::ScanRegisterFile(dataFolder(), file({}));
     EXPECT_TRUE(empty.opened);
     EXPECT_FALSE(empty.picked);
+}
+
+// Every quantity through the file-number reader: one that no field keeps
+// ("nan", 1e306 ...) or "1,5" refuses the file with its record and field
+// named, and nothing is made of it, the good record before it included;
+// "-0", a blank (0) and a negative quantity are read and passed over. A code
+// that is no whole number names no goods: listed.
+TEST_F(RegisterSalesTest, BadQuantitiesRefuseTheFileWithTheRecordNamed) {
+    testsupport::ExpectBadInputs({dataFolder(), {}, 2, QStringLiteral("Quantity")},
+                                 testsupport::BadNumberCases(2, {true, false, true, 12}),
+                                 [&](const testsupport::BadInputCase &c, int) {
+                                     QStringList fields{"100", "2", "Pyragas"};
+                                     c.change(fields);
+                                     const production::RegisterSalesScan scan = production::ScanRegisterFile(
+                                         dataFolder(), file({{{100, 3, "Pyragas"}}, {{fields[0], fields[1], fields[2]}}}));
+                                     EXPECT_EQ(scan.opened, !c.refused) << scan.error.toStdString();
+                                     if (c.refused)
+                                         EXPECT_TRUE(scan.products.empty());
+                                     else
+                                         EXPECT_EQ(scan.products.size(), 1u);
+                                     return QStringList{scan.error};
+                                 });
+    // Two quantities each within the bound whose sum is past it.
+    const production::RegisterSalesScan sum = production::ScanRegisterFile(
+        dataFolder(), file({{{100, "600000000000", "Pyragas"}}, {{100, "600000000000", "Pyragas"}}}));
+    EXPECT_FALSE(sum.opened);
+    EXPECT_TRUE(sum.products.empty());
+    EXPECT_TRUE(sum.error.startsWith(QStringLiteral("Eilutė 2, laukas Quantity: „1200000000000.00“"))) << sum.error.toStdString();
+    const production::RegisterSalesScan codes =
+        production::ScanRegisterFile(dataFolder(), file({{{"nan", 1, "Pyragas"}}, {{"1e300", 1, "Pyragas"}}, {{100, 1, "Pyragas"}}}));
+    EXPECT_TRUE(codes.opened);
+    EXPECT_EQ(codes.wrongCodes, QStringList({"nan", "1e300"}));
+    ASSERT_EQ(codes.products.size(), 1u);
+    EXPECT_DOUBLE_EQ(codes.products[0].PrKiekis, 1);
 }
 
 }  // namespace

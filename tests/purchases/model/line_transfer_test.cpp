@@ -6,10 +6,14 @@
 #include "purchases/purchase_fixture.h"
 
 #include "platform/excel/workbook_reader.h"
+#include "platform/excel/workbook.h"
 #include "purchases/invoice/line_transfer.h"
 #include "stock/reports/goods_list.h"
+#include "support/bad_inputs.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -95,6 +99,56 @@ TEST_F(LineTransferTest, ARowWithoutAPrice) {
         t.RunExcelRows(sheet({c.row}));
         EXPECT_EQ(lines(), c.want ? QStringList{QString::fromUtf8(c.want)} : QStringList()) << c.what;
         EXPECT_TRUE(t.Memo1.isEmpty()) << c.what;
+    }
+}
+
+// Every number of the workbook through the file-number reader: a quantity,
+// a price or a sum that no field keeps, a price times a quantity past 1e12,
+// or a sum by a quantity that gives such a price (1e11 / 0.01 = 1e13), refuses
+// the workbook with its row and column named, and the invoice takes none of
+// its lines, the good one above included. "-0", a blank (0), "1,5" typed as
+// text and a negative number read.
+TEST_F(LineTransferTest, BadNumbersRefuseTheWorkbookWithTheRowNamed) {
+    const testsupport::NumberFieldKind cell{true, true, true};
+    const auto sumPer = [](const char *label, const char *quantity, const char *sum, bool refused) {
+        return testsupport::BadInputCase{QString::fromUtf8(label),
+                                         [=](QStringList &f) {
+                                             f[1] = QString::fromLatin1(quantity);
+                                             f[2] = QStringLiteral("0");
+                                             f[3] = QString::fromLatin1(sum);
+                                         },
+                                         refused, refused, 0};
+    };
+    // A price below 0 is none: the goods' own price is taken.
+    QList<testsupport::BadInputCase> timesPrice = testsupport::ComputedAmountCases(2, 3);
+    for (testsupport::BadInputCase &c : timesPrice)
+        if (c.label == QLatin1String("1e7 times -1e6"))
+            c.refused = c.namesField = false;
+    struct Column {
+        int at;
+        QList<testsupport::BadInputCase> cases;
+    };
+    for (const Column &column :
+         {Column{2, testsupport::BadNumberCases(2, cell)}, Column{3, testsupport::BadNumberCases(3, cell) + timesPrice},
+          Column{4, testsupport::BadNumberCases(4, cell) +
+                        QList<testsupport::BadInputCase>{sumPer("sum 1e11 per 0.01", "0.01", "100000000000", true),
+                                                         sumPer("sum -1e11 per 0.01", "0.01", "-100000000000", true),
+                                                         sumPer("sum 9999999 per 0.01", "0.01", "9999999", false)}}}) {
+        testsupport::ExpectBadInputs(
+            {dataFolder(), {}, 2, excel::columnName(column.at)}, column.cases,
+            [&](const testsupport::BadInputCase &c, int) {
+                invoice_->setLines({});
+                QStringList row{"12", "2", "1.234", "0"};
+                c.change(row);
+                LineTransfer t(*invoice_);
+                const QString refusal = t.RunExcelRows(sheet({{"X-100", "5", "2.5", "0"}, row}));
+                EXPECT_EQ(refusal.isEmpty(), !c.refused) << refusal.toStdString();
+                if (c.refused)
+                    EXPECT_TRUE(invoice_->lines().isEmpty());
+                for (const purchases::LineRow &l : invoice_->lines())
+                    EXPECT_TRUE(std::fabs(l.Kaina) <= 1e12 && std::fabs(l.Suma) <= 1e12) << lines().join(u' ').toStdString();
+                return refusal.isEmpty() ? QStringList() : QStringList{refusal};
+            });
     }
 }
 

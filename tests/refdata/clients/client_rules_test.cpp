@@ -47,6 +47,9 @@ TEST(ImportedClientCode, UsesTheCompanyCodeOnlyWhenItFitsAClientCode) {
         {"-5", 40, 41},
         {"", 0, 1},
         {"abc", 0, 1},
+        {"nan", 0, 1},
+        {"1e9", 0, 1},
+        {"12345678901234567890", 0, 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(refdata::ImportedClientCode(QString::fromLatin1(c.companyCode), c.highest), c.code)

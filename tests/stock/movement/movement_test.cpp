@@ -12,8 +12,12 @@
 #include "platform/excel/workbook.h"
 #include "stock/lot_engine.h"
 #include "stock/undo_steps.h"
+#include "stock/write_off_model.h"
+#include "support/bad_inputs.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -73,6 +77,19 @@ protected:
         m->receiverText = QStringLiteral("2");
         m->receiverExit();
         return m;
+    }
+    // The good line in `firstRow`, the line under test below it, each cell
+    // as Excel's Value puts a text typed in.
+    QString linesWorkbook(int index, int firstRow, const QStringList &good, const QStringList &tested) {
+        const QString path = work_.filePath(QStringLiteral("eilutes%1.xlsx").arg(index));
+        excel::Workbook wb;
+        excel::Sheet &s = wb.addSheet(QStringLiteral("Lapas"));
+        for (int c = 0; c < good.size(); ++c)
+            s.setValue(firstRow, c + 1, good.at(c));
+        for (int c = 0; c < tested.size(); ++c)
+            s.setValue(firstRow + 1, c + 1, tested.at(c));
+        wb.save(path);
+        return path;
     }
     int addLine(MovementModel &m, int goods, double quantity, double price = 2.40) {
         const int enr = m.appendLine();
@@ -517,6 +534,82 @@ TEST_F(MovementTest, TheWorkbookImportAppendsLinesFromRowOne) {
     script_.met.clear();
     m->importWorkbook(work_.filePath(QStringLiteral("nera.xlsx")));
     EXPECT_EQ(script_.texts(), QStringList{"Duomenų perkėlimas neįmanomas!"});
+}
+
+// The workbooks of lines of the movement and the write-off, read by one
+// path (each side's layout): every number through the file-number reader.
+// A quantity or a price that no field keeps ("nan", "inf", 1e300, 20
+// digits), or a price times a quantity past 1e12, refuses the workbook with
+// its row and column named: the document takes none of its lines, the good
+// one above included, so confirming it stores nothing. "-0", an empty cell
+// (0), "1,5" typed as text (1.5) and a negative number read; a quantity of 0
+// or less adds no line, a movement's price of 0 or less is the card's.
+TEST_F(MovementTest, BadNumbersRefuseTheWorkbookWithTheRowNamed) {
+    putLot({"B1", 1, "2024.03.01", 1000000, 2.40, 2400000.00});
+    struct Side {
+        const char *name;
+        int firstRow;
+        QStringList line;  // by column from A
+        int quantity, price;
+        QStringList tables;
+        // Imports the workbook, confirms and saves: what was said, and whether it was stored.
+        std::function<QStringList(const QString &path, int index, bool *saved)> run;
+    };
+    const QList<Side> sides = {
+        {"movement", 1, {"10", "3", "2.40"}, 2, 3,
+         {ddf::Pvid1::table_, ddf::pvid2::table_, ddf::pvid3::table_, ddf::PrekJud::table_, ddf::Buh1::table_},
+         [&](const QString &path, int index, bool *saved) {
+             auto m = newMovement(100 + index);
+             m->importWorkbook(path);
+             m->confirmClicked(true);
+             m->Uzrasyti();
+             *saved = m->lastSave == stock::StockSaved::Saved;
+             return script_.texts();
+         }},
+        {"write-off", 18, {"", "", "10", "", "2.40", "3"}, 6, 5,
+         {ddf::Atsnur1::table_, ddf::atsnur2::table_, ddf::PrekJud::table_, ddf::Buh1::table_},
+         [&](const QString &path, int index, bool *saved) {
+             stock::WriteOffModel m;
+             m.answers = script_.answering();
+             m.ClearForNew();
+             m.numberText = QString::number(100 + index);
+             m.numberExit();
+             m.date = QStringLiteral("2024.03.05");
+             m.departmentText = QStringLiteral("1");
+             m.EnterDepartment();
+             m.importExcel(path);
+             m.confirmBox = true;
+             m.Uzrasyti();
+             *saved = m.lastSave == stock::StockSaved::Saved;
+             return script_.texts() + m.importMessages;
+         }},
+    };
+    const testsupport::NumberFieldKind cell{true, true, true};
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        struct Column {
+            int at;
+            QList<testsupport::BadInputCase> cases;
+        };
+        for (const Column &column :
+             {Column{side.quantity, testsupport::BadNumberCases(side.quantity, cell)},
+              Column{side.price, testsupport::BadNumberCases(side.price, cell) +
+                                     testsupport::ComputedAmountCases(side.quantity, side.price)}}) {
+            testsupport::ExpectBadInputs(
+                {dataFolder(), side.tables, side.firstRow + 1, excel::columnName(column.at)}, column.cases,
+                [&](const testsupport::BadInputCase &c, int i) {
+                    QStringList tested = side.line;
+                    c.change(tested);
+                    script_.met.clear();
+                    bool saved = false;
+                    const QStringList said = side.run(linesWorkbook(i, side.firstRow, side.line, tested), i, &saved);
+                    // A line of nothing after the good one: that one stored.
+                    if (column.at == side.quantity && c.label == QLatin1String("-0"))
+                        EXPECT_TRUE(saved) << said.join(u'\n').toStdString();
+                    return said;
+                });
+        }
+    }
 }
 
 TEST_F(MovementTest, ASalesOrdersLinesComeOnTheSalePricePage) {

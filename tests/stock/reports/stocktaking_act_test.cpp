@@ -269,13 +269,19 @@ TEST_F(StocktakingActTest, TheWorkbookCopyReadsBack) {
         EXPECT_EQ(s.format(5, 5).numberFormat, QStringLiteral("0.000"));
         EXPECT_EQ(s.cell(6, 5).text, QStringLiteral("Iš viso:"));
         EXPECT_EQ(s.cell(6, 6).number, 11.0);
-        // The counts filled in by hand; a cell that is no number skips its row.
+        // The counts filled in by hand; a row with a blank count is not counted.
         s.setNumber(4, 7, 0.5);
         s.setNumber(4, 8, 0.99);
         s.setNumber(5, 7, 2);
-        s.setText(5, 8, QStringLiteral("daug"));
         book.save(path);
+        // A count that is no number refuses the workbook: the act as it was.
+        s.setText(5, 8, QStringLiteral("daug"));
+        book.save(work_.filePath(QStringLiteral("blogas.xlsx")));
     }
+    EXPECT_FALSE(a->ImportFromExcel(work_.filePath(QStringLiteral("blogas.xlsx"))));
+    EXPECT_EQ(script_.texts(), QStringList{"Eilutė 5, laukas H: „daug“ – ne skaičius"});
+    EXPECT_EQ(actRows(*a), (QStringList{"10|Varžtai|2.00|1.000/2.00|-/-", "10|Varžtai|3.00|3.000/9.00|-/-|last"}));
+    script_.met.clear();
     ASSERT_TRUE(a->ImportFromExcel(path));
     EXPECT_EQ(actRows(*a), (QStringList{"10|Varžtai|2.00|1.000/2.00|0.500/0.99", "10|Varžtai|3.00|3.000/9.00|-/-|last"}));
     EXPECT_FALSE(a->ImportFromExcel(work_.filePath(QStringLiteral("nera.xlsx"))));
@@ -285,6 +291,39 @@ TEST_F(StocktakingActTest, TheWorkbookCopyReadsBack) {
     junk.close();
     EXPECT_FALSE(a->ImportFromExcel(junk.fileName()));
     EXPECT_EQ(script_.texts().size(), 1);
+}
+
+// Every count of the workbook copy through the file-number reader: a
+// counted quantity or amount that no field keeps refuses the workbook with
+// its row and column named, and the act keeps the counts it had; "-0", "1,5"
+// typed as text and a negative count read, a blank one leaves its row
+// uncounted.
+TEST_F(StocktakingActTest, BadCountsRefuseTheWorkbookWithTheRowNamed) {
+    const QStringList uncounted{"10|Varžtai|2.00|1.000/2.00|-/-", "10|Varžtai|3.00|3.000/9.00|-/-|last"};
+    for (const int column : {7, 8}) {
+        testsupport::ExpectBadInputs(
+            {dataFolder(), {}, 4, excel::columnName(column)}, testsupport::BadNumberCases(column, {true, true, true}),
+            [&](const testsupport::BadInputCase &c, int i) {
+                auto a = act();
+                const QString path = work_.filePath(QStringLiteral("aktas%1.xlsx").arg(i));
+                excel::Workbook book;
+                excel::Sheet &s = book.addSheet(QStringLiteral("Atsargu inventorizacija"));
+                a->writeSheet(s, QStringLiteral("Atsargų inventorizacijos aprašas"));
+                QStringList row{"10", "", "", "2", "", "", "0.5", "0.99"};
+                c.change(row);
+                s.setValue(4, 7, row.at(6));
+                s.setValue(4, 8, row.at(7));
+                s.setNumber(5, 7, 3);
+                s.setNumber(5, 8, 9);
+                book.save(path);
+                script_.met.clear();
+                const bool taken = a->ImportFromExcel(path);
+                EXPECT_EQ(taken, !c.refused);
+                if (c.refused)
+                    EXPECT_EQ(actRows(*a), uncounted);
+                return script_.texts();
+            });
+    }
 }
 
 TEST_F(StocktakingActTest, TheTitlePageIsRememberedByItsOwnKeys) {

@@ -415,15 +415,22 @@ TEST_F(WriteOffEdgesTest, TheWorkbookImportReadsRowsFromEighteen) {
         wb.activeSheet().setNumber(20, 3, 10);
         wb.activeSheet().setNumber(20, 5, 9.0);
         wb.activeSheet().setNumber(20, 6, 1);
-        wb.activeSheet().setNumber(21, 3, 10);  // a price that is no number: skipped
+        wb.save(path);
+        // A price that is no number refuses the workbook: none of its lines taken.
+        wb.activeSheet().setNumber(21, 3, 10);
         wb.activeSheet().setText(21, 5, QStringLiteral("x"));
         wb.activeSheet().setNumber(21, 6, 1);
-        wb.save(path);
+        wb.save(work_.filePath(QStringLiteral("blogas.xlsx")));
     }
     auto m = model();
+    m->importExcel(work_.filePath(QStringLiteral("blogas.xlsx")));
+    EXPECT_EQ(script_.texts(), QStringList{"Eilutė 21, laukas E: „x“ – ne skaičius"});
+    EXPECT_TRUE(m->lines().isEmpty());
+    EXPECT_TRUE(m->importMessages.isEmpty());
+    script_.met.clear();
     m->importExcel(path);
     EXPECT_EQ(bufferRows(*m), (QStringList{"10 2.00 5 10.00", "10 9.00 1 9.00"}));
-    EXPECT_EQ(m->importMessages, (QStringList{"Nerastas prekės kodas: abc", "Eilutė 21 praleista: 10"}));
+    EXPECT_EQ(m->importMessages, (QStringList{"Nerastas prekės kodas: abc"}));
     // A file that is no workbook is said and adds nothing.
     const QString text = work_.filePath(QStringLiteral("ne.xlsx"));
     QFile f(text);
