@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/work_rows.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "platform/excel/workbook_reader.h"
@@ -992,6 +993,7 @@ void MovementModel::orderExit() {
         else if (a != core::Answer::No)
             return;
     }
+    documents::OneWorkWrite write;  // the order's lines in one write
     for (const OrderLine &o : std::as_const(orderLines)) {
         MovementLine r;
         r.Kodas = o.goods;
@@ -1001,6 +1003,7 @@ void MovementModel::orderExit() {
         r.PardSuma = round2(o.sum);
         appendLine(r);
     }
+    write.commit();
     SetChanged();
     RecalcTotals();
 }
@@ -1021,6 +1024,9 @@ void MovementModel::importWorkbook(const QString &path) {
     }
     const core::CompanySettings &cs = core::companySettings();
     core::ReferenceLookups refs(dataFolder_);
+    // The rows read first (a code not found is told as it comes), their
+    // lines then in one write.
+    QList<MovementLine> read;
     for (int r = 1; r <= cells.lastRow(); ++r) {
         const QString codeText = cells.text(r, 1).trimmed();
         const int code = codeText.toInt();
@@ -1045,13 +1051,18 @@ void MovementModel::importWorkbook(const QString &path) {
             }
             row.Kiekis = f_.quantity(quantity);
             lineAmount(row);
-            appendLine(row);
-            SetChanged();
+            read << row;
         }
         if (code == 0)
             break;
     }
     refs.CloseLookupTables();
+    documents::OneWorkWrite write;
+    for (const MovementLine &row : std::as_const(read))
+        appendLine(row);
+    write.commit();
+    if (!read.isEmpty())
+        SetChanged();
     RecalcTotals();
 }
 

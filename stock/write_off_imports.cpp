@@ -7,6 +7,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/work_rows.h"
 #include "platform/db/table.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/text/cp1257.h"
@@ -59,6 +60,7 @@ void WriteOffModel::importExcel(const QString &path) {
     }
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
+    documents::OneWorkWrite write;  // the rows' lines in one write
     for (int r = 18; r <= 1000; ++r) {
         const QString codeText = cells.text(r, 3).trimmed();
         if (codeText.isEmpty())
@@ -88,6 +90,7 @@ void WriteOffModel::importExcel(const QString &path) {
         row.Suma = std::abs(row.Kiekis - row.Likutis) < 0.000001 ? round2(row.LikSuma) : round2(row.Kaina * row.Kiekis);
         updateLine(row);
     }
+    write.commit();
     SetChanged();
     Totals();
 }
