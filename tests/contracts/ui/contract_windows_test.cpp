@@ -890,6 +890,42 @@ TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
     EXPECT_EQ(orders, (QStringList{"1", "2", "3"}));
 }
 
+// An order invoiced already is listed unticked with its invoice, the space
+// bar does not tick it and the count says 0; "Formuoti" then says that none
+// was formed and writes nothing. The same with no order in the period.
+TEST_F(ContractWindows, OrdersInvoicedAlreadyAreNotListedAsReadyAndNothingFormedIsSaid) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 1}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                       {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    add("pard1.db", {{"FaktNr", 5}, {"FaktD", "2024.03.04"}, {"TpKodas", 7}, {"Uzsakymas", 1}});
+    for (const char *period : {"2024.03.01-2024.03.31", "2024.04.01-2024.04.30"}) {
+        SCOPED_TRACE(period);
+        prompter.asked.clear();
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const bool march = QByteArray(period).startsWith("2024.03");
+        ASSERT_EQ(w->grid()->rowCount(), march ? 1 : 0);
+        if (march) {
+            EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(w->grid()->item(0, 5)->text(), "Faktūra Nr. 5");
+            w->grid()->setFocus();
+            w->grid()->setCurrentCell(0, 5);
+            QTest::keyClick(w->grid(), Qt::Key_Space);
+            EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
+        }
+        EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "0");
+        QTest::mouseClick(w->formButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Suformuota faktūrų: 0."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 1);
+    }
+}
+
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
     add("sutpaj1.db", {{"Kodas", 4}, {"ID", 3}, {"Pavadinimas", "Senas"}});
     auto *list = dynamic_cast<contracts::TPoFSutPaj1 *>(open(core::OpenRequest(QStringLiteral("TPoFSutPaj1"))));
