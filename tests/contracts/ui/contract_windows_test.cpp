@@ -69,6 +69,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QFile>
@@ -268,6 +270,49 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// A new sales contract is periodic as the setting "Periodiškumas mėnesiais"
+// says: monthly by default, not periodic when the setting is empty (0).
+// The page "Atsiskaitymas" shown by a click on its tab shows the box as the
+// contract has it, and the sum is titled to match.
+TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
+    const struct {
+        int setting;
+        bool periodic;
+        const char *sumTitle;
+    } cases[] = {{1, true, "Periodinė suma"}, {0, false, "Sutarties suma"}, {3, true, "Periodinė suma"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        contracts::ContractSettings().periodiskumas = c.setting;
+        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = 0;
+        r.carry(p);
+        auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+        ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+        auto *tabs = w->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        int page = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "Atsiskaitymas") page = i;
+        ASSERT_GE(page, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QCoreApplication::processEvents();
+        auto *box = w->findChild<QCheckBox *>("DBCheckBoxTipas");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->isChecked(), c.periodic);
+        EXPECT_EQ(w->document().header().Tipas, c.periodic);
+        EXPECT_EQ(w->document().header().Period, c.periodic ? c.setting : 0);
+        bool titled = false;
+        for (QLabel *l : w->findChildren<QLabel *>()) titled = titled || l->text() == QString::fromUtf8(c.sumTitle);
+        EXPECT_TRUE(titled);
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // With "Leisti koreguoti numerį" a new contract's number takes typing and the
