@@ -262,13 +262,13 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     if (!ok) interestItem_ = -99;
     interest_->loadAll(interestItem_, formingDate_);
 
-    // The invoices of contracts, by contract, with the period or payment
-    // date each formed one bills. An unapproved one counts too: forming
-    // writes its invoices unapproved, and a run made again after a stop or a
-    // failure must not invoice a period a second time. The bill's own mark
-    // counts whatever the invoice's date: forming after the period's end
-    // dates the invoices outside it. A mark whose invoice is gone or names
-    // another contract now counts nothing.
+    // The invoices of contracts, by contract: the dates of the approved ones
+    // and the period or payment date each formed one bills. The bill counts
+    // whatever the invoice's date and approved or not (forming writes its
+    // invoices unapproved, often after the period's end, and a run made
+    // again after a stop or a failure must not invoice a period a second
+    // time); a bill whose invoice is gone or names another contract counts
+    // for none.
     invoiced_.clear();
     billed_.clear();
     {
@@ -277,15 +277,16 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
         const db::SqlTable p(dataFolder_, fn(P::table_), QStringLiteral("p"));
         const db::SqlTable l(dataFolder_, fn(L::table_), QStringLiteral("l"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2, %3 FROM %4 LEFT JOIN %5 ON %6 AND %7 WHERE %8")
-                      .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), l.field(fn(L::PajData)), p.from(),
-                           l.from(), l.where(fn(L::FaktNr), QStringLiteral("="), p.field(fn(P::FaktNr))),
+        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 LEFT JOIN %6 ON %7 AND %8 WHERE %9")
+                      .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), p.field(fn(P::TPoz)),
+                           l.field(fn(L::PajData)), p.from(), l.from(),
+                           l.where(fn(L::FaktNr), QStringLiteral("="), p.field(fn(P::FaktNr))),
                            l.where(fn(L::Sutartis), QStringLiteral("="), p.field(fn(P::Sutartis))),
                            p.where(fn(P::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
         for (r.exec(); !r.eof(); r.next()) {
             const int contract = int(r.value(0).toLongLong());
-            invoiced_[contract] << r.value(1).toString();
-            const QString label = r.value(2).toString();
+            if (r.value(2).toString() == QLatin1String("T")) invoiced_[contract] << r.value(1).toString();
+            const QString label = r.value(3).toString();
             if (!label.isEmpty()) billed_[contract].insert(label);
         }
     }

@@ -194,7 +194,7 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> invoiced_;  // invoice dates by contract, approved or not
+    QHash<int, QList<QString>> invoiced_;  // approved invoices' dates by contract
     QHash<int, QSet<QString>> billed_;     // periods and payment dates billed, by contract
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;

@@ -488,6 +488,27 @@ TEST_F(FormingTest, ABilledPeriodCountsWhileItsInvoiceNamesTheContract) {
     EXPECT_EQ(labels(*third), QStringList{"1004 2024.05 605.00"});
 }
 
+// July formed early, on 25 June: its invoice, dated in June and not yet
+// approved, bills July and leaves June to be formed (it took June as
+// invoiced); July is not proposed again. Approved, an invoice dated in June
+// covers June as an approved invoice dated in a period does.
+TEST_F(FormingTest, AMonthFormedBeforeItsStartLeavesTheMonthOfItsDate) {
+    FormingQuery q;
+    auto july = monthlyProposals(q, "2024.07.01", "2024.07.31", "2024.06.25");
+    ASSERT_EQ(labels(*july), QStringList{"1001 2024.07 605.00"});
+    ASSERT_TRUE(july->SukurtiFakturas().isEmpty());
+    q = query("2024.06.01", "2024.07.31");
+    q.formingDate = "2024.07.01";
+    q.startNumber = "1002";
+    auto june = forming();
+    ASSERT_TRUE(june->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*june), QStringList{"1002 2024.06 605.00"});
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1001}, {{"TPoz", "T"}}));
+    auto approved = forming();
+    ASSERT_TRUE(approved->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*approved), QStringList());
+}
+
 // What was not created is named by its contract, period and invoice number.
 TEST_F(FormingTest, WhatWasNotCreatedNamesItsContractAndPeriod) {
     contract12("2024.01.01", QString());
