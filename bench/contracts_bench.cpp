@@ -9,9 +9,11 @@
 // late interest of client 1 (1,000 invoices); the picker's rows filtered by
 // a client; the save of a 300-line contract. The company also holds
 // 10,000 sales orders of five lines (2024): the forming of an invoice from
-// each; the import of 10,000 pasted order lines. The forming runs commit
-// in batches, work on a copy of the data and check what they wrote by
-// counting it (a difference fails the bench).
+// each; the import of 10,000 pasted order lines; 3,000 lines of an order
+// file into a new order beside the raw insert of the same rows into a table
+// of its buffer's layout. The forming runs commit in batches, work on a copy
+// of the data and check what they wrote by counting it (a difference fails
+// the bench); June formed again proposes nothing.
 // The report runs (each with a raw SQLite statement of the same rows and
 // the ratio): the contract list grouped by client category, the income
 // report of twelve month columns and a formula, the employee and the
@@ -23,6 +25,7 @@
 #include "contracts/contract_forming.h"
 #include "contracts/contract_model.h"
 #include "contracts/late_interest.h"
+#include "contracts/order_file_import.h"
 #include "contracts/order_forming.h"
 #include "contracts/order_text_import.h"
 #include "contracts/open_requests.h"
@@ -63,6 +66,7 @@ int orderCount() { return bench::Sized(10000, 200); }
 int clientOneInvoiceCount() { return bench::Sized(1000, 100); }
 int pastedLineCount() { return bench::Sized(10000, 500); }
 int contractLineCount() { return bench::Sized(300, 30); }
+int orderFileLineCount() { return bench::Sized(3000, 300); }
 int clientOneContract() { return clientCount(); }
 
 using bench::AppendRow;
@@ -105,7 +109,7 @@ int make(const QString &root) {
         auto goods = OpenTable(folder, ddf::prekes::table_);
         for (int g = 1; g <= 300; ++g)
             AppendRow(*goods, {{"PrKodas", g}, {"PrPav", QStringLiteral("Paslauga %1").arg(g)}, {"RKaina", 10.0 + g},
-                            {"PVMKodas", 21}});
+                            {"PVMKodas", 21}, {"Artikulas", QStringLiteral("ART-%1").arg(g)}});
         auto groups = OpenTable(folder, ddf::Lentyna::table_);
         AppendRow(*groups, {{"Lnr", 90}, {"Poz", "D"}});
         AppendRow(*goods, {{"PrKodas", 900}, {"PrPav", "Delspinigiai"}, {"LNr", 90}});
@@ -465,9 +469,17 @@ const std::vector<bench::ReportRun> kRuns = {
          const auto left = f.SukurtiFakturas();
          std::printf("  %d invoices created in %.2f s, %d not\n", int(f.created().size()), clock.nsecsElapsed() / 1e9,
                      int(left.size()));
+         // June formed again (on 1 July, as the first time): every period
+         // has its invoice, dated after it.
+         contracts::ContractForming again(d, w);
+         contracts::FormingQuery q = june();
+         q.startNumber = QString::number(again.nextInvoiceNumber());
+         again.FormuotiPasiulyma(q);
+         std::printf("  formed again: %d proposals\n", int(again.proposals().size()));
          bench::BeforeRaw(d);
          expectCount("invoices created", f.created().size(), proposed);
          expectCount("invoices stored", rawCount(d, invoices) - before, proposed);
+         expectCount("proposals formed again", again.proposals().size(), 0);
      },
      true},
     {"late interest of client 1 (1,000 invoices)",
@@ -544,6 +556,57 @@ const std::vector<bench::ReportRun> kRuns = {
          expectCount("lines stored", rawCount(d, lines) - linesBefore, pastedLineCount());
      },
      true},
+    {"3,000 order-file lines into an order, beside the raw insert of its lines",
+     [](const QString &d, const QString &w) {
+         contracts::OrderModel m(contracts::kSalesOrder, d, w);
+         m.answers = core::Answers();
+         m.openFirst();
+         m.NaujasUzsakymas();
+         m.setClient(7);
+         // Each line a goods article of the 300 and a quantity of 1 to 7.
+         QByteArray file;
+         for (int i = 0; i < orderFileLineCount(); ++i)
+             file += QStringLiteral("U17;ART-%1;x;%2\n").arg(1 + i % 300).arg(1 + i % 7).toUtf8();
+         contracts::OrderFileResult r;
+         const double seconds = timed([&] { r = contracts::ImportOrderLines(m, file); });
+         std::printf("  %d lines read, %d added\n", r.linesRead, r.linesAdded);
+         expectCount("lines added", r.linesAdded, orderFileLineCount());
+         expectCount("lines in the order", m.lines().size(), orderFileLineCount());
+         // The raw reference: the same rows into a table of the lines' buffer
+         // layout in the work folder, one prepared INSERT in one transaction.
+         const QString copy = QStringLiteral("RawLines.db");
+         if (db::Folder::tableExists(w, copy)) db::Folder::dropTable(w, copy);
+         db::Folder::createTable(w, copy, db::Folder::tableDef(w, m.linesTable()));
+         const double raw = timed([&] {
+             db::Transaction tx;
+             db::Query q(w);
+             q.prepare(QStringLiteral("INSERT INTO %1 (Nr, EilNr, PrKodas, Kaina, Kiekis, Proc, Suma, PVMKodas, Projekt, "
+                                      "Objekt, Padalinys) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)")
+                           .arg(db::Folder::sqlName(w, copy)));
+             int nr = 0;
+             for (const contracts::GoodsLine &l : m.lines()) {
+                 const QVariantList v{++nr, l.EilNr, l.PrKodas, l.Kaina, l.Kiekis, l.Proc, l.Suma, l.PVMKodas,
+                                      l.Projekt, l.Objekt, l.Padalinys};
+                 for (int i = 0; i < v.size(); ++i) q.bind(i + 1, v.at(i));
+                 q.exec();
+             }
+             tx.commit();
+         });
+         printRatio(seconds, raw);
+         db::Folder::dropTable(w, copy);
+         // The order's net: each line's quantity at its goods' price.
+         QString quantities;
+         for (int g = 1; g <= 300; ++g) {
+             int q = 0;
+             for (int i = g - 1; i < orderFileLineCount(); i += 300) q += 1 + i % 7;
+             quantities += QStringLiteral("%1(%2, %3)").arg(g == 1 ? "" : ", ").arg(g).arg(q);
+         }
+         sameFigure("the order without VAT", m.header().Susumuota,
+                    rawFigure(d, QStringLiteral("WITH f(g, q) AS (VALUES %1) SELECT sum(round(f.q * p.RKaina, 2)) FROM f "
+                                                "JOIN %2 p ON p.PrKodas = f.g")
+                                     .arg(quantities, sqlOf(d, ddf::prekes::table_))));
+     },
+     false},
     {"save of a 300-line contract",
      [](const QString &d, const QString &w) {
          contracts::ContractModel m(0, d, w);
@@ -567,8 +630,8 @@ const std::vector<bench::ReportRun> kRuns = {
 
 // The self-check's changed rows: a newest sales contract's amount, a 2024
 // invoice line of a contract employee 7 initiates, one more confirmed
-// invoice (of an order), a receipt line of 2024, one more order line, and a
-// contract moved to client 7.
+// invoice (of an order), a receipt line of 2024, one more order line, a
+// contract moved to client 7 and a goods price.
 void changeRows(const QString &d) {
     const QString contracts = sqlOf(d, ddf::sutart1::table_);
     db::Query q(d);
@@ -592,6 +655,7 @@ void changeRows(const QString &d) {
     q.exec(QStringLiteral("UPDATE %1 SET Klientas = 7 WHERE _rid = (SELECT min(_rid) FROM %1 WHERE PirkPard = 0 AND Paskutinis "
                           "AND Klientas <> 7)")
                .arg(contracts));
+    q.exec(QStringLiteral("UPDATE %1 SET RKaina = RKaina + 1 WHERE PrKodas = 1").arg(sqlOf(d, ddf::prekes::table_)));
 }
 
 }  // namespace

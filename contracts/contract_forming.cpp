@@ -262,18 +262,33 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     if (!ok) interestItem_ = -99;
     interest_->loadAll(interestItem_, formingDate_);
 
-    // The invoices of contracts, by contract. An unapproved one counts too:
-    // forming writes its invoices unapproved, and a run made again after a
-    // stop or a failure must not invoice a period a second time.
+    // The invoices of contracts, by contract: the dates of the approved ones
+    // and the period or payment date each formed one bills. The bill counts
+    // whatever the invoice's date and approved or not (forming writes its
+    // invoices unapproved, often after the period's end, and a run made
+    // again after a stop or a failure must not invoice a period a second
+    // time); a bill whose invoice is gone or names another contract counts
+    // for none.
     invoiced_.clear();
+    billed_.clear();
     {
-        const db::SqlTable p(dataFolder_, fn(ddf::pard1::table_), QStringLiteral("p"));
+        namespace P = ddf::pard1;
+        namespace L = ddf::sutfakt;
+        const db::SqlTable p(dataFolder_, fn(P::table_), QStringLiteral("p"));
+        const db::SqlTable l(dataFolder_, fn(L::table_), QStringLiteral("l"));
         db::Query r(dataFolder_);
-        r.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                      .arg(p.field(fn(ddf::pard1::Sutartis)), p.field(fn(ddf::pard1::FaktD)), p.from(),
-                           p.where(fn(ddf::pard1::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
-        for (r.exec(); !r.eof(); r.next())
-            invoiced_[int(r.value(0).toLongLong())] << r.value(1).toString();
+        r.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 LEFT JOIN %6 ON %7 AND %8 WHERE %9")
+                      .arg(p.field(fn(P::Sutartis)), p.field(fn(P::FaktD)), p.field(fn(P::TPoz)),
+                           l.field(fn(L::PajData)), p.from(), l.from(),
+                           l.where(fn(L::FaktNr), QStringLiteral("="), p.field(fn(P::FaktNr))),
+                           l.where(fn(L::Sutartis), QStringLiteral("="), p.field(fn(P::Sutartis))),
+                           p.where(fn(P::Sutartis), QStringLiteral(">"), QStringLiteral("0"))));
+        for (r.exec(); !r.eof(); r.next()) {
+            const int contract = int(r.value(0).toLongLong());
+            if (r.value(2).toString() == QLatin1String("T")) invoiced_[contract] << r.value(1).toString();
+            const QString label = r.value(3).toString();
+            if (!label.isEmpty()) billed_[contract].insert(label);
+        }
     }
 
     // Every version of the sales contracts, their lines and plans, read once.
@@ -351,6 +366,11 @@ bool ContractForming::FormuotiPasiulyma(const FormingQuery &q, core::WorkProgres
     return true;
 }
 
+bool ContractForming::billed(int contract, const QString &label) const {
+    const auto it = billed_.constFind(contract);
+    return it != billed_.cend() && it->contains(label);
+}
+
 bool ContractForming::invoiceInPeriod(int contract, const QString &from, const QString &to) const {
     for (const QString &d : invoiced_.value(contract))
         if (d >= from && d <= to) return true;
@@ -394,8 +414,9 @@ void ContractForming::formPeriodic(const Version &v, const Version *next) {
         const QDate from((m - 1) / 12, (m - 1) % 12 + 1, 1);
         const QDate last = from.addMonths(p - 1);
         const QDate to(last.year(), last.month(), last.daysInMonth());
-        if (invoiceInPeriod(h.Numeris, ftextOf(from), ftextOf(to))) continue;
-        propose(v, core::PeriodText(from.year(), from.month(), p));
+        const QString label = core::PeriodText(from.year(), from.month(), p);
+        if (billed(h.Numeris, label) || invoiceInPeriod(h.Numeris, ftextOf(from), ftextOf(to))) continue;
+        propose(v, label);
     }
 }
 
@@ -409,6 +430,9 @@ void ContractForming::formNonPeriodic(const Version &v, const Version *next) {
         if (!periodTo_.isEmpty() && r.Data > periodTo_) continue;
         if (!from.isEmpty() && r.Data < from) continue;
         if (!until.isEmpty() && r.Data >= until) continue;
+        // Invoices dated near a payment say nothing of it; one formed for
+        // this payment does.
+        if (billed(v.h.Numeris, r.Data)) continue;
         propose(v, r.Data);
     }
 }
@@ -683,11 +707,13 @@ std::optional<int> ContractForming::PatikrintiKursa() {
 // The tables a creation run writes, open over the run.
 struct ContractForming::InvoiceTables {
     explicit InvoiceTables(const QString &folder)
-        : headers(folder, fn(ddf::pard1::table_)), lines(folder, fn(ddf::pard2::table_)) {
+        : headers(folder, fn(ddf::pard1::table_)), lines(folder, fn(ddf::pard2::table_)),
+          bills(folder, fn(ddf::sutfakt::table_)) {
         headers.open();
         lines.open();
+        bills.open();
     }
-    db::Table headers, lines;
+    db::Table headers, lines, bills;
 };
 
 void ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine> &lines, InvoiceTables &tables) {
@@ -750,6 +776,17 @@ void ContractForming::createInvoice(const Proposal &p, const QList<ProposalLine>
             put(G::Istraipsnis, item.isEmpty() ? QVariant() : QVariant(item));
             t.appendRecord(row);
         }
+    }
+    // What the invoice bills, in the same write: a run made again skips it.
+    // A mark left by a deleted invoice of the same number gives way.
+    {
+        namespace L = ddf::sutfakt;
+        db::Table &t = tables.bills;
+        db::EditGuard g(t, t.findKey({p.FaktNr}) ? db::EditGuard::Start::Edit : db::EditGuard::Start::Insert);
+        t.field(fn(L::FaktNr)).setValue(p.FaktNr);
+        t.field(fn(L::Sutartis)).setValue(p.Sutartis);
+        t.field(fn(L::PajData)).setValue(p.PajData.isEmpty() ? QVariant() : QVariant(p.PajData));
+        g.post();
     }
     // The document number keeps its series' counter in the same write.
     sales::KeepDocumentSeries(dataFolder_, p.DokumentoNr);

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -167,6 +168,7 @@ private:
     void formPeriodic(const Version &v, const Version *next);
     void formNonPeriodic(const Version &v, const Version *next);
     bool invoiceInPeriod(int contract, const QString &from, const QString &to) const;
+    bool billed(int contract, const QString &label) const;
     void syncProposal(int index);
     void syncLines();
     void writeTables();
@@ -192,7 +194,8 @@ private:
     QString formingDate_;
     QString periodFrom_, periodTo_;
     QString expenseItem_;
-    QHash<int, QList<QString>> invoiced_;  // invoice dates by contract, approved or not
+    QHash<int, QList<QString>> invoiced_;  // approved invoices' dates by contract
+    QHash<int, QSet<QString>> billed_;     // periods and payment dates billed, by contract
     QHash<int, bool> interestCharged_;     // contracts whose interest went on a proposal
     bool interestMessageShown_ = false;
     std::unique_ptr<LateInterest> interest_;

@@ -274,26 +274,52 @@ void ContractDocument::priceFromSum(GoodsLine &l) {
     l.Kaina = roundPrice(l.Suma / l.Kiekis / factor);
 }
 
-bool ContractDocument::setLineGoods(int row, int code) {
-    if (row < 0 || row >= lines_.size()) return false;
-    GoodsLine &l = lines_[row];
+bool ContractDocument::chooseGoods(GoodsLine &l, int code) {
     l.PrKodas = code;
-    markChanged();
     const std::optional<core::CurrentGoodsRecord> g = lookups_->goods(code);
     if (g) goodsChosen(l, *g);
+    return bool(g);
+}
+
+void ContractDocument::takeQuantity(GoodsLine &l, double v) {
+    l.Kiekis = v;
+    recomputeLine(l);
+    // An order re-derives the price from the rounded amount.
+    if (isOrder()) priceFromSum(l);
+}
+
+bool ContractDocument::setLineGoods(int row, int code) {
+    if (row < 0 || row >= lines_.size()) return false;
+    const bool found = chooseGoods(lines_[row], code);
+    markChanged();
     syncLine(row);
     SusumuotiPrekes();
-    return bool(g);
+    return found;
 }
 
 void ContractDocument::setLineQuantity(int row, double v) {
     if (row < 0 || row >= lines_.size()) return;
-    lines_[row].Kiekis = v;
-    recomputeLine(lines_[row]);
-    // An order re-derives the price from the rounded amount.
-    if (isOrder()) priceFromSum(lines_[row]);
+    takeQuantity(lines_[row], v);
     markChanged();
     syncLine(row);
+    SusumuotiPrekes();
+}
+
+int ContractDocument::appendGoodsLine(int code, double quantity) {
+    GoodsLine l;
+    chooseGoods(l, code);
+    takeQuantity(l, quantity);
+    lines_ << l;
+    linesBuffer_->append(lineValues(l, int(lines_.size())));
+    markChanged();
+    return int(lines_.size()) - 1;
+}
+
+void ContractDocument::removeLinesFrom(int row) {
+    if (row < 0 || row >= lines_.size()) return;
+    lines_.resize(row);
+    markChanged();
+    syncLines();
     SusumuotiPrekes();
 }
 

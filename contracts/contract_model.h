@@ -83,6 +83,13 @@ public:
     void setLineObject(int row, int code);
     void setLineDepartment(int row, int code);
     void removeLine(int row);
+    // A line of the goods at the quantity, as typing the code and then the
+    // quantity makes it, appended without the sums: a run appending many
+    // (a file's lines, in one OneWorkWrite) sums once after the last
+    // (SusumuotiPrekes). Its row.
+    int appendGoodsLine(int code, double quantity);
+    // The lines from row on dropped, the sums again.
+    void removeLinesFrom(int row);
     // The goods name and unit shown beside a line's code.
     QString goodsName(int code);
     QString goodsUnit(int code);
@@ -150,6 +157,9 @@ protected:
     void syncLine(int row);
     void syncPlan();
     void recomputeLine(GoodsLine &l);
+    // The reactions to a typed goods code (false: no such goods) and quantity.
+    bool chooseGoods(GoodsLine &l, int code);
+    void takeQuantity(GoodsLine &l, double v);
     void priceFromSum(GoodsLine &l);
     void loadCurrent();
     void startNew();

@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/work_rows.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/text/cp1257.h"
@@ -101,16 +102,17 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
         read << Line{f.value(1), *quantity, int(i) + 1};
     }
     const int before = int(order.lines().size());
+    // The lines in one write of the order's buffer, the sums once after them.
+    documents::OneWorkWrite write;
     for (const Line &l : std::as_const(read)) {
         const int code = goods(l.article);
         if (code == 0) continue;
-        const int row = order.appendLine();
-        order.setLineGoods(row, code);
-        order.setLineQuantity(row, core::RoundToDecimals(decimals, l.quantity));
+        const int row = order.appendGoodsLine(code, core::RoundToDecimals(decimals, l.quantity));
         // The quantity at the goods' price: a sum no amount keeps refuses the file.
         const double sum = order.lines().at(row).Suma;
         if (!core::FileAmountFits(sum)) {
-            while (order.lines().size() > before) order.removeLine(int(order.lines().size()) - 1);
+            order.removeLinesFrom(before);
+            write.commit();
             result.refusal = core::FileAmountRefusal(l.lineNo, QStringLiteral("4"), sum);
             result.linesRead = 0;
             result.linesAdded = 0;
@@ -118,6 +120,8 @@ OrderFileResult ImportOrderLines(ContractDocument &order, const QByteArray &file
         }
         ++result.linesAdded;
     }
+    write.commit();
+    if (result.linesAdded > 0) order.SusumuotiPrekes();
     if (result.linesRead > 0 && !lastNumber.trimmed().isEmpty()) order.editHeader().SutNumeris = lastNumber;
     return result;
 }

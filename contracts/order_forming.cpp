@@ -79,10 +79,16 @@ bool OrderInvoiceForming::Atrinkti(const QString &from, const QString &to, core:
     const db::SqlTable s(folder_, on(S::table_), QStringLiteral("s"));
     const db::SqlTable c(folder_, on(ddf::Pirktiek::table_), QStringLiteral("c"));
     const db::SqlTable d(folder_, on(ddf::tiekpadal::table_), QStringLiteral("d"));
+    const db::SqlTable p(folder_, on(ddf::pard1::table_), QStringLiteral("p"));
     db::Query q(folder_);
     // One read: the orders on the date index, the client's name and agent,
-    // and the client department's agent.
-    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11 FROM %12 "
+    // the client department's agent, and the invoice linked to the order
+    // (found among the client's invoices on their index).
+    const QString linked = QStringLiteral("(SELECT min(%1) FROM %2 WHERE %3 AND %4)")
+                               .arg(p.field(on(ddf::pard1::FaktNr)), p.from(),
+                                    p.where(on(ddf::pard1::TpKodas), QStringLiteral("="), s.field(on(S::Klientas))),
+                                    p.where(on(ddf::pard1::Uzsakymas), QStringLiteral("="), s.field(on(S::Numeris))));
+    q.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %22 FROM %12 "
                              "LEFT JOIN %13 ON %14 LEFT JOIN %15 ON %16 AND %17 "
                              "WHERE %18 AND %19 ORDER BY %20, %21")
                   .arg(s.field(on(S::Numeris)), s.field(on(S::Data)), s.field(on(S::Klientas)),
@@ -95,7 +101,7 @@ bool OrderInvoiceForming::Atrinkti(const QString &from, const QString &to, core:
                        d.where(on(ddf::tiekpadal::PadalKodas), QStringLiteral("="), s.field(on(S::TpPadalinys))),
                        s.between(on(S::Data), QStringLiteral(":Datap"), QStringLiteral(":Datag")),
                        s.where(on(S::PirkPard), QStringLiteral("="), QStringLiteral("2")))
-                  .arg(s.field(on(S::Data)), s.field(on(S::Numeris))));
+                  .arg(s.field(on(S::Data)), s.field(on(S::Numeris)), linked));
     q.bind(QStringLiteral(":Datap"), from);
     q.bind(QStringLiteral(":Datag"), to);
     QList<OrderToInvoice> read;
@@ -112,6 +118,8 @@ bool OrderInvoiceForming::Atrinkti(const QString &from, const QString &to, core:
         o.Suma = round2(q.value(8).toDouble());
         o.Agentas = int(q.value(9).toLongLong());
         if (o.TpPadalinys != 0 && q.value(10).toLongLong() != 0) o.Agentas = int(q.value(10).toLongLong());
+        o.invoice = int(q.value(11).toLongLong());
+        o.Formuoti = o.invoice == 0;
         read << o;
     }
     core::WorkProgressScope scope(progress, QStringLiteral("Prašom palaukti - skaičiuoju..."), read.size());
@@ -123,7 +131,7 @@ bool OrderInvoiceForming::Atrinkti(const QString &from, const QString &to, core:
 }
 
 void OrderInvoiceForming::setTicked(int row, bool ticked) {
-    if (row >= 0 && row < rows_.size()) rows_[row].Formuoti = ticked;
+    if (row >= 0 && row < rows_.size()) rows_[row].Formuoti = ticked && rows_[row].invoice == 0;
 }
 
 int OrderInvoiceForming::tickedCount() const {
@@ -265,6 +273,7 @@ OrderFormingResult OrderInvoiceForming::Formuoti(const QString &invoiceDate, con
                 if (!tables.linked.eof()) {
                     const qint64 invoice = tables.linked.integer(0);
                     tables.linked.next();  // read to its end: the statement lets go
+                    rows_[i].invoice = int(invoice);
                     throw documents::DocumentRefused{{QStringLiteral("jau suformuota faktūra Nr. %1.").arg(invoice)}};
                 }
                 // A number another station (or an older invoice) holds: the highest + 1.

@@ -3,9 +3,10 @@
 // sales invoice (header and lines) whole or not at all, its invoice number
 // checked and its document series kept inside its write; the invoices are
 // committed in batches (documents::BatchedSaves). An order linked to an
-// invoice (its `Uzsakymas`) is never formed again: a run after a failure
-// forms only the orders not yet invoiced, and a formed order is unticked
-// once its invoice is committed. The list is this object's own.
+// invoice (its `Uzsakymas`) is never formed again: it is listed unticked
+// with its invoice, a run after a failure forms only the orders not yet
+// invoiced, and a formed order is unticked once its invoice is committed.
+// The list is this object's own.
 #pragma once
 
 #include "core/forward.h"
@@ -30,6 +31,7 @@ struct OrderToInvoice {  // a PardUzsak row
     QString Komentaras;
     int Asmuo = 0;
     int Agentas = 0;
+    int invoice = 0;  // the invoice the order is linked to when listed; 0 none
 };
 
 struct OrderFormingResult {
@@ -49,8 +51,10 @@ public:
     int nextInvoiceNumber() const;
     QString proposedDocumentNumber() const;
 
-    // "Atrinkti": the sales orders dated from..to (yyyy.mm.dd), all ticked.
-    // A cancel keeps the rows listed so far (false).
+    // "Atrinkti": the sales orders dated from..to (yyyy.mm.dd), each ticked
+    // but one already linked to an invoice (its `invoice`), which is listed
+    // unticked and cannot be ticked. A cancel keeps the rows listed so far
+    // (false).
     bool Atrinkti(const QString &from, const QString &to, core::WorkProgress *progress = nullptr);
     const QList<OrderToInvoice> &rows() const { return rows_; }
     void setTicked(int row, bool on);

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace db {
@@ -43,6 +44,26 @@ int AppendWorkRow(const QString &folder, const QString &table, const QVariantLis
 // Writes the values of row nr (the number itself stays); false when gone.
 bool UpdateWorkRow(const QString &folder, const QString &table, int nr, const QVariantList &values);
 void RemoveWorkRow(const QString &folder, const QString &table, int nr);
+// The rows a loop appends or changes one by one in buffers (the lines of an
+// imported file, a list filled row by row) as one write of the work folder:
+// one commit for them all, not one per row. The scope is opened before the
+// loop and committed after it; left without its commit (an exception, an
+// early return) what was written is committed all the same, so that a
+// buffer keeps step with its model, as row-by-row writes did. Inside a write
+// transaction it is a part of it. Reads of the buffers inside see the rows
+// written; other folders read inside keep their read locks until the end.
+class OneWorkWrite {
+public:
+    OneWorkWrite();
+    ~OneWorkWrite();
+    OneWorkWrite(const OneWorkWrite &) = delete;
+    OneWorkWrite &operator=(const OneWorkWrite &) = delete;
+    void commit();
+
+private:
+    std::unique_ptr<db::Transaction> tx_;
+};
+
 // The rows after a computation over those before it (values, the number
 // first): only the changed ones written in place, or all again when rows
 // came, went or moved, or more than a few changed (a refill costs less).

@@ -94,6 +94,23 @@ void RefillWorkTable(const QString &folder, const QString &table, const QList<QV
     tr.commit();
 }
 
+OneWorkWrite::OneWorkWrite() : tx_(std::make_unique<db::Transaction>(db::Transaction::Deferred{})) {}
+
+OneWorkWrite::~OneWorkWrite() {
+    if (!tx_) return;
+    try {
+        tx_->commit();
+    } catch (...) {
+        // Rolled back with the transaction; a destructor must not throw.
+    }
+}
+
+void OneWorkWrite::commit() {
+    if (!tx_) return;
+    std::unique_ptr<db::Transaction> tx = std::move(tx_);
+    tx->commit();
+}
+
 int AppendWorkRow(const QString &folder, const QString &table, const QVariantList &values) {
     db::Table t(folder, table);
     t.open();

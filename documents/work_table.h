@@ -38,7 +38,8 @@ public:
     // Empties the table and writes rows in one write; a row whose number is
     // null or 0 gets the next one.
     void replace(const QList<QVariantList> &rows);
-    // Appends a row and returns its number.
+    // Appends a row and returns its number. Many rows appended one by one go
+    // in one write inside a OneWorkWrite (work_rows.h).
     int append(const QVariantList &values);
     // Writes the values of row nr (the number itself stays); false when gone.
     bool update(int nr, const QVariantList &values);

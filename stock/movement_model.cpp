@@ -7,6 +7,7 @@
 #include "core/session_state.h"
 #include "ddf/names.h"
 #include "documents/numbering.h"
+#include "documents/work_rows.h"
 #include "platform/db/table.h"
 #include "platform/db/transaction.h"
 #include "stock/lot_engine.h"
@@ -997,6 +998,7 @@ void MovementModel::orderExit() {
         else if (a != core::Answer::No)
             return;
     }
+    documents::OneWorkWrite write;  // the order's lines in one write
     for (const OrderLine &o : std::as_const(orderLines)) {
         MovementLine r;
         r.Kodas = o.goods;
@@ -1006,6 +1008,7 @@ void MovementModel::orderExit() {
         r.PardSuma = round2(o.sum);
         appendLine(r);
     }
+    write.commit();
     SetChanged();
     RecalcTotals();
 }
@@ -1020,6 +1023,9 @@ void MovementModel::importWorkbook(const QString &path) {
         return;
     const core::CompanySettings &cs = core::companySettings();
     core::ReferenceLookups refs(dataFolder_);
+    // The rows read first (a code not found is told as it comes), their
+    // lines then in one write.
+    QList<MovementLine> lines;
     for (const WorkbookLine &l : std::as_const(read)) {
         const int code = l.code.value_or(0);
         double price = l.price;
@@ -1041,11 +1047,16 @@ void MovementModel::importWorkbook(const QString &path) {
             }
             row.Kiekis = f_.quantity(l.quantity);
             lineAmount(row);
-            appendLine(row);
-            SetChanged();
+            lines << row;
         }
     }
     refs.CloseLookupTables();
+    documents::OneWorkWrite write;
+    for (const MovementLine &row : std::as_const(lines))
+        appendLine(row);
+    write.commit();
+    if (!lines.isEmpty())
+        SetChanged();
     RecalcTotals();
 }
 

@@ -9,6 +9,7 @@
 #include "core/lookups/reference_lookups.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/work_rows.h"
 #include "platform/db/table.h"
 #include "platform/text/cp1257.h"
 #include "stock/collector_file.h"
@@ -56,6 +57,7 @@ void WriteOffModel::importExcel(const QString &path) {
         return;
     db::Table goods(dataFolder_, wiT(prekes::table_));
     goods.open(db::OpenMode::ReadOnly);
+    documents::OneWorkWrite write;  // the rows' lines in one write
     for (const WorkbookLine &l : std::as_const(read)) {
         const int code = l.code.value_or(-9999);
         if (!wiGoodsExists(goods, code)) {
@@ -75,6 +77,7 @@ void WriteOffModel::importExcel(const QString &path) {
         row.Suma = std::abs(row.Kiekis - row.Likutis) < 0.000001 ? round2(row.LikSuma) : round2(row.Kaina * row.Kiekis);
         updateLine(row);
     }
+    write.commit();
     SetChanged();
     Totals();
 }

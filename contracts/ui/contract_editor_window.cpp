@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -814,7 +815,11 @@ bool ContractEditorWindow::eventFilter(QObject *o, QEvent *ev) {
         const QString field = fieldOf_.value(e);
         if (!field.isEmpty()) {
             if (ev->type() == QEvent::FocusIn) {
-                entered_.insert(e, e->text());
+                // The focus back from a menu or another window is no new entry
+                // (its leave applied nothing): what was typed before it is
+                // still to be applied.
+                const Qt::FocusReason why = static_cast<QFocusEvent *>(ev)->reason();
+                if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason) entered_.insert(e, e->text());
             } else if (ev->type() == QEvent::FocusOut && core::leavesField(ev)) {
                 if (entered_.value(e) != e->text() && !applyField(field, e)) {
                     QMetaObject::invokeMethod(e, [e] { e->setFocus(); }, Qt::QueuedConnection);

@@ -213,8 +213,11 @@ void TfUzsakFakturuFormav::showRows() {
         cell(ColKlientas, o.TpKodas == 0 ? QString() : QString::number(o.TpKodas), true);
         cell(ColPavadinimas, o.TPav, false);
         cell(ColSuma, QString::number(o.Suma, 'f', 2), true);
-        auto *tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        // An order invoiced already is no ready one: its box stays empty and
+        // names the invoice.
+        auto *tick = new QTableWidgetItem(o.invoice != 0 ? QStringLiteral("Faktūra Nr. %1").arg(o.invoice) : QString());
+        tick->setFlags(o.invoice != 0 ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                      : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         tick->setCheckState(o.Formuoti ? Qt::Checked : Qt::Unchecked);
         grid_->setItem(i, ColFormuoti, tick);
     }
@@ -254,7 +257,10 @@ void TfUzsakFakturuFormav::Button2Click() {
         document_->setText(forming_->proposedDocumentNumber());
         return;
     }
-    core::ShowErrorByCode(0, r.invoiced.isEmpty() ? QStringLiteral("Pardavimo faktūros suformuotos.") : lines.join(QLatin1Char('\n')),
+    // The end says what was formed: the program's words when every ticked
+    // order became its invoice, the count otherwise (none ticked, none listed).
+    const bool allFormed = !r.invoices.isEmpty() && r.invoiced.isEmpty();
+    core::ShowErrorByCode(0, allFormed ? QStringLiteral("Pardavimo faktūros suformuotos.") : lines.join(QLatin1Char('\n')),
                           core::MessageKind::Information);
     close();
 }

@@ -6,6 +6,7 @@
 #include "core/rounding.h"
 #include "core/text_helpers.h"
 #include "ddf/names.h"
+#include "documents/work_rows.h"
 #include "payments/open_requests.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
@@ -115,6 +116,7 @@ bool TakeOverContractLines(PurchaseInvoiceModel &m, const QString &text, int kin
     }
     const core::CompanySettings &s = core::companySettings();
     const int contract = *lkNumber(text);
+    documents::OneWorkWrite write;
     for (const ContractLine &c : rows) {
         LineRow line = m.NewLine();
         line.Kodas = c.goods;
@@ -130,6 +132,7 @@ bool TakeOverContractLines(PurchaseInvoiceModel &m, const QString &text, int kin
         line.Sutartis = contract;
         m.appendLine(line);
     }
+    write.commit();
     m.Recalculate(true);
     m.currentLine = 0;
     m.SetModified();

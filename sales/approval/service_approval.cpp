@@ -11,12 +11,12 @@
 #include "documents/document_error.h"
 #include "documents/document_save.h"
 #include "documents/posting.h"
+#include "documents/work_rows.h"
 #include "documents/work_table.h"
 #include "platform/db/folder.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
-#include "platform/db/transaction.h"
 #include "sales/approval/approval_lines.h"
 #include "sales/invoice/line_computation_lookups.h"
 
@@ -308,9 +308,9 @@ void ServiceApproval::BuildList(core::WorkProgress *progress) {
     for (qsizetype done = 0; done < found.size() && !cancelled;) {
         const qsizetype end = qMin(found.size(), done + kChunk);
         {
-            db::Transaction tx;
+            documents::OneWorkWrite write;
             for (qsizetype i = done; i < end; ++i) table_->append(found.at(i));
-            tx.commit();
+            write.commit();
         }
         for (qsizetype i = done; i < end && !cancelled; ++i) cancelled = scope.stepAndCancelled(i + 1);
         done = end;

@@ -3,6 +3,7 @@
 #include "core/company_settings.h"
 #include "core/lookups/reference_lookups.h"
 #include "ddf/names.h"
+#include "documents/work_rows.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_keys.h"
 #include "platform/db/table.h"
@@ -88,10 +89,13 @@ InvoiceImportResult ImportRKeeper(InvoiceModel &m, const QString &rkeeperPath, c
     }
     core::ReferenceLookups refs(m.dataFolder());
     DbSalesLookups lookups(m.dataFolder());
-    for (const LineRow &l : RKeeperLines(read.rows, iiContext(m, refs, lookups, priceDecimals))) {
+    const QList<LineRow> lines = RKeeperLines(read.rows, iiContext(m, refs, lookups, priceDecimals));
+    documents::OneWorkWrite write;
+    for (const LineRow &l : lines) {
         m.appendLine(l);
         ++out.appended;
     }
+    write.commit();
     if (m.lineCount() > 0 && out.appended > 0) {
         m.header.KasosID = iiL(kIiRKeeper);
         m.header.CekisData = read.lastDate;
@@ -126,10 +130,12 @@ InvoiceImportResult ImportCollector(InvoiceModel &m, const CollectorImport &c) {
         out.message = iiText(refusal);
         return out;
     }
+    documents::OneWorkWrite write;
     for (const LineRow &l : lines) {
         m.appendLine(l);
         ++out.appended;
     }
+    write.commit();
     if (out.appended > 0) m.MarkChanged();
     m.RecalcTotals();
     out.message = core::Ask::notice(35);

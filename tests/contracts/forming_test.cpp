@@ -5,6 +5,7 @@
 #include "platform/db/db_types.h"
 #include "support/other_station.h"
 #include "support/query_plan_check.h"
+#include "support/recalc_check.h"
 #include "support/table_rows.h"
 
 #include <QMap>
@@ -70,6 +71,17 @@ protected:
         for (const contracts::Proposal &p : f.proposals())
             out << QStringLiteral("%1 %2 %3").arg(p.FaktNr).arg(p.PajData).arg(p.IsViso, 0, 'f', 2);
         return out;
+    }
+    // Contract 12, monthly from January, and the proposals of the period
+    // formed on the date.
+    std::unique_ptr<ContractForming> monthlyProposals(FormingQuery &q, const char *from, const char *to,
+                                                      const char *formingDate) {
+        contract12("2024.01.01", QString());
+        q = query(from, to);
+        q.formingDate = formingDate;
+        auto f = forming();
+        EXPECT_TRUE(f->FormuotiPasiulyma(q));
+        return f;
     }
     void approvedInvoice(int number, const char *date) {
         add("pard1.db", {{"FaktNr", number}, {"FaktD", date}, {"TpKodas", 7}, {"Sutartis", 12}, {"TPoz", "T"}});
@@ -352,11 +364,8 @@ TEST_F(FormingTest, AFailedCommitCreatesEachInvoiceAgainAlone) {
 // wrote (unapproved, as forming writes it) covers its period, so only the
 // periods without an invoice are proposed again.
 TEST_F(FormingTest, ARunAgainProposesNoPeriodAlreadyInvoiced) {
-    contract12("2024.01.01", QString());
-    FormingQuery q = query("2024.02.01", "2024.03.31");
-    q.formingDate = "2024.03.29";
-    auto f = forming();
-    ASSERT_TRUE(f->FormuotiPasiulyma(q));
+    FormingQuery q;
+    auto f = monthlyProposals(q, "2024.02.01", "2024.03.31", "2024.03.29");
     ASSERT_EQ(labels(*f), (QStringList{"1001 2024.02 605.00", "1002 2024.03 605.00"}));
     f->setTicked(f->proposals()[0].Numeris, false);
     ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
@@ -365,6 +374,139 @@ TEST_F(FormingTest, ARunAgainProposesNoPeriodAlreadyInvoiced) {
     auto again = forming();
     ASSERT_TRUE(again->FormuotiPasiulyma(q));
     EXPECT_EQ(labels(*again), QStringList{"1001 2024.02 605.00"});
+}
+
+// Five contracts billed for June on 1 July, the usual month end: three
+// monthly ones (21-23), a quarterly one from June (24) and one paid by its
+// plan on 15 June and 15 July (25), each 500.00 + 21 % = 605.00. However the
+// first run ends (all created, the third contract's invoice failing, stopped
+// by "Nutraukti" at the third), a second and a third run form only what the
+// first left out: each period and payment is invoiced once, though every
+// invoice is dated after its period.
+TEST_F(FormingTest, EachPeriodIsInvoicedOnceWhenFormedAfterItsEndAndRunAgain) {
+    struct CancelAt : core::WorkProgress {
+        qint64 at = 0, now = 0;
+        void step(qint64 done) override { now = done; }
+        bool cancelRequested() override { return at > 0 && now >= at; }
+    };
+    enum class FirstRun { Whole, ThirdFails, StoppedAtThird };
+    struct Case {
+        const char *name;
+        FirstRun run;
+        QList<int> firstCreated;  // by contract
+    } cases[] = {{"whole", FirstRun::Whole, {21, 22, 23, 24, 25}},
+                 {"the third fails", FirstRun::ThirdFails, {21, 22, 24, 25}},
+                 {"stopped at the third", FirstRun::StoppedAtThird, {21, 22}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const auto contract = [&](int number, bool periodic, int period) {
+            add("sutart1.db", {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                               {"Klientas", 7}, {"Data", "2024.01.01"}, {"NuoData", "2024.01.01"},
+                               {"SkaicNuoData", period == 3 ? "2024.06.01" : "2024.01.01"}, {"Tipas", periodic},
+                               {"Period", period}, {"KuriMenesi", 1}, {"VSuma", 605.0}, {"Susumuota", 500.0},
+                               {"SusumuotaPVM", 105.0}, {"SusumuotaViso", 605.0}});
+            add("sutart3.db", {{"PirkPard", 0}, {"Numeris", number}, {"Pakeitimas", 0}, {"EilNr", 1}, {"PrKodas", 10},
+                               {"Kaina", 500.0}, {"Kiekis", 1.0}, {"Suma", 500.0}, {"PVMKodas", 21}});
+        };
+        for (int n : {21, 22, 23}) contract(n, true, 1);
+        contract(24, true, 3);
+        contract(25, false, 0);
+        int eil = 0;
+        for (const char *d : {"2024.06.15", "2024.07.15"})
+            add("sutart2.db", {{"PirkPard", 0}, {"Numeris", 25}, {"Pakeitimas", 0}, {"EilNr", ++eil}, {"Data", d},
+                               {"Suma", 605.0}});
+
+        FormingQuery q = query("2024.06.01", "2024.06.30");
+        q.formingDate = "2024.07.01";
+        const auto proposed = [&](ContractForming &f) {
+            q.startNumber = QString::number(f.nextInvoiceNumber());
+            EXPECT_TRUE(f.FormuotiPasiulyma(q));
+            QStringList out;
+            for (const contracts::Proposal &p : f.proposals())
+                out << QStringLiteral("%1 %2 %3").arg(p.Sutartis).arg(p.PajData).arg(p.IsViso, 0, 'f', 2);
+            return out.join(u'|').toStdString();
+        };
+        const QStringList all{"21 2024.06 605.00", "22 2024.06 605.00", "23 2024.06 605.00", "24 24.06-24.08 605.00",
+                              "25 2024.06.15 605.00"};
+        auto first = forming();
+        ASSERT_EQ(proposed(*first), all.join(u'|').toStdString());
+        CancelAt progress;
+        if (c.run == FirstRun::ThirdFails)
+            first->beforeKept = [](const contracts::Proposal &p) {
+                if (p.Sutartis == 23) throw db::DbError(db::ErrorCode::IoError, QStringLiteral("diskas pilnas"));
+            };
+        if (c.run == FirstRun::StoppedAtThird) {
+            first->batchDocuments = 1;
+            progress.at = 3;
+        }
+        first->SukurtiFakturas(&progress);
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), c.firstCreated.size());
+
+        QStringList left;
+        for (const QString &p : all)
+            if (!c.firstCreated.contains(p.section(u' ', 0, 0).toInt())) left << p;
+        auto second = forming();
+        EXPECT_EQ(proposed(*second), left.join(u'|').toStdString());
+        EXPECT_TRUE(second->SukurtiFakturas().isEmpty());
+        auto third = forming();
+        EXPECT_EQ(proposed(*third), "");
+
+        // One invoice of 605.00 (VAT 105.00) per contract, each dated 1 July.
+        QStringList invoices;
+        for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db"))
+            invoices << QStringLiteral("%1 %2 %3 %4").arg(r.integer("Sutartis")).arg(r.text("FaktD"))
+                            .arg(r.number("Suma"), 0, 'f', 2).arg(r.number("PVMSu"), 0, 'f', 2);
+        invoices.sort();
+        EXPECT_EQ(invoices.join(u'|').toStdString(),
+                  "21 2024.07.01 605.00 105.00|22 2024.07.01 605.00 105.00|23 2024.07.01 605.00 105.00|"
+                  "24 2024.07.01 605.00 105.00|25 2024.07.01 605.00 105.00");
+        testsupport::ExpectRecalculationsChangeNothing(dataFolder(), workFolder());
+    }
+}
+
+// The mark of what an invoice bills goes with the invoice: approved, it
+// still counts; deleted, its period is free to be formed again; a mark
+// whose invoice now names another contract counts for none.
+TEST_F(FormingTest, ABilledPeriodCountsWhileItsInvoiceNamesTheContract) {
+    FormingQuery q;
+    auto f = monthlyProposals(q, "2024.05.01", "2024.06.30", "2024.07.01");
+    ASSERT_EQ(labels(*f), (QStringList{"1001 2024.05 605.00", "1002 2024.06 605.00"}));
+    ASSERT_TRUE(f->SukurtiFakturas().isEmpty());
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1001}, {{"TPoz", "T"}}));
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1002}, {{"Sutartis", 13}}));
+    q.startNumber = "1003";
+    auto again = forming();
+    ASSERT_TRUE(again->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*again), QStringList{"1003 2024.06 605.00"});
+    ASSERT_TRUE(again->SukurtiFakturas().isEmpty());
+    ASSERT_EQ(testsupport::RemoveRows(dataFolder(), "pard1.db", {1001}), 1);
+    auto third = forming();
+    q.startNumber = "1004";
+    ASSERT_TRUE(third->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*third), QStringList{"1004 2024.05 605.00"});
+}
+
+// July formed early, on 25 June: its invoice, dated in June and not yet
+// approved, bills July and leaves June to be formed (it took June as
+// invoiced); July is not proposed again. Approved, an invoice dated in June
+// covers June as an approved invoice dated in a period does.
+TEST_F(FormingTest, AMonthFormedBeforeItsStartLeavesTheMonthOfItsDate) {
+    FormingQuery q;
+    auto july = monthlyProposals(q, "2024.07.01", "2024.07.31", "2024.06.25");
+    ASSERT_EQ(labels(*july), QStringList{"1001 2024.07 605.00"});
+    ASSERT_TRUE(july->SukurtiFakturas().isEmpty());
+    q = query("2024.06.01", "2024.07.31");
+    q.formingDate = "2024.07.01";
+    q.startNumber = "1002";
+    auto june = forming();
+    ASSERT_TRUE(june->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*june), QStringList{"1002 2024.06 605.00"});
+    ASSERT_TRUE(testsupport::UpdateRow(dataFolder(), "pard1.db", {1001}, {{"TPoz", "T"}}));
+    auto approved = forming();
+    ASSERT_TRUE(approved->FormuotiPasiulyma(q));
+    EXPECT_EQ(labels(*approved), QStringList());
 }
 
 // What was not created is named by its contract, period and invoice number.

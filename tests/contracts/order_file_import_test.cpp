@@ -9,6 +9,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/text/cp1257.h"
 #include "support/bad_inputs.h"
+#include "support/commit_counter.h"
 #include "support/query_plan_check.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,14 @@ namespace {
 
 class OrderFileImportTest : public contractstest::ContractsFixture {
 protected:
+    // A new sales order of client 7 (its look-ups read from now on).
+    void newOrder() {
+        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
+        order->answers = said.answering();
+        order->openFirst();
+        order->NaujasUzsakymas();
+        order->setClient(7);
+    }
     void SetUp() override {
         ContractsFixture::SetUp();
         add("Pirktiek.db", {{"Tpkodas", 7}, {"TPav", "Pirkėjas"}});
@@ -27,11 +36,7 @@ protected:
         for (const auto &[code, article] : goods)
             add("prekes.db", {{"PrKodas", code}, {"PrPav", QStringLiteral("Prekė %1").arg(code)}, {"Artikulas", article},
                               {"Kaina", 2.0}});
-        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
-        order->answers = said.answering();
-        order->openFirst();
-        order->NaujasUzsakymas();
-        order->setClient(7);
+        newOrder();
     }
     QList<std::pair<int, double>> lines() const {
         QList<std::pair<int, double>> out;
@@ -75,6 +80,32 @@ TEST_F(OrderFileImportTest, LinesMatchedByArticleAndTheLastOrderNumberKept) {
     EXPECT_EQ(order->header().SutNumeris, "D9");
     EXPECT_TRUE(order->isModified());
     EXPECT_TRUE(plans.violations().isEmpty()) << plans.violations().join(u'\n').toStdString();
+}
+
+// A file of 300 lines goes into the order's buffer in one write (it was
+// three commits a line), the sums worked once: 100 lines each of 1, 2 and 3
+// at 2.00 are 1,200.00 without VAT; 21 % on top of each line (0.42, 0.84,
+// 1.26) 252.00; 1,452.00 in all, the order's sum.
+TEST_F(OrderFileImportTest, AFileOfManyLinesGoesIntoTheOrderInOneWrite) {
+    add("pvm.db", {{"PVMKod", 21}, {"PVMPr1", 21.0}});
+    add("prekes.db", {{"PrKodas", 40}, {"PrPav", "Prekė 40"}, {"Artikulas", "SUM-1"}, {"RKaina", 2.0}, {"PVMKodas", 21}});
+    newOrder();
+    QByteArray file;
+    for (int i = 0; i < 300; ++i) file += "U1;SUM-1;;" + QByteArray::number(1 + i % 3) + "\n";
+    testsupport::CommitCounter commits;
+    ASSERT_TRUE(commits.counting());
+    const contracts::OrderFileResult r = contracts::ImportOrderLines(*order, file);
+    EXPECT_LE(commits.commits(), 1);
+    EXPECT_EQ(r.linesAdded, 300);
+    ASSERT_EQ(order->lines().size(), 300);
+    EXPECT_DOUBLE_EQ(order->lines().at(2).Suma, 6.00);
+    EXPECT_DOUBLE_EQ(order->header().Susumuota, 1200.00);
+    EXPECT_DOUBLE_EQ(order->header().SusumuotaPVM, 252.00);
+    EXPECT_DOUBLE_EQ(order->header().SusumuotaViso, 1452.00);
+    EXPECT_DOUBLE_EQ(order->header().VSuma, 1452.00);
+    EXPECT_EQ(order->header().SutNumeris, "U1");
+    // The buffer holds what the order shows.
+    EXPECT_EQ(testsupport::RowCount(workFolder(), order->linesTable()), 300);
 }
 
 TEST_F(OrderFileImportTest, WindowsBalticBytesLongLinesAndAnEmptyLastNumber) {
@@ -152,11 +183,7 @@ TEST_F(OrderFileImportTest, BadQuantitiesRefuseTheFileWithTheLineNamed) {
     for (int i = 0; i < cases.size(); ++i) {
         const testsupport::BadInputCase &c = cases.at(i);
         SCOPED_TRACE(c.label.toStdString());
-        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
-        order->answers = said.answering();
-        order->openFirst();
-        order->NaujasUzsakymas();
-        order->setClient(7);
+        newOrder();
         QStringList fields{"A17", "ART-1", "x", "2,5"};
         c.change(fields);
         QByteArray file(c.blankLinesBefore, '\n');
@@ -185,11 +212,7 @@ TEST_F(OrderFileImportTest, ALineSumBeyondTheBoundRefusesTheFile) {
     } cases[] = {{"999999999999", true}, {"499999999999", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.quantity);
-        order = std::make_unique<contracts::OrderModel>(2, dataFolder(), workFolder());
-        order->answers = said.answering();
-        order->openFirst();
-        order->NaujasUzsakymas();
-        order->setClient(7);
+        newOrder();
         const QByteArray file = "B1;ART-100;;3\nA17;BIG-1;;" + QByteArray(c.quantity) + "\n";
         const contracts::OrderFileResult r = contracts::ImportOrderLines(*order, file);
         if (c.refused) {

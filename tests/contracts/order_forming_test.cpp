@@ -160,14 +160,20 @@ TEST_F(OrderFormingTest, ARunAfterAFailureFormsOnlyTheOrdersNotYetInvoiced) {
     EXPECT_TRUE(again.refused.isEmpty());
     EXPECT_EQ(f.tickedCount(), 0);
 
-    // A new run over the period lists the five again and forms none.
+    // A new run over the period lists the five again, each unticked with its
+    // invoice; none can be ticked, none is formed.
     contracts::OrderInvoiceForming later(dataFolder());
     ASSERT_TRUE(later.Atrinkti("2024.06.01", "2024.06.30"));
+    QList<int> invoices;
+    for (const contracts::OrderToInvoice &o : later.rows()) invoices << o.invoice;
+    EXPECT_EQ(invoices, (QList<int>{1, 2, 6, 4, 5}));
+    EXPECT_EQ(later.tickedCount(), 0);
+    later.setTicked(2, true);
+    EXPECT_EQ(later.tickedCount(), 0);
     const contracts::OrderFormingResult third = later.Formuoti("2024.06.30", "7", "PR0105");
     EXPECT_TRUE(third.invoices.isEmpty());
-    EXPECT_EQ(third.invoiced.size(), 5);
-    EXPECT_EQ(third.invoiced[2], QStringLiteral("Užsakymas 3: jau suformuota faktūra Nr. 6."));
-    EXPECT_EQ(later.tickedCount(), 0);
+    EXPECT_TRUE(third.invoiced.isEmpty());
+    EXPECT_TRUE(third.refused.isEmpty());
 
     QMap<QString, int> linked;
     for (const testsupport::StoredRow &h : testsupport::ReadRows(dataFolder(), QStringLiteral("pard1.db"))) {

@@ -2,10 +2,14 @@
 // rows read at once as stored against the rows read by the cursor.
 #include "documents/work_table.h"
 
+#include "documents/work_rows.h"
+#include "support/commit_counter.h"
+
 #include "support/company_session.h"
 
 #include "platform/db/db_types.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 #include <QTemporaryDir>
 
@@ -83,6 +87,51 @@ TEST_F(WorkTableTest, RowsReadAtOnceConvertAsTheCursorsRows) {
     EXPECT_EQ(typed(buffer.storedRows()), cursor);
     buffer.clear();
     EXPECT_TRUE(buffer.storedRows().isEmpty());
+}
+
+// Rows appended one by one inside a OneWorkWrite are one commit, whatever
+// their number (each was a commit of its own); left by an exception, the
+// rows written stay and the exception goes on; inside a write transaction
+// the scope is a part of it and commits nothing itself.
+TEST_F(WorkTableTest, RowsAppendedInOneWorkWriteAreOneCommit) {
+    db::TableDef def;
+    def.fields = {documents::WorkField("Nr", db::FieldType::AutoInc), documents::WorkField("Kiekis", db::FieldType::Integer)};
+    def.indexes = {documents::WorkKey()};
+    documents::WorkTable buffer(work_.path(), QStringLiteral("Bandymas"), def);
+    {
+        testsupport::CommitCounter commits;
+        ASSERT_TRUE(commits.counting());
+        documents::OneWorkWrite write;
+        for (int i = 1; i <= 200; ++i) buffer.update(buffer.append({QVariant(), i}), {QVariant(), 2 * i});
+        EXPECT_EQ(buffer.count(), 200);  // read inside: the rows written
+        write.commit();
+        EXPECT_EQ(commits.commits(), 1);
+    }
+    EXPECT_EQ(buffer.rows().at(199).value(1).toInt(), 400);
+    {
+        testsupport::CommitCounter commits;
+        EXPECT_THROW(
+            {
+                documents::OneWorkWrite write;
+                for (int i = 1; i <= 10; ++i) buffer.append({QVariant(), i});
+                throw std::runtime_error("nutrūko");
+            },
+            std::runtime_error);
+        EXPECT_EQ(commits.commits(), 1);
+        EXPECT_EQ(buffer.count(), 210);
+    }
+    {
+        testsupport::CommitCounter commits;
+        db::Transaction outer;
+        {
+            documents::OneWorkWrite write;
+            buffer.append({QVariant(), 1});
+            write.commit();
+        }
+        EXPECT_EQ(commits.commits(), 0);
+        outer.rollback();
+        EXPECT_EQ(buffer.count(), 210);
+    }
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ protected:
     }
     // A newer structure: valiuta.db without Centai, a new table naujas.db.
     void newerStructure() {
-        edit("update32.ddf", "DDFVERSION=4.48.034", "DDFVERSION=4.48.035");
+        edit("update32.ddf", "DDFVERSION=4.48.035", "DDFVERSION=4.48.036");
         edit("update32.ddf",
              "FIELDSCOUNT=5\nFIELD01=Kodas,I,0,1\nFIELD02=Pavadinimas,A,20,0\nFIELD03=Zenklas,A,3,0\n"
              "FIELD04=Centai,A,3,0\nFIELD05=Kursas,N,0,0\n",
@@ -176,7 +176,7 @@ protected:
         EXPECT_GE(db::Folder::tableDef(dataFolder(), "valiuta.db").fieldIndex("Centai"), 0);
         EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "naujas.db"));
         EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "senas.db"));
-        EXPECT_EQ(version(), "4.48.034");
+        EXPECT_EQ(version(), "4.48.035");
         EXPECT_EQ(db::Folder::tableDef(dataFolder(), "valiuta.db").indexes.size(), 2);
     }
 
@@ -217,7 +217,7 @@ TEST_F(DatabaseUpdateTest, BringsTheFolderToTheNewStructureKeepingItsData) {
     // A table of no entry went to NAME.OLD; the family member stays.
     EXPECT_FALSE(db::Folder::tableExists(dataFolder(), "senas.db"));
     EXPECT_TRUE(db::Folder::tableExists(dataFolder(), "fin_rod1.db"));
-    EXPECT_EQ(version(), "4.48.035");
+    EXPECT_EQ(version(), "4.48.036");
     EXPECT_FALSE(QFileInfo::exists(newFolder()));
     // NAME.OLD holds every table as it was.
     EXPECT_TRUE(db::Folder::tableExists(oldFolder(), "senas.db"));
@@ -342,7 +342,7 @@ TEST_F(OlderIndexesTest, TheUpdateMakesThemAgainOnceKeepingTheOrder) {
     ASSERT_LT(at + 2, log.size());
     EXPECT_EQ(log[at + 1].text, "Atstatome indeksus...");
     EXPECT_EQ(log[at + 2].text, "OK");
-    EXPECT_EQ(version(), "4.48.035");
+    EXPECT_EQ(version(), "4.48.036");
 
     // Once: the next update finds nothing to make again.
     db::Folder::release(oldFolder());

@@ -70,6 +70,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QFile>
@@ -269,6 +271,49 @@ TEST_F(ContractWindows, AContractTypedAndSavedByGerai) {
     ASSERT_EQ(lines.size(), 1);
     EXPECT_DOUBLE_EQ(lines[0].Suma, 27.00);
     EXPECT_FALSE(toolbar->action(core::ActionGerai)->isEnabled());
+}
+
+// A new sales contract is periodic as the setting "Periodiškumas mėnesiais"
+// says: monthly by default, not periodic when the setting is empty (0).
+// The page "Atsiskaitymas" shown by a click on its tab shows the box as the
+// contract has it, and the sum is titled to match.
+TEST_F(ContractWindows, ANewContractIsPeriodicOnlyAsItsSettingSays) {
+    const struct {
+        int setting;
+        bool periodic;
+        const char *sumTitle;
+    } cases[] = {{1, true, "Periodinė suma"}, {0, false, "Sutarties suma"}, {3, true, "Periodinė suma"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        contracts::ContractSettings().periodiskumas = c.setting;
+        core::OpenRequest r(QStringLiteral("TPoFSutartis"));
+        r.NewRecordRequested = 1;
+        contracts::ContractRequest p;
+        p.ContractKind = 0;
+        r.carry(p);
+        auto *w = dynamic_cast<contracts::ContractEditorWindow *>(open(r));
+        ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+        auto *tabs = w->findChild<QTabWidget *>();
+        ASSERT_NE(tabs, nullptr);
+        int page = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "Atsiskaitymas") page = i;
+        ASSERT_GE(page, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(page).center());
+        QCoreApplication::processEvents();
+        auto *box = w->findChild<QCheckBox *>("DBCheckBoxTipas");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(box->isChecked(), c.periodic);
+        EXPECT_EQ(w->document().header().Tipas, c.periodic);
+        EXPECT_EQ(w->document().header().Period, c.periodic ? c.setting : 0);
+        bool titled = false;
+        for (QLabel *l : w->findChildren<QLabel *>()) titled = titled || l->text() == QString::fromUtf8(c.sumTitle);
+        EXPECT_TRUE(titled);
+        area->closeAllSubWindows();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // With "Leisti koreguoti numerį" a new contract's number takes typing and the
@@ -894,6 +939,42 @@ TEST_F(ContractWindows, AFormingThatFailedFormsOnlyWhatIsLeftWhenPressedAgain) {
     for (const testsupport::StoredRow &r : testsupport::ReadRows(dataFolder(), "pard1.db")) orders << r.text("Uzsakymas");
     orders.sort();
     EXPECT_EQ(orders, (QStringList{"1", "2", "3"}));
+}
+
+// An order invoiced already is listed unticked with its invoice, the space
+// bar does not tick it and the count says 0; "Formuoti" then says that none
+// was formed and writes nothing. The same with no order in the period.
+TEST_F(ContractWindows, OrdersInvoicedAlreadyAreNotListedAsReadyAndNothingFormedIsSaid) {
+    add("sutart1.db", {{"PirkPard", 2}, {"Numeris", 1}, {"Pakeitimas", 0}, {"Paskutinis", true},
+                       {"Data", "2024.03.04"}, {"Klientas", 7}, {"SusumuotaViso", 12.1}});
+    add("pard1.db", {{"FaktNr", 5}, {"FaktD", "2024.03.04"}, {"TpKodas", 7}, {"Uzsakymas", 1}});
+    for (const char *period : {"2024.03.01-2024.03.31", "2024.04.01-2024.04.30"}) {
+        SCOPED_TRACE(period);
+        prompter.asked.clear();
+        auto *w = dynamic_cast<contracts::TfUzsakFakturuFormav *>(
+            open(core::OpenRequest(QStringLiteral("TfUzsakFakturuFormav"))));
+        ASSERT_NE(w, nullptr) << prompter.texts().join('|').toStdString();
+        typeInto(w->edit("EditLaikotarpis"), QString::fromLatin1(period));
+        QTest::mouseClick(w->selectButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const bool march = QByteArray(period).startsWith("2024.03");
+        ASSERT_EQ(w->grid()->rowCount(), march ? 1 : 0);
+        if (march) {
+            EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
+            EXPECT_EQ(w->grid()->item(0, 5)->text(), "Faktūra Nr. 5");
+            w->grid()->setFocus();
+            w->grid()->setCurrentCell(0, 5);
+            QTest::keyClick(w->grid(), Qt::Key_Space);
+            EXPECT_EQ(w->grid()->item(0, 5)->checkState(), Qt::Unchecked);
+        }
+        EXPECT_EQ(w->edit("Edit2")->text().trimmed(), "0");
+        QTest::mouseClick(w->formButton(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(prompter.asked.empty());
+        EXPECT_EQ(prompter.asked.back().text, QStringLiteral("Suformuota faktūrų: 0."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(testsupport::RowCount(dataFolder(), "pard1.db"), 1);
+    }
 }
 
 TEST_F(ContractWindows, AnIncomeDefinitionTypedInItsEditorShowsInTheList) {
