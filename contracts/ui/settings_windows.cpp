@@ -12,7 +12,7 @@
 #include "core/ui/window_parts.h"
 #include "core/widgets/pick_list.h"
 #include "platform/ini/ini_file.h"
-#include "refdata/pdb_settings.h"
+#include "core/pdb_write.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -259,7 +259,7 @@ bool TPoFSutartParam::Issaugoti() {
     s.readOnly = box("CheckBoxReadOnly")->isChecked();
     s.isRusies = box("CheckBoxIsRusies")->isChecked();
     if (!core::session().pdbPath.isEmpty() &&
-        !refdata::SavePdbChanges(core::session().pdbPath, ContractDialogSettingsChanges(), kPdbWaitMs))
+        !core::SavePdbChanges(core::session().pdbPath, ContractDialogSettingsChanges(), kPdbWaitMs))
         return false;
     markSaved();
     return true;
@@ -315,7 +315,7 @@ bool TPoFUzsakParam::Issaugoti() {
     s.atnaujintiData = box("CheckBoxAtnaujintiData")->isChecked();
     for (const auto &f : kOrderSkips) s.*f.value = box(f.name)->isChecked();
     if (!core::session().pdbPath.isEmpty() &&
-        !refdata::SavePdbChanges(core::session().pdbPath, OrderSettingsChanges(), kPdbWaitMs))
+        !core::SavePdbChanges(core::session().pdbPath, OrderSettingsChanges(), kPdbWaitMs))
         return false;
     markSaved();
     return true;
