@@ -684,10 +684,8 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // hiding the index.
             // The lines naming an account of the range in their text are
             // found through the index on the text when the range's ends
-            // begin with digits (account codes do).
-            const db::SqlTable t(d.data, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("x"));
-            const QString byText =
-                t.leadingDigits(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
+            // begin with digits (account codes do), one range of it per
+            // member of the union (the ranges OR-ed would look up each line).
             // The operations come from the indexes alone, never from the
             // lines themselves: Dtip and Dnum are never empty, so their key
             // columns are their values, and the text's key column is the
@@ -695,13 +693,19 @@ MonthTurnoverResult MonthTurnoverReport::build(WorkProgress *progress) {
             // on a line after the last date brings in an operation that
             // makes no record: its records of the range come from lines of
             // the period.
+            const db::SqlTable t(d.data, QString::fromLatin1(ddf::buh2::table_), QStringLiteral("x"));
+            QStringList byText =
+                t.leadingDigitsBlocks(QString::fromLatin1(ddf::buh2::Tekstas), d.accounts.from, d.accounts.to);
+            if (byText.isEmpty())
+                byText << QString();
             const QString kTekstas = t.binaryKey(QString::fromLatin1(ddf::buh2::Tekstas));
-            const QString ops = QStringLiteral("SELECT %6 AS t, %7 AS n FROM %1 WHERE %2 >= :lo AND %2 <= :hi "
-                                               "AND %3 <= :last UNION SELECT x.%6, x.%7 FROM %4 WHERE %5trim(%8) "
-                                               ">= :lo AND substr(trim(%8), 1, 10) <= :hi")
-                                    .arg(buh2, kBsask, kRdata, t.from(),
-                                         byText.isEmpty() ? QString() : byText + QStringLiteral(" AND "), kDtip, kDnum,
-                                         kTekstas);
+            QString ops = QStringLiteral("SELECT %1 AS t, %2 AS n FROM %3 WHERE %4 >= :lo AND %4 <= :hi AND %5 <= :last")
+                              .arg(kDtip, kDnum, buh2, kBsask, kRdata);
+            for (const QString &block : byText)
+                ops += QStringLiteral(" UNION SELECT x.%1, x.%2 FROM %3 WHERE %4trim(%5) >= :lo AND "
+                                      "substr(trim(%5), 1, 10) <= :hi")
+                           .arg(kDtip, kDnum, t.from(), block.isEmpty() ? QString() : block + QStringLiteral(" AND "),
+                                kTekstas);
             q.prepare(QStringLiteral("SELECT %1 1 FROM (%2) o CROSS JOIN %3 l ON l.%4 = +o.t AND l.%5 = +o.n")
                           .arg(columns, ops, buh2, kDtip, kDnum));
         }
